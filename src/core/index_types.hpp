@@ -1,0 +1,87 @@
+// Strong index types of the model's tables: vehicle class, fuel, pollutant,
+// emission process and season. Each is its own enum, so a table indexed by
+// (class, fuel) does not accept (fuel, class).
+#pragma once
+
+#include <type_traits>
+
+namespace zanto {
+
+// Vehicle classes 1..21 (16 real classes and five hidden placeholders);
+// report groups 22..28 share the numbering where a table covers them.
+enum class VehClass : int {
+    PC = 1, TAXI, LGV3, LGV4, LGV6, HGV7, HGV8, PLB, PV4, PV5,
+    NFB6, NFB7, NFB8, FBSD, FBDD, MC, P1, P2, P3, P4, P5
+};
+
+// Fuels 1..3; slot 4 stands for all fuels where an array keeps it.
+enum class Fuel : int { Petrol = 1, Diesel = 2, LPG = 3, All = 4 };
+
+// Pollutants 1..11.
+enum class Pollutant : int {
+    THC = 1, CO, NOx, EvapHC, SOx, PM, Pb, TOG, VOC, CO2, CH4
+};
+
+// Output emission processes 1..15.
+enum class Process : int {
+    RunningExhaust = 1, IdleExhaust, StartExhaust, TotalExhaust, HotSoak,
+    RunningLoss, PartialDayResting, MultiDayResting, TotalResting,
+    PartialDayDiurnal, MultiDayDiurnal, TotalDiurnal, Total, TyreWear, BrakeWear
+};
+
+// Seasons: 1..12 the months, 13 and 14 "N/A", 15 annual.
+enum class Season : int {
+    Jan = 1, Feb, Mar, Apr, May, Jun, Jul, Aug, Sep, Oct, Nov, Dec,
+    NA13, NA14, Annual
+};
+
+template <class T> struct is_index_enum : std::false_type {};
+template <> struct is_index_enum<VehClass> : std::true_type {};
+template <> struct is_index_enum<Fuel> : std::true_type {};
+template <> struct is_index_enum<Pollutant> : std::true_type {};
+template <> struct is_index_enum<Process> : std::true_type {};
+template <> struct is_index_enum<Season> : std::true_type {};
+
+// The integer of an index, whatever its type.
+template <class I>
+constexpr int index_value(I i) noexcept {
+    if constexpr (std::is_enum_v<I>) return static_cast<int>(i);
+    else return static_cast<int>(i);
+}
+
+// An index value of type I from its integer.
+template <class I>
+constexpr I index_from(int v) noexcept { return static_cast<I>(v); }
+
+// Inclusive range of indices lo..hi usable in range-for loops:
+//   for (VehClass c : index_range(VehClass::PC, VehClass::MC)) ...
+template <class I>
+class IndexRange {
+public:
+    class iterator {
+    public:
+        constexpr explicit iterator(int v) noexcept : v_(v) {}
+        constexpr I operator*() const noexcept { return index_from<I>(v_); }
+        constexpr iterator& operator++() noexcept { ++v_; return *this; }
+        constexpr bool operator!=(const iterator& o) const noexcept { return v_ != o.v_; }
+        constexpr bool operator==(const iterator& o) const noexcept { return v_ == o.v_; }
+    private:
+        int v_;
+    };
+    constexpr IndexRange(I lo, I hi) noexcept
+        : lo_(index_value(lo)), hi_(index_value(hi) < index_value(lo) ? index_value(lo) - 1 : index_value(hi)) {}
+    constexpr iterator begin() const noexcept { return iterator(lo_); }
+    constexpr iterator end() const noexcept { return iterator(hi_ + 1); }
+private:
+    int lo_, hi_;
+};
+
+template <class I>
+constexpr IndexRange<I> index_range(I lo, I hi) noexcept { return IndexRange<I>(lo, hi); }
+
+template <class I>
+constexpr IndexRange<I> index_range(int lo, int hi) noexcept {
+    return IndexRange<I>(index_from<I>(lo), index_from<I>(hi));
+}
+
+}  // namespace zanto

@@ -1,0 +1,140 @@
+// The typed table: a many-dimensional array with declared index ranges
+// (lower bounds other than 1 allowed), stored contiguously with the first
+// index varying fastest. Each dimension names its index type, so indices
+// given in the wrong order do not compile. Indices are checked in debug and
+// sanitizer builds (ZANTO_CHECKED_INDEX) and cost nothing in Release.
+//
+//   using AccrualAge = Table<float, Dim<int, 1, 45>, Dim<Fuel, 1, 3>,
+//                            Dim<VehClass, 1, 21>, Dim<int, 1, 70>>;
+//   AccrualAge t;   t(1, Fuel::Petrol, VehClass::PC, 43) = 11234.0f;
+#pragma once
+
+#include "core/index_types.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <type_traits>
+
+namespace zanto {
+
+// One dimension of a table: its index type and inclusive range.
+template <class Index, int Lo, int Hi>
+struct Dim {
+    static_assert(Hi >= Lo, "a dimension needs at least one index");
+    using index_type = Index;
+    static constexpr int lo = Lo;
+    static constexpr int hi = Hi;
+    static constexpr std::size_t extent = static_cast<std::size_t>(Hi - Lo + 1);
+};
+
+namespace detail {
+
+[[noreturn]] inline void table_index_fault(int dim, int value, int lo, int hi) {
+    std::fprintf(stderr, "Table index out of range: dimension %d index %d not in %d..%d\n",
+                 dim, value, lo, hi);
+    std::abort();
+}
+
+template <class... Dims>
+struct Extents;
+
+template <>
+struct Extents<> {
+    static constexpr std::size_t size = 1;
+};
+
+template <class D, class... Rest>
+struct Extents<D, Rest...> {
+    static constexpr std::size_t size = D::extent * Extents<Rest...>::size;
+};
+
+}  // namespace detail
+
+template <class T, class... Dims>
+class Table {
+    static_assert(sizeof...(Dims) >= 1, "a table has at least one dimension");
+    static_assert(std::is_trivially_copyable_v<T>, "table elements are plain values");
+
+public:
+    using value_type = T;
+    static constexpr std::size_t rank = sizeof...(Dims);
+    static constexpr std::size_t count = detail::Extents<Dims...>::size;
+
+    // Storage is allocated and zeroed at construction.
+    Table() : data_(new T[count]()) {}
+    Table(const Table& o) : data_(new T[count]) { std::copy_n(o.data_.get(), count, data_.get()); }
+    Table& operator=(const Table& o) {
+        if (this != &o) std::copy_n(o.data_.get(), count, data_.get());
+        return *this;
+    }
+    Table(Table&&) noexcept = default;
+    Table& operator=(Table&&) noexcept = default;
+
+    T& operator()(typename Dims::index_type... idx) noexcept {
+        return data_[offset(idx...)];
+    }
+    const T& operator()(typename Dims::index_type... idx) const noexcept {
+        return data_[offset(idx...)];
+    }
+
+    // Whole-table operations.
+    void fill(const T& v) noexcept { std::fill_n(data_.get(), count, v); }
+    void zero() noexcept { std::fill_n(data_.get(), count, T{}); }
+
+    // Raw contiguous storage, first index fastest, for bulk loads and checks.
+    T* data() noexcept { return data_.get(); }
+    const T* data() const noexcept { return data_.get(); }
+    std::span<T> raw() noexcept { return {data_.get(), count}; }
+    std::span<const T> raw() const noexcept { return {data_.get(), count}; }
+    static constexpr std::size_t size() noexcept { return count; }
+
+    // Lower and upper bound and extent of dimension N (0-based).
+    template <std::size_t N>
+    static constexpr int lo() noexcept { return dim_lo[N]; }
+    template <std::size_t N>
+    static constexpr int hi() noexcept { return dim_hi[N]; }
+    template <std::size_t N>
+    static constexpr std::size_t extent() noexcept { return static_cast<std::size_t>(dim_hi[N] - dim_lo[N] + 1); }
+
+    // Position of an element in raw storage.
+    static std::size_t offset(typename Dims::index_type... idx) noexcept {
+        const int v[] = {index_value(idx)...};
+        std::size_t off = 0;
+        std::size_t stride = 1;
+        for (std::size_t d = 0; d < rank; ++d) {
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+            if (v[d] < dim_lo[d] || v[d] > dim_hi[d])
+                detail::table_index_fault(static_cast<int>(d) + 1, v[d], dim_lo[d], dim_hi[d]);
+#endif
+            off += static_cast<std::size_t>(v[d] - dim_lo[d]) * stride;
+            stride *= static_cast<std::size_t>(dim_hi[d] - dim_lo[d] + 1);
+        }
+        return off;
+    }
+
+    // True when every index lies in its declared range (for input checks that
+    // must hold in Release too).
+    static bool in_range(typename Dims::index_type... idx) noexcept {
+        const int v[] = {index_value(idx)...};
+        for (std::size_t d = 0; d < rank; ++d)
+            if (v[d] < dim_lo[d] || v[d] > dim_hi[d]) return false;
+        return true;
+    }
+
+    // Bit-for-bit equality of two tables (tells +0.0 from -0.0, NaN equals itself).
+    friend bool bit_equal(const Table& a, const Table& b) noexcept {
+        return std::memcmp(a.data_.get(), b.data_.get(), count * sizeof(T)) == 0;
+    }
+
+private:
+    static constexpr int dim_lo[rank] = {Dims::lo...};
+    static constexpr int dim_hi[rank] = {Dims::hi...};
+    std::unique_ptr<T[]> data_;
+};
+
+}  // namespace zanto

@@ -1,0 +1,75 @@
+// The installed platform services and the facts of the program start.
+#include "platform/platform.hpp"
+#include "platform/headless.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace zanto::platform {
+
+namespace {
+
+HeadlessPlatform& fallback() {
+    static HeadlessPlatform p;
+    return p;
+}
+
+Services make_fallback() {
+    HeadlessPlatform& p = fallback();
+    return Services{&p.console, &p.boxes, &p.system_clock, &p.shell};
+}
+
+Services& current() {
+    static Services s = make_fallback();
+    return s;
+}
+
+std::string& startup_dir_storage() {
+    static std::string s;
+    return s;
+}
+
+std::string& program_path_storage() {
+    static std::string s;
+    return s;
+}
+
+}  // namespace
+
+BoxAnswer default_answer(BoxButtons buttons) noexcept {
+    return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+}
+
+Services& services() { return current(); }
+
+void install(const Services& s) {
+    Services fb = make_fallback();
+    Services& cur = current();
+    cur.console = s.console ? s.console : fb.console;
+    cur.boxes = s.boxes ? s.boxes : fb.boxes;
+    cur.clock = s.clock ? s.clock : fb.clock;
+    cur.shell = s.shell ? s.shell : fb.shell;
+}
+
+void capture_startup(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    startup_dir_storage() = ec ? std::string() : cwd.string();
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    program_path_storage() = ec ? std::string(argv0 ? argv0 : "") : exe.string();
+}
+
+const std::string& startup_directory() { return startup_dir_storage(); }
+const std::string& program_path() { return program_path_storage(); }
+
+void exit_process(int status) {
+    std::fflush(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(status);
+}
+
+}  // namespace zanto::platform

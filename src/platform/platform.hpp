@@ -1,0 +1,108 @@
+// The platform layer: the few services of the operating system and the window
+// system that the program uses (console, message boxes, clock, commands to the
+// main window, start-up facts, process exit). The model and core call these
+// interfaces only; a headless implementation serves tests and unattended runs,
+// a desktop implementation the windowed program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zanto::platform {
+
+enum class BoxButtons { Ok, OkCancel, YesNo };
+enum class BoxIcon { None, Error, Exclamation, Information };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+// The window that owns a box: the main window, the scenario editor, or none.
+enum class BoxOwner { None, MainWindow, Editor };
+
+struct BoxRequest {
+    std::string title;
+    std::string text;
+    BoxButtons buttons = BoxButtons::Ok;
+    BoxIcon icon = BoxIcon::None;
+    BoxOwner owner = BoxOwner::MainWindow;
+};
+
+// The answer a box gives when nobody is there to choose: OK, or Yes.
+BoxAnswer default_answer(BoxButtons buttons) noexcept;
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// The text console (standard error on this platform). Lines arrive whole.
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void write_line(std::string_view line) = 0;
+    virtual void flush() = 0;
+    // Brings the console window back from minimised (error reports do this).
+    virtual void restore() = 0;
+};
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a modal box and returns the button chosen.
+    virtual BoxAnswer show(const BoxRequest& request) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime now() = 0;
+};
+
+// Commands delivered to the main window and its program state.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Delivers a command to the main window and returns once it is handled
+    // (Exit is 30016, run finished 40002).
+    virtual void send_command(int command) = 0;
+};
+
+// Command numbers the model sends to the main window.
+inline constexpr int kCmdExit = 30016;
+inline constexpr int kCmdRunFinished = 40002;
+
+struct Services {
+    Console* console = nullptr;
+    MessageBoxes* boxes = nullptr;
+    Clock* clock = nullptr;
+    Shell* shell = nullptr;
+};
+
+// The services in use. Before anything is installed, a headless set (standard
+// error, default answers, the system clock, commands ignored) serves.
+Services& services();
+void install(const Services& s);
+
+// Convenience accessors of the installed services.
+inline Console& console() { return *services().console; }
+inline MessageBoxes& boxes() { return *services().boxes; }
+inline Clock& clock() { return *services().clock; }
+inline Shell& shell() { return *services().shell; }
+
+// Facts of the program start: the current directory at start-up (without a
+// trailing separator; blank when unknown) and the program file's full path.
+// capture_startup() records them; the entry point calls it first of all.
+void capture_startup(const char* argv0);
+const std::string& startup_directory();
+const std::string& program_path();
+
+// The platform's directory separator, and whether a character separates
+// directories here ("/" on this platform; "\" and "/" on Windows).
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+inline constexpr bool is_path_separator(char c) noexcept { return c == '\\' || c == '/'; }
+#else
+inline constexpr char kPathSeparator = '/';
+inline constexpr bool is_path_separator(char c) noexcept { return c == '/'; }
+#endif
+
+// Ends the process with the given status, flushing the standard streams.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace zanto::platform

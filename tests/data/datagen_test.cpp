@@ -1,0 +1,35 @@
+// The committed generated tables are exactly what the generator makes now.
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(DataGenerator, CommittedOutputIsUpToDate) {
+    const fs::path src = ZANTO_SOURCE_DIR;
+    const fs::path committed = src / "src" / "data" / "defaults";
+    zanto::test::TempDir out;
+    const std::string cmd = "python3 \"" + (src / "tools" / "datagen" / "datagen.py").string() +
+                            "\" --out \"" + out.path().string() + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(out.path())) {
+        ++files;
+        const fs::path mine = committed / e.path().filename();
+        ASSERT_TRUE(fs::exists(mine)) << "generated file not committed: " << mine;
+        EXPECT_TRUE(zanto::test::read_file(e.path()) == zanto::test::read_file(mine))
+            << "committed file differs from the generator's output: " << mine;
+    }
+    // Every committed generated file still comes from the generator.
+    for (const auto& e : fs::directory_iterator(committed)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("gen_", 0) == 0 && e.path().extension() == ".cpp")
+            EXPECT_TRUE(fs::exists(out.path() / n)) << "stale generated file: " << n;
+    }
+    (void)files;
+}

@@ -1,0 +1,32 @@
+// Shared test helpers: the headless platform every test runs on, and
+// temporary folders.
+#pragma once
+
+#include "platform/headless.hpp"
+
+#include <filesystem>
+#include <string>
+
+namespace zanto::test {
+
+// The headless platform installed for the whole test program.
+platform::HeadlessPlatform& headless();
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whole contents of a text file ("" when it cannot be read).
+std::string read_file(const std::filesystem::path& p);
+
+}  // namespace zanto::test

@@ -1,0 +1,112 @@
+"""Writing generated tables as C++ source.
+
+A table is written as the runs of cells that its loader writes: pairs of
+(first offset, length) into the table's raw storage (first index fastest)
+and the values of those cells in order. Loading a table copies the runs into
+place and touches no other cell.
+
+Reals are 32-bit: every value is rounded to single precision here and written
+in the shortest decimal form that reads back to the same bits, so the
+compiled table holds exactly the value the generator meant.
+"""
+
+import os
+import struct
+
+
+def f32(x):
+    """x rounded to the nearest 32-bit real (as a Python float)."""
+    return struct.unpack("<f", struct.pack("<f", float(x)))[0]
+
+
+def f32_bits(x):
+    return struct.unpack("<I", struct.pack("<f", float(x)))[0]
+
+
+def f32_text(x):
+    """Shortest decimal text that reads back as the 32-bit real nearest x."""
+    v = f32(x)
+    if v != v or v in (float("inf"), float("-inf")):
+        raise ValueError("tables hold finite values only")
+    if v == 0.0:
+        return "-0.0f" if str(v).startswith("-") else "0.0f"
+    bits = f32_bits(v)
+    for p in range(1, 10):
+        t = "%.*g" % (p, v)
+        if f32_bits(float(t)) == bits:
+            break
+    if "e" not in t and "." not in t:
+        t += ".0"
+    return t + "f"
+
+
+def offsets(shape, lows=None):
+    """Function mapping an index tuple (declared bounds) to the raw offset."""
+    lows = lows or [1] * len(shape)
+
+    def off(*idx):
+        o, stride = 0, 1
+        for i, lo, n in zip(idx, lows, shape):
+            assert lo <= i < lo + n, (idx, shape, lows)
+            o += (i - lo) * stride
+            stride *= n
+        return o
+    return off
+
+
+class Output:
+    """Collects the tables of one generator module into gen_<module>.cpp."""
+
+    def __init__(self, folder, module):
+        self.folder = folder
+        self.module = module
+        self.parts = []
+        self.names = []
+
+    def table(self, name, count, cells, ctype="float", comment=""):
+        """Adds a table of count cells; cells maps raw offset -> value and
+        lists every cell the loader writes (zeros included)."""
+        assert name.isidentifier(), name
+        items = sorted(cells.items())
+        runs, values = [], []
+        for off, v in items:
+            assert 0 <= off < count, (name, off, count)
+            if runs and runs[-1][0] + runs[-1][1] == off:
+                runs[-1][1] += 1
+            else:
+                runs.append([off, 1])
+            values.append(v)
+        fmt = f32_text if ctype == "float" else (lambda v: "%d" % int(v))
+        lines = []
+        if comment:
+            lines.append("// " + comment)
+        lines.append("static const std::uint32_t %s_runs[] = {" % name)
+        lines += wrap(["%d, %d" % (o, n) for o, n in runs] or ["0, 0"], 8)
+        lines.append("};")
+        lines.append("static const %s %s_values[] = {" % (ctype, name))
+        lines += wrap([fmt(v) for v in values] or [fmt(0)], 10)
+        lines.append("};")
+        lines.append(
+            "extern const GenTable<%s> %s;\nconst GenTable<%s> %s = {\"%s\", %d, %s_runs, %d, %s_values, %d};"
+            % (ctype, name, ctype, name, name, count, name, len(runs), name, len(values)))
+        self.parts.append("\n".join(lines))
+        self.names.append(name)
+
+    def close(self):
+        os.makedirs(self.folder, exist_ok=True)
+        path = os.path.join(self.folder, "gen_%s.cpp" % self.module)
+        text = ("// Built-in data tables made by tools/datagen (module %s). Generated: do not edit;\n"
+                "// change the generator and run it again.\n"
+                "#include \"data/defaults/gen_table.hpp\"\n\n"
+                "#include <cstdint>\n\n"
+                "namespace zanto::data::gen {\n\n" % self.module
+                + "\n\n".join(self.parts) + "\n\n}  // namespace zanto::data::gen\n")
+        with open(path, "w", newline="\n") as f:
+            f.write(text)
+
+
+def wrap(items, per_line):
+    out = []
+    for i in range(0, len(items), per_line):
+        out.append("    " + ", ".join(items[i:i + per_line]) + ",")
+    return out

@@ -1,0 +1,1 @@
+"""Table modules of the data generator; each defines generate(out)."""
