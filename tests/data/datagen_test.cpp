@@ -17,9 +17,7 @@ TEST(DataGenerator, CommittedOutputIsUpToDate) {
                             "\" --out \"" + out.path().string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
-    int files = 0;
     for (const auto& e : fs::directory_iterator(out.path())) {
-        ++files;
         const fs::path mine = committed / e.path().filename();
         ASSERT_TRUE(fs::exists(mine)) << "generated file not committed: " << mine;
         EXPECT_TRUE(zanto::test::read_file(e.path()) == zanto::test::read_file(mine))
@@ -28,8 +26,8 @@ TEST(DataGenerator, CommittedOutputIsUpToDate) {
     // Every committed generated file still comes from the generator.
     for (const auto& e : fs::directory_iterator(committed)) {
         const std::string n = e.path().filename().string();
-        if (n.rfind("gen_", 0) == 0 && e.path().extension() == ".cpp")
+        if (n.rfind("gen_", 0) == 0 && e.path().extension() == ".cpp") {
             EXPECT_TRUE(fs::exists(out.path() / n)) << "stale generated file: " << n;
+        }
     }
-    (void)files;
 }
