@@ -1,0 +1,292 @@
+// The numbered channel table: files opened by channel number, read by lines
+// with a step back, written by lines or bytes, and the "fort." files of
+// channels written without a name.
+#include "core/channels.hpp"
+
+#include "core/text.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace zanto {
+
+namespace {
+
+#if defined(_WIN32)
+constexpr std::string_view kLineEnd = "\r\n";
+int Seek(std::FILE* f, long long pos) { return _fseeki64(f, pos, SEEK_SET); }
+long long Tell(std::FILE* f) { return _ftelli64(f); }
+#else
+constexpr std::string_view kLineEnd = "\n";
+int Seek(std::FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET); }
+long long Tell(std::FILE* f) { return static_cast<long long>(ftello(f)); }
+#endif
+
+// errno of the failed operation, never 0.
+int ErrnoStatus() noexcept { return errno != 0 ? errno : EIO; }
+
+struct Channel {
+    std::mutex mu;
+    std::FILE* file = nullptr;
+    std::string name;
+    bool reading = false;
+    // Start offsets of the lines read so far, for stepping back.
+    std::vector<long long> line_starts;
+    ~Channel() {
+        if (file) std::fclose(file);
+    }
+};
+
+using ChannelPtr = std::shared_ptr<Channel>;
+
+// Reads one line into `line` (line end removed). 0, -1 at end of file, or errno.
+int ReadLineFrom(Channel& ch, std::string& line) {
+    line.clear();
+    if (!ch.file) return EBADF;  // closed by another thread meanwhile
+    const long long start = Tell(ch.file);
+    int c = std::getc(ch.file);
+    if (c == EOF) return std::ferror(ch.file) ? ErrnoStatus() : kStatusEof;
+    while (c != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        c = std::getc(ch.file);
+    }
+    if (c == EOF && std::ferror(ch.file)) return ErrnoStatus();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ch.line_starts.push_back(start);
+    return kStatusOk;
+}
+
+int WriteTo(Channel& ch, const void* data, std::size_t size) {
+    if (!ch.file) return EBADF;  // closed by another thread meanwhile
+    if (size == 0) return kStatusOk;
+    errno = 0;
+    if (std::fwrite(data, 1, size, ch.file) != size) return ErrnoStatus();
+    return kStatusOk;
+}
+
+}  // namespace
+
+struct ChannelTable::Impl {
+    mutable std::mutex mu;
+    std::map<int, ChannelPtr> open;
+
+    ChannelPtr find(int unit) const {
+        std::lock_guard lock(mu);
+        const auto it = open.find(unit);
+        return it == open.end() ? nullptr : it->second;
+    }
+
+    ChannelPtr take(int unit) {
+        std::lock_guard lock(mu);
+        const auto it = open.find(unit);
+        if (it == open.end()) return nullptr;
+        ChannelPtr ch = std::move(it->second);
+        open.erase(it);
+        return ch;
+    }
+
+    // The channel for writing: the open one, or the "fort." file of a channel
+    // without a file, created at its first write.
+    ChannelPtr for_writing(int unit, int& status) {
+        status = kStatusOk;
+        if (unit < 0) {
+            status = EBADF;
+            return nullptr;
+        }
+        std::lock_guard lock(mu);
+        const auto it = open.find(unit);
+        if (it != open.end()) {
+            if (it->second->reading) {
+                status = EBADF;
+                return nullptr;
+            }
+            return it->second;
+        }
+        auto ch = std::make_shared<Channel>();
+        ch->name = "fort." + std::to_string(unit);
+        errno = 0;
+        ch->file = std::fopen(ch->name.c_str(), "wb");
+        if (!ch->file) {
+            status = ErrnoStatus();
+            return nullptr;
+        }
+        open.emplace(unit, ch);
+        return ch;
+    }
+
+    // Writes the bytes (and a line end) to the channel.
+    int write(int unit, const void* data, std::size_t size, bool line_end) {
+        int status = kStatusOk;
+        ChannelPtr ch = for_writing(unit, status);
+        if (!ch) return status;
+        std::lock_guard lock(ch->mu);
+        status = WriteTo(*ch, data, size);
+        if (status == kStatusOk && line_end) status = WriteTo(*ch, kLineEnd.data(), kLineEnd.size());
+        return status;
+    }
+};
+
+ChannelTable::ChannelTable() : impl_(std::make_unique<Impl>()) {}
+
+ChannelTable::~ChannelTable() { close_all(); }
+
+int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
+    if (unit < 0) return EBADF;
+    close(unit);
+    const std::string path(TrimRight(name));
+    if (path.empty()) return ENOENT;
+    if (mode == OpenMode::Read) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) return EISDIR;
+    }
+    const char* how = mode == OpenMode::Read ? "rb" : (mode == OpenMode::Write ? "wb" : "ab");
+    auto ch = std::make_shared<Channel>();
+    errno = 0;
+    ch->file = std::fopen(path.c_str(), how);
+    if (!ch->file) return ErrnoStatus();
+    ch->name = path;
+    ch->reading = mode == OpenMode::Read;
+    std::lock_guard lock(impl_->mu);
+    impl_->open[unit] = std::move(ch);
+    return kStatusOk;
+}
+
+int ChannelTable::close(int unit) {
+    ChannelPtr ch = impl_->take(unit);
+    if (!ch) return kStatusOk;
+    std::lock_guard lock(ch->mu);
+    int status = kStatusOk;
+    errno = 0;
+    if (std::fclose(ch->file) != 0) status = ErrnoStatus();
+    ch->file = nullptr;
+    return status;
+}
+
+void ChannelTable::close_all() {
+    std::vector<int> units;
+    {
+        std::lock_guard lock(impl_->mu);
+        for (const auto& entry : impl_->open) units.push_back(entry.first);
+    }
+    for (int unit : units) close(unit);
+}
+
+int ChannelTable::read_line(int unit, std::string& line) {
+    line.clear();
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch || !ch->reading) return EBADF;
+    std::lock_guard lock(ch->mu);
+    errno = 0;
+    return ReadLineFrom(*ch, line);
+}
+
+int ChannelTable::backspace(int unit) {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch || !ch->reading) return EBADF;
+    std::lock_guard lock(ch->mu);
+    if (!ch->file) return EBADF;
+    std::clearerr(ch->file);
+    if (ch->line_starts.empty()) return kStatusOk;
+    const long long pos = ch->line_starts.back();
+    ch->line_starts.pop_back();
+    errno = 0;
+    if (Seek(ch->file, pos) != 0) return ErrnoStatus();
+    return kStatusOk;
+}
+
+int ChannelTable::rewind(int unit) {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return EBADF;
+    std::lock_guard lock(ch->mu);
+    if (!ch->file) return EBADF;
+    std::clearerr(ch->file);
+    ch->line_starts.clear();
+    errno = 0;
+    if (!ch->reading && std::fflush(ch->file) != 0) return ErrnoStatus();
+    if (Seek(ch->file, 0) != 0) return ErrnoStatus();
+    return kStatusOk;
+}
+
+int ChannelTable::read_reals(int unit, std::span<float> values) {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch || !ch->reading) return EBADF;
+    std::lock_guard lock(ch->mu);
+    std::size_t k = 0;
+    bool after_value = false;  // a value was read and its comma is still due
+    std::string line;
+    while (k < values.size()) {
+        errno = 0;
+        const int status = ReadLineFrom(*ch, line);
+        if (status != kStatusOk) return status;
+        std::size_t i = 0;
+        while (i < line.size() && k < values.size()) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+            } else if (c == ',') {
+                // A comma after a value separates it; a comma after a comma
+                // (or at the start) is an empty item that leaves its value.
+                if (after_value)
+                    after_value = false;
+                else
+                    ++k;
+                ++i;
+            } else if (c == '/') {
+                return kStatusOk;
+            } else {
+                std::size_t j = i;
+                while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' &&
+                       line[j] != '/' && line[j] != '\r')
+                    ++j;
+                const auto v = ParseRealItem(std::string_view(line).substr(i, j - i));
+                if (!v) return EINVAL;
+                values[k++] = *v;
+                after_value = true;
+                i = j;
+            }
+        }
+    }
+    return kStatusOk;
+}
+
+int ChannelTable::write_line(int unit, std::string_view line) {
+    return impl_->write(unit, line.data(), line.size(), true);
+}
+
+int ChannelTable::write(int unit, std::string_view text) { return impl_->write(unit, text.data(), text.size(), false); }
+
+int ChannelTable::write_bytes(int unit, std::span<const unsigned char> bytes) {
+    return impl_->write(unit, bytes.data(), bytes.size(), false);
+}
+
+int ChannelTable::flush(int unit) {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return kStatusOk;
+    std::lock_guard lock(ch->mu);
+    if (!ch->file) return EBADF;
+    errno = 0;
+    if (std::fflush(ch->file) != 0) return ErrnoStatus();
+    return kStatusOk;
+}
+
+bool ChannelTable::is_open(int unit) const { return impl_->find(unit) != nullptr; }
+
+std::string ChannelTable::name(int unit, int* status) const {
+    if (status) *status = unit < 0 ? EBADF : kStatusOk;
+    ChannelPtr ch = impl_->find(unit);
+    return ch ? ch->name : std::string();
+}
+
+ChannelTable& channels() {
+    // Never destroyed, so that channels stay usable while other objects are
+    // torn down at exit; the C library flushes and closes open files then.
+    static ChannelTable* table = new ChannelTable;
+    return *table;
+}
+
+}  // namespace zanto

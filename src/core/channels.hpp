@@ -1,0 +1,95 @@
+// The numbered channels: every file of the program is read or written through
+// a channel number (9 the scenario file, 16-18 user data files, 71 the
+// per-file log, 72 the main log, 99 an argument file, report units, dump
+// units). One process-wide table holds them.
+//
+// Status numbers returned by every operation: 0 success; -1 end of file;
+// a positive number is the operating system's error number (errno) of the
+// failure, or one of: EBADF when the channel is not open for that use (or the
+// channel number is negative), EINVAL when a free-format value cannot be read.
+//
+// A channel on which no file was opened by name and that is written opens the
+// file "fort." followed by its number in the working folder (replacing an
+// existing file) and keeps it open until closed.
+//
+// Thread safety: the table is guarded by a mutex and every channel by its own,
+// so two threads may use different channels at the same time.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zanto {
+
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusEof = -1;
+
+// Reserved channel numbers shared by several parts of the program.
+inline constexpr int kScenFileUnit = 9;
+inline constexpr int kArgFileUnit = 99;
+inline constexpr int kFileLogUnit = 71;
+inline constexpr int kMainLogUnit = 72;
+
+enum class OpenMode {
+    Read,    // an existing file, read from its start
+    Write,   // created, or an existing file replaced
+    Append,  // created, or an existing file written after its end
+};
+
+class ChannelTable {
+public:
+    ChannelTable();
+    ~ChannelTable();
+    ChannelTable(const ChannelTable&) = delete;
+    ChannelTable& operator=(const ChannelTable&) = delete;
+
+    // Opens the named file on the channel (closing what was open there first).
+    int open(int unit, std::string_view name, OpenMode mode);
+    // Closes the channel; closing a channel that is not open is no error.
+    int close(int unit);
+    // Closes every open channel.
+    void close_all();
+
+    // Reads the next line (without its line end, CR LF or LF) into `line`.
+    // -1 at end of file; `line` is then empty.
+    int read_line(int unit, std::string& line);
+    // Steps back one line, so that the next read gives the line read last
+    // (also after a read that met the end of file). At the start of the file
+    // it does nothing.
+    int backspace(int unit);
+    // Back to the start of the file.
+    int rewind(int unit);
+    // Free-format read of values.size() reals: starts at the next line, takes
+    // numbers separated by blanks or commas across lines (blank lines passed
+    // over) until all are read, and skips the rest of the line of the last
+    // one. A "/" ends the read early; an empty item between commas leaves its
+    // value unchanged.
+    int read_reals(int unit, std::span<float> values);
+
+    // Writes the text and a line end.
+    int write_line(int unit, std::string_view line);
+    // Writes the text without a line end.
+    int write(int unit, std::string_view text);
+    // Writes raw bytes (binary report files).
+    int write_bytes(int unit, std::span<const unsigned char> bytes);
+    // Pushes buffered output to the file.
+    int flush(int unit);
+
+    // True when a file is open on the channel.
+    bool is_open(int unit) const;
+    // Name of the file open on the channel ("" when none). Fails with EBADF
+    // for a negative channel number; status goes to `status` when given.
+    std::string name(int unit, int* status = nullptr) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The program's channel table.
+ChannelTable& channels();
+
+}  // namespace zanto

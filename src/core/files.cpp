@@ -1,0 +1,114 @@
+// File, channel and path helpers and the file error texts.
+#include "core/files.hpp"
+
+#include "core/channels.hpp"
+#include "core/text.hpp"
+#include "platform/platform.hpp"
+
+namespace zanto {
+
+namespace {
+
+// A character that ends the directory part of a name: a separator, or on
+// Windows the colon of a drive.
+bool EndsDirectory(char c) noexcept {
+#if defined(_WIN32)
+    if (c == ':') return true;
+#endif
+    return platform::is_path_separator(c);
+}
+
+std::size_t LastDirectoryEnd(std::string_view name) noexcept {
+    for (std::size_t i = name.size(); i > 0; --i)
+        if (EndsDirectory(name[i - 1])) return i - 1;
+    return std::string_view::npos;
+}
+
+// The cause of a failed read or write.
+std::string CauseText(int status) {
+    if (status > 0) return "Error " + IntToText(status);
+    if (status == 0) return "NO ERROR";
+    return "Unexpected end-of-file";
+}
+
+// The name of the file open on the channel, or why it is not known.
+std::string UnitNameText(int unit) {
+    int status = kStatusOk;
+    std::string name = channels().name(unit, &status);
+    if (status != kStatusOk)
+        return "Error " + IntToText(status) + " determining name for unit " + IntToText(unit);
+    return name;
+}
+
+std::string TransferErrText(int status, int unit, std::string_view action) {
+    std::string text = CauseText(status);
+    text += action;
+    text += '"';
+    text += TrimRight(UnitNameText(unit));
+    text += '"';
+    return text;
+}
+
+}  // namespace
+
+bool UnitIsOpen(int unit) { return channels().is_open(unit); }
+
+std::string StripExtension(std::string_view name) {
+    name = TrimRight(name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return std::string(name);
+    const std::size_t dir_end = LastDirectoryEnd(name);
+    if (dir_end != std::string_view::npos && dir_end > dot) return std::string(name);
+    return std::string(name.substr(0, dot));
+}
+
+std::string StartDirPath(std::string_view name) {
+    const std::string_view dir = TrimRight(platform::startup_directory());
+    if (IsBlank(dir)) return std::string(name);
+    std::string path(dir);
+    if (!platform::is_path_separator(path.back())) path += platform::kPathSeparator;
+    path += name;
+    return path;
+}
+
+std::string SplitPathDir(std::string_view path) {
+    std::string p(path);
+    ReplaceChar(p, '\0', ' ');
+    if (IsBlank(p)) return {};
+    std::string_view rest(p);
+    std::string result;
+#if defined(_WIN32)
+    if (rest.size() >= 2 && rest[1] == ':') {
+        result.assign(rest.substr(0, 2));
+        rest.remove_prefix(2);
+    }
+#endif
+    std::size_t dir_end = std::string_view::npos;
+    for (std::size_t i = rest.size(); i > 0; --i)
+        if (platform::is_path_separator(rest[i - 1])) {
+            dir_end = i - 1;
+            break;
+        }
+    if (dir_end != std::string_view::npos) result += TrimRight(rest.substr(0, dir_end + 1));
+    return result;
+}
+
+std::string ReadErrText(int status, int unit) { return TransferErrText(status, unit, " reading from file: "); }
+
+std::string WriteErrText(int status, int unit) { return TransferErrText(status, unit, " writing to file: "); }
+
+std::string OpenErrText(int status, std::string_view name, std::string_view access) {
+    const std::string word(TrimRight(UpperCase(access)));
+    std::string text = "Error " + IntToText(status) + " opening file: \"";
+    text += TrimRight(name);
+    text += '"';
+    if (word == "READ")
+        text += " for reading.";
+    else if (word == "WRITE")
+        text += " for writing.";
+    else if (word == "APPEND")
+        text += " for appending.";
+    return text;
+}
+
+}  // namespace zanto

@@ -1,0 +1,28 @@
+// File, channel and path helpers, and the texts with which every routine
+// reports a failed open, read or write, so that all file errors read alike.
+// Status numbers are those of the channel table (channels.hpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zanto {
+
+// True when a file is open on the channel.
+bool UnitIsOpen(int unit);
+// The name without its extension: the text before the last "." when that dot
+// follows every directory separator (and drive colon); else the whole name.
+std::string StripExtension(std::string_view name);
+// The name placed in the start-up directory (the name alone when unknown).
+std::string StartDirPath(std::string_view name);
+// The drive and directory part of a path, keeping its trailing separator.
+std::string SplitPathDir(std::string_view path);
+// "<cause> reading from file: "<name>"" for a failed read on the channel.
+std::string ReadErrText(int status, int unit);
+// "<cause> writing to file: "<name>"" for a failed write on the channel.
+std::string WriteErrText(int status, int unit);
+// "Error <status> opening file: "<name>" for reading." (writing, appending;
+// no ending for other access words).
+std::string OpenErrText(int status, std::string_view name, std::string_view access);
+
+}  // namespace zanto

@@ -1,0 +1,66 @@
+// The run logs: a main log per program start (channel 72) and a log per input
+// file (channel 71). Holds the log settings, the log switches of the command
+// line, the naming and opening of both logs with their first line, and the
+// choice of the current log that messages and run-log events are written to.
+// Opening, closing and choosing happen under the message lock.
+#pragma once
+
+#include "core/channels.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace zanto {
+
+// The name a log has while none is open.
+inline constexpr std::string_view kNoLogFile = "<No File>";
+
+struct LogSettings {
+    // Logs are opened at all; "NOLOG" clears it.
+    bool log_requested = true;
+    // Detail of the run log, 0 to 3.
+    int log_level = 2;
+    // The name given with "LOGFIL"; once the main log is open, its full name.
+    std::string main_log_name{kNoLogFile};
+    int main_log_channel = -1;
+    bool main_log_open = false;
+    // Name of the latest per-file log.
+    std::string file_log_name{kNoLogFile};
+    int file_log_channel = -1;
+    bool file_log_open = false;
+    // Some log is current; then current_log_channel is 71 or 72.
+    bool logging_on = false;
+    int current_log_channel = -1;
+};
+LogSettings& log_settings();
+
+// Applies one command-line switch if it is a log switch ("LOG", "LOGFIL",
+// "NOLOG", "LOGLEV", on the six characters after the dash); the switches
+// that take a value advance index past it. False when it is none of them.
+bool LogOptions(int& index, std::string_view switch_arg, std::string_view next_arg);
+
+// Opens the main log when logs are requested ("Zanto_" and the stamp in the
+// start-up directory, or the "LOGFIL" name without extension, "_" and the
+// stamp; ".log"). A name already taken (a second start within the same
+// second) gets "_2", "_3", ... before ".log" instead of replacing that log.
+void OpenMainLog();
+void CloseMainLog();
+// Opens the log of one input file beside it (its name without extension and
+// ".log"; when that would be the input file itself, the whole input name and
+// ".log"), replacing an earlier log of that name.
+void OpenScenLog(std::string_view input_file);
+void CloseScenLog();
+// Recomputes the current log: the per-file log when open, else the main log
+// when open, else none.
+void SelectLogUnit();
+// True when logging is on and the open main log is the current log.
+bool MainLogIsCurrent();
+
+// Writes one line into the current log without flushing; false when no log
+// is current or the write failed. Callers that write several lines hold the
+// message lock around them.
+bool LogLine(std::string_view line);
+// Flushes the current log to disk.
+void FlushLog();
+
+}  // namespace zanto

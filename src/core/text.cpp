@@ -1,0 +1,507 @@
+// Text and number conversion: free-format reading with sentinels, the number
+// layouts of reports, logs and the scenario file, text operations and the
+// time stamps.
+#include "core/text.hpp"
+
+#include "core/numeric.hpp"
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace zanto {
+
+namespace {
+
+constexpr std::size_t kUpperCaseWidth = 256;
+constexpr int kFixedFieldWidth = 30;  // field of the fixed-notation conversions
+
+bool IsItemSpace(char c) noexcept { return c == ' ' || c == '\t'; }
+bool EndsItem(char c) noexcept { return IsItemSpace(c) || c == ',' || c == '/'; }
+
+char ToUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first value of a free-format text: leading blanks skipped, ended by a
+// blank, a comma or a slash. Empty when the text starts with a separator.
+std::string_view FirstItem(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size() && IsItemSpace(text[i])) ++i;
+    std::size_t j = i;
+    while (j < text.size() && !EndsItem(text[j])) ++j;
+    return text.substr(i, j - i);
+}
+
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+std::optional<int> ParseIntItem(std::string_view item) noexcept {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
+        negative = item[i] == '-';
+        ++i;
+    }
+    if (i == item.size()) return std::nullopt;
+    long long v = 0;
+    for (; i < item.size(); ++i) {
+        if (!IsDigit(item[i])) return std::nullopt;
+        v = v * 10 + (item[i] - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<bool> ParseLogicalItem(std::string_view item) noexcept {
+    std::size_t i = 0;
+    if (i < item.size() && item[i] == '.') ++i;
+    if (i == item.size()) return std::nullopt;
+    const char c = ToUpper(item[i]);
+    if (c == 'T') return true;
+    if (c == 'F') return false;
+    return std::nullopt;
+}
+
+// Writes printf output into buf; returns its length.
+template <class... Args>
+int Format(char* buf, std::size_t size, const char* fmt, Args... args) noexcept {
+    const int n = std::snprintf(buf, size, fmt, args...);
+    return n < 0 ? 0 : n;
+}
+
+// The text of a value that is infinite or not a number, as the fixed and free
+// forms write it.
+std::string_view NonFiniteText(float v) noexcept {
+    if (std::isnan(v)) return "NaN";
+    return v < 0 ? "-Infinity" : "Infinity";
+}
+
+// The exact decimal digits of a finite real: value = 0.d1d2d3... * 10^exp10
+// with d1 not 0 (zero has no digits). Rounding works on these digits, so a
+// value exactly half-way rounds away from zero, as report layouts expect.
+struct Digits {
+    char d[136];
+    int count = 0;   // significant digits held
+    int exp10 = 0;   // decimal exponent of the point before d[0]
+    bool negative = false;
+};
+
+Digits ExactDigits(float v) noexcept {
+    Digits g;
+    g.negative = std::signbit(v);
+    if (v == 0.0f) return g;
+    // A single-precision value has at most 112 significant decimal digits, so
+    // 120 digits after the first give its exact expansion.
+    char buf[160];
+    const int n = Format(buf, sizeof buf, "%.120e", static_cast<double>(std::fabs(v)));
+    const char* e = std::find(buf, buf + n, 'e');
+    g.d[g.count++] = buf[0];
+    for (const char* p = buf + 2; p < e; ++p) g.d[g.count++] = *p;
+    while (g.count > 1 && g.d[g.count - 1] == '0') --g.count;
+    g.exp10 = std::atoi(e + 1) + 1;
+    return g;
+}
+
+// Rounds to `keep` significant digits (keep may be 0 or negative: the value
+// then rounds to nothing or to one unit at the kept position).
+void RoundDigits(Digits& g, int keep) noexcept {
+    if (g.count == 0 || keep >= g.count) return;
+    const bool up = keep >= 0 && g.d[keep] >= '5';
+    if (keep <= 0) {
+        // Everything is dropped; "up" (only possible at keep 0) leaves one unit.
+        g.count = 0;
+        if (up) {
+            g.d[0] = '1';
+            g.count = 1;
+            g.exp10 += 1;
+        }
+        return;
+    }
+    g.count = keep;
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && g.d[i] == '9') --i;
+        if (i < 0) {
+            g.d[0] = '1';
+            g.count = 1;
+            g.exp10 += 1;
+        } else {
+            g.d[i] = static_cast<char>(g.d[i] + 1);
+            g.count = i + 1;
+        }
+    }
+    while (g.count > 0 && g.d[g.count - 1] == '0') --g.count;
+}
+
+char DigitAt(const Digits& g, int i) noexcept { return (i >= 0 && i < g.count) ? g.d[i] : '0'; }
+
+// Appends the rounded digits in fixed notation with `decimals` decimals
+// (the point always written).
+void AppendFixed(std::string& out, Digits g, int decimals) {
+    RoundDigits(g, g.exp10 + decimals);
+    if (g.negative) out += '-';
+    if (g.count == 0 || g.exp10 <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < g.exp10; ++i) out += DigitAt(g, i);
+    }
+    out += '.';
+    for (int k = 1; k <= decimals; ++k) out += DigitAt(g, g.exp10 + k - 1);
+}
+
+// The value in fixed notation with `decimals` decimals in a 30-column field:
+// the text when it fits, else 30 "*". A decimal count of 0 keeps the point.
+std::string FixedText(float v, int decimals) {
+    if (std::isnan(v) || std::isinf(v)) return std::string(NonFiniteText(v));
+    if (decimals < 0) decimals = 0;
+    if (decimals > kFixedFieldWidth) return std::string(kFixedFieldWidth, '*');
+    Digits g = ExactDigits(v);
+    if (v == 0.0f) g.negative = false;
+    std::string s;
+    AppendFixed(s, g, decimals);
+    if (s.size() > static_cast<std::size_t>(kFixedFieldWidth)) return std::string(kFixedFieldWidth, '*');
+    return s;
+}
+
+// Blanks trailing "0" digits after the point of a text in fixed notation while
+// more than `keep` digits follow the point. Texts in exponent form stay.
+void TrimFixedZeros(std::string& s, std::size_t keep) {
+    const std::size_t point = s.find('.');
+    if (point == std::string::npos || s.find_first_of("Ee") != std::string::npos) return;
+    while (s.size() > point + 1 + keep && s.back() == '0') s.pop_back();
+}
+
+// The whole number of a large value: its six significant digits followed by
+// zeros up to its magnitude and a point (2.3456789E+06 -> 2345680.).
+std::string WholeNumber(float v) {
+    Digits g = ExactDigits(v);
+    RoundDigits(g, 6);
+    std::string s;
+    for (int i = 0; i < std::max(g.exp10, 6); ++i) s += DigitAt(g, i);
+    s += '.';
+    return s;
+}
+
+// The fixed form of the report fields: no decimals, with the point; values
+// that are not finite (subnormal ones included) also take it.
+std::string ReportFixed(float v, std::size_t width) {
+    std::string s = FixedText(v, 0);
+    if (s.size() > width) return std::string(width, '*');
+    return PadLeft(s, width);
+}
+
+bool BelowThreshold(float v, float threshold) noexcept {
+    return !IsFiniteReal(v) || v < threshold;
+}
+
+}  // namespace
+
+// ---- Small text helpers ----------------------------------------------------
+
+std::string_view TrimRight(std::string_view text) noexcept {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+std::string_view Trim(std::string_view text) noexcept {
+    text = TrimRight(text);
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+bool IsBlank(std::string_view text) noexcept { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string PadRight(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width) {
+    if (text.size() >= width) return std::string(text.substr(text.size() - width));
+    std::string s(width - text.size(), ' ');
+    s += text;
+    return s;
+}
+
+bool SameTextNoCase(std::string_view a, std::string_view b) noexcept {
+    a = TrimRight(a);
+    b = TrimRight(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+    return true;
+}
+
+// ---- Text to number --------------------------------------------------------
+
+std::optional<float> ParseRealItem(std::string_view item) noexcept {
+    // Validate the form and copy it with an "e" exponent for the conversion.
+    char buf[512];
+    if (item.empty() || item.size() >= sizeof buf) return std::nullopt;
+    std::size_t i = 0, n = 0;
+    bool negative = false;
+    if (item[i] == '+' || item[i] == '-') {
+        negative = item[i] == '-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < item.size() && IsDigit(item[i])) { buf[n++] = item[i++]; ++digits; }
+    if (i < item.size() && item[i] == '.') {
+        buf[n++] = item[i++];
+        while (i < item.size() && IsDigit(item[i])) { buf[n++] = item[i++]; ++digits; }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < item.size()) {
+        const char e = ToUpper(item[i]);
+        if (e != 'E' && e != 'D') return std::nullopt;
+        buf[n++] = 'e';
+        ++i;
+        if (i < item.size() && (item[i] == '+' || item[i] == '-')) buf[n++] = item[i++];
+        int exp_digits = 0;
+        while (i < item.size() && IsDigit(item[i])) { buf[n++] = item[i++]; ++exp_digits; }
+        if (exp_digits == 0 || i != item.size()) return std::nullopt;
+    }
+    double d = 0.0;
+    const auto res = std::from_chars(buf, buf + n, d, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow cannot be held.
+        const char* e = std::find(buf, buf + n, 'e');
+        if (e == buf + n || e[1] != '-') return std::nullopt;
+        d = 0.0;
+    } else if (res.ec != std::errc() || res.ptr != buf + n) {
+        return std::nullopt;
+    }
+    // Values up to half a unit beyond the largest real round to it; beyond
+    // that the value overflows.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    constexpr double kFloatLimit = kFloatMax + 0x1p103;
+    if (d >= kFloatLimit) return std::nullopt;
+    const float f = d > kFloatMax ? std::numeric_limits<float>::max() : static_cast<float>(d);
+    return negative ? -f : f;
+}
+
+int TextToInt(std::string_view text, std::optional<int> error_value, std::optional<int> blank_value) {
+    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankInt);
+    if (const auto v = ParseIntItem(FirstItem(text))) return *v;
+    return error_value ? *error_value : kBadInt;
+}
+
+bool TextToLogical(std::string_view text, std::optional<bool> error_value, std::optional<bool> blank_value) {
+    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : false);
+    if (const auto v = ParseLogicalItem(FirstItem(text))) return *v;
+    return error_value ? *error_value : false;
+}
+
+float TextToReal(std::string_view text, std::optional<float> error_value, std::optional<float> blank_value) {
+    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankReal);
+    if (const auto v = ParseRealItem(FirstItem(text))) return *v;
+    return error_value ? *error_value : kBadReal;
+}
+
+// ---- Number to text --------------------------------------------------------
+
+std::string LogicalToText(bool value) { return value ? "T" : "F"; }
+
+std::string IntToText10(int value) {
+    char buf[16];
+    const int n = Format(buf, sizeof buf, "0x%08X", static_cast<unsigned>(value));
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string IntToText(int value) { return std::to_string(value); }
+
+std::string IntToTextMinW(int value, int min_width) {
+    std::string s = std::to_string(value);
+    const std::size_t sign = value < 0 ? 1 : 0;
+    if (min_width > 0 && s.size() < static_cast<std::size_t>(min_width))
+        s.insert(sign, static_cast<std::size_t>(min_width) - s.size(), '0');
+    return s;
+}
+
+std::string RealToTextFree(float value) {
+    if (std::isnan(value) || std::isinf(value)) return std::string(NonFiniteText(value));
+    const float a = std::fabs(value);
+    if (a == 0.0f) return "0.000000";
+    Digits g = ExactDigits(value);
+    std::string s;
+    if (a >= 0.1f && a < 1.0e7f) {
+        // Seven significant digits; the rounded value's magnitude decides the
+        // place of the point, so 99999.996 becomes 100000.0.
+        RoundDigits(g, 7);
+        AppendFixed(s, g, 7 - g.exp10);
+        return s;
+    }
+    // d.dddddddE+nn: eight significant digits.
+    RoundDigits(g, 8);
+    if (g.negative) s += '-';
+    s += DigitAt(g, 0);
+    s += '.';
+    for (int i = 1; i < 8; ++i) s += DigitAt(g, i);
+    const int exponent = g.exp10 - 1;
+    char buf[8];
+    const int n = Format(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    s.append(buf, static_cast<std::size_t>(n));
+    return s;
+}
+
+std::string RealToTextF(float value, std::optional<int> decimals, std::optional<std::string_view> zero_text) {
+    if (value == 0.0f && zero_text) return std::string(*zero_text);
+    if (decimals) return FixedText(value, *decimals);
+    return RealToTextFree(value);
+}
+
+std::string RealToTextND(float value, int min_decimals, int decimals) {
+    // F30.d needs room for at least "0." and the decimals.
+    if (decimals < 0 || decimals > kFixedFieldWidth - 2) return "Error";
+    std::string s = FixedText(value, decimals);
+    TrimFixedZeros(s, min_decimals < 0 ? 0 : static_cast<std::size_t>(min_decimals));
+    return s;
+}
+
+std::string RealToTextE(float value) {
+    if (value == 0.0f) return "0";
+    std::string s = RealToTextFree(value);
+    const std::size_t e = s.find('E');
+    if (value > 1.0e6f && e != std::string::npos) {
+        const int n = TextToInt(std::string_view(s).substr(e + 1));
+        // Whole numbers of more than 29 digits would not fit the 30-column
+        // text; such values keep their exponent form, which reads back.
+        if (n > 5 && n + 1 <= kFixedFieldWidth - 1) {
+            std::string digits;
+            digits += s[0];
+            digits.append(s, 2, e - 2);
+            digits.resize(static_cast<std::size_t>(n) + 1, '0');
+            digits += '.';
+            return digits;
+        }
+    }
+    TrimFixedZeros(s, 0);
+    return s;
+}
+
+std::string RealToText14(float value) {
+    if (BelowThreshold(value, 1.0e9f)) return ReportFixed(value, 14);
+    return "**********    ";
+}
+
+std::string RealToText10(float value) {
+    if (BelowThreshold(value, 1.0e6f)) return ReportFixed(value, 10);
+    const std::string s = WholeNumber(value);
+    if (s.size() <= 10) return PadLeft(s, 10);
+    return std::string(10, '*');
+}
+
+std::string RealToText10F(float value) {
+    if (BelowThreshold(value, 1.0e6f)) return ReportFixed(value, 10);
+    std::string s = WholeNumber(value);
+    if (s.size() <= 10) return PadLeft(s, 10);
+    return s;
+}
+
+// ---- Text operations -------------------------------------------------------
+
+void CtrlToBlank(std::string& text) noexcept {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 127) c = ' ';
+    }
+}
+
+void NulToBlank(std::string& text) noexcept {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string::npos) return;
+    for (std::size_t i = nul; i < text.size(); ++i) text[i] = ' ';
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string s(text.substr(0, kUpperCaseWidth));
+    for (char& c : s) c = ToUpper(c);
+    return s;
+}
+
+void UpperCaseInPlace(std::string& text) {
+    if (text.size() > kUpperCaseWidth) text.resize(kUpperCaseWidth);
+    for (char& c : text) c = ToUpper(c);
+}
+
+namespace {
+template <class Entry>
+int FindIn(std::span<const Entry> list, int count, std::string_view text) noexcept {
+    if (count <= 0) return 0;
+    const std::size_t n = std::min(list.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < n; ++i)
+        if (SameTextNoCase(list[i], text)) return static_cast<int>(i) + 1;
+    return 0;
+}
+}  // namespace
+
+int FindInList(std::span<const std::string> list, int count, std::string_view text) noexcept {
+    return FindIn(list, count, text);
+}
+int FindInList(std::span<const std::string_view> list, int count, std::string_view text) noexcept {
+    return FindIn(list, count, text);
+}
+int FindInList(std::span<const std::string> list, std::string_view text) noexcept {
+    return FindIn(list, static_cast<int>(std::min<std::size_t>(list.size(), std::numeric_limits<int>::max())), text);
+}
+int FindInList(std::span<const std::string_view> list, std::string_view text) noexcept {
+    return FindIn(list, static_cast<int>(std::min<std::size_t>(list.size(), std::numeric_limits<int>::max())), text);
+}
+
+int ReplaceCharCount(std::string& text, char from, char to) noexcept {
+    int count = 0;
+    for (char& c : text)
+        if (c == from) {
+            c = to;
+            ++count;
+        }
+    return count;
+}
+
+void ReplaceChar(std::string& text, char from, char to) noexcept { ReplaceCharCount(text, from, to); }
+
+void CutAtLastMark(std::string& text, char mark) {
+    const std::size_t pos = text.rfind(mark);
+    if (pos != std::string::npos) text.resize(pos);
+}
+
+std::vector<std::string> SplitWords(std::string_view text, std::size_t width) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) words.emplace_back(text.substr(start, std::min(i - start, width)));
+    }
+    return words;
+}
+
+// ---- Time stamps -----------------------------------------------------------
+
+std::string TimeStamp19() {
+    const platform::LocalTime t = platform::clock().now();
+    char buf[64];
+    const int n = Format(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                         t.minute, t.second);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string TimeStamp14() {
+    const platform::LocalTime t = platform::clock().now();
+    char buf[64];
+    const int n =
+        Format(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string DateMMDDYY(std::string_view stamp19) {
+    const std::string s = PadRight(stamp19, 19);
+    return s.substr(5, 5) + "/" + s.substr(2, 2);
+}
+
+}  // namespace zanto

@@ -1,0 +1,227 @@
+// The run logs: the log switches, the names and first lines of the main log
+// and the per-file logs, which log is current, and logs that cannot be opened.
+#include "message_fixture.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+
+#include <cerrno>
+#include <fstream>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::file_lines;
+using test::headless;
+
+constexpr const char* kFirstLine = "Begin log file 2019/12/18 10:30:05";
+
+class LogsTest : public test::MessageFixture {};
+
+// Makes a folder the program's start-up directory for the life of the object.
+class StartupDirectoryAt {
+public:
+    explicit StartupDirectoryAt(const fs::path& dir) {
+        const fs::path cwd = fs::current_path();
+        fs::current_path(dir);
+        platform::capture_startup(nullptr);
+        fs::current_path(cwd);
+    }
+    ~StartupDirectoryAt() { platform::capture_startup(nullptr); }
+};
+
+void write_text(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST_F(LogsTest, LogSwitchesCountOnSixCharacters) {
+    struct Case {
+        std::vector<std::string> args;  // switch, next argument, switch, ...
+        bool requested;
+        int level;
+        std::string main_name;
+        int index_after;  // index after the last switch was handled
+        bool known;       // the last switch was a log switch
+    };
+    const std::vector<Case> cases = {
+        {{"-NOLOG", ""}, false, 2, "<No File>", 0, true},
+        {{"-NOLOG", "", "-log", ""}, true, 2, "<No File>", 0, true},
+        {{"-LOGFIL", "x.txt", "-NOLOG", ""}, false, 2, "x.txt", 0, true},
+        {{"-NOLOG", "", "-LogFile", "runs/today.txt"}, true, 2, "runs/today.txt", 1, true},
+        {{"-LOGLEV", "q"}, true, 0, "<No File>", 1, true},
+        {{"-LOGLEV", "Silent"}, true, 1, "<No File>", 1, true},
+        {{"-LOGLEVEL", "d"}, true, 2, "<No File>", 1, true},
+        {{"-loglev", "verbose"}, true, 3, "<No File>", 1, true},
+        {{"-LOGLEV", "x"}, true, 1, "<No File>", 1, true},
+        {{"-LOGLEV", ""}, true, 1, "<No File>", 1, true},
+        {{"-LOGX", "v"}, true, 2, "<No File>", 0, false},
+        {{"-NOLOGS", ""}, true, 2, "<No File>", 0, false},
+        {{"-GASC", ""}, true, 2, "<No File>", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        log_settings() = LogSettings{};
+        int index = 0;
+        bool known = false;
+        for (std::size_t i = 0; i < c.args.size(); i += 2) {
+            index = 0;
+            known = LogOptions(index, c.args[i], c.args[i + 1]);
+        }
+        EXPECT_EQ(log_settings().log_requested, c.requested);
+        EXPECT_EQ(log_settings().log_level, c.level);
+        EXPECT_EQ(log_settings().main_log_name, c.main_name);
+        EXPECT_EQ(index, c.index_after);
+        EXPECT_EQ(known, c.known);
+    }
+}
+
+TEST_F(LogsTest, MainLogIsNamedByTheStampInTheStartupDirectory) {
+    StartupDirectoryAt startup(dir.path());
+    OpenMainLog();
+    const fs::path expected = dir.path() / "Zanto_20191218103005.log";
+    EXPECT_EQ(log_settings().main_log_name, expected.string());
+    EXPECT_TRUE(log_settings().main_log_open);
+    EXPECT_EQ(log_settings().main_log_channel, 72);
+    EXPECT_EQ(log_settings().current_log_channel, 72);
+    EXPECT_TRUE(log_settings().logging_on);
+    EXPECT_TRUE(MainLogIsCurrent());
+    InfoMsgConLog("Start", "hello");
+    EXPECT_EQ(file_lines(expected), (std::vector<std::string>{kFirstLine, "Info from Start:", "  hello"}));
+}
+
+TEST_F(LogsTest, ASecondStartInTheSameSecondKeepsTheFirstMainLog) {
+    StartupDirectoryAt startup(dir.path());
+    OpenMainLog();
+    InfoMsgConLog("First", "start");
+    const std::string first = log_settings().main_log_name;
+    CloseMainLog();
+    log_settings().main_log_name = std::string(kNoLogFile);
+    OpenMainLog();
+    InfoMsgConLog("Second", "start");
+    CloseMainLog();
+    EXPECT_EQ(first, dir.file("Zanto_20191218103005.log"));
+    EXPECT_EQ(log_settings().main_log_name, dir.file("Zanto_20191218103005_2.log"));
+    EXPECT_EQ(file_lines(first), (std::vector<std::string>{kFirstLine, "Info from First:", "  start"}));
+    EXPECT_EQ(file_lines(log_settings().main_log_name),
+              (std::vector<std::string>{kFirstLine, "Info from Second:", "  start"}));
+}
+
+TEST_F(LogsTest, LogfilNameLosesItsExtensionAndGainsTheStamp) {
+    fs::create_directories(dir.path() / "logs");
+    fs::create_directories(dir.path() / "runs.d");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"logs/run.log", "logs/run_20191218103005.log"},
+        {"mylog", "mylog_20191218103005.log"},
+        {"runs.d/today", "runs.d/today_20191218103005.log"},
+        {"runs.d/today.txt   ", "runs.d/today_20191218103005.log"},
+    };
+    for (const auto& [given, expected] : cases) {
+        SCOPED_TRACE(given);
+        log_settings().main_log_name = dir.file(given);
+        OpenMainLog();
+        EXPECT_EQ(log_settings().main_log_name, dir.file(expected));
+        EXPECT_EQ(file_lines(dir.file(expected)), std::vector<std::string>{kFirstLine});
+        CloseMainLog();
+        fs::remove(dir.file(expected));
+    }
+}
+
+TEST_F(LogsTest, NoLogCreatesNoFileUntilLogAsksAgain) {
+    StartupDirectoryAt startup(dir.path());
+    int index = 0;
+    LogOptions(index, "-NOLOG", "");
+    OpenMainLog();
+    OpenScenLog(dir.file("base.inp"));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_FALSE(log_settings().logging_on);
+    EXPECT_EQ(log_settings().current_log_channel, -1);
+    ErrorMsg("R", "console and box only");
+    EXPECT_EQ(console().size(), 2u);
+    EXPECT_EQ(boxes().size(), 1u);
+
+    LogOptions(index, "-LOG", "");
+    OpenMainLog();
+    EXPECT_TRUE(fs::exists(dir.path() / "Zanto_20191218103005.log"));
+    EXPECT_TRUE(MainLogIsCurrent());
+}
+
+TEST_F(LogsTest, PerFileLogLiesBesideItsInputAndIsCurrentWhileOpen) {
+    const fs::path main = open_main_log();
+    fs::create_directories(dir.path() / "scen.old");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"base.inp", "base.log"},
+        {"scen.old/input", "scen.old/input.log"},
+        {"two.dots.scn", "two.dots.log"},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input);
+        OpenScenLog(dir.file(input));
+        EXPECT_EQ(log_settings().file_log_name, dir.file(expected));
+        EXPECT_TRUE(log_settings().file_log_open);
+        EXPECT_EQ(log_settings().file_log_channel, 71);
+        EXPECT_EQ(log_settings().current_log_channel, 71);
+        EXPECT_FALSE(MainLogIsCurrent());
+        WarningMsg("Run", "into the file's log", true);
+        CloseScenLog();
+        EXPECT_TRUE(MainLogIsCurrent());
+        EXPECT_EQ(file_lines(dir.file(expected)),
+                  (std::vector<std::string>{kFirstLine, "Warning from Run:", "  into the file's log"}));
+    }
+    // Nothing of the files' messages reached the main log.
+    EXPECT_EQ(file_lines(main), std::vector<std::string>{kFirstLine});
+
+    // A second run of the same input replaces its log.
+    OpenScenLog(dir.file("base.inp"));
+    CloseScenLog();
+    EXPECT_EQ(file_lines(dir.file("base.log")), std::vector<std::string>{kFirstLine});
+
+    // With both closed no log is current.
+    CloseMainLog();
+    EXPECT_FALSE(log_settings().logging_on);
+    EXPECT_EQ(log_settings().current_log_channel, -1);
+}
+
+TEST_F(LogsTest, AnInputNamedLikeItsLogIsNeverWrittenOver) {
+    const fs::path input = dir.path() / "run.log";
+    write_text(input, "SCENARIO DATA\n");
+    OpenScenLog(input.string());
+    ErrorMsg("Run", "logged beside the input");
+    CloseScenLog();
+    EXPECT_EQ(test::read_file(input), "SCENARIO DATA\n");
+    EXPECT_EQ(log_settings().file_log_name, input.string() + ".log");
+    EXPECT_EQ(file_lines(input.string() + ".log"),
+              (std::vector<std::string>{kFirstLine, "ERROR from Run:", "  logged beside the input"}));
+}
+
+TEST_F(LogsTest, ALogThatCannotBeOpenedIsReportedOnTheConsole) {
+    const fs::path main = open_main_log();
+    const std::string missing_dir_input = dir.file("no_such_dir/base.inp");
+    OpenScenLog(missing_dir_input);
+    EXPECT_FALSE(log_settings().file_log_open);
+    EXPECT_EQ(log_settings().file_log_channel, -1);
+    EXPECT_TRUE(MainLogIsCurrent());
+    ASSERT_EQ(console().size(), 2u);
+    EXPECT_EQ(console()[0], "Warning from OpenScenLog:");
+    const std::string expected_text =
+        "  " + OpenErrText(ENOENT, dir.file("no_such_dir/base.log"), "WRITE");
+    EXPECT_EQ(console()[1], expected_text);
+    EXPECT_EQ(console()[1].substr(0, 8), "  Error ");
+    // The file's messages then go to the main log, the warning first.
+    InfoMsgConLog("Run", "to the main log");
+    EXPECT_EQ(file_lines(main), (std::vector<std::string>{kFirstLine, "Warning from OpenScenLog:", expected_text,
+                                                          "Info from Run:", "  to the main log"}));
+
+    CloseMainLog();
+    headless().console.clear();
+    log_settings().main_log_name = dir.file("no_such_dir/main.txt");
+    OpenMainLog();
+    EXPECT_FALSE(log_settings().main_log_open);
+    EXPECT_FALSE(log_settings().logging_on);
+    ASSERT_EQ(console().size(), 2u);
+    EXPECT_EQ(console()[0], "Warning from OpenMainLog:");
+    EXPECT_EQ(console()[1], "  " + OpenErrText(ENOENT, dir.file("no_such_dir/main_20191218103005.log"), "WRITE"));
+}
+
+}  // namespace
+}  // namespace zanto
