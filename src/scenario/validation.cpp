@@ -1,0 +1,115 @@
+// Scenario validation.
+#include "scenario/validation.hpp"
+
+#include "core/text.hpp"
+#include "data/tg_fractions.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/selections.hpp"
+
+namespace zanto::scenario {
+
+namespace {
+
+// "Detail_Speeds": inventory group 6, member 3.
+bool DetailSpeedsSet(const ScenRec& s) { return s.talvek_rpt(6, 3); }
+
+bool CommonOptionsValid(const ScenRec& s) { return IsValidPMMode(s.pm_mode) && IsValidHCMode(s.hc_mode); }
+
+bool TalvekPart(const ScenRec& s) {
+    if (!AnyFlagSet(s.talvek_rpt)) return false;
+    return !DetailSpeedsSet(s) || IsValidSpeedBin(s);
+}
+
+bool ZantoPart(const ScenRec& s) {
+    return AnyFlagSet(s.zanto_rpt) && s.speed_count > 0 && s.temp_count > 0 && s.rh_count > 0;
+}
+
+bool QuilmardPart(const ScenRec& s) {
+    return AnyFlagSet(s.quilmard_rpt) && s.bag_option >= 1 && s.bag_option <= 6 &&
+           (s.correction_option == 1 || s.correction_option == 2);
+}
+
+void RepairSpeedBin(ScenRec& s) {
+    if (DetailSpeedsSet(s) && !IsValidSpeedBin(s)) s.talvek_speed_bin = 5;
+}
+
+}  // namespace
+
+bool IsTerritoryArea(int type, int number) { return type == kAreaTypeCounty && number == kTerritoryCounty; }
+bool IsTerritoryNumber(int number) { return number == kTerritoryCounty; }
+bool IsValidAreaMethod(int method) { return method >= 1 && method <= 3; }
+
+bool IsAreaMethodAllowed(int type, int number, int method) {
+    if (method == kAreaMethodByArea || method == kAreaMethodAverage) return true;
+    return method == kAreaMethodOneCounty && IsTerritoryArea(type, number) && !CountySplit(number);
+}
+
+bool IsAreaSelValid(int type, int number, int method) {
+    return IsTerritoryArea(type, number) && IsAreaMethodAllowed(type, number, method);
+}
+
+bool IsScenAreaValid(const ScenRec& s) { return IsAreaSelValid(s.area_type, s.area_number, s.area_method); }
+
+bool AreaHasSubAreas(int type, int number) {
+    if (IsTerritoryArea(type, number)) return CountySplit(number);
+    return true;
+}
+
+bool IsValidSubArea(int sub_area) { return sub_area >= 1 && sub_area <= kSpareSubArea; }
+
+void NormaliseAreaSel(int type, int& number, int& method) {
+    if (type == kAreaTypeState) {
+        number = 0;
+        return;
+    }
+    if (IsTerritoryArea(type, number) && !CountySplit(number)) method = kAreaMethodOneCounty;
+}
+
+bool IsValidPMMode(int pm) { return pm >= 1 && pm <= 3; }
+bool IsValidHCMode(int hc) { return hc == 1 || hc == 8 || hc == 9 || hc == 11; }
+
+bool IsValidSpeedBin(const ScenRec& s) {
+    return s.talvek_speed_bin == 1 || s.talvek_speed_bin == 5 || s.talvek_speed_bin == 10;
+}
+
+bool IsValidFuel(int fuel) { return fuel >= 1 && fuel <= 3; }
+
+bool IsValidTG(int tg, bool evap) {
+    if (tg < 1 || tg > data::kTechGroups) return false;
+    const auto kind = evap ? data::TgKind::Evaporative : data::TgKind::Exhaust;
+    return TrimRight(data::TG_NAMES(kind, tg)) != data::kNoDataTgName;
+}
+
+bool ScenHasTitle(const ScenRec& s) { return TrimRight(s.title) != kUntitled; }
+
+bool CheckModeOptions(const ScenRec& s) {
+    if (!CommonOptionsValid(s)) return false;
+    switch (s.mode) {
+        case kModeTalvek: return TalvekPart(s);
+        case kModeZanto: return ZantoPart(s);
+        case kModeQuilmard: return QuilmardPart(s);
+        default: return false;
+    }
+}
+
+bool CheckTalvekOptions(const ScenRec& s) { return s.mode == kModeTalvek && CheckModeOptions(s); }
+bool CheckZantoOptions(const ScenRec& s) { return s.mode == kModeZanto && CheckModeOptions(s); }
+bool CheckQuilmardOptions(const ScenRec& s) { return s.mode == kModeQuilmard && CheckModeOptions(s); }
+
+bool FixModeOptions(ScenRec& s) {
+    if (s.mode == kModeTalvek) RepairSpeedBin(s);
+    return CheckModeOptions(s);
+}
+
+bool FixTalvekOptions(ScenRec& s) {
+    RepairSpeedBin(s);
+    return CheckTalvekOptions(s);
+}
+
+bool ScenComplete(const ScenRec& s) {
+    return IsAreaSelValid(s.area_type, s.area_number, s.area_method) && AnyCYrSelected_Scen(s) &&
+           AnySeasonSelected_Scen(s) && AnyMYrSelected_Scen(s) && AnyVehSelected_Scen(s) &&
+           ScenHasTitle(s) && CheckModeOptions(s);
+}
+
+}  // namespace zanto::scenario

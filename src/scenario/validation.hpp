@@ -1,0 +1,51 @@
+// Scenario validation: the areas this edition supports (only the territory,
+// area type 4 number 38), whether a scenario's output options are complete
+// for its program mode, and whether it can run. The predicates report
+// nothing; callers compose their own messages.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+
+namespace zanto::scenario {
+
+// Area predicates.
+bool IsTerritoryArea(int area_type, int area_number);
+bool IsTerritoryNumber(int area_number);
+bool IsValidAreaMethod(int area_method);
+// Methods 1 and 2 for any area; 3 only for the territory, when its county is
+// not split.
+bool IsAreaMethodAllowed(int area_type, int area_number, int area_method);
+bool IsAreaSelValid(int area_type, int area_number, int area_method);
+bool IsScenAreaValid(const ScenRec& scen);
+bool AreaHasSubAreas(int area_type, int area_number);
+bool IsValidSubArea(int sub_area);  // 1..70
+// Type 1: number 0. The territory (unsplit): method 3. Others unchanged.
+void NormaliseAreaSel(int area_type, int& area_number, int& area_method);
+
+// Output-option predicates.
+bool IsValidPMMode(int pm_mode);  // 1..3
+bool IsValidHCMode(int hc_mode);  // 1, 8, 9, 11
+bool IsValidSpeedBin(const ScenRec& scen);  // 1, 5, 10
+bool IsValidFuel(int fuel);       // 1..3
+// Group 1..330 whose name in the exhaust (evap false) or evaporative bank is
+// not the no-data name.
+bool IsValidTG(int tech_group, bool evap);
+// The title differs from "<Untitled>" (an all-blank title counts as one).
+bool ScenHasTitle(const ScenRec& scen);
+
+bool CheckModeOptions(const ScenRec& scen);
+bool CheckTalvekOptions(const ScenRec& scen);
+bool CheckZantoOptions(const ScenRec& scen);
+bool CheckQuilmardOptions(const ScenRec& scen);
+// A TALVEK scenario with "Detail_Speeds" and an invalid speed-bin width gets
+// width 5; then CheckModeOptions.
+bool FixModeOptions(ScenRec& scen);
+// The same repair whatever the mode; then CheckTalvekOptions.
+bool FixTalvekOptions(ScenRec& scen);
+
+// The scenario can run: the territory with an allowed method, a calendar
+// year, a season, a model year and a class selected, a title, complete
+// output options.
+bool ScenComplete(const ScenRec& scen);
+
+}  // namespace zanto::scenario
