@@ -1,12 +1,9 @@
-// Loaders of the built-in profile tables (see profile_tables.hpp).
+// The hourly-profile loading sequence; the other loaders declared in
+// profile_tables.hpp live beside their tables (im_rate_tables.cpp,
+// evap_tables.cpp, hourly_profiles.cpp, climate_tables.cpp).
 #include "data/profile_tables.hpp"
 
 namespace zanto::data {
-
-void Load_IM_StringencyRate_Defaults() {}
-void Load_IM_ChecksRate_Defaults() {}
-void Load_IM_TestRate_Defaults() {}
-void Load_EvapTemp_Defaults() {}
 
 void Load_Hourly_Profiles() {
     Load_Hourly_VKT_Pct();
@@ -15,16 +12,5 @@ void Load_Hourly_Profiles() {
     Load_Parked_Defaults();
     Load_Idle_Duration_Defaults();
 }
-void Load_Hourly_VKT_Pct() {}
-void Load_Trip_Duration_Defaults() {}
-void Load_Soak_Defaults() {}
-void Load_Parked_Defaults() {}
-void Load_Idle_Duration_Defaults() {}
-
-void Load_AreaWeight_Defaults() {}
-void Load_StartRate_Defaults() {}
-void Load_RVP_Defaults() {}
-void Load_Temp_Defaults() {}
-void Load_RH_Defaults() {}
 
 }  // namespace zanto::data

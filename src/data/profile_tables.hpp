@@ -3,6 +3,8 @@
 // distributions, and the per-area climate, start-rate and area-weight tables.
 // The program-data reset and the program-constant loading call these in their
 // fixed order; each puts the built-in values of its tables back in place.
+// The tables themselves: im_rate_tables.hpp, evap_tables.hpp,
+// hourly_profiles.hpp, climate_tables.hpp.
 #pragma once
 
 namespace zanto::data {

@@ -92,13 +92,30 @@ class Output:
         self.parts.append("\n".join(lines))
         self.names.append(name)
 
+    def strings(self, name, values, comment=""):
+        """Adds a table of texts (fixed data such as names), written as
+        `const char* const NAME[]` with its length in NAME_count."""
+        assert name.isidentifier(), name
+        lines = []
+        if comment:
+            lines.append("// " + comment)
+        lines.append("extern const char* const %s[];\nextern const std::size_t %s_count;" % (name, name))
+        lines.append("const char* const %s[] = {" % name)
+        for v in values:
+            assert all(32 <= ord(ch) < 127 for ch in v), v
+            lines.append("    \"%s\"," % v.replace("\\", "\\\\").replace('"', '\\"'))
+        lines.append("};")
+        lines.append("const std::size_t %s_count = %d;" % (name, len(values)))
+        self.parts.append("\n".join(lines))
+        self.names.append(name)
+
     def close(self):
         os.makedirs(self.folder, exist_ok=True)
         path = os.path.join(self.folder, "gen_%s.cpp" % self.module)
         text = ("// Built-in data tables made by tools/datagen (module %s). Generated: do not edit;\n"
                 "// change the generator and run it again.\n"
                 "#include \"data/defaults/gen_table.hpp\"\n\n"
-                "#include <cstdint>\n\n"
+                "#include <cstddef>\n#include <cstdint>\n\n"
                 "namespace zanto::data::gen {\n\n" % self.module
                 + "\n\n".join(self.parts) + "\n\n}  // namespace zanto::data::gen\n")
         with open(path, "w", newline="\n") as f:

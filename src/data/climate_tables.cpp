@@ -1,0 +1,59 @@
+// The per-area climate, start-rate and area-weight tables and their loaders.
+#include "data/climate_tables.hpp"
+
+#include "data/defaults/profile_builtin.hpp"
+#include "data/profile_gen_load.hpp"
+#include "data/profile_tables.hpp"
+
+#include <cassert>
+#include <cstddef>
+
+namespace zanto::data {
+
+ZANTO_PROGRAM_TABLE(RvpTable, RVP_TABLE)
+ZANTO_PROGRAM_TABLE(DiurnalProfileTable, TEMP_PROFILE)
+ZANTO_PROGRAM_TABLE(DiurnalProfileTable, RH_PROFILE)
+ZANTO_PROGRAM_TABLE(ClassFuelFactorTable, CLASS_FUEL_FACTOR)
+ZANTO_PROGRAM_TABLE(StartsPerDayTable, STARTS_PER_DAY)
+ZANTO_PROGRAM_TABLE(AreaAvgWeightTable, AREA_AVG_WEIGHT)
+
+// Every cell of every sub-area is written.
+void Load_RVP_Defaults() { detail::load_generated(gen::RVP_TABLE_DEFAULTS, RVP_TABLE()); }
+
+// Clears the whole table before writing the territory's slice, like the
+// humidity fill: a temperature edit of any other sub-area must not outlive the
+// scenario that made it.
+void Load_Temp_Defaults() {
+    TEMP_PROFILE().zero();
+    detail::load_generated(gen::TEMP_PROFILE_DEFAULTS, TEMP_PROFILE());
+}
+
+void Load_RH_Defaults() {
+    RH_PROFILE().zero();
+    detail::load_generated(gen::RH_PROFILE_DEFAULTS, RH_PROFILE());
+}
+
+void Load_StartRate_Defaults() {
+    CLASS_FUEL_FACTOR().zero();
+    STARTS_PER_DAY().zero();
+    detail::load_generated(gen::CLASS_FUEL_FACTOR_DEFAULTS, CLASS_FUEL_FACTOR());
+    detail::load_generated(gen::STARTS_PER_DAY_DEFAULTS, STARTS_PER_DAY());
+}
+
+// Every area averages to its own data (weight 1 on the diagonal). The
+// all-area slot 70 also gives each sub-area 1..69 its built-in share of the
+// whole (the shares sum to 1), for every class.
+void Load_AreaWeight_Defaults() {
+    AreaAvgWeightTable& w = AREA_AVG_WEIGHT();
+    w.zero();
+    for (SubArea i = 1; i <= kSubAreaCount; ++i)
+        for (VehClass v : index_range<VehClass>(1, 21)) w(i, v, i) = 1.0f;
+
+    const gen::GenTable<float>& shares = gen::AREA_AVG_SLOT70_SHARE_DEFAULTS;
+    assert(shares.value_count == static_cast<std::size_t>(kSubAreaCount - 1) && "one share per sub-area");
+    if (shares.value_count != static_cast<std::size_t>(kSubAreaCount - 1)) return;
+    for (VehClass v : index_range<VehClass>(1, 21))
+        for (SubArea i = 1; i < kSpareSubArea; ++i) w(kSpareSubArea, v, i) = shares.values[i - 1];
+}
+
+}  // namespace zanto::data

@@ -1,0 +1,86 @@
+// The built-in fleet and speed tables and the drivers that put their defaults
+// back: annual mileage accrual by age, population growth rates, base-year
+// population with its auxiliary twin, speed distributions and speed-correction
+// equations. The per-sub-area default data are applied basin by basin
+// (basins.hpp); parts of an array that no default covers keep their values.
+//
+// The arrays exist for the whole program run, zero-filled until the first
+// reset. Reals are single precision, first index fastest.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "core/table.hpp"
+#include "data/basins.hpp"
+
+#include <cstdint>
+
+namespace zanto::data {
+
+
+// Annual mileage accrual of a vehicle of each age, miles per year.
+using AccrualAgeTable = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+// Annual fractional growth of the population (0.01 is one per cent a year),
+// calendar years 1969..2041.
+using PopGrowthRateTable = Table<float, Dim<int, 1969, 2041>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>,
+                                 Dim<SubArea, 1, 70>>;
+// Vehicle population by age in each base data year 2002..2016, whole vehicles.
+using PopBaseTable = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>, Dim<int, 2002, 2016>,
+                           Dim<SubArea, 1, 70>>;
+
+// One speed-distribution record: four keys stored as reals and 16 rows of 19
+// speed bins in percent (each row sums to 100 or is all zero).
+struct SpeedDistRec {
+    static constexpr int kRows = 16;
+    static constexpr int kBins = 19;
+    float sub_area;
+    float calendar_year;
+    float last_hour;  // last hour 0..23 of the period of the day the record covers
+    float grade;      // 1..3
+    float pct[kRows][kBins];  // [row - 1][bin - 1]: the bin varies fastest
+
+    float value(int bin, int row) const noexcept { return pct[row - 1][bin - 1]; }
+};
+static_assert(sizeof(SpeedDistRec) == 308 * sizeof(float));
+inline constexpr int kSpeedDistRecords = 123;
+using SpeedDistTable = Table<SpeedDistRec, Dim<int, 1, kSpeedDistRecords>>;
+
+// One speed-correction equation: its type (-1: no equation) and six coefficients.
+struct ScfEqnRec {
+    std::int32_t type;
+    float coef[6];
+};
+inline constexpr ScfEqnRec kNoScfEqn = {-1, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+// Indexed by a code 1..10, the pollutant, the technology group 1..330, a code
+// 1..3 (the block's fourth index) and the set 1..3.
+using ScfEqnTable = Table<ScfEqnRec, Dim<int, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, 330>, Dim<int, 1, 3>,
+                          Dim<int, 1, 3>>;
+
+// The program-wide arrays.
+AccrualAgeTable& ACCRUAL_AGE();
+PopGrowthRateTable& Pop_Growth_Rate();
+PopBaseTable& POP_BASE();
+PopBaseTable& POP_BASE_AUX();
+SpeedDistTable& SPEED_DIST();
+ScfEqnTable& SCF_EQN();
+
+// Drivers (no arguments, no result, nothing reported).
+// Built-in accrual of sub-areas 1..69, basins 1..15 in order.
+void Load_Accrual_Defaults();
+// Built-in growth rates of sub-areas 1..69, basins 1..15 in order.
+void Load_Pop_Growth_Defaults();
+// Sub-area 70 of the growth rates: zero, then the built-in petrol and diesel
+// columns of class 19.
+void Reset_Growth_AllArea();
+// Base population of sub-areas 1..69 (only the territory carries values).
+void Load_PopBase_Defaults();
+// Zeroes sub-area 70 of the base population.
+void Zero_PopBase_AllArea();
+// Zeroes the auxiliary base population: sub-areas 1..69 basin by basin, then 70.
+void Reset_PopArrays();
+// Copies the 123 built-in speed-distribution records.
+void Load_SpeedDist_Defaults();
+// Rebuilds the speed-correction equations: every record empty, the built-in
+// equations of set 1 in six blocks, then set 1 copied into sets 2 and 3.
+void Load_SCF_Defaults();
+
+}  // namespace zanto::data

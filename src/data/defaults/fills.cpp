@@ -1,0 +1,31 @@
+// The default fill routines of the per-area and speed-correction tables. The
+// basin routines walk their sub-areas in ascending order; the per-sub-area
+// and per-block routines receive their built-in values with the data of each
+// table and write nothing until then.
+#include "data/defaults/fills.hpp"
+
+#include "data/basins.hpp"
+#include "data/step_trace.hpp"
+
+namespace zanto::data {
+
+namespace {
+template <class Fn>
+void each_member(int basin, const char* routine, Fn fn) {
+    for (const int sa : BasinSubAreas(basin)) {
+        TraceStep(routine, sa);
+        fn(sa);
+    }
+}
+}  // namespace
+
+void Fill_Accrual_Group(int basin) { each_member(basin, "Fill_Accrual_Area", Fill_Accrual_Area); }
+
+void Fill_GrowthRate_Group(int basin) { each_member(basin, "Fill_GrowthRate_Area", Fill_GrowthRate_Area); }
+
+void Reset_PopBase_Group(int basin) { each_member(basin, "Reset_PopBase_Area", Reset_PopBase_Area); }
+
+void Fill_SCF_Block_Lo(int /*fourth*/) {}
+void Fill_SCF_Block_Hi(int /*fourth*/) {}
+
+}  // namespace zanto::data

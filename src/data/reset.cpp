@@ -1,0 +1,119 @@
+// The program-data reset, the program-constant loading and the I/M defaults.
+#include "data/reset.hpp"
+
+#include "core/hooks.hpp"
+#include "data/dcv_tables.hpp"
+#include "data/default_tables.hpp"
+#include "data/profile_tables.hpp"
+#include "data/step_trace.hpp"
+#include "data/survival.hpp"
+#include "data/tg_fractions.hpp"
+#include "scenario/im_programs.hpp"
+
+#include <atomic>
+
+namespace zanto::data {
+
+namespace {
+
+std::atomic<bool> complete{false};
+
+// A cooperative stop point.
+void stop_point() {
+    TraceStep("StopCheck");
+    hooks::stop_check();
+}
+
+// Calls one loader, reporting it to the step trace first.
+template <class Fn>
+void step(const char* routine, Fn fn) {
+    TraceStep(routine);
+    fn();
+}
+
+// Marks the program data incomplete from the start of a driver; the driver
+// marks them complete (done) only when it reaches its end.
+class Incomplete {
+public:
+    Incomplete() { complete = false; }
+    Incomplete(const Incomplete&) = delete;
+    Incomplete& operator=(const Incomplete&) = delete;
+    void done() { complete = true; }
+};
+
+void load_prog_const() {
+    stop_point();
+    step("IMCopyConstDefaults", scenario::IMCopyConstDefaults);
+    stop_point();
+    step("Load_Evap_TG_Fracs", Load_Evap_TG_Fracs);
+    stop_point();
+    step("Load_Exh_TG_Fracs", Load_Exh_TG_Fracs);
+    stop_point();
+    step("Load_Accrual_Defaults", Load_Accrual_Defaults);
+    stop_point();
+    step("Load_StartRate_Defaults", Load_StartRate_Defaults);
+    stop_point();
+    step("Load_SpeedDist_Defaults", Load_SpeedDist_Defaults);
+    stop_point();
+    step("Load_RVP_Defaults", Load_RVP_Defaults);
+    stop_point();
+    step("Load_Temp_Defaults", Load_Temp_Defaults);
+    stop_point();
+    step("Load_RH_Defaults", Load_RH_Defaults);
+    stop_point();
+}
+
+void set_im_defaults() {
+    step("IMSetDefaults", scenario::IMSetDefaults);
+    scenario::IMAreaDataTable& areas = scenario::IMAreaData();
+    for (int sa = 1; sa <= scenario::kIMAreaCount; ++sa) {
+        areas.area(sa).item_count = 1;
+        areas.area(sa).item(1).key = 0;
+    }
+}
+
+}  // namespace
+
+bool ProgData_Complete() noexcept { return complete; }
+
+void Reset_All_ProgData() {
+    Incomplete mark;
+    stop_point();
+    step("Load_IM_StringencyRate_Defaults", Load_IM_StringencyRate_Defaults);
+    step("Load_IM_ChecksRate_Defaults", Load_IM_ChecksRate_Defaults);
+    step("Load_IM_TestRate_Defaults", Load_IM_TestRate_Defaults);
+    stop_point();
+    step("Load_PopBase_Defaults", Load_PopBase_Defaults);
+    step("Zero_PopBase_AllArea", Zero_PopBase_AllArea);
+    stop_point();
+    step("Load_Pop_Growth_Defaults", Load_Pop_Growth_Defaults);
+    step("Reset_Growth_AllArea", Reset_Growth_AllArea);
+    stop_point();
+    step("Reset_PopArrays", Reset_PopArrays);
+    stop_point();
+    step("Load_Hourly_Profiles", Load_Hourly_Profiles);
+    stop_point();
+    step("Surv_Zero_To_One", Surv_Zero_To_One);
+    // The survival tables start every input file from the built-in rates, so
+    // a survival file of one input file does not reach the next.
+    step("Surv_Restore_Defaults", Surv_Restore_Defaults);
+    step("Load_AreaWeight_Defaults", Load_AreaWeight_Defaults);
+    step("Load_EvapTemp_Defaults", Load_EvapTemp_Defaults);
+    step("Load_SCF_Defaults", Load_SCF_Defaults);
+    step("Set_IM_Defaults", set_im_defaults);
+    step("Load_ProgConst_Defaults", load_prog_const);
+    step("Reset_DCV_Year_TG", Reset_DCV_Year_TG);
+    step("Reset_DCV_Programs", Reset_DCV_Programs);
+    mark.done();
+}
+
+void Load_ProgConst_Defaults() {
+    const bool was_complete = complete;
+    Incomplete mark;
+    load_prog_const();
+    if (was_complete) mark.done();
+}
+
+void Set_IM_Defaults() { set_im_defaults(); }
+
+}  // namespace zanto::data

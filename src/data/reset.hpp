@@ -1,0 +1,26 @@
+// The three routines that put the program data back to their built-in values:
+//  - Reset_All_ProgData: everything, before every input file is read, when the
+//    scenario editor opens and at the first level of the editors' data
+//    preparation;
+//  - Load_ProgConst_Defaults: the program constants that one scenario's data
+//    edits change, before each scenario;
+//  - Set_IM_Defaults: the built-in I/M programme table and the per-sub-area
+//    I/M schedule defaults.
+// The first two are fixed sequences of loader calls with cooperative stop
+// points between groups of steps (the run's stop check, which ends the
+// calculation thread by unwinding when a stop has been requested and returns
+// at once on any other thread).
+#pragma once
+
+namespace zanto::data {
+
+void Reset_All_ProgData();
+void Load_ProgConst_Defaults();
+void Set_IM_Defaults();
+
+// False from the start of a reset or program-constant load until it has run
+// to its end: a stop that ended the calculation thread part-way leaves it
+// false, and whoever next needs the program data resets them first.
+bool ProgData_Complete() noexcept;
+
+}  // namespace zanto::data

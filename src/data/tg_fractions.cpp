@@ -1,0 +1,47 @@
+// The technology-group fraction tables, their default loaders and the group
+// names.
+#include "data/tg_fractions.hpp"
+
+#include "data/defaults/builtin.hpp"
+
+namespace zanto::data {
+
+TgFracTable& EXH_TG_FRAC() {
+    static TgFracTable t;
+    return t;
+}
+
+TgFracTable& EVAP_TG_FRAC() {
+    static TgFracTable t;
+    return t;
+}
+
+void Load_Evap_TG_Fracs() {
+    TgFracTable& t = EVAP_TG_FRAC();
+    t.zero();
+    gen::load_into(gen::EVAP_TG_FRAC_DEFAULTS, t.raw());
+}
+
+void Load_Exh_TG_Fracs() {
+    TgFracTable& t = EXH_TG_FRAC();
+    t.zero();
+    gen::load_into(gen::EXH_TG_FRAC_DEFAULTS, t.raw());
+}
+
+namespace {
+const char* entry(const char* const* table, int group) noexcept {
+    if (group < 1 || group > kTechGroups) return "";
+    return table[group - 1];
+}
+}  // namespace
+
+std::string_view TG_NAMES(TgKind kind, int group) noexcept {
+    return entry(kind == TgKind::Exhaust ? gen::EXH_TG_NAME_DEFAULTS : gen::EVAP_TG_NAME_DEFAULTS, group);
+}
+
+char TG_FUEL_LETTER(TgKind kind, int group) noexcept {
+    const char* f = entry(kind == TgKind::Exhaust ? gen::EXH_TG_FUEL_DEFAULTS : gen::EVAP_TG_FUEL_DEFAULTS, group);
+    return f[0] != '\0' ? f[0] : ' ';
+}
+
+}  // namespace zanto::data

@@ -1,0 +1,62 @@
+// The activity arrays: shapes and index orders, one allocation reused by
+// every zeroing, and zeroing by sub-area slice.
+#include "data/activity.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zanto;
+using namespace zanto::data;
+
+TEST(ActivityArrays, ShapesAndIndexOrders) {
+    static_assert(OdoAgeTable::size() == 198450);
+    static_assert(OdoAgeVktwTable::size() == 66150);
+    static_assert(AreaVktTable::size() == 6615000);
+    static_assert(AreaHourAgeTable::size() == 6615000);
+    static_assert(AreaAgePopTable::size() == 264600);
+    // Travel has the hour first; starts and idle time the age first.
+    EXPECT_EQ(AreaVktTable::offset(2, 1, VehClass::PC, Fuel::Petrol, 1), 1u);
+    EXPECT_EQ(AreaVktTable::offset(1, 2, VehClass::PC, Fuel::Petrol, 1), 25u);
+    EXPECT_EQ(AreaHourAgeTable::offset(2, 1, VehClass::PC, Fuel::Petrol, 1), 1u);
+    EXPECT_EQ(AreaHourAgeTable::offset(1, 2, VehClass::PC, Fuel::Petrol, 1), 45u);
+    // Odometer: fuel before class; population: class before fuel.
+    EXPECT_EQ(OdoAgeTable::offset(1, Fuel::Diesel, VehClass::PC, 1), 45u);
+    EXPECT_EQ(AreaAgePopTable::offset(1, VehClass::TAXI, Fuel::Petrol, 1), 45u);
+    // The day slot of all fuels is the last cell of an (age, class) group.
+    EXPECT_EQ(AreaVktTable::offset(25, 45, VehClass::P5, Fuel::All, 70), AreaVktTable::size() - 1);
+}
+
+TEST(ActivityArrays, AllocatedOnceAndZeroedBySlice) {
+    Zero_All_Area_Activity();
+    ASSERT_TRUE(Area_Activity_Allocated());
+    float* const vkt = AREA_VKT().data();
+    float* const odo = ODO_AGE().data();
+
+    ActivityArrays& a = Area_Activity();
+    auto mark = [](auto& t) { t.fill(7.0f); };
+    mark(a.odo_age); mark(a.odo_age_vktw); mark(a.area_vkt); mark(a.area_starts);
+    mark(a.area_idle); mark(a.all_area_age_pop); mark(a.area_age_pop_b); mark(a.area_age_pop_c);
+
+    Zero_Area_Activity(43);
+    Zero_Area_Activity(0);   // outside 1..70: nothing
+    Zero_Area_Activity(71);
+    auto check = [](const auto& t, const char* name) {
+        using T = std::decay_t<decltype(t)>;
+        constexpr std::size_t slice = T::size() / 70;
+        const float* d = t.data();
+        EXPECT_TRUE(std::all_of(d + 42 * slice, d + 43 * slice, [](float v) { return v == 0.0f; })) << name;
+        EXPECT_TRUE(std::all_of(d, d + 42 * slice, [](float v) { return v == 7.0f; })) << name;
+        EXPECT_TRUE(std::all_of(d + 43 * slice, d + 70 * slice, [](float v) { return v == 7.0f; })) << name;
+    };
+    check(a.odo_age, "ODO_AGE"); check(a.odo_age_vktw, "ODO_AGE_VKTW"); check(a.area_vkt, "AREA_VKT");
+    check(a.area_starts, "AREA_STARTS"); check(a.area_idle, "AREA_IDLE");
+    check(a.all_area_age_pop, "ALL_AREA_AGE_POP"); check(a.area_age_pop_b, "AREA_AGE_POP_B");
+    check(a.area_age_pop_c, "AREA_AGE_POP_C");
+
+    Zero_All_Area_Activity();
+    EXPECT_EQ(AREA_VKT().data(), vkt);  // the storage is reused
+    EXPECT_EQ(ODO_AGE().data(), odo);
+    EXPECT_TRUE(std::all_of(a.area_idle.raw().begin(), a.area_idle.raw().end(), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(std::all_of(a.odo_age.raw().begin(), a.odo_age.raw().end(), [](float v) { return v == 0.0f; }));
+}

@@ -1,0 +1,328 @@
+// Invariant checkers of the program-data tables (see table_checks.hpp).
+#include "table_checks.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace zanto::test {
+
+using data::TgFracTable;
+using data::TgKind;
+
+namespace {
+
+template <class... A>
+std::string text(const A&... a) {
+    std::ostringstream os;
+    (os << ... << a);
+    return os.str();
+}
+
+std::vector<int> row_groups(const TgFracTable& t, int year, VehClass c) {
+    std::vector<int> g;
+    for (int tg = 1; tg <= data::kTechGroups; ++tg)
+        if (t(tg, year, c) != 0.0f) g.push_back(tg);
+    return g;
+}
+
+std::vector<int> range(int a, int b) {
+    std::vector<int> v;
+    for (int i = a; i <= b; ++i) v.push_back(i);
+    return v;
+}
+
+std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+// Rows the model documents: class, first and last model year, and the
+// (group, percent) cells.
+struct KnownRow {
+    VehClass cls;
+    int first, last;
+    std::vector<std::pair<int, float>> cells;
+};
+
+void check_known(const TgFracTable& t, const std::vector<KnownRow>& rows, const char* kind, Faults& f) {
+    for (const KnownRow& r : rows)
+        for (int y = r.first; y <= r.last; ++y) {
+            std::vector<int> want;
+            for (auto [g, v] : r.cells) {
+                want.push_back(g);
+                if (std::bit_cast<std::uint32_t>(t(g, y, r.cls)) != std::bit_cast<std::uint32_t>(v))
+                    f.push_back(text(kind, " class ", index_value(r.cls), " year ", y, " group ", g, ": ",
+                                     t(g, y, r.cls), " not ", v));
+            }
+            if (row_groups(t, y, r.cls) != want)
+                f.push_back(text(kind, " class ", index_value(r.cls), " year ", y, ": other groups in the row"));
+        }
+}
+
+struct TgExpected {
+    TgKind kind;
+    const char* label;
+    int max_groups;
+    std::map<int, int> groups_per_row;  // groups -> rows
+    int cells, distinct;
+    float min_share;
+    std::map<int, std::vector<int>> class_groups;  // class -> groups carrying shares
+};
+
+Faults check_tg(const TgFracTable& t, const TgExpected& s) {
+    Faults f;
+    std::map<int, int> hist;
+    std::set<int> distinct;
+    int cells = 0;
+    float min_share = 1000.0f;
+    for (int c = 1; c <= 21; ++c) {
+        const VehClass cls = index_from<VehClass>(c);
+        std::set<int> used;
+        for (int y = 1965; y <= 2040; ++y) {
+            const auto g = row_groups(t, y, cls);
+            const bool listed = s.class_groups.count(c) != 0;
+            if (!listed) {
+                if (!g.empty()) f.push_back(text(s.label, " class ", c, " year ", y, ": row not empty"));
+                continue;
+            }
+            if (g.empty() || static_cast<int>(g.size()) > s.max_groups) {
+                f.push_back(text(s.label, " class ", c, " year ", y, ": ", g.size(), " groups"));
+                continue;
+            }
+            ++hist[static_cast<int>(g.size())];
+            cells += static_cast<int>(g.size());
+            for (int tg : g) {
+                const float v = t(tg, y, cls);
+                used.insert(tg);
+                distinct.insert(tg);
+                if (!(v > 0.0f && v <= 100.0f)) f.push_back(text(s.label, " share out of range: ", v));
+                if (v < min_share) min_share = v;
+                if (TG_NAMES(s.kind, tg) == data::kNoDataTgName || TG_NAMES(s.kind, tg).empty() ||
+                    TG_FUEL_LETTER(s.kind, tg) == ' ')
+                    f.push_back(text(s.label, " group ", tg, " carries a share but has no name or fuel"));
+            }
+            const float sum = row_sum(t, y, cls);
+            const bool odd = s.kind == TgKind::Exhaust && c == 15 && y >= 2000 && y <= 2002;
+            if (!(std::fabs(sum - 100.0f) < (odd ? 0.001f : 0.0001f)))
+                f.push_back(text(s.label, " class ", c, " year ", y, ": row sums to ", sum));
+            if (g.size() == 1 && t(g[0], y, cls) != 100.0f)
+                f.push_back(text(s.label, " class ", c, " year ", y, ": single group not 100"));
+        }
+        if (s.class_groups.count(c)) {
+            const auto& want = s.class_groups.at(c);
+            if (used != std::set<int>(want.begin(), want.end()))
+                f.push_back(text(s.label, " class ", c, ": groups carrying shares differ"));
+        }
+    }
+    if (hist != s.groups_per_row) f.push_back(text(s.label, ": rows by group count differ"));
+    if (cells != s.cells) f.push_back(text(s.label, ": ", cells, " cells"));
+    if (static_cast<int>(distinct.size()) != s.distinct) f.push_back(text(s.label, ": ", distinct.size(), " groups"));
+    if (min_share != s.min_share) f.push_back(text(s.label, ": smallest share ", min_share));
+    return f;
+}
+
+}  // namespace
+
+std::string joined(const Faults& f) {
+    std::string s;
+    for (const auto& x : f) s += x + "\n";
+    return s;
+}
+
+float row_sum(const TgFracTable& t, int year, VehClass c) {
+    float s = 0.0f;
+    for (int tg = 1; tg <= data::kTechGroups; ++tg) s += t(tg, year, c);
+    return s;
+}
+
+Faults check_exh_tg_frac(const TgFracTable& t) {
+    TgExpected s{TgKind::Exhaust, "exhaust", 7, {{1, 814}, {2, 281}, {3, 94}, {4, 14}, {5, 6}, {6, 6}, {7, 1}},
+             1787, 163, 0.004508f, {}};
+    s.class_groups = {
+        {1, join({{1, 8, 10, 13, 23, 24, 29, 39}, range(171, 177)})},
+        {2, {24, 29, 39, 71, 73, 19, 20, 21, 22, 25, 27, 47}},
+        {3, join({{1, 8, 9, 15, 18, 28, 30, 38, 179}, range(181, 185), {195, 196}})},
+        {4, join({{1, 9, 15, 18, 28, 30, 38}, range(179, 185), {195, 196}})},
+        {5, {119, 121, 122, 127, 128, 132, 133, 134, 139}},
+        {6, {124, 125, 126, 129, 130, 131, 135, 136, 137, 138}},
+        {7, join({{154, 155, 157}, range(159, 166)})},
+        {8, join({range(187, 194), {48, 49, 50, 51, 56, 58}})},
+        {9, join({{16, 17, 26, 31, 41}, range(79, 85), {95}})},
+        {10, join({{33, 36, 37, 87, 88, 89}, range(200, 204), {140, 141, 142, 149, 150, 151}})},
+        {11, {91, 92, 97, 98, 102, 103, 104}},
+        {12, {44, 45, 46, 93, 99, 100, 101, 105}},
+        {13, join({{54, 55, 57}, range(59, 66)})},
+        {14, {107, 109, 110, 111, 112, 114, 116, 118}},
+        {15, join({{215, 217}, range(219, 224), range(226, 229)})},
+        {16, {263, 266, 277, 278}},
+    };
+    Faults f = check_tg(t, s);
+    // The smallest share sits where the model documents it.
+    if (t(173, 2005, VehClass::PC) != 0.004508f) f.push_back("exhaust: PC 2005 group 173 is not the smallest share");
+    check_known(t,
+                {
+                    {VehClass::PC, 1972, 1975, {{1, 100.0f}}},
+                    {VehClass::PC, 2010, 2010, {{24, 99.61268f}, {176, 0.3873193f}}},
+                    {VehClass::PC, 2012, 2012,
+                     {{24, 37.84168f}, {29, 62.02562f}, {174, 0.0342348f}, {175, 0.0453811f}, {176, 0.0530773f}}},
+                    {VehClass::PC, 2018, 2040, {{39, 96.68099f}, {177, 3.3190114f}}},
+                    {VehClass::FBDD, 2001, 2001,
+                     {{220, 5.882f}, {221, 24.118f}, {222, 0.588f}, {223, 0.882f}, {227, 0.588f}, {228, 16.176f},
+                      {229, 51.765f}}},
+                    {VehClass::MC, 1965, 1998, {{263, 100.0f}}},
+                    {VehClass::MC, 1999, 1999, {{263, 73.82388f}, {266, 26.17612f}}},
+                    {VehClass::MC, 2000, 2008, {{266, 100.0f}}},
+                    {VehClass::MC, 2009, 2019, {{277, 100.0f}}},
+                    {VehClass::MC, 2020, 2020, {{277, 75.58f}, {278, 24.42f}}},
+                    {VehClass::MC, 2021, 2040, {{277, 2.32f}, {278, 97.68f}}},
+                },
+                "exhaust", f);
+    // The three FBDD rows that miss 100 by just under 0.001 in single precision.
+    const float want[] = {100.000999f, 99.999001f, 99.999001f};
+    for (int y = 2000; y <= 2002; ++y)
+        if (row_sum(t, y, VehClass::FBDD) != want[y - 2000])
+            f.push_back(text("exhaust FBDD ", y, ": sum ", row_sum(t, y, VehClass::FBDD)));
+    double exact = 0.0;
+    for (int tg = 1; tg <= data::kTechGroups; ++tg) exact += t(tg, 2002, VehClass::FBDD);
+    if (!(std::fabs(exact - 100.0) > 0.001)) f.push_back("exhaust FBDD 2002: exact sum within 0.001");
+    int no_data = 0;
+    for (int tg = 1; tg <= data::kTechGroups; ++tg) no_data += TG_NAMES(TgKind::Exhaust, tg) == data::kNoDataTgName;
+    if (no_data != 77) f.push_back(text("exhaust: ", no_data, " groups without data"));
+    return f;
+}
+
+Faults check_evap_tg_frac(const TgFracTable& t) {
+    const std::vector<int> heavy = {21, 22, 23, 25, 30, 31, 32, 33, 34, 35};
+    const std::vector<int> spare = join({range(21, 26), range(28, 37)});
+    const std::vector<int> light = {21, 27, 34};
+    TgExpected s{TgKind::Evaporative, "evaporative", 4, {{1, 1284}, {2, 137}, {3, 172}, {4, 3}}, 2086, 21, 0.4f, {}};
+    s.class_groups = {{1, {1, 7, 9, 14}}, {2, {21, 28, 35}}, {3, light}, {4, light}, {9, light}, {10, light},
+                      {16, {1, 9}},       {17, spare},       {20, spare}, {21, spare}};
+    for (int c : {5, 6, 7, 8, 11, 12, 13, 14, 15, 18, 19}) s.class_groups[c] = heavy;
+    Faults f = check_tg(t, s);
+    std::vector<KnownRow> known = {
+        {VehClass::PC, 1965, 1991, {{1, 100.0f}}},
+        {VehClass::PC, 1992, 1992, {{7, 62.6305f}, {9, 37.3695f}}},
+        {VehClass::PC, 2001, 2040, {{14, 100.0f}}},
+        {VehClass::MC, 1965, 2019, {{1, 100.0f}}},
+        {VehClass::MC, 2020, 2020, {{1, 75.58f}, {9, 24.42f}}},
+        {VehClass::MC, 2021, 2040, {{1, 2.32f}, {9, 97.68f}}},
+        {VehClass::P1, 1965, 1969, {{21, 100.0f}}},
+        {VehClass::P1, 2005, 2005, {{34, 7.8f}, {35, 64.5f}, {36, 0.4f}, {37, 27.3f}}},
+    };
+    for (VehClass c : {VehClass::P1, VehClass::P4, VehClass::P5})
+        known.push_back({c, 2018, 2040, {{35, 28.0f}, {36, 2.4f}, {37, 69.6f}}});
+    check_known(t, known, "evaporative", f);
+    for (int y = 1993; y <= 2000; ++y)
+        if (row_groups(t, y, VehClass::PC) != std::vector<int>{7, 9})
+            f.push_back(text("evaporative PC ", y, ": not groups 7 and 9"));
+    for (int tg : {16, 36})
+        if (TG_FUEL_LETTER(TgKind::Evaporative, tg) != 'E') f.push_back(text("evaporative group ", tg, " not E"));
+    for (int tg = 18; tg <= 20; ++tg)
+        if (TG_NAMES(TgKind::Evaporative, tg) != data::kNoDataTgName)
+            f.push_back(text("evaporative group ", tg, " has a name"));
+    for (int tg = 38; tg <= data::kTechGroups; ++tg)
+        if (!TG_NAMES(TgKind::Evaporative, tg).empty()) f.push_back(text("evaporative group ", tg, " has a name"));
+    return f;
+}
+
+Faults check_survival(const data::SurvivalTable& t, bool vq25, bool fixed) {
+    Faults f;
+    int empty_rows = 0;
+    for (int fu = 1; fu <= 3; ++fu)
+        for (int c = 1; c <= 21; ++c) {
+            const Fuel fuel = index_from<Fuel>(fu);
+            const VehClass cls = index_from<VehClass>(c);
+            const bool no_data = vq25 ? (fu == 3 && !(c <= 2 || (c >= 8 && c <= 10) || c == 17 || c == 19))
+                                      : (c >= 17 || (fu == 3 && !(c <= 2 || (c >= 8 && c <= 10))));
+            empty_rows += no_data;
+            for (int a = 0; a <= 45; ++a) {
+                const float v = t(a, cls, fuel);
+                if (no_data) {
+                    if (v != (fixed ? 1.0f : 0.0f))
+                        f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v, " in a row without data"));
+                } else if (a == 0 ? v != 1.0f : !(v > 0.0f && v <= t(a - 1, cls, fuel))) {
+                    f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v));
+                }
+            }
+        }
+    if (empty_rows != (vq25 ? 14 : 26)) f.push_back(text("survival: ", empty_rows, " rows without data"));
+    return f;
+}
+
+Faults check_speed_dist(const data::SpeedDistTable& t) {
+    Faults f;
+    std::vector<std::pair<int, std::vector<int>>> years = {{1996, {5, 8, 11, 14, 17, 23}}};
+    for (int y : {2010, 2013, 2015, 2016, 2040}) years.push_back({y, {6, 7, 9, 16, 19, 22, 23}});
+    int k = 1;
+    for (const auto& [year, periods] : years)
+        for (int last : periods)
+            for (int grade = 1; grade <= 3; ++grade, ++k) {
+                if (k > data::kSpeedDistRecords) {
+                    f.push_back("speed distributions: too few records");
+                    return f;
+                }
+                const data::SpeedDistRec& r = t(k);
+                if (r.sub_area != 43.0f || r.calendar_year != static_cast<float>(year) ||
+                    r.last_hour != static_cast<float>(last) || r.grade != static_cast<float>(grade))
+                    f.push_back(text("speed record ", k, ": keys out of order"));
+                for (int row = 1; row <= data::SpeedDistRec::kRows; ++row) {
+                    float s = 0.0f;
+                    for (int bin = 1; bin <= data::SpeedDistRec::kBins; ++bin) {
+                        const float v = r.value(bin, row);
+                        if (!(v >= 0.0f && v <= 100.0f)) f.push_back(text("speed record ", k, ": share ", v));
+                        s += v;
+                    }
+                    const bool ok = grade == 1 ? std::fabs(s - 100.0f) < 0.001f : s == 0.0f;
+                    if (!ok) f.push_back(text("speed record ", k, " row ", row, ": sums to ", s));
+                }
+            }
+    if (k - 1 != data::kSpeedDistRecords) f.push_back("speed distributions: record count");
+    return f;
+}
+
+Faults check_scf_eqn(const data::ScfEqnTable& t) {
+    Faults f;
+    constexpr std::size_t per_set = data::ScfEqnTable::size() / 3;
+    if (std::memcmp(t.data(), t.data() + per_set, per_set * sizeof(data::ScfEqnRec)) != 0 ||
+        std::memcmp(t.data(), t.data() + 2 * per_set, per_set * sizeof(data::ScfEqnRec)) != 0)
+        f.push_back("speed correction: sets 2 and 3 differ from set 1");
+    // Records outside the covered cells (first index 1..5 with pollutants 1,
+    // 2, 3, 6, 10; first index 8, 9 with pollutant 6) and groups are empty.
+    auto covered_group = [](int tg) {
+        const std::pair<int, int> spans[] = {{1, 74},    {76, 100},  {101, 144}, {149, 166}, {170, 196},
+                                             {200, 211}, {215, 237}, {240, 251}, {260, 278}};
+        for (auto [a, b] : spans)
+            if (tg >= a && tg <= b) return true;
+        return false;
+    };
+    for (int set = 1; set <= 3; ++set)
+        for (int fourth = 1; fourth <= 3; ++fourth)
+            for (int tg = 1; tg <= 330; ++tg)
+                for (int p = 1; p <= 11; ++p)
+                    for (int m = 1; m <= 10; ++m) {
+                        const bool cell = (m <= 5 && (p == 1 || p == 2 || p == 3 || p == 6 || p == 10)) ||
+                                          ((m == 8 || m == 9) && p == 6);
+                        const data::ScfEqnRec& r = t(m, index_from<Pollutant>(p), tg, fourth, set);
+                        if (cell && covered_group(tg)) {
+                            if (r.type != -1 && (r.type < 102 || r.type > 165))
+                                f.push_back(text("speed correction: type ", r.type));
+                            continue;
+                        }
+                        if (std::memcmp(&r, &data::kNoScfEqn, sizeof r) != 0) {
+                            f.push_back(text("speed correction: record (", m, ", ", p, ", ", tg, ", ", fourth, ", ",
+                                             set, ") not empty"));
+                            return f;
+                        }
+                    }
+    return f;
+}
+
+}  // namespace zanto::test
