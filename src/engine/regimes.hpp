@@ -1,0 +1,133 @@
+// The shared vocabulary of the basic-rate and correction-factor steps: the
+// five emission regimes, the regime sets of the rate arrays, the ten basic
+// modes with their names, which modes and pollutants have basic rates, the
+// light-duty (unified-cycle) classes, and the rate and fraction arrays of the
+// technology groups of the current model year.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "core/table.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace zanto::engine {
+
+// Emission regimes 1..5.
+enum class Regime : int { Normal = 1, Moderate, High, VeryHigh, SuperHigh };
+
+// Regime sets, the last index of the basic-rate arrays: 0 the fraction-weighted
+// sum over all regimes, 1 Normal, 2 Moderate, High and Very High together,
+// 3 Super High alone.
+enum class RegimeSet : int { ALL = 0, NORM = 1, MODR = 2, HIGH = 3 };
+
+inline constexpr int kRegimes = 5;
+inline constexpr Regime kAllRegimes[kRegimes] = {Regime::Normal, Regime::Moderate, Regime::High,
+                                                 Regime::VeryHigh, Regime::SuperHigh};
+inline constexpr int kBasicModes = 10;
+inline constexpr int kAges = 45;
+inline constexpr int kTgSlotsUsed = 10;  // technology-group slots the calculations use
+
+// The regime set a regime belongs to.
+constexpr RegimeSet RegimeSetOf(Regime r) noexcept {
+    switch (r) {
+    case Regime::Normal: return RegimeSet::NORM;
+    case Regime::SuperHigh: return RegimeSet::HIGH;
+    default: return RegimeSet::MODR;
+    }
+}
+
+// Column text of a regime in the regime-fraction reports.
+constexpr std::string_view RegimeColumnText(Regime r) noexcept {
+    constexpr std::array<std::string_view, 5> texts = {"Normal", "Moderate", "High", "VeryHi", "SuperHi"};
+    return texts[static_cast<std::size_t>(static_cast<int>(r) - 1)];
+}
+
+// Heading of the regime-fraction report files.
+inline constexpr std::string_view kRegFracHeading = "IMVehMYr  TGAgePol Normal  ModerateHigh    VeryHi  SuperHi";
+
+// Basic-mode names, 8 characters each: column 1 and 2 the evaporative names,
+// columns 3 and 4 the exhaust names (mode 1..10, column 1..4).
+using BModeNameTable = std::array<std::array<std::string_view, 4>, kBasicModes>;
+inline constexpr BModeNameTable BMODE_NAME = {{
+    {" Ht Sk  ", " Ht Sk  ", "FTP Bag1", "FTP Bag1"},
+    {" Rn Ls  ", " Rn Ls  ", "FTP Bag2", "FTP Bag2"},
+    {"  PRL   ", "  PRL   ", "FTP Bag3", "FTP Bag3"},
+    {"  MDRL  ", "  MDRL  ", " UC 1   ", " UC 1   "},
+    {" RestL  ", " RestL  ", " UC 2   ", " UC 2   "},
+    {"  PDI   ", "  PDI   ", "UC1 Strt", "UC1 Strt"},
+    {"  MDDI  ", "  MDDI  ", " Idle   ", " Idle   "},
+    {"  Drnl  ", "  Drnl  ", " MODE8  ", " MODE8  "},
+    {" MODE9  ", " MODE9  ", " MODE9  ", " MODE9  "},
+    {" MOD10  ", " MOD10  ", "FTP COMP", "FTP COMP"},
+}};
+
+// Name of basic mode 1..10 in column 1..4 (empty outside those ranges).
+constexpr std::string_view BModeName(int mode, int column) noexcept {
+    if (mode < 1 || mode > kBasicModes || column < 1 || column > 4) return {};
+    return BMODE_NAME[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+// True for the pollutants whose basic rates are computed.
+constexpr bool POL_CALC(Pollutant p) noexcept {
+    switch (p) {
+    case Pollutant::THC: case Pollutant::CO: case Pollutant::NOx: case Pollutant::EvapHC:
+    case Pollutant::SOx: case Pollutant::PM: case Pollutant::Pb: case Pollutant::CO2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True for the basic modes 1..10 that exist for a pollutant.
+constexpr bool MODE_ON(int mode, Pollutant p) noexcept {
+    if (mode < 1 || mode > kBasicModes) return false;
+    if (p == Pollutant::PM) return true;
+    if (p == Pollutant::EvapHC) return mode <= 4 || mode == 6 || mode == 7;
+    return mode <= 7 || mode == 10;
+}
+
+// The composite mode of a pollutant (built from other modes): 10, or 0 for
+// evaporative HC, which has none.
+constexpr int COMP_MODE(Pollutant p) noexcept { return p == Pollutant::EvapHC ? 0 : 10; }
+
+// True for the classes measured on the unified cycle: PC, TAXI, LGV3, LGV4,
+// PV4 and MC.
+constexpr bool UC_CLASS(VehClass c) noexcept {
+    switch (c) {
+    case VehClass::PC: case VehClass::TAXI: case VehClass::LGV3: case VehClass::LGV4:
+    case VehClass::PV4: case VehClass::MC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The basic mode of running exhaust for a class: UC bag 2 or FTP bag 2.
+constexpr int RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? 5 : 2; }
+
+// Basic rates of the technology groups of the current model year by age,
+// pollutant, basic mode, slot 1..10 and regime set. Run work arrays: the run
+// driver allocates them per scenario and zeroes them per model year.
+using TgBerTable = Table<float, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
+                         Dim<int, 1, kTgSlotsUsed>, Dim<RegimeSet, 0, 3>>;
+
+// Per-group work arrays of the exhaust basic-rate step, overwritten for each
+// exhaust technology group and read by the I/M step of the same group.
+// Rate of each regime by age, pollutant and basic mode.
+using RegBerTable = Table<float, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
+                          Dim<Regime, 1, 5>>;
+// Final regime fractions by regime, age and pollutant.
+using RegFracTable = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>>;
+// First age with a negative Normal fraction, per slot and pollutant ...
+using NegNormSlotTable = Table<int, Dim<int, 1, kTgSlotsUsed>, Dim<Pollutant, 1, 11>>;
+// ... and per model-year index 1..76 and pollutant (a pair; the first element is lowered).
+using NegNormMyTable = Table<int, Dim<int, 1, 2>, Dim<int, 1, 76>, Dim<Pollutant, 1, 11>>;
+
+// The program-wide per-group work arrays.
+RegBerTable& REG_BER();
+RegFracTable& REGFRAC();
+NegNormSlotTable& NEGNORM_AGE_SLOT();
+NegNormMyTable& NEGNORM_AGE_MY();
+
+}  // namespace zanto::engine
