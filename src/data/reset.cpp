@@ -8,6 +8,7 @@
 #include "data/step_trace.hpp"
 #include "data/survival.hpp"
 #include "data/tg_fractions.hpp"
+#include "engine/regime_fractions.hpp"
 #include "scenario/im_programs.hpp"
 
 #include <atomic>
@@ -94,9 +95,11 @@ void Reset_All_ProgData() {
     step("Load_Hourly_Profiles", Load_Hourly_Profiles);
     stop_point();
     step("Surv_Zero_To_One", Surv_Zero_To_One);
-    // The survival tables start every input file from the built-in rates, so
-    // a survival file of one input file does not reach the next.
+    // The survival and regime-growth tables start every input file from the
+    // built-in values, so a user data file of one input file does not reach
+    // the next.
     step("Surv_Restore_Defaults", Surv_Restore_Defaults);
+    step("Reset_RegimeGrowth_Defaults", engine::Reset_RegimeGrowth_Defaults);
     step("Load_AreaWeight_Defaults", Load_AreaWeight_Defaults);
     step("Load_EvapTemp_Defaults", Load_EvapTemp_Defaults);
     step("Load_SCF_Defaults", Load_SCF_Defaults);

@@ -75,8 +75,8 @@ Trace reset_steps() {
     basin_walk(t, "Fill_GrowthRate_Group", "Fill_GrowthRate_Area");
     t.insert(t.end(), {"Reset_Growth_AllArea", "StopCheck", "Reset_PopArrays"});
     basin_walk(t, "Zero_Pop2_Group", "");
-    t.insert(t.end(), {"StopCheck", "Load_Hourly_Profiles", "StopCheck", "Surv_Zero_To_One", "Surv_Restore_Defaults",
-                       "Load_AreaWeight_Defaults", "Load_EvapTemp_Defaults", "Load_SCF_Defaults",
+    t.insert(t.end(), {"StopCheck", "Load_Hourly_Profiles", "StopCheck", "Surv_Zero_To_One",
+                       "Surv_Restore_Defaults", "Reset_RegimeGrowth_Defaults", "Load_AreaWeight_Defaults", "Load_EvapTemp_Defaults", "Load_SCF_Defaults",
                        "Fill_SCF_Block_Lo 1", "Fill_SCF_Block_Hi 1", "Fill_SCF_Block_Lo 2", "Fill_SCF_Block_Hi 2",
                        "Fill_SCF_Block_Lo 3", "Fill_SCF_Block_Hi 3", "Set_IM_Defaults", "IMSetDefaults",
                        "Load_ProgConst_Defaults"});

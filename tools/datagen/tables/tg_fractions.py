@@ -589,12 +589,41 @@ def stage_label(fuel, year, heavy):
     return next(s for y, s in stages if year < y)
 
 
+def spans(text):
+    """Group numbers of a list such as "1-3, 32, 76"."""
+    out = []
+    for part in text.split(","):
+        a, _, b = part.strip().partition("-")
+        out += list(range(int(a), int(b or a) + 1))
+    return out
+
+
+# Fuel letter of every exhaust group that has data (the attribute table of the
+# correction factors holds the same letters; the names take their fuel word
+# from it).
+EXH_GROUP_FUEL = {}
+for _letter, _text in (
+        ("G", "1-3, 32, 76, 260-267, 270-271, 274-275, 277, 4-6, 268, 272, 276, 7-10, 33, "
+              "11, 13, 15-18, 34, 143-144, 232-237, 269, 273, 278, 23-24, 26, 28-31, 35-39, 41"),
+        ("L", "12, 14, 19-22, 25, 27, 40, 47, 48-52, 56, 58, 140-142, 149-152"),
+        ("D", "42-46, 53-55, 57, 59-61, 63, 65, 67-74, 78-92, 94-103, 106-115, 117, 119-133, 136, "
+              "153-161, 163, 165, 170-193, 195-196, 200-203, 205-211, 216-223, 225, 227, 230-231, "
+              "240-251, 62, 64, 66, 93, 104-105, 116, 118, 134-135, 137-139, 162, 164, 166, 194, "
+              "204, 215, 224, 226, 228-229")):
+    for _g in spans(_text):
+        assert _g not in EXH_GROUP_FUEL, _g
+        EXH_GROUP_FUEL[_g] = _letter
+
+
 def exh_names(rows):
     fuel_of = {}
     for letter, groups in EXH_FUEL_GROUPS.items():
         for g in groups:
             assert g not in fuel_of or fuel_of[g] == letter, g
+            assert EXH_GROUP_FUEL[g] == letter, g
             fuel_of[g] = letter
+    assert set(EXH_GROUP_FUEL) | EXH_NO_DATA == set(range(1, NG + 1))
+    assert not (set(EXH_GROUP_FUEL) & EXH_NO_DATA)
     used = {}
     for (cls, year), row in rows.items():
         for g in row:
@@ -603,25 +632,20 @@ def exh_names(rows):
             used[g] = (c, min(y0, year), max(y1, year))
     heavy_classes = {LGV6, HGV7, HGV8, PLB, PV5, NFB6, NFB7, NFB8, FBSD, FBDD}
     names, fuels = [], []
-    carrying = sorted(used)
     for g in range(1, NG + 1):
         if g in EXH_NO_DATA:
             names.append(NO_DATA)
             fuels.append("")
             continue
+        letter = EXH_GROUP_FUEL[g]
         if g in used:
             classes, y0, y1 = used[g]
-            letter = fuel_of[g]
             cl = "/".join(CLASS_CODES[c - 1] for c in sorted(classes))
             label = stage_label(letter, y0, bool(classes & heavy_classes))
             names.append("%s %s %s, model years %d-%d" % (FUEL_WORD[letter], cl, label, y0, y1))
         else:
-            # A named group outside the built-in fleet: the fuel of the nearest
-            # carrying group below it.
-            below = [c for c in carrying if c < g] or carrying
-            letter = fuel_of[below[-1]]
             names.append("%s technology group %d (not in the default fleet)" % (FUEL_WORD[letter], g))
-        fuels.append(fuel_of.get(g, letter) if g in used else letter)
+        fuels.append(letter)
     return names, fuels
 
 
