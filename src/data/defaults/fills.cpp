@@ -25,7 +25,4 @@ void Fill_GrowthRate_Group(int basin) { each_member(basin, "Fill_GrowthRate_Area
 
 void Reset_PopBase_Group(int basin) { each_member(basin, "Reset_PopBase_Area", Reset_PopBase_Area); }
 
-void Fill_SCF_Block_Lo(int /*fourth*/) {}
-void Fill_SCF_Block_Hi(int /*fourth*/) {}
-
 }  // namespace zanto::data
