@@ -1,21 +1,58 @@
 // Entry point of the zanto program: captures the start-up facts, installs the
-// headless platform, opens the main log, runs the batch named on the command
-// line, closes the logs and ends with the program's status (non-zero after a
-// fatal error).
+// headless platform, takes the command line (batch list, run priority,
+// unattended mode, log switches, option flags), reads the version data,
+// switches the console on, opens the main log and records the program's
+// start, runs the batch named on the command line, records the exit, closes
+// the logs and ends with the program's status (non-zero after a fatal error).
+#include "core/events.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
 #include "platform/headless.hpp"
 #include "platform/platform.hpp"
+#include "scenario/command_line.hpp"
+#include "scenario/log_handlers.hpp"
+#include "ui/run_batch.hpp"
+#include "ui/version_data.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lists the batch on the console and in the log before it runs.
+void ListBatch() {
+    zanto::InfoMsgConLog("", "Files in batch run list:");
+    for (const std::string& name : zanto::scenario::BatchList().names())
+        zanto::InfoMsgConLog("", "  " + name);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
     static zanto::platform::HeadlessPlatform headless;
     headless.install();
+
+    // The arguments are handled before the console and the logs exist; what
+    // the handler reports meanwhile is held until they are open.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    zanto::scenario::ReadCommandLine(args);
+    zanto::ui::GetVersionInfo();
+
     // The console here is the standard error stream, which exists from the start.
     zanto::message_switches().console_on = true;
     zanto::OpenMainLog();
+    zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
+    zanto::scenario::FlushArgMessages();
 
+    if (!zanto::scenario::BatchList().empty()) {
+        ListBatch();
+        zanto::ui::RunBatch();
+    }
+
+    // Without a window there is nothing to wait for once the batch has ended:
+    // the program closes as its main window would.
+    zanto::PostEventCb(zanto::kEvProgramExit, zanto::scenario::LogExit);
     zanto::CloseScenLog();
     zanto::CloseMainLog();
     return zanto::ProgramExitStatus();

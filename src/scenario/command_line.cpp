@@ -1,0 +1,216 @@
+// The argument handler of the command line and of argument files, the batch
+// list and the program settings it fills.
+#include "scenario/command_line.hpp"
+
+#include "core/channels.hpp"
+#include "core/logs.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+
+#include <algorithm>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr std::string_view kRoutine = "ReadArgFile";
+
+std::string cut_arg(std::string_view text) {
+    return std::string(text.substr(0, std::min(text.size(), kArgLength)));
+}
+
+struct ArgHandlerState {
+    // Messages raised while neither the console nor a log was open.
+    std::vector<std::string> held;
+    // How many argument files are being handled, one inside the other.
+    int depth = 0;
+    // The full batch list has been reported once.
+    bool overflow_reported = false;
+};
+
+ArgHandlerState& state() {
+    static ArgHandlerState s;
+    return s;
+}
+
+// A warning of the argument handler: written at once when the console or a
+// log can show it, else held for FlushArgMessages.
+void ArgWarning(std::string text) {
+    if (message_switches().console_on || log_settings().logging_on)
+        WarningMsg(kRoutine, text);
+    else
+        state().held.push_back(std::move(text));
+}
+
+// The switch word: the five characters after the dash, upper-cased,
+// blank-padded.
+std::string SwitchWord(std::string_view arg) {
+    return PadRight(UpperCase(arg.substr(1, std::min<std::size_t>(arg.size() - 1, 5))), 5);
+}
+
+void HandleSwitch(int& index, std::string_view arg, std::string_view next_arg) {
+    const std::string word = SwitchWord(arg);
+    ProgramSettings& ps = program_settings();
+    if (word == "HIGH ") {
+        ps.run_priority = platform::ThreadPriority::AboveNormal;
+    } else if (word == "NORMA") {
+        ps.run_priority = platform::ThreadPriority::Normal;
+    } else if (word == "LOWER") {
+        ps.run_priority = platform::ThreadPriority::BelowNormal;
+    } else if (word == "EXIT " || word == "BATCH") {
+        SetStayOpen(false);
+    } else if (!LogOptions(index, arg, next_arg)) {
+        SetOptionFlag(arg);
+    }
+}
+
+// One line of an argument file as an argument: at most 260 characters,
+// control and non-ASCII characters blanked, cut at the last "#", without
+// trailing blanks; leading blanks stay.
+std::string CleanArgLine(std::string_view raw) {
+    std::string line = cut_arg(raw);
+    CtrlToBlank(line);
+    CutAtLastMark(line, '#');
+    line.resize(TrimRight(line).size());
+    return line;
+}
+
+// Reads the non-blank lines of an argument file; the channel's status of a
+// failed open or read (0 on success).
+int ReadArgLines(const std::string& name, std::vector<std::string>& lines) {
+    int status = channels().open(kArgFileUnit, name, OpenMode::Read);
+    if (status != kStatusOk) return status;
+    std::string raw;
+    while ((status = channels().read_line(kArgFileUnit, raw)) == kStatusOk) {
+        std::string line = CleanArgLine(raw);
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    channels().close(kArgFileUnit);
+    return status == kStatusEof ? kStatusOk : status;
+}
+
+void HandleArgFile(std::string_view arg) {
+    // An argument file is read whole and closed before its lines are
+    // handled, so the channel is free again for any file they name.
+    if (channels().is_open(kArgFileUnit)) return;
+    const std::string whole(TrimRight(arg));
+    ArgHandlerState& st = state();
+    if (st.depth >= kArgFileDepthMax) {
+        ArgWarning("Argument files nested more than " + IntToText(kArgFileDepthMax) +
+                   " deep; not read: " + whole);
+        return;
+    }
+    std::vector<std::string> lines;
+    const int status = ReadArgLines(std::string(TrimRight(arg.substr(1))), lines);
+    if (status != kStatusOk) {
+        ArgWarning("I/O Error " + IntToText(status) + " in " + whole);
+        return;
+    }
+    ++st.depth;
+    const int n = static_cast<int>(lines.size());
+    for (int k = 0; k < n; ++k) {
+        int index = k;
+        const std::string& next = k + 1 < n ? lines[static_cast<std::size_t>(k + 1)]
+                                            : lines[static_cast<std::size_t>(k)];
+        ReadArgFile(index, lines[static_cast<std::size_t>(k)], next);
+        k = index;
+    }
+    --st.depth;
+}
+
+void QueueInputFile(std::string_view arg) {
+    const std::string name(TrimRight(cut_arg(arg)));
+    if (BatchList().append(name)) return;
+    ArgHandlerState& st = state();
+    if (st.overflow_reported) return;
+    st.overflow_reported = true;
+    ArgWarning("Batch run list is full (" + IntToText(kBatchListMax) + " files); not run: " +
+               name + " and every input file named after it");
+}
+
+}  // namespace
+
+int BatchListRec::count() const {
+    std::lock_guard guard(mu_);
+    return static_cast<int>(names_.size());
+}
+
+bool BatchListRec::append(std::string_view name) {
+    std::lock_guard guard(mu_);
+    if (static_cast<int>(names_.size()) >= kBatchListMax) return false;
+    names_.push_back(cut_arg(name));
+    return true;
+}
+
+std::optional<std::string> BatchListRec::take_first() {
+    std::lock_guard guard(mu_);
+    if (names_.empty()) return std::nullopt;
+    std::string first = std::move(names_.front());
+    names_.pop_front();
+    return first;
+}
+
+std::vector<std::string> BatchListRec::names() const {
+    std::lock_guard guard(mu_);
+    return {names_.begin(), names_.end()};
+}
+
+void BatchListRec::clear() {
+    std::lock_guard guard(mu_);
+    names_.clear();
+}
+
+BatchListRec& BatchList() {
+    static BatchListRec list;
+    return list;
+}
+
+ProgramSettings& program_settings() {
+    static ProgramSettings settings;
+    return settings;
+}
+
+void SetStayOpen(bool stay_open) {
+    program_settings().stay_open = stay_open;
+    message_switches().boxes_on = stay_open;
+}
+
+void ReadArgFile(int& index, std::string_view arg, std::string_view next_arg) {
+    arg = arg.substr(0, std::min(arg.size(), kArgLength));
+    next_arg = next_arg.substr(0, std::min(next_arg.size(), kArgLength));
+    const char first = arg.empty() ? ' ' : arg.front();
+    if (first == '-')
+        HandleSwitch(index, arg, next_arg);
+    else if (first == '@')
+        HandleArgFile(arg);
+    else
+        QueueInputFile(arg);
+}
+
+void ReadCommandLine(std::span<const std::string> args) {
+    BatchList().clear();
+    const int n = static_cast<int>(args.size());
+    for (int i = 1; i <= n; ++i) {
+        const std::string_view next =
+            i < n ? std::string_view(args[static_cast<std::size_t>(i)]) : std::string_view();
+        ReadArgFile(i, args[static_cast<std::size_t>(i - 1)], next);
+    }
+}
+
+void FlushArgMessages() {
+    std::vector<std::string> held = std::move(state().held);
+    state().held.clear();
+    for (const std::string& text : held) WarningMsg(kRoutine, text);
+}
+
+int HeldArgMessageCount() { return static_cast<int>(state().held.size()); }
+
+void ResetCommandLine() {
+    BatchList().clear();
+    program_settings() = ProgramSettings{};
+    SetStayOpen(true);
+    state() = ArgHandlerState{};
+}
+
+}  // namespace zanto::scenario
