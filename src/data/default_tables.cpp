@@ -130,7 +130,8 @@ void Load_SCF_Defaults() {
         TraceStep("Fill_SCF_Block_Hi", fourth);
         Fill_SCF_Block_Hi(fourth);
     }
-    // The set is the last index: set 1 is the first third of the records.
+    // The grade is the last index: grade 1 of every equation set is the first
+    // third of the records.
     constexpr std::size_t per_set = ScfEqnTable::size() / 3;
     std::copy_n(t.data(), per_set, t.data() + per_set);
     std::copy_n(t.data(), per_set, t.data() + 2 * per_set);

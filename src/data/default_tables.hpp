@@ -50,8 +50,8 @@ struct ScfEqnRec {
     float coef[6];
 };
 inline constexpr ScfEqnRec kNoScfEqn = {-1, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
-// Indexed by a code 1..10, the pollutant, the technology group 1..330, a code
-// 1..3 (the block's fourth index) and the set 1..3.
+// Indexed by basic mode 1..10, pollutant, technology group 1..330, equation
+// set 1..3 and grade 1..3 (the grade of the hourly speed fractions).
 using ScfEqnTable = Table<ScfEqnRec, Dim<int, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, 330>, Dim<int, 1, 3>,
                           Dim<int, 1, 3>>;
 
@@ -80,7 +80,8 @@ void Reset_PopArrays();
 // Copies the 123 built-in speed-distribution records.
 void Load_SpeedDist_Defaults();
 // Rebuilds the speed-correction equations: every record empty, the built-in
-// equations of set 1 in six blocks, then set 1 copied into sets 2 and 3.
+// grade-1 equations of sets 1, 2 and 3 in six blocks, then grade 1 copied
+// into grades 2 and 3.
 void Load_SCF_Defaults();
 
 }  // namespace zanto::data

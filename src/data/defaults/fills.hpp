@@ -27,8 +27,8 @@ void Zero_Pop2_Group(int basin);
 void Reset_PopBase_Group(int basin);
 void Reset_PopBase_Area(int sub_area);
 
-// Speed-correction equations (SCF_EQN) of set 1 for one value of the fourth
-// index (1..3): technology groups 1..100 (Lo) and 101..278 (Hi).
+// Speed-correction equations (SCF_EQN), grade 1 of one equation set 1..3:
+// technology groups 1..100 (Lo) and 101..278 (Hi).
 void Fill_SCF_Block_Lo(int fourth);
 void Fill_SCF_Block_Hi(int fourth);
 

@@ -1,0 +1,58 @@
+// The fills of the built-in speed-correction equations: each writes the
+// grade-1 records of one equation set for one block of technology groups,
+// whole records in ascending table order, copied from the generated pool.
+#include "data/defaults/scf_eqn.hpp"
+
+#include "data/defaults/fills.hpp"
+
+#include <algorithm>
+
+namespace zanto::data {
+
+namespace {
+
+constexpr ScfGroupRun kLow[] = {{1, 74}, {76, 100}};
+constexpr ScfGroupRun kHigh[] = {{101, 144}, {149, 166}, {170, 196}, {200, 211},
+                                 {215, 237}, {240, 251}, {260, 278}};
+constexpr std::size_t kSetRecords = kScfLowRecords + kScfHighRecords;
+
+void fill_block(std::span<const ScfGroupRun> runs, int set, std::size_t first) {
+    if (set < 1 || set > 3) return;
+    ScfEqnTable& t = SCF_EQN();
+    const int* k = gen::SCF_EQN_CELLS.values + first;
+    for (const ScfGroupRun& run : runs)
+        for (int tg = run.first; tg <= run.last; ++tg)
+            for (const ScfCell& c : kScfCells) {
+                ScfEqnRec& r = t(c.mode, c.pollutant, tg, set, 1);
+                r.type = gen::SCF_EQN_TYPES.values[*k];
+                std::copy_n(gen::SCF_EQN_COEFS.values + 6 * static_cast<std::size_t>(*k), 6, r.coef);
+                ++k;
+            }
+}
+
+}  // namespace
+
+const std::array<ScfCell, kScfCellsPerGroup> kScfCells = {{
+    {1, Pollutant::THC}, {2, Pollutant::THC}, {3, Pollutant::THC}, {4, Pollutant::THC}, {5, Pollutant::THC},
+    {1, Pollutant::CO},  {2, Pollutant::CO},  {3, Pollutant::CO},  {4, Pollutant::CO},  {5, Pollutant::CO},
+    {1, Pollutant::NOx}, {2, Pollutant::NOx}, {3, Pollutant::NOx}, {4, Pollutant::NOx}, {5, Pollutant::NOx},
+    {1, Pollutant::PM},  {2, Pollutant::PM},  {3, Pollutant::PM},  {4, Pollutant::PM},  {5, Pollutant::PM},
+    {8, Pollutant::PM},  {9, Pollutant::PM},
+    {1, Pollutant::CO2}, {2, Pollutant::CO2}, {3, Pollutant::CO2}, {4, Pollutant::CO2}, {5, Pollutant::CO2},
+}};
+
+std::span<const ScfGroupRun> ScfLowGroups() { return kLow; }
+std::span<const ScfGroupRun> ScfHighGroups() { return kHigh; }
+
+void Fill_SCF_Block_Lo(int set) { fill_block(kLow, set, (set - 1) * kSetRecords); }
+void Fill_SCF_Block_Hi(int set) { fill_block(kHigh, set, (set - 1) * kSetRecords + kScfLowRecords); }
+
+const ScfEqnTable& SCF_EQN_Ready() {
+    // Every loaded record has type -1 or an equation type; the first cell is
+    // type 0 only while the table still holds its start-up contents.
+    const ScfEqnTable& t = SCF_EQN();
+    if (t(1, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
+    return t;
+}
+
+}  // namespace zanto::data

@@ -1,0 +1,49 @@
+// The built-in speed-correction equations (made by tools/datagen, module
+// scf_eqn) and the lookups' view of the table. Fill_SCF_Block_Lo and
+// Fill_SCF_Block_Hi (fills.hpp) store one equation set's grade-1 records of
+// technology groups 1..100 and 101..278.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "data/default_tables.hpp"
+#include "data/defaults/gen_table.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace zanto::data {
+
+namespace gen {
+// The distinct records: type of record k, and its six coefficients at 6k.
+extern const GenTable<int> SCF_EQN_TYPES;
+extern const GenTable<float> SCF_EQN_COEFS;
+// The record of every written cell, in fill order: equation set 1, 2, 3, each
+// block 1..100 then 101..278, each group's 27 cells in order.
+extern const GenTable<int> SCF_EQN_CELLS;
+}  // namespace gen
+
+// One written cell of a technology group: basic mode and pollutant.
+struct ScfCell {
+    int mode;
+    Pollutant pollutant;
+};
+inline constexpr int kScfCellsPerGroup = 27;
+// Modes 1..5 of THC, CO, NOx, PM (then PM modes 8 and 9) and CO2.
+extern const std::array<ScfCell, kScfCellsPerGroup> kScfCells;
+
+// Runs of technology groups with built-in equations (both ends included).
+struct ScfGroupRun {
+    int first, last;
+};
+std::span<const ScfGroupRun> ScfLowGroups();   // 1..74, 76..100
+std::span<const ScfGroupRun> ScfHighGroups();  // 101..144, 149..166, ..., 260..278
+inline constexpr int kScfLowRecords = 99 * kScfCellsPerGroup;
+inline constexpr int kScfHighRecords = 155 * kScfCellsPerGroup;
+
+// The speed-correction table for the lookups. Until the first reset the
+// table holds type-0 records, which no equation may be evaluated on: when the
+// built-in equations have not been loaded yet, this loads them first.
+const ScfEqnTable& SCF_EQN_Ready();
+
+}  // namespace zanto::data
