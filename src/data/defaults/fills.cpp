@@ -1,7 +1,5 @@
-// The default fill routines of the per-area and speed-correction tables. The
-// basin routines walk their sub-areas in ascending order; the per-sub-area
-// and per-block routines receive their built-in values with the data of each
-// table and write nothing until then.
+// The basin routines of the per-area default fills: each walks its basin's
+// sub-areas in ascending order and calls the per-sub-area fill.
 #include "data/defaults/fills.hpp"
 
 #include "data/basins.hpp"

@@ -3,9 +3,8 @@
 // growth rates and the base-population slices, the zeroing of the auxiliary
 // population by basin, and the six blocks of speed-correction equations.
 // The default-table drivers (default_tables.hpp) call them in a fixed order.
-//
-// Their built-in values arrive with the data of each table; until then the
-// per-sub-area and per-block routines write nothing.
+// The per-sub-area and per-block routines live beside their generated tables
+// (accrual_age, pop_growth, pop_base, scf_eqn).
 #pragma once
 
 namespace zanto::data {
