@@ -2,6 +2,12 @@
 option(ZANTO_WERROR "Treat warnings as errors" OFF)
 function(zanto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # g++ 12 reports overlapping copies inside std::string's own inlined code at
+  # -O2 and above (a known false positive of that compiler); clang checks the
+  # same code without it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ZANTO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
