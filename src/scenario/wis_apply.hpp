@@ -1,0 +1,68 @@
+// Replaying what-if data edits on the program data: one edit written back
+// into its table or handed to the activity sums, the edits of a run position
+// applied after the area averages or the activity of a step are built, and a
+// scenario's once-per-scenario edits replayed before it runs. Also the
+// access to the area-average weather tables that the edits of an area as a
+// whole read and write.
+#pragma once
+
+#include "core/run_position.hpp"
+#include "scenario/scen_rec.hpp"
+#include "scenario/wis_records.hpp"
+
+#include <functional>
+#include <span>
+
+namespace zanto::scenario {
+
+// ---- Area-average weather tables -------------------------------------------
+// The three tables that the area averaging keeps for the area as a whole:
+// hourly temperature (degrees F) and relative humidity (percent) by season,
+// and fuel vapour pressure (psi) by season slot and calendar year.
+enum class AreaAvgWeather { Temperature, Humidity, Rvp };
+
+// Gives the row of an area-average table: the 24 hours of season `index`
+// (1..15) for temperature and humidity, the 15 season slots of calendar year
+// `index` (1965..2040) for vapour pressure. An empty span when the table or
+// the row does not exist. Installed by the area averaging that owns the
+// tables.
+using AreaAvgWeatherRowFn = std::function<std::span<float>(AreaAvgWeather kind, int index)>;
+AreaAvgWeatherRowFn& area_avg_weather_hook();
+
+// The row through the installed access; empty when none is installed or the
+// row has not the 24 (15) values of its kind.
+std::span<float> WIS_AreaAvgWeatherRow(AreaAvgWeather kind, int index);
+
+// The same row of a sub-area's own table (TEMP_PROFILE, RH_PROFILE,
+// RVP_TABLE; sub-areas 1..69); empty outside the table.
+std::span<float> WIS_SubAreaWeatherRow(AreaAvgWeather kind, int index, int sub_area);
+
+// ---- Replay -----------------------------------------------------------------
+// Writes the value of one edit into the program data named by its item type.
+// An item type without meaning, or an edit without the array (travel value)
+// its type needs, changes nothing. An edit that fails its checks is reported
+// under "PutWISDataToProg" and changes nothing; a speed-fraction edit whose
+// hours do not sum to 1 is checked before anything is written and is a fatal
+// error on the calculation thread. False when the edit was refused.
+bool PutWISDataToProg(const ScenRec& scen, const WISItem& edit);
+
+// Applies every edit of the item type that matches the position, in list
+// order; true when at least one was applied.
+bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item_type);
+bool WIS_FindForArea(const ScenRec& scen, const RunPosition& position, int item_type);
+
+// Applies the edits of the first of the four item types (total level first,
+// most detailed last) that has an edit matching the position. Under area
+// method 2 the position is tried as passed; otherwise each sub-area of the
+// area loop list in turn (the position's sub-area and area index are set to
+// the entry, and stay so) until one attempt succeeds. True when an attempt
+// applied an edit.
+bool WIS_ApplyForStep(const ScenRec& scen, WISAppliesTo& position, int type1, int type2, int type3, int type4);
+bool WIS_ApplyForStep(const ScenRec& scen, RunPosition& position, int type1, int type2, int type3, int type4);
+
+// Replays every once-per-scenario edit of the scenario (profiles, speed and
+// technology-group fractions, interim I/M constants) on the cells its own
+// applies-to record names. False when an edit was refused.
+bool WIS_ApplyScenEdits(const ScenRec& scen);
+
+}  // namespace zanto::scenario

@@ -1,0 +1,58 @@
+// Checks of a what-if data edit before it is stored or applied: every index
+// its item type uses lies inside the table it reaches, the array has the
+// shape of its type, and the hourly speed fractions of a speed-fraction edit
+// add up to 1. Also the connection of these checks and of the replay to the
+// scenario-file reader.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+#include "scenario/wis_records.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace zanto::scenario {
+
+// The array shape an item type carries (extents d1..d4); nullopt for a type
+// without array. For a speed-fraction edit the first extent is the bin count
+// of its scheme code and the third (the sets) may be 0 to 3: see
+// WIS_SpeedFracShapeOk.
+std::optional<std::array<int, 4>> WIS_ArrayShape(const WISItem& item);
+
+// True when the item can be stored and applied without reaching outside a
+// table: the applies-to fields its type uses are set and inside their tables
+// (class 1..21, fuel 1..3, season 1..15, calendar year 1965..2040, model-year
+// index 1..76, sub-area 1..70 and, for the profile and vapour-pressure
+// edits, 1..69), its array (when it has one) has the shape of its type, and
+// the group numbers of a technology-group fraction edit are at most 330.
+// Item types that carry nothing pass; a type outside 1..42 fails. On failure
+// the message names the item and what is wrong.
+bool WIS_CheckItem(const WISItem& item, std::string& message);
+// The same checks without the array: the applies-to fields only.
+bool WIS_CheckIndices(const WISItem& item, std::string& message);
+
+// True when every hour of a speed-fraction edit (type 7 with its array) sums,
+// over all bins and sets, to 1 within 0.01; any other item is true. On
+// failure the message is the speed-fraction error text of the first bad hour.
+bool WIS_SpeedFracSumsOk(const WISItem& item, std::string& message);
+
+// The speed-fraction error text: class, hour and sum, at most 120 characters.
+std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum);
+
+// The speed-fraction failure of a replay or of a file read: on the
+// calculation thread a fatal error under "PutWISDataToProg" (the run ends);
+// on the window thread it returns, and the caller refuses the item.
+void WIS_SpeedFracFailure(const std::string& message);
+
+// The check of one data item read from a scenario file: WIS_CheckItem, then
+// the speed-fraction sums (WIS_SpeedFracFailure on failure). False refuses
+// the item, and with it the file read, with the message.
+bool WIS_CheckDataItem(const WISItem& item, std::string& message);
+
+// Connects the data-edit layer to the scenario-file reader and writer: the
+// item check, the item-type keys, the population-edit basis, and the replay
+// of a scenario's once-per-scenario edits after its program-data block.
+void WIS_InstallReaderHooks();
+
+}  // namespace zanto::scenario
