@@ -3,14 +3,18 @@
 // unattended mode, log switches, option flags), reads the version data,
 // switches the console on, opens the main log and records the program's
 // start, runs the batch named on the command line, records the exit, closes
-// the logs and ends with the program's status (non-zero after a fatal error).
+// the logs and ends with the batch's status (0 when every file ran, 1 when a
+// file failed, 2 after a fatal error).
 #include "core/events.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
+#include "engine/run_driver.hpp"
+#include "engine/run_status.hpp"
 #include "platform/headless.hpp"
 #include "platform/platform.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
+#include "scenario/wis_check.hpp"
 #include "ui/run_batch.hpp"
 #include "ui/version_data.hpp"
 
@@ -44,6 +48,8 @@ int main(int argc, char** argv) {
     zanto::OpenMainLog();
     zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
     zanto::scenario::FlushArgMessages();
+    zanto::scenario::WIS_InstallReaderHooks();
+    zanto::engine::ShowRunStatus(zanto::engine::RunState::Ready, zanto::RunPosition{});
 
     if (!zanto::scenario::BatchList().empty()) {
         ListBatch();
@@ -55,5 +61,5 @@ int main(int argc, char** argv) {
     zanto::PostEventCb(zanto::kEvProgramExit, zanto::scenario::LogExit);
     zanto::CloseScenLog();
     zanto::CloseMainLog();
-    return zanto::ProgramExitStatus();
+    return zanto::engine::BatchExitStatus();
 }

@@ -1,19 +1,15 @@
-// The batch run of the start-up: for now each file of the batch list is taken
-// off the list and reported as not run, since the run driver is not part of
-// this build yet.
+// The batch run of the start-up: the run driver takes the files of the batch
+// list on its calculation thread; the start-up waits for it to finish.
 #include "ui/run_batch.hpp"
 
-#include "core/messages.hpp"
-#include "scenario/command_line.hpp"
-
-#include <string>
+#include "engine/run_driver.hpp"
 
 namespace zanto::ui {
 
 bool RunBatch() {
-    while (auto name = scenario::BatchList().take_first())
-        WarningMsg("RunBatch", "Not run (no run driver in this build): " + *name);
-    return false;
+    if (!engine::RunFiles()) return false;
+    engine::WaitForCalcThread();
+    return true;
 }
 
 }  // namespace zanto::ui

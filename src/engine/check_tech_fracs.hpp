@@ -1,0 +1,43 @@
+// The technology-fraction check of every model-year step: the age range the
+// model year's steps cover, the technology-group slots of the model year and
+// class (mixed with the alternate technology set by the class's alternate
+// share), the model year's fuel split, the report of fuels with vehicles but
+// no technology group, and the check that the exhaust and the evaporative
+// fractions each add to 100 percent (warned about and rescaled otherwise).
+#pragma once
+
+#include "core/run_position.hpp"
+#include "core/table.hpp"
+#include "data/tg_fractions.hpp"
+#include "scenario/scen_rec.hpp"
+
+namespace zanto::engine {
+
+// Slots of each list that a model year uses.
+inline constexpr int kRunTgSlots = 10;
+
+// The first and the last age the steps of the current model year cover.
+struct AgeRangeRec {
+    int first = 1;
+    int last = 1;
+};
+AgeRangeRec& AgeRange();
+
+// Age limits of a QUILMARD run: two entries per pollutant 1..11 and
+// model-year index 1..76, and one per exhaust slot 1..10 and pollutant.
+using MyrAgeLimitTable = Table<int, Dim<int, 1, 2>, Dim<int, 1, 11>, Dim<int, 1, 76>>;
+using TgAgeLimitTable = Table<int, Dim<int, 1, 10>, Dim<int, 1, 11>>;
+MyrAgeLimitTable& MYR_AGE_LIMIT();
+TgAgeLimitTable& TG_AGE_LIMIT();
+
+// The alternate technology set (percent, like the fraction tables). Nothing
+// in this edition gives them values.
+data::TgFracTable& ALT_EXH_TG_FRAC();
+data::TgFracTable& ALT_EVAP_TG_FRAC();
+
+void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos);
+void Mix_TG_Fracs(const scenario::ScenRec& scen, const RunPosition& pos);
+void Check_Sum_Frac_All(const RunPosition& pos);
+void Check_Sum_Frac_Fuel(const RunPosition& pos, int fuel);
+
+}  // namespace zanto::engine

@@ -1,0 +1,66 @@
+// The report files of a scenario: the table of report units of each scenario
+// type (unit number, extension, form), the opening of the units a scenario
+// asks for under the scenario file's name, and the shell's list of report and
+// work units that the end of an input file, a stop and a fatal end close.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanto::engine {
+
+// A report file name is at most this long; a longer one is refused.
+inline constexpr std::size_t kReportNameLength = 260;
+
+struct ReportUnit {
+    // Output unit; -1 for an entry that stands for a numbered family of files.
+    int unit;
+    std::string_view extension;
+    // True for a binary ("UNFORMATTED") file.
+    bool binary;
+};
+
+// The report files of each type in entry order (entry number = report file
+// number of the type).
+std::span<const ReportUnit> ReportUnitTable(int mode);
+// Members of the two detailed-type families: ".rg1" .. ".rg6" on 61 .. 66,
+// ".my1" and ".my2" on 53 and 54.
+std::span<const ReportUnit> RegressionFamily();
+std::span<const ReportUnit> ModelYearFamily();
+
+// The shell's 29 units: the report and scenario-file units and the two logs.
+std::span<const int> ShellUnitList();
+
+// The report name of an entry: the scenario file's name without extension,
+// then the extension.
+std::string ReportFileName(std::string_view scen_file, std::string_view extension);
+
+// The report files the scenario asks for, in opening order.
+std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen);
+
+// Opens the report units the scenario asks for (units already open are
+// reused without a message) and posts event 503 for each one opened; then
+// clears the report options of the two other types. A file that cannot be
+// opened is a fatal error.
+void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen);
+// Opens one unit as OpenReportFiles does.
+void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary);
+
+// The first report or log name of the scenario set read from `scen_file`
+// that would be the scenario file itself; "" when there is none.
+std::string FindSelfOverwrite(std::string_view scen_file);
+
+// True when the unit is open as a binary report file.
+bool ReportUnitIsBinary(int unit);
+
+// Closes every open unit of the shell's list except the two logs.
+void CloseReportUnits();
+// Flushes every open unit of the shell's list.
+void FlushReportUnits();
+
+}  // namespace zanto::engine

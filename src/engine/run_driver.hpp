@@ -1,0 +1,83 @@
+// The run driver: the calculation thread's body, which takes the batch of
+// input files first in, first out, and runs each on freshly reset program data
+// through the input-file run loop (scenarios, calendar years, areas, vehicle
+// classes, model years, technology groups); the run-log handler of the
+// input-file events; the stop point; the closing of a run's files; and the
+// start of the calculation thread.
+#pragma once
+
+#include "core/events.hpp"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace zanto::engine {
+
+// The requests the window side makes of a run. Stop: the run ends at its
+// next stop point. Quit: the program is closing, the run ends there without
+// winding up (the window side does it).
+struct RunControlRec {
+    std::atomic<bool> stop_request{false};
+    std::atomic<bool> quit_request{false};
+};
+RunControlRec& RunControl();
+// The Stop Run command: sets the stop request and logs event 204.
+void RequestStop();
+
+// The input file being run ("" when none).
+std::string CurrentInputFile();
+
+// How the input files of the batches of this program run went. A file that
+// is missing, cannot be read, or would be overwritten by its own report or
+// log, and a file of which a scenario could not get its work arrays, count as
+// failed.
+struct BatchTally {
+    int run = 0;
+    int failed = 0;
+    bool stopped = false;
+};
+BatchTally LastBatchTally();
+// 0 when every input file of this program run ran; the fatal-error status
+// after a fatal error; 1 when an input file failed.
+int BatchExitStatus();
+// Forgets the failed files of earlier batches.
+void ResetBatchTotals();
+
+// Handler of the run-log events 201 to 205.
+bool LogRun(const LogEvent& event, int level);
+
+enum class FileOutcome { Run, Failed };
+// Runs one input file: reads it, then runs each of its scenarios.
+FileOutcome RunInputFile(std::string_view file_name);
+
+// The stop point of the calculation thread: returns at once unless a stop has
+// been requested and the caller is the calculation thread; then it winds up
+// the run (work arrays freed, report units closed, event 205, per-file log
+// closed, status "STOP", the main window told) and ends the thread by
+// throwing hooks::RunStopped.
+void StopCheck();
+// Frees the work arrays, closes the report and scenario-file units and
+// resets the scenario set.
+void CloseAllUnits();
+
+// The calculation thread's body.
+void ZaziZizuzo();
+// Runs the body on the calling thread as the calculation thread, with the
+// fatal-error and stop handling of a thread's top. False after a fatal error.
+bool RunCalcBody();
+
+// Starts the calculation thread on the batch list: nothing when the list is
+// empty; an error when the previous thread is still running. The thread runs
+// at the command line's priority. True when a thread was started.
+bool RunFiles();
+// True while the calculation thread is running its batch.
+bool CalcThreadActive();
+// Waits until the calculation thread has ended.
+void WaitForCalcThread();
+
+// Installs the run's hooks into core: the stop point, whether the caller is
+// the calculation thread, and the closing of the run's files on a fatal end.
+void InstallRunHooks();
+
+}  // namespace zanto::engine

@@ -1,0 +1,61 @@
+// Scenario preparation.
+#include "engine/scenario_prep.hpp"
+
+#include "core/hooks.hpp"
+#include "data/reset.hpp"
+#include "data/step_trace.hpp"
+#include "engine/report_units.hpp"
+#include "engine/run_driver.hpp"
+#include "engine/step_entries.hpp"
+#include "scenario/wis_apply.hpp"
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr float kTempUnset = -999.0f;
+constexpr float kSpeedUnset = -1.0f;
+// Miles per kilometre.
+constexpr float kMilesPerKm = 0.6213712f;
+
+}  // namespace
+
+int& CurScenNumber() {
+    static int n = -1;
+    return n;
+}
+
+scenario::ScenRec*& CurScen() {
+    static scenario::ScenRec* s = nullptr;
+    return s;
+}
+
+void ClearCurScen() {
+    CurScen() = nullptr;
+    CurScenNumber() = -1;
+}
+
+void ConvertTempsCtoF(scenario::ZantoList& temps) {
+    for (float& t : temps.raw())
+        if (t != kTempUnset) t = t * 9.0f / 5.0f + 32.0f;
+}
+
+void ConvertSpeedsKmhToMph(scenario::ZantoList& speeds) {
+    for (float& s : speeds.raw())
+        if (s != kSpeedUnset) s = s * kMilesPerKm;
+}
+
+void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {
+    data::Set_IM_Defaults();
+    data::Load_ProgConst_Defaults();
+    data::TraceStep("WIS_ApplyScenEdits");
+    scenario::WIS_ApplyScenEdits(scen);
+    OpenReportFiles(CurrentInputFile(), scen);
+    hooks::stop_check();
+    CurScenNumber() = scen.scen_no;
+    CurScen() = &scen;
+    ConvertTempsCtoF(scen.temps);
+    ConvertSpeedsKmhToMph(scen.speeds);
+}
+
+}  // namespace zanto::engine

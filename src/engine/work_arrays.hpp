@@ -1,0 +1,133 @@
+// The run work arrays: program-wide single-precision arrays whose shapes
+// depend on the scenario type and, for ZANTO scenarios, on the lengths of the
+// speed, temperature and humidity lists. Allocated at the start of each
+// scenario, freed at its end, on a stop, at the end of an input file and at
+// program close. The rate, correction-factor, inventory and detailed-type
+// steps fill and read them.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace zanto::engine {
+
+// One run work array: up to seven dimensions with declared lower bounds,
+// first index fastest, shaped when it is allocated. Either allocated with
+// its shape or not allocated at all.
+class RunArray {
+public:
+    static constexpr int kMaxRank = 7;
+    struct Extent {
+        int lo = 1;
+        int count = 0;
+    };
+
+    explicit RunArray(std::string_view name) : name_(name) {}
+    RunArray(const RunArray&) = delete;
+    RunArray& operator=(const RunArray&) = delete;
+
+    std::string_view name() const noexcept { return name_; }
+    bool allocated() const noexcept { return data_ != nullptr; }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t bytes() const noexcept { return size_ * sizeof(float); }
+    int rank() const noexcept { return rank_; }
+    const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
+
+    // Gives the array its shape and storage (contents unset); false when the
+    // storage cannot be had, the array then stays unallocated.
+    bool allocate(std::initializer_list<Extent> extents);
+    void release() noexcept;
+    // Sets every element to 0; nothing when not allocated. An array that
+    // nobody has written since it was last zeroed is not cleared again, so
+    // the per-step clearing costs only where a step wrote.
+    void zero() noexcept;
+
+    // Writable access marks the array as written.
+    float* data() noexcept {
+        clean_ = false;
+        return data_.get();
+    }
+    const float* data() const noexcept { return data_.get(); }
+
+    template <class... I>
+    float& operator()(I... idx) noexcept {
+        clean_ = false;
+        return data_[offset({static_cast<int>(idx)...})];
+    }
+    template <class... I>
+    float operator()(I... idx) const noexcept {
+        return data_[offset({static_cast<int>(idx)...})];
+    }
+
+private:
+    std::size_t offset(std::initializer_list<int> idx) const noexcept;
+
+    std::string_view name_;
+    std::unique_ptr<float[]> data_;
+    std::size_t size_ = 0;
+    int rank_ = 0;
+    std::array<Extent, kMaxRank> ext_{};
+    bool clean_ = false;  // all elements 0 and not written since
+};
+
+// The run work arrays by name.
+struct RunArrays {
+    // Every scenario type.
+    RunArray TG_BER_NO_IM{"TG_BER_NO_IM"};
+    RunArray TG_BER_WORK{"TG_BER_WORK"};
+    RunArray TG_BER_POST_IM{"TG_BER_POST_IM"};
+    RunArray AGE_WORK_A{"AGE_WORK_A"};
+    RunArray AGE_WORK_B{"AGE_WORK_B"};
+    // Shaped by the scenario type.
+    RunArray EVAP_CF_WORK{"EVAP_CF_WORK"};
+    RunArray SOAK_CF_WORK{"SOAK_CF_WORK"};
+    RunArray SOAK_HR_WORK{"SOAK_HR_WORK"};
+    RunArray EVAP_HR_A{"EVAP_HR_A"};
+    RunArray EVAP_HR_B{"EVAP_HR_B"};
+    RunArray EVAP_HR_C{"EVAP_HR_C"};
+    RunArray EVAP_HR_D{"EVAP_HR_D"};
+    // TALVEK and QUILMARD, or ZANTO.
+    RunArray EXH_CF_WORK{"EXH_CF_WORK"};
+    RunArray EXH_CF_WORK_Z{"EXH_CF_WORK_Z"};
+    // QUILMARD.
+    RunArray QM_MY_A{"QM_MY_A"}, QM_MY_B{"QM_MY_B"}, QM_MY_C{"QM_MY_C"};
+    RunArray QM_MY_D{"QM_MY_D"}, QM_MY_E{"QM_MY_E"}, QM_MY_F{"QM_MY_F"};
+    RunArray QM_TG_A{"QM_TG_A"}, QM_TG_B{"QM_TG_B"}, QM_TG_C{"QM_TG_C"};
+    RunArray QM_MY_AUX{"QM_MY_AUX"};
+    RunArray QM_CY_A{"QM_CY_A"}, QM_CY_B{"QM_CY_B"};
+    // ZANTO.
+    RunArray ZN_RATE_A{"ZN_RATE_A"}, ZN_RATE_B{"ZN_RATE_B"};
+    RunArray ZN_TAB_A{"ZN_TAB_A"}, ZN_TAB_B{"ZN_TAB_B"}, ZN_TAB_C{"ZN_TAB_C"}, ZN_TAB_D{"ZN_TAB_D"};
+    RunArray ZN_CLASS_A{"ZN_CLASS_A"}, ZN_CLASS_B{"ZN_CLASS_B"}, ZN_CLASS_C{"ZN_CLASS_C"};
+    RunArray ZN_CLASS_FUEL{"ZN_CLASS_FUEL"};
+    RunArray ZN_PROC_A{"ZN_PROC_A"}, ZN_PROC_B{"ZN_PROC_B"};
+    // ZANTO with the "RTS" or "RTL" report.
+    RunArray ZN_RPT_A{"ZN_RPT_A"}, ZN_RPT_B{"ZN_RPT_B"}, ZN_RPT_C{"ZN_RPT_C"};
+    RunArray ZN_RPT_D{"ZN_RPT_D"}, ZN_RPT_E{"ZN_RPT_E"}, ZN_RPT_F{"ZN_RPT_F"};
+
+    // Every array, in the order in which ZeroRunArrays clears them
+    // (AGE_WORK_B last: it is never cleared there).
+    std::array<RunArray*, 44> all() noexcept;
+};
+RunArrays& RUN_ARRAYS();
+
+// Allocates the arrays of the scenario's type. False when an allocation
+// failed: the error names the scenario and the array, and every array is
+// freed again.
+bool AllocRunArrays(const scenario::ScenRec& scen);
+// Frees every allocated array (and the air-conditioning offset table);
+// safe when nothing is allocated.
+void DeallocRunArrays() noexcept;
+// Bytes held by the run work arrays now.
+std::size_t RunArraysBytes() noexcept;
+
+// How run work arrays get their storage: the default takes it from the free
+// store and gives null when there is none. Tests put in one that fails.
+using RunArrayAllocator = float* (*)(std::size_t count, std::string_view name);
+void SetRunArrayAllocator(RunArrayAllocator allocator) noexcept;
+
+}  // namespace zanto::engine
