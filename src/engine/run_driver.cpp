@@ -178,7 +178,7 @@ void area_level(ScenRec& scen, RunPosition& pos) {
 
 void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     Begin_CY(scen, pos);
-    PostEventValRun(403, scenario::AsEventScenario(&scen), pos, scenario::LogScen);
+    PostEventValRun(403, &scen, pos, scenario::LogScen);
     ZeroRunArrays(scen);
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
     const int passes = scen.area_method == scenario::kAreaMethodByArea ? scenario::kSubAreaCount : 1;
@@ -189,7 +189,7 @@ void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     }
     stop_point(9);
     Close_CY(scen, pos);
-    PostEventValRun(404, scenario::AsEventScenario(&scen), pos, scenario::LogScen);
+    PostEventValRun(404, &scen, pos, scenario::LogScen);
 }
 
 // One scenario; false when it could not get its work arrays.
@@ -197,14 +197,14 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
     PrepareScenRun(scen, pos);
     stop_point(2);
     ShowRunStatus(scen, pos);
-    PostEventValRun(502, scenario::AsEventScenario(&scen), pos, scenario::LogScen);
-    PostEventValRun(401, scenario::AsEventScenario(&scen), pos, scenario::LogScen);
+    PostEventValRun(502, &scen, pos, scenario::LogScen);
+    PostEventValRun(401, &scen, pos, scenario::LogScen);
     const bool allocated = AllocRunArrays(scen);
     if (allocated) {
         pos.cal_year = -1;
         while (NextCalYear(scen, pos)) calendar_year_level(scen, pos);
     }
-    PostEventValRun(405, scenario::AsEventScenario(&scen), pos, scenario::LogScen);
+    PostEventValRun(405, &scen, pos, scenario::LogScen);
     ClearCurScen();
     DeallocRunArrays();
     return allocated;

@@ -139,14 +139,6 @@ ProgramIdentity& program_identity() {
     return identity;
 }
 
-const ScenRec* EventScenario(const LogEvent& event) noexcept {
-    return reinterpret_cast<const ScenRec*>(event.scenario);
-}
-
-const zanto::ScenRec* AsEventScenario(const ScenRec* scen) noexcept {
-    return reinterpret_cast<const zanto::ScenRec*>(scen);
-}
-
 bool LogStart(const LogEvent& /*event*/, int level) {
     if (level <= 0) return true;
     const ProgramIdentity& id = program_identity();
@@ -189,7 +181,7 @@ bool LogExit(const LogEvent& /*event*/, int level) {
 bool LogScen(const LogEvent& event, int level) {
     if (level <= 0) return IsScenEvent(event.id);
     const RunPosition& pos = event.run_position;
-    const ScenRec* scen = EventScenario(event);
+    const ScenRec* scen = event.scenario;
     switch (event.id) {
         case 401: {
             Line("");
@@ -239,7 +231,7 @@ bool LogScen(const LogEvent& event, int level) {
 }
 
 void LogWIS(const LogEvent& event) {
-    const ScenRec* scen = EventScenario(event);
+    const ScenRec* scen = event.scenario;
     if (!scen || scen->wis.empty()) return;
     std::lock_guard guard(message_lock());
     Line("");

@@ -29,12 +29,6 @@ struct ProgramIdentity {
 };
 ProgramIdentity& program_identity();
 
-// An event record carries its scenario as an opaque pointer; these convert
-// between it and the scenario record (the poster's pointer comes back
-// unchanged).
-const ScenRec* EventScenario(const LogEvent& event) noexcept;
-const zanto::ScenRec* AsEventScenario(const ScenRec* scen) noexcept;
-
 // The handlers; each returns true when it handled the event.
 bool LogStart(const LogEvent& event, int level);
 bool LogExit(const LogEvent& event, int level);
