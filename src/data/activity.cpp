@@ -29,7 +29,7 @@ ActivityArrays& Area_Activity() {
 
 void Zero_Area_Activity(int sub_area) {
     Alloc_Area_Activity();
-    if (sub_area < 1 || sub_area > kSubAreaCount) return;
+    if (sub_area < 1 || sub_area > kSubAreaSlots) return;
     ActivityArrays& a = *storage();
     ZeroSubAreaSlice(a.odo_age, sub_area);
     ZeroSubAreaSlice(a.odo_age_vktw, sub_area);
@@ -42,7 +42,7 @@ void Zero_Area_Activity(int sub_area) {
 }
 
 void Zero_All_Area_Activity() {
-    for (int sa = 1; sa <= kSubAreaCount; ++sa) Zero_Area_Activity(sa);
+    for (int sa = 1; sa <= kSubAreaSlots; ++sa) Zero_Area_Activity(sa);
 }
 
 }  // namespace zanto::data

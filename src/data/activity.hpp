@@ -17,20 +17,24 @@
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "data/basins.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 using Hour = int;     // hour slot 1..25
 
-using OdoAgeTable = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
-using OdoAgeVktwTable = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+using OdoAgeTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<Fuel, 1, kFuelCount>, Dim<VehClass, 1, kVehClassCount>,
+                          Dim<SubArea, 1, kSubAreaSlots>>;
+using OdoAgeVktwTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
+                              Dim<SubArea, 1, kSubAreaSlots>>;
 // Travel: the hour slot first, then the age.
-using AreaVktTable = Table<float, Dim<Hour, 1, 25>, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>,
-                           Dim<SubArea, 1, 70>>;
+using AreaVktTable = Table<float, Dim<Hour, 1, kDaySlot>, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
+                           Dim<Fuel, 1, kAllFuels>, Dim<SubArea, 1, kSubAreaSlots>>;
 // Starts and idle time: the age first, then the hour slot.
-using AreaHourAgeTable = Table<float, Dim<Age, 1, 45>, Dim<Hour, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>,
-                               Dim<SubArea, 1, 70>>;
-using AreaAgePopTable = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>, Dim<SubArea, 1, 70>>;
+using AreaHourAgeTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<Hour, 1, kDaySlot>, Dim<VehClass, 1, kVehClassCount>,
+                               Dim<Fuel, 1, kAllFuels>, Dim<SubArea, 1, kSubAreaSlots>>;
+using AreaAgePopTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kAllFuels>,
+                              Dim<SubArea, 1, kSubAreaSlots>>;
 
 // The eight arrays, in their order of allocation.
 struct ActivityArrays {

@@ -4,6 +4,8 @@
 // belongs to no basin. Also the zeroing of one sub-area's slice of a table.
 #pragma once
 
+#include "scenario/model_dims.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -16,12 +18,15 @@ using Age = int;      // 1..45
 using SubArea = int;  // 1..70
 
 inline constexpr int kBasinCount = 15;
-inline constexpr int kSubAreaCount = 70;      // sub-areas 1..69 and the spare 70
-inline constexpr int kSpareSubArea = 70;
-inline constexpr int kTerritorySubArea = 43;
+using zanto::kSpareSubArea;
+using zanto::kSubAreaSlots;
+using zanto::kTerritorySubArea;
+// The older name of kSubAreaSlots (sub-areas 1..69 and the spare 70), still
+// used by the generated default tables; scenario::kSubAreaCount counts 69.
+inline constexpr int kSubAreaCount = kSubAreaSlots;
 
 namespace detail {
-inline constexpr std::array<int, 69> kBasinMembers = {
+inline constexpr std::array<int, kNamedSubAreas> kBasinMembers = {
     1, 2, 3,                                  // basin 1
     4,                                        // 2
     5, 6,                                     // 3
@@ -55,8 +60,8 @@ constexpr std::span<const int> BasinSubAreas(int basin) noexcept {
 // index is the sub-area to zero.
 template <class T>
 void ZeroSubAreaSlice(T& table, int sub_area) noexcept {
-    static_assert(T::size() % kSubAreaCount == 0, "the sub-area is the last index");
-    constexpr std::size_t slice = T::size() / kSubAreaCount;
+    static_assert(T::size() % kSubAreaSlots == 0, "the sub-area is the last index");
+    constexpr std::size_t slice = T::size() / kSubAreaSlots;
     std::fill_n(table.data() + static_cast<std::size_t>(sub_area - 1) * slice, slice, typename T::value_type{});
 }
 

@@ -12,23 +12,27 @@
 #include "core/table.hpp"
 #include "data/basins.hpp"
 #include "data/hourly_profiles.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 using CalendarYear = int;
 
 // Fuel vapour pressure, psi: season, calendar year 1965..2040, sub-area 1..69.
-using RvpTable = Table<float, Dim<Season, 1, 15>, Dim<CalendarYear, 1965, 2040>, Dim<SubArea, 1, 69>>;
+using RvpTable = Table<float, Dim<Season, 1, 15>, Dim<CalendarYear, 1965, 2040>, Dim<SubArea, 1, kNamedSubAreas>>;
 // Hourly temperature (degrees Fahrenheit) or relative humidity (percent):
 // hour, season, sub-area 1..69.
-using DiurnalProfileTable = Table<float, Dim<Hour, 1, 24>, Dim<Season, 1, 15>, Dim<SubArea, 1, 69>>;
+using DiurnalProfileTable = Table<float, Dim<Hour, 1, kHourCount>, Dim<Season, 1, 15>, Dim<SubArea, 1, kNamedSubAreas>>;
 // Factor on an area's activity sums: fuel, class, area 1..70.
-using ClassFuelFactorTable = Table<float, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+using ClassFuelFactorTable = Table<float, Dim<Fuel, 1, kFuelCount>, Dim<VehClass, 1, kVehClassCount>,
+                                   Dim<SubArea, 1, kSubAreaSlots>>;
 // Starts per vehicle and day: age, fuel, class, area 1..70.
-using StartsPerDayTable = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+using StartsPerDayTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<Fuel, 1, kFuelCount>,
+                                Dim<VehClass, 1, kVehClassCount>, Dim<SubArea, 1, kSubAreaSlots>>;
 // Weight of source area j's data of a class in the average of target area i:
 // (j 1..70, class, i 1..70).
-using AreaAvgWeightTable = Table<float, Dim<SubArea, 1, 70>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+using AreaAvgWeightTable = Table<float, Dim<SubArea, 1, kSubAreaSlots>, Dim<VehClass, 1, kVehClassCount>,
+                                 Dim<SubArea, 1, kSubAreaSlots>>;
 
 // The program-wide tables (zero until the first load).
 RvpTable& RVP_TABLE();

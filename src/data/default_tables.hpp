@@ -11,6 +11,7 @@
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "data/basins.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <cstdint>
 
@@ -18,14 +19,15 @@ namespace zanto::data {
 
 
 // Annual mileage accrual of a vehicle of each age, miles per year.
-using AccrualAgeTable = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>, Dim<SubArea, 1, 70>>;
+using AccrualAgeTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<Fuel, 1, kFuelCount>, Dim<VehClass, 1, kVehClassCount>,
+                              Dim<SubArea, 1, kSubAreaSlots>>;
 // Annual fractional growth of the population (0.01 is one per cent a year),
 // calendar years 1969..2041.
-using PopGrowthRateTable = Table<float, Dim<int, 1969, 2041>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>,
-                                 Dim<SubArea, 1, 70>>;
+using PopGrowthRateTable = Table<float, Dim<int, 1969, 2041>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>,
+                                 Dim<SubArea, 1, kSubAreaSlots>>;
 // Vehicle population by age in each base data year 2002..2016, whole vehicles.
-using PopBaseTable = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>, Dim<int, 2002, 2016>,
-                           Dim<SubArea, 1, 70>>;
+using PopBaseTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>,
+                           Dim<int, 2002, 2016>, Dim<SubArea, 1, kSubAreaSlots>>;
 
 // One speed-distribution record: four keys stored as reals and 16 rows of 19
 // speed bins in percent (each row sums to 100 or is all zero).
@@ -52,8 +54,8 @@ struct ScfEqnRec {
 inline constexpr ScfEqnRec kNoScfEqn = {-1, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
 // Indexed by basic mode 1..10, pollutant, technology group 1..330, equation
 // set 1..3 and grade 1..3 (the grade of the hourly speed fractions).
-using ScfEqnTable = Table<ScfEqnRec, Dim<int, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, 330>, Dim<int, 1, 3>,
-                          Dim<int, 1, 3>>;
+using ScfEqnTable = Table<ScfEqnRec, Dim<int, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, kTechGroupCount>,
+                          Dim<int, 1, 3>, Dim<int, 1, 3>>;
 
 // The program-wide arrays.
 AccrualAgeTable& ACCRUAL_AGE();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
@@ -28,7 +29,7 @@ struct EVAP_POLY_REC {
 };
 static_assert(sizeof(EVAP_POLY_REC) == 7 * sizeof(float));
 
-using EvapPolyTable = Table<EVAP_POLY_REC, Dim<EvapCase, 1, 5>, Dim<EvapGroup, 1, 330>>;
+using EvapPolyTable = Table<EVAP_POLY_REC, Dim<EvapCase, 1, 5>, Dim<EvapGroup, 1, kTechGroupCount>>;
 using EvapWeightTable = Table<float, Dim<EvapCase, 1, 5>>;
 
 // The program-wide tables (zero until the first reset).

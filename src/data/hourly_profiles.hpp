@@ -7,6 +7,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <cstdint>
 
@@ -24,16 +25,16 @@ inline constexpr int kIdleDurBins = 124;
 inline constexpr std::int32_t kOpenBinMinutes = 99999;
 
 // Percent of the day's starts (set 1) or travel (set 2) in each hour.
-using HourlyVktPctTable = Table<float, Dim<Hour, 1, 24>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>,
-                                Dim<ProfileSet, 1, 2>>;
+using HourlyVktPctTable = Table<float, Dim<Hour, 1, kHourCount>, Dim<VehClass, 1, kVehClassCount>,
+                                Dim<Fuel, 1, kFuelCount>, Dim<ProfileSet, 1, 2>>;
 
 // Bin values, minutes.
 template <int Bins>
 using DurationBinTable = Table<std::int32_t, Dim<DurationBin, 1, Bins>>;
 // Percent by bin and hour, one block per class and fuel.
 template <int Bins>
-using DurationPctTable = Table<float, Dim<DurationBin, 1, Bins>, Dim<Hour, 1, 24>, Dim<VehClass, 1, 21>,
-                               Dim<Fuel, 1, 3>>;
+using DurationPctTable = Table<float, Dim<DurationBin, 1, Bins>, Dim<Hour, 1, kHourCount>,
+                               Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
 
 using TripDurBinTable = DurationBinTable<kTripDurBins>;
 using TripDurPctTable = DurationPctTable<kTripDurBins>;

@@ -9,6 +9,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
@@ -20,12 +21,12 @@ using MechanicEffect = int;   // 1..3
 using TechGroup = int;        // 1..330
 
 using ImTestRateTable = Table<float, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 3>, Dim<TestType, 1, 4>,
-                              Dim<TechGroup, 1, 330>>;
+                              Dim<TechGroup, 1, kTechGroupCount>>;
 using ImStringencyRateTable = Table<float, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 3>, Dim<TestType, 1, 4>,
-                                    Dim<Stringency, 1, 3>, Dim<TechGroup, 1, 330>>;
+                                    Dim<Stringency, 1, 3>, Dim<TechGroup, 1, kTechGroupCount>>;
 using ImChecksRateTable = Table<float, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 3>, Dim<TestType, 1, 4>,
                                 Dim<Stringency, 1, 3>, Dim<VisualCheck, 1, 3>, Dim<MechanicEffect, 1, 3>,
-                                Dim<TechGroup, 1, 330>>;
+                                Dim<TechGroup, 1, kTechGroupCount>>;
 
 // The program-wide tables (zero until the first reset).
 ImTestRateTable& IM_TEST_RATE();

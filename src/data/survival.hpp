@@ -12,11 +12,12 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 // Age 0..45 (fastest), class 1..21, fuel 1..3.
-using SurvivalTable = Table<float, Dim<int, 0, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>>;
+using SurvivalTable = Table<float, Dim<int, 0, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
 
 SurvivalTable& ST_Survival_Rate();
 SurvivalTable& LT_Survival_Rate();

@@ -30,7 +30,7 @@ void Load_Exh_TG_Fracs() {
 
 namespace {
 const char* entry(const char* const* table, int group) noexcept {
-    if (group < 1 || group > kTechGroups) return "";
+    if (group < 1 || group > kTechGroupCount) return "";
     return table[group - 1];
 }
 }  // namespace

@@ -6,17 +6,19 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <string_view>
 
 namespace zanto::data {
 
-inline constexpr int kTechGroups = 330;
+inline constexpr int kTechGroups = kTechGroupCount;  // the older name, still used by callers
 
 // Group 1..330 (fastest), model year 1965..2040, class 1..21: the 330 shares
 // of one model year and class (a row) are contiguous. Zero: the group is
 // absent from that row.
-using TgFracTable = Table<float, Dim<int, 1, kTechGroups>, Dim<int, 1965, 2040>, Dim<VehClass, 1, 21>>;
+using TgFracTable = Table<float, Dim<int, 1, kTechGroupCount>, Dim<int, kFirstModelYear, kLastModelYear>,
+                          Dim<VehClass, 1, kVehClassCount>>;
 
 TgFracTable& EXH_TG_FRAC();
 TgFracTable& EVAP_TG_FRAC();

@@ -10,6 +10,7 @@
 #include "data/activity.hpp"
 #include "data/default_tables.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 #include "scenario/validation.hpp"
 #include "scenario/wis_records.hpp"
@@ -32,13 +33,6 @@ namespace {
 using scenario::ScenRec;
 using scenario::WISAppliesTo;
 
-constexpr int kAges = 45;
-constexpr int kHours = 24;
-constexpr int kDaySlot = 25;
-constexpr int kClasses = 21;
-constexpr int kFuels = 3;
-constexpr int kAllFuels = 4;
-constexpr int kSubAreas = 70;
 constexpr int kMaxPasses = 3;
 constexpr float kRatioFloor = 1.0e-10f;
 constexpr float kIdleFloor = 1.0e-20f;
@@ -57,7 +51,7 @@ constexpr Fuel F(int f) noexcept { return index_from<Fuel>(f); }
 // The sub-areas a call works on, in the order it works on them.
 struct Targets {
     int count = 0;
-    std::array<int, kSubAreas> sub{};
+    std::array<int, kSubAreaSlots> sub{};
     bool listed = false;  // the sub-areas of the area loop list
     bool bad = false;     // a single sub-area out of range (already reported)
     std::span<const int> list() const { return {sub.data(), static_cast<std::size_t>(count)}; }
@@ -126,18 +120,18 @@ void ZeroLevels(float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
 // classes 1..21 and 22 for their sum, fuels 1..3 and 4 for their sum, of the
 // selected sub-areas taken together.
 template <int N>
-using SumWork = Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kClasses + 1>, Dim<int, 1, kAllFuels>>;
+using SumWork = Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<int, 1, kAllFuels>>;
 
 // Fuel slot 4, then class slot 22 (over fuel slots 1..4), for detail slots 1..last.
 template <int N>
 void SumClassesAndFuels(SumWork<N>& w, int last) {
-    for (int v = 1; v <= kClasses; ++v)
+    for (int v = 1; v <= kVehClassCount; ++v)
         for (int d = 1; d <= last; ++d) w(d, v, kAllFuels) = w(d, v, 1) + w(d, v, 2) + w(d, v, 3);
     for (int f = 1; f <= kAllFuels; ++f)
         for (int d = 1; d <= last; ++d) {
             float s = 0.0f;
-            for (int v = 1; v <= kClasses; ++v) s += w(d, v, f);
-            w(d, kClasses + 1, f) = s;
+            for (int v = 1; v <= kVehClassCount; ++v) s += w(d, v, f);
+            w(d, kVehClassCount + 1, f) = s;
         }
 }
 
@@ -145,15 +139,15 @@ template <int N, class Detail>
 void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
                  Detail* detail) {
     constexpr int sum = N + 1;
-    if (total) *total = w(sum, kClasses + 1, kAllFuels);
+    if (total) *total = w(sum, kVehClassCount + 1, kAllFuels);
     if (by_class)
-        for (int v = 1; v <= kClasses; ++v) (*by_class)(C(v)) = w(sum, v, kAllFuels);
+        for (int v = 1; v <= kVehClassCount; ++v) (*by_class)(C(v)) = w(sum, v, kAllFuels);
     if (by_class_fuel)
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v) (*by_class_fuel)(C(v), F(f)) = w(sum, v, f);
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v) (*by_class_fuel)(C(v), F(f)) = w(sum, v, f);
     if (detail)
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v)
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v)
                 for (int d = 1; d <= N; ++d) (*detail)(d, C(v), F(f)) = w(d, v, f);
 }
 
@@ -162,24 +156,24 @@ void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFu
 template <class Cell>
 void HourlySum(const Targets& t, Cell&& cell, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
                HourDetailSums* detail) {
-    static SumWork<kHours> w;
+    static SumWork<kHourCount> w;
     w.zero();
     for (int s : t.list())
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v)
-                for (int h = 1; h <= kHours; ++h) {
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v)
+                for (int h = 1; h <= kHourCount; ++h) {
                     float ages = 0.0f;
-                    for (int a = 1; a <= kAges; ++a) ages += cell(a, h, v, f, s);
+                    for (int a = 1; a <= kAgeCount; ++a) ages += cell(a, h, v, f, s);
                     w(h, v, f) += ages;
                 }
-    SumClassesAndFuels<kHours>(w, kHours);
+    SumClassesAndFuels<kHourCount>(w, kHourCount);
     for (int f = 1; f <= kAllFuels; ++f)
-        for (int v = 1; v <= kClasses + 1; ++v) {
+        for (int v = 1; v <= kVehClassCount + 1; ++v) {
             float day = 0.0f;
-            for (int h = 1; h <= kHours; ++h) day += w(h, v, f);
+            for (int h = 1; h <= kHourCount; ++h) day += w(h, v, f);
             w(kDaySlot, v, f) = day;
         }
-    ReadSumWork<kHours>(w, total, by_class, by_class_fuel, detail);
+    ReadSumWork<kHourCount>(w, total, by_class, by_class_fuel, detail);
 }
 
 float& VktCell(int a, int h, int v, int f, int s) { return data::AREA_VKT()(h, a, C(v), F(f), s); }
@@ -240,7 +234,7 @@ bool FirstTimeForScenario(const ScenRec& scen, std::vector<std::int32_t> key) {
 // "age 3 class 5 fuel 2" (axis "age", n 45) or "hour 7 ..." (axis "hour", n 24).
 std::string CellName(SumLevel level, int k, std::string_view axis, int n) {
     auto class_fuel = [](int cf) {
-        return Cat({"class ", IntToText(cf % kClasses + 1), " fuel ", IntToText(cf / kClasses + 1)});
+        return Cat({"class ", IntToText(cf % kVehClassCount + 1), " fuel ", IntToText(cf / kVehClassCount + 1)});
     };
     switch (level) {
         case SumLevel::Total: return "the total";
@@ -279,10 +273,10 @@ void WarnUnmet(const ScenRec& scen, const WISAppliesTo& at, std::string_view rou
 // Stored cells under one cell of a level: inclusive ranges of age, hour,
 // class and fuel.
 struct Range {
-    int a0 = 1, a1 = kAges;
-    int h0 = 1, h1 = kHours;
-    int v0 = 1, v1 = kClasses;
-    int f0 = 1, f1 = kFuels;
+    int a0 = 1, a1 = kAgeCount;
+    int h0 = 1, h1 = kHourCount;
+    int v0 = 1, v1 = kVehClassCount;
+    int f0 = 1, f1 = kFuelCount;
 };
 
 // The range under cell k of a level of the 21 / 63 / detail layout. For
@@ -291,8 +285,8 @@ Range CellRange(SumLevel level, int k, int n, bool by_age) {
     Range r;
     if (by_age) r.h1 = 1;
     auto set_class_fuel = [&r](int cf) {
-        r.v0 = r.v1 = cf % kClasses + 1;
-        r.f0 = r.f1 = cf / kClasses + 1;
+        r.v0 = r.v1 = cf % kVehClassCount + 1;
+        r.f0 = r.f1 = cf / kVehClassCount + 1;
     };
     switch (level) {
         case SumLevel::Total: break;
@@ -323,7 +317,7 @@ void ScaleRange(const Targets& t, const Range& r, float ratio, Cell&& cell) {
 // unmet when a non-zero value was asked. True when stored values changed.
 template <class Read, class Scale>
 bool RunPasses(int n, const float* asked, Read&& read, Scale&& scale, Unmet& unmet) {
-    static std::array<float, kAges * kClasses * kFuels> ratio;
+    static std::array<float, kAgeCount * kVehClassCount * kFuelCount> ratio;
     bool changed = false;
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
         const float* current = read();
@@ -369,7 +363,7 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
                         const float* total, const ClassSums* by_class, const ClassFuelSums* by_class_fuel,
                         const Detail* detail, bool direct, Get&& get, Cell&& cell) {
     constexpr int n = static_cast<int>(Detail::template extent<0>());
-    constexpr bool by_age = n == kAges;
+    constexpr bool by_age = n == kAgeCount;
     const std::string_view axis = by_age ? "age" : "hour";
     bool changed = false;
     auto level = [&](SumLevel lv, const float* asked, int cells) {
@@ -380,14 +374,14 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
         if (unmet.count > 0) WarnUnmet(scen, at, routine, lv, unmet, CellName(lv, unmet.first, axis, n));
     };
     if (total) level(SumLevel::Total, total, 1);
-    if (by_class) level(SumLevel::ByClass, by_class->data(), kClasses);
-    if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel->data(), kClasses * kFuels);
+    if (by_class) level(SumLevel::ByClass, by_class->data(), kVehClassCount);
+    if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel->data(), kVehClassCount * kFuelCount);
     if (detail) {
         if (direct && t.count == 1) {
             const int s = t.sub[0];
-            for (int f = 1; f <= kFuels; ++f)
-                for (int v = 1; v <= kClasses; ++v)
-                    for (int a = 1; a <= kAges; ++a) cell(a, 1, v, f, s) = (*detail)(a, C(v), F(f));
+            for (int f = 1; f <= kFuelCount; ++f)
+                for (int v = 1; v <= kVehClassCount; ++v)
+                    for (int a = 1; a <= kAgeCount; ++a) cell(a, 1, v, f, s) = (*detail)(a, C(v), F(f));
             changed = true;
         } else {
             level(SumLevel::Detail, detail->data(), static_cast<int>(Detail::size()));
@@ -400,8 +394,8 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
 void RebuildPopFuels(const Targets& t) {
     auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int v = 1; v <= kClasses; ++v)
-            for (int a = 1; a <= kAges; ++a)
+        for (int v = 1; v <= kVehClassCount; ++v)
+            for (int a = 1; a <= kAgeCount; ++a)
                 pop(a, C(v), Fuel::All, s) =
                     pop(a, C(v), Fuel::Petrol, s) + pop(a, C(v), Fuel::Diesel, s) + pop(a, C(v), Fuel::LPG, s);
 }
@@ -410,16 +404,16 @@ void RebuildPopFuels(const Targets& t) {
 template <class Cell>
 void RebuildHourly(const Targets& t, Cell&& cell) {
     for (int s : t.list()) {
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v)
-                for (int a = 1; a <= kAges; ++a) {
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v)
+                for (int a = 1; a <= kAgeCount; ++a) {
                     float day = 0.0f;
-                    for (int h = 1; h <= kHours; ++h) day += cell(a, h, v, f, s);
+                    for (int h = 1; h <= kHourCount; ++h) day += cell(a, h, v, f, s);
                     cell(a, kDaySlot, v, f, s) = day;
                 }
-        for (int v = 1; v <= kClasses; ++v)
+        for (int v = 1; v <= kVehClassCount; ++v)
             for (int h = 1; h <= kDaySlot; ++h)
-                for (int a = 1; a <= kAges; ++a)
+                for (int a = 1; a <= kAgeCount; ++a)
                     cell(a, h, v, kAllFuels, s) = cell(a, h, v, 1, s) + cell(a, h, v, 2, s) + cell(a, h, v, 3, s);
     }
 }
@@ -450,22 +444,22 @@ void Get_Pop_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
                  ClassFuelSums* by_class_fuel, AgeDetailSums* detail) {
     // An out-of-range sub-area selects nothing, so every present level is 0.
     const Targets t = SelectListRule(scen, at, "Get_Pop_Sum");
-    static SumWork<kAges> w;
+    static SumWork<kAgeCount> w;
     w.zero();
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v) {
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v) {
                 float ages = 0.0f;
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     const float x = pop(a, C(v), F(f), s);
                     w(a, v, f) += x;
                     ages += x;
                 }
-                w(kAges + 1, v, f) += ages;
+                w(kAgeCount + 1, v, f) += ages;
             }
-    SumClassesAndFuels<kAges>(w, kAges + 1);
-    ReadSumWork<kAges>(w, total, by_class, by_class_fuel, detail);
+    SumClassesAndFuels<kAgeCount>(w, kAgeCount + 1);
+    ReadSumWork<kAgeCount>(w, total, by_class, by_class_fuel, detail);
     if (NoLevel(total, by_class, by_class_fuel, detail)) ErrorMsg("Get_Pop_Sum", kNoArgInCall);
 }
 
@@ -475,9 +469,9 @@ void Get_Odo_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
     ZeroLevels(total, by_class, by_class_fuel, detail);
     const auto& acc = data::ACCRUAL_AGE();
     for (int s : t.list())
-        for (int v = 1; v <= kClasses; ++v)
-            for (int f = 1; f <= kFuels; ++f)
-                for (int a = 1; a <= kAges; ++a) {
+        for (int v = 1; v <= kVehClassCount; ++v)
+            for (int f = 1; f <= kFuelCount; ++f)
+                for (int a = 1; a <= kAgeCount; ++a) {
                     const float x = acc(a, F(f), C(v), s);
                     if (total) *total += x;
                     if (by_class) (*by_class)(C(v)) += x;
@@ -530,13 +524,13 @@ void Get_Odo_Sum_Norm(const ScenRec& scen, const WISAppliesTo& at, float* total,
     if (detail) *detail = acc;
     float all_products = 0.0f;
     float all_vehicles = 0.0f;
-    for (int v = 1; v <= kClasses; ++v) {
+    for (int v = 1; v <= kVehClassCount; ++v) {
         float class_products = 0.0f;
         float class_vehicles = 0.0f;
-        for (int f = 1; f <= kFuels; ++f) {
+        for (int f = 1; f <= kFuelCount; ++f) {
             float products = 0.0f;
             float vehicles = 0.0f;
-            for (int a = 1; a <= kAges; ++a) {
+            for (int a = 1; a <= kAgeCount; ++a) {
                 const float p = pop(a, C(v), F(f));
                 products += acc(a, C(v), F(f)) * p;
                 vehicles += p;
@@ -569,23 +563,23 @@ void Get_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, float* /*total*/,
     const auto& idle = data::AREA_IDLE();
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v) {
-                for (int h = 1; h <= kHours; ++h) {
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v) {
+                for (int h = 1; h <= kHourCount; ++h) {
                     float sum = 0.0f;
-                    for (int a = 1; a <= kAges; ++a) sum += idle(a, h, C(v), F(f), s) * pop(a, C(v), F(f), s);
+                    for (int a = 1; a <= kAgeCount; ++a) sum += idle(a, h, C(v), F(f), s) * pop(a, C(v), F(f), s);
                     idle_vehicles(h, C(v), F(f)) += sum;
                 }
                 float n = 0.0f;
-                for (int a = 1; a <= kAges; ++a) n += pop(a, C(v), F(f), s);
+                for (int a = 1; a <= kAgeCount; ++a) n += pop(a, C(v), F(f), s);
                 vehicles(C(v), F(f)) += n;
             }
-    for (int f = 1; f <= kFuels; ++f)
-        for (int v = 1; v <= kClasses; ++v) {
+    for (int f = 1; f <= kFuelCount; ++f)
+        for (int v = 1; v <= kVehClassCount; ++v) {
             float n = vehicles(C(v), F(f));
             if (n == 0.0f) n = kIdleFloor;
             float day = 0.0f;
-            for (int h = 1; h <= kHours; ++h) {
+            for (int h = 1; h <= kHourCount; ++h) {
                 const float mean = idle_vehicles(h, C(v), F(f)) / n;
                 if (detail) (*detail)(h, C(v), F(f)) = mean;
                 day += mean;
@@ -639,8 +633,8 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
     }
     const int v = at.veh_class;
     const int f = at.fuel;
-    const bool class_ok = v >= 1 && v <= kClasses;
-    const bool fuel_ok = class_ok && f >= 1 && f <= kFuels;
+    const bool class_ok = v >= 1 && v <= kVehClassCount;
+    const bool fuel_ok = class_ok && f >= 1 && f <= kFuelCount;
     LevelWork& w = level_work();
 
     auto level = [&](SumLevel lv, const float* asked, int cells, Range range, const std::string& cell) {
@@ -678,15 +672,16 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
     const std::string class_fuel_name = Cat({class_name, " fuel ", IntToText(f)});
     if (total) level(SumLevel::Total, total, 1, Range{}, "the total");
     if (by_class) {
-        if (class_ok) level(SumLevel::ByClass, by_class, 1, Range{1, kAges, 1, kHours, v, v, 1, kFuels}, class_name);
+        if (class_ok)
+            level(SumLevel::ByClass, by_class, 1, Range{1, kAgeCount, 1, kHourCount, v, v, 1, kFuelCount}, class_name);
         else ErrorMsg(kName, "Vehicle class or fuel out of range");
     }
     if (by_class_fuel || detail) {
-        const Range range{1, kAges, 1, kHours, v, v, f, f};
+        const Range range{1, kAgeCount, 1, kHourCount, v, v, f, f};
         if (!fuel_ok) ErrorMsg(kName, "Vehicle class or fuel out of range");
         else {
             if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel, 1, range, class_fuel_name);
-            if (detail) level(SumLevel::Detail, detail->data(), kHours, range, class_fuel_name);
+            if (detail) level(SumLevel::Detail, detail->data(), kHourCount, range, class_fuel_name);
         }
     }
     RebuildHourly(t, VktCell);
@@ -723,13 +718,14 @@ void Put_Odo_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
         for (int k = 0; k < cells; ++k) {
             const float ratio = asked[k] / std::max(1.0f, current[k]);
             if (current[k] < 1.0f && asked[k] != 0.0f) unmet.add(k, asked[k], current[k], current[k] * ratio);
-            if (lv == SumLevel::Total || !(ratio == 1.0f)) ScaleRange(t, CellRange(lv, k, kAges, true), ratio, AccrualCell);
+            if (lv == SumLevel::Total || !(ratio == 1.0f))
+                ScaleRange(t, CellRange(lv, k, kAgeCount, true), ratio, AccrualCell);
         }
-        if (unmet.count > 0) WarnUnmet(scen, at, kName, lv, unmet, CellName(lv, unmet.first, "age", kAges));
+        if (unmet.count > 0) WarnUnmet(scen, at, kName, lv, unmet, CellName(lv, unmet.first, "age", kAgeCount));
     };
     if (total) level(SumLevel::Total, total, 1);
-    if (by_class) level(SumLevel::ByClass, by_class->data(), kClasses);
-    if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel->data(), kClasses * kFuels);
+    if (by_class) level(SumLevel::ByClass, by_class->data(), kVehClassCount);
+    if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel->data(), kVehClassCount * kFuelCount);
     if (detail) level(SumLevel::Detail, detail->data(), static_cast<int>(AgeDetailSums::size()));
     if (NoLevel(total, by_class, by_class_fuel, detail)) ErrorMsg("PUT_ODO_SUM", kNoArgInCall);
 }
@@ -740,13 +736,13 @@ void Calc_Cum_Odo(const WISAppliesTo& at) {
     const bool one_area = OptionIsSet(OptionFlag::ONEA);
     const auto& acc = data::ACCRUAL_AGE();
     auto& odo = data::ODO_AGE();
-    for (int d = 1; d <= kSubAreas; ++d) {
+    for (int d = 1; d <= kSubAreaSlots; ++d) {
         const bool in_selection = scenario::AreaInStepSel(step, d);
         if (one_area && !in_selection) continue;
-        for (int v = 1; v <= kClasses; ++v)
-            for (int f = 1; f <= kFuels; ++f) {
+        for (int v = 1; v <= kVehClassCount; ++v)
+            for (int f = 1; f <= kFuelCount; ++f) {
                 float miles = 0.0f;
-                for (int k = 1; k <= kAges; ++k) {
+                for (int k = 1; k <= kAgeCount; ++k) {
                     miles += acc(k, F(f), C(v), d);
                     odo(k, F(f), C(v), d) = miles / kOdoUnit;
                 }
@@ -783,17 +779,17 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     auto& idle = data::AREA_IDLE();
     // Age 1 of the target (hour slots 1..25, fuels 1..3) to ages 2..45.
     auto copy_age1 = [&] {
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v)
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v)
                 for (int h = 1; h <= kDaySlot; ++h) {
                     const float x = idle(1, h, C(v), F(f), target);
-                    for (int a = 2; a <= kAges; ++a) idle(a, h, C(v), F(f), target) = x;
+                    for (int a = 2; a <= kAgeCount; ++a) idle(a, h, C(v), F(f), target) = x;
                 }
     };
     // One class and fuel's 24 hours into age 1, with their sum in the day slot.
     auto put_hours = [&](int v, int f, auto&& hour_value) {
         float day = 0.0f;
-        for (int h = 1; h <= kHours; ++h) {
+        for (int h = 1; h <= kHourCount; ++h) {
             const float x = hour_value(h);
             idle(1, h, C(v), F(f), target) = x;
             day += x;
@@ -806,12 +802,12 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
         static HourDetailSums profile;
         Get_Idle_Sum(scen, copy, nullptr, nullptr, &current, &profile);
         Unmet unmet;
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v) {
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v) {
                 const float asked = (*by_class_fuel)(C(v), F(f));
                 float now = current(C(v), F(f));
                 if (now == 0.0f) {
-                    if (asked != 0.0f) unmet.add((v - 1) + kClasses * (f - 1), asked, 0.0f, 0.0f);
+                    if (asked != 0.0f) unmet.add((v - 1) + kVehClassCount * (f - 1), asked, 0.0f, 0.0f);
                     now = kIdleFloor;
                 }
                 const float ratio = asked / now;
@@ -820,16 +816,16 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
         copy_age1();
         if (unmet.count > 0)
             WarnUnmet(scen, at, kName, SumLevel::ByClassFuel, unmet,
-                      CellName(SumLevel::ByClassFuel, unmet.first, "hour", kHours));
+                      CellName(SumLevel::ByClassFuel, unmet.first, "hour", kHourCount));
     }
     if (detail) {
-        for (int f = 1; f <= kFuels; ++f)
-            for (int v = 1; v <= kClasses; ++v) put_hours(v, f, [&](int h) { return (*detail)(h, C(v), F(f)); });
+        for (int f = 1; f <= kFuelCount; ++f)
+            for (int v = 1; v <= kVehClassCount; ++v) put_hours(v, f, [&](int h) { return (*detail)(h, C(v), F(f)); });
         copy_age1();
     }
     // Under the averaging methods every listed sub-area gets the target's slice.
     if (averaging && listed.count >= 2) {
-        constexpr std::size_t slice = data::AreaHourAgeTable::size() / kSubAreas;
+        constexpr std::size_t slice = data::AreaHourAgeTable::size() / kSubAreaSlots;
         const float* from = idle.data() + static_cast<std::size_t>(target - 1) * slice;
         for (int s : listed.list())
             if (s != target) std::copy_n(from, slice, idle.data() + static_cast<std::size_t>(s - 1) * slice);

@@ -18,6 +18,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::scenario {
 struct ScenRec;
@@ -43,12 +44,14 @@ using SumAge = int;   // 1..45
 using SumHour = int;  // 1..24
 
 // Level arguments (first index fastest).
-using ClassSums = Table<float, Dim<VehClass, 1, 21>>;
-using ClassFuelSums = Table<float, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>>;
-using AgeDetailSums = Table<float, Dim<SumAge, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>>;
-using HourDetailSums = Table<float, Dim<SumHour, 1, 24>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>>;
+using ClassSums = Table<float, Dim<VehClass, 1, kVehClassCount>>;
+using ClassFuelSums = Table<float, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
+using AgeDetailSums = Table<float, Dim<SumAge, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
+                            Dim<Fuel, 1, kFuelCount>>;
+using HourDetailSums = Table<float, Dim<SumHour, 1, kHourCount>, Dim<VehClass, 1, kVehClassCount>,
+                             Dim<Fuel, 1, kFuelCount>>;
 // The 24 hours of one class and fuel (Put_VMT_Sum's detail).
-using HourSums = Table<float, Dim<SumHour, 1, 24>>;
+using HourSums = Table<float, Dim<SumHour, 1, kHourCount>>;
 
 // ---- Plain sums ----
 // Area selection: all listed sub-areas when the sub-area is below 1 or the

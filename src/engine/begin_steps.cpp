@@ -10,6 +10,7 @@
 #include "engine/step_entries.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_schedules.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::engine {
 
@@ -54,7 +55,7 @@ void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAr
             area_average(scen, pos, sched);
             break;
         case scenario::kAreaMethodByArea:
-            if (pos.sub_area >= 1 && pos.sub_area <= 70) {
+            if (pos.sub_area >= 1 && pos.sub_area <= kSubAreaSlots) {
                 data::TraceStep("Fuel_Fracs_From_TG");
                 Fuel_Fracs_From_TG();
                 area_average(scen, pos, sched);

@@ -7,6 +7,7 @@
 #include "engine/inv_acc.hpp"
 #include "engine/population_steps.hpp"
 #include "engine/tg_slots.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ std::string int_text(int v) { return std::string(Trim(IntToText(v))); }
 void mix_alternate(TgSlotList& list, const data::TgFracTable& alt, int model_year, VehClass cls, float share) {
     int slot = 1;
     for (; slot <= kRunTgSlots && list.id(slot) > 0; ++slot) list.frac(slot) *= 1.0f - share;
-    for (int id = 1; id <= data::kTechGroups && slot <= kRunTgSlots; ++id) {
+    for (int id = 1; id <= kTechGroupCount && slot <= kRunTgSlots; ++id) {
         const float f = alt(id, model_year, cls);
         if (f == 0.0f) continue;
         list.id(slot) = id;
@@ -141,10 +142,10 @@ void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos) {
             ZeroAreaResults(kLevelModelYear);
             break;
         case scenario::kModeZanto:
-            range = {1, std::min(pos.age + 1, 45)};
+            range = {1, std::min(pos.age + 1, kAgeCount)};
             break;
         case scenario::kModeQuilmard:
-            range = {1, std::min(pos.age + 1, 45)};
+            range = {1, std::min(pos.age + 1, kAgeCount)};
             for (int p = 1; p <= 11; ++p) {
                 MYR_AGE_LIMIT()(1, p, pos.model_year_index) = range.last;
                 MYR_AGE_LIMIT()(2, p, pos.model_year_index) = range.last;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <vector>
@@ -31,18 +32,18 @@ enum ActivityQuantity : int { kActTravel = 1, kActTrips = 2, kActPop = 3 };
 struct InvAccRec {
     // I/M case (1 without, 2 with) x pollutant slot 12 x process 15 x table 6
     // x time 25 (hours, 25 the day) x level 5.
-    Table<float, Dim<int, 1, 2>, Dim<int, 1, 12>, Dim<int, 1, 15>, Dim<int, 1, 6>, Dim<int, 1, 25>,
+    Table<float, Dim<int, 1, 2>, Dim<int, 1, 12>, Dim<int, 1, 15>, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>,
           Dim<int, 1, 5>>
         emissions;
-    Table<float, Dim<int, 1, 2>, Dim<int, 1, 15>, Dim<int, 1, 6>, Dim<int, 1, 25>, Dim<int, 1, 5>> no2;
+    Table<float, Dim<int, 1, 2>, Dim<int, 1, 15>, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>, Dim<int, 1, 5>> no2;
     // Table x time x quantity x level.
-    Table<float, Dim<int, 1, 6>, Dim<int, 1, 25>, Dim<int, 1, 3>, Dim<int, 1, 5>> activity;
+    Table<float, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>, Dim<int, 1, 3>, Dim<int, 1, 5>> activity;
     // I/M case x pollutant slot x speed bin 90 x table x time x level.
-    Table<float, Dim<int, 1, 2>, Dim<int, 1, 12>, Dim<int, 1, 90>, Dim<int, 1, 6>, Dim<int, 1, 25>,
+    Table<float, Dim<int, 1, 2>, Dim<int, 1, 12>, Dim<int, 1, 90>, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>,
           Dim<int, 1, 5>>
         speed_emissions;
     // Table x time x speed bin x level: vehicle-miles by speed bin.
-    Table<float, Dim<int, 1, 6>, Dim<int, 1, 25>, Dim<int, 1, 90>, Dim<int, 1, 5>> speed_travel;
+    Table<float, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>, Dim<int, 1, 90>, Dim<int, 1, 5>> speed_travel;
 };
 InvAccRec& InvAcc();
 

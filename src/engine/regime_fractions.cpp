@@ -167,7 +167,7 @@ RegimeFractionState& REGIME_FRACTION_STATE() {
 void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
     auto& fac = REGIME_FRACTION_STATE().RegSizeFac;
     fac.fill(1.0f);
-    if (veh_class < 1 || veh_class > 21 || fuel < 0 || fuel > 3) {
+    if (veh_class < 1 || veh_class > kVehClassCount || fuel < 0 || fuel > kFuelCount) {
         ErrorMsg("Set_RegSizeFac", "Vehicle class or fuel out of range: " + IntToText(veh_class) + ", " +
                                        IntToText(fuel));
         return;
@@ -193,8 +193,8 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
 
 void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
                   int veh_class, int fuel, float step_odometer) {
-    if (group < 1 || group > 330 || slot < 1 || slot > kTgSlotsUsed || model_year_index < 1 ||
-        model_year_index > 76 || age < 1 || age > kAges || index_value(p) < 1 || index_value(p) > 11) {
+    if (group < 1 || group > kTechGroupCount || slot < 1 || slot > kTgSlotsUsed || model_year_index < 1 ||
+        model_year_index > 76 || age < 1 || age > kAgeCount || index_value(p) < 1 || index_value(p) > 11) {
         ErrorMsg("Calc_RegFrac", "Index out of range: group " + IntToText(group) + ", slot " + IntToText(slot) +
                                      ", model year index " + IntToText(model_year_index) + ", age " +
                                      IntToText(age));

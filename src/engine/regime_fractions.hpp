@@ -9,6 +9,7 @@
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "engine/regimes.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <array>
 
@@ -17,10 +18,12 @@ namespace zanto::engine {
 // Regime-growth table: element 0 the odometer bin width W (0 where the group
 // and pollutant have no table), elements 1..30 the percentage of the group's
 // vehicles in the regime for odometer bin k, centred on (k - 0.5) W.
-using RegGrowthTable = Table<float, Dim<int, 0, 30>, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 11>, Dim<int, 1, 330>>;
+using RegGrowthTable = Table<float, Dim<int, 0, 30>, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 11>,
+                             Dim<int, 1, kTechGroupCount>>;
 // Regime-fraction polynomial c1 + c2 x + c3 x^2 + c4 sqrt(x) in percent, by
 // coefficient 1..4, regime slot (1 Super High .. 5 Normal), pollutant, group.
-using RegFracCoefTable = Table<float, Dim<int, 1, 4>, Dim<int, 1, 5>, Dim<Pollutant, 1, 11>, Dim<int, 1, 330>>;
+using RegFracCoefTable = Table<float, Dim<int, 1, 4>, Dim<int, 1, 5>, Dim<Pollutant, 1, 11>,
+                               Dim<int, 1, kTechGroupCount>>;
 
 // The program-wide tables: for calendar years after 2014, in 2014 and before
 // 2014. A scenario's regime-growth user data file replaces entries of

@@ -7,6 +7,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <array>
 #include <string_view>
@@ -25,7 +26,6 @@ inline constexpr int kRegimes = 5;
 inline constexpr Regime kAllRegimes[kRegimes] = {Regime::Normal, Regime::Moderate, Regime::High,
                                                  Regime::VeryHigh, Regime::SuperHigh};
 inline constexpr int kBasicModes = 10;
-inline constexpr int kAges = 45;
 inline constexpr int kTgSlotsUsed = 10;  // technology-group slots the calculations use
 
 // The regime set a regime belongs to.
@@ -109,16 +109,16 @@ constexpr int RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? 5 :
 // Basic rates of the technology groups of the current model year by age,
 // pollutant, basic mode, slot 1..10 and regime set. Run work arrays: the run
 // driver allocates them per scenario and zeroes them per model year.
-using TgBerTable = Table<float, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
+using TgBerTable = Table<float, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
                          Dim<int, 1, kTgSlotsUsed>, Dim<RegimeSet, 0, 3>>;
 
 // Per-group work arrays of the exhaust basic-rate step, overwritten for each
 // exhaust technology group and read by the I/M step of the same group.
 // Rate of each regime by age, pollutant and basic mode.
-using RegBerTable = Table<float, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
+using RegBerTable = Table<float, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
                           Dim<Regime, 1, 5>>;
 // Final regime fractions by regime, age and pollutant.
-using RegFracTable = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, kAges>, Dim<Pollutant, 1, 11>>;
+using RegFracTable = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>>;
 // First age with a negative Normal fraction, per slot and pollutant ...
 using NegNormSlotTable = Table<int, Dim<int, 1, kTgSlotsUsed>, Dim<Pollutant, 1, 11>>;
 // ... and per model-year index 1..76 and pollutant (a pair; the first element is lowered).

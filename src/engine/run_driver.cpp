@@ -24,6 +24,7 @@
 #include "scenario/areas.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 
@@ -100,7 +101,7 @@ void zero_class_work(const ScenRec& scen) {
         for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F, &r.QM_TG_A,
                             &r.QM_TG_B, &r.QM_TG_C, &r.QM_MY_AUX, &r.QM_CY_A, &r.QM_CY_B})
             a->zero();
-        MYR_AGE_LIMIT().fill(45);
+        MYR_AGE_LIMIT().fill(kAgeCount);
     } else if (scenario::IsTalvekMode(scen)) {
         ZeroAreaResults(kLevelVehClass);
     }
@@ -167,7 +168,7 @@ void area_level(ScenRec& scen, RunPosition& pos) {
     ShowRunStatus(scen, pos);
     ZeroAreaAccum(scen);
     Begin_Area(scen, pos, area_sched());
-    for (int cls = 1; cls <= 21; ++cls) {
+    for (int cls = 1; cls <= kVehClassCount; ++cls) {
         if (!scen.veh(index_from<VehClass>(cls))) continue;
         pos.veh_class = cls;
         vehicle_class_level(scen, pos);
@@ -181,7 +182,7 @@ void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     PostEventValRun(403, &scen, pos, scenario::LogScen);
     ZeroRunArrays(scen);
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
-    const int passes = scen.area_method == scenario::kAreaMethodByArea ? scenario::kSubAreaCount : 1;
+    const int passes = scen.area_method == scenario::kAreaMethodByArea ? kNamedSubAreas : 1;
     for (int i = 1; i <= passes && list.at(i) != 0; ++i) {
         pos.area_index = i;
         pos.sub_area = scen.area_method == scenario::kAreaMethodByArea ? list.at(i) : 0;

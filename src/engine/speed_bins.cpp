@@ -46,11 +46,11 @@ void Refuse(const char* routine, const char* what, int value) {
 
 // Checks the class and, for the sub-area table, the sub-area of a target.
 bool CheckTarget(const char* routine, const SpeedFracTarget& where) {
-    if (where.veh_class < 1 || where.veh_class > 21) {
+    if (where.veh_class < 1 || where.veh_class > kVehClassCount) {
         Refuse(routine, "Vehicle class out of range: ", where.veh_class);
         return false;
     }
-    if (!where.area_average && (where.sub_area < 1 || where.sub_area > kSubAreas)) {
+    if (!where.area_average && (where.sub_area < 1 || where.sub_area > kSubAreaSlots)) {
         Refuse(routine, "Sub-area out of range: ", where.sub_area);
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <span>
 
@@ -24,16 +25,17 @@ namespace zanto::engine {
 
 inline constexpr int kSpeedBinsMax = 90;
 inline constexpr int kSpeedCodeCell = 91;
-inline constexpr int kSpeedHours = 24;
+// Hours and sub-area slots under the names the speed tables' users know.
+inline constexpr int kSpeedHours = kHourCount;
 inline constexpr int kSpeedGrades = 3;
-inline constexpr int kSubAreas = 70;
+inline constexpr int kSubAreas = kSubAreaSlots;
 
 // Speed fractions by bin (and code cell), hour, class, grade and sub-area.
 using SpdFracSubTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<int, 1, kSpeedHours>,
-                              Dim<VehClass, 1, 21>, Dim<int, 1, kSpeedGrades>, Dim<int, 1, kSubAreas>>;
+                              Dim<VehClass, 1, kVehClassCount>, Dim<int, 1, kSpeedGrades>, Dim<int, 1, kSubAreas>>;
 // The same for the area as a whole.
 using SpdFracAvgTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<int, 1, kSpeedHours>,
-                              Dim<VehClass, 1, 21>, Dim<int, 1, kSpeedGrades>>;
+                              Dim<VehClass, 1, kVehClassCount>, Dim<int, 1, kSpeedGrades>>;
 
 // The program-wide tables (filled by the area averaging and the editors).
 SpdFracSubTable& SPDFRAC_SUB();

@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "engine/inv_acc.hpp"
 #include "engine/step_entries.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <string>
 
@@ -24,7 +25,7 @@ void level_records(std::string_view level_name, scenario::ScenRec& scen, RunPosi
     static const std::string kLabels[] = {PadRight("GAS", 16), PadRight("DSL", 16), PadRight("LPG", 16),
                                           PadRight("TOT", 16)};
     const int level = InvLevelFromName(level_name);
-    for (int t = scenario::Get_FirstHourSlot(scen); t <= 25; ++t) {
+    for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) {
         if (level != 0) {
             for (int table = kTabGas; table <= kTabTotal; ++table)
                 Print_Tkn_Rec(level_name, kLabels[table - kTabGas], level, scen, pos, table, t);

@@ -64,7 +64,7 @@ bool NextModelYear(const scenario::ScenRec& scen, RunPosition& pos, int& state) 
     state = k;
     pos.model_year = candidate;
     pos.model_year_index = candidate - (kFirstModelYear - 1);
-    pos.age = std::min(k, kMaxAge);
+    pos.age = std::min(k, kAgeCount);
     pos.evap_tg = false;
     pos.tg_slot = -1;
     pos.tg = -1;

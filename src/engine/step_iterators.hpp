@@ -5,19 +5,13 @@
 #pragma once
 
 #include "core/run_position.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
 namespace zanto::engine {
 
-// Oldest and newest model year and calendar year a run can reach.
-inline constexpr int kFirstModelYear = 1965;
-inline constexpr int kLastModelYear = 2040;
-inline constexpr int kFirstCalYear = 1997;
-inline constexpr int kLastCalYear = 2040;
-inline constexpr int kFirstBaseYear = 2002;
 // Model years of one calendar year's window: CY - 45 .. CY.
-inline constexpr int kModelYearWindow = 46;
-inline constexpr int kMaxAge = 45;
+inline constexpr int kModelYearWindow = kAgeCount + 1;
 
 // Every integer -1, the exhaust-or-evaporative flag false, the stamp blank.
 constexpr RunPosition RunPositionTemplate() { return RunPosition{}; }

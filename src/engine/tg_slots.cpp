@@ -29,18 +29,18 @@ struct AttrRow {
 };
 
 struct AttrTable {
-    std::array<std::array<char, 4>, kTgGroups + 1> cat{};  // [0] unused
-    std::array<char, kTgGroups + 1> fuel{};
+    std::array<std::array<char, 4>, kTechGroupCount + 1> cat{};  // [0] unused
+    std::array<char, kTechGroupCount + 1> fuel{};
     bool complete = false;  // every group 1..330 set by exactly one row
 };
 
 AttrTable MakeTable(std::initializer_list<AttrRow> rows) {
     AttrTable t;
-    std::array<int, kTgGroups + 1> seen{};
+    std::array<int, kTechGroupCount + 1> seen{};
     for (const AttrRow& row : rows) {
         for (const Range& r : row.groups) {
             for (int g = r.lo; g <= r.hi; ++g) {
-                if (g < 1 || g > kTgGroups) return t;
+                if (g < 1 || g > kTechGroupCount) return t;
                 ++seen[static_cast<std::size_t>(g)];
                 if (row.cat) std::memcpy(t.cat[static_cast<std::size_t>(g)].data(), row.cat, 4);
                 t.fuel[static_cast<std::size_t>(g)] = row.fuel;
@@ -48,7 +48,7 @@ AttrTable MakeTable(std::initializer_list<AttrRow> rows) {
         }
     }
     t.complete = true;
-    for (int g = 1; g <= kTgGroups; ++g) t.complete = t.complete && seen[static_cast<std::size_t>(g)] == 1;
+    for (int g = 1; g <= kTechGroupCount; ++g) t.complete = t.complete && seen[static_cast<std::size_t>(g)] == 1;
     return t;
 }
 
@@ -89,7 +89,7 @@ const AttrTable& EvapAttrs() {
 constexpr char kNoCat[4] = {'\0', '\0', '\0', '\0'};
 
 bool CheckGroup(const char* routine, int group) {
-    if (group >= 1 && group <= kTgGroups) return true;
+    if (group >= 1 && group <= kTechGroupCount) return true;
     ErrorMsg(routine, "Technology group out of range: " + IntToText(group));
     return false;
 }
@@ -139,7 +139,7 @@ void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int ve
         list.frac(s) = 0.0f;
     }
     count = 0;
-    if (veh_class < 1 || veh_class > 21) {
+    if (veh_class < 1 || veh_class > kVehClassCount) {
         ErrorMsg(routine, "Vehicle class out of range: " + IntToText(veh_class));
         return;
     }
@@ -151,7 +151,7 @@ void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int ve
     const int model_year = model_year_index + 1964;
     float sum = 0.0f;
     bool dropped = false;
-    for (int g = 1; g <= kTgGroups; ++g) {
+    for (int g = 1; g <= kTechGroupCount; ++g) {
         const float x = fractions(g, model_year, c);
         if (!(x > 0.0f)) continue;
         if (count == kTgSlotCount) {
@@ -262,8 +262,8 @@ float HDComposite(float bag1, float bag2, float bag3) {
     return ((0.43f * bag1 + 0.57f * bag3) * 3.59f + 3.91f * bag2) / 7.5f;
 }
 
-bool TempRising(int hour, std::span<const float, 24> temps) {
-    if (hour < 1 || hour > 24) {
+bool TempRising(int hour, std::span<const float, kHourCount> temps) {
+    if (hour < 1 || hour > kHourCount) {
         ErrorMsg("TempRising", "Hour out of range: " + IntToText(hour));
         return false;
     }

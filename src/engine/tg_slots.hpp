@@ -9,6 +9,7 @@
 
 #include "core/index_types.hpp"
 #include "data/tg_fractions.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <array>
 #include <span>
@@ -24,7 +25,7 @@ struct WISAppliesTo;
 namespace zanto::engine {
 
 inline constexpr int kTgSlotCount = 16;  // entries of each list
-inline constexpr int kTgGroups = 330;
+inline constexpr int kTgGroups = kTechGroupCount;  // the older name, still used by callers
 
 // One list of slots 1..16: group id (0 for none) and share in percent. A
 // list ends at its first slot whose id is 0.
@@ -115,7 +116,7 @@ float HDComposite(float bag1, float bag2, float bag3);
 // True when the temperature rises into hour h (1..24) from the hour before
 // (hour 24 before hour 1): (T(h) - p) / (T(h) + p) > 2.0E-5. An hour outside
 // 1..24 is reported as an error and gives false.
-bool TempRising(int hour, std::span<const float, 24> temps);
+bool TempRising(int hour, std::span<const float, kHourCount> temps);
 
 // True for the heavy-duty classes: LGV6, HGV7, HGV8, PLB, PV5, NFB6, NFB7,
 // NFB8, FBSD and FBDD.

@@ -4,6 +4,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/step_entries.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,9 +35,10 @@ bool alloc(RunArray& a, std::initializer_list<E> extents) {
 
 bool alloc_every_type() {
     RunArrays& r = RUN_ARRAYS();
-    const std::initializer_list<E> ber = {{1, 45}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
+    const std::initializer_list<E> ber = {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
     return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_WORK, ber) && alloc(r.TG_BER_POST_IM, ber) &&
-           alloc(r.AGE_WORK_A, {{1, 45}, {1, 5}, {1, 10}}) && alloc(r.AGE_WORK_B, {{1, 45}, {1, 5}, {1, 10}});
+           alloc(r.AGE_WORK_A, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
+           alloc(r.AGE_WORK_B, {{1, kAgeCount}, {1, 5}, {1, 10}});
 }
 
 // The evaporative and soak arrays; `t` is the temperature count of a ZANTO
@@ -44,12 +46,12 @@ bool alloc_every_type() {
 bool alloc_evap_soak(bool zanto, int t) {
     RunArrays& r = RUN_ARRAYS();
     const bool ok = zanto ? alloc(r.EVAP_CF_WORK, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
-                          : alloc(r.EVAP_CF_WORK, {{1, 45}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
+                          : alloc(r.EVAP_CF_WORK, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
-    const int hours = zanto ? 37 : 24;
+    const int hours = zanto ? 37 : kHourCount;
     if (!alloc(r.SOAK_CF_WORK, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.SOAK_HR_WORK, {{1, hours}, {1, 10}}))
         return false;
-    const int slots = zanto ? t : 24;
+    const int slots = zanto ? t : kHourCount;
     for (RunArray* a : {&r.EVAP_HR_A, &r.EVAP_HR_B, &r.EVAP_HR_C, &r.EVAP_HR_D})
         if (!alloc(*a, {{1, 3}, {1, slots}, {1, 5}, {1, 10}})) return false;
     return true;
@@ -63,7 +65,7 @@ bool alloc_quilmard() {
         if (!alloc(*a, {{1, 10}, {1, 11}, {1, 10}, {1, 76}})) return false;
     if (!alloc(r.QM_MY_AUX, {{1, 20}, {1, 76}})) return false;
     for (RunArray* a : {&r.QM_CY_A, &r.QM_CY_B})
-        if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, 45}, {1, 76}})) return false;
+        if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, kAgeCount}, {1, 76}})) return false;
     return true;
 }
 
@@ -80,7 +82,7 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 4}})) return false;
     for (RunArray* a : {&r.ZN_CLASS_A, &r.ZN_CLASS_B, &r.ZN_CLASS_C})
         if (!alloc(*a, {{1, 28}, {1, 4}})) return false;
-    if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, 21}, {1, 4}})) return false;
+    if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
     for (RunArray* a : {&r.ZN_PROC_A, &r.ZN_PROC_B})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
     if (!alloc(r.EXH_CF_WORK_Z, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
@@ -168,7 +170,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
-        ok = alloc(RUN_ARRAYS().EXH_CF_WORK, {{1, 45}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
+        ok = alloc(RUN_ARRAYS().EXH_CF_WORK, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
              alloc_evap_soak(false, 0);
         if (ok && scenario::IsQuilmardMode(scen)) ok = alloc_quilmard();
     } else if (ok && scenario::IsZantoMode(scen)) {

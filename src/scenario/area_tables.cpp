@@ -51,7 +51,7 @@ const std::array<std::string_view, kCounties> kCountyNames = {
     "Amberlyn", "Briarwood", "Cinderford", "Deepdale", "Emberton", "Frostvale", "Glenmorrow",
     "Hollowmere", "Ivybridge"};
 
-const std::array<std::string_view, kSubAreas> kSubAreaNames = {
+const std::array<std::string_view, kSubAreaSlots> kSubAreaNames = {
     "Brenholt      (NR)", "Nethercombe   (NR)", "Ashgrove      (NR)", "Quarrendon    (UC)",
     "Caskwell      (LD)", "Elvary        (LD)", "Caskwell      (CV)", "Elvary        (CV)",
     "Istelle       (CV)", "Valdremont    (CV)", "Drakemoor     (CV)", "Lindqvar      (CV)",
@@ -72,7 +72,7 @@ const std::array<std::string_view, kSubAreas> kSubAreaNames = {
     "Ashgrove      (ER)", "ExtraGAI 70"};
 
 // Basin, district and county of sub-areas 1..70.
-const std::array<Membership, kSubAreas> kMembers = {{
+const std::array<Membership, kSubAreaSlots> kMembers = {{
     {1, 10, 2}, {1, 10, 14}, {1, 10, 26}, {2, 13, 17}, {3, 13, 3}, {3, 13, 5}, {5, 1, 3},
     {5, 5, 5}, {5, 7, 9}, {5, 15, 22}, {5, 21, 29}, {5, 21, 12}, {5, 21, 32}, {5, 33, 46},
     {5, 33, 55}, {6, 19, 27}, {6, 19, 35}, {6, 19, 44}, {7, 16, 8}, {7, 20, 12}, {7, 16, 23},

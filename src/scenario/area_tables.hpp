@@ -2,6 +2,8 @@
 // accessors of areas.hpp.
 #pragma once
 
+#include "scenario/model_dims.hpp"
+
 #include <array>
 #include <string_view>
 
@@ -10,7 +12,6 @@ namespace zanto::scenario::tables {
 inline constexpr int kBasins = 15;
 inline constexpr int kDistricts = 35;
 inline constexpr int kCounties = 58;
-inline constexpr int kSubAreas = 70;
 
 struct Membership {
     int basin;
@@ -22,8 +23,8 @@ extern const std::array<std::string_view, kBasins> kBasinNames;       // 19 char
 extern const std::array<std::string_view, kBasins> kBasinCodes;
 extern const std::array<std::string_view, kDistricts> kDistrictNames; // 31 at most
 extern const std::array<std::string_view, kCounties> kCountyNames;    // 15 at most
-extern const std::array<std::string_view, kSubAreas> kSubAreaNames;   // 21 at most
-extern const std::array<Membership, kSubAreas> kMembers;
+extern const std::array<std::string_view, kSubAreaSlots> kSubAreaNames;   // 21 at most
+extern const std::array<Membership, kSubAreaSlots> kMembers;
 extern const std::array<bool, kCounties + 1> kCountySplit;
 extern const std::array<int, kBasins> kBasinRep;
 extern const std::array<int, kDistricts> kDistrictRep;

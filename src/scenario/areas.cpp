@@ -31,7 +31,7 @@ std::string Cut(std::string text, std::size_t width) {
 // Whether a sub-area (1..69 only: 70 is in no area) lies in the area of a
 // membership column.
 bool MemberOf(int sub_area, int column, int area_number) {
-    if (sub_area < 1 || sub_area > kSubAreaCount) return false;
+    if (sub_area < 1 || sub_area > kNamedSubAreas) return false;
     return SubAreaMember(sub_area, column) == area_number;
 }
 
@@ -82,7 +82,7 @@ std::string CountyNameRight(int c) {
 }
 
 int SubAreaMember(int sub_area, int column) {
-    if (sub_area < 1 || sub_area > tables::kSubAreas) return -1;
+    if (sub_area < 1 || sub_area > kSubAreaSlots) return -1;
     const tables::Membership& m = tables::kMembers[static_cast<std::size_t>(sub_area - 1)];
     switch (column) {
         case kColBasin: return m.basin;
@@ -120,7 +120,7 @@ void Area_LoopList_Col(int column, int number) {
     AreaLoopListRec& list = AreaLoopList();
     list.count = 0;
     list.sub_areas.fill(0);
-    for (int s = 1; s <= kSubAreaCount; ++s) {
+    for (int s = 1; s <= kNamedSubAreas; ++s) {
         if (column == 0 || (column >= 1 && column <= 3 && MemberOf(s, column, number)))
             list.sub_areas[static_cast<std::size_t>(list.count++)] = s;
     }
@@ -144,7 +144,7 @@ bool AreaInSel(int type, int number, int sub_area) {
 }
 
 bool AreaInStepSel(const RunPosition& step, int sub_area) {
-    if (step.sub_area >= 1 && step.sub_area <= kSubAreaCount) return step.sub_area == sub_area;
+    if (step.sub_area >= 1 && step.sub_area <= kNamedSubAreas) return step.sub_area == sub_area;
     return AreaInSel(step.area_type, step.area_number, sub_area);
 }
 
@@ -199,7 +199,7 @@ void AreaHeaderBlock(const ScenRec& scen, const RunPosition& step, int time_inde
     out.hour = std::string(HourLabel(time_index));
 
     std::string area;
-    if (step.area_index >= 1 && step.area_index <= kSubAreaCount) {
+    if (step.area_index >= 1 && step.area_index <= kNamedSubAreas) {
         area = AreaName(step.area_type, step.area_number, step.sub_area);
     } else if (step.area_index <= 0) {
         area = AreaTitle_Scen(scen);

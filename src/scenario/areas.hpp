@@ -5,6 +5,7 @@
 // report blocks.
 #pragma once
 
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <array>
@@ -25,10 +26,15 @@ inline constexpr int kAreaMethodByArea = 1;
 inline constexpr int kAreaMethodAverage = 2;
 inline constexpr int kAreaMethodOneCounty = 3;
 
-inline constexpr int kTerritoryCounty = 38;   // the territory's area number (type 4)
-inline constexpr int kTerritorySubArea = 43;
-inline constexpr int kSubAreaCount = 69;      // named sub-areas; 70 is a spare
-inline constexpr int kSpareSubArea = 70;
+// The shared sub-area dimensions, also reachable as scenario:: names.
+using zanto::kNamedSubAreas;
+using zanto::kSpareSubArea;
+using zanto::kTerritoryCounty;
+using zanto::kTerritorySubArea;
+// The older name of kNamedSubAreas, still used by callers: 69 named
+// sub-areas, not the 70 slots that data::kSubAreaCount counts.
+inline constexpr int kSubAreaCount = kNamedSubAreas;
+
 inline constexpr int kBasinCount = 15;
 inline constexpr int kDistrictCount = 35;
 inline constexpr int kCountyCount = 58;
@@ -72,7 +78,7 @@ int RepresentativeSubArea(int area_type, int area_number);
 // ---- The area loop list ----
 struct AreaLoopListRec {
     int count = 0;
-    std::array<int, kSubAreaCount> sub_areas{};
+    std::array<int, kNamedSubAreas> sub_areas{};
     // Entry i, 1-based.
     int at(int i) const { return sub_areas[static_cast<std::size_t>(i - 1)]; }
 };

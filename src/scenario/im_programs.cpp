@@ -195,7 +195,7 @@ bool IMHasProgram(const IMProgramTable& table, std::int32_t key) { return IMFind
 
 int IMGroupOf(Fuel fuel, VehClass cls) {
     const int c = index_value(cls);
-    if (c < 1 || c > 21) return 0;
+    if (c < 1 || c > kVehClassCount) return 0;
     if (fuel != Fuel::Petrol && fuel != Fuel::Diesel && fuel != Fuel::LPG) return 0;
     const int heavy = fuel == Fuel::Diesel ? 5 : 4;
     switch (c) {

@@ -6,6 +6,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ inline constexpr int kIMSubprogMax = 10;    // subprogrammes per programme
 inline constexpr int kIMProgSlots = 16;     // programmes per set
 inline constexpr int kIMSchedItems = 9;     // items per area schedule
 inline constexpr int kIMVehGroups = 7;      // vehicle groups LDA .. MCY
-inline constexpr int kIMAreaCount = 69;     // sub-areas with a default schedule
+inline constexpr int kIMAreaCount = kNamedSubAreas;     // sub-areas with a default schedule
 
 // One subprogramme: which vehicles are inspected and how (31 values).
 struct IMSubprogram {

@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "platform/version_info.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/selections.hpp"
@@ -299,9 +300,9 @@ std::string AppliesToText(const WISAppliesTo& at, int item_type) {
     if (IsValidVeh(at.veh_class)) part("Vehicle", TableName(ScenVehicleCodes(), at.veh_class));
     if (IsValidMYr(at.model_year)) part("MYr", IntToText(at.model_year));
     // The model-year index counts from 1965 (index 1).
-    if (at.myr_index >= 1 && at.myr_index <= 2040 - 1964)
+    if (at.myr_index >= 1 && at.myr_index <= kLastModelYear - (kFirstModelYear - 1))
         part("MYr_by_Tech", IntToText(at.myr_index + 1964));
-    if (at.age >= 1 && at.age <= 45) part("Age", IntToText(at.age));
+    if (at.age >= 1 && at.age <= kAgeCount) part("Age", IntToText(at.age));
     if (IsValidTG(at.tech_group, at.evap))
         part("TG", IntToText(at.tech_group) + " " + ProcessLabel(at.evap));
     else if (item_type == 9 || item_type == 10)

@@ -4,6 +4,7 @@
 
 #include "core/options.hpp"
 #include "core/text.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <span>
 
@@ -63,7 +64,7 @@ void InitScenRec(ScenRec& s) {
     s.mode = -1;
     s.area_method = 3;
     s.area_type = 4;
-    s.area_number = 38;
+    s.area_number = kTerritoryCounty;
     s.hc_mode = -1;
     s.pm_mode = -1;
     s.talvek_speed_bin = -1;
@@ -111,7 +112,7 @@ bool IsQuilmardMode(const ScenRec& s) { return s.mode == kModeQuilmard; }
 bool IsAreaMethodAvgOrCounty(const ScenRec& s) { return s.area_method == 2 || s.area_method == 3; }
 bool NoOpFalse() { return false; }
 
-int Get_FirstHourSlot(const ScenRec& s) { return s.talvek_hourly ? 1 : 25; }
+int Get_FirstHourSlot(const ScenRec& s) { return s.talvek_hourly ? 1 : kDaySlot; }
 
 int Get_Season(const ScenRec& s) {
     for (Season k : index_range(Season::Jan, Season::Annual))

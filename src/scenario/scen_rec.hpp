@@ -9,6 +9,7 @@
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "scenario/im_programs.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/wis_records.hpp"
 
 #include <array>
@@ -20,10 +21,10 @@
 namespace zanto::scenario {
 
 // Flag arrays, indexed by the value they select.
-using CYrFlags = Table<bool, Dim<int, 1997, 2040>>;       // calendar years
-using BYrFlags = Table<bool, Dim<int, 2002, 2040>>;       // alternate base year
-using MYrFlags = Table<bool, Dim<int, 1965, 2040>>;       // model years
-using VehFlags = Table<bool, Dim<VehClass, 1, 21>>;       // vehicle classes
+using CYrFlags = Table<bool, Dim<int, kFirstCalYear, kLastCalYear>>;      // calendar years
+using BYrFlags = Table<bool, Dim<int, kFirstBaseYear, kLastCalYear>>;     // alternate base year
+using MYrFlags = Table<bool, Dim<int, kFirstModelYear, kLastModelYear>>;  // model years
+using VehFlags = Table<bool, Dim<VehClass, 1, kVehClassCount>>;          // vehicle classes
 using SeasonFlags = Table<bool, Dim<Season, 1, 15>>;      // months, N/A, annual
 // Inventory report flags by (group 1..6, member 1..3), detailed report flags
 // by (group 1..4, member 1..3), rate report flags 1..4 ("BIN", "ERP", "RTS",
@@ -46,7 +47,7 @@ bool AnyFlagSet(const Flags& flags) {
 }
 
 inline constexpr int kZantoListMax = 24;
-inline constexpr int kAreaSchedRecords = 69;
+inline constexpr int kAreaSchedRecords = kNamedSubAreas;
 
 // Program modes.
 inline constexpr int kModeTalvek = 1;

@@ -3,6 +3,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "scenario/model_dims.hpp"
 
 #include <algorithm>
 #include <span>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::size_t kSummaryWidth = 64;
 constexpr std::size_t kShortWidth = 24;
+constexpr int kCalYearCount = kLastCalYear - kFirstCalYear + 1;        // 44
+constexpr int kModelYearCount = kLastModelYear - kFirstModelYear + 1;  // 76
 
 // Lowest and highest value and count of the set flags among raw[first..last]
 // (0-based positions), where position i stands for value base + i; nothing
@@ -65,16 +68,16 @@ std::string Selected(std::string text) { return std::string(TrimRight(text)) + "
 
 // Window of model years whose age at the calendar year is 1..45.
 void MYrWindow(int cal_year, int& first, int& last) {
-    first = std::max(1965, cal_year - 44);
-    last = std::min(cal_year, 2040);
+    first = std::max(kFirstModelYear, cal_year - (kAgeCount - 1));
+    last = std::min(cal_year, kLastModelYear);
 }
 
 }  // namespace
 
-bool IsValidCYr(int y) { return y >= 1997 && y <= 2040; }
-bool IsValidBYr(int y) { return y >= 2002 && y <= 2040; }
-bool IsValidMYr(int y) { return y >= 1965 && y <= 2040; }
-bool IsValidVeh(int c) { return c >= 1 && c <= 21; }
+bool IsValidCYr(int y) { return y >= kFirstCalYear && y <= kLastCalYear; }
+bool IsValidBYr(int y) { return y >= kFirstBaseYear && y <= kLastCalYear; }
+bool IsValidMYr(int y) { return y >= kFirstModelYear && y <= kLastModelYear; }
+bool IsValidVeh(int c) { return c >= 1 && c <= kVehClassCount; }
 bool IsValidSeason(int c) { return c >= 1 && c <= 15; }
 
 bool Is_CYr_Selected(const ScenRec& s, int y) { return IsValidCYr(y) && s.cyr(y); }
@@ -92,31 +95,33 @@ bool OneBYrSelected(const BYrFlags& f) { return CountSet(f) == 1; }
 bool OneBYrSelected_Scen(const ScenRec& s) { return OneBYrSelected(s.byr); }
 
 void Get_CYr_Range(const CYrFlags& f, int& lo, int& hi, int& n) {
-    RangeOf(f.raw(), 1997, 0, 43, 2041, 1996, lo, hi, n);
+    RangeOf(f.raw(), kFirstCalYear, 0, kCalYearCount - 1, kLastCalYear + 1, kFirstCalYear - 1, lo, hi, n);
 }
 
 void Get_BYr_Range(const BYrFlags& f, int& lo, int& hi, int& n) {
-    RangeOf(f.raw(), 2002, 0, 38, 2041, 2001, lo, hi, n);
+    RangeOf(f.raw(), kFirstBaseYear, 0, kLastCalYear - kFirstBaseYear, kLastCalYear + 1, kFirstBaseYear - 1, lo, hi,
+            n);
 }
 
 void Get_MYr_Range(const MYrFlags& f, int& lo, int& hi, int& n) {
-    RangeOf(f.raw(), 1965, 0, 75, 2041, 1964, lo, hi, n);
+    RangeOf(f.raw(), kFirstModelYear, 0, kModelYearCount - 1, kLastModelYear + 1, kFirstModelYear - 1, lo, hi, n);
 }
 
 void Get_MYr_Range_ForCYr(const MYrFlags& f, int cal_year, int& lo, int& hi, int& n) {
     int first = 0, last = 0;
     MYrWindow(cal_year, first, last);
-    RangeOf(f.raw(), 1965, first - 1965, last - 1965, 2041, 1964, lo, hi, n);
+    RangeOf(f.raw(), kFirstModelYear, first - kFirstModelYear, last - kFirstModelYear, kLastModelYear + 1,
+            kFirstModelYear - 1, lo, hi, n);
 }
 
 void Get_Veh_Range(const VehFlags& f, int& lo, int& hi, int& n) {
-    RangeOf(f.raw(), 1, 0, 20, 22, 0, lo, hi, n);
+    RangeOf(f.raw(), 1, 0, kVehClassCount - 1, kVehClassCount + 1, 0, lo, hi, n);
 }
 
 std::string CYrSummaryText(const CYrFlags& f) {
     int lo = 0, hi = 0, n = 0;
     Get_CYr_Range(f, lo, hi, n);
-    return Fit(YearSummary("calendar", n, lo, hi, 44), kSummaryWidth);
+    return Fit(YearSummary("calendar", n, lo, hi, kCalYearCount), kSummaryWidth);
 }
 
 std::string CYrSelectedText(const CYrFlags& f) {
@@ -131,7 +136,7 @@ std::string CYrShortText(const CYrFlags& f) {
     if (n == 0) t = "NO CYrs";
     else if (n == 1) t = "CYr " + Num(lo);
     else if (n == 2) t = "CYrs " + Num(lo) + " and " + Num(hi);
-    else if (n >= 44) t = "All CYrs";
+    else if (n >= kCalYearCount) t = "All CYrs";
     else t = Quantifier(n, lo, hi) + " CYrs " + Num(lo) + " to " + Num(hi);
     return Fit(t, kShortWidth);
 }
@@ -139,14 +144,14 @@ std::string CYrShortText(const CYrFlags& f) {
 std::string MYrSelectedText(const MYrFlags& f) {
     int lo = 0, hi = 0, n = 0;
     Get_MYr_Range(f, lo, hi, n);
-    return Fit(Selected(YearSummary("model", n, lo, hi, 76)), kSummaryWidth);
+    return Fit(Selected(YearSummary("model", n, lo, hi, kModelYearCount)), kSummaryWidth);
 }
 
 std::string MYrSummaryText(const ScenRec& s, int cal_year) {
     MYrFlags window = s.myr;
     int first = 0, last = 0;
     MYrWindow(cal_year, first, last);
-    for (int y = 1965; y <= 2040; ++y)
+    for (int y = kFirstModelYear; y <= kLastModelYear; ++y)
         if (y < first || y > last) window(y) = false;
     return MYrSelectedText(window);
 }
@@ -191,7 +196,7 @@ std::string VehSelectedText(const VehFlags& f) {
     if (n == 0) t = "No vehicle classes";
     else if (n <= 15) t = Num(n) + " of 16 vehicle classes";
     else if (n == 16) t = "All vehicle classes";
-    else if (n < 21) t = Num(n) + " of 21 vehicle classes";  // placeholders included
+    else if (n < kVehClassCount) t = Num(n) + " of 21 vehicle classes";  // placeholders included
     else t = "All 21 vehicle classes";
     return Fit(Selected(t), kSummaryWidth);
 }

@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "data/tg_fractions.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
 
 namespace zanto::scenario {
@@ -75,7 +76,7 @@ bool IsValidSpeedBin(const ScenRec& s) {
 bool IsValidFuel(int fuel) { return fuel >= 1 && fuel <= 3; }
 
 bool IsValidTG(int tg, bool evap) {
-    if (tg < 1 || tg > data::kTechGroups) return false;
+    if (tg < 1 || tg > kTechGroupCount) return false;
     const auto kind = evap ? data::TgKind::Evaporative : data::TgKind::Exhaust;
     return TrimRight(data::TG_NAMES(kind, tg)) != data::kNoDataTgName;
 }

@@ -11,6 +11,7 @@
 #include "engine/speed_bins.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/validation.hpp"
 #include "scenario/wis_check.hpp"
@@ -31,7 +32,7 @@ constexpr int kTgRows = 10;
 
 constexpr const char* kRoutine = "PutWISDataToProg";
 
-std::size_t RowLength(AreaAvgWeather kind) { return kind == AreaAvgWeather::Rvp ? 15 : 24; }
+std::size_t RowLength(AreaAvgWeather kind) { return kind == AreaAvgWeather::Rvp ? 15 : kHourCount; }
 
 // The edit's array into a level table of the same size, times a factor.
 template <class T>
@@ -59,7 +60,7 @@ void PutWeather(const WISItem& e, AreaAvgWeather kind, int index) {
         write(WIS_SubAreaWeatherRow(kind, index, sub));
     } else {
         write(WIS_AreaAvgWeatherRow(kind, index));
-        write(WIS_SubAreaWeatherRow(kind, index, data::kTerritorySubArea));
+        write(WIS_SubAreaWeatherRow(kind, index, kTerritorySubArea));
     }
 }
 
@@ -91,7 +92,7 @@ void PutTgFracs(const WISItem& e) {
     data::TgFracTable& table = e.applies_to.evap ? data::EVAP_TG_FRAC() : data::EXH_TG_FRAC();
     const int model_year = e.applies_to.myr_index + 1964;
     const VehClass cls = index_from<VehClass>(e.applies_to.veh_class);
-    for (int g = 1; g <= data::kTechGroups; ++g) table(g, model_year, cls) = 0.0f;
+    for (int g = 1; g <= kTechGroupCount; ++g) table(g, model_year, cls) = 0.0f;
     const WISArray& a = *e.array;
     for (int i = 1; i <= kTgRows; ++i) {
         // Row i is (fraction, group): elements (i, 1) and (i, 2).

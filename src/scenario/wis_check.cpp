@@ -7,6 +7,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/speed_bins.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/wis_apply.hpp"
@@ -19,13 +20,10 @@ namespace zanto::scenario {
 
 namespace {
 
-constexpr int kProfileSubAreas = 69;  // rows of the weather tables
-constexpr int kSubAreaSlots = 70;     // slots of the activity and speed tables
-constexpr int kMyrIndexMax = 76;      // model years 1965..2040
-constexpr int kRvpFirstYear = 1965;
+constexpr int kMyrIndexMax = kLastModelYear - kFirstModelYear + 1;  // model-year indexes 1..76
+constexpr int kRvpFirstYear = 1965;  // calendar years of the RVP table
 constexpr int kRvpLastYear = 2040;
 constexpr int kTgRows = 10;
-constexpr int kTgGroupMax = 330;
 constexpr int kSpeedSetsMax = 3;
 
 std::string ItemName(const WISItem& item) {
@@ -76,9 +74,9 @@ bool TgGroupsOk(const WISItem& item, std::string& message) {
     const WISArray& a = *item.array;
     for (int i = 1; i <= kTgRows; ++i) {
         const float g = a.values[static_cast<std::size_t>(kTgRows + i - 1)];  // (i, 2)
-        if (std::isfinite(g) && g < static_cast<float>(kTgGroupMax + 1)) continue;
+        if (std::isfinite(g) && g < static_cast<float>(kTechGroupCount + 1)) continue;
         message = ItemName(item) + ": row " + IntToText(i) + " names technology group " + RealToTextE(g) +
-                  ", needs at most " + IntToText(kTgGroupMax);
+                  ", needs at most " + IntToText(kTechGroupCount);
         return false;
     }
     return true;
@@ -89,14 +87,14 @@ bool TgGroupsOk(const WISItem& item, std::string& message) {
 std::optional<std::array<int, 4>> WIS_ArrayShape(const WISItem& item) {
     using Shape = std::array<int, 4>;
     switch (item.item_type) {
-    case 1: case 3: case 14: case 40: return Shape{24, 1, 1, 1};
+    case 1: case 3: case 14: case 40: return Shape{kHourCount, 1, 1, 1};
     case 5: return Shape{15, 1, 1, 1};
-    case 7: return Shape{engine::SpeedBinCount(item.int_value), 24, 1, 1};
+    case 7: return Shape{engine::SpeedBinCount(item.int_value), kHourCount, 1, 1};
     case 9: case 10: return Shape{kTgRows, 2, 1, 1};
     case 15: case 16: case 17: case 19: case 20: case 21: case 23: case 24: case 28: case 29: case 30:
-        return Shape{21, 3, 1, 1};
-    case 18: case 31: return Shape{24, 21, 3, 1};
-    case 22: case 25: case 26: return Shape{45, 21, 3, 1};
+        return Shape{kVehClassCount, kFuelCount, 1, 1};
+    case 18: case 31: return Shape{kHourCount, kVehClassCount, kFuelCount, 1};
+    case 22: case 25: case 26: return Shape{kAgeCount, kVehClassCount, kFuelCount, 1};
     case 27: return Shape{40, 3, 1, 1};
     default: return std::nullopt;
     }
@@ -117,13 +115,13 @@ bool WIS_CheckIndices(const WISItem& item, std::string& message) {
     const WISAppliesTo& at = item.applies_to;
     if ((t == 1 || t == 3) && !InRange(item, "season", at.season, 1, 15, message)) return false;
     if (t == 5 && !InRange(item, "calendar year", at.cal_year, kRvpFirstYear, kRvpLastYear, message)) return false;
-    if (UsesClass(t) && !InRange(item, "vehicle class", at.veh_class, 1, 21, message)) return false;
+    if (UsesClass(t) && !InRange(item, "vehicle class", at.veh_class, 1, kVehClassCount, message)) return false;
     if ((t == 9 || t == 10) && !InRange(item, "model-year index", at.myr_index, 1, kMyrIndexMax, message))
         return false;
     if (UsesFuel(t) && !InRange(item, "fuel", at.fuel, 1, 3, message)) return false;
     // A sub-area below 1 stands for the area as a whole.
     if (UsesArea(t) && at.sub_area >= 1) {
-        const int last = IsWeatherType(t) ? kProfileSubAreas : kSubAreaSlots;
+        const int last = IsWeatherType(t) ? kNamedSubAreas : kSubAreaSlots;
         if (!InRange(item, "sub-area", at.sub_area, 1, last, message)) return false;
     }
     return true;

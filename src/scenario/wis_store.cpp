@@ -9,6 +9,7 @@
 #include "engine/speed_bins.hpp"
 #include "engine/tg_slots.hpp"
 #include "scenario/im_programs.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/validation.hpp"
@@ -82,7 +83,7 @@ void SetTgFracs(WISItem& e) {
     WISArray a({kTgRows, 2, 1, 1});
     for (int i = 1; i <= kTgRows; ++i) {
         const int g = slots.id(i);
-        const float frac = g >= 1 && g <= data::kTechGroups ? table(g, model_year, cls) : 0.0f;
+        const float frac = g >= 1 && g <= kTechGroupCount ? table(g, model_year, cls) : 0.0f;
         a.at(i, 1) = frac > 0.0f ? frac : -1.0f;
         a.at(i, 2) = frac > 0.0f ? static_cast<float>(g) : -1.0f;
     }
@@ -101,8 +102,8 @@ void SetTravelHours(const ScenRec& scen, WISItem& e, float factor) {
     engine::Get_Vmt_Sum(scen, e.applies_to, nullptr, nullptr, nullptr, &sums);
     const VehClass cls = index_from<VehClass>(e.applies_to.veh_class);
     const Fuel fuel = index_from<Fuel>(e.applies_to.fuel);
-    WISArray a({24, 1, 1, 1});
-    for (int h = 1; h <= 24; ++h) a.at(h) = sums(h, cls, fuel) * factor;
+    WISArray a({kHourCount, 1, 1, 1});
+    for (int h = 1; h <= kHourCount; ++h) a.at(h) = sums(h, cls, fuel) * factor;
     e.array = std::move(a);
 }
 
@@ -112,11 +113,11 @@ void SetActivity(const ScenRec& scen, WISItem& e, bool detail, int detail_extent
     if (detail) {
         Detail t;
         get(scen, e.applies_to, nullptr, nullptr, nullptr, &t);
-        e.array = ArrayOf(t, {detail_extent, 21, 3, 1}, factor);
+        e.array = ArrayOf(t, {detail_extent, kVehClassCount, kFuelCount, 1}, factor);
     } else {
         engine::ClassFuelSums t;
         get(scen, e.applies_to, nullptr, nullptr, &t, nullptr);
-        e.array = ArrayOf(t, {21, 3, 1, 1}, factor);
+        e.array = ArrayOf(t, {kVehClassCount, kFuelCount, 1, 1}, factor);
     }
 }
 
@@ -207,9 +208,9 @@ void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
         return;
     }
     if (t == 11 || t == 37) {
-        for (int c = 1; c <= 21; ++c) {
+        for (int c = 1; c <= kVehClassCount; ++c) {
             if (!scen.veh(index_from<VehClass>(c))) continue;
-            for (int f = 1; f <= 3; ++f) {
+            for (int f = 1; f <= kFuelCount; ++f) {
                 WISAppliesTo cell = WithClassFuel(context, c, f);
                 WIS_AddEdit(scen, cell, WIS_PromoteType(t));
             }
@@ -291,17 +292,17 @@ void SetWISData(const ScenRec& scen, WISItem& e) {
     case 13: SetTravelValue(scen, e, 1.0f); break;
     case 14: SetTravelHours(scen, e, 1.0f); break;
     case 17: case 18:
-        SetActivity<HourDetailSums>(scen, e, t == 18, 24, [](auto&&... a) { engine::Get_Starts_Sum(a...); });
+        SetActivity<HourDetailSums>(scen, e, t == 18, kHourCount, [](auto&&... a) { engine::Get_Starts_Sum(a...); });
         break;
     case 21: case 22:
-        SetActivity<AgeDetailSums>(scen, e, t == 22, 45, [](auto&&... a) { engine::Get_Pop_Sum(a...); });
+        SetActivity<AgeDetailSums>(scen, e, t == 22, kAgeCount, [](auto&&... a) { engine::Get_Pop_Sum(a...); });
         break;
     case 26:
-        SetActivity<AgeDetailSums>(scen, e, true, 45, [](auto&&... a) { engine::Get_Odo_Sum(a...); }, km);
+        SetActivity<AgeDetailSums>(scen, e, true, kAgeCount, [](auto&&... a) { engine::Get_Odo_Sum(a...); }, km);
         break;
     case 27: e.array = ArrayOf(IM_INTERIM_CONST(), {40, 3, 1, 1}); break;
     case 30: case 31:
-        SetActivity<HourDetailSums>(scen, e, t == 31, 24, [](auto&&... a) { engine::Get_Idle_Sum(a...); });
+        SetActivity<HourDetailSums>(scen, e, t == 31, kHourCount, [](auto&&... a) { engine::Get_Idle_Sum(a...); });
         break;
     case 39: SetTravelValue(scen, e, kMilesToKm); break;
     case 40: SetTravelHours(scen, e, kMilesToKm); break;

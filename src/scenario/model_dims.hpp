@@ -1,0 +1,40 @@
+// The model's shared dimensions: the age, vehicle class, fuel, sub-area,
+// technology group, year and hour ranges that the tables and routines of the
+// scenario, data and engine layers index by. Take the bounds from here rather
+// than restating the numbers.
+#pragma once
+
+namespace zanto {
+
+// Vehicle ages 1..45 (age 45 holds that age and older).
+inline constexpr int kAgeCount = 45;
+// Vehicle classes 1..21.
+inline constexpr int kVehClassCount = 21;
+// Fuels 1..3; slot 4 of the tables that carry one holds all fuels together.
+inline constexpr int kFuelCount = 3;
+inline constexpr int kAllFuels = 4;
+
+// Sub-area slots 1..70 of the per-sub-area tables: the 69 named sub-areas and
+// the spare slot 70. The territory is sub-area 43, county 38 (area type 4).
+inline constexpr int kSubAreaSlots = 70;
+inline constexpr int kNamedSubAreas = 69;
+inline constexpr int kSpareSubArea = 70;
+inline constexpr int kTerritorySubArea = 43;
+inline constexpr int kTerritoryCounty = 38;
+
+// Technology groups 1..330 (exhaust and evaporative alike).
+inline constexpr int kTechGroupCount = 330;
+
+// Calendar years 1997..2040, alternate base years 2002..2040, model years
+// 1965..2040.
+inline constexpr int kFirstCalYear = 1997;
+inline constexpr int kLastCalYear = 2040;
+inline constexpr int kFirstBaseYear = 2002;
+inline constexpr int kFirstModelYear = 1965;
+inline constexpr int kLastModelYear = 2040;
+
+// Hours 1..24 of a day; time slot 25 holds the whole day.
+inline constexpr int kHourCount = 24;
+inline constexpr int kDaySlot = 25;
+
+}  // namespace zanto
