@@ -1,8 +1,8 @@
 // Entry points of the population and activity build that the run calls at the
 // start of each calendar year and each area, and the area tables they leave
-// for the later steps. The population build (population.cpp) and the area
-// averages (area_average.cpp) define their entries; the daily and hourly
-// activity are empty here until their part of the build lands.
+// for the later steps. The population build (population.cpp), the daily and
+// hourly activity (area_activity.cpp) and the area averages
+// (area_average.cpp) define them.
 #pragma once
 
 #include "core/index_types.hpp"

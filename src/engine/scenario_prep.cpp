@@ -4,6 +4,7 @@
 #include "core/hooks.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
+#include "engine/population.hpp"
 #include "engine/report_units.hpp"
 #include "engine/run_driver.hpp"
 #include "engine/step_entries.hpp"
@@ -50,6 +51,9 @@ void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {
     data::Load_ProgConst_Defaults();
     data::TraceStep("WIS_ApplyScenEdits");
     scenario::WIS_ApplyScenEdits(scen);
+    // Every calendar year's technology-fraction rewrites start from the
+    // fractions as the scenario's edits left them.
+    Save_Scen_TG_Fracs(scen);
     OpenReportFiles(CurrentInputFile(), scen);
     hooks::stop_check();
     CurScenNumber() = scen.scen_no;

@@ -1,0 +1,81 @@
+// Shared pieces of the population build: the population vector of one
+// vehicle class, its survival curve, the classes the model covers, the state
+// that one population build leaves for the next, and the guards of the
+// divisions that can meet zero.
+//
+// Guarded divisions (one rule for the whole population build):
+//  - a survival ratio whose divisor is 0 (possible only with a user survival
+//    file) is taken as 1: the vehicles are kept as they age, as the built-in
+//    tables do with their zero rows;
+//  - a share that is never computed is 0: the auxiliary share of forecast
+//    years, and the petrol and LPG shares of private-car sales when the new
+//    model year has neither petrol nor LPG groups (those sales are not made);
+//  - the technology-group lists of a model year have room for every group,
+//    so none is dropped.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "core/table.hpp"
+#include "data/tg_fractions.hpp"
+#include "scenario/scen_rec.hpp"
+
+namespace zanto::engine {
+
+// Vehicles of one class by age 1..45 and fuel 1..3; in calendar year Y age a
+// holds model year Y - a + 1.
+using PopVec = Table<float, Dim<int, 1, 45>, Dim<Fuel, 1, 3>>;
+// Survival of one class by age 0..45 and fuel.
+using SurvCurve = Table<float, Dim<int, 0, 45>, Dim<Fuel, 1, 3>>;
+
+inline constexpr int kPopSubArea = 43;  // the territory: the only sub-area with population
+inline constexpr int kLastBaseDataYear = 2016;
+inline constexpr int kFirstBaseDataYear = 2002;
+inline constexpr float kShareNotComputed = 0.0f;
+
+// Classes 1..16: the classes the model covers.
+constexpr bool IsModelClass(int v) noexcept { return v >= 1 && v <= 16; }
+
+// num / den, or 1 when den is not above 0.
+inline float SurvivalRatio(float num, float den) noexcept { return den > 0.0f ? num / den : 1.0f; }
+
+// Fuel 1..3 of a technology group by its letter ("G" petrol, "D" diesel, "L"
+// or "E" LPG); 0 for a group without fuel.
+int TgFuel(data::TgKind kind, int group) noexcept;
+int ExhTgFuel(int group) noexcept;
+
+// What the population build leaves behind for later builds and the dumps.
+struct PopBuildState {
+    // The last stage entered: -1 back-cast, 0 baseline, 1 forecast, 2
+    // alternate baseline.
+    int pop_phase = 0;
+    // True until the first all-class pass of the alternate baseline has
+    // applied the stored population edits (set again by ResetPopEditFlags).
+    bool scen_init = true;
+    // The base-year population of the scenario has been edited.
+    bool base_edited = false;
+    // Whether the last application of population edits to the alternate
+    // baseline applied any.
+    bool wis_ret = false;
+};
+PopBuildState& Pop_State();
+// The editors' reset of the edit state: scen_init on, base_edited off.
+void ResetPopEditFlags();
+
+// The scenario's exhaust technology-group fractions as they stand after its
+// once-per-scenario edits. Every population build starts from them, so that
+// the forecast's rewrites of one calendar year do not reach the next.
+// Save_Scen_TG_Fracs takes the snapshot for the scenario (scenario
+// preparation, the editors' stage of once-per-scenario edits); a build for
+// another scenario, or one that finds the fractions changed since the end of
+// the previous build (a new scenario was prepared), takes it itself.
+void Save_Scen_TG_Fracs(const scenario::ScenRec& scen);
+// The snapshot's generation: it changes with every snapshot, so that data
+// kept for one scenario (the alternate baseline) are not read by the next.
+unsigned Scen_TG_Generation() noexcept;
+
+// Tells the daily activity that every activity array was just cleared (the
+// start of a population build), so that it need not clear the slices of
+// sub-areas without vehicles again.
+void Activity_Cleared();
+
+}  // namespace zanto::engine
