@@ -32,15 +32,15 @@ using PopBaseTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehC
 // One speed-distribution record: four keys stored as reals and 16 rows of 19
 // speed bins in percent (each row sums to 100 or is all zero).
 struct SpeedDistRec {
-    static constexpr int kRows = 16;
-    static constexpr int kBins = 19;
+    static constexpr int kColumns = 16;
+    static constexpr int kPositions = 19;  // position 1 unused, 2..19 speed bins 1..18
     float sub_area;
-    float calendar_year;
+    float calendar_year;  // the data year of the record
     float last_hour;  // last hour 0..23 of the period of the day the record covers
     float grade;      // 1..3
-    float pct[kRows][kBins];  // [row - 1][bin - 1]: the bin varies fastest
+    float pct[kColumns][kPositions];  // [column - 1][position - 1]: the position varies fastest
 
-    float value(int bin, int row) const noexcept { return pct[row - 1][bin - 1]; }
+    float value(int position, int column) const noexcept { return pct[column - 1][position - 1]; }
 };
 static_assert(sizeof(SpeedDistRec) == 308 * sizeof(float));
 inline constexpr int kSpeedDistRecords = 123;

@@ -40,9 +40,10 @@ TEST(DefaultTables, SpeedDistributionsMeetTheirInvariants) {
     const auto f = test::check_speed_dist(SPEED_DIST());
     EXPECT_TRUE(f.empty()) << test::joined(f);
     // Peak hours are slower than the night.
-    auto mean_speed = [](const SpeedDistRec& r, int row) {
+    auto mean_speed = [](const SpeedDistRec& r, int col) {
         float s = 0.0f;
-        for (int b = 1; b <= SpeedDistRec::kBins; ++b) s += r.value(b, row) * (5.0f * static_cast<float>(b) - 2.5f);
+        for (int b = 1; b < SpeedDistRec::kPositions; ++b)
+            s += r.value(b + 1, col) * (5.0f * static_cast<float>(b) - 2.5f);
         return s / 100.0f;
     };
     const SpeedDistRec& night = SPEED_DIST()(19);  // 2010, hours 0..6, grade 1

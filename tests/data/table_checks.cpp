@@ -273,15 +273,19 @@ Faults check_speed_dist(const data::SpeedDistTable& t) {
                 if (r.sub_area != 43.0f || r.calendar_year != static_cast<float>(year) ||
                     r.last_hour != static_cast<float>(last) || r.grade != static_cast<float>(grade))
                     f.push_back(text("speed record ", k, ": keys out of order"));
-                for (int row = 1; row <= data::SpeedDistRec::kRows; ++row) {
+                // Columns 2, 4 and 16 serve no class with data; column 8 only in 1996.
+                for (int col = 1; col <= data::SpeedDistRec::kColumns; ++col) {
+                    const bool has_data =
+                        grade == 1 && col != 2 && col != 4 && col != 16 && (col != 8 || year < 2010);
                     float s = 0.0f;
-                    for (int bin = 1; bin <= data::SpeedDistRec::kBins; ++bin) {
-                        const float v = r.value(bin, row);
+                    for (int pos = 1; pos <= data::SpeedDistRec::kPositions; ++pos) {
+                        const float v = r.value(pos, col);
                         if (!(v >= 0.0f && v <= 100.0f)) f.push_back(text("speed record ", k, ": share ", v));
                         s += v;
                     }
-                    const bool ok = grade == 1 ? std::fabs(s - 100.0f) < 0.001f : s == 0.0f;
-                    if (!ok) f.push_back(text("speed record ", k, " row ", row, ": sums to ", s));
+                    if (r.value(1, col) != 0.0f) f.push_back(text("speed record ", k, " column ", col, ": position 1 used"));
+                    const bool ok = has_data ? std::fabs(s - 100.0f) < 0.001f : s == 0.0f;
+                    if (!ok) f.push_back(text("speed record ", k, " column ", col, ": sums to ", s));
                 }
             }
     if (k - 1 != data::kSpeedDistRecords) f.push_back("speed distributions: record count");

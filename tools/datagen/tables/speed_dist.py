@@ -1,16 +1,21 @@
 """Built-in speed distributions of the territory (sub-area 43).
 
-One record per calendar year, period of the day and grade: four keys
-(sub-area, calendar year, last hour of the period 0..23, grade 1..3) and 16
-rows of 19 speed bins in percent, one row per vehicle class 1..16. The bins
-are 5 mph wide (0-5, 5-10, ..., 85-90, 90 and over).
+One record per data year, period of the day and grade: four keys (sub-area,
+data year, last clock hour of the period 0..23, grade 1..3) and 16 columns of
+19 reals. Position 1 of a column is not used (0); positions 2 to 19 are the
+percent of travel in speed bins 1 to 18, 5 mph wide (0-5, 5-10, ..., 80-85,
+85 and over). The run takes each vehicle class from one column (the class
+column table of the speed fractions): column 1 cars, 3 taxis, 5 light goods
+vehicles, 6 to 15 the heavier classes and buses, 13 motorcycles; columns 2, 8
+and 16 serve the hidden placeholder classes and column 4 serves none.
 
-A row mixes a congested share around 12 mph with the class's free-flow
+A column mixes a congested share around 12 mph with its classes' free-flow
 speed (cars and motorcycles near 44 mph, lorries and buses lower); the
 congested share follows the hour of the day, with the morning and evening
-peaks, and grows slowly over the years as traffic grows. Each row is rounded
-to hundredths of a percent by largest remainder, so it sums to exactly 100.
-Records of grades 2 and 3 carry no data: all their rows are zero.
+peaks, and grows slowly over the years as traffic grows. Each column is
+rounded to hundredths of a percent by largest remainder, so it sums to
+exactly 100. Columns 2, 4 and 16 are zero in every record and column 8 from
+data year 2010 on; records of grades 2 and 3 carry no data at all.
 """
 
 import math
@@ -19,15 +24,34 @@ from gentable import f32, offsets
 
 SUB_AREA = 43
 RECORD_REALS = 308
-BINS = 19
-ROWS = 16
+POSITIONS = 19   # reals of a column
+BINS = 18        # speed bins, in positions 2..19
+COLUMNS = 16
 
-# Free-flow mean and spread (mph) per class 1..16.
-FREE = {
+# Free-flow mean and spread (mph) per vehicle class 1..16 (the fallback speed
+# fractions use them class by class).
+FREE_BY_CLASS = {
     1: (44, 11), 2: (36, 10), 3: (41, 10), 4: (40, 10), 5: (37, 9), 6: (35, 8), 7: (34, 8),
     8: (30, 9), 9: (39, 10), 10: (36, 9), 11: (30, 8), 12: (29, 8), 13: (28, 8), 14: (22, 7),
     15: (21, 7), 16: (43, 12),
 }
+
+# Free-flow mean and spread (mph) of the columns with data: column 1 cars,
+# 3 taxis, 5 light goods vehicles, 6 and 7 the heavier goods vehicles, 8 the
+# placeholders of 1996, 9 light buses, 10 and 11 private buses, 12 the
+# franchised buses, 13 motorcycles, 14 and 15 the double-deck buses.
+FREE = {
+    1: (44, 11), 3: (36, 10), 5: (41, 10), 6: (37, 9), 7: (35, 8), 8: (34, 8),
+    9: (30, 9), 10: (39, 10), 11: (36, 9), 12: (29, 8), 13: (43, 12), 14: (22, 7), 15: (21, 7),
+}
+
+
+def column_has_data(col, year):
+    if col in (2, 4, 16):
+        return False
+    if col == 8:
+        return year < 2010
+    return True
 
 # Congested share of travel by hour of the day 0..23 (fraction).
 HOURLY_CONGESTION = [
@@ -46,7 +70,7 @@ def phi(x):
 
 def bin_shares(mean, sd):
     """Probability of each 5 mph bin of a normal speed law cut at zero."""
-    edges = [5.0 * i for i in range(BINS)] + [float("inf")]
+    edges = [5.0 * i for i in range(BINS)] + [float("inf")]  # the last bin is open
     p = [phi((edges[i + 1] - mean) / sd) - phi((edges[i] - mean) / sd) for i in range(BINS)]
     tot = sum(p)
     return [x / tot for x in p]
@@ -63,11 +87,11 @@ def hundredths(p):
     return [b / 100.0 for b in base]
 
 
-def row(cls, congestion):
-    mean, sd = FREE[cls]
+def column(col, congestion):
+    mean, sd = FREE[col]
     free = bin_shares(mean, sd)
     jam = bin_shares(12.0, 6.0)
-    return hundredths([congestion * j + (1 - congestion) * f for j, f in zip(jam, free)])
+    return [0.0] + hundredths([congestion * j + (1 - congestion) * f for j, f in zip(jam, free)])
 
 
 def records():
@@ -81,8 +105,9 @@ def records():
             cong = min(0.8, growth * sum(HOURLY_CONGESTION[h] for h in hours) / len(hours))
             for grade in (1, 2, 3):
                 rec = [float(SUB_AREA), float(year), float(last), float(grade)]
-                for cls in range(1, ROWS + 1):
-                    rec += row(cls, cong) if grade == 1 else [0.0] * BINS
+                for col in range(1, COLUMNS + 1):
+                    data = grade == 1 and column_has_data(col, year)
+                    rec += column(col, cong) if data else [0.0] * POSITIONS
                 recs.append(rec)
     return recs
 
@@ -92,14 +117,15 @@ def generate(out):
     assert len(recs) == 123
     for rec in recs:
         assert len(rec) == RECORD_REALS
-        for r in range(ROWS):
-            vals = rec[4 + r * BINS: 4 + (r + 1) * BINS]
+        for c in range(COLUMNS):
+            vals = rec[4 + c * POSITIONS: 4 + (c + 1) * POSITIONS]
             s = 0.0
             for v in vals:
                 s = f32(s + f32(v))
-            assert all(v >= 0 for v in vals)
-            assert (rec[3] != 1 and s == 0.0) or (rec[3] == 1 and abs(s - 100.0) < 1e-3), (rec[:4], r, s)
+            assert all(v >= 0 for v in vals) and vals[0] == 0.0
+            data = rec[3] == 1 and column_has_data(c + 1, int(rec[1]))
+            assert (not data and s == 0.0) or (data and abs(s - 100.0) < 1e-3), (rec[:4], c + 1, s)
     off = offsets([RECORD_REALS, 123])
     cells = {off(i + 1, k + 1): v for k, rec in enumerate(recs) for i, v in enumerate(rec)}
     out.table("SPEED_DIST_DEFAULTS", RECORD_REALS * 123, cells,
-              comment="123 records of 308 reals: sub-area, year, last hour, grade, 16 x 19 percent")
+              comment="123 records of 308 reals: sub-area, data year, last hour, grade, 16 columns of 19")

@@ -12,7 +12,7 @@ model does not cover, and grades 2 and 3 carry no travel (all 0).
 """
 
 from gentable import f32, offsets
-from tables.speed_dist import FREE, HOURLY_CONGESTION, bin_shares, hundredths
+from tables.speed_dist import FREE_BY_CLASS, HOURLY_CONGESTION, bin_shares, hundredths
 
 VALUES = 19
 BINS = 18
@@ -24,7 +24,7 @@ TRAFFIC_GROWTH_2016 = 1.0 + 0.006 * (2016 - 1996)
 
 def entry(cls, hour):
     cong = min(0.8, TRAFFIC_GROWTH_2016 * HOURLY_CONGESTION[hour - 1])
-    mean, sd = FREE[cls]
+    mean, sd = FREE_BY_CLASS[cls]
     free = bin_shares(mean, sd)[:BINS]
     jam = bin_shares(12.0, 6.0)[:BINS]
     mix = [cong * j + (1 - cong) * f for j, f in zip(jam, free)]
