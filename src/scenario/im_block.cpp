@@ -1,0 +1,197 @@
+// Reading and writing one I/M programme block of the scenario file.
+#include "scenario/im_block.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "scenario/scen_file_records.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace zanto::scenario {
+
+namespace {
+
+enum class Kind { Int, Real, Logical };
+
+// One subprogramme key: its name as read and as written, where it lives in
+// the record, its range on reading and its written width.
+struct SubKey {
+    std::string_view read_key;
+    std::string_view write_key;
+    Kind kind;
+    std::int32_t IMSubprogram::*int_field;
+    float IMSubprogram::*real_field;
+    bool IMSubprogram::*bool_field;
+    double lo, hi;
+    int width;
+};
+
+constexpr double kNoRange = 0.0;
+
+// In the order in which the writer writes them.
+const SubKey kSubKeys[] = {
+    {"IM-FREQUENCY", "IM-Frequency", Kind::Int, &IMSubprogram::frequency, nullptr, nullptr, 0, 2, 2},
+    {"IM-TESTTYPE", "IM-TestType", Kind::Int, &IMSubprogram::test_type, nullptr, nullptr, 1, 4, 2},
+    {"IM-VISUALFUNCTIONAL", "IM-VisualFunctional", Kind::Int, &IMSubprogram::visual_functional, nullptr, nullptr, 1, 3, 2},
+    {"IM-STRINGENCY", "IM-Stringency", Kind::Int, &IMSubprogram::stringency, nullptr, nullptr, 1, 3, 2},
+    {"IM-REPAIRCOSTLIMIT", "IM-RepairCostLimit", Kind::Int, &IMSubprogram::repair_cost_limit, nullptr, nullptr, 1, 4, 2},
+    {"IM-MECHINSPEFFECTIVENESS", "IM-MechInspEffectiveness", Kind::Int, &IMSubprogram::insp_effectiveness, nullptr, nullptr, 1, 3, 2},
+    {"IM-MINAGE", "IM-MinAge", Kind::Int, &IMSubprogram::min_age, nullptr, nullptr, 0, 45, 3},
+    {"IM-MAXAGE", "IM-MaxAge", Kind::Int, &IMSubprogram::max_age, nullptr, nullptr, 0, 45, 3},
+    {"IM-MINMYR", "IM-MinMYr", Kind::Int, &IMSubprogram::min_myr, nullptr, nullptr, 1965, 2040, 5},
+    {"IM-MAXMYR", "IM-MaxMYr", Kind::Int, &IMSubprogram::max_myr, nullptr, nullptr, 1965, 2040, 5},
+    {"IM-FREEYEARS", "IM-FreeYears", Kind::Int, &IMSubprogram::free_years, nullptr, nullptr, 0, 45, 3},
+    {"IM-SKIP", "IM-Skip", Kind::Int, &IMSubprogram::skip, nullptr, nullptr, 0, 45, 3},
+    {"IM-FREEYEARSCOO", "IM-FreeYearsCOO", Kind::Int, &IMSubprogram::free_years_coo, nullptr, nullptr, 0, 45, 3},
+    {"IM-MECHREPAIREFFECTIVENESS", "IM-MechRepairEffectiveness", Kind::Int, &IMSubprogram::repair_effectiveness, nullptr, nullptr, 1, 3, 2},
+    {"IM-EVAPTESTTYPE", "IM-EvapTestType", Kind::Int, &IMSubprogram::evap_test_type, nullptr, nullptr, 0, 3, 2},
+    {"IM-COORATE", "IM-COORate", Kind::Real, nullptr, &IMSubprogram::coo_rate, nullptr, 0, 1, 5},
+    {"IM-ROADSIDERATE", "IM-RoadsideRate", Kind::Real, nullptr, &IMSubprogram::roadside_rate, nullptr, 0, 1, 5},
+    {"IM-RSDRATE", "IM-RSDRate", Kind::Real, nullptr, &IMSubprogram::rsd_rate, nullptr, 0, 1, 5},
+    {"IM-TDRATE", "IM-TDRate", Kind::Real, nullptr, &IMSubprogram::td_rate, nullptr, 0, 1, 5},
+    {"IM-GROSSPOLLUTERANNUALYEARS", "IM-GrossPolluterAnnualYears", Kind::Int, &IMSubprogram::gross_polluter_years, nullptr, nullptr, 0, 45, 3},
+    {"IM-HEP", "IM-HEP", Kind::Int, &IMSubprogram::hep, nullptr, nullptr, 0, 99, 3},
+    {"IM-BADTEST", "IM-BadTest", Kind::Logical, nullptr, nullptr, &IMSubprogram::bad_test, kNoRange, kNoRange, 3},
+    {"IM-OBDII", "IM-OBDII", Kind::Logical, nullptr, nullptr, &IMSubprogram::obd2, kNoRange, kNoRange, 3},
+    // IM-VehicleIncluded lines come here when written.
+    {"IM-TECHGROUP", "IM-TechGroup", Kind::Int, &IMSubprogram::tech_group, nullptr, nullptr, 0, 330, 4},
+};
+constexpr std::size_t kVehIncludedBefore = 23;  // index of IM-TechGroup in kSubKeys
+
+const SubKey* find_sub_key(std::string_view key) {
+    for (const SubKey& k : kSubKeys)
+        if (k.read_key == key) return &k;
+    return nullptr;
+}
+
+// A logical as the scenario file writes it: T or .T true, anything else false.
+bool token_logical(const std::string& t) {
+    return (!t.empty() && t[0] == 'T') || (t.size() >= 2 && t[0] == '.' && t[1] == 'T');
+}
+
+// Converts the values of subprogrammes 1..n of one key and stores them only
+// when every one lies in its range.
+bool read_sub_values(const SubKey& k, const ScenTokens& rec, IMProgram& prog) {
+    const int n = prog.subprogram_count;
+    std::array<double, kIMSubprogMax> v{};
+    for (int s = 1; s <= n; ++s) {
+        const std::string& t = rec.tok(s);
+        switch (k.kind) {
+        case Kind::Int: v[static_cast<std::size_t>(s - 1)] = TextToInt(t); break;
+        case Kind::Real: v[static_cast<std::size_t>(s - 1)] = TextToReal(t); break;
+        case Kind::Logical: v[static_cast<std::size_t>(s - 1)] = token_logical(t) ? 1.0 : 0.0; break;
+        }
+        if (k.kind != Kind::Logical) {
+            const double x = v[static_cast<std::size_t>(s - 1)];
+            if (!(x >= k.lo && x <= k.hi)) return false;
+        }
+    }
+    for (int s = 1; s <= n; ++s) {
+        IMSubprogram& sp = prog.subprog(s);
+        const double x = v[static_cast<std::size_t>(s - 1)];
+        switch (k.kind) {
+        case Kind::Int: sp.*k.int_field = static_cast<std::int32_t>(x); break;
+        case Kind::Real: sp.*k.real_field = static_cast<float>(x); break;
+        case Kind::Logical: sp.*k.bool_field = x != 0.0; break;
+        }
+    }
+    return true;
+}
+
+bool read_veh_included(const ScenTokens& rec, IMProgram& prog) {
+    const int group = TextToInt(rec.tok(1));
+    if (group < 1 || group > kIMVehGroups) return false;
+    for (int s = 1; s <= prog.subprogram_count; ++s)
+        prog.subprog(s).veh_included[static_cast<std::size_t>(group - 1)] = token_logical(rec.tok(s + 1));
+    return true;
+}
+
+bool write_failed(int status, int channel) {
+    if (status == 0) return false;
+    ScenFileMsg() = WriteErrText(status, channel);
+    ReportScenFileMsg("Write_IM_OneProgram");
+    return true;
+}
+
+std::string sub_value_text(const SubKey& k, const IMSubprogram& sp) {
+    switch (k.kind) {
+    case Kind::Int: return IntToText(sp.*k.int_field);
+    case Kind::Real: return RealToTextF(sp.*k.real_field, 2);
+    case Kind::Logical: return LogicalToText(sp.*k.bool_field);
+    }
+    return {};
+}
+
+std::string left_adjusted(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+}  // namespace
+
+bool Read_IM_OneProgram(int channel, IMProgram& prog) {
+    ScenFileMsg().clear();
+    ScenTokens rec;
+    const bool ok = ReadBlock(channel, "END-IM-PROGRAM", rec, [&](const ScenTokens& r) {
+        const std::string& key = r.key;
+        bool accepted = true;
+        if (key == "IM-PROGRAM-KEY") {
+            prog.key = TextToInt(r.tok(1));
+        } else if (key == "IM-PROGRAM-DESCRIPT") {
+            prog.description = ReReadCaseKept(channel, 19, 32);
+        } else if (key == "IM-START") {
+            prog.start_year = TextToInt(r.tok(1));
+            prog.start_month = TextToInt(r.tok(2));
+        } else if (key == "IM-SUBPROGRAMS") {
+            const int n = TextToInt(r.tok(1));
+            if ((accepted = n >= 0 && n <= kIMSubprogMax)) prog.subprogram_count = n;
+        } else if (key == "IM-VEHICLEINCLUDED") {
+            accepted = read_veh_included(r, prog);
+        } else if (const SubKey* k = find_sub_key(key)) {
+            accepted = read_sub_values(*k, r, prog);
+        } else {
+            return RecordUse::Unknown;
+        }
+        return accepted ? RecordUse::Accepted : RecordUse::Refused;
+    });
+    if (ok) return true;
+    ComposeInvalid(rec);
+    ReportScenFileMsg("Read_IM_OneProgram");
+    return false;
+}
+
+bool Write_IM_OneProgram(int channel, const IMProgram& prog, std::string_view indent) {
+    ChannelTable& ch = channels();
+    const std::string lead = std::string(indent) + "    ";
+    auto line = [&](std::string_view text) { return !write_failed(ch.write_line(channel, text), channel); };
+
+    if (!line(std::string(indent) + "Begin-IM-Program")) return false;
+    if (!line(lead + "IM-Program-Key " + IntToText(prog.key))) return false;
+    if (!line(lead + "IM-Program-Descript " + std::string(TrimRight(prog.description)))) return false;
+    if (!line(lead + "IM-Start " + IntToText(prog.start_year) + " " + IntToText(prog.start_month))) return false;
+    if (!line(lead + "IM-Subprograms " + IntToText(prog.subprogram_count))) return false;
+
+    const int n = std::min(prog.subprogram_count, kIMSubprogMax);
+    if (n > 0) {
+        for (std::size_t i = 0; i < std::size(kSubKeys); ++i) {
+            if (i == kVehIncludedBefore) {
+                for (int g = 1; g <= kIMVehGroups; ++g) {
+                    std::string fields = PadLeft(IntToText(g), 2);
+                    for (int s = 1; s <= n; ++s) fields += PadLeft(LogicalToText(prog.subprog(s).group(g)), 3);
+                    if (!line(lead + "IM-VehicleIncluded " + left_adjusted(fields))) return false;
+                }
+            }
+            const SubKey& k = kSubKeys[i];
+            std::string fields;
+            for (int s = 1; s <= n; ++s)
+                fields += PadLeft(sub_value_text(k, prog.subprog(s)), static_cast<std::size_t>(k.width));
+            if (!line(lead + std::string(k.write_key) + " " + left_adjusted(fields))) return false;
+        }
+    }
+    return line(std::string(indent) + "End-IM-Program");
+}
+
+}  // namespace zanto::scenario

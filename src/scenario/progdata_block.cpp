@@ -1,0 +1,358 @@
+// Reading one data item of a scenario's program-data block into its data-edit
+// list, and writing the block with its items.
+#include "scenario/progdata_block.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/numeric.hpp"
+#include "core/text.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/scen_file_records.hpp"
+#include "scenario/scen_list.hpp"
+#include "scenario/selections.hpp"
+#include "scenario/validation.hpp"
+
+#include <new>
+#include <string>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr int kItemTypeMax = 42;
+
+bool IsPopItem(int type) { return type >= 19 && type <= 22; }
+
+// Item types whose second dimension runs over the vehicle classes.
+bool IsClassRemapType(int type) {
+    switch (type) {
+    case 12: case 13: case 14: case 16: case 17: case 18: case 20: case 21: case 22:
+    case 24: case 25: case 26: case 29: case 30: case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool starts_with(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+
+// One APPLIES-TO line: false refuses it (with its message composed).
+bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
+    const std::string& kind = rec.tok(1);
+    const std::string& value = rec.tok(2);
+    const std::string third = rec.count >= 3 ? rec.tok(3) : std::string();
+    bool ok = false;
+    bool known = true;
+    if (kind == "CYR") {
+        const int y = TextToInt(value);
+        if ((ok = IsValidCYr(y))) at.cal_year = y;
+    } else if (kind == "BYR") {
+        const int y = TextToInt(value);
+        if ((ok = IsValidBYr(y))) at.base_year = y;
+    } else if (kind == "SEASON") {
+        const int c = ScenNameCode(ScenMonthNames(), value);
+        if ((ok = IsValidSeason(c))) at.season = c;
+    } else if (kind == "AREA-METHOD") {
+        const int c = ScenAreaMethodCode(value);
+        if ((ok = c >= 1 && c <= 3)) at.area_method = c;
+    } else if (kind == "AREA-TYPE") {
+        const int c = ScenAreaTypeCode(value);
+        if ((ok = c > 0)) at.area_type = c;
+    } else if (kind == "AREA-NUMBER") {
+        const int n = TextToInt(value);
+        if ((ok = n >= 0)) at.area_number = n;
+    } else if (kind == "SUB-AREA") {
+        const int n = TextToInt(value);
+        if ((ok = IsValidSubArea(n))) at.sub_area = n;
+    } else if (kind == "VEHICLE") {
+        const int c = ScenVehicleClassCode(value);
+        if ((ok = IsValidVeh(c))) at.veh_class = c;
+    } else if (kind == "MYR") {
+        const int y = TextToInt(value);
+        if ((ok = IsValidMYr(y))) at.model_year = y;
+    } else if (kind == "MYR-TECH") {
+        const int y = TextToInt(value);
+        if ((ok = IsValidMYr(y))) at.myr_index = y - 1964;
+    } else if (kind == "AGE") {
+        const int a = TextToInt(value);
+        if ((ok = a >= 1 && a <= 45)) at.age = a;
+    } else if (kind == "TG") {
+        const bool evap = starts_with(third, "EV");
+        if (starts_with(value, "LIST") && (starts_with(third, "EV") || starts_with(third, "EX"))) {
+            ok = true;
+            at.tech_group = -1;
+            at.evap = evap;
+        } else {
+            const int g = TextToInt(value);
+            if ((ok = IsValidTG(g, evap))) {
+                at.tech_group = g;
+                at.evap = evap;
+            }
+        }
+    } else if (kind == "FUEL") {
+        const int f = ScenNameCode(ScenFuelNames(), value);
+        if ((ok = IsValidFuel(f))) at.fuel = f;
+    } else {
+        known = false;
+    }
+    if (ok) return true;
+    if (!known)
+        ComposeMsg("Unknown applies-to type: " + Pad32(kind));
+    else
+        ComposeMsg("Error converting applies-to data " + kind + " " + value + " " + third);
+    return false;
+}
+
+// Values of a file of major version 2 are stored in its old class order.
+void remap_v2_classes(WISItem& item) {
+    if (!item.array || ScenFileVersion()[0] != 2 || ProgramVersion()[0] <= 2) return;
+    if (!IsClassRemapType(item.item_type)) return;
+    WISArray& a = *item.array;
+    // Only an array whose second dimension holds the 21 classes is reordered.
+    if (a.extent[1] != static_cast<std::int32_t>(V2_CLASS_REMAP.size())) return;
+    const std::vector<float> old = a.values;
+    const std::size_t d1 = static_cast<std::size_t>(a.extent[0]);
+    const std::size_t d2 = static_cast<std::size_t>(a.extent[1]);
+    const std::size_t planes = d2 == 0 || d1 == 0 ? 0 : old.size() / (d1 * d2);
+    for (std::size_t p = 0; p < planes; ++p)
+        for (std::size_t j = 0; j < d2; ++j) {
+            const std::size_t from = static_cast<std::size_t>(V2_CLASS_REMAP[j] - 1);
+            for (std::size_t i = 0; i < d1; ++i)
+                a.values[(p * d2 + j) * d1 + i] = old[(p * d2 + from) * d1 + i];
+        }
+}
+
+// The array block after BEGIN-REAL-ARRAY; false with the message composed.
+long long& elements_read() {
+    static long long n = 0;
+    return n;
+}
+
+bool read_dims(const ScenTokens& rec, WISItem& item) {
+    std::array<std::int32_t, 4> ext{};
+    bool readable = rec.count >= 4;
+    long long total = 1;
+    for (int d = 0; d < 4; ++d) {
+        const int v = TextToInt(rec.tok(d + 1));
+        if (v == kBadInt || v > kDataItemMaxExtent) readable = false;
+        ext[static_cast<std::size_t>(d)] = v < 1 ? 0 : v;
+        total *= ext[static_cast<std::size_t>(d)];
+    }
+    if (!readable || total > kDataItemMaxElements) {
+        ComposeMsg("Bad dimension list " + Pad32(rec.tok(1)) + " " + Pad32(rec.tok(2)) + " " + Pad32(rec.tok(3)) +
+                   " " + Pad32(rec.tok(4)));
+        return false;
+    }
+    if (item.array) {
+        ComposeMsg("Error 1 allocating WIS array");
+        return false;
+    }
+    if (elements_read() + total > kDataItemFileBudget) {
+        ComposeMsg("Error 12 allocating WIS array");
+        return false;
+    }
+    elements_read() += total;
+    try {
+        item.array.emplace(ext);
+    } catch (const std::bad_alloc&) {
+        ComposeMsg("Error 12 allocating WIS array");
+        return false;
+    }
+    return true;
+}
+
+// The rows of DATA, read straight from the channel.
+bool read_data_rows(int channel, WISItem& item) {
+    if (!item.array) {
+        ComposeMsg("Error in record order: DATA before DIMS");
+        return false;
+    }
+    WISArray& a = *item.array;
+    const std::size_t d1 = static_cast<std::size_t>(a.extent[0]);
+    const std::size_t rows = d1 == 0 ? 0 : a.values.size() / d1;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int status = channels().read_reals(channel, std::span<float>(a.values.data() + r * d1, d1));
+        if (status != 0) {
+            ComposeReadFailure(status, channel);
+            return false;
+        }
+    }
+    remap_v2_classes(item);
+    return true;
+}
+
+// The array block after BEGIN-REAL-ARRAY; false with the message composed.
+bool read_array_block(int channel, WISItem& item) {
+    ScenTokens rec;
+    return ReadBlock(channel, "END-REAL-ARRAY", rec, [&](const ScenTokens& r) {
+        bool ok = true;
+        if (r.key == "DIMS")
+            ok = read_dims(r, item);
+        else if (r.key == "DATA")
+            ok = read_data_rows(channel, item);
+        else
+            return RecordUse::Unknown;
+        return ok ? RecordUse::Accepted : RecordUse::Refused;
+    });
+}
+
+bool write_failed(int status, int channel) {
+    if (status == 0) return false;
+    ScenFileMsg() = WriteErrText(status, channel);
+    ReportScenFileMsg("Write_ScenData");
+    return true;
+}
+
+}  // namespace
+
+void ResetDataItemBudget() { elements_read() = 0; }
+
+DataItemHooks& data_item_hooks() {
+    static DataItemHooks h;
+    return h;
+}
+
+bool Read_DataItem(int channel, ScenRec& scen) {
+    ScenFileMsg().clear();
+    WISItem item;
+    ScenTokens rec;
+    const bool read = ReadBlock(channel, "END-DATA-ITEM", rec, [&](const ScenTokens& r) {
+        const std::string& key = r.key;
+        bool ok = true;
+        if (key == "DATATYPE") {
+            const int type = TextToInt(r.tok(1));
+            if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) item.item_type = type;
+        } else if (key == "APPLIES-TO") {
+            ok = read_applies_to(r, item.applies_to);
+        } else if (key == "REAL-VALUE") {
+            const float v = TextToReal(r.tok(1));
+            if ((ok = r.count > 0 && v != kBadReal)) item.real_value = v;
+        } else if (key == "INTEGER-VALUE") {
+            const int v = TextToInt(r.tok(1));
+            if ((ok = r.count > 0 && v != kBadInt)) item.int_value = v;
+        } else if (key == "BEGIN-REAL-ARRAY") {
+            item.array.reset();
+            ok = read_array_block(channel, item);
+        } else {
+            return RecordUse::Unknown;
+        }
+        return ok ? RecordUse::Accepted : RecordUse::Refused;
+    });
+    if (!read) {
+        ComposeInvalid(rec);
+        return false;
+    }
+
+    // An item that never said its type cannot be applied.
+    if (item.item_type < 1) {
+        ComposeMsg("Invalid DATATYPE value (none)");
+        return false;
+    }
+    const DataItemHooks& hooks = data_item_hooks();
+    if (hooks.check_item) {
+        std::string message;
+        if (!hooks.check_item(item, message)) {
+            ComposeMsg(message.empty() ? "Invalid DATATYPE value " + IntToText(item.item_type) : message);
+            return false;
+        }
+    }
+    if (IsPopItem(item.item_type)) {
+        if (item.applies_to.cal_year > 0 && hooks.clear_alt_base_yr) hooks.clear_alt_base_yr();
+        if (item.applies_to.base_year > 0 && hooks.set_alt_base_yr_basis) hooks.set_alt_base_yr_basis();
+    }
+    WISItem* node = WIS_AppendNode(scen.wis);
+    if (node == nullptr) {
+        ComposeMsg("Too many data edits. Max: " + IntToText(kWISListMax));
+        return false;
+    }
+    *node = std::move(item);
+    return true;
+}
+
+bool Write_DataItemValue(int channel, const WISItem& item, std::string_view prefix) {
+    ChannelTable& ch = channels();
+    const std::string p(prefix);
+    auto line = [&](const std::string& text) { return !write_failed(ch.write_line(channel, text), channel); };
+    if (item.int_value != kWISNoInt && !line(p + "Integer-Value " + IntToText(item.int_value))) return false;
+    if (item.real_value != kWISNoReal && !line(p + "Real-Value " + RealToTextE(item.real_value))) return false;
+    if (!item.array) return true;
+    const WISArray& a = *item.array;
+    if (!line(p + "Begin-Real-Array")) return false;
+    if (!line(p + "    Dims " + IntToText(a.extent[0]) + " " + IntToText(a.extent[1]) + " " +
+              IntToText(a.extent[2]) + " " + IntToText(a.extent[3])))
+        return false;
+    if (!line(p + "    Data")) return false;
+    const std::size_t d1 = static_cast<std::size_t>(a.extent[0] < 0 ? 0 : a.extent[0]);
+    const std::size_t rows = d1 == 0 ? 0 : a.values.size() / d1;
+    std::string row;
+    for (std::size_t r = 0; r < rows; ++r) {
+        row = p + "    ";
+        for (std::size_t i = 0; i < d1; ++i) {
+            row += ' ';
+            row += RealToTextE(a.values[r * d1 + i]);
+        }
+        if (!line(row)) return false;
+    }
+    return line(p + "End-Real-Array");
+}
+
+bool Write_ScenProgData(int channel, const ScenRec& scen) {
+    if (scen.wis.empty()) return true;
+    ChannelTable& ch = channels();
+    auto line = [&](const std::string& text) { return !write_failed(ch.write_line(channel, text), channel); };
+    const std::string p8(8, ' ');
+    const DataItemHooks& hooks = data_item_hooks();
+
+    if (!line("Begin-Scenario-ProgData " + IntToText(static_cast<int>(scen.wis.size())))) return false;
+    for (const WISItem& item : scen.wis) {
+        if (!line("    Begin-Data-Item")) return false;
+        std::string type_line = p8 + "DataType " + IntToText(item.item_type);
+        if (hooks.type_key) {
+            type_line += ' ';
+            type_line += PadRight(hooks.type_key(item.item_type), kScenTokenWidth);
+        }
+        if (!line(type_line)) return false;
+
+        const WISAppliesTo& at = item.applies_to;
+        const std::string a = p8 + "Applies-To ";
+        if (IsValidCYr(at.cal_year) && !line(a + "CYr " + IntToText(at.cal_year))) return false;
+        if (IsValidBYr(at.base_year) && !line(a + "BYr " + IntToText(at.base_year))) return false;
+        if (IsValidSeason(at.season) &&
+            !line(a + "Season " + std::string(ScenMonthNames()[static_cast<std::size_t>(at.season - 1)])))
+            return false;
+        if (IsValidAreaMethod(at.area_method) && !line(a + "Area-Method " + std::string(AreaMethodName(at.area_method))))
+            return false;
+        if (IsTerritoryArea(at.area_type, at.area_number)) {
+            if (!line(a + "Area-Type " + std::string(AreaTypeName(at.area_type)))) return false;
+            if (!line(a + "Area-Number " + IntToText(at.area_number) + " [" +
+                      std::string(TrimRight(AreaTitle_TypeNum(at.area_type, at.area_number))) + "]"))
+                return false;
+        }
+        if (IsValidSubArea(at.sub_area) &&
+            !line(a + "Sub-Area " + IntToText(at.sub_area) + " [" + std::string(TrimRight(SubAreaName(at.sub_area))) +
+                  "]"))
+            return false;
+        if (IsValidVeh(at.veh_class) &&
+            !line(a + "Vehicle " + std::string(ScenVehicleCodes()[static_cast<std::size_t>(at.veh_class - 1)])))
+            return false;
+        if (IsValidMYr(at.model_year) && !line(a + "MYr " + IntToText(at.model_year))) return false;
+        if (IsValidMYr(at.myr_index + 1964) && !line(a + "MYr-Tech " + IntToText(at.myr_index + 1964))) return false;
+        if (at.age >= 1 && at.age <= 45 && !line(a + "Age " + IntToText(at.age))) return false;
+        const std::string kind(TrimRight(ProcessLabel(at.evap)));
+        if (IsValidTG(at.tech_group, at.evap)) {
+            if (!line(a + "TG " + IntToText(at.tech_group) + " " + kind)) return false;
+        } else if (item.item_type == 9 || item.item_type == 10) {
+            if (!line(a + "TG List " + kind)) return false;
+        }
+        if (IsValidFuel(at.fuel) &&
+            !line(a + "Fuel " + std::string(ScenFuelNames()[static_cast<std::size_t>(at.fuel - 1)])))
+            return false;
+
+        if (!Write_DataItemValue(channel, item, p8)) return false;
+        if (!line("    End-Data-Item")) return false;
+    }
+    return line("End-Scenario-ProgData");
+}
+
+}  // namespace zanto::scenario

@@ -1,0 +1,57 @@
+// The program-data block of a scenario (BEGIN-SCENARIO-PROGDATA): reading one
+// data item (BEGIN-DATA-ITEM ... END-DATA-ITEM) into the scenario's data-edit
+// list, and writing the scenario's block with its items.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+#include "scenario/wis_records.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zanto::scenario {
+
+// Class order of files written by program major version 2, read through when
+// such a file's items are loaded: new class j holds old class remap[j - 1].
+inline constexpr std::array<int, 21> V2_CLASS_REMAP = {1,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14,
+                                                       15, 16, 17, 18, 19, 2,  9,  10, 20, 21};
+
+// Largest array a data item may carry (elements, and per dimension).
+inline constexpr long long kDataItemMaxElements = 1000000;
+inline constexpr int kDataItemMaxExtent = 100000;
+// Elements that the arrays of all data items of one scenario file may hold
+// together; a file beyond it is refused as out of memory.
+inline constexpr long long kDataItemFileBudget = 16000000;
+// Starts the budget of a new scenario file.
+void ResetDataItemBudget();
+
+// Where the data-edit layer plugs into the data-item reader and writer.
+struct DataItemHooks {
+    // The type-specific checks of a finished item (applies-to fields its type
+    // needs, the shape of its array): false refuses it with the message it
+    // left in the text. Not installed: every item of a type 1..42 passes.
+    std::function<bool(const WISItem& item, std::string& message)> check_item;
+    // The key of an item type (the name written after the number of its
+    // DataType line). Not installed: no name is written.
+    std::function<std::string(int item_type)> type_key;
+    // The editors' basis of population edits: calendar year, base year.
+    std::function<void()> clear_alt_base_yr;
+    std::function<void()> set_alt_base_yr_basis;
+};
+DataItemHooks& data_item_hooks();
+
+// Reads the lines after BEGIN-DATA-ITEM up to END-DATA-ITEM and appends the
+// item to the scenario's data-edit list. False with the message in
+// ScenFileMsg (the block reader reports it); the list is then unchanged.
+bool Read_DataItem(int channel, ScenRec& scen);
+
+// Writes the scenario's program-data block when it has data edits; true when
+// every line was written (false after the write-failure text was reported
+// under "Write_ScenData").
+bool Write_ScenProgData(int channel, const ScenRec& scen);
+// Writes the value lines of one item, each starting with the prefix.
+bool Write_DataItemValue(int channel, const WISItem& item, std::string_view prefix);
+
+}  // namespace zanto::scenario

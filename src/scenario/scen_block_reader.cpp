@@ -1,0 +1,358 @@
+// Reading one scenario block into a scenario record.
+#include "scenario/scen_block_reader.hpp"
+
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "scenario/selections.hpp"
+#include "scenario/user_data_files.hpp"
+#include "scenario/validation.hpp"
+
+#include <array>
+#include <vector>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr int kTalvekFirst = 1, kTalvekLast = 18;
+constexpr int kZantoFirst = 19, kZantoLast = 22;
+constexpr int kQuilmardFirst = 23, kQuilmardLast = 34;
+
+std::array<std::string, 4>& user_files_of_input() {
+    static std::array<std::string, 4> names;
+    return names;
+}
+
+const char* const kUserFileWords[4] = {"population growth", "regime growth", "survival rate",
+                                       "short-term survival rate"};
+
+bool year_list(const ScenTokens& rec, ScenRec& scen, bool calendar) {
+    auto set_all = [&](bool v) {
+        if (calendar) scen.cyr.fill(v);
+        else scen.myr.fill(v);
+    };
+    if (rec.count == 0) {
+        set_all(false);
+        ComposeMsg(calendar ? "No calendar years listed" : "No model years listed");
+        return false;
+    }
+    if (rec.count == 1 && rec.tok(1) == "ALL") {
+        set_all(true);
+        return true;
+    }
+    set_all(false);
+    for (int i = 1; i <= rec.count; ++i) {
+        const int y = TextToInt(rec.tok(i));
+        if (calendar ? IsValidCYr(y) : IsValidMYr(y)) {
+            if (calendar) scen.cyr(y) = true;
+            else scen.myr(y) = true;
+        } else {
+            ComposeMsg(std::string(calendar ? "Calendar year out of range " : "Model year out of range ") +
+                       Pad32(rec.tok(i)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool base_year(const ScenTokens& rec, ScenRec& scen) {
+    if (rec.count == 0) {
+        scen.byr.fill(false);
+        ComposeMsg("No alternate base years listed");
+        return false;
+    }
+    if (rec.count >= 2) {
+        ComposeMsg("More than 1 base year entered. Only 1 adjusted base year allowed" + Pad32(rec.tok(2)));
+        return false;
+    }
+    scen.byr.fill(false);
+    if (rec.tok(1) == "DEFAULT" || TextToInt(rec.tok(1)) == -1) return true;
+    const int y = TextToInt(rec.tok(1));
+    if (!IsValidBYr(y)) {
+        ComposeMsg("Base year out of valid range " + Pad32(rec.tok(1)));
+        return false;
+    }
+    scen.byr(y) = true;
+    return true;
+}
+
+bool seasons(const ScenTokens& rec, ScenRec& scen) {
+    scen.season.fill(false);
+    scen.season(Season::Annual) = true;
+    for (int i = 1; i <= rec.count; ++i) {
+        const int code = ScenNameCode(ScenMonthNames(), rec.tok(i));
+        if (!IsValidSeason(code)) {
+            ComposeMsg("Unknown season " + Pad32(rec.tok(i)));
+            return false;
+        }
+        scen.season(index_from<Season>(code)) = true;
+    }
+    return true;
+}
+
+// The flag of report option entry e (1..34) of the scenario.
+bool& report_flag(ScenRec& scen, int e) {
+    if (e <= kTalvekLast) return scen.talvek_rpt((e - 1) / 3 + 1, (e - 1) % 3 + 1);
+    if (e <= kZantoLast) return scen.zanto_rpt(e - kZantoFirst + 1);
+    const int q = e - kQuilmardFirst;
+    return scen.quilmard_rpt(q / 3 + 1, q % 3 + 1);
+}
+
+bool report_flag(const ScenRec& scen, int e) { return report_flag(const_cast<ScenRec&>(scen), e); }
+
+bool report_options(const ScenTokens& rec, ScenRec& scen, int first, int last) {
+    for (int e = first; e <= last; ++e) report_flag(scen, e) = false;
+    for (int i = 1; i <= rec.count; ++i) {
+        const std::string& t = rec.tok(i);
+        int found = 0;
+        for (int e = first; e <= last && found == 0; ++e)
+            if (SameTextNoCase(ReportOptionName(e), t)) found = e;
+        if (found == 0) {
+            ComposeMsg("Unknown report option " + Pad32(rec.key) + " " + Pad32(t));
+            return false;
+        }
+        if (found == 7) {  // "BCD": this output is no longer written
+            InfoMsgConLog("ReadScenData", "BCD Output Has Been Disabled");
+            continue;
+        }
+        report_flag(scen, found) = true;
+    }
+    return true;
+}
+
+bool named_option(const ScenTokens& rec, std::span<const std::string_view> names, std::int32_t& field) {
+    const int code = ScenNameCode(names, rec.tok(1));
+    if (code == 0) {
+        ComposeMsg("Unknown option " + Pad32(rec.key) + " " + rec.tok(1));
+        return false;
+    }
+    field = code;
+    return true;
+}
+
+bool user_file(int channel, const ScenTokens& rec, ScenRec& scen, UserFileKind kind) {
+    const std::string name = ReReadCaseKept(channel, rec.key.size() + 1, 260);
+    if (!ReadUserDataFile(kind, name, scen)) return false;
+    std::string& last = user_files_of_input()[static_cast<std::size_t>(static_cast<int>(kind) - 1)];
+    if (!last.empty() && last != name)
+        WarningMsg("ReadScenData", std::string("Scenarios of this input file name different ") +
+                                       kUserFileWords[static_cast<int>(kind) - 1] + " files (" + last + ", " + name +
+                                       "); the last one applies to every scenario of the file");
+    last = name;
+    return true;
+}
+
+bool one_of(int v, std::initializer_list<int> allowed) {
+    for (int a : allowed)
+        if (v == a) return true;
+    return false;
+}
+
+// One keyed line of the block; false refuses it.
+bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
+    const std::string& key = rec.key;
+    const std::string& v = rec.tok(1);
+    if (key == "TITLE") {
+        scen.title = ReReadCaseKept(channel, 5, 100);
+        return true;
+    }
+    if (key == "PROGRAM-MODE") {
+        const std::int32_t before = scen.mode;
+        scen.mode = ModeFromName(v);
+        if (CheckModeOptions(scen)) return true;
+        scen.mode = before;
+        return false;
+    }
+    if (key == "AREA-METHOD") {
+        const int c = ScenAreaMethodCode(v);
+        if (c < 1 || c > 3) return false;
+        scen.area_method = c;
+        return true;
+    }
+    if (key == "AREA-TYPE") {
+        const int c = ScenAreaTypeCode(v);
+        if (c <= 0) return false;
+        scen.area_type = c;
+        return true;
+    }
+    if (key == "AREA-NUMBER") {
+        const int n = TextToInt(v);
+        if (n < 0) return false;
+        scen.area_number = n;
+        return true;
+    }
+    if (key == "HC-MODE") {
+        const int c = ScenNameCode(ScenPollutantNames(), v);
+        if (!one_of(c, {1, 8, 9, 11})) return false;
+        scen.hc_mode = c;
+        return true;
+    }
+    if (key == "PM-MODE") {
+        const int c = ScenNameCode(ScenPMNames(), v);
+        if (c < 1 || c > 3) return false;
+        scen.pm_mode = c;
+        return true;
+    }
+    if (key == "CYR") return year_list(rec, scen, true);
+    if (key == "BYR") return base_year(rec, scen);
+    if (key == "MYR") return ConvertMYrList(rec, scen);
+    if (key == "VEHICLES") return ConvertVehList(rec, scen);
+    if (key == "SEASON") return seasons(rec, scen);
+    if (key == "TALVEK-REPORTS") return report_options(rec, scen, kTalvekFirst, kTalvekLast);
+    if (key == "ZANTO-REPORTS") return report_options(rec, scen, kZantoFirst, kZantoLast);
+    if (key == "QUILMARD-REPORTS") return report_options(rec, scen, kQuilmardFirst, kQuilmardLast);
+    if (key == "TALVEK-HOURLY" || key == "TALVEK-DAILY") {
+        scen.talvek_hourly = key == "TALVEK-HOURLY";
+        return true;
+    }
+    if (key == "TALVEK-SPEEDS") {
+        const int w = TextToInt(v);
+        if (!one_of(w, {1, 5, 10})) return false;
+        scen.talvek_speed_bin = w;
+        return true;
+    }
+    if (key == "ZANTO-SPEED" || key == "ZANTO-SPEEDS" || key == "ZANTO-TEMP" || key == "ZANTO-TEMPS" ||
+        key == "ZANTO-RH" || key == "ZANTO-RHS")
+        return ConvertZantoList(rec, scen);
+    if (key == "QUILMARD-BAGOPTIONS") return named_option(rec, ScenBagNames(), scen.bag_option);
+    if (key == "QUILMARD-CORRECTIONFACTORS") return named_option(rec, ScenCorrectionNames(), scen.correction_option);
+    if (key == "FILEPOPG") return user_file(channel, rec, scen, UserFileKind::PopG);
+    if (key == "FILEREGG") return user_file(channel, rec, scen, UserFileKind::RegG);
+    if (key == "FILESURV") return user_file(channel, rec, scen, UserFileKind::Surv);
+    if (key == "FILESURVST") return user_file(channel, rec, scen, UserFileKind::SurvST);
+    ComposeMsg("Error: Unexpected token = " + Pad32(key));
+    return false;
+}
+
+}  // namespace
+
+void ForgetUserFilesOfInput() { user_files_of_input().fill(std::string()); }
+
+bool ConvertMYrList(const ScenTokens& rec, ScenRec& scen) { return year_list(rec, scen, false); }
+
+bool ConvertVehList(const ScenTokens& rec, ScenRec& scen) {
+    if (rec.count == 0) {
+        scen.veh.fill(false);
+        ComposeMsg("No vehicles listed");
+        return false;
+    }
+    if (rec.count == 1 && rec.tok(1) == "ALL") {
+        scen.veh.fill(true);
+        return true;
+    }
+    scen.veh.fill(false);
+    for (int i = 1; i <= rec.count; ++i) {
+        const int c = ScenVehicleClassCode(rec.tok(i));
+        if (!IsValidVeh(c)) {
+            ComposeMsg("Unknown vehicle " + Pad32(rec.tok(i)));
+            return false;
+        }
+        scen.veh(index_from<VehClass>(c)) = true;
+    }
+    return true;
+}
+
+bool ConvertZantoList(const ScenTokens& rec, ScenRec& scen) {
+    const std::string key(TrimRight(rec.key));
+    const int n = rec.count;
+    if (n < 1 || n > kZantoListMax) {
+        ComposeMsg("List for " + key + " too long: " + IntToText(n));
+        return false;
+    }
+    std::array<float, kZantoListMax> values{};
+    for (int i = 1; i <= n; ++i) {
+        const float x = TextToReal(rec.tok(i), kBadReal, kBadReal);
+        if (x == kBadReal) {
+            ComposeMsg("Error converting " + key + " " + Pad32(rec.tok(i)));
+            return false;
+        }
+        values[static_cast<std::size_t>(i - 1)] = x;
+    }
+    ZantoList* list = &scen.speeds;
+    std::int32_t* count = &scen.speed_count;
+    if (key.starts_with("ZANTO-TEMP")) {
+        list = &scen.temps;
+        count = &scen.temp_count;
+    } else if (key.starts_with("ZANTO-RH")) {
+        list = &scen.rhs;
+        count = &scen.rh_count;
+    }
+    *count = n;
+    for (int i = 1; i <= n; ++i) (*list)(i) = values[static_cast<std::size_t>(i - 1)];
+    return true;
+}
+
+std::string MissingScenKeys(const ScenRec& scen) {
+    std::vector<std::string_view> keys;
+    if (!IsAreaSelValid(scen.area_type, scen.area_number, scen.area_method)) {
+        if (!IsTerritoryArea(scen.area_type, scen.area_number)) {
+            if (scen.area_type != 4) keys.push_back("AREA-TYPE");
+            if (scen.area_number != 38) keys.push_back("AREA-NUMBER");
+        } else {
+            keys.push_back("AREA-METHOD");
+        }
+    }
+    if (!ScenHasTitle(scen)) keys.push_back("TITLE");
+    if (!AnyCYrSelected_Scen(scen)) keys.push_back("CYR");
+    if (!AnySeasonSelected_Scen(scen)) keys.push_back("SEASON");
+    if (!AnyMYrSelected_Scen(scen)) keys.push_back("MYR");
+    if (!AnyVehSelected_Scen(scen)) keys.push_back("VEHICLES");
+    if (!CheckModeOptions(scen)) {
+        if (scen.mode < 1 || scen.mode > 3) keys.push_back("PROGRAM-MODE");
+        if (!IsValidPMMode(scen.pm_mode)) keys.push_back("PM-MODE");
+        if (!IsValidHCMode(scen.hc_mode)) keys.push_back("HC-MODE");
+        auto any = [&](int first, int last) {
+            for (int e = first; e <= last; ++e)
+                if (report_flag(scen, e)) return true;
+            return false;
+        };
+        if (scen.mode == kModeTalvek) {
+            if (!any(kTalvekFirst, kTalvekLast)) keys.push_back("TALVEK-REPORTS");
+            if (scen.talvek_rpt(6, 3) && !IsValidSpeedBin(scen)) keys.push_back("TALVEK-SPEEDS");
+        } else if (scen.mode == kModeZanto) {
+            if (!any(kZantoFirst, kZantoLast)) keys.push_back("ZANTO-REPORTS");
+            if (scen.speed_count <= 0) keys.push_back("ZANTO-SPEED");
+            if (scen.temp_count <= 0) keys.push_back("ZANTO-TEMP");
+            if (scen.rh_count <= 0) keys.push_back("ZANTO-RH");
+        } else if (scen.mode == kModeQuilmard) {
+            if (!any(kQuilmardFirst, kQuilmardLast)) keys.push_back("QUILMARD-REPORTS");
+            if (scen.bag_option < 1 || scen.bag_option > 6) keys.push_back("QUILMARD-BAGOPTIONS");
+            if (scen.correction_option < 1 || scen.correction_option > 2)
+                keys.push_back("QUILMARD-CORRECTIONFACTORS");
+        }
+    }
+    std::string text;
+    for (std::string_view k : keys) {
+        if (!text.empty()) text += ", ";
+        text += k;
+    }
+    return text;
+}
+
+bool ReadScenData(int channel, ScenRec& scen) {
+    ScenFileMsg().clear();
+    ScenTokens rec;
+    while (true) {
+        if (!NextScenRec(channel, rec)) {
+            ComposeMsg(rec.count < 0 ? std::string("Unexpected end of file ") : "I/O Error " + IntToText(rec.count));
+            break;
+        }
+        if (rec.key == "END-SCENARIO") {
+            if (ScenComplete(scen)) {
+                FixModeOptions(scen);
+                return true;
+            }
+            std::string missing = MissingScenKeys(scen);
+            ComposeMsg("Incomplete scenario: missing or invalid " + (missing.empty() ? std::string("settings") : missing));
+            break;
+        }
+        if (!read_key(channel, rec, scen)) {
+            ComposeInvalid(rec);
+            break;
+        }
+    }
+    ReportScenFileMsg("RetStatus");
+    return false;
+}
+
+}  // namespace zanto::scenario

@@ -1,0 +1,358 @@
+// The scenario-file reader: the driver over the top-level records, the header
+// block with its version check and regime-change parameters, the I/M
+// programme block, the new scenario, its I/M schedule block and its
+// program-data block.
+#include "scenario/scen_file_reader.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/numeric.hpp"
+#include "core/text.hpp"
+#include "data/reset.hpp"
+#include "engine/regime_fractions.hpp"
+#include "scenario/im_block.hpp"
+#include "scenario/im_programs.hpp"
+#include "scenario/im_schedules.hpp"
+#include "scenario/progdata_block.hpp"
+#include "scenario/scen_block_reader.hpp"
+#include "scenario/scen_file_records.hpp"
+#include "scenario/scen_list.hpp"
+
+#include <array>
+#include <string>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr int kUnit = kScenFileUnit;
+
+constexpr std::string_view kHeaderWords[] = {
+    "ZANTOVQ42-HEADER",  "ZANTOVQ41-HEADER", "ZANTOVQ34-HEADER", "ZANTOVQ337-HEADER", "ZANTOVQ335-HEADER",
+    "ZANTOVQ33-HEADER",  "ZANTOVQ32B-HEADER", "ZANTOVQ31-HEADER", "ZANTOVQ3B-HEADER", "ZANTOVQ30-HEADER",
+    "ZANTOVQ26-HEADER",  "ZANTOVQ25-HEADER", "ZANTOVQ21-HEADER"};
+
+bool is_header_word(const std::string& key) {
+    for (std::string_view w : kHeaderWords)
+        if (key == w) return true;
+    return false;
+}
+
+// The regime parameters of the existing I/M programmes (rows 1 to 4).
+constexpr std::array<int, 12> kExistingRegimeParams = {20, 20, 2014, 85, 85, 2014, 40, 40, 2014, 20, 20, 2014};
+constexpr int kRegimeValues = 40;  // the flag and 13 rows of three numbers
+
+void out_of_order(const std::string& key) { ComposeMsg("Error: Token out of order = " + Pad32(key)); }
+
+// The answer Cancel to a regime-parameter warning ends the program: in an
+// orderly way, through the fatal-error path, so that it ends with a status
+// that tells of the failure.
+void regime_warning_reset(std::string_view first_line) {
+    engine::IMRegimeInputs& in = engine::IM_REGIME_INPUTS();
+    if (!WarnOkCancel(first_line, "", "Regime Parameters Reset to Defaults", "Regime Switch Turned Off.",
+                      "Please Make Corrections.", "Click OK to Continue.")) {
+        channels().close(kUnit);
+        FatalErrorMsg("Read_Scen_Header", "Reading stopped: Cancel at the regime parameter warning");
+    }
+    in.IMRegimeSwitch = false;
+}
+
+void read_regime_changes(const ScenTokens& rec) {
+    engine::IMRegimeInputs& in = engine::IM_REGIME_INPUTS();
+    if (!rec.tok(1).empty() && rec.tok(1)[0] == 'Y') in.IMRegimeSwitch = true;
+    if (rec.count != kRegimeValues) {
+        regime_warning_reset("Incorrect Number of Regime Parameters in Input File!");
+        return;
+    }
+    int differences = 0;
+    for (int i = 0; i < 12; ++i)
+        if (TextToInt(rec.tok(i + 2)) != kExistingRegimeParams[static_cast<std::size_t>(i)]) ++differences;
+    if (differences == 0) {
+        regime_warning_reset("Regime Parameters of Existing I&M Program used in the Input file!");
+        return;
+    }
+    bool in_range = true;
+    for (int row = 0; row < engine::kIMRegimeRows; ++row) {
+        engine::IMRegimeRow& r = in.IMRegimeParams[static_cast<std::size_t>(row)];
+        r.very_high_pct = TextToInt(rec.tok(2 + 3 * row));
+        r.super_high_pct = TextToInt(rec.tok(3 + 3 * row));
+        r.start_year = TextToInt(rec.tok(4 + 3 * row));
+        if (r.very_high_pct < 0 || r.very_high_pct > 99 || r.super_high_pct < 0 || r.super_high_pct > 99 ||
+            r.start_year < 2013 || r.start_year > 2040)
+            in_range = false;
+    }
+    if (!in_range) {
+        WarnOkCancel("Regime Parameter(s) Out of Range in Input File!", "% Reduction Range: 0-99",
+                     "Start Year Range: 2013-2040.", "Regime Switch Turned Off.", "Please Make Corrections.",
+                     "Click OK to Continue.");
+        in.IMRegimeSwitch = false;
+    }
+}
+
+void read_version(const ScenTokens& rec, bool& predates) {
+    Version v{};
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        v[static_cast<std::size_t>(i)] = TextToInt(rec.tok(i + 1));
+        if (i > 0) text += ".";
+        text += Trim(rec.tok(i + 1));
+    }
+    if (text.size() > 25) text.resize(25);
+    ScenFileVersion() = v;
+    predates = !VersionAtLeast(v, kFormatChangeVersion);
+    if (predates) ErrorMsg("ReadVersion", "File predates format change in 2.1.1.120510");
+    if (VersionCmp(v, ProgramVersion()) == -1)
+        InfoMsg("", "NOTE: Input file created with older version of ZANTO-VQ (V" + text + ")");
+}
+
+bool Read_Scen_Header() {
+    ScenFileVersion() = Version{0, 0, 0, 0};
+    ScenCount() = -1;
+    ScenFileMsg().clear();
+    engine::IM_REGIME_INPUTS() = engine::IMRegimeInputs{};
+    VQUnitsFlag() = false;
+
+    ScenTokens rec;
+    bool saw_version = false;
+    bool ok = ReadBlock(kUnit, "END-HEADER", rec, [&](const ScenTokens& r) {
+        const std::string& key = r.key;
+        if (key == "VERSION") {
+            bool predates = false;
+            read_version(r, predates);
+            saw_version = true;
+            return predates ? RecordUse::Refused : RecordUse::Accepted;
+        }
+        if (key == "VQ-IM")
+            read_regime_changes(r);
+        else if (key == "VQUNITS")
+            VQUnitsFlag() = !r.tok(1).empty() && r.tok(1)[0] == 'Y';
+        else if (key != "SCENARIO-COUNT")
+            return RecordUse::Unknown;
+        return RecordUse::Accepted;
+    });
+    if (ok && !saw_version) {
+        ComposeMsg("Missing VERSION in header");
+        ok = false;
+    }
+    if (ok) {
+        ScenFileReadStamp() = TimeStamp19();
+        return true;
+    }
+    ReportScenFileMsg("Read_Scen_Header");
+    ScenFileVersion() = Version{0, 0, 0, 0};
+    ScenCount() = -1;
+    return false;
+}
+
+bool Read_IM() {
+    ScenFileMsg().clear();
+    IMProgramTable& table = IMProgTable();
+    ScenTokens rec;
+    bool count_seen = false;
+    int next_slot = 1;
+    const bool ok = ReadBlock(kUnit, "END-IM", rec, [&](const ScenTokens& r) {
+        if (r.key == "IM-PROGRAM-COUNT") {
+            if (count_seen) {
+                ComposeMsg("Error: Multiple tokens " + Pad32(r.key));
+                return RecordUse::Refused;
+            }
+            const int n = TextToInt(r.tok(1));
+            if (n < 0 || n > kIMProgSlots) return RecordUse::Refused;
+            table.count = n;
+            count_seen = true;
+            next_slot = 1;
+            return RecordUse::Accepted;
+        }
+        if (r.key == "BEGIN-IM-PROGRAM") {
+            if (!count_seen) {
+                ComposeMsg("Error: Token out of order " + Pad32(r.key));
+                return RecordUse::Refused;
+            }
+            if (next_slot > kIMProgSlots || !Read_IM_OneProgram(kUnit, table.slot(next_slot)))
+                return RecordUse::Refused;
+            ++next_slot;
+            return RecordUse::Accepted;
+        }
+        return RecordUse::Unknown;
+    });
+    if (ok) return true;
+    ComposeInvalid(rec);
+    ReportScenFileMsg("Read_IM");
+    return false;
+}
+
+bool Read_ScenIM(ScenRec& scen) {
+    ScenFileMsg().clear();
+    IMAllocScenSched(scen);
+    scen.im_sched_count = 0;
+    IMAreaSched* current = nullptr;
+    ScenTokens rec;
+    const bool ok = ReadBlock(kUnit, "END-SCENARIO-IM", rec, [&](const ScenTokens& r) {
+        if (r.key == "BEGIN-IM-AREASCHED") {
+            current = nullptr;
+        } else if (r.key == "AREA-NUMBER") {
+            const int area = TextToInt(r.tok(1));
+            if (area < 1 || area > kIMAreaCount || scen.im_sched_count >= kAreaSchedRecords)
+                return RecordUse::Refused;
+            current = &scen.im_sched[static_cast<std::size_t>(scen.im_sched_count)];
+            ++scen.im_sched_count;
+            current->area = area;
+            current->item_count = 0;
+        } else if (r.key == "SCHEDULE-ITEM") {
+            if (current == nullptr || current->item_count >= kIMSchedItems) return RecordUse::Refused;
+            ++current->item_count;
+            IMSchedItem& item = current->item(current->item_count);
+            item.key = TextToInt(r.tok(1));
+            item.start_year = TextToInt(r.tok(2));
+            item.start_month = TextToInt(r.tok(3));
+        } else if (r.key != "END-IM-AREASCHED") {
+            return RecordUse::Unknown;
+        }
+        return RecordUse::Accepted;
+    });
+    if (ok) return true;
+    ComposeInvalid(rec);
+    ReportScenFileMsg("Read_ScenIM");
+    return false;
+}
+
+bool Read_ScenProgData(ScenRec& scen) {
+    ScenFileMsg().clear();
+    ScenTokens rec;
+    const ScenReaderHooks& hooks = scen_reader_hooks();
+    const DataItemHooks& items = data_item_hooks();
+    const bool ok = ReadBlock(kUnit, "END-SCENARIO-PROGDATA", rec, [&](const ScenTokens& r) {
+        if (r.key != "BEGIN-DATA-ITEM") return RecordUse::Unknown;
+        return Read_DataItem(kUnit, scen) ? RecordUse::Accepted : RecordUse::Refused;
+    });
+    if (ok) {
+        if (hooks.cal_year_basis_set && hooks.cal_year_basis_set() && items.clear_alt_base_yr)
+            items.clear_alt_base_yr();
+        if (hooks.alt_base_year_basis_set && hooks.alt_base_year_basis_set() && items.set_alt_base_yr_basis)
+            items.set_alt_base_yr_basis();
+    }
+    ReportScenFileMsg("Read_ScenProgData");
+    scen.wis_count = WIS_ListCount(scen.wis);
+    if (ok && hooks.apply_scen_edits) hooks.apply_scen_edits(scen);
+    return ok;
+}
+
+// A new scenario and its block; the scenario count goes up by one.
+bool Alloc_Scen(int& scenarios_read) {
+    if (scenarios_read > 0) data::Load_ProgConst_Defaults();
+    ScenRec* scen = ScenListAppend(ScenList());
+    if (scen == nullptr) {
+        ErrorMsg("Alloc_Scen", "Error allocating new scenario data");
+        return false;
+    }
+    InitScenDefaults(*scen);
+    ScenCount() = ScenListCount(ScenList());
+    ++scenarios_read;
+    scen->scen_no = scenarios_read;
+    return ReadScenData(kUnit, *scen);
+}
+
+}  // namespace
+
+int& ScenCount() {
+    static int count = 0;
+    return count;
+}
+
+std::string& CurScenFile() {
+    static std::string name;
+    return name;
+}
+
+std::string& ScenFileReadStamp() {
+    static std::string stamp;
+    return stamp;
+}
+
+ScenReaderHooks& scen_reader_hooks() {
+    static ScenReaderHooks h;
+    return h;
+}
+
+void ResetScenSet() {
+    ScenListFreeAll(ScenList());
+    ScenCount() = 0;
+    IMSetDefaults();
+    IMProgramTable& table = IMProgTable();
+    for (int i = 1; i <= kIMProgSlots; ++i) table.slot(i) = IMDefaultProgs().slot(i);
+    table.count = -1;
+    if (scen_reader_hooks().reset_edit_state) scen_reader_hooks().reset_edit_state();
+}
+
+bool Read_Scenario_File(std::string_view file_name) {
+    const std::string file(Trim(file_name));
+    ChannelTable& ch = channels();
+    ScenFileMsg().clear();
+    const int status = ch.open(kUnit, file, OpenMode::Read);
+    if (status != 0) {
+        ScenFileMsg() = OpenErrText(status, file, "READ");
+        ReportScenFileMsg("Read_Scenario_File");
+        ch.close(kUnit);
+        return false;
+    }
+    ResetScenSet();
+    data::Reset_All_ProgData();
+    ForgetUserFilesOfInput();
+    ResetDataItemBudget();
+
+    int scenarios_read = 0;
+    int records = 0;
+    ScenTokens rec;
+    while (true) {
+        if (!NextScenRec(kUnit, rec)) {
+            if (rec.count < 0 && scenarios_read > 0) {
+                ch.close(kUnit);
+                if (scen_reader_hooks().file_read) scen_reader_hooks().file_read();
+                return true;
+            }
+            ComposeReadFailure(rec.count, kUnit);
+            break;
+        }
+        ++records;
+        const std::string& key = rec.key;
+        bool ok = false;
+        if (is_header_word(key)) {
+            if (records != 1) {
+                out_of_order(key);
+            } else if ((ok = Read_Scen_Header())) {
+                CurScenFile() = file;
+            }
+        } else if (key == "BEGIN-IM") {
+            if (records > 1 && scenarios_read == 0)
+                ok = Read_IM();
+            else
+                out_of_order(key);
+        } else if (key == "BEGIN-PROGDATA") {
+            if (records > 1 && scenarios_read == 0)
+                ComposeMsg("Error: Not implemented = " + Pad32(key));
+            else
+                out_of_order(key);
+        } else if (key == "BEGIN-SCENARIO") {
+            if (records > 1)
+                ok = Alloc_Scen(scenarios_read);
+            else
+                out_of_order(key);
+        } else if (key == "BEGIN-SCENARIO-IM" || key == "BEGIN-SCENARIO-PROGDATA") {
+            if (scenarios_read == 0) {
+                out_of_order(key);
+            } else {
+                ScenRec& scen = ScenList().back();
+                ok = key == "BEGIN-SCENARIO-IM" ? Read_ScenIM(scen) : Read_ScenProgData(scen);
+            }
+        } else {
+            ComposeUnexpected(rec);
+        }
+        if (!ok) break;
+    }
+    ReportScenFileMsg("Read_Scenario_File");
+    ch.close(kUnit);
+    return false;
+}
+
+}  // namespace zanto::scenario

@@ -1,0 +1,193 @@
+// Records and tokens of the scenario file, the case-keeping re-read and the
+// shared message text of the block readers.
+#include "scenario/scen_file_records.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "scenario/areas.hpp"
+
+#include <algorithm>
+
+namespace zanto::scenario {
+
+namespace {
+
+const std::string kBlankToken;
+
+// Control characters to blanks, then the text before its last "!" (nothing
+// when the "!" stands in column 1).
+void clean_and_cut(std::string& text) {
+    CtrlToBlank(text);
+    CutAtLastMark(text, '!');
+}
+
+void left_adjust(std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        text.clear();
+    else
+        text.erase(0, first);
+    text.resize(TrimRight(text).size());
+}
+
+}  // namespace
+
+const std::string& ScenTokens::tok(int i) const noexcept {
+    if (i < 1 || i > kScenTokenSlots) return kBlankToken;
+    return slots[static_cast<std::size_t>(i - 1)];
+}
+
+std::string& ScenFileRecord() {
+    static std::string record;
+    return record;
+}
+
+std::string& ScenFileMsg() {
+    static std::string msg;
+    return msg;
+}
+
+Version& ScenFileVersion() {
+    static Version v{0, 0, 0, 0};
+    return v;
+}
+
+bool& VQUnitsFlag() {
+    static bool flag = false;
+    return flag;
+}
+
+bool NextScenRec(int channel, ScenTokens& rec) {
+    std::string& line = ScenFileRecord();
+    line.clear();
+    // A line that is blank once its comment is cut (twice: the first cut of
+    // the accepted text and the second below) is passed over like a blank
+    // line.
+    while (true) {
+        const int status = channels().read_line(channel, line);
+        if (status < 0) {
+            line.clear();
+            rec.count = status;
+            return false;
+        }
+        if (status > 0) {
+            line.clear();
+            ErrorMsg("NextScenRec", "Read error");
+            rec.count = status;
+            return false;
+        }
+        if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
+        clean_and_cut(line);
+        if (IsBlank(line)) continue;
+        clean_and_cut(line);
+        if (!IsBlank(line)) break;
+    }
+    left_adjust(line);
+    // The whole record is upper-cased (a to z only), however long it is.
+    for (char& c : line)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    // Words beyond the 99 slots are dropped.
+    std::vector<std::string> words = SplitWords(line, kScenTokenWidth);
+    if (words.size() > static_cast<std::size_t>(kScenTokenSlots)) words.resize(kScenTokenSlots);
+    const int n = static_cast<int>(words.size());
+    rec.key = words[0];
+    for (int i = 1; i <= kScenTokenSlots; ++i) {
+        std::string& slot = rec.slots[static_cast<std::size_t>(i - 1)];
+        if (i < n)
+            slot = words[static_cast<std::size_t>(i)];
+        else if (i == n)
+            slot = words[static_cast<std::size_t>(n - 1)];
+        else
+            slot.clear();
+    }
+    rec.count = n - 1;
+    return true;
+}
+
+std::string ReReadCaseKept(int channel, std::size_t skip, std::size_t width) {
+    std::string& line = ScenFileRecord();
+    channels().backspace(channel);
+    line.clear();
+    channels().read_line(channel, line);
+    if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
+    clean_and_cut(line);
+    left_adjust(line);
+    std::string value = skip < line.size() ? line.substr(skip) : std::string();
+    left_adjust(value);
+    if (value.size() > width) value.resize(width);
+    value.resize(TrimRight(value).size());
+    return value;
+}
+
+void ComposeMsg(std::string_view text) {
+    std::string& msg = ScenFileMsg();
+    if (!IsBlank(msg)) return;
+    msg.assign(text.substr(0, std::min(text.size(), kScenFileMsgLength)));
+}
+
+void ComposeUnexpected(const ScenTokens& rec) { ComposeMsg("Error: Unexpected token = " + Pad32(rec.key)); }
+
+void ComposeInvalid(const ScenTokens& rec) {
+    ComposeMsg("Invalid " + std::string(TrimRight(rec.key)) + " value " + rec.tok(1));
+}
+
+void ComposeReadFailure(int count, int channel) { ComposeMsg(ReadErrText(count, channel)); }
+
+void ReportScenFileMsg(std::string_view routine) {
+    std::string& msg = ScenFileMsg();
+    if (!IsBlank(msg)) ErrorMsg(routine, msg);
+    msg.clear();
+}
+
+namespace {
+constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",
+                                        "June",    "July",     "August",    "September", "October",
+                                        "November", "December", "N/A",      "N/A",     "Annual"};
+constexpr std::string_view kVehicles[] = {"PC",   "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8",
+                                          "PLB",  "PV4",  "PV5",  "NFB6", "NFB7", "NFB8", "FBSD",
+                                          "FBDD", "MC",   "P1",   "P2",   "P3",   "P4",   "P5"};
+constexpr std::string_view kFuels[] = {"Gasoline", "Diesel", "LPG"};
+constexpr std::string_view kPollutants[] = {"THC", "CO", "NOx", "Evap", "SOx", "PM",
+                                            "Pb",  "TOG", "VOC", "CO2", "CH4"};
+constexpr std::string_view kPM[] = {"PM30", "PM10", "PM2.5"};
+constexpr std::string_view kBags[] = {"FTP_Bag_1", "FTP_Bag_2", "FTP_Bag_3",
+                                      "UC_Bag_1",  "UC_Bag_2",  "FTP_Composite"};
+constexpr std::string_view kCorrections[] = {"Uncorrected", "Corrected"};
+}  // namespace
+
+std::span<const std::string_view> ScenMonthNames() { return kMonths; }
+std::span<const std::string_view> ScenVehicleCodes() { return kVehicles; }
+std::span<const std::string_view> ScenFuelNames() { return kFuels; }
+std::span<const std::string_view> ScenPollutantNames() { return kPollutants; }
+std::span<const std::string_view> ScenPMNames() { return kPM; }
+std::span<const std::string_view> ScenBagNames() { return kBags; }
+std::span<const std::string_view> ScenCorrectionNames() { return kCorrections; }
+
+int ScenNameCode(std::span<const std::string_view> table, std::string_view token) {
+    return FindInList(table, token);
+}
+
+int ScenAreaMethodCode(std::string_view token) {
+    for (int m = kAreaMethodByArea; m <= kAreaMethodOneCounty; ++m)
+        if (SameTextNoCase(AreaMethodName(m), token)) return m;
+    return 0;
+}
+
+int ScenAreaTypeCode(std::string_view token) {
+    for (int t = kAreaTypeState; t <= kAreaTypeCounty; ++t)
+        if (SameTextNoCase(AreaTypeName(t), token)) return t;
+    return 0;
+}
+
+int ScenVehicleClassCode(std::string_view token) {
+    const int code = ScenNameCode(kVehicles, token);
+    if (code == 0 && SameTextNoCase(token, "LHV")) return 14;
+    return code;
+}
+
+std::string Pad32(std::string_view text) { return PadRight(text, kScenTokenWidth); }
+
+}  // namespace zanto::scenario

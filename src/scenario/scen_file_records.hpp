@@ -1,0 +1,118 @@
+// Records and tokens of the scenario file: the one routine through which
+// every block reader takes its records (cleaned, comment cut, upper-cased,
+// split into a key and value tokens), the re-read of a line whose value keeps
+// its letter case, the program-wide message text in which the block readers
+// and writers compose their one message per block, and the header state of
+// the file read last (its version and its metric switch).
+#pragma once
+
+#include "core/numeric.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zanto::scenario {
+
+// A record holds at most this many characters; the rest of a line is skipped.
+inline constexpr std::size_t kScenRecordLength = 2048;
+// Token slots of a record (the key and up to 98 values), each of 32 characters.
+inline constexpr int kScenTokenSlots = 99;
+inline constexpr std::size_t kScenTokenWidth = 32;
+// The message text of the block readers and writers.
+inline constexpr std::size_t kScenFileMsgLength = 2308;
+
+// One record as NextScenRec delivers it. The values are in slots 1..count;
+// slot count + 1 holds a copy of the record's last word (the key itself when
+// there are no values); later slots are blank (empty).
+struct ScenTokens {
+    std::string key;
+    std::array<std::string, kScenTokenSlots> slots;
+    int count = 0;
+
+    // Slot i, 1-based; blank outside 1..99.
+    const std::string& tok(int i) const noexcept;
+};
+
+// The last line read, cleaned and upper-cased.
+std::string& ScenFileRecord();
+// The block readers' and writers' message; empty means no message.
+std::string& ScenFileMsg();
+// Version of the program that wrote the file read last; 0.0.0.0 when no
+// valid header was read.
+Version& ScenFileVersion();
+// The metric switch of the file read last (header entry VQUNITS).
+bool& VQUnitsFlag();
+
+// Reads the next record of the channel into `rec`. Blank lines and lines that
+// hold nothing but a comment are skipped. True when a record was delivered;
+// false at end of file (count the negative status, nothing reported) or after
+// a read failure ("Read error" reported, count the positive status).
+bool NextScenRec(int channel, ScenTokens& rec);
+
+// The value of the line read last with its letter case kept: the line is read
+// again, cleaned, cut at its last "!", left-adjusted, its first `skip`
+// characters dropped and the rest left-adjusted, without trailing blanks and
+// cut to `width` characters.
+std::string ReReadCaseKept(int channel, std::size_t skip, std::size_t width);
+
+// Sets the message when it is still blank.
+void ComposeMsg(std::string_view text);
+// "Error: Unexpected token = " + the key.
+void ComposeUnexpected(const ScenTokens& rec);
+// "Invalid " + key + " value " + the first value token.
+void ComposeInvalid(const ScenTokens& rec);
+// The read-failure text of a failed NextScenRec on the channel.
+void ComposeReadFailure(int count, int channel);
+// Reports the message as an error under the routine when it is not blank,
+// and blanks it.
+void ReportScenFileMsg(std::string_view routine);
+
+// What a block reader makes of one record of its block.
+enum class RecordUse { Accepted, Refused, Unknown };
+
+// The loop of a block reader: reads records up to the closing key, handing
+// every other record to `on_record`. True when the closing key was reached.
+// A refused record ends the block (its message composed by the handler); an
+// unknown key ends it with "Error: Unexpected token = " and the key; a failed
+// read with the read-failure text.
+template <class OnRecord>
+bool ReadBlock(int channel, std::string_view end_key, ScenTokens& rec, OnRecord on_record) {
+    while (true) {
+        if (!NextScenRec(channel, rec)) {
+            ComposeReadFailure(rec.count, channel);
+            return false;
+        }
+        if (rec.key == end_key) return true;
+        switch (on_record(rec)) {
+        case RecordUse::Accepted: continue;
+        case RecordUse::Refused: return false;
+        case RecordUse::Unknown: ComposeUnexpected(rec); return false;
+        }
+    }
+}
+
+// Name tables of the scenario file; a name's code is its 1-based position.
+std::span<const std::string_view> ScenMonthNames();       // "January".."December", "N/A", "N/A", "Annual"
+std::span<const std::string_view> ScenVehicleCodes();     // "PC".."P5"
+std::span<const std::string_view> ScenFuelNames();        // "Gasoline", "Diesel", "LPG"
+std::span<const std::string_view> ScenPollutantNames();   // "THC".."CH4"
+std::span<const std::string_view> ScenPMNames();          // "PM30", "PM10", "PM2.5"
+std::span<const std::string_view> ScenBagNames();         // "FTP_Bag_1".."FTP_Composite"
+std::span<const std::string_view> ScenCorrectionNames();  // "Uncorrected", "Corrected"
+// The code of a name in a table (any case); 0 when not found.
+int ScenNameCode(std::span<const std::string_view> table, std::string_view token);
+// Area method 1..3 and area type 1..4 of a name; 0 when not found.
+int ScenAreaMethodCode(std::string_view token);
+int ScenAreaTypeCode(std::string_view token);
+// Vehicle class of a code; a code not found that is "LHV" counts as class
+// 14; 0 when unknown.
+int ScenVehicleClassCode(std::string_view token);
+
+// A token or key blank-padded to its full 32 characters, as messages quote it
+// where more text follows.
+std::string Pad32(std::string_view text);
+
+}  // namespace zanto::scenario

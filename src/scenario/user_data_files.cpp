@@ -1,0 +1,355 @@
+// Readers of the user data files: the line checks of each kind, the staging
+// of accepted lines, and their storing into the program data once the whole
+// file was read.
+#include "scenario/user_data_files.hpp"
+
+#include "core/channels.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/numeric.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/basins.hpp"
+#include "data/default_tables.hpp"
+#include "data/survival.hpp"
+#include "engine/pop_dumps.hpp"
+#include "engine/regime_fractions.hpp"
+#include "scenario/scen_file_records.hpp"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr std::size_t kUserLineLength = 2048;
+constexpr std::size_t kFieldWidth = 512;
+constexpr int kPopGRates = 16;
+constexpr int kRegGValues = 20;
+constexpr int kSurvAges = 46;
+
+struct PopGLine {
+    int year, fuel;
+    std::array<float, kPopGRates> rates;
+};
+struct RegGLine {
+    int regime, pollutant, tg;
+    float bin_size;
+    std::array<float, kRegGValues> values;
+};
+struct SurvLine {
+    int veh, fuel;
+    std::array<float, kSurvAges> rates;
+};
+
+// The accepted lines of the file being read.
+struct Staging {
+    std::vector<PopGLine> popg;
+    std::vector<RegGLine> regg;
+    std::vector<SurvLine> surv;
+    void clear() {
+        popg.clear();
+        regg.clear();
+        surv.clear();
+    }
+};
+Staging& staging() {
+    static Staging s;
+    return s;
+}
+
+constexpr std::string_view kRegimeNames[] = {"NORM$", "MODER$", "HIGH$", "VHIGH$", "SUPER$"};
+constexpr std::string_view kPollutantNames[] = {"HC$",  "CO$", "NOx$", "Evap$", "SOx$", "PM$",
+                                                "Pb$",  "TOG$", "VOC$", "CO2$", "CH4$"};
+constexpr std::string_view kSurvClassNames[] = {
+    "PCP$",  "TAXI$", "LGV3$", "LGV4$", "LGV6$", "HGV7$", "HGV8$", "PLB$",  "PV4$",  "PV5$", "NFB6$",
+    "NFB7$", "NFB8$", "FBSD$", "FBDD$", "VQMC$", "VQP1$", "VQP2$", "VQP3$", "VQP4$", "VQP5$"};
+constexpr std::string_view kSurvFuelNames[] = {"GAS$", "DSL$", "LPG$"};
+
+// Reads the fields of one line one after the other.
+class Fields {
+public:
+    explicit Fields(const std::string& line) : line_(line) {}
+    std::string next() {
+        if (pos_ > static_cast<int>(line_.size())) return {};
+        return NextField(line_, pos_, kFieldWidth, ", ");
+    }
+
+private:
+    const std::string& line_;
+    int pos_ = 1;
+};
+
+int int_field(const std::string& f) { return TextToInt(f, std::nullopt, 0); }
+
+// An index field: a name ending in "$" is looked up in the kind's names
+// (0 when none matches); anything else is read as an integer.
+int index_field(const std::string& f, std::span<const std::string_view> names) {
+    if (f.find('$') == std::string::npos) return int_field(f);
+    const std::string wanted(Trim(UpperCase(f)));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::string(Trim(UpperCase(names[i]))) == wanted) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::string trimmed(const std::string& s) { return std::string(TrimRight(s)); }
+
+bool read_surv_line(const std::string& line, bool short_term) {
+    const char* routine = short_term ? "SurvST File" : "Surv File";
+    Fields fields(line);
+    const int veh = index_field(fields.next(), kSurvClassNames);
+    if (veh < 1 || veh > 21) {
+        WarningMsg(routine, std::string(short_term ? "Vehicle Class in Surv ST Data File Beyond Bounds: "
+                                                   : "Vehicle Class in Surv Data File Beyond Bounds: ") +
+                                IntToText(veh));
+        return false;
+    }
+    const int fuel = index_field(fields.next(), kSurvFuelNames);
+    if (fuel < 1 || fuel > 3) {
+        WarningMsg(routine, std::string(short_term ? "Fuel Index in SurvST Data File Beyond Bounds: "
+                                                   : "Fuel Index in Surv Data File Beyond Bounds: ") +
+                                IntToText(fuel));
+        return false;
+    }
+    SurvLine s{veh, fuel, {}};
+    for (int age = 0; age < kSurvAges; ++age) {
+        const float v = TextToReal(fields.next(), kBadReal, kBadReal);
+        if (v == kBadReal) {
+            WarningMsg(routine, std::string(short_term ? "Invalid Survival Short-Term Rate: " : "Invalid Survival Rate: ") +
+                                    trimmed(line) + "  at Field: " + IntToText(age));
+            return false;
+        }
+        s.rates[static_cast<std::size_t>(age)] = v;
+    }
+    staging().surv.push_back(s);
+    return true;
+}
+
+struct KindInfo {
+    int unit;
+    const char* routine;
+    const char* info;
+};
+
+KindInfo kind_info(UserFileKind kind) {
+    switch (kind) {
+    case UserFileKind::PopG: return {kPopGUnit, "PopG File", "User-specific Population Growth Rate File: "};
+    case UserFileKind::RegG: return {kRegGUnit, "RegG File", "User-specific Regime Growth Rate File: "};
+    case UserFileKind::Surv: return {kSurvUnit, "Surv File", "User-specific Survival Rate File: "};
+    case UserFileKind::SurvST: return {kSurvUnit, "SurvST File", "QMO-specific SHORT-TERM Survival Rate File: "};
+    }
+    return {kPopGUnit, "PopG File", ""};
+}
+
+bool check_line(UserFileKind kind, const std::string& line) {
+    switch (kind) {
+    case UserFileKind::PopG: return ReadPopGLine(line);
+    case UserFileKind::RegG: return ReadRegGLine(line);
+    case UserFileKind::Surv: return ReadSurvLine(line);
+    case UserFileKind::SurvST: return ReadSurvSTLine(line);
+    }
+    return false;
+}
+
+// The accepted lines reach the program data, in file order.
+void commit(UserFileKind kind) {
+    const Staging& st = staging();
+    switch (kind) {
+    case UserFileKind::PopG: {
+        data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
+        for (const PopGLine& l : st.popg)
+            for (int c = 1; c <= kPopGRates; ++c)
+                t(l.year, index_from<VehClass>(c), index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
+                    l.rates[static_cast<std::size_t>(c - 1)];
+        break;
+    }
+    case UserFileKind::RegG: {
+        engine::RegGrowthTable& t = engine::REGG_TAB();
+        for (const RegGLine& l : st.regg) {
+            const auto r = index_from<engine::Regime>(l.regime);
+            const auto p = index_from<Pollutant>(l.pollutant);
+            t(0, r, p, l.tg) = l.bin_size;
+            for (int k = 1; k <= kRegGValues; ++k) t(k, r, p, l.tg) = l.values[static_cast<std::size_t>(k - 1)];
+        }
+        break;
+    }
+    case UserFileKind::Surv:
+    case UserFileKind::SurvST: {
+        data::SurvivalTable& t = kind == UserFileKind::Surv ? data::LT_Survival_Rate() : data::ST_Survival_Rate();
+        for (const SurvLine& l : st.surv)
+            for (int age = 0; age < kSurvAges; ++age)
+                t(age, index_from<VehClass>(l.veh), index_from<Fuel>(l.fuel)) = l.rates[static_cast<std::size_t>(age)];
+        break;
+    }
+    }
+}
+
+void dump_survival(bool short_term) {
+    data::Surv_Zero_To_One();
+    const int unit = short_term ? kSurvSTDumpUnit : kSurvDumpUnit;
+    const std::string name = short_term ? "ST_Survival_Rate" : "LT_Survival_Rate";
+    const data::SurvivalTable& t = short_term ? data::ST_Survival_Rate() : data::LT_Survival_Rate();
+    ChannelTable& ch = channels();
+    ch.write_line(unit, "Dumping the array " + name + "(0:AGEYR$,VEH$,FUEL$)");
+    ch.write_line(unit, "Age\tVeh\t" + name + "(Gas)\t" + name + "(Dsl)\t" + name + "(LPG)");
+    for (int c = 1; c <= 21; ++c)
+        for (int age = 0; age < kSurvAges; ++age) {
+            std::string row = IntToText(age) + "\t" + IntToText(c);
+            for (int f = 1; f <= 3; ++f) {
+                row += '\t';
+                row += RealToTextFree(t(age, index_from<VehClass>(c), index_from<Fuel>(f)));
+            }
+            ch.write_line(unit, row);
+        }
+    ch.flush(unit);
+}
+
+void test_dumps(UserFileKind kind) {
+    if (!OptionIsSet(OptionFlag::TEST)) return;
+    switch (kind) {
+    case UserFileKind::PopG:
+        engine::DumpPopGrowthRate();
+        break;
+    case UserFileKind::RegG: break;
+    case UserFileKind::Surv: dump_survival(false); break;
+    case UserFileKind::SurvST: dump_survival(true); break;
+    }
+}
+
+// A line as the checks see it: the text before its first "#", control
+// characters as blanks, left-adjusted, without trailing blanks.
+std::string clean_line(std::string line) {
+    if (line.size() > kUserLineLength) line.resize(kUserLineLength);
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    CtrlToBlank(line);
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    line.erase(0, first);
+    line.resize(TrimRight(line).size());
+    return line;
+}
+
+}  // namespace
+
+bool ReadPopGLine(const std::string& line) {
+    Fields fields(line);
+    const int year = int_field(fields.next());
+    if (year < 1969 || year > 2041) {
+        WarningMsg("PopG File", "Calendar Year Value in PopG Data File Beyond Bounds: " + IntToText(year));
+        return false;
+    }
+    const int fuel = int_field(fields.next());
+    if (fuel < 1 || fuel > 3) {
+        WarningMsg("PopG File", "Fuel Index in PopG Data File Beyond Bounds: " + IntToText(fuel));
+        return false;
+    }
+    PopGLine l{year, fuel, {}};
+    for (int c = 0; c < kPopGRates; ++c) {
+        const std::string f = fields.next();
+        const float v = TextToReal(f, kBadReal, 0.0f);
+        if (!(v >= -1.0f && v <= 1.0f)) {
+            WarningMsg("PopG File", "Invalid real value: " + f);
+            return false;
+        }
+        l.rates[static_cast<std::size_t>(c)] = v;
+    }
+    staging().popg.push_back(l);
+    return true;
+}
+
+bool ReadRegGLine(const std::string& line) {
+    Fields fields(line);
+    const int regime = index_field(fields.next(), kRegimeNames);
+    if (regime < 1 || regime > 5) {
+        WarningMsg("RegG File", "Regime Class in RegG Data File Beyond Bounds: " + IntToText(regime));
+        return false;
+    }
+    const int pollutant = index_field(fields.next(), kPollutantNames);
+    if (pollutant < 1 || pollutant > 11) {
+        WarningMsg("RegG File", "Pollutant Index in RegG Data File Beyond Bounds: " + IntToText(pollutant));
+        return false;
+    }
+    const int tg = int_field(fields.next());
+    if (tg < 1 || tg > 330) {
+        WarningMsg("RegG File", "Exhaust TG Index in RegG Data File Beyond Bounds: " + IntToText(tg));
+        return false;
+    }
+    RegGLine l{regime, pollutant, tg, 0.0f, {}};
+    l.bin_size = TextToReal(fields.next(), kBadReal, kBadReal);
+    if (l.bin_size == kBadReal || !(l.bin_size > 0.0f)) {
+        WarningMsg("RegG File", "Invalid odometer Bin Size: " + trimmed(line) + "  at Field: 4");
+        return false;
+    }
+    for (int k = 0; k < kRegGValues; ++k) {
+        const float v = TextToReal(fields.next(), kBadReal, kBadReal);
+        if (v == kBadReal) {
+            WarningMsg("RegG File",
+                       "Invalid or Missing Regime Growth Rate: " + trimmed(line) + "  at Field: " + IntToText(k + 1));
+            return false;
+        }
+        l.values[static_cast<std::size_t>(k)] = v;
+    }
+    staging().regg.push_back(l);
+    return true;
+}
+
+bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
+bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
+
+bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
+    const KindInfo info = kind_info(kind);
+    const int flag = static_cast<int>(kind);
+    const std::string file(TrimRight(name));
+    switch (kind) {
+    case UserFileKind::PopG: scen.file_pop_g = file; break;
+    case UserFileKind::RegG: scen.file_reg_g = file; break;
+    case UserFileKind::Surv: scen.file_surv = file; break;
+    case UserFileKind::SurvST: scen.file_surv_st = file; break;
+    }
+    ChannelTable& ch = channels();
+    ch.close(info.unit);
+    staging().clear();
+
+    int accepted = 0;
+    bool read_to_end = false;
+    const int open_status = ch.open(info.unit, file, OpenMode::Read);
+    if (open_status != 0) {
+        ComposeMsg(OpenErrText(open_status, file, "READ"));
+    } else {
+        std::string raw;
+        while (true) {
+            const int status = ch.read_line(info.unit, raw);
+            if (status < 0) {
+                read_to_end = true;
+                break;
+            }
+            if (status > 0) break;
+            const std::string line = clean_line(raw);
+            if (line.empty()) continue;
+            if (!check_line(kind, line)) break;
+            ++accepted;
+        }
+    }
+    ch.close(info.unit);
+
+    if (read_to_end) {
+        commit(kind);
+        scen.use_file(flag) = true;
+        InfoMsgConLog("INP", std::string(info.info) + file);
+        if (kind == UserFileKind::RegG && !OptionIsSet(OptionFlag::REGL)) {
+            option_flags().set(OptionFlag::REGL, true);
+            InfoMsg("RegG", "Regime Lookup Activated");
+        }
+    } else {
+        WarningMsg(std::string(info.routine) + ": ", "General Read Error at Line: " + IntToText(accepted));
+        scen.use_file(flag) = false;
+    }
+    staging().clear();
+    test_dumps(kind);
+    return read_to_end;
+}
+
+}  // namespace zanto::scenario
