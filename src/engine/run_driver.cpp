@@ -285,6 +285,8 @@ bool LogRun(const LogEvent& event, int level) {
 }
 
 FileOutcome RunInputFile(std::string_view file_name) {
+    // The report files are named after the file being run.
+    set_current_file(file_name);
     if (!scenario::Read_Scenario_File(file_name)) {
         // Nothing of the file may stay open or half in memory.
         CloseAllUnits();
