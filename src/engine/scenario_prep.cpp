@@ -2,6 +2,7 @@
 #include "engine/scenario_prep.hpp"
 
 #include "core/hooks.hpp"
+#include "core/units.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/population.hpp"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr float kTempUnset = -999.0f;
 constexpr float kSpeedUnset = -1.0f;
-// Miles per kilometre.
-constexpr float kMilesPerKm = 0.6213712f;
 
 }  // namespace
 
@@ -38,12 +37,12 @@ void ClearCurScen() {
 
 void ConvertTempsCtoF(scenario::ZantoList& temps) {
     for (float& t : temps.raw())
-        if (t != kTempUnset) t = t * 9.0f / 5.0f + 32.0f;
+        if (t != kTempUnset) t = units::CelsiusToFahrenheit(t);
 }
 
 void ConvertSpeedsKmhToMph(scenario::ZantoList& speeds) {
     for (float& s : speeds.raw())
-        if (s != kSpeedUnset) s = s * kMilesPerKm;
+        if (s != kSpeedUnset) s = s * units::kMilesPerKm;
 }
 
 void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {

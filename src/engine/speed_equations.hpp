@@ -4,6 +4,8 @@
 // The factor is capped at 4.0 and has no lower limit.
 #pragma once
 
+#include "core/units.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -17,7 +19,7 @@ namespace zanto::engine {
 inline constexpr float kSpeedFactorCap = 4.0f;
 
 // Conversion and reference speeds of the equations.
-inline constexpr float kKmPerMile = 1.609344f;      // w = K v, km/h from mph
+inline constexpr float kKmPerMile = units::kKmPerMile;  // w = K v, km/h from mph
 inline constexpr float kKmPerMileShort = 1.609f;    // the shorter factor of some types
 inline constexpr float kRefSpeed = 18.641136f;      // 30 km/h in mph (30 / 1.609344)
 inline constexpr float kRefSpeedShort = 18.64512f;  // 30 / 1.609, mph

@@ -4,6 +4,7 @@
 #include "scenario/wis_apply.hpp"
 
 #include "core/messages.hpp"
+#include "core/units.hpp"
 #include "data/basins.hpp"
 #include "data/climate_tables.hpp"
 #include "data/tg_fractions.hpp"
@@ -24,10 +25,8 @@ namespace zanto::scenario {
 
 namespace {
 
-constexpr float kCToFScale = 1.8f;
-constexpr float kCToFOffset = 32.0f;
-constexpr float kKPaToPsi = 0.14503774f;
-constexpr float kKmToMiles = 0.6213712f;
+using units::kMilesPerKm;
+using units::kPsiPerKPa;
 constexpr int kTgRows = 10;
 
 constexpr const char* kRoutine = "PutWISDataToProg";
@@ -50,8 +49,8 @@ void PutWeather(const WISItem& e, AreaAvgWeather kind, int index) {
         if (row.size() != a.values.size()) return;
         for (std::size_t i = 0; i < row.size(); ++i) {
             float v = a.values[i];
-            if (metric && kind == AreaAvgWeather::Temperature) v = v * kCToFScale + kCToFOffset;
-            if (metric && kind == AreaAvgWeather::Rvp) v *= kKPaToPsi;
+            if (metric && kind == AreaAvgWeather::Temperature) v = units::CelsiusToFahrenheit(v);
+            if (metric && kind == AreaAvgWeather::Rvp) v *= kPsiPerKPa;
             row[i] = v;
         }
     };
@@ -133,7 +132,7 @@ void PutActivity(const ScenRec& scen, const WISItem& e, bool detail, Put put, fl
 // rebuilt from it.
 void PutAccrual(const ScenRec& scen, const WISItem& e, bool detail) {
     PutActivity<engine::AgeDetailSums>(scen, e, detail, [](auto&&... a) { engine::Put_Odo_Sum(a...); },
-                                       VQUnitsFlag() ? kKmToMiles : 1.0f);
+                                       VQUnitsFlag() ? kMilesPerKm : 1.0f);
     engine::Calc_Cum_Odo(e.applies_to);
 }
 
@@ -202,8 +201,8 @@ bool PutWISDataToProg(const ScenRec& scen, const WISItem& e) {
     case 28: case 29: case 30: case 31:
         PutActivity<HourDetailSums>(scen, e, t == 31, [](auto&&... a) { engine::Put_Idle_Sum(a...); });
         break;
-    case 37: case 38: case 39: PutTravelValue(scen, e, kKmToMiles); break;
-    case 40: PutTravelHours(scen, e, kKmToMiles); break;
+    case 37: case 38: case 39: PutTravelValue(scen, e, kMilesPerKm); break;
+    case 40: PutTravelHours(scen, e, kMilesPerKm); break;
     default: break;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "scenario/wis_store.hpp"
 
 #include "core/messages.hpp"
+#include "core/units.hpp"
 #include "core/text.hpp"
 #include "data/tg_fractions.hpp"
 #include "engine/activity_sums.hpp"
@@ -24,10 +25,8 @@ namespace zanto::scenario {
 
 namespace {
 
-constexpr float kFToCOffset = 32.0f;
-constexpr float kFToCScale = 5.0f / 9.0f;
-constexpr float kPsiToKPa = 6.8947573f;
-constexpr float kMilesToKm = 1.609344f;
+using units::kKmPerMile;
+using units::kKPaPerPsi;
 constexpr int kTgRows = 10;
 
 constexpr const char* kAddRoutine = "Adding data edit";
@@ -54,8 +53,8 @@ void SetWeather(WISItem& e, AreaAvgWeather kind, int index) {
     WISArray a({static_cast<std::int32_t>(row.size()), 1, 1, 1});
     for (std::size_t i = 0; i < row.size(); ++i) {
         float v = row[i];
-        if (metric && kind == AreaAvgWeather::Temperature) v = (v - kFToCOffset) * kFToCScale;
-        if (metric && kind == AreaAvgWeather::Rvp) v *= kPsiToKPa;
+        if (metric && kind == AreaAvgWeather::Temperature) v = units::FahrenheitToCelsius(v);
+        if (metric && kind == AreaAvgWeather::Rvp) v *= kKPaPerPsi;
         a.values[i] = v;
     }
     e.array = std::move(a);
@@ -279,7 +278,7 @@ void SetWISData(const ScenRec& scen, WISItem& e) {
         return;
     }
     if (t != 13 && t != 39) e.array.reset();
-    const float km = VQUnitsFlag() ? kMilesToKm : 1.0f;
+    const float km = VQUnitsFlag() ? kKmPerMile : 1.0f;
     const WISAppliesTo& at = e.applies_to;
     using engine::AgeDetailSums;
     using engine::HourDetailSums;
@@ -304,8 +303,8 @@ void SetWISData(const ScenRec& scen, WISItem& e) {
     case 30: case 31:
         SetActivity<HourDetailSums>(scen, e, t == 31, kHourCount, [](auto&&... a) { engine::Get_Idle_Sum(a...); });
         break;
-    case 39: SetTravelValue(scen, e, kMilesToKm); break;
-    case 40: SetTravelHours(scen, e, kMilesToKm); break;
+    case 39: SetTravelValue(scen, e, kKmPerMile); break;
+    case 40: SetTravelHours(scen, e, kKmPerMile); break;
     default: break;
     }
 }
