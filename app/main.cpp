@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
     zanto::scenario::ReadCommandLine(args);
     zanto::ui::GetVersionInfo();
 
-    // The console here is the standard error stream, which exists from the start.
+    // The console here is the standard error stream, which exists from the
+    // start. Without a display nobody can answer a message box: every report
+    // and question goes to the console and the log, questions with their
+    // default answer, as in an unattended run.
     zanto::message_switches().console_on = true;
+    zanto::message_switches().boxes_on = false;
     zanto::OpenMainLog();
     zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
     zanto::scenario::FlushArgMessages();
