@@ -21,9 +21,6 @@ inline constexpr int kBasinCount = 15;
 using zanto::kSpareSubArea;
 using zanto::kSubAreaSlots;
 using zanto::kTerritorySubArea;
-// The older name of kSubAreaSlots (sub-areas 1..69 and the spare 70), still
-// used by the generated default tables; scenario::kSubAreaCount counts 69.
-inline constexpr int kSubAreaCount = kSubAreaSlots;
 
 namespace detail {
 inline constexpr std::array<int, kNamedSubAreas> kBasinMembers = {

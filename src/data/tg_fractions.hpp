@@ -12,7 +12,6 @@
 
 namespace zanto::data {
 
-inline constexpr int kTechGroups = kTechGroupCount;  // the older name, still used by callers
 
 // Group 1..330 (fastest), model year 1965..2040, class 1..21: the 330 shares
 // of one model year and class (a row) are contiguous. Zero: the group is

@@ -19,7 +19,6 @@ namespace zanto::engine {
 
 namespace {
 
-constexpr int kAges = 45;
 constexpr int kStartsSet = 1;
 constexpr int kTravelSet = 2;
 constexpr float kDaysPerYear = 365.0f;
@@ -55,7 +54,7 @@ bool has_vehicles(int d) {
     for (int v = 1; v <= 21; ++v)
         for (int f = 1; f <= 3; ++f) {
             const float* p = &pop(1, class_of(v), fuel_of(f), d);
-            for (int g = 0; g < kAges; ++g)
+            for (int g = 0; g < kAgeCount; ++g)
                 if (p[g] != 0.0f) return true;
         }
     return false;
@@ -73,13 +72,13 @@ void starts_derived_slots(data::AreaHourAgeTable& s, int d) {
     for (int v = 1; v <= 21; ++v) {
         const VehClass vc = class_of(v);
         for (int f = 1; f <= 3; ++f)
-            for (int g = 1; g <= kAges; ++g) {
+            for (int g = 1; g <= kAgeCount; ++g) {
                 float sum = 0.0f;
                 for (int h = 1; h <= 24; ++h) sum += s(g, h, vc, fuel_of(f), d);
                 s(g, 25, vc, fuel_of(f), d) = sum;
             }
         for (int h = 1; h <= 25; ++h)
-            for (int g = 1; g <= kAges; ++g)
+            for (int g = 1; g <= kAgeCount; ++g)
                 s(g, h, vc, Fuel::All, d) =
                     s(g, h, vc, Fuel::Petrol, d) + s(g, h, vc, Fuel::Diesel, d) + s(g, h, vc, Fuel::LPG, d);
     }
@@ -116,7 +115,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
                 for (int h = 1; h <= 24; ++h) {
                     const float share = pct(h, vc, fu, kStartsSet) / 100.0f;
                     float* out = &starts(1, h, vc, fu, a);
-                    for (int g = 1; g <= kAges; ++g) out[g - 1] = trips(g, fu, vc, a) * share * pop(g, vc, fu, a);
+                    for (int g = 1; g <= kAgeCount; ++g) out[g - 1] = trips(g, fu, vc, a) * share * pop(g, vc, fu, a);
                 }
             }
         }
@@ -138,7 +137,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
             for (int f = 1; f <= 3; ++f) {
                 const Fuel fu = fuel_of(f);
                 const float* hp = &pct(1, vc, fu, kTravelSet);
-                for (int g = 1; g <= kAges; ++g) {
+                for (int g = 1; g <= kAgeCount; ++g) {
                     const float driven = g == 1 ? odo(1, fu, vc, d) : odo(g, fu, vc, d) - odo(g - 1, fu, vc, d);
                     const float daily = driven * 10000.0f / kDaysPerYear * pop(g, vc, fu, d) * kTravelFactor[v - 1];
                     float* out = &vkt(1, g, vc, fu, d);
@@ -150,7 +149,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
                     out[24] = day;
                 }
             }
-            for (int g = 1; g <= kAges; ++g) {
+            for (int g = 1; g <= kAgeCount; ++g) {
                 float* all = &vkt(1, g, vc, Fuel::All, d);
                 const float* p = &vkt(1, g, vc, Fuel::Petrol, d);
                 const float* di = &vkt(1, g, vc, Fuel::Diesel, d);
@@ -167,7 +166,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         for (int d = 1; d <= 70; ++d)
             for (int v = 1; v <= 21; ++v) {
                 const VehClass vc = class_of(v);
-                for (int g = 1; g <= kAges; ++g)
+                for (int g = 1; g <= kAgeCount; ++g)
                     odo_avg(g, vc, d) +=
                         vkt(25, g, vc, fu, d) / std::max(1.0f, vkt(25, g, vc, Fuel::All, d)) * odo(g, fu, vc, d);
             }
@@ -225,7 +224,7 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
                 const VehClass vc = class_of(v);
                 const Fuel fu = fuel_of(f);
                 float vehicles = 0.0f, day_starts = 0.0f;
-                for (int g = 1; g <= kAges; ++g) {
+                for (int g = 1; g <= kAgeCount; ++g) {
                     vehicles += pop(g, vc, fu, a);
                     day_starts += starts(g, 25, vc, fu, a);
                 }
@@ -234,7 +233,7 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
                 for (int h = 1; h <= 25; ++h) {
                     const float x = rate * per_event(h, vc, fu);
                     float* out = &idle(1, h, vc, fu, a);
-                    std::fill_n(out, kAges, x);
+                    std::fill_n(out, kAgeCount, x);
                 }
             }
     }

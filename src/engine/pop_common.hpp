@@ -27,7 +27,6 @@ using PopVec = Table<float, Dim<int, 1, 45>, Dim<Fuel, 1, 3>>;
 // Survival of one class by age 0..45 and fuel.
 using SurvCurve = Table<float, Dim<int, 0, 45>, Dim<Fuel, 1, 3>>;
 
-inline constexpr int kPopSubArea = 43;  // the territory: the only sub-area with population
 inline constexpr int kLastBaseDataYear = 2016;
 inline constexpr int kFirstBaseDataYear = 2002;
 inline constexpr float kShareNotComputed = 0.0f;

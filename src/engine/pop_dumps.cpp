@@ -27,7 +27,7 @@ using MycyTable = Table<float, Dim<int, kFirstYear, kLastYear>, Dim<int, kFirstY
 struct MycyDump {
     std::unique_ptr<MycyTable> t;
     int min_cy = 9999, max_cy = 0, min_my = 9999, max_my = 0;
-    int area = kPopSubArea;
+    int area = kTerritorySubArea;
     // False when the file could not be opened: the builds then record nothing.
     bool file_ok = true;
 };
@@ -63,7 +63,7 @@ void Mycy_Prepare() {
     else d.t->zero();
     d.min_cy = d.min_my = 9999;
     d.max_cy = d.max_my = 0;
-    d.area = kPopSubArea;
+    d.area = kTerritorySubArea;
     if (!channels().is_open(kMycyUnit)) {
         const int status = channels().open(kMycyUnit, "MYrCYrDump.txt", OpenMode::Write);
         d.file_ok = status == kStatusOk;
@@ -146,7 +146,7 @@ void Dump_MYrCYr() {
 void Mycy_Release() { dump().t.reset(); }
 
 void DumpPopGrowthRate() {
-    constexpr int kArea = kPopSubArea;
+    constexpr int kArea = kTerritorySubArea;
     auto& ch = channels();
     const auto& g = data::Pop_Growth_Rate();
     // Program-wide scratch: the years 2003..2015 are never computed and stay 0.

@@ -13,8 +13,7 @@ namespace zanto::engine {
 
 namespace {
 
-constexpr int kAges = 45;
-constexpr int kGroups = data::kTechGroups;
+constexpr int kGroups = kTechGroupCount;
 
 // Last model year of groups 1..3 of classes 2..13.
 constexpr int kMyBound[12][3] = {
@@ -128,10 +127,10 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     const int pf = rec.fuel;
     const Fuel pfu = fuel_of(std::clamp(pf, 1, 3));
     static PopVec G, O, A;
-    static std::array<AgeMix, kAges + 1> mix;
+    static std::array<AgeMix, kAgeCount + 1> mix;
     // The fuel lists of each age's model year; the fractions do not change
     // before the rewrite of step 5, so steps 2 and 3 share them.
-    static std::array<FuelLists, kAges + 1> age_lists;
+    static std::array<FuelLists, kAgeCount + 1> age_lists;
     G.zero();
     O.zero();
     A.zero();
@@ -148,7 +147,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     auto in_first4 = [&](int t) { return t == first4[0] || t == first4[1] || t == first4[2] || t == first4[3]; };
 
     // 2. Split of the programme vehicles.
-    for (int a = 2; a <= kAges; ++a) {
+    for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
         if (m < 1965 || m > 2040) {
             for (int f = 1; f <= 3; ++f) O(a - 1, fuel_of(f)) = P(a - 1, fuel_of(f));
@@ -175,7 +174,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     }
 
     // 3. The other vehicles, aged with the survival curve.
-    for (int a = 2; a <= kAges; ++a) {
+    for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
         for (int f = 1; f <= 3; ++f)
             A(a, fuel_of(f)) = O(a - 1, fuel_of(f)) * SurvivalRatio(S(a - 1, fuel_of(f)), S(a - 2, fuel_of(f)));
@@ -197,10 +196,10 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
 
     // 4. New population of ages 2..45.
     for (int f = 1; f <= 3; ++f)
-        for (int a = 2; a <= kAges; ++a) Pn(a, fuel_of(f)) = A(a, fuel_of(f)) + G(a, fuel_of(f));
+        for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) = A(a, fuel_of(f)) + G(a, fuel_of(f));
 
     // 5. Fractions of the aged model years from their new mix.
-    for (int a = 2; a <= kAges; ++a) {
+    for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
         if (m < 1965 || m > 2040) continue;
         const AgeMix& am = mix[static_cast<std::size_t>(a)];
@@ -251,7 +250,7 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
         float sd = 0.0f;
         if (pf >= 1 && pf <= 3)
             for (int k = 0; k < lists.count(pf); ++k) sd += row[lists.at(pf, k) - 1];
-        if (sd > 1.0e-6f && a >= 1 && a <= kAges && pf >= 1 && pf <= 3) {
+        if (sd > 1.0e-6f && a >= 1 && a <= kAgeCount && pf >= 1 && pf <= 3) {
             float& x = Pn(a, fuel_of(pf));
             x = x - r * x * sp / sd;
         }
@@ -272,7 +271,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     float tf[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int f = 1; f <= 3; ++f) {
         float s = 0.0f;
-        for (int a = 1; a <= kAges; ++a) s += P(a, fuel_of(f));
+        for (int a = 1; a <= kAgeCount; ++a) s += P(a, fuel_of(f));
         tf[f] = (1.0f + g[f - 1]) * s;
     }
     const float T = tf[1] + tf[2] + tf[3];
@@ -284,7 +283,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     } else {
         for (int f = 1; f <= 3; ++f) {
             const Fuel fu = fuel_of(f);
-            for (int a = 1; a <= kAges - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
+            for (int a = 1; a <= kAgeCount - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
         }
     }
 
@@ -296,14 +295,14 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
             if (d < -1 || d > 2) continue;
             const float r = DCV_PHASE_OUT(d);
             const int lo = std::max(1, Y - DCV_MY_BOUND(v, k) + 1);
-            const int hi = std::min(kAges, k == 1 ? kAges : Y - DCV_MY_BOUND(v, k - 1));
+            const int hi = std::min(kAgeCount, k == 1 ? kAgeCount : Y - DCV_MY_BOUND(v, k - 1));
             for (int a = lo; a <= hi; ++a) Pn(a, Fuel::Diesel) *= 1.0f - r;
         }
     }
     // 4. Life limit: diesel commercial vehicles of model year 2014 on leave
     // the fleet after 15 years.
     if (!dcvs && Y >= 2029 && IsDcvClass(vi))
-        for (int a = 16; a <= std::min(kAges, Y - 2013); ++a) Pn(a, Fuel::Diesel) = 0.0f;
+        for (int a = 16; a <= std::min(kAgeCount, Y - 2013); ++a) Pn(a, Fuel::Diesel) = 0.0f;
 
     // 5. Replacement programmes.
     if (IsDcvClass(vi)) {
@@ -314,20 +313,20 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     // 6. Sales.
     float E = 0.0f;
     for (int f = 1; f <= 3; ++f)
-        for (int a = 2; a <= kAges; ++a) E += Pn(a, fuel_of(f));
+        for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, fuel_of(f));
     const float K = std::min(E, T);
     const float s = T - K;
     if (s > T) FatalErrorMsg("PopForeCast", "negative sales");
     if (E != K && E != 0.0f) {
         const float scale = K / E;
         for (int f = 1; f <= 3; ++f)
-            for (int a = 2; a <= kAges; ++a) Pn(a, fuel_of(f)) *= scale;
+            for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) *= scale;
     }
 
     // 7. New vehicles.
     if (vi == 1) {
         float D = 0.0f;
-        for (int a = 2; a <= kAges; ++a) D += Pn(a, Fuel::Diesel);
+        for (int a = 2; a <= kAgeCount; ++a) D += Pn(a, Fuel::Diesel);
         const float sd = std::max(0.0f, tf[2] - D);
         Pn(1, Fuel::Diesel) = std::min(sd, s);
         const float q = std::max(0.0f, s - sd);

@@ -25,7 +25,6 @@ namespace zanto::engine {
 
 namespace {
 
-constexpr int kAges = 45;
 constexpr int kAltStoreSubArea = 70;
 constexpr int kTraceUnit = 2255;
 
@@ -106,7 +105,7 @@ void base_slice(PopVec& t, VehClass v, int year, int area) {
     const auto& aux = data::POP_BASE_AUX();
     const float factor = POP_BASE_FACTOR(v);
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAges; ++a)
+        for (int a = 1; a <= kAgeCount; ++a)
             t(a, fuel_of(f)) = pb(a, v, fuel_of(f), year, area) * factor + aux(a, v, fuel_of(f), year, area);
 }
 
@@ -117,7 +116,7 @@ void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
                                    : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
                                                                  : data::ST_Survival_Rate();
     for (int f = 1; f <= 3; ++f)
-        for (int k = 0; k <= kAges; ++k) S(k, fuel_of(f)) = t(k, v, fuel_of(f));
+        for (int k = 0; k <= kAgeCount; ++k) S(k, fuel_of(f)) = t(k, v, fuel_of(f));
 }
 
 void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
@@ -130,18 +129,18 @@ void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
 }
 
 void copy_class_slice(data::TgFracTable& to, const data::TgFracTable& from, VehClass v) {
-    std::copy_n(&from(1, 1965, v), data::kTechGroups * 76, &to(1, 1965, v));
+    std::copy_n(&from(1, 1965, v), kTechGroupCount * 76, &to(1, 1965, v));
 }
 
 void put_pop(const PopVec& t, VehClass v, int area) {
     auto& pop = data::ALL_AREA_AGE_POP();
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAges; ++a) pop(a, v, fuel_of(f), area) = t(a, fuel_of(f));
+        for (int a = 1; a <= kAgeCount; ++a) pop(a, v, fuel_of(f), area) = t(a, fuel_of(f));
 }
 void get_pop(PopVec& t, VehClass v, int area) {
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAges; ++a) t(a, fuel_of(f)) = pop(a, v, fuel_of(f), area);
+        for (int a = 1; a <= kAgeCount; ++a) t(a, fuel_of(f)) = pop(a, v, fuel_of(f), area);
 }
 
 // Trace lines of the alternate baseline under the "TEST" option.
@@ -157,7 +156,7 @@ void trace_flags(const PopBuildState& st, bool base_yr, VehClass v) {
 void trace_fuel(const char* label, const PopVec& t, Fuel f) {
     if (!OptionIsSet(OptionFlag::TEST)) return;
     std::string line = label;
-    for (int a = 1; a <= kAges; ++a) line += " " + std::string(Trim(RealToTextFree(t(a, f))));
+    for (int a = 1; a <= kAgeCount; ++a) line += " " + std::string(Trim(RealToTextFree(t(a, f))));
     trace(line);
 }
 
@@ -228,7 +227,7 @@ void Fuel_Fracs_From_TG() {
         for (int v = 1; v <= 21; ++v) {
             if (!IsModelClass(v)) continue;
             const VehClass vc = class_of(v);
-            for (int g = 1; g <= data::kTechGroups; ++g) {
+            for (int g = 1; g <= kTechGroupCount; ++g) {
                 const int f = TgFuel(kind, g);
                 if (f == 0) continue;
                 for (int y = 1965; y <= 2040; ++y) out(fuel_of(f), y, vc) += fr(g, y, vc) / 100.0f;
@@ -296,7 +295,7 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         const auto& pop = data::ALL_AREA_AGE_POP();
         for (int c = 1; c <= 21; ++c)
             for (int f = 1; f <= 3; ++f)
-                for (int a = 1; a <= kAges; ++a)
+                for (int a = 1; a <= kAgeCount; ++a)
                     store(a, class_of(c), fuel_of(f), 2016, kAltStoreSubArea) = pop(a, class_of(c), fuel_of(f), area);
         st.scen_init = false;
         key.valid = true;
@@ -309,7 +308,7 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
               "ALL_AREA_AGE_POP array.");
     }
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAges; ++a) tpop_alt(a, fuel_of(f)) = store(a, v, fuel_of(f), 2016, kAltStoreSubArea);
+        for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, fuel_of(f)) = store(a, v, fuel_of(f), 2016, kAltStoreSubArea);
     if (!st.wis_ret) tpop = tpop_alt;
     put_pop(tpop_alt, v, area);
     trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
@@ -337,7 +336,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     const bool mycy = OptionIsSet(OptionFlag::MYCY);
     if (mycy) Mycy_Prepare();
 
-    const int d = kPopSubArea;
+    const int d = kTerritorySubArea;
     const bool build = !OptionIsSet(OptionFlag::ONEA) || scenario::AreaInStepSel(step, d);
     auto& pop = data::ALL_AREA_AGE_POP();
     auto& pop_aux = data::AREA_AGE_POP_B();
@@ -354,7 +353,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             base_slice(tpop, vc, Y, d);
             if (mycy) Mycy_Record(tpop, vc, Y, d);
             for (int f = 1; f <= 3; ++f)
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
                     pop_aux(a, vc, fuel_of(f), d) = base_aux(a, vc, fuel_of(f), Y, d);
                 }
@@ -365,12 +364,12 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             st.pop_phase = -1;
             base_slice(tpop, vc, kFirstBaseDataYear, d);
             for (int f = 1; f <= 3; ++f) {
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     const float p = tpop(a, fuel_of(f));
                     share(a, fuel_of(f)) = p != 0.0f ? base_aux(a, vc, fuel_of(f), kFirstBaseDataYear, d) / p : 0.0f;
                 }
             }
-            for (int a = 1; a <= kAges; ++a) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
+            for (int a = 1; a <= kAgeCount; ++a) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
             if (mycy) Mycy_Record(tpop, vc, kFirstBaseDataYear, d);
             survival_for(S, vc, 0, true);
             for (int b = kFirstBaseDataYear - 1; b >= std::max(Y, 1969); --b) {
@@ -378,22 +377,22 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 tpop.zero();
                 for (int f = 1; f <= 3; ++f) {
                     const Fuel fu = fuel_of(f);
-                    for (int a = 1; a <= kAges - 1; ++a)
+                    for (int a = 1; a <= kAgeCount - 1; ++a)
                         tpop(a, fu) = prev(a + 1, fu) * std::min(2.0f, SurvivalRatio(S(a - 1, fu), S(a, fu)));
                     float before = 0.0f;
-                    for (int a = 1; a <= kAges; ++a) before += prev(a, fu);
+                    for (int a = 1; a <= kAgeCount; ++a) before += prev(a, fu);
                     const float target = (1.0f + data::Pop_Growth_Rate()(b, vc, fu, d)) * before;
                     const float k = AGE45_TAIL_RATIO(vc, fu);
-                    tpop(kAges, fu) = tpop(kAges - 1, fu) * k / (1.0f - k);
+                    tpop(kAgeCount, fu) = tpop(kAgeCount - 1, fu) * k / (1.0f - k);
                     float total = 0.0f;
-                    for (int a = 1; a <= kAges; ++a) total += tpop(a, fu);
+                    for (int a = 1; a <= kAgeCount; ++a) total += tpop(a, fu);
                     if (total > 0.0f)
-                        for (int a = 1; a <= kAges; ++a) tpop(a, fu) *= target / total;
+                        for (int a = 1; a <= kAgeCount; ++a) tpop(a, fu) *= target / total;
                 }
             }
             if (mycy) Mycy_Record(tpop, vc, Y, d);
             for (int f = 1; f <= 3; ++f)
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
                     pop_aux(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f)) * share(a, fuel_of(f));
                 }
@@ -438,7 +437,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             }
             const PopVec& result = has_alt ? tpop_alt : tpop;
             for (int f = 1; f <= 3; ++f)
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, fuel_of(f), d) = result(a, fuel_of(f));
                     pop_aux(a, vc, fuel_of(f), d) = result(a, fuel_of(f)) * kShareNotComputed;
                 }
@@ -451,7 +450,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         for (int v = 1; v <= 21; ++v) {
             const VehClass vc = class_of(v);
             for (auto* arr : {&pop, &pop_aux, &pop_extra})
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     auto& x = *arr;
                     if (IsModelClass(v)) {
                         x(a, vc, Fuel::All, d) =
@@ -502,7 +501,7 @@ void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
         for (int v = 1; v <= 21; ++v)
             for (int f = 1; f <= 3; ++f) {
                 float sum = 0.0f;
-                for (int a = 1; a <= kAges; ++a) {
+                for (int a = 1; a <= kAgeCount; ++a) {
                     sum += acc(a, fuel_of(f), class_of(v), sa);
                     odo(a, fuel_of(f), class_of(v), sa) = sum / 10000.0f;
                 }

@@ -55,10 +55,10 @@ const DefSpeedFracTable& DEF_SPEED_FRAC() {
 }
 
 void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_area) {
-    if (sub_area < 1 || sub_area > kSubAreas) return;
+    if (sub_area < 1 || sub_area > kSubAreaSlots) return;
     RunPosition own = step;
     SpdFracSubTable& sf = SPDFRAC_SUB();
-    std::fill_n(&sf(1, 1, VehClass::PC, 1, sub_area), SpdFracSubTable::size() / kSubAreas, 0.0f);
+    std::fill_n(&sf(1, 1, VehClass::PC, 1, sub_area), SpdFracSubTable::size() / kSubAreaSlots, 0.0f);
 
     const auto& recs = data::SPEED_DIST();
     const int first = SPEED_REC_FIRST(sub_area);
@@ -67,7 +67,7 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
     int period_first = 0;
     const int year = step.cal_year;
     if (first > 0) {
-        for (int d = sub_area + 1; d <= kSubAreas; ++d)
+        for (int d = sub_area + 1; d <= kSubAreaSlots; ++d)
             if (SPEED_REC_FIRST(d) > 0) {
                 last = SPEED_REC_FIRST(d) - 1;
                 break;

@@ -25,7 +25,6 @@ struct WISAppliesTo;
 namespace zanto::engine {
 
 inline constexpr int kTgSlotCount = 16;  // entries of each list
-inline constexpr int kTgGroups = kTechGroupCount;  // the older name, still used by callers
 
 // One list of slots 1..16: group id (0 for none) and share in percent. A
 // list ends at its first slot whose id is 0.

@@ -31,9 +31,6 @@ using zanto::kNamedSubAreas;
 using zanto::kSpareSubArea;
 using zanto::kTerritoryCounty;
 using zanto::kTerritorySubArea;
-// The older name of kNamedSubAreas, still used by callers: 69 named
-// sub-areas, not the 70 slots that data::kSubAreaCount counts.
-inline constexpr int kSubAreaCount = kNamedSubAreas;
 
 inline constexpr int kBasinCount = 15;
 inline constexpr int kDistrictCount = 35;

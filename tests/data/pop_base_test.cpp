@@ -26,8 +26,7 @@ using namespace zanto::data;
 
 namespace {
 
-constexpr int kAges = 45;
-constexpr std::size_t kSlice = PopBaseTable::size() / kSubAreaCount;
+constexpr std::size_t kSlice = PopBaseTable::size() / kSubAreaSlots;
 constexpr int kFirstYear = 2002;
 constexpr int kLastYear = 2016;
 
@@ -103,7 +102,7 @@ bool is_pos_zero(float v) { return std::bit_cast<std::uint32_t>(v) == 0u; }
 
 double column_sum(const float* c) {
     double s = 0.0;
-    for (int a = 0; a < kAges; ++a) s += c[a];
+    for (int a = 0; a < kAgeCount; ++a) s += c[a];
     return s;
 }
 
@@ -125,12 +124,12 @@ test::Faults check_pop_base(const PopBaseTable& t) {
             for (int cls = 1; cls <= 21; ++cls) {
                 const float* c = column(t, cls, fuel, y);
                 if (!listed(cls, fuel, y)) {
-                    if (!std::all_of(c, c + kAges, is_pos_zero)) fault("unlisted column not zero: " + where(cls, fuel, y));
+                    if (!std::all_of(c, c + kAgeCount, is_pos_zero)) fault("unlisted column not zero: " + where(cls, fuel, y));
                     continue;
                 }
                 ++stored;
                 bool any = false;
-                for (int a = 0; a < kAges; ++a) {
+                for (int a = 0; a < kAgeCount; ++a) {
                     const float v = c[a];
                     if (!(v >= 0.0f && v <= 45187.0f) || v != std::floor(v) || std::signbit(v)) {
                         fault("not a whole count 0..45187 at age " + std::to_string(a + 1) + ", " + where(cls, fuel, y));
@@ -175,13 +174,13 @@ test::Faults check_pop_base(const PopBaseTable& t) {
 
     for (int cls = 1; cls <= 21; ++cls)
         for (int fuel = 1; fuel <= 3; ++fuel)
-            if (!std::equal(column(t, cls, fuel, 2003), column(t, cls, fuel, 2003) + kAges, column(t, cls, fuel, 2002),
+            if (!std::equal(column(t, cls, fuel, 2003), column(t, cls, fuel, 2003) + kAgeCount, column(t, cls, fuel, 2002),
                             [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }))
                 fault("2003 differs from 2002: " + where(cls, fuel, 2003));
 
     for (const Telling& tc : telling_columns()) {
         const float* c = column(t, tc.cls, tc.fuel, tc.year);
-        for (int a = 0; a < kAges; ++a) {
+        for (int a = 0; a < kAgeCount; ++a) {
             const float want = a < static_cast<int>(tc.ages.size()) ? tc.ages[static_cast<std::size_t>(a)] : 0.0f;
             if (c[a] != want) fault(std::string(tc.name) + " age " + std::to_string(a + 1));
         }
@@ -189,12 +188,12 @@ test::Faults check_pop_base(const PopBaseTable& t) {
     if (column(t, 1, 1, 2015)[0] != 45005.0f) fault("petrol PC 2015 age 1");
 
     for (int y = 2004; y <= kLastYear; ++y)
-        if (column(t, 1, 1, y)[kAges - 1] == 0.0f) fault("petrol PC age 45 zero in " + std::to_string(y));
+        if (column(t, 1, 1, y)[kAgeCount - 1] == 0.0f) fault("petrol PC age 45 zero in " + std::to_string(y));
     // The LPG taxis go back to model year 1997 and no further (2003 repeats 2002).
     for (int y = kFirstYear; y <= kLastYear; ++y) {
         const float* c = column(t, 2, 3, y);
         int last = 0;
-        for (int a = 0; a < kAges; ++a)
+        for (int a = 0; a < kAgeCount; ++a)
             if (c[a] != 0.0f) last = a + 1;
         const int want = y == 2003 ? 6 : y - 1997 + 1;
         if (last != want) fault("LPG TAXI " + std::to_string(y) + " ends at age " + std::to_string(last));
@@ -211,7 +210,7 @@ test::Faults check_pop_base(const PopBaseTable& t) {
                 if (!listed(cls, fuel, y) || !listed(cls, fuel, next)) continue;
                 const float* c = column(t, cls, fuel, y);
                 const float* n = column(t, cls, fuel, next);
-                for (int a = 1; a + step < kAges - 1; ++a)
+                for (int a = 1; a + step < kAgeCount - 1; ++a)
                     if (c[a] >= 100.0f && (n[a + step] < lo * c[a] || n[a + step] > hi * c[a]))
                         fault("cohort of age " + std::to_string(a + 1) + " jumps, " + where(cls, fuel, y));
             }

@@ -650,7 +650,7 @@ TEST(AuxPopulationReset, ClearsEverySliceToPositiveZero) {
     base(2, VehClass::PC, Fuel::Diesel, 2010, 12) = 7.0f;
     const PopBaseTable base_before = base;
     for (int b = 1; b <= kBasinCount; ++b) Zero_Pop2_Group(b);
-    constexpr std::size_t slice = PopBaseTable::size() / kSubAreaCount;
+    constexpr std::size_t slice = PopBaseTable::size() / kSubAreaSlots;
     for (std::size_t i = 0; i < 69 * slice; ++i)
         if (std::bit_cast<std::uint32_t>(aux.data()[i]) != 0u) {
             ADD_FAILURE() << "cell " << i << " not +0.0";

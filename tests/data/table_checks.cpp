@@ -26,7 +26,7 @@ std::string text(const A&... a) {
 
 std::vector<int> row_groups(const TgFracTable& t, int year, VehClass c) {
     std::vector<int> g;
-    for (int tg = 1; tg <= data::kTechGroups; ++tg)
+    for (int tg = 1; tg <= kTechGroupCount; ++tg)
         if (t(tg, year, c) != 0.0f) g.push_back(tg);
     return g;
 }
@@ -138,7 +138,7 @@ std::string joined(const Faults& f) {
 
 float row_sum(const TgFracTable& t, int year, VehClass c) {
     float s = 0.0f;
-    for (int tg = 1; tg <= data::kTechGroups; ++tg) s += t(tg, year, c);
+    for (int tg = 1; tg <= kTechGroupCount; ++tg) s += t(tg, year, c);
     return s;
 }
 
@@ -190,10 +190,10 @@ Faults check_exh_tg_frac(const TgFracTable& t) {
         if (row_sum(t, y, VehClass::FBDD) != want[y - 2000])
             f.push_back(text("exhaust FBDD ", y, ": sum ", row_sum(t, y, VehClass::FBDD)));
     double exact = 0.0;
-    for (int tg = 1; tg <= data::kTechGroups; ++tg) exact += t(tg, 2002, VehClass::FBDD);
+    for (int tg = 1; tg <= kTechGroupCount; ++tg) exact += t(tg, 2002, VehClass::FBDD);
     if (!(std::fabs(exact - 100.0) > 0.001)) f.push_back("exhaust FBDD 2002: exact sum within 0.001");
     int no_data = 0;
-    for (int tg = 1; tg <= data::kTechGroups; ++tg) no_data += TG_NAMES(TgKind::Exhaust, tg) == data::kNoDataTgName;
+    for (int tg = 1; tg <= kTechGroupCount; ++tg) no_data += TG_NAMES(TgKind::Exhaust, tg) == data::kNoDataTgName;
     if (no_data != 77) f.push_back(text("exhaust: ", no_data, " groups without data"));
     return f;
 }
@@ -228,7 +228,7 @@ Faults check_evap_tg_frac(const TgFracTable& t) {
     for (int tg = 18; tg <= 20; ++tg)
         if (TG_NAMES(TgKind::Evaporative, tg) != data::kNoDataTgName)
             f.push_back(text("evaporative group ", tg, " has a name"));
-    for (int tg = 38; tg <= data::kTechGroups; ++tg)
+    for (int tg = 38; tg <= kTechGroupCount; ++tg)
         if (!TG_NAMES(TgKind::Evaporative, tg).empty()) f.push_back(text("evaporative group ", tg, " has a name"));
     return f;
 }

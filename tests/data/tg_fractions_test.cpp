@@ -26,11 +26,11 @@ TEST(TgFractions, CheckerCatchesRowsInTheWrongPlace) {
     Load_Exh_TG_Fracs();
     TgFracTable swapped = EXH_TG_FRAC();
     for (int y = 1965; y <= 2040; ++y)
-        for (int g = 1; g <= kTechGroups; ++g) std::swap(swapped(g, y, VehClass::PC), swapped(g, y, VehClass::MC));
+        for (int g = 1; g <= kTechGroupCount; ++g) std::swap(swapped(g, y, VehClass::PC), swapped(g, y, VehClass::MC));
     EXPECT_FALSE(test::check_exh_tg_frac(swapped).empty());
 
     TgFracTable shifted = EXH_TG_FRAC();
-    for (int g = 1; g <= kTechGroups; ++g) shifted(g, 2012, VehClass::PC) = EXH_TG_FRAC()(g, 2011, VehClass::PC);
+    for (int g = 1; g <= kTechGroupCount; ++g) shifted(g, 2012, VehClass::PC) = EXH_TG_FRAC()(g, 2011, VehClass::PC);
     EXPECT_FALSE(test::check_exh_tg_frac(shifted).empty());
 }
 
@@ -67,7 +67,7 @@ TEST(TgFractions, NamesAndFuelLetters) {
     EXPECT_TRUE(TG_NAMES(TgKind::Evaporative, 38).empty());
     EXPECT_TRUE(TG_NAMES(TgKind::Exhaust, 0).empty());
     EXPECT_TRUE(TG_NAMES(TgKind::Exhaust, 331).empty());
-    for (int g = 1; g <= kTechGroups; ++g) {
+    for (int g = 1; g <= kTechGroupCount; ++g) {
         EXPECT_LE(TG_NAMES(TgKind::Exhaust, g).size(), 128u);
         EXPECT_LE(TG_NAMES(TgKind::Evaporative, g).size(), 128u);
     }

@@ -48,7 +48,7 @@ protected:
         EngineFixture::TearDown();
     }
     static void clear_class() {
-        for (int id = 1; id <= data::kTechGroups; ++id) {
+        for (int id = 1; id <= kTechGroupCount; ++id) {
             data::EXH_TG_FRAC()(id, kMY, kCls) = 0.0f;
             data::EVAP_TG_FRAC()(id, kMY, kCls) = 0.0f;
         }

@@ -180,7 +180,7 @@ TEST_F(PopulationTest, ReplacementProgrammeRetiresItsGroupsShare) {
     // diesel group 42; in 2018 (age 17) EuroIIIDCV removes 10 percent of
     // the programme's half.
     auto& fr = data::EXH_TG_FRAC();
-    for (int t = 1; t <= data::kTechGroups; ++t) fr(t, 2002, kLGV3) = 0.0f;
+    for (int t = 1; t <= kTechGroupCount; ++t) fr(t, 2002, kLGV3) = 0.0f;
     fr(183, 2002, kLGV3) = 50.0f;
     fr(42, 2002, kLGV3) = 50.0f;
     PopVec Pn;
@@ -254,7 +254,7 @@ TEST_F(PopulationTest, AlternateBaselineStoreBelongsToItsScenarioAndBaseYear) {
 
 TEST_F(PopulationTest, FuelSplitFromTechnologyGroups) {
     auto& fr = data::EXH_TG_FRAC();
-    for (int t = 1; t <= data::kTechGroups; ++t) fr(t, 2000, VehClass::PC) = fr(t, 2000, VehClass::P1) = 0.0f;
+    for (int t = 1; t <= kTechGroupCount; ++t) fr(t, 2000, VehClass::PC) = fr(t, 2000, VehClass::P1) = 0.0f;
     fr(1, 2000, VehClass::PC) = 60.0f;   // G
     fr(42, 2000, VehClass::PC) = 30.0f;  // D
     fr(12, 2000, VehClass::PC) = 10.0f;  // L

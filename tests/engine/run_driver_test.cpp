@@ -36,7 +36,7 @@ const std::vector<std::string> kLoopSteps = {
 int group_count(bool evap, int model_year) {
     const data::TgFracTable& t = evap ? data::EVAP_TG_FRAC() : data::EXH_TG_FRAC();
     int n = 0;
-    for (int id = 1; id <= data::kTechGroups; ++id) n += t(id, model_year, VehClass::PC) > 0.0f;
+    for (int id = 1; id <= kTechGroupCount; ++id) n += t(id, model_year, VehClass::PC) > 0.0f;
     return std::min(n, 10);
 }
 

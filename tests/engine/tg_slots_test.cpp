@@ -155,7 +155,7 @@ TEST_F(TgSlotsTest, AttributeTablesCoverEveryGroupOnceAndAgreeWithTheGroupNames)
     EXPECT_TRUE(AttributeTablesComplete());
     int exh_without = 0, evap_without = 0;
     std::string disagree;  // groups whose letter differs from the one beside the group names
-    for (int g = 1; g <= kTgGroups; ++g) {
+    for (int g = 1; g <= zanto::kTechGroupCount; ++g) {
         const char fe = EXH_TG_FUEL(g), fv = EVAP_TG_FUEL(g);
         exh_without += fe == '\0';
         evap_without += fv == '\0';

@@ -167,13 +167,13 @@ TEST_F(AreasTest, LegacyTablesAreConsistent) {
     for (int c = 1; c <= kCountyCount; ++c) {
         EXPECT_EQ(SubAreaMember(RepresentativeSubArea(4, c), kColCounty), c) << c;
         std::set<int> basins;
-        for (int s = 1; s <= kSubAreaCount; ++s)
+        for (int s = 1; s <= kNamedSubAreas; ++s)
             if (SubAreaMember(s, kColCounty) == c) basins.insert(SubAreaMember(s, kColBasin));
         EXPECT_FALSE(basins.empty()) << c;
         EXPECT_EQ(CountySplit(c), basins.size() > 1) << c;
     }
     EXPECT_FALSE(CountySplit(38));
-    for (int s = 1; s <= kSubAreaCount; ++s) {
+    for (int s = 1; s <= kNamedSubAreas; ++s) {
         const int d = SubAreaMember(s, kColDistrict);
         EXPECT_TRUE(d >= 1 && d <= kDistrictCount) << s;
         EXPECT_LE(SubAreaName(s).size(), 21u);

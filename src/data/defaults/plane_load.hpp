@@ -18,8 +18,8 @@ namespace zanto::data::gen {
 // disagree or the sub-area is outside 1..70.
 template <class T>
 void load_plane(const GenTable<T>& g, std::span<T> raw, int sub_area) noexcept {
-    if (raw.size() != g.count || sub_area < 1 || sub_area > kSubAreaCount) return;
-    const std::size_t plane = g.count / kSubAreaCount;
+    if (raw.size() != g.count || sub_area < 1 || sub_area > kSubAreaSlots) return;
+    const std::size_t plane = g.count / kSubAreaSlots;
     const std::size_t lo = static_cast<std::size_t>(sub_area - 1) * plane;
     const std::size_t hi = lo + plane;
     const T* v = g.values;

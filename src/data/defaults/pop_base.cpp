@@ -14,7 +14,7 @@ namespace zanto::data {
 
 namespace {
 // Sub-area is the slowest index: one sub-area's slice is one contiguous block.
-constexpr std::size_t kSliceCells = PopBaseTable::size() / kSubAreaCount;
+constexpr std::size_t kSliceCells = PopBaseTable::size() / kSubAreaSlots;
 static_assert(kSliceCells == 45 * 21 * 3 * 15);
 }  // namespace
 

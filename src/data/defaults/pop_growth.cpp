@@ -19,7 +19,7 @@ void Fill_GrowthRate_Area(int sub_area) {
 void Zero_Pop2_Group(int basin) {
     // Each sub-area's slice is one contiguous block (the sub-area is the
     // slowest index); clearing stores +0.0 whatever the cells held.
-    constexpr std::size_t slice = PopBaseTable::size() / kSubAreaCount;
+    constexpr std::size_t slice = PopBaseTable::size() / kSubAreaSlots;
     float* const base = POP_BASE_AUX().data();
     for (const int sa : BasinSubAreas(basin))
         std::fill_n(base + static_cast<std::size_t>(sa - 1) * slice, slice, 0.0f);
