@@ -2,7 +2,7 @@
 // area averages of the territory for one calendar year (the work of the
 // start of a calendar year and of its one area step).
 #include "data/reset.hpp"
-#include "engine/population_steps.hpp"
+#include "engine/activity/population_steps.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/scen_rec.hpp"

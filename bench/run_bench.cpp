@@ -5,10 +5,10 @@
 // reported as a counter.
 #include "core/messages.hpp"
 #include "data/reset.hpp"
-#include "engine/inv_acc.hpp"
-#include "engine/run_driver.hpp"
-#include "engine/run_status.hpp"
-#include "engine/work_arrays.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/run_driver.hpp"
+#include "engine/run/run_status.hpp"
+#include "engine/run/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "data/step_trace.hpp"
 #include "data/survival.hpp"
 #include "data/tg_fractions.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_programs.hpp"
 
 #include <atomic>

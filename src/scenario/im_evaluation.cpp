@@ -2,8 +2,8 @@
 #include "scenario/im_evaluation.hpp"
 
 #include "core/text.hpp"
-#include "engine/regime_fractions.hpp"
-#include "engine/tg_slots.hpp"
+#include "engine/factors/regime_fractions.hpp"
+#include "engine/factors/tg_slots.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_schedules.hpp"
 

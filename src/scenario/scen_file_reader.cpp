@@ -10,7 +10,7 @@
 #include "core/numeric.hpp"
 #include "core/text.hpp"
 #include "data/reset.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/im_schedules.hpp"

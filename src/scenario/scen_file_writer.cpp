@@ -10,7 +10,7 @@
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
 #include "core/text.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"

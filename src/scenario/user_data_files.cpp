@@ -12,8 +12,8 @@
 #include "data/basins.hpp"
 #include "data/default_tables.hpp"
 #include "data/survival.hpp"
-#include "engine/pop_dumps.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/activity/pop_dumps.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/scen_file_records.hpp"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "engine/speed_bins.hpp"
+#include "engine/factors/speed_bins.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"

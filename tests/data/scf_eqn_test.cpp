@@ -6,7 +6,7 @@
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
 #include "data/defaults/scf_eqn.hpp"
-#include "engine/speed_equations.hpp"
+#include "engine/factors/speed_equations.hpp"
 #include "table_checks.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // I/M evaluation for a run step: the schedule item in effect, the
 // subprogramme of a step and the parameters it fills, and the I/M line of
 // report headers.
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_evaluation.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scen_fixture.hpp"

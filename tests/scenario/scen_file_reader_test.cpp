@@ -5,7 +5,7 @@
 #include "core/channels.hpp"
 #include "core/numeric.hpp"
 #include "data/default_tables.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"

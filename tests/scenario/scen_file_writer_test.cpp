@@ -6,7 +6,7 @@
 #include "core/channels.hpp"
 #include "core/numeric.hpp"
 #include "core/text.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_writer.hpp"

@@ -5,7 +5,7 @@
 #include "core/options.hpp"
 #include "data/default_tables.hpp"
 #include "data/survival.hpp"
-#include "engine/regime_fractions.hpp"
+#include "engine/factors/regime_fractions.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/user_data_files.hpp"
 #include "scen_fixture.hpp"

@@ -9,7 +9,7 @@
 #include "core/channels.hpp"
 #include "data/climate_tables.hpp"
 #include "data/reset.hpp"
-#include "engine/speed_bins.hpp"
+#include "engine/factors/speed_bins.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"

@@ -1,0 +1,485 @@
+// The area averages of a step (see the header), and the speed-fraction dumps
+// that the "TEST" and "SFRA" options switch on.
+#include "engine/activity/area_average.hpp"
+
+#include "core/channels.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/activity.hpp"
+#include "data/climate_tables.hpp"
+#include "engine/activity/pop_common.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/activity/speed_fractions.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/wis_apply.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr int kUnitAfterLookup = 8385;
+constexpr int kUnitAfterEdit = 8386;
+constexpr int kUnitWeighted = 8387;
+constexpr int kUnitNormalised = 8388;
+constexpr int kUnitAfterOverwrite = 8389;
+constexpr std::size_t kDumpLineLength = 1024;
+// The per-sub-area area factor: no data give it a value, so every entry is 0.
+constexpr float kAreaFactor[70] = {};
+
+bool speed_dumps_on() { return OptionIsSet(OptionFlag::TEST) || OptionIsSet(OptionFlag::SFRA); }
+
+std::string int_field(int v) { return std::string(Trim(IntToText(v))); }
+std::string real_field(float v) { return v == 0.0f ? std::string("0") : std::string(Trim(RealToTextF(v))); }
+
+// The bin count of a stored row and the sum of its bins.
+int row_bins(const float* row) { return SpeedBinCount(static_cast<int>(std::lround(row[kSpeedCodeCell - 1]))); }
+float row_sum(const float* row, int n) {
+    float s = 0.0f;
+    for (int b = 0; b < n; ++b) s += row[b];
+    return s;
+}
+void append_bins(std::string& line, const float* row, int n) {
+    for (int b = 0; b < n; ++b) {
+        line += '\t';
+        line += real_field(row[b]);
+    }
+}
+
+// The sub-area's rows right after the lookup, with the column line once per
+// program run.
+void dump_after_lookup(int sub_area) {
+    static bool header_written = false;
+    auto& ch = channels();
+    if (!header_written) {
+        ch.write_line(kUnitAfterLookup, "In Area_Average After Normalization in Get_Sfrac");
+        std::string cols = "Area\tVeh\tPer\tGrade\tN\tSum";
+        for (int b = 1; b <= 18; ++b) cols += (b < 10 ? "\tBin0" : "\tBin") + int_field(b);
+        ch.write_line(kUnitAfterLookup, cols);
+        header_written = true;
+    }
+    const SpdFracSubTable& sf = SPDFRAC_SUB();
+    for (int v = 1; v <= 21; ++v)
+        for (int h = 1; h <= kSpeedHours; ++h)
+            for (int g = 1; g <= kSpeedGrades; ++g) {
+                const float* row = &sf(1, h, index_from<VehClass>(v), g, sub_area);
+                const int n = row_bins(row);
+                std::string line = int_field(sub_area) + '\t' + int_field(v) + '\t' + int_field(h) + '\t' +
+                                   int_field(g) + '\t' + int_field(n) + '\t' + real_field(row_sum(row, n));
+                append_bins(line, row, n);
+                if (line.size() > kDumpLineLength) line.resize(kDumpLineLength);
+                ch.write_line(kUnitAfterLookup, line);
+            }
+}
+
+void dump_class(int unit, std::string_view title, VehClass v) {
+    for (int h = 1; h <= kSpeedHours; ++h)
+        for (int g = 1; g <= kSpeedGrades; ++g) DumpSpeedFracs(unit, title, v, h, g);
+}
+
+void add_block(float* into, const float* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) into[i] += from[i];
+}
+
+// Season codes 1..12 of the months.
+Season month(int m) { return index_from<Season>(m); }
+
+void normalise_speed_fracs(VehClass v) {
+    SpdFracAvgTable& avg = SPDFRAC_AVG();
+    for (int h = 1; h <= kSpeedHours; ++h) {
+        float sum = 0.0f;
+        for (int g = 1; g <= kSpeedGrades; ++g) sum += row_sum(&avg(1, h, v, g), kSpeedBinsMax);
+        for (int g = 1; g <= kSpeedGrades; ++g) {
+            float* row = &avg(1, h, v, g);
+            for (int b = 0; b < kSpeedBinsMax; ++b) row[b] = sum > 0.0f ? row[b] / sum : 0.0f;
+        }
+    }
+}
+
+std::span<float> weather_row(scenario::AreaAvgWeather kind, int index) {
+    AreaAverages& a = Area1();
+    switch (kind) {
+        case scenario::AreaAvgWeather::Temperature:
+        case scenario::AreaAvgWeather::Humidity: {
+            if (index < 1 || index > 15) return {};
+            Area1DiurnalTable& t = kind == scenario::AreaAvgWeather::Temperature ? a.temp : a.rh;
+            return {&t(1, index_from<Season>(index)), 24};
+        }
+        case scenario::AreaAvgWeather::Rvp:
+            if (index < 1965 || index > 2040) return {};
+            return {&a.rvp(Season::Jan, index), 15};
+    }
+    return {};
+}
+
+[[maybe_unused]] const bool weather_access_installed = (Install_Area1_Weather_Access(), true);
+
+}  // namespace
+
+AreaAverages& Area1() {
+    static AreaAverages a;
+    return a;
+}
+
+void Install_Area1_Weather_Access() { scenario::area_avg_weather_hook() = weather_row; }
+
+int FUEL_SEASON_CLASS(int m, int d) noexcept {
+    if (m < 1 || m > 12 || d < 1 || d > 69) return 1;
+    auto in = [d](int lo, int hi) { return d >= lo && d <= hi; };
+    int last_spring = 0;  // months 1..last_spring are winter fuel
+    int first_autumn = 13;  // months first_autumn..12 are winter fuel
+    if (in(1, 3)) {
+        last_spring = 4, first_autumn = 10;
+    } else if (d == 4 || in(19, 26)) {
+        last_spring = 5, first_autumn = 10;
+    } else if (in(5, 15) || in(27, 37) || in(39, 42) || in(44, 55)) {
+        last_spring = 4, first_autumn = 11;
+    } else if (in(16, 18) || d == 56 || d == 57) {
+        last_spring = 5, first_autumn = 11;
+    } else if (d == 38 || in(58, 69)) {
+        last_spring = 3, first_autumn = 11;
+    }
+    return (m <= last_spring || m >= first_autumn) ? 2 : 1;
+}
+
+void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1HourAgeTable& starts) {
+    const auto& all_pop = data::ALL_AREA_AGE_POP();
+    const auto& all_vkt = data::AREA_VKT();
+    const auto& all_starts = data::AREA_STARTS();
+    constexpr std::size_t kPop = AreaAgePop::size();
+    constexpr std::size_t kVkt = Area1VktTable::size();
+    constexpr std::size_t kStarts = Area1HourAgeTable::size();
+    if (!OptionIsSet(OptionFlag::CROS)) {
+        std::copy_n(&all_pop(1, VehClass::PC, Fuel::Petrol, sub_area), kPop, pop.data());
+        std::copy_n(&all_vkt(1, 1, VehClass::PC, Fuel::Petrol, sub_area), kVkt, vkt.data());
+        std::copy_n(&all_starts(1, 1, VehClass::PC, Fuel::Petrol, sub_area), kStarts, starts.data());
+        return;
+    }
+    pop.zero();
+    vkt.zero();
+    starts.zero();
+    const auto& w = data::AREA_AVG_WEIGHT();
+    for (int j = 1; j <= 70; ++j)
+        for (int vi = 1; vi <= 21; ++vi) {
+            const VehClass v = index_from<VehClass>(vi);
+            const float x = w(j, v, sub_area);
+            if (x == 0.0f) continue;
+            for (int f = 1; f <= 4; ++f) {
+                const Fuel fu = index_from<Fuel>(f);
+                for (int g = 1; g <= 45; ++g) pop(g, v, fu) += x * all_pop(g, v, fu, j);
+                const float* tv = &all_vkt(1, 1, v, fu, j);
+                float* to_v = &vkt(1, 1, v, fu);
+                for (std::size_t i = 0; i < 25 * 45; ++i) to_v[i] += x * tv[i];
+                const float* ts = &all_starts(1, 1, v, fu, j);
+                float* to_s = &starts(1, 1, v, fu);
+                for (std::size_t i = 0; i < 25 * 45; ++i) to_s[i] += x * ts[i];
+            }
+        }
+}
+
+void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSched& sched) {
+    AreaAverages& A = Area1();
+    const auto& list = scenario::AreaLoopList();
+    const bool whole_area = scenario::IsAreaMethodAvgOrCounty(scen);
+    int first_pos = 1;
+    int last_pos = list.count;
+    if (!whole_area) {
+        // By-Area: the one position of the step; none when it is not a list position.
+        first_pos = step.area_index;
+        last_pos = (step.area_index >= 1 && step.area_index <= list.count) ? step.area_index : 0;
+    }
+
+    // 1. Private step, cleared sums.
+    RunPosition own = step;
+    A.sub56 = false;
+    A.vkt.zero();
+    A.starts.zero();
+    A.pop_aux.zero();
+    A.pop_extra.zero();
+    A.pop.zero();
+    A.idle_per_start.zero();
+    A.fuel_season.zero();
+    A.factor = 0.0f;
+    A.region_share.zero();
+    A.sub56_share = 0.0f;
+    A.odo_sum.zero();
+    A.odo_avg_sum.zero();
+    A.temp.zero();
+    A.rh.zero();
+    A.rvp.zero();
+    SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
+    avg_sf.zero();
+    // Work blocks of one sub-area: kept between calls so that the area step
+    // allocates nothing.
+    static AreaAgePop P;
+    static Area1VktTable T;
+    static Area1HourAgeTable S;
+
+    const auto& odo = data::ODO_AGE();
+    const auto& odo_avg = data::ODO_AGE_VKTW();
+    const auto& sf = SPDFRAC_SUB();
+    const auto& ips = data::CLASS_FUEL_FACTOR();
+    const int season = step.season;
+    int first_sub = 0;
+
+    // 2. Sums over the sub-areas of the loop.
+    for (int pos = first_pos; pos <= last_pos; ++pos) {
+        const int a = list.at(pos);
+        if (a < 1 || a > 70) continue;
+        if (first_sub == 0) first_sub = a;
+        Get_SFrac(scen, step, a);
+        if (speed_dumps_on()) dump_after_lookup(a);
+        for (int v = 1; v <= 21; ++v) {
+            own.veh_class = v;
+            if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
+                dump_class(kUnitAfterEdit, "In Area_Average AreaSpdFrc AFTER PutCalc1", index_from<VehClass>(v));
+        }
+        Get_Cross_Activity(a, P, T, S);
+        add_block(A.pop.data(), P.data(), AreaAgePop::size());
+        add_block(A.vkt.data(), T.data(), Area1VktTable::size());
+        add_block(A.starts.data(), S.data(), Area1HourAgeTable::size());
+        add_block(A.pop_extra.data(), &data::AREA_AGE_POP_C()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+        add_block(A.pop_aux.data(), &data::AREA_AGE_POP_B()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+
+        for (int vi = 1; vi <= 16; ++vi) {
+            const VehClass v = index_from<VehClass>(vi);
+            float pv = 0.0f;
+            for (int g = 1; g <= 45; ++g) pv += P(g, v, Fuel::All);
+            for (int f = 1; f <= 3; ++f) {
+                const Fuel fu = index_from<Fuel>(f);
+                for (int g = 1; g <= 45; ++g) A.odo_sum(g, fu, v) += pv * odo(g, fu, v, a);
+            }
+            for (int g = 1; g <= 45; ++g) A.odo_avg_sum(g, v) += pv * odo_avg(g, v, a);
+        }
+
+        // Travel weights of the sub-area.
+        float w_hour[26] = {};
+        float w_day_fuel[4] = {};
+        for (int vi = 1; vi <= 21; ++vi) {
+            const VehClass v = index_from<VehClass>(vi);
+            for (int g = 1; g <= 45; ++g) {
+                for (int h = 1; h <= 25; ++h) w_hour[h] += T(h, g, v, Fuel::All);
+                for (int f = 1; f <= 3; ++f) w_day_fuel[f] += T(25, g, v, index_from<Fuel>(f));
+            }
+        }
+        const float w_day = w_hour[25];
+
+        for (int h = 1; h <= 24; ++h) {
+            if (a <= 69) {
+                for (int s = 1; s <= 15; ++s) {
+                    const Season se = index_from<Season>(s);
+                    A.temp(h, se) += w_hour[h] * data::TEMP_PROFILE()(h, se, a);
+                    A.rh(h, se) += w_hour[h] * data::RH_PROFILE()(h, se, a);
+                }
+            }
+            for (int vi = 1; vi <= 21; ++vi) {
+                const VehClass v = index_from<VehClass>(vi);
+                float whv = 0.0f;
+                for (int g = 1; g <= 45; ++g) whv += T(h, g, v, Fuel::All);
+                if (whv == 0.0f) continue;
+                for (int gr = 1; gr <= kSpeedGrades; ++gr) {
+                    float* to = &avg_sf(1, h, v, gr);
+                    const float* from = &sf(1, h, v, gr, a);
+                    for (int b = 0; b < kSpeedBinsMax; ++b) to[b] += whv * from[b];
+                }
+            }
+        }
+        A.factor += w_day * kAreaFactor[a - 1];
+        for (int vi = 1; vi <= 21; ++vi) {
+            const VehClass v = index_from<VehClass>(vi);
+            for (int f = 1; f <= 3; ++f) {
+                const Fuel fu = index_from<Fuel>(f);
+                float pvf = 0.0f;
+                for (int g = 1; g <= 45; ++g) pvf += P(g, v, fu);
+                A.idle_per_start(fu, v) += pvf * ips(fu, v, a);
+            }
+        }
+        if (a <= 69) {
+            const float* rvp = &data::RVP_TABLE()(Season::Jan, 1965, a);
+            float* to = A.rvp.data();
+            for (std::size_t i = 0; i < Area1RvpTable::size(); ++i) to[i] += w_day * rvp[i];
+        }
+        if (a <= 69) {
+            if (season >= 1 && season <= 12) {
+                A.fuel_season(month(season)) += w_day_fuel[1] * static_cast<float>(FUEL_SEASON_CLASS(season, a));
+            } else if (season == 13) {
+                A.fuel_season(Season::NA13) = 1.0f;
+            } else if (season == 14) {
+                A.fuel_season(Season::NA14) = 2.0f;
+            } else if (season == 15) {
+                for (int m = 1; m <= 12; ++m)
+                    A.fuel_season(month(m)) += w_day_fuel[1] * static_cast<float>(FUEL_SEASON_CLASS(m, a));
+            }
+        }
+        if (a == 5 || a == 6) {
+            A.sub56 = true;
+            A.sub56_share += w_day;
+        }
+        if (scenario::SubAreaMember(a, scenario::kColBasin) == 15 ||
+            scenario::SubAreaMember(a, scenario::kColCounty) == 56)
+            for (int f = 1; f <= 3; ++f) A.region_share(index_from<Fuel>(f)) += w_day_fuel[f];
+    }
+
+    // Daily travel of the area, all fuels and by fuel.
+    float area_hour[26] = {};
+    float area_day_fuel[5] = {};
+    for (int vi = 1; vi <= 21; ++vi) {
+        const VehClass v = index_from<VehClass>(vi);
+        for (int g = 1; g <= 45; ++g) {
+            for (int h = 1; h <= 25; ++h) area_hour[h] += A.vkt(h, g, v, Fuel::All);
+            for (int f = 1; f <= 3; ++f) area_day_fuel[f] += A.vkt(25, g, v, index_from<Fuel>(f));
+        }
+    }
+    const float area_day = std::max(1.0f, area_hour[25]);
+
+    // 3. Temperature and humidity: each hour normalised, then the edits.
+    for (int h = 1; h <= 24; ++h) {
+        const float d = std::max(1.0f, area_hour[h]);
+        for (int s = 1; s <= 15; ++s) {
+            A.temp(h, index_from<Season>(s)) /= d;
+            A.rh(h, index_from<Season>(s)) /= d;
+        }
+    }
+    scenario::WIS_FindForArea(scen, step, 1);
+    scenario::WIS_FindForArea(scen, step, 3);
+
+    // 4. Speed fractions.
+    for (int vi = 1; vi <= 21; ++vi) {
+        const VehClass v = index_from<VehClass>(vi);
+        if (speed_dumps_on()) dump_class(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v);
+        normalise_speed_fracs(v);
+        if (speed_dumps_on()) dump_class(kUnitNormalised, "In Area_Average AFTER normalizing", v);
+        if (first_sub != 0)
+            for (int h = 1; h <= kSpeedHours; ++h)
+                for (int g = 1; g <= kSpeedGrades; ++g)
+                    avg_sf(kSpeedCodeCell, h, v, g) = sf(kSpeedCodeCell, h, v, g, first_sub);
+        own.veh_class = vi;
+        if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
+            dump_class(kUnitAfterOverwrite, "In Area_Average AFTER WIS_PUT_Calc Overwrite", v);
+    }
+
+    // 5. Age shares of the model's classes.
+    for (int f = 1; f <= 4; ++f) {
+        const Fuel fu = index_from<Fuel>(f);
+        for (int vi = 1; vi <= 16; ++vi) {
+            const VehClass v = index_from<VehClass>(vi);
+            float sp = 0.0f, ss = 0.0f, sv = 0.0f;
+            for (int g = 1; g <= 45; ++g) {
+                sp += A.pop(g, v, fu);
+                ss += A.starts(g, 25, v, fu);
+                sv += A.vkt(25, g, v, fu);
+            }
+            sp = std::max(1.0f, sp);
+            ss = std::max(1.0f, ss);
+            sv = std::max(1.0f, sv);
+            for (int g = 1; g <= 45; ++g) {
+                A.pop_agefrac(g, v, fu) = A.pop(g, v, fu) / sp;
+                A.starts_agefrac(g, v, fu) = A.starts(g, 25, v, fu) / ss;
+                A.vkt_agefrac(g, v, fu) = A.vkt(25, g, v, fu) / sv;
+            }
+        }
+    }
+
+    // 6.-8. Area factor, I/M flag, share of sub-areas 5 and 6.
+    A.factor /= area_day;
+    A.im_flag = (whole_area && sched.item_count >= 1 && sched.item(1).start_year <= step.cal_year) ? 1.0f : 0.0f;
+    A.sub56_share /= area_day;
+
+    // 9. Idle events per start.
+    for (int vi = 1; vi <= 21; ++vi) {
+        const VehClass v = index_from<VehClass>(vi);
+        for (int f = 1; f <= 3; ++f) {
+            const Fuel fu = index_from<Fuel>(f);
+            float sp = 0.0f;
+            for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
+            A.idle_per_start(fu, v) = sp > 0.0f ? A.idle_per_start(fu, v) / sp : 0.0f;
+        }
+    }
+
+    // 10. Vapour pressure and its edits.
+    for (float& x : A.rvp.raw()) x /= area_day;
+    scenario::WIS_FindForArea(scen, step, 5);
+
+    // 11. Fuel season.
+    const float d1 = std::max(1.0f, area_day_fuel[1]);
+    if (season >= 1 && season <= 12) {
+        A.fuel_season(month(season)) /= d1;
+    } else if (season == 15) {
+        for (int m = 1; m <= 12; ++m) A.fuel_season(month(m)) /= d1;
+    }
+
+    // 12. Region shares.
+    for (int f = 1; f <= 3; ++f) A.region_share(index_from<Fuel>(f)) /= std::max(1.0f, area_day_fuel[f]);
+
+    // 13. Odometer averages of the model's classes.
+    for (int vi = 1; vi <= 16; ++vi) {
+        const VehClass v = index_from<VehClass>(vi);
+        float w = 0.0f;
+        for (int g = 1; g <= 45; ++g) w += A.pop(g, v, Fuel::All);
+        w = std::max(1.0f, w);
+        for (int f = 1; f <= 3; ++f)
+            for (int g = 1; g <= 45; ++g) A.odo(g, index_from<Fuel>(f), v) = A.odo_sum(g, index_from<Fuel>(f), v) / w;
+        for (int g = 1; g <= 45; ++g) A.odo_avg(g, v) = A.odo_avg_sum(g, v) / w;
+    }
+
+    // 14. Idle time.
+    const auto& idle = data::AREA_IDLE();
+    const auto& all_pop = data::ALL_AREA_AGE_POP();
+    A.idle.zero();
+    if (whole_area) {
+        for (int pos = 1; pos <= list.count; ++pos) {
+            const int a = list.at(pos);
+            if (a == 0) break;
+            if (a < 1 || a > 70) continue;
+            for (int f = 1; f <= 3; ++f)
+                for (int vi = 1; vi <= 21; ++vi) {
+                    const VehClass v = index_from<VehClass>(vi);
+                    const Fuel fu = index_from<Fuel>(f);
+                    float p = 0.0f;
+                    for (int g = 1; g <= 45; ++g) p += all_pop(g, v, fu, a);
+                    if (p == 0.0f) continue;
+                    const float* from = &idle(1, 1, v, fu, a);
+                    float* to = &A.idle(1, 1, v, fu);
+                    for (int i = 0; i < 45 * 25; ++i) to[i] += p * from[i];
+                }
+        }
+        for (int vi = 1; vi <= 21; ++vi)
+            for (int f = 1; f <= 3; ++f) {
+                const VehClass v = index_from<VehClass>(vi);
+                const Fuel fu = index_from<Fuel>(f);
+                float sp = 0.0f;
+                for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
+                const float d = std::max(1.0e-20f, sp);
+                float* to = &A.idle(1, 1, v, fu);
+                for (int i = 0; i < 45 * 25; ++i) to[i] /= d;
+            }
+    } else if (last_pos >= 1) {
+        const int a = list.at(last_pos);
+        if (a >= 1 && a <= 70)
+            std::copy_n(&idle(1, 1, VehClass::PC, Fuel::Petrol, a), Area1HourAgeTable::size(), A.idle.data());
+    }
+}
+
+void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int grade) {
+    static int last_unit = -1;
+    auto& ch = channels();
+    if (unit != last_unit) {
+        ch.write_line(unit, title);
+        std::string cols = "Veh\tPer\tGr\tN\tSum";
+        for (int b = 1; b <= 18; ++b) cols += (b < 10 ? "\tBin0" : "\tBin") + int_field(b);
+        ch.write_line(unit, cols);
+        last_unit = unit;
+    }
+    const float* row = &SPDFRAC_AVG()(1, hour, v, grade);
+    const int n = row_bins(row);
+    std::string line = int_field(index_value(v)) + '\t' + int_field(hour) + '\t' + int_field(grade) + '\t' +
+                       int_field(n) + '\t' + real_field(row_sum(row, n));
+    append_bins(line, row, n);
+    ch.write_line(unit, line);
+}
+
+}  // namespace zanto::engine

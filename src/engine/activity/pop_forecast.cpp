@@ -1,0 +1,341 @@
+// The population forecast and the replacement programmes (see the header).
+#include "engine/activity/pop_forecast.hpp"
+
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "data/tg_fractions.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr int kGroups = kTechGroupCount;
+
+// Last model year of groups 1..3 of classes 2..13.
+constexpr int kMyBound[12][3] = {
+    {1995, 1996, 1996},  // 2 TAXI
+    {1995, 1998, 2001},  // 3 LGV3
+    {1995, 1998, 2001},  // 4 LGV4
+    {1995, 1997, 2001},  // 5 LGV6
+    {1995, 1997, 2001},  // 6 HGV7
+    {1995, 1997, 2001},  // 7 HGV8
+    {1995, 1998, 2003},  // 8 PLB
+    {1995, 1998, 2001},  // 9 PV4
+    {1995, 1998, 2003},  // 10 PV5
+    {1995, 1997, 2001},  // 11 NFB6
+    {1995, 1997, 2001},  // 12 NFB7
+    {1995, 1997, 2001},  // 13 NFB8
+};
+
+Fuel fuel_of(int f) { return index_from<Fuel>(f); }
+
+// Fuel 1..3 of each exhaust group (0: none), looked up once.
+const std::array<int, kGroups + 1>& group_fuels() {
+    static const std::array<int, kGroups + 1> f = [] {
+        std::array<int, kGroups + 1> x{};
+        for (int t = 1; t <= kGroups; ++t) x[static_cast<std::size_t>(t)] = ExhTgFuel(t);
+        return x;
+    }();
+    return f;
+}
+
+// The groups of a model year and class with a share above 0, by fuel, in
+// ascending group number. Room for every group.
+struct FuelLists {
+    std::array<std::array<int, kGroups>, 3> id;
+    std::array<int, 3> n{};
+
+    void build(const data::TgFracTable& fr, int m, VehClass v) {
+        n = {0, 0, 0};
+        const auto& fuel = group_fuels();
+        const float* row = &fr(1, m, v);
+        for (int t = 1; t <= kGroups; ++t) {
+            if (!(row[t - 1] > 0.0f)) continue;
+            const int f = fuel[static_cast<std::size_t>(t)];
+            if (f == 0) continue;
+            id[static_cast<std::size_t>(f - 1)][static_cast<std::size_t>(n[static_cast<std::size_t>(f - 1)]++)] = t;
+        }
+    }
+    int count(int f) const { return n[static_cast<std::size_t>(f - 1)]; }
+    int at(int f, int i) const { return id[static_cast<std::size_t>(f - 1)][static_cast<std::size_t>(i)]; }
+};
+
+// The programme's group slots of the class (numbers below 1 skipped).
+template <class Fn>
+void for_listed(const data::DcvTgList& list, int slots, VehClass v, Fn fn) {
+    for (int j = 1; j <= std::min(slots, data::kDcvSlots); ++j) {
+        const int t = list(v, j);
+        if (t >= 1 && t <= kGroups) fn(t);
+    }
+}
+
+bool is_euro_iv(const data::DcvProgram& prog) {
+    return prog.trimmed_name() == "EuroIVDCV";
+}
+
+// The composition of the vehicles of one age: vehicles by group, with the
+// groups entered (cleared entry by entry, so that a call clears little).
+struct AgeMix {
+    std::array<float, kGroups + 1> veh{};
+    std::array<bool, kGroups + 1> entered{};
+    std::array<int, kGroups> ids{};
+    int n = 0;
+    void clear() {
+        for (int i = 0; i < n; ++i) {
+            const auto t = static_cast<std::size_t>(ids[static_cast<std::size_t>(i)]);
+            veh[t] = 0.0f;
+            entered[t] = false;
+        }
+        n = 0;
+    }
+    void add(int t, float x) {
+        if (t < 1 || t > kGroups) return;
+        const auto k = static_cast<std::size_t>(t);
+        if (!entered[k]) {
+            entered[k] = true;
+            ids[static_cast<std::size_t>(n++)] = t;
+        }
+        veh[k] += x;
+    }
+};
+
+}  // namespace
+
+int DCV_MY_BOUND(VehClass v, int k) noexcept {
+    const int i = index_value(v);
+    if (!IsDcvClass(i) || k < 1 || k > 3) return 0;
+    return kMyBound[i - 2][k - 1];
+}
+
+float DCV_PHASE_OUT(int d) noexcept {
+    switch (d) {
+        case 2: return 0.1f;
+        case 1: return 0.333333f;
+        case 0: return 0.8f;
+        case -1: return 1.0f;
+        default: return 0.0f;
+    }
+}
+
+void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const PopVec& P,
+                     const data::DcvYearTgRec& rec) {
+    data::TgFracTable& fr = data::EXH_TG_FRAC();
+    const int pf = rec.fuel;
+    const Fuel pfu = fuel_of(std::clamp(pf, 1, 3));
+    static PopVec G, O, A;
+    static std::array<AgeMix, kAgeCount + 1> mix;
+    // The fuel lists of each age's model year; the fractions do not change
+    // before the rewrite of step 5, so steps 2 and 3 share them.
+    static std::array<FuelLists, kAgeCount + 1> age_lists;
+    G.zero();
+    O.zero();
+    A.zero();
+    for (auto& m : mix) m.clear();
+
+    // The programme's first four listed slots (for the test of the kept groups).
+    int first4[4] = {0, 0, 0, 0};
+    {
+        int k = 0;
+        for (int j = 1; j <= std::min(rec.slot_count, data::kDcvSlots) && k < 4; ++j) {
+            first4[k++] = rec.groups(v, j);
+        }
+    }
+    auto in_first4 = [&](int t) { return t == first4[0] || t == first4[1] || t == first4[2] || t == first4[3]; };
+
+    // 2. Split of the programme vehicles.
+    for (int a = 2; a <= kAgeCount; ++a) {
+        const int m = Y - a + 1;
+        if (m < 1965 || m > 2040) {
+            for (int f = 1; f <= 3; ++f) O(a - 1, fuel_of(f)) = P(a - 1, fuel_of(f));
+            continue;
+        }
+        const float* row = &fr(1, m, v);
+        float sp = 0.0f;
+        for_listed(rec.groups, rec.slot_count, v, [&](int t) { sp += row[t - 1]; });
+        FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
+        lists.build(fr, m, v);
+        float w = 0.0f;
+        if (pf >= 1 && pf <= 3)
+            for (int i = 0; i < lists.count(pf); ++i) w += row[lists.at(pf, i) - 1];
+        const float prev = P(a - 1, pfu);
+        const float r = w >= 1.0e-6f ? sp * prev / w : 0.0f;
+        for (int f = 1; f <= 3; ++f) O(a - 1, fuel_of(f)) = P(a - 1, fuel_of(f));
+        O(a - 1, pfu) = prev - r;
+        G(a, pfu) = r;
+        for (int j = 1; j <= std::min(rec.slot_count, data::kDcvSlots); ++j) {
+            const int t = rec.groups(v, j);
+            if (t < 0) break;
+            if (t >= 1 && t <= kGroups) mix[static_cast<std::size_t>(a)].add(t, w >= 1.0e-6f ? prev * row[t - 1] / w : 0.0f);
+        }
+    }
+
+    // 3. The other vehicles, aged with the survival curve.
+    for (int a = 2; a <= kAgeCount; ++a) {
+        const int m = Y - a + 1;
+        for (int f = 1; f <= 3; ++f)
+            A(a, fuel_of(f)) = O(a - 1, fuel_of(f)) * SurvivalRatio(S(a - 1, fuel_of(f)), S(a - 2, fuel_of(f)));
+        if (m < 1965 || m > 2040) continue;
+        const float* row = &fr(1, m, v);
+        const FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
+        for (int f = 1; f <= 3; ++f) {
+            float ws = 0.0f;
+            for (int i = 0; i < lists.count(f); ++i)
+                if (!in_first4(lists.at(f, i))) ws += row[lists.at(f, i) - 1];
+            for (int i = 0; i < lists.count(f); ++i) {
+                const int t = lists.at(f, i);
+                if (in_first4(t)) continue;
+                const float share = row[t - 1];
+                mix[static_cast<std::size_t>(a)].add(t, share < 1.0e-5f ? 0.0f : A(a, fuel_of(f)) * share / ws);
+            }
+        }
+    }
+
+    // 4. New population of ages 2..45.
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) = A(a, fuel_of(f)) + G(a, fuel_of(f));
+
+    // 5. Fractions of the aged model years from their new mix.
+    for (int a = 2; a <= kAgeCount; ++a) {
+        const int m = Y - a + 1;
+        if (m < 1965 || m > 2040) continue;
+        const AgeMix& am = mix[static_cast<std::size_t>(a)];
+        float n = 0.0f;
+        for (int i = 0; i < am.n; ++i) n += am.veh[static_cast<std::size_t>(am.ids[static_cast<std::size_t>(i)])];
+        float* row = &fr(1, m, v);
+        for (int i = 0; i < am.n; ++i) {
+            const int t = am.ids[static_cast<std::size_t>(i)];
+            row[t - 1] = n < 0.001f ? 0.0f : 100.0f * am.veh[static_cast<std::size_t>(t)] / n;
+        }
+    }
+}
+
+float DcvRemovalShare(const data::DcvProgram& prog, int D, int Y) noexcept {
+    if (!is_euro_iv(prog)) {
+        int k = D - Y + 1;
+        if (k < 0) k = 0;
+        return k <= 15 ? prog.factors[k] : 0.0f;
+    }
+    if (Y > D + 2) return 0.0f;
+    const int n = D - prog.first_year + 1;
+    const int j = Y - prog.first_year;
+    if (n < 1 || j < 0 || j > n + 1) return 0.0f;
+    auto H = [n](int i) { return i >= n ? 0.0f : 1.0f - 0.99f * static_cast<float>(i + 1) / static_cast<float>(n); };
+    auto Gf = [&](int i) { return i == 0 ? 1.0f : H(i - 1); };
+    auto M = [&](int i) { return i > n ? 0.0f : (Gf(i) + H(i)) / 2.0f; };
+    if (j == 0) return 1.0f - M(0);
+    const float prev = M(j - 1);
+    return prev > 0.0f ? 1.0f - M(j) / prev : 1.0f;
+}
+
+void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& prog) {
+    if (Y < prog.first_year || Y > prog.last_year || prog.list_length < 1) return;
+    data::TgFracTable& fr = data::EXH_TG_FRAC();
+    const int pf = prog.fuel;
+    static FuelLists lists;
+    for (int i = 1; i <= std::min(prog.list_length, data::kDcvSlots); ++i) {
+        const int m = prog.model_years[i - 1];
+        if (m < 0) break;
+        const int D = prog.calendar_years[i - 1];
+        const int a = Y - m + 1;
+        if (m < 1965 || m > 2040) continue;
+        const float r = DcvRemovalShare(prog, D, Y);
+        float* row = &fr(1, m, v);
+        float sp = 0.0f;
+        for_listed(prog.groups, prog.slot_count, v, [&](int t) { sp += row[t - 1]; });
+        lists.build(fr, m, v);
+        float sd = 0.0f;
+        if (pf >= 1 && pf <= 3)
+            for (int k = 0; k < lists.count(pf); ++k) sd += row[lists.at(pf, k) - 1];
+        if (sd > 1.0e-6f && a >= 1 && a <= kAgeCount && pf >= 1 && pf <= 3) {
+            float& x = Pn(a, fuel_of(pf));
+            x = x - r * x * sp / sd;
+        }
+        for_listed(prog.groups, prog.slot_count, v, [&](int t) { row[t - 1] *= 1.0f - r; });
+        float total = 0.0f;
+        for (int t = 0; t < kGroups; ++t) total += row[t];
+        for (int t = 0; t < kGroups; ++t) {
+            if (total < 1.0e-7f) row[t] = 0.0f;
+            else if (row[t] > 0.0f) row[t] = 100.0f * row[t] / total;
+        }
+    }
+}
+
+void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const PopVec& P, PopVec& Pn,
+                 VehClass v, int Y, int /*phase*/) {
+    const int vi = index_value(v);
+    // 1. Target fleet.
+    float tf[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int f = 1; f <= 3; ++f) {
+        float s = 0.0f;
+        for (int a = 1; a <= kAgeCount; ++a) s += P(a, fuel_of(f));
+        tf[f] = (1.0f + g[f - 1]) * s;
+    }
+    const float T = tf[1] + tf[2] + tf[3];
+
+    // 2. Ageing.
+    const bool stages = Y >= 2017 && Y <= 2040 && data::DCV_YEAR_TG()(Y).active;
+    if (stages) {
+        ForeCast_Stages(Y, v, S, Pn, P, data::DCV_YEAR_TG()(Y));
+    } else {
+        for (int f = 1; f <= 3; ++f) {
+            const Fuel fu = fuel_of(f);
+            for (int a = 1; a <= kAgeCount - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
+        }
+    }
+
+    const bool dcvs = OptionIsSet(OptionFlag::DCVS);
+    // 3. Phase-out of old diesel commercial vehicles.
+    if (!dcvs && IsDcvClass(vi)) {
+        for (int k = 1; k <= 3; ++k) {
+            const int d = kDcvDeadline[k - 1] - Y;
+            if (d < -1 || d > 2) continue;
+            const float r = DCV_PHASE_OUT(d);
+            const int lo = std::max(1, Y - DCV_MY_BOUND(v, k) + 1);
+            const int hi = std::min(kAgeCount, k == 1 ? kAgeCount : Y - DCV_MY_BOUND(v, k - 1));
+            for (int a = lo; a <= hi; ++a) Pn(a, Fuel::Diesel) *= 1.0f - r;
+        }
+    }
+    // 4. Life limit: diesel commercial vehicles of model year 2014 on leave
+    // the fleet after 15 years.
+    if (!dcvs && Y >= 2029 && IsDcvClass(vi))
+        for (int a = 16; a <= std::min(kAgeCount, Y - 2013); ++a) Pn(a, Fuel::Diesel) = 0.0f;
+
+    // 5. Replacement programmes.
+    if (IsDcvClass(vi)) {
+        Apply_DCV_Program(Pn, v, Y, data::DCV_PROGRAM()(data::kDcvEuroIII));
+        if (!OptionIsSet(OptionFlag::XE4D)) Apply_DCV_Program(Pn, v, Y, data::DCV_PROGRAM()(data::kDcvEuroIV));
+    }
+
+    // 6. Sales.
+    float E = 0.0f;
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, fuel_of(f));
+    const float K = std::min(E, T);
+    const float s = T - K;
+    if (s > T) FatalErrorMsg("PopForeCast", "negative sales");
+    if (E != K && E != 0.0f) {
+        const float scale = K / E;
+        for (int f = 1; f <= 3; ++f)
+            for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) *= scale;
+    }
+
+    // 7. New vehicles.
+    if (vi == 1) {
+        float D = 0.0f;
+        for (int a = 2; a <= kAgeCount; ++a) D += Pn(a, Fuel::Diesel);
+        const float sd = std::max(0.0f, tf[2] - D);
+        Pn(1, Fuel::Diesel) = std::min(sd, s);
+        const float q = std::max(0.0f, s - sd);
+        const float pl = ff[0] + ff[2];
+        Pn(1, Fuel::Petrol) = pl > 0.0f ? q * ff[0] / pl : kShareNotComputed;
+        Pn(1, Fuel::LPG) = pl > 0.0f ? q * ff[2] / pl : kShareNotComputed;
+    } else {
+        for (int f = 1; f <= 3; ++f) Pn(1, fuel_of(f)) = s * ff[f - 1];
+    }
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,45 @@
+// The population forecast of one vehicle class from one calendar year to the
+// next (target fleet from the growth rates, ageing with the survival curve or
+// the programme-year stages, phase-out and life limit of old diesel
+// commercial vehicles, the replacement programmes, and the new vehicles split
+// by fuel), and the replacement programmes themselves. Both rewrite the
+// exhaust technology-group fractions of the class they work on.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "data/dcv_tables.hpp"
+#include "engine/activity/pop_common.hpp"
+
+namespace zanto::engine {
+
+// Years of the three model-year groups of the diesel phase-out.
+inline constexpr int kDcvDeadline[3] = {2016, 2017, 2018};
+// Last model year of each group, classes 2..13 (index class - 2).
+int DCV_MY_BOUND(VehClass v, int group) noexcept;
+// Share of a group's remaining diesel vehicles removed at d = deadline - year
+// (2: 0.1, 1: 0.333333, 0: 0.8, -1: 1.0; otherwise 0).
+float DCV_PHASE_OUT(int d) noexcept;
+// True for the diesel commercial vehicle classes 2..13.
+constexpr bool IsDcvClass(int v) noexcept { return v >= 2 && v <= 13; }
+
+// Carries P (year Y - 1) to Pn (year Y). ff: fuel split of the new vehicles;
+// S: survival curve; g: growth rates by fuel. phase is a label only. A target
+// fleet below the carried-over fleet by more than the fleet itself (growth
+// below -1) is the fatal error "negative sales".
+void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const PopVec& P, PopVec& Pn,
+                 VehClass v, int Y, int phase);
+
+// The ageing of a programme year: the listed groups' vehicles without
+// survival losses, the others with it; rewrites the fractions of model years
+// Y - 44 .. Y - 1 of the class.
+void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const PopVec& P,
+                     const data::DcvYearTgRec& rec);
+
+// Removal share of the replacement programme for a model year of deadline D
+// in year Y ("EuroIIIDCV" from its factors, "EuroIVDCV" by its schedule).
+float DcvRemovalShare(const data::DcvProgram& prog, int D, int Y) noexcept;
+
+// Applies one replacement programme to the class's population of year Y.
+void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& prog);
+
+}  // namespace zanto::engine

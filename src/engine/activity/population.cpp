@@ -1,0 +1,513 @@
+// The population build of a calendar year (see population.hpp), with the
+// alternate baseline and the snapshot of the scenario's technology-group
+// fractions.
+#include "engine/activity/population.hpp"
+
+#include "core/channels.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/activity.hpp"
+#include "data/default_tables.hpp"
+#include "data/survival.hpp"
+#include "data/tg_fractions.hpp"
+#include "engine/activity/pop_dumps.hpp"
+#include "engine/activity/pop_forecast.hpp"
+#include "engine/activity/population_steps.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/wis_apply.hpp"
+#include "scenario/wis_types.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr int kAltStoreSubArea = 70;
+constexpr int kTraceUnit = 2255;
+
+Fuel fuel_of(int f) { return index_from<Fuel>(f); }
+VehClass class_of(int v) { return index_from<VehClass>(v); }
+
+// Ratios K (petrol and LPG, diesel) of classes 1..21.
+constexpr float kTail[21][2] = {
+    {0.000405792f, 1.62006e-05f}, {0.00090275f, 7.88634e-07f}, {0.00076706f, 0.000129688f},
+    {0.000117062f, 2.72323e-06f}, {0.000140209f, 7.17663e-06f}, {4.5527e-05f, 1.43615e-07f},
+    {0.000792484f, 3.60747e-07f}, {0.000792484f, 3.60747e-07f}, {0.000792484f, 3.60747e-07f},
+    {0.000971106f, 1.46257e-05f}, {0.000971106f, 1.46257e-05f}, {0.000971106f, 1.46257e-05f},
+    {0.000971106f, 1.46257e-05f}, {0.000971106f, 1.46257e-05f}, {0.000971106f, 1.46257e-05f},
+    {0.000971106f, 1.46257e-05f}, {0.000177852f, 7.02641e-05f}, {0.007180026f, 0.00567576f},
+    {6.26467e-05f, 0.022222223f}, {0.025653675f, 0.00034188f}, {7.19956e-06f, 5.25333e-05f},
+};
+
+// ---- Snapshot of the scenario's fractions ----------------------------------
+struct TgSnapshot {
+    data::TgFracTable scen;        // after the scenario's once-per-scenario edits
+    data::TgFracTable after_build; // as the last build left them
+    bool taken = false;
+    bool built = false;
+    unsigned generation = 0;
+    // The scenario the snapshot belongs to.
+    const scenario::ScenRec* owner = nullptr;
+    int owner_no = 0;
+};
+TgSnapshot& snapshot() {
+    static TgSnapshot s;
+    return s;
+}
+
+// At the start of a build: back to the scenario's fractions, or a new
+// snapshot when something other than a build changed them (a new scenario).
+void start_from_scen_fracs(const scenario::ScenRec& scen) {
+    TgSnapshot& s = snapshot();
+    data::TgFracTable& fr = data::EXH_TG_FRAC();
+    const bool same_owner = s.owner == &scen && s.owner_no == scen.scen_no;
+    if (s.taken && same_owner && s.built && bit_equal(fr, s.after_build)) {
+        fr = s.scen;
+    } else if (!s.taken || !same_owner || !bit_equal(fr, s.scen)) {
+        Save_Scen_TG_Fracs(scen);
+    }
+}
+
+void end_of_build() {
+    TgSnapshot& s = snapshot();
+    s.after_build = data::EXH_TG_FRAC();
+    s.built = true;
+}
+
+// ---- The alternate-baseline store's owner ----------------------------------
+struct AltStoreKey {
+    bool valid = false;
+    unsigned generation = 0;
+    int base_year = -1;
+    // The store as written, so that a data reset in between is noticed.
+    Table<float, Dim<int, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> copy;
+};
+using StoreSlice = decltype(AltStoreKey::copy);
+void read_store(StoreSlice& out) {
+    const auto& pb = data::POP_BASE();
+    for (int f = 1; f <= 3; ++f)
+        for (int c = 1; c <= 21; ++c)
+            for (int a = 1; a <= 45; ++a)
+                out(a, index_from<VehClass>(c), index_from<Fuel>(f)) =
+                    pb(a, index_from<VehClass>(c), index_from<Fuel>(f), 2016, 70);
+}
+AltStoreKey& alt_store_key() {
+    static AltStoreKey k;
+    return k;
+}
+
+// ---- Helpers ---------------------------------------------------------------
+void base_slice(PopVec& t, VehClass v, int year, int area) {
+    const auto& pb = data::POP_BASE();
+    const auto& aux = data::POP_BASE_AUX();
+    const float factor = POP_BASE_FACTOR(v);
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 1; a <= kAgeCount; ++a)
+            t(a, fuel_of(f)) = pb(a, v, fuel_of(f), year, area) * factor + aux(a, v, fuel_of(f), year, area);
+}
+
+// The survival curve of a forecast year: short-term through 2021, long-term
+// later, the VQ25 set throughout when that option is on.
+void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
+    const data::SurvivalTable& t = OptionIsSet(OptionFlag::VQ25) ? data::VQ25_Survival_Rate()
+                                   : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
+                                                                 : data::ST_Survival_Rate();
+    for (int f = 1; f <= 3; ++f)
+        for (int k = 0; k <= kAgeCount; ++k) S(k, fuel_of(f)) = t(k, v, fuel_of(f));
+}
+
+void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
+    const int m = std::clamp(year, 1965, 2040);
+    const int gy = std::clamp(year, 1969, 2041);
+    for (int f = 1; f <= 3; ++f) {
+        ff[f - 1] = TG_FUEL_FRAC_EXH()(fuel_of(f), m, v);
+        g[f - 1] = data::Pop_Growth_Rate()(gy, v, fuel_of(f), area);
+    }
+}
+
+void copy_class_slice(data::TgFracTable& to, const data::TgFracTable& from, VehClass v) {
+    std::copy_n(&from(1, 1965, v), kTechGroupCount * 76, &to(1, 1965, v));
+}
+
+void put_pop(const PopVec& t, VehClass v, int area) {
+    auto& pop = data::ALL_AREA_AGE_POP();
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 1; a <= kAgeCount; ++a) pop(a, v, fuel_of(f), area) = t(a, fuel_of(f));
+}
+void get_pop(PopVec& t, VehClass v, int area) {
+    const auto& pop = data::ALL_AREA_AGE_POP();
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 1; a <= kAgeCount; ++a) t(a, fuel_of(f)) = pop(a, v, fuel_of(f), area);
+}
+
+// Trace lines of the alternate baseline under the "TEST" option.
+std::string tf(bool b) { return b ? "T" : "F"; }
+std::string num(int v) { return std::string(Trim(IntToText(v))); }
+void trace(const std::string& line) {
+    if (OptionIsSet(OptionFlag::TEST)) channels().write_line(kTraceUnit, line);
+}
+void trace_flags(const PopBuildState& st, bool base_yr, VehClass v) {
+    trace("Scen_Init, Scen_BaseYr, Base_Edited, IVeh:  " + tf(st.scen_init) + " " + tf(base_yr) + " " +
+          tf(st.base_edited) + " " + num(index_value(v)));
+}
+void trace_fuel(const char* label, const PopVec& t, Fuel f) {
+    if (!OptionIsSet(OptionFlag::TEST)) return;
+    std::string line = label;
+    for (int a = 1; a <= kAgeCount; ++a) line += " " + std::string(Trim(RealToTextFree(t(a, f))));
+    trace(line);
+}
+
+// The editors' base-year basis: the year to build is the alternate base year.
+bool scen_base_yr() { return scenario::EditorCtx().base_year_editing; }
+
+}  // namespace
+
+// ---- Shared state ----------------------------------------------------------
+PopBuildState& Pop_State() {
+    static PopBuildState s;
+    return s;
+}
+
+void ResetPopEditFlags() {
+    Pop_State().scen_init = true;
+    Pop_State().base_edited = false;
+}
+
+void Save_Scen_TG_Fracs(const scenario::ScenRec& scen) {
+    TgSnapshot& s = snapshot();
+    s.scen = data::EXH_TG_FRAC();
+    s.taken = true;
+    s.built = false;
+    s.owner = &scen;
+    s.owner_no = scen.scen_no;
+    ++s.generation;
+}
+
+unsigned Scen_TG_Generation() noexcept { return snapshot().generation; }
+
+int TgFuel(data::TgKind kind, int group) noexcept {
+    switch (data::TG_FUEL_LETTER(kind, group)) {
+        case 'G': return 1;
+        case 'D': return 2;
+        case 'L':
+        case 'E': return 3;
+        default: return 0;
+    }
+}
+
+int ExhTgFuel(int group) noexcept { return TgFuel(data::TgKind::Exhaust, group); }
+
+float POP_BASE_FACTOR(VehClass) noexcept { return 1.0f; }
+
+float AGE45_TAIL_RATIO(VehClass v, Fuel f) noexcept {
+    const int i = index_value(v);
+    if (i < 1 || i > 21) return 0.0f;
+    return kTail[i - 1][f == Fuel::Diesel ? 1 : 0];
+}
+
+// ---- Fuel split ------------------------------------------------------------
+TgFuelFrac& TG_FUEL_FRAC_EXH() {
+    static TgFuelFrac t;
+    return t;
+}
+TgFuelFrac& TG_FUEL_FRAC_EVAP() {
+    static TgFuelFrac t;
+    return t;
+}
+
+void Fuel_Fracs_From_TG() {
+    TgFuelFrac& exh = TG_FUEL_FRAC_EXH();
+    TgFuelFrac& evap = TG_FUEL_FRAC_EVAP();
+    exh.zero();
+    evap.zero();
+    const auto split = [](const data::TgFracTable& fr, data::TgKind kind, TgFuelFrac& out) {
+        for (int v = 1; v <= 21; ++v) {
+            if (!IsModelClass(v)) continue;
+            const VehClass vc = class_of(v);
+            for (int g = 1; g <= kTechGroupCount; ++g) {
+                const int f = TgFuel(kind, g);
+                if (f == 0) continue;
+                for (int y = 1965; y <= 2040; ++y) out(fuel_of(f), y, vc) += fr(g, y, vc) / 100.0f;
+            }
+        }
+    };
+    split(data::EXH_TG_FRAC(), data::TgKind::Exhaust, exh);
+    split(data::EVAP_TG_FRAC(), data::TgKind::Evaporative, evap);
+}
+
+// ---- Alternate baseline ----------------------------------------------------
+void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehClass v, int YB, PopVec& tpop,
+                     PopVec& tpop_alt, const data::TgFracTable& saved) {
+    PopBuildState& st = Pop_State();
+    AltStoreKey& key = alt_store_key();
+    const bool base_yr = scen_base_yr();
+    const int iv = index_value(v);
+    trace("Entering PopBaseline_Alt: lWIS_Ret " + tf(st.wis_ret));
+    trace_flags(st, base_yr, v);
+
+    // The store belongs to one scenario and base year: any other rebuilds it.
+    static StoreSlice current;
+    bool foreign_store = !key.valid || key.generation != Scen_TG_Generation() || key.base_year != YB;
+    if (!foreign_store) {
+        read_store(current);
+        foreign_store = !bit_equal(current, key.copy);
+    }
+    const bool all_class = st.scen_init || ((base_yr || st.base_edited) && iv == 1) || foreign_store;
+    const int lo = all_class ? 1 : iv;
+    const int hi = all_class ? 21 : iv;
+    static PopVec t, prev;
+    static SurvCurve S;
+    data::TgFracTable& fr = data::EXH_TG_FRAC();
+    for (int c = lo; c <= hi; ++c) {
+        const VehClass vc = class_of(c);
+        t.zero();
+        if (YB >= 2002 && YB <= 2016) {
+            base_slice(t, vc, YB, area);
+        } else if (YB >= 2017 && YB <= 2040) {
+            base_slice(t, vc, 2016, area);
+            for (int yf = 2017; yf <= YB; ++yf) {
+                prev = t;
+                t.zero();
+                survival_for(S, vc, yf, false);
+                float ff[3], g[3];
+                forecast_inputs(vc, yf, area, ff, g);
+                PopForeCast(ff, S, g, prev, t, vc, yf, 5);
+                if (c == iv && OptionIsSet(OptionFlag::MYCY)) Mycy_Record(t, vc, yf, area);
+            }
+        }
+        put_pop(t, vc, area);
+        // Each class's fractions are carried to the base year by its own
+        // call only, never twice in one build.
+        if (all_class && c != iv) copy_class_slice(fr, saved, vc);
+    }
+    get_pop(tpop, v, area);
+    trace("PopBaseline_Alt: Before WIS_READ_POP If Branch");
+    trace("If ( Scen_Init .or. ((Scen_BaseYr .or. Base_Edited) .and. IVEH==1)) Then");
+    trace_flags(st, base_yr, v);
+
+    auto& store = data::POP_BASE();
+    if (all_class) {
+        RunPosition probe = step;
+        st.wis_ret = scenario::WIS_ApplyForStep(scen, probe, 19, 20, 21, 22);
+        const auto& pop = data::ALL_AREA_AGE_POP();
+        for (int c = 1; c <= 21; ++c)
+            for (int f = 1; f <= 3; ++f)
+                for (int a = 1; a <= kAgeCount; ++a)
+                    store(a, class_of(c), fuel_of(f), 2016, kAltStoreSubArea) = pop(a, class_of(c), fuel_of(f), area);
+        st.scen_init = false;
+        key.valid = true;
+        key.generation = Scen_TG_Generation();
+        key.base_year = YB;
+        read_store(key.copy);
+        trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
+        trace("lWIS_Ret:  " + tf(st.wis_ret));
+        trace("PopBaseline_Alt: Get Users Alternate Baseline Data From WIS Edits.  Returns with updated "
+              "ALL_AREA_AGE_POP array.");
+    }
+    for (int f = 1; f <= 3; ++f)
+        for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, fuel_of(f)) = store(a, v, fuel_of(f), 2016, kAltStoreSubArea);
+    if (!st.wis_ret) tpop = tpop_alt;
+    put_pop(tpop_alt, v, area);
+    trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
+    trace("lWIS_Ret:  " + tf(st.wis_ret));
+    trace(st.wis_ret ? "PopBaseline_Alt: Storing Alternate Baseline Data Found in INP File."
+                     : "PopBaseline_Alt: No Alternate Baseline Data Found.  Using Default from Program Data");
+    trace_fuel("TPOP_ALT(:,GAS) ", tpop_alt, Fuel::Petrol);
+    trace_fuel("TPOP_ALT(:,DSL) ", tpop_alt, Fuel::Diesel);
+    trace_fuel("TPOP_ALT(:,LPG) ", tpop_alt, Fuel::LPG);
+    if (st.wis_ret) copy_class_slice(fr, saved, v);
+    trace("Exiting PopBaseline_Alt: lWIS_Ret " + tf(st.wis_ret));
+}
+
+// ---- Baseline --------------------------------------------------------------
+void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
+    PopBuildState& st = Pop_State();
+    const int YB = step.base_year;
+    const bool has_alt = YB != -1;
+    scenario::WIS_EditState().alt_base_year_basis = has_alt;
+    const int B = has_alt ? YB : kLastBaseDataYear;
+    // The editors' base-year basis builds the alternate base year itself; it
+    // needs one, else the step year is built.
+    const bool base_basis = scen_base_yr() && has_alt;
+    const int Y = base_basis ? YB : step.cal_year;
+    const bool mycy = OptionIsSet(OptionFlag::MYCY);
+    if (mycy) Mycy_Prepare();
+
+    const int d = kTerritorySubArea;
+    const bool build = !OptionIsSet(OptionFlag::ONEA) || scenario::AreaInStepSel(step, d);
+    auto& pop = data::ALL_AREA_AGE_POP();
+    auto& pop_aux = data::AREA_AGE_POP_B();
+    auto& pop_extra = data::AREA_AGE_POP_C();
+    const auto& base_aux = data::POP_BASE_AUX();
+    static PopVec tpop, prev, tpop_alt, prev_alt, share;
+    static SurvCurve S;
+    static data::TgFracTable work;
+
+    if (build && Y >= kFirstBaseDataYear && Y <= kLastBaseDataYear) {
+        for (int v = 1; v <= 16; ++v) {
+            const VehClass vc = class_of(v);
+            st.pop_phase = 0;
+            base_slice(tpop, vc, Y, d);
+            if (mycy) Mycy_Record(tpop, vc, Y, d);
+            for (int f = 1; f <= 3; ++f)
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
+                    pop_aux(a, vc, fuel_of(f), d) = base_aux(a, vc, fuel_of(f), Y, d);
+                }
+        }
+    } else if (build && Y < kFirstBaseDataYear) {
+        for (int v = 1; v <= 16; ++v) {
+            const VehClass vc = class_of(v);
+            st.pop_phase = -1;
+            base_slice(tpop, vc, kFirstBaseDataYear, d);
+            for (int f = 1; f <= 3; ++f) {
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    const float p = tpop(a, fuel_of(f));
+                    share(a, fuel_of(f)) = p != 0.0f ? base_aux(a, vc, fuel_of(f), kFirstBaseDataYear, d) / p : 0.0f;
+                }
+            }
+            for (int a = 1; a <= kAgeCount; ++a) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
+            if (mycy) Mycy_Record(tpop, vc, kFirstBaseDataYear, d);
+            survival_for(S, vc, 0, true);
+            for (int b = kFirstBaseDataYear - 1; b >= std::max(Y, 1969); --b) {
+                prev = tpop;
+                tpop.zero();
+                for (int f = 1; f <= 3; ++f) {
+                    const Fuel fu = fuel_of(f);
+                    for (int a = 1; a <= kAgeCount - 1; ++a)
+                        tpop(a, fu) = prev(a + 1, fu) * std::min(2.0f, SurvivalRatio(S(a - 1, fu), S(a, fu)));
+                    float before = 0.0f;
+                    for (int a = 1; a <= kAgeCount; ++a) before += prev(a, fu);
+                    const float target = (1.0f + data::Pop_Growth_Rate()(b, vc, fu, d)) * before;
+                    const float k = AGE45_TAIL_RATIO(vc, fu);
+                    tpop(kAgeCount, fu) = tpop(kAgeCount - 1, fu) * k / (1.0f - k);
+                    float total = 0.0f;
+                    for (int a = 1; a <= kAgeCount; ++a) total += tpop(a, fu);
+                    if (total > 0.0f)
+                        for (int a = 1; a <= kAgeCount; ++a) tpop(a, fu) *= target / total;
+                }
+            }
+            if (mycy) Mycy_Record(tpop, vc, Y, d);
+            for (int f = 1; f <= 3; ++f)
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
+                    pop_aux(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f)) * share(a, fuel_of(f));
+                }
+        }
+    } else if (build) {
+        data::TgFracTable& fr = data::EXH_TG_FRAC();
+        work = fr;
+        for (int v = 1; v <= 16; ++v) {
+            const VehClass vc = class_of(v);
+            if (has_alt) {
+                st.pop_phase = 2;
+                PopBaseline_Alt(scen, step, d, vc, YB, tpop, tpop_alt, work);
+                if (mycy) Mycy_Record(tpop_alt, vc, YB, d);
+            } else {
+                st.pop_phase = 0;
+                base_slice(tpop, vc, kLastBaseDataYear, d);
+                if (mycy) Mycy_Record(tpop, vc, kLastBaseDataYear, d);
+            }
+            if (!base_basis) {
+                for (int t = B + 1; t <= Y; ++t) {
+                    copy_class_slice(work, fr, vc);
+                    prev = tpop;
+                    tpop.zero();
+                    if (has_alt) {
+                        prev_alt = tpop_alt;
+                        tpop_alt.zero();
+                    }
+                    survival_for(S, vc, t, false);
+                    float ff[3], g[3];
+                    forecast_inputs(vc, t, d, ff, g);
+                    st.pop_phase = 1;
+                    PopForeCast(ff, S, g, prev, tpop, vc, t, 1);
+                    if (has_alt) {
+                        // The stored population is the alternate one: its
+                        // forecast starts from the fractions the year began
+                        // with, so that they are rewritten once a year.
+                        copy_class_slice(fr, work, vc);
+                        PopForeCast(ff, S, g, prev_alt, tpop_alt, vc, t, 2);
+                    }
+                    if (mycy) Mycy_Record(has_alt ? tpop_alt : tpop, vc, t, d);
+                }
+            }
+            const PopVec& result = has_alt ? tpop_alt : tpop;
+            for (int f = 1; f <= 3; ++f)
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    pop(a, vc, fuel_of(f), d) = result(a, fuel_of(f));
+                    pop_aux(a, vc, fuel_of(f), d) = result(a, fuel_of(f)) * kShareNotComputed;
+                }
+        }
+    }
+
+    // Close of the sub-area: the all-fuels slot, and nothing for the classes
+    // outside the model.
+    if (build) {
+        for (int v = 1; v <= 21; ++v) {
+            const VehClass vc = class_of(v);
+            for (auto* arr : {&pop, &pop_aux, &pop_extra})
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    auto& x = *arr;
+                    if (IsModelClass(v)) {
+                        x(a, vc, Fuel::All, d) =
+                            x(a, vc, Fuel::Petrol, d) + x(a, vc, Fuel::Diesel, d) + x(a, vc, Fuel::LPG, d);
+                    } else {
+                        for (int f = 1; f <= 4; ++f) x(a, vc, fuel_of(f), d) = 0.0f;
+                    }
+                }
+        }
+    }
+    if (mycy) Dump_MYrCYr();
+    Mycy_Release();
+}
+
+// ---- The build of a calendar year ------------------------------------------
+void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
+    scenario::Area_LoopList(step);
+    data::Zero_All_Area_Activity();
+    Activity_Cleared();
+    start_from_scen_fracs(scen);
+    Fuel_Fracs_From_TG();
+    PopBaseline(scen, step);
+    const auto& es = scenario::WIS_EditState();
+    if (!(es.alt_base_year_basis && !es.cal_year_basis)) {
+        RunPosition probe = step;
+        scenario::WIS_ApplyForStep(scen, probe, 19, 20, 21, 22);
+    }
+    if (es.cal_year_basis) {
+        if (scen.use_file(1))
+            InfoMsg("WIS_Read_Pop: ",
+                    "Population Edits and Population Growth File Found in Input File. "
+                    "Population Edits Kept. Population Growth File Ignored!");
+        if (scen.use_file(3))
+            InfoMsg("WIS_Read_Pop: ",
+                    "Population Edits and Survival File Found in Input File. "
+                    "Population Edits Kept. Survival File Ignored!");
+    }
+    {
+        RunPosition probe = step;
+        scenario::WIS_ApplyForStep(scen, probe, 23, 24, 25, 26);
+    }
+    const auto& acc = data::ACCRUAL_AGE();
+    auto& odo = data::ODO_AGE();
+    const bool onea = OptionIsSet(OptionFlag::ONEA);
+    for (int sa = 1; sa <= 70; ++sa) {
+        const bool in_sel = scenario::AreaInStepSel(step, sa);
+        if (onea && !in_sel) continue;
+        for (int v = 1; v <= 21; ++v)
+            for (int f = 1; f <= 3; ++f) {
+                float sum = 0.0f;
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    sum += acc(a, fuel_of(f), class_of(v), sa);
+                    odo(a, fuel_of(f), class_of(v), sa) = sum / 10000.0f;
+                }
+            }
+    }
+    end_of_build();
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,96 @@
+// Regime fractions by odometer: how the vehicles of one exhaust technology
+// group divide among the five emission regimes at an age, from a polynomial
+// in the odometer or from the 30-bin regime-growth tables (option flag REGL,
+// on by default, chooses the tables), reduced for the Very High and Super
+// High regimes by the regime-size factors of the territory's I/M programme,
+// the removed share going to Normal. Odometers are in units of 10,000 miles.
+#pragma once
+
+#include "core/index_types.hpp"
+#include "core/table.hpp"
+#include "engine/factors/regimes.hpp"
+#include "scenario/model_dims.hpp"
+
+#include <array>
+
+namespace zanto::engine {
+
+// Regime-growth table: element 0 the odometer bin width W (0 where the group
+// and pollutant have no table), elements 1..30 the percentage of the group's
+// vehicles in the regime for odometer bin k, centred on (k - 0.5) W.
+using RegGrowthTable = Table<float, Dim<int, 0, 30>, Dim<Regime, 1, 5>, Dim<Pollutant, 1, 11>,
+                             Dim<int, 1, kTechGroupCount>>;
+// Regime-fraction polynomial c1 + c2 x + c3 x^2 + c4 sqrt(x) in percent, by
+// coefficient 1..4, regime slot (1 Super High .. 5 Normal), pollutant, group.
+using RegFracCoefTable = Table<float, Dim<int, 1, 4>, Dim<int, 1, 5>, Dim<Pollutant, 1, 11>,
+                               Dim<int, 1, kTechGroupCount>>;
+
+// The program-wide tables: for calendar years after 2014, in 2014 and before
+// 2014. A scenario's regime-growth user data file replaces entries of
+// REGG_TAB.
+RegGrowthTable& REGG_TAB();
+RegGrowthTable& REGG_TAB_2014();
+RegGrowthTable& REGG_TAB_PRE2014();
+RegFracCoefTable& REGFRAC_COEF();
+
+// Puts the built-in values of the three regime-growth tables and of the
+// polynomial coefficients back (before each input file, so that a regime-
+// growth file read for one input file does not change the next).
+void Reset_RegimeGrowth_Defaults();
+
+// Coefficient k (1..4) of regime r, read through the reversed storage order.
+inline float RegFracCoef(const RegFracCoefTable& t, int k, Regime r, Pollutant p, int group) {
+    return t(k, 6 - static_cast<int>(r), p, group);
+}
+
+// The regime-growth table of a calendar year.
+const RegGrowthTable& RegGrowthTableFor(int cal_year);
+
+// The regime's share (a fraction) at odometer x, interpolated linearly
+// between the bin centres of the table; 0 for evaporative HC and where the
+// bin width is 0. Below the centre of bin 1 the bin-1 value holds, beyond the
+// centre of bin 30 the bin-30 value. A group outside 1..330 is refused with
+// an error message (0).
+float RegSizeInterp(Regime r, Pollutant p, int group, float x, const RegGrowthTable& table);
+
+// The I/M regime parameters of the scenario file: whether they are valid,
+// and per row (class and fuel, see IMRegimeRowOf) the percent reductions of
+// the Very High and Super High regimes and the calendar year they start.
+struct IMRegimeRow {
+    int very_high_pct = 0;
+    int super_high_pct = 0;
+    int start_year = 2020;
+};
+inline constexpr int kIMRegimeRows = 13;
+struct IMRegimeInputs {
+    bool IMRegimeSwitch = false;
+    std::array<IMRegimeRow, kIMRegimeRows> IMRegimeParams{};  // rows 1..13 at [0..12]
+};
+// The program-wide parameters (set by the scenario-file reader and the
+// wizard).
+IMRegimeInputs& IM_REGIME_INPUTS();
+// Row 1..13 of the parameters for a class and fuel (1 petrol, 2 diesel,
+// 3 LPG); 0 when the combination has none.
+int IMRegimeRowOf(int veh_class, int fuel) noexcept;
+
+// State of the current basic-rate call of one technology group.
+struct RegimeFractionState {
+    std::array<float, 5> RegSizeFac{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // regimes 1..5 at [0..4]
+    float TONORMALS = 0.0f;  // share moved to Normal at the last age and pollutant
+    RegFracTable REGFRAC_TAB;  // normalised table fractions, never reduced
+};
+RegimeFractionState& REGIME_FRACTION_STATE();
+
+// Sets the regime-size factors for the calendar year, class (1..21) and fuel
+// (1..3). With REGF set, writes the factors to diagnostic unit 8288.
+void Set_RegSizeFac(int cal_year, int veh_class, int fuel);
+
+// Regime fractions of group (1..330) in slot (1..10), model-year index
+// (1..76), pollutant and age (1..45) at odometer x, into REGFRAC(., age,
+// pollutant) and REGFRAC_TAB, with TONORMALS and the first ages of negative
+// Normal fractions. step_odometer is the age's odometer before the repair
+// reset (diagnostics only). With REGF set, writes units 8289 to 8291.
+void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
+                  int veh_class, int fuel, float step_odometer);
+
+}  // namespace zanto::engine

@@ -1,0 +1,85 @@
+// The calendar-year and area starts of a run.
+#include "engine/run/begin_steps.hpp"
+
+#include "core/hooks.hpp"
+#include "core/messages.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/activity/population_steps.hpp"
+#include "engine/run/step_entries.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/im_schedules.hpp"
+#include "scenario/model_dims.hpp"
+
+namespace zanto::engine {
+
+namespace {
+
+bool any3(const scenario::QuilmardRptFlags& f, int file) { return f(file, 1) || f(file, 2) || f(file, 3); }
+
+}  // namespace
+
+void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("WIS_Read_Pop", pos.cal_year);
+    WIS_Read_Pop(scen, pos);
+    data::TraceStep("Area_Activity", pos.cal_year);
+    Area_Activity(scen, pos);
+    data::TraceStep("Area_Hourly_Activity", pos.cal_year);
+    Area_Hourly_Activity(scen, pos);
+    hooks::stop_check();
+    if (scen.mode == scenario::kModeTalvek) {
+        ZeroAreaResults(kLevelCalYear);
+    } else if (scen.mode == scenario::kModeQuilmard) {
+        if (any3(scen.quilmard_rpt, 3)) Print_RegFrac_Heads(scen, pos);
+        if (any3(scen.quilmard_rpt, 4)) Print_MYr_Heads(scen, pos);
+    }
+}
+
+namespace {
+
+void area_average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
+    data::TraceStep("Area_Average", pos.sub_area);
+    Area_Average(scen, pos, sched);
+}
+
+}  // namespace
+
+void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
+    // The area's odometer sums start from zero at every area.
+    AREA1_ODO_SUM().zero();
+    AREA1_ODO_AVG_SUM().zero();
+    switch (pos.area_method) {
+        case scenario::kAreaMethodAverage:
+        case scenario::kAreaMethodOneCounty:
+            area_average(scen, pos, sched);
+            break;
+        case scenario::kAreaMethodByArea:
+            if (pos.sub_area >= 1 && pos.sub_area <= kSubAreaSlots) {
+                data::TraceStep("Fuel_Fracs_From_TG");
+                Fuel_Fracs_From_TG();
+                area_average(scen, pos, sched);
+            }
+            break;
+        default:
+            ErrorMsg("Get_Area1_Average", "No area method");
+            break;
+    }
+}
+
+void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
+    // The blank form: area 0, item count -1, every item 0.
+    sched = scenario::IMAreaSched{};
+    scenario::IMAreaInitStep(scen, pos, sched);
+    Get_Area1_Average(scen, pos, sched);
+    if (scen.mode == scenario::kModeTalvek) {
+        ZeroAreaResults(kLevelArea);
+        const auto& f = scen.talvek_rpt;
+        if (f(6, 1) || f(6, 2) || f(6, 3)) Print_Tkn_Header(scen, pos);
+        if (f(5, 1)) Print_Wt(1, scen, pos);
+    } else if (scen.mode == scenario::kModeZanto) {
+        if (scen.zanto_rpt(1) || scen.zanto_rpt(2)) Print_Impacts(1, scen, pos);
+    }
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,85 @@
+// The inventory accumulators and the zeroing routines of the run's steps.
+#include "engine/run/inv_acc.hpp"
+
+#include "engine/run/step_entries.hpp"
+#include "engine/run/work_arrays.hpp"
+
+#include <algorithm>
+
+namespace zanto::engine {
+
+namespace {
+
+// Zeroes the last-index slice `level` of a table whose last dimension is the level.
+template <class T>
+void zero_level(T& table, int level) {
+    constexpr std::size_t per_level = T::count / 5;
+    float* base = table.data() + per_level * static_cast<std::size_t>(level - 1);
+    std::fill_n(base, per_level, 0.0f);
+}
+
+}  // namespace
+
+InvAccRec& InvAcc() {
+    static InvAccRec acc;
+    return acc;
+}
+
+CloseOutSet::CloseOutSet(bool cal_year) {
+    auto add = [this](int n, std::size_t size) {
+        for (int i = 0; i < n; ++i) blocks.emplace_back(size, 0.0f);
+    };
+    add(2, 693000);
+    add(12, 700);
+    add(6, 28);
+    add(2, 63000);
+    if (cal_year) add(2, 189000);
+}
+
+void CloseOutSet::zero() noexcept {
+    for (auto& b : blocks) std::fill(b.begin(), b.end(), 0.0f);
+}
+
+CloseOutSet& AreaCloseOut() {
+    static CloseOutSet set(false);
+    return set;
+}
+
+CloseOutSet& CalYearCloseOut() {
+    static CloseOutSet set(true);
+    return set;
+}
+
+void ZeroAreaResults(int level) {
+    InvAccRec& acc = InvAcc();
+    zero_level(acc.emissions, level);
+    zero_level(acc.speed_emissions, level);
+    zero_level(acc.activity, level);
+    zero_level(acc.speed_travel, level);
+    zero_level(acc.no2, level);
+}
+
+void ZeroRunArrays(const scenario::ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    const auto arrays = r.all();
+    for (int i = 0; i < 3; ++i) arrays[static_cast<std::size_t>(i)]->zero();
+    Zero_AC_Offset();
+    for (std::size_t i = 3; i < arrays.size(); ++i)
+        if (arrays[i] != &r.AGE_WORK_B) arrays[i]->zero();
+    if (scenario::IsTalvekMode(scen)) CalYearCloseOut().zero();
+}
+
+void ZeroAreaAccum(const scenario::ScenRec& scen) {
+    if (scenario::IsTalvekMode(scen)) AreaCloseOut().zero();
+}
+
+void ZeroMYWork(const scenario::ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    if (scenario::IsZantoMode(scen)) r.EXH_CF_WORK_Z.zero();
+    else r.EXH_CF_WORK.zero();
+    for (RunArray* a : {&r.EVAP_CF_WORK, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_WORK, &r.TG_BER_POST_IM})
+        a->zero();
+    Zero_CF_ModelYear_Work();
+}
+
+}  // namespace zanto::engine

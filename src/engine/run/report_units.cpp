@@ -1,0 +1,160 @@
+// The report units of each scenario type and their opening.
+#include "engine/run/report_units.hpp"
+
+#include "core/channels.hpp"
+#include "core/events.hpp"
+#include "core/files.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "scenario/log_handlers.hpp"
+#include "scenario/scen_list.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr ReportUnit kTalvekUnits[] = {
+    {31, ".tvk", false}, {33, ".csv", false}, {34, ".bcd.csv", false},
+    {35, ".ctf", false}, {11, ".wt", false},  {36, ".tkn.csv", false},
+};
+constexpr ReportUnit kZantoUnits[] = {
+    {21, ".bin", true}, {22, ".erp", false}, {23, ".rts", false}, {24, ".rtl.csv", false},
+};
+constexpr ReportUnit kQuilmardUnits[] = {
+    {51, ".out", false}, {52, ".cyw", false}, {-1, ".rgN", false}, {-1, ".myN", false},
+};
+constexpr ReportUnit kRegFamily[] = {
+    {61, ".rg1", false}, {62, ".rg2", false}, {63, ".rg3", false},
+    {64, ".rg4", false}, {65, ".rg5", false}, {66, ".rg6", false},
+};
+constexpr ReportUnit kMyFamily[] = {{53, ".my1", false}, {54, ".my2", false}};
+
+constexpr int kShellUnits[] = {8,  9,  10, 11, 12, 16, 17, 18, 21, 22, 23, 24, 31, 33, 34,
+                               35, 36, 51, 52, 53, 54, 61, 62, 63, 64, 65, 66, 71, 72};
+
+// Units opened as binary report files.
+std::mutex g_binary_mu;
+std::set<int> g_binary_units;
+
+bool is_log_unit(int unit) { return unit == kFileLogUnit || unit == kMainLogUnit; }
+
+// The path as it names a file: absolute and without "." and ".." parts.
+std::filesystem::path normal_path(std::string_view name) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec);
+    if (ec) p = std::filesystem::path(std::string(name));
+    return p.lexically_normal();
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+    if (normal_path(a) == normal_path(b)) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(std::string(a), std::string(b), ec) && !ec;
+}
+
+}  // namespace
+
+std::span<const ReportUnit> ReportUnitTable(int mode) {
+    switch (mode) {
+        case scenario::kModeTalvek: return kTalvekUnits;
+        case scenario::kModeZanto: return kZantoUnits;
+        case scenario::kModeQuilmard: return kQuilmardUnits;
+        default: return {};
+    }
+}
+
+std::span<const ReportUnit> RegressionFamily() { return kRegFamily; }
+std::span<const ReportUnit> ModelYearFamily() { return kMyFamily; }
+std::span<const int> ShellUnitList() { return kShellUnits; }
+
+std::string ReportFileName(std::string_view scen_file, std::string_view extension) {
+    std::string name(TrimRight(StripExtension(TrimRight(scen_file))));
+    name += TrimRight(extension);
+    return name;
+}
+
+std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen) {
+    std::vector<ReportUnit> units;
+    auto any3 = [](const auto& flags, int file) {
+        return flags(file, 1) || flags(file, 2) || flags(file, 3);
+    };
+    if (scenario::IsTalvekMode(scen)) {
+        for (int i = 1; i <= 6; ++i)
+            if (any3(scen.talvek_rpt, i)) units.push_back(kTalvekUnits[i - 1]);
+    } else if (scenario::IsZantoMode(scen)) {
+        for (int i = 1; i <= 4; ++i)
+            if (scen.zanto_rpt(i)) units.push_back(kZantoUnits[i - 1]);
+    } else if (scenario::IsQuilmardMode(scen)) {
+        for (int i = 1; i <= 2; ++i)
+            if (any3(scen.quilmard_rpt, i)) units.push_back(kQuilmardUnits[i - 1]);
+        if (any3(scen.quilmard_rpt, 3)) units.insert(units.end(), std::begin(kRegFamily), std::end(kRegFamily));
+        if (any3(scen.quilmard_rpt, 4)) units.insert(units.end(), std::begin(kMyFamily), std::end(kMyFamily));
+    }
+    return units;
+}
+
+void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary) {
+    if (UnitIsOpen(unit)) return;
+    std::string full(TrimRight(base_name));
+    full += TrimRight(extension);
+    // A name cut to fit could name another file: refuse it instead.
+    int status = full.size() > kReportNameLength ? ENAMETOOLONG : 0;
+    // Opened for writing: an existing file is replaced, so no old tail stays.
+    if (status == 0) status = channels().open(unit, full, OpenMode::Write);
+    if (status != 0) {
+        FatalErrorMsg("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
+                                               "\" for output.");
+    }
+    {
+        std::lock_guard guard(g_binary_mu);
+        if (binary) g_binary_units.insert(unit);
+        else g_binary_units.erase(unit);
+    }
+    PostEventText(503, TrimRight(extension), scenario::LogScen);
+}
+
+void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen) {
+    const std::string base = StripExtension(TrimRight(scen_file));
+    for (const ReportUnit& u : WantedReportUnits(scen)) OpenReportUnit(u.unit, base, u.extension, u.binary);
+    if (!scenario::IsTalvekMode(scen)) scen.talvek_rpt.fill(false);
+    if (!scenario::IsZantoMode(scen)) scen.zanto_rpt.fill(false);
+    if (!scenario::IsQuilmardMode(scen)) scen.quilmard_rpt.fill(false);
+}
+
+std::string FindSelfOverwrite(std::string_view scen_file) {
+    const std::string input(TrimRight(scen_file));
+    const std::string log = ReportFileName(input, ".log");
+    if (same_file(log, input)) return log;
+    for (const scenario::ScenRec& scen : scenario::ScenList()) {
+        for (const ReportUnit& u : WantedReportUnits(scen)) {
+            const std::string name = ReportFileName(input, u.extension);
+            if (same_file(name, input)) return name;
+        }
+    }
+    return {};
+}
+
+bool ReportUnitIsBinary(int unit) {
+    std::lock_guard guard(g_binary_mu);
+    return g_binary_units.count(unit) > 0 && UnitIsOpen(unit);
+}
+
+void CloseReportUnits() {
+    for (int unit : kShellUnits)
+        if (!is_log_unit(unit) && UnitIsOpen(unit)) channels().close(unit);
+    std::lock_guard guard(g_binary_mu);
+    g_binary_units.clear();
+}
+
+void FlushReportUnits() {
+    for (int unit : kShellUnits)
+        if (UnitIsOpen(unit)) channels().flush(unit);
+}
+
+}  // namespace zanto::engine

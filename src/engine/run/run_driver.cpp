@@ -1,0 +1,436 @@
+// The calculation thread, the batch loop and the input-file run loop.
+#include "engine/run/run_driver.hpp"
+
+#include "core/hooks.hpp"
+#include "core/logs.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/reset.hpp"
+#include "data/step_trace.hpp"
+#include "engine/run/begin_steps.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/report_units.hpp"
+#include "engine/run/run_status.hpp"
+#include "engine/run/scenario_prep.hpp"
+#include "engine/run/step_dispatch.hpp"
+#include "engine/run/step_entries.hpp"
+#include "engine/run/step_iterators.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "platform/platform.hpp"
+#include "platform/thread.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/command_line.hpp"
+#include "scenario/log_handlers.hpp"
+#include "scenario/model_dims.hpp"
+#include "scenario/scen_file_reader.hpp"
+#include "scenario/scen_list.hpp"
+
+#include <filesystem>
+#include <mutex>
+
+namespace zanto::engine {
+
+namespace {
+
+using scenario::ScenRec;
+
+// Run-log events of the input files and of a stop.
+constexpr int kEvFileStart = 201;
+constexpr int kEvFileEnd = 202;
+constexpr int kEvBatchEnd = 203;
+constexpr int kEvStopRequested = 204;
+constexpr int kEvStopCaught = 205;
+
+std::mutex g_file_mu;
+std::string g_current_file;
+
+std::mutex g_tally_mu;
+BatchTally g_tally;
+int g_failed_total = 0;
+
+// Set on the thread that runs the calculation body.
+thread_local bool t_on_calc = false;
+// Set once the body has told the main window that the run is over.
+std::atomic<bool> g_body_done{true};
+
+platform::CalcThread& calc_thread() {
+    static platform::CalcThread t;
+    return t;
+}
+
+void set_current_file(std::string_view name) {
+    std::lock_guard guard(g_file_mu);
+    g_current_file = std::string(TrimRight(name));
+}
+
+void count_file(FileOutcome outcome) {
+    std::lock_guard guard(g_tally_mu);
+    if (outcome == FileOutcome::Run) {
+        ++g_tally.run;
+    } else {
+        ++g_tally.failed;
+        ++g_failed_total;
+    }
+}
+
+// A stop point of the run loop, numbered for the step trace.
+void stop_point(int n) {
+    data::TraceStep("StopPoint", n);
+    StopCheck();
+}
+
+// The area I/M schedule of the area in hand.
+scenario::IMAreaSched& area_sched() {
+    static scenario::IMAreaSched sched;
+    return sched;
+}
+
+void log_line(std::string_view text) { LogLine(text); }
+
+// Clears the class-level work of the scenario type.
+void zero_class_work(const ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    if (scenario::IsZantoMode(scen)) {
+        for (RunArray* a : {&r.ZN_RATE_A, &r.ZN_RATE_B, &r.ZN_TAB_A, &r.ZN_TAB_B, &r.ZN_TAB_C, &r.ZN_TAB_D,
+                            &r.ZN_CLASS_A, &r.ZN_CLASS_B, &r.ZN_CLASS_C, &r.ZN_CLASS_FUEL})
+            a->zero();
+    } else if (scenario::IsQuilmardMode(scen)) {
+        for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F, &r.QM_TG_A,
+                            &r.QM_TG_B, &r.QM_TG_C, &r.QM_MY_AUX, &r.QM_CY_A, &r.QM_CY_B})
+            a->zero();
+        MYR_AGE_LIMIT().fill(kAgeCount);
+    } else if (scenario::IsTalvekMode(scen)) {
+        ZeroAreaResults(kLevelVehClass);
+    }
+}
+
+void model_year_level(ScenRec& scen, RunPosition& pos) {
+    stop_point(5);
+    ShowRunStatus(scen, pos);
+    ZeroMYWork(scen);
+    Check_Tech_Fracs(scen, pos);
+    const TgSlots& slots = TG_SLOTS();
+    if (slots.exh.id(1) <= 0) return;
+    StartSoakCF(scen, pos.veh_class);
+    const bool test = OptionIsSet(OptionFlag::TEST);
+    scenario::IMProgramTable& programs = scenario::IMProgTable();
+    for (int slot = 1; slot <= kRunTgSlots && slots.exh.id(slot) > 0; ++slot) {
+        pos.tg_slot = slot;
+        pos.tg = slots.exh.id(slot);
+        pos.evap_tg = false;
+        pos.fuel = Get_TG_Fuel(pos.tg, false);
+        Calc_TG_BER(scen, pos);
+        if (test) DumpTG_BER(6060, pos.veh_class, pos.model_year_index, slot, false, "After Exhaust");
+        GCF_Rates(scen, pos, programs, area_sched());
+        if (test) DumpTG_BER(6070, pos.veh_class, pos.model_year_index, slot, true, "After I_and_M");
+        ExhCF(scen, pos);
+        Talvek_Ex_TG(scen, pos);
+    }
+    pos.tg_slot = 0;
+    for (int slot = 1; slot <= kRunTgSlots && slots.evap.id(slot) > 0; ++slot) {
+        pos.tg_slot = slot;
+        pos.tg = slots.evap.id(slot);
+        pos.evap_tg = true;
+        pos.fuel = Get_TG_Fuel(pos.tg, true);
+        MonthSetup_Evap(scen, pos);
+        GCF_Rates(scen, pos, programs, area_sched());
+        EvapTempRVPCF(scen, pos);
+        Talvek_Ev_TG(scen, pos);
+    }
+    stop_point(6);
+    EndModelYearStep(scen, pos);
+}
+
+void reset_below_class(RunPosition& pos) {
+    pos.model_year = pos.model_year_index = pos.age = -1;
+    pos.tg_slot = pos.tg = pos.fuel = -1;
+    pos.evap_tg = false;
+}
+
+void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
+    reset_below_class(pos);
+    stop_point(4);
+    ShowRunStatus(scen, pos);
+    zero_class_work(scen);
+    int state = -1;
+    while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);
+    stop_point(7);
+    EndVehClassStep(scen, pos, scenario::IMProgTable());
+}
+
+void area_level(ScenRec& scen, RunPosition& pos) {
+    pos.veh_class = -1;
+    reset_below_class(pos);
+    stop_point(3);
+    ShowRunStatus(scen, pos);
+    ZeroAreaAccum(scen);
+    Begin_Area(scen, pos, area_sched());
+    for (int cls = 1; cls <= kVehClassCount; ++cls) {
+        if (!scen.veh(index_from<VehClass>(cls))) continue;
+        pos.veh_class = cls;
+        vehicle_class_level(scen, pos);
+    }
+    stop_point(8);
+    Close_Area(scen, pos);
+}
+
+void calendar_year_level(ScenRec& scen, RunPosition& pos) {
+    Begin_CY(scen, pos);
+    PostEventValRun(403, &scen, pos, scenario::LogScen);
+    ZeroRunArrays(scen);
+    const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
+    const int passes = scen.area_method == scenario::kAreaMethodByArea ? kNamedSubAreas : 1;
+    for (int i = 1; i <= passes && list.at(i) != 0; ++i) {
+        pos.area_index = i;
+        pos.sub_area = scen.area_method == scenario::kAreaMethodByArea ? list.at(i) : 0;
+        area_level(scen, pos);
+    }
+    stop_point(9);
+    Close_CY(scen, pos);
+    PostEventValRun(404, &scen, pos, scenario::LogScen);
+}
+
+// One scenario; false when it could not get its work arrays.
+bool scenario_level(ScenRec& scen, RunPosition& pos) {
+    PrepareScenRun(scen, pos);
+    stop_point(2);
+    ShowRunStatus(scen, pos);
+    PostEventValRun(502, &scen, pos, scenario::LogScen);
+    PostEventValRun(401, &scen, pos, scenario::LogScen);
+    const bool allocated = AllocRunArrays(scen);
+    if (allocated) {
+        pos.cal_year = -1;
+        while (NextCalYear(scen, pos)) calendar_year_level(scen, pos);
+    }
+    PostEventValRun(405, &scen, pos, scenario::LogScen);
+    ClearCurScen();
+    DeallocRunArrays();
+    return allocated;
+}
+
+bool file_exists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
+}  // namespace
+
+RunControlRec& RunControl() {
+    static RunControlRec c;
+    return c;
+}
+
+void RequestStop() {
+    RunControl().stop_request.store(true);
+    PostEventCb(kEvStopRequested, LogRun);
+}
+
+std::string CurrentInputFile() {
+    std::lock_guard guard(g_file_mu);
+    return g_current_file;
+}
+
+BatchTally LastBatchTally() {
+    std::lock_guard guard(g_tally_mu);
+    return g_tally;
+}
+
+int BatchExitStatus() {
+    if (const int s = ProgramExitStatus(); s != 0) return s;
+    std::lock_guard guard(g_tally_mu);
+    return g_failed_total > 0 ? 1 : 0;
+}
+
+void ResetBatchTotals() {
+    std::lock_guard guard(g_tally_mu);
+    g_tally = BatchTally{};
+    g_failed_total = 0;
+}
+
+bool LogRun(const LogEvent& event, int level) {
+    const int id = event.id;
+    if (id < kEvFileStart || id > kEvStopCaught) {
+        if (level <= 0) return true;
+        InfoMsgConLog("LogRun", "Unknown event ID: " + IntToText(id));
+        return false;
+    }
+    if (level <= 0) return true;
+    const std::string name(TrimRight(event.message));
+    switch (id) {
+        case kEvFileStart:
+            log_line("Logging for scenario file: " + name);
+            break;
+        case kEvFileEnd:
+            log_line("");
+            log_line("Finishing scenario file " + TimeStamp19());
+            if (MainLogIsCurrent()) log_line("File: " + name);
+            break;
+        case kEvBatchEnd:
+            if (event.run_position.scenario >= 2 || level == 3)
+                log_line("Finished " + IntToText(event.run_position.scenario) + " input files.");
+            break;
+        case kEvStopRequested:
+            log_line("");
+            log_line("Requested user STOP " + TimeStamp19());
+            break;
+        default:
+            log_line("");
+            log_line("Caught user STOP " + TimeStamp19());
+            break;
+    }
+    return true;
+}
+
+FileOutcome RunInputFile(std::string_view file_name) {
+    // The report files are named after the file being run.
+    set_current_file(file_name);
+    if (!scenario::Read_Scenario_File(file_name)) {
+        // Nothing of the file may stay open or half in memory.
+        CloseAllUnits();
+        return FileOutcome::Failed;
+    }
+    if (const std::string clash = FindSelfOverwrite(file_name); !clash.empty()) {
+        ErrorMsg("RunInputFile", "Output file \"" + clash + "\" would overwrite its own input file; \"" +
+                                     std::string(TrimRight(file_name)) + "\" is not run.");
+        CloseAllUnits();
+        return FileOutcome::Failed;
+    }
+    PostEventCb(501, scenario::LogScen);
+    stop_point(1);
+    scenario::IMCountPrograms(scenario::IMProgTable());
+    RunPosition pos = RunPositionTemplate();
+    ScenRec* scen = nullptr;
+    bool all_ran = true;
+    pos.scenario = -1;
+    while (NextRunScenario(scen, pos)) all_ran = scenario_level(*scen, pos) && all_ran;
+    CloseAllUnits();
+    return all_ran ? FileOutcome::Run : FileOutcome::Failed;
+}
+
+void StopCheck() {
+    if (!RunControl().stop_request.load()) return;
+    if (!t_on_calc && !calc_thread().is_current()) return;
+    if (RunControl().quit_request.load()) throw hooks::RunStopped{};
+    DeallocRunArrays();
+    CloseReportUnits();
+    PostEventCb(kEvStopCaught, LogRun);
+    {
+        std::lock_guard guard(message_lock());
+        CloseScenLog();
+    }
+    ClearCurScen();
+    ShowRunStatus(RunState::Stop, RunPositionTemplate());
+    {
+        std::lock_guard guard(g_tally_mu);
+        g_tally.stopped = true;
+    }
+    g_body_done.store(true);
+    platform::shell().send_command(platform::kCmdRunFinished);
+    throw hooks::RunStopped{};
+}
+
+void CloseAllUnits() {
+    DeallocRunArrays();
+    CloseReportUnits();
+    scenario::ResetScenSet();
+    ClearCurScen();
+}
+
+void ZaziZizuzo() {
+    InfoMsgCon("", "Processing input files...");
+    {
+        std::lock_guard guard(g_tally_mu);
+        g_tally = BatchTally{};
+    }
+    scenario::BatchListRec& batch = scenario::BatchList();
+    while (!batch.empty()) {
+        ShowRunStatus(RunState::Running, RunPositionTemplate());
+        const std::optional<std::string> entry = batch.take_first();
+        if (!entry) break;
+        const std::string name(TrimRight(*entry));
+        if (!file_exists(name)) {
+            WarningMsg("ZaziZizuzo", "Missing file: \"" + name + "\"");
+            count_file(FileOutcome::Failed);
+            continue;
+        }
+        set_current_file(name);
+        PostEventText(kEvFileStart, name, LogRun);
+        const std::string log_name = ReportFileName(name, ".log");
+        if (std::filesystem::path(log_name).lexically_normal() == std::filesystem::path(name).lexically_normal()) {
+            ErrorMsg("ZaziZizuzo", "Log file \"" + log_name + "\" would overwrite its own input file; \"" + name +
+                                       "\" is not run.");
+            count_file(FileOutcome::Failed);
+            PostEventText(kEvFileEnd, name, LogRun);
+            continue;
+        }
+        OpenScenLog(name);
+        PostEventText(kEvFileStart, name, LogRun);
+        data::Reset_All_ProgData();
+        count_file(RunInputFile(name));
+        PostEventText(kEvFileEnd, name, LogRun);
+        {
+            std::lock_guard guard(message_lock());
+            CloseScenLog();
+        }
+        PostEventText(kEvFileEnd, name, LogRun);
+    }
+    set_current_file("");
+    ShowRunStatus(RunState::Finished, RunPositionTemplate());
+    RunPosition payload = RunPositionTemplate();
+    payload.scenario = LastBatchTally().run;
+    PostEventRun(kEvBatchEnd, payload, LogRun);
+    g_body_done.store(true);
+    platform::shell().send_command(platform::kCmdRunFinished);
+}
+
+bool RunCalcBody() {
+    InstallRunHooks();
+    const bool outer = t_on_calc;
+    t_on_calc = true;
+    g_body_done.store(false);
+    const bool ok = RunCalcThreadBody(ZaziZizuzo);
+    g_body_done.store(true);
+    t_on_calc = outer;
+    return ok;
+}
+
+bool RunFiles() {
+    InstallRunHooks();
+    if (scenario::BatchList().empty()) return false;
+    if (CalcThreadActive()) {
+        ErrorMsg("Run files", "Previous thread still running!");
+        return false;
+    }
+    platform::CalcThread& t = calc_thread();
+    t.join();
+    g_body_done.store(false);
+    if (!t.create_suspended([] { RunCalcBody(); })) {
+        g_body_done.store(true);
+        ErrorMsg("Run files", "Create thread failed!");
+        return false;
+    }
+    t.set_priority(scenario::program_settings().run_priority);
+    RunControl().stop_request.store(false);
+    t.resume();
+    return true;
+}
+
+bool CalcThreadActive() { return calc_thread().active() && !g_body_done.load(); }
+
+void WaitForCalcThread() { calc_thread().join(); }
+
+void InstallRunHooks() {
+    hooks::CoreHooks& h = hooks::core_hooks();
+    h.stop_check = StopCheck;
+    h.on_calc_thread = [] { return t_on_calc || calc_thread().is_current(); };
+    h.close_run_files = [] {
+        DeallocRunArrays();
+        CloseReportUnits();
+        ClearCurScen();
+    };
+}
+
+}  // namespace zanto::engine

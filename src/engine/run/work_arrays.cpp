@@ -1,0 +1,205 @@
+// The run work arrays: shapes by scenario type, allocation and release.
+#include "engine/run/work_arrays.hpp"
+
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "engine/run/step_entries.hpp"
+#include "scenario/model_dims.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace zanto::engine {
+
+namespace {
+
+float* default_allocator(std::size_t count, std::string_view) {
+    return new (std::nothrow) float[count];
+}
+
+RunArrayAllocator g_allocator = default_allocator;
+
+// The array whose allocation failed last, for the message.
+const RunArray* g_failed = nullptr;
+
+using E = RunArray::Extent;
+
+// Allocates one array; false (and remembers it) when it cannot be had.
+bool alloc(RunArray& a, std::initializer_list<E> extents) {
+    if (a.allocate(extents)) return true;
+    g_failed = &a;
+    return false;
+}
+
+bool alloc_every_type() {
+    RunArrays& r = RUN_ARRAYS();
+    const std::initializer_list<E> ber = {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
+    return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_WORK, ber) && alloc(r.TG_BER_POST_IM, ber) &&
+           alloc(r.AGE_WORK_A, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
+           alloc(r.AGE_WORK_B, {{1, kAgeCount}, {1, 5}, {1, 10}});
+}
+
+// The evaporative and soak arrays; `t` is the temperature count of a ZANTO
+// scenario, 0 for the other types.
+bool alloc_evap_soak(bool zanto, int t) {
+    RunArrays& r = RUN_ARRAYS();
+    const bool ok = zanto ? alloc(r.EVAP_CF_WORK, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
+                          : alloc(r.EVAP_CF_WORK, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
+    if (!ok) return false;
+    const int hours = zanto ? 37 : kHourCount;
+    if (!alloc(r.SOAK_CF_WORK, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.SOAK_HR_WORK, {{1, hours}, {1, 10}}))
+        return false;
+    const int slots = zanto ? t : kHourCount;
+    for (RunArray* a : {&r.EVAP_HR_A, &r.EVAP_HR_B, &r.EVAP_HR_C, &r.EVAP_HR_D})
+        if (!alloc(*a, {{1, 3}, {1, slots}, {1, 5}, {1, 10}})) return false;
+    return true;
+}
+
+bool alloc_quilmard() {
+    RunArrays& r = RUN_ARRAYS();
+    for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F})
+        if (!alloc(*a, {{1, 76}, {1, 11}, {1, 10}})) return false;
+    for (RunArray* a : {&r.QM_TG_A, &r.QM_TG_B, &r.QM_TG_C})
+        if (!alloc(*a, {{1, 10}, {1, 11}, {1, 10}, {1, 76}})) return false;
+    if (!alloc(r.QM_MY_AUX, {{1, 20}, {1, 76}})) return false;
+    for (RunArray* a : {&r.QM_CY_A, &r.QM_CY_B})
+        if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, kAgeCount}, {1, 76}})) return false;
+    return true;
+}
+
+bool alloc_zanto(const scenario::ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    const int ns = std::max(scen.speed_count, 0);
+    const int s = std::max(ns, 35);
+    const int s30 = std::max(ns, 30);
+    const int t = std::max(scen.temp_count, 0);
+    const int h = std::max(scen.rh_count, 0);
+    for (RunArray* a : {&r.ZN_RATE_A, &r.ZN_RATE_B})
+        if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 11}, {1, 4}})) return false;
+    for (RunArray* a : {&r.ZN_TAB_A, &r.ZN_TAB_B, &r.ZN_TAB_C, &r.ZN_TAB_D})
+        if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 4}})) return false;
+    for (RunArray* a : {&r.ZN_CLASS_A, &r.ZN_CLASS_B, &r.ZN_CLASS_C})
+        if (!alloc(*a, {{1, 28}, {1, 4}})) return false;
+    if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
+    for (RunArray* a : {&r.ZN_PROC_A, &r.ZN_PROC_B})
+        if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
+    if (!alloc(r.EXH_CF_WORK_Z, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
+    if (!alloc_evap_soak(true, t)) return false;
+    // "RTS" and "RTL" are rate report options 3 and 4.
+    if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
+    return alloc(r.ZN_RPT_A, {{1, t}, {1, h}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
+           alloc(r.ZN_RPT_B, {{1, t}, {1, 18}, {1, 22}, {1, 28}, {1, 5}}) &&
+           alloc(r.ZN_RPT_C, {{1, t}, {1, 5}, {1, 28}, {1, 5}}) &&
+           alloc(r.ZN_RPT_D, {{5, 4}, {1, t}, {1, 28}, {1, 5}}) &&
+           alloc(r.ZN_RPT_E, {{1, 6}, {1, 28}, {1, 5}}) &&
+           alloc(r.ZN_RPT_F, {{1, t}, {1, 16}, {1, 28}, {1, 5}});
+}
+
+}  // namespace
+
+bool RunArray::allocate(std::initializer_list<Extent> extents) {
+    release();
+    std::size_t n = 1;
+    int d = 0;
+    for (const Extent& e : extents) {
+        ext_[static_cast<std::size_t>(d++)] = e;
+        n *= static_cast<std::size_t>(std::max(e.count, 0));
+    }
+    rank_ = d;
+    // An array with an empty dimension still counts as allocated.
+    float* p = g_allocator(std::max<std::size_t>(n, 1), name_);
+    if (!p) {
+        rank_ = 0;
+        return false;
+    }
+    data_.reset(p);
+    size_ = n;
+    return true;
+}
+
+void RunArray::release() noexcept {
+    data_.reset();
+    size_ = 0;
+    rank_ = 0;
+    clean_ = false;
+}
+
+void RunArray::zero() noexcept {
+    if (data_ && !clean_) std::fill_n(data_.get(), size_, 0.0f);
+    clean_ = data_ != nullptr;
+}
+
+std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
+    std::size_t off = 0, stride = 1;
+    std::size_t d = 0;
+    for (int i : idx) {
+        const Extent& e = ext_[d++];
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) {
+            std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n",
+                         static_cast<int>(name_.size()), name_.data(), i, d);
+            std::abort();
+        }
+#endif
+        off += static_cast<std::size_t>(i - e.lo) * stride;
+        stride *= static_cast<std::size_t>(e.count);
+    }
+    return off;
+}
+
+std::array<RunArray*, 44> RunArrays::all() noexcept {
+    return {&TG_BER_NO_IM, &TG_BER_WORK, &TG_BER_POST_IM, &EVAP_CF_WORK, &SOAK_CF_WORK, &SOAK_HR_WORK,
+            &EVAP_HR_A,    &EVAP_HR_B,   &EVAP_HR_C,      &EVAP_HR_D,    &AGE_WORK_A,   &EXH_CF_WORK,
+            &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
+            &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,
+            &ZN_RATE_A,    &ZN_RATE_B,   &ZN_TAB_A,       &ZN_TAB_B,     &ZN_TAB_C,     &ZN_TAB_D,
+            &ZN_CLASS_A,   &ZN_CLASS_B,  &ZN_CLASS_C,     &ZN_CLASS_FUEL, &ZN_PROC_A,   &ZN_PROC_B,
+            &ZN_RPT_A,     &ZN_RPT_B,    &ZN_RPT_C,       &ZN_RPT_D,     &ZN_RPT_E,     &ZN_RPT_F,
+            &EXH_CF_WORK_Z, &AGE_WORK_B};
+}
+
+RunArrays& RUN_ARRAYS() {
+    static RunArrays arrays;
+    return arrays;
+}
+
+bool AllocRunArrays(const scenario::ScenRec& scen) {
+    g_failed = nullptr;
+    bool ok = alloc_every_type();
+    if (ok) Alloc_AC_Offset(scen);
+    if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
+        ok = alloc(RUN_ARRAYS().EXH_CF_WORK, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
+             alloc_evap_soak(false, 0);
+        if (ok && scenario::IsQuilmardMode(scen)) ok = alloc_quilmard();
+    } else if (ok && scenario::IsZantoMode(scen)) {
+        ok = alloc_zanto(scen);
+    }
+    if (ok) return true;
+    const std::string array(g_failed ? g_failed->name() : std::string_view("?"));
+    DeallocRunArrays();
+    ErrorMsg("AllocRunArrays", "Not enough memory for the work array " + array + " of scenario " +
+                                   IntToText(scen.scen_no) + "; the scenario is not run.");
+    return false;
+}
+
+void DeallocRunArrays() noexcept {
+    RunArrays& r = RUN_ARRAYS();
+    for (RunArray* a : r.all()) {
+        a->release();
+        if (a == &r.AGE_WORK_B) Free_AC_Offset();
+    }
+}
+
+std::size_t RunArraysBytes() noexcept {
+    std::size_t n = 0;
+    for (RunArray* a : RUN_ARRAYS().all()) n += a->bytes();
+    return n;
+}
+
+void SetRunArrayAllocator(RunArrayAllocator allocator) noexcept {
+    g_allocator = allocator ? allocator : default_allocator;
+}
+
+}  // namespace zanto::engine

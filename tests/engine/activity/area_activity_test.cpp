@@ -1,0 +1,195 @@
+// Tests of the daily activity, the hourly idle time, the speed-fraction
+// lookup and the area averages of the territory.
+#include "engine/pop_fixture.hpp"
+
+#include "data/climate_tables.hpp"
+#include "data/default_tables.hpp"
+#include "data/hourly_profiles.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/activity/speed_fractions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zanto::test {
+namespace {
+
+class AreaActivityTest : public PopFixture {};
+
+VehClass C(int v) { return index_from<VehClass>(v); }
+Fuel F(int f) { return index_from<Fuel>(f); }
+
+TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
+    build_year(2010);
+    const auto& st = data::AREA_STARTS();
+    const auto& vkt = data::AREA_VKT();
+    const auto& idle = data::AREA_IDLE();
+    const auto& odo = data::ODO_AGE();
+    const auto& trips = data::STARTS_PER_DAY();
+    const auto& pct = data::HOURLY_VKT_PCT();
+    int checked = 0;
+    for (int v = 1; v <= 16; ++v)
+        for (int f = 1; f <= 3; ++f)
+            for (int a = 1; a <= 45; a += 11) {
+                const float p = pop(a, v, f);
+                float hs = 0.0f, hv = 0.0f, hi = 0.0f, ps = 0.0f, pv = 0.0f;
+                for (int h = 1; h <= 24; ++h) {
+                    hs += st(a, h, C(v), F(f), 43);
+                    hv += vkt(h, a, C(v), F(f), 43);
+                    hi += idle(a, h, C(v), F(f), 43);
+                    ps += pct(h, C(v), F(f), 1);
+                    pv += pct(h, C(v), F(f), 2);
+                }
+                const float tol = 1e-4f * std::max(1.0f, st(a, 25, C(v), F(f), 43));
+                EXPECT_NEAR(hs, st(a, 25, C(v), F(f), 43), tol);
+                EXPECT_NEAR(st(a, 25, C(v), F(f), 43), trips(a, F(f), C(v), 43) * p * ps / 100.0f, tol);
+                const float driven = a == 1 ? odo(1, F(f), C(v), 43) : odo(a, F(f), C(v), 43) - odo(a - 1, F(f), C(v), 43);
+                const float day = driven * 10000.0f / 365.0f * p * pv / 100.0f;
+                EXPECT_NEAR(vkt(25, a, C(v), F(f), 43), day, 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hv, vkt(25, a, C(v), F(f), 43), 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hi, idle(a, 25, C(v), F(f), 43), 1e-4f * std::max(1.0f, hi));
+                // Idle is a rate per vehicle: every age alike.
+                EXPECT_EQ(idle(a, 25, C(v), F(f), 43), idle(1, 25, C(v), F(f), 43));
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+    // Territory totals carry vehicles, travel and idle.
+    float total_vkt = 0.0f, total_idle = 0.0f;
+    for (int v = 1; v <= 16; ++v)
+        for (int a = 1; a <= 45; ++a) {
+            total_vkt += vkt(25, a, C(v), Fuel::All, 43);
+            total_idle += idle(a, 25, C(v), Fuel::Petrol, 43);
+        }
+    EXPECT_GT(total_vkt, 0.0f);
+    EXPECT_GT(total_idle, 0.0f);
+    // The all-fuel idle slot and the spare sub-area stay 0.
+    EXPECT_EQ(idle(1, 25, VehClass::PC, Fuel::All, 43), 0.0f);
+    EXPECT_EQ(st(1, 25, VehClass::PC, Fuel::Petrol, 70), 0.0f);
+}
+
+TEST_F(AreaActivityTest, IdleFollowsStartsPerVehicle) {
+    // Doubling the trips of one class and fuel doubles its idle time.
+    build_year(2010);
+    int cls = 0, fuel = 0;
+    for (int v = 1; v <= 16 && cls == 0; ++v)
+        for (int f = 1; f <= 3 && cls == 0; ++f)
+            if (data::AREA_IDLE()(3, 25, C(v), F(f), 43) > 0.0f) cls = v, fuel = f;
+    ASSERT_GT(cls, 0);
+    const float before = data::AREA_IDLE()(3, 25, C(cls), F(fuel), 43);
+    auto& trips = data::STARTS_PER_DAY();
+    for (int a = 1; a <= 45; ++a) trips(a, F(fuel), C(cls), 43) *= 2.0f;
+    build_year(2010);
+    EXPECT_NEAR(data::AREA_IDLE()(3, 25, C(cls), F(fuel), 43), 2.0f * before, 1e-5f * before);
+}
+
+// Every hour and class: bins 1..18 over the three grades sum to 1, or all 0.
+void expect_normalised(int sub_area) {
+    const auto& sf = engine::SPDFRAC_SUB();
+    for (int v = 1; v <= 21; ++v)
+        for (int h = 1; h <= 24; ++h) {
+            double s = 0.0;
+            for (int g = 1; g <= 3; ++g) {
+                for (int b = 1; b <= 18; ++b) s += sf(b, h, C(v), g, sub_area);
+                EXPECT_EQ(sf(91, h, C(v), g, sub_area), 5.0f);
+            }
+            EXPECT_TRUE(std::fabs(s - 1.0) < 1e-5 || s == 0.0) << sub_area << " " << v << " " << h << " " << s;
+        }
+}
+
+TEST_F(AreaActivityTest, SpeedFractionsOfEveryHourSumToOneOrZero) {
+    for (int year : {1997, 2010, 2011, 2014, 2016, 2017, 2040}) {
+        RunPosition p = step_for(year);
+        engine::Get_SFrac(scen, p, 43);
+        expect_normalised(43);
+    }
+    // A sub-area without records takes the fallback table.
+    RunPosition p = step_for(2010);
+    engine::Get_SFrac(scen, p, 12);
+    expect_normalised(12);
+    EXPECT_GT(engine::SPDFRAC_SUB()(5, 8, VehClass::PC, 1, 12), 0.0f);
+}
+
+TEST_F(AreaActivityTest, EarlyYearsTakeThe2010Records) {
+    RunPosition p = step_for(1997);
+    engine::Get_SFrac(scen, p, 43);
+    // Record 19 is the first of 2010 (period ending at clock hour 6, grade 1).
+    const auto& r = data::SPEED_DIST()(19);
+    ASSERT_EQ(std::lround(r.calendar_year), 2010);
+    const int col = engine::SPEED_CLASS_COLUMN(VehClass::PC);
+    float sum = 0.0f;
+    for (int b = 1; b <= 18; ++b) sum += r.value(b + 1, col);
+    ASSERT_GT(sum, 0.0f);
+    for (int b = 1; b <= 18; ++b)
+        EXPECT_NEAR(engine::SPDFRAC_SUB()(b, 1, VehClass::PC, 1, 43), r.value(b + 1, col) / sum, 1e-6f) << b;
+    EXPECT_EQ(engine::SPDFRAC_SUB()(1, 1, VehClass::PC, 2, 43), 0.0f);
+}
+
+TEST_F(AreaActivityTest, ByAreaAverageEqualsItsSubArea) {
+    scen.area_method = scenario::kAreaMethodByArea;
+    build_year(2010);
+    RunPosition p = step_for(2010);
+    p.area_method = scen.area_method;
+    const auto& list = scenario::AreaLoopList();
+    ASSERT_EQ(list.count, 1);
+    p.area_index = 1;
+    p.sub_area = list.at(1);
+    scenario::IMAreaSched sched;
+    sched.item_count = 1;
+    sched.item(1).start_year = 2000;
+    engine::Area_Average(scen, p, sched);
+    EXPECT_TRUE(bit_equal(engine::AREA1_POP(), [] {
+        engine::AreaAgePop t;
+        std::copy_n(&data::ALL_AREA_AGE_POP()(1, VehClass::PC, Fuel::Petrol, 43), t.size(), t.data());
+        return t;
+    }()));
+    EXPECT_EQ(engine::AREA1_VKT()(25, 5, VehClass::PC, Fuel::All), data::AREA_VKT()(25, 5, VehClass::PC, Fuel::All, 43));
+    EXPECT_EQ(engine::AREA1_IDLE()(5, 9, VehClass::PC, Fuel::Diesel), data::AREA_IDLE()(5, 9, VehClass::PC, Fuel::Diesel, 43));
+    // The By-Area method never sets the I/M flag.
+    EXPECT_EQ(engine::Area1().im_flag, 0.0f);
+    // Speed fractions: the sub-area's, normalised again, codes copied.
+    const auto& avg = engine::SPDFRAC_AVG();
+    const auto& sf = engine::SPDFRAC_SUB();
+    for (int b = 1; b <= 18; ++b) EXPECT_NEAR(avg(b, 8, VehClass::PC, 1), sf(b, 8, VehClass::PC, 1, 43), 1e-6f);
+    EXPECT_EQ(avg(91, 8, VehClass::PC, 1), 5.0f);
+    // Travel-weighted temperature of one sub-area is its profile.
+    EXPECT_NEAR(engine::AREA1_TEMP()(14, Season::Jul), data::TEMP_PROFILE()(14, Season::Jul, 43), 1e-3f);
+}
+
+TEST_F(AreaActivityTest, AverageMethodSeasonsAndImFlag) {
+    build_year(2010);
+    RunPosition p = step_for(2010);
+    p.season = 13;
+    scenario::IMAreaSched sched;
+    sched.item_count = 1;
+    sched.item(1).start_year = 2005;
+    engine::Area_Average(scen, p, sched);
+    EXPECT_EQ(engine::AREA1_FUEL_SEASON()(Season::NA13), 1.0f);
+    EXPECT_EQ(engine::Area1().im_flag, 1.0f);
+    sched.item(1).start_year = 2011;
+    p.season = 15;
+    engine::Area_Average(scen, p, sched);
+    EXPECT_EQ(engine::Area1().im_flag, 0.0f);
+    // The territory has summer fuel (class 1) in every month; slot 15 stays 0.
+    EXPECT_NEAR(engine::AREA1_FUEL_SEASON()(Season::Jan), 1.0f, 1e-5f);
+    EXPECT_EQ(engine::AREA1_FUEL_SEASON()(Season::Annual), 0.0f);
+    // Odometer averages use population weights.
+    float w = 0.0f, s = 0.0f;
+    for (int a = 1; a <= 45; ++a) w += pop(a, 1, 4);
+    s = w * data::ODO_AGE()(7, Fuel::Petrol, VehClass::PC, 43);
+    EXPECT_NEAR(engine::AREA1_ODO()(7, Fuel::Petrol, VehClass::PC), s / std::max(1.0f, w), 1e-4f);
+}
+
+TEST_F(AreaActivityTest, FuelSeasonClassByRule) {
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(1, 43), 1);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(10, 2), 2);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(10, 5), 1);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(5, 20), 2);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(4, 38), 1);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(3, 60), 2);
+    EXPECT_EQ(engine::FUEL_SEASON_CLASS(7, 1), 1);
+}
+
+}  // namespace
+}  // namespace zanto::test

@@ -1,0 +1,102 @@
+// Array routines and the regime vocabulary: unit-sum scaling with its zero,
+// negative and NaN sums, the ratio preset, numbered labels, and the constant
+// tables of regimes, modes and classes.
+#include "engine/factors/array_utils.hpp"
+#include "engine/factors/regimes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace zanto::engine;
+using zanto::Pollutant;
+using zanto::VehClass;
+
+TEST(ArrayUtils, NormVecAndNormMat) {
+    struct C { std::vector<float> in; int n; std::vector<float> out; };
+    const C cases[] = {
+        {{2, 6}, 2, {0.25f, 0.75f}},
+        {{0, 0}, 2, {0, 0}},
+        {{1, -3}, 2, {0, 0}},            // negative sum
+        {{NAN, 1}, 2, {0, 0}},           // not a number
+        {{2, 6}, 0, {2, 6}},             // n = 0: untouched
+        {{2, 6, 9}, 2, {0.25f, 0.75f, 9}},  // only the first n
+        {{4}, 3, {1}},                   // never past the vector
+    };
+    for (const C& c : cases) {
+        std::vector<float> v = c.in;
+        NormVec(c.n, v);
+        EXPECT_EQ(v, c.out);
+    }
+    std::vector<float> block = {1, 1, 2, 4};
+    NormMat(2, 2, block);
+    EXPECT_EQ(block, (std::vector<float>{0.125f, 0.125f, 0.25f, 0.5f}));
+    NormMat(0, 2, block);
+    EXPECT_EQ(block[3], 0.5f);
+    std::array<float, 110> ratios{};
+    FillOnes10x11(3, 40, ratios);
+    for (float r : ratios) EXPECT_EQ(r, 1.0f);
+}
+
+TEST(ArrayUtils, NumberLabels) {
+    std::vector<std::string> texts(100, "X");
+    texts[0] = "PC";
+    texts[1] = "TAXI    ";
+    std::vector<std::string> labels;
+    NumberLabels(100, texts, 12, labels);
+    ASSERT_EQ(labels.size(), 100u);
+    EXPECT_EQ(labels[0], "01: PC      ");
+    EXPECT_EQ(labels[1], "02: TAXI    ");
+    EXPECT_EQ(labels[9].substr(0, 5), "10: X");
+    EXPECT_EQ(labels[99].substr(0, 6), "100: X");
+    NumberLabels(2, texts, 5, labels);
+    EXPECT_EQ(labels[1], "02: T");  // cut to the label width
+    std::vector<std::string> none;
+    NumberLabels(0, texts, 12, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(Regimes, VocabularyTables) {
+    EXPECT_EQ(RegimeSetOf(Regime::Normal), RegimeSet::NORM);
+    EXPECT_EQ(RegimeSetOf(Regime::Moderate), RegimeSet::MODR);
+    EXPECT_EQ(RegimeSetOf(Regime::High), RegimeSet::MODR);
+    EXPECT_EQ(RegimeSetOf(Regime::VeryHigh), RegimeSet::MODR);
+    EXPECT_EQ(RegimeSetOf(Regime::SuperHigh), RegimeSet::HIGH);
+    EXPECT_EQ(RegimeColumnText(Regime::VeryHigh), "VeryHi");
+    for (int m = 1; m <= 10; ++m)
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(m, c).size(), 8u) << m << " " << c;
+    EXPECT_EQ(BModeName(6, 3), "UC1 Strt");
+    EXPECT_EQ(BModeName(6, 2), "  PDI   ");
+    EXPECT_EQ(BModeName(10, 4), "FTP COMP");
+    EXPECT_EQ(BModeName(11, 1), "");
+
+    int calc = 0;
+    for (int p = 1; p <= 11; ++p) calc += POL_CALC(static_cast<Pollutant>(p));
+    EXPECT_EQ(calc, 8);
+    EXPECT_FALSE(POL_CALC(Pollutant::TOG));
+    EXPECT_EQ(COMP_MODE(Pollutant::EvapHC), 0);
+    EXPECT_EQ(COMP_MODE(Pollutant::CO2), 10);
+    // Modes 8 and 9 exist for PM only; evaporative HC has 1-4, 6 and 7.
+    for (int p = 1; p <= 11; ++p) {
+        const auto pol = static_cast<Pollutant>(p);
+        EXPECT_EQ(MODE_ON(8, pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(9, pol), pol == Pollutant::PM) << p;
+    }
+    const bool evap[] = {true, true, true, true, false, true, true, false, false, false};
+    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(m, Pollutant::EvapHC), evap[m - 1]) << m;
+    EXPECT_TRUE(MODE_ON(10, Pollutant::TOG));
+    EXPECT_FALSE(MODE_ON(8, Pollutant::THC));
+
+    int uc = 0;
+    for (int c = 1; c <= 21; ++c) uc += UC_CLASS(static_cast<VehClass>(c));
+    EXPECT_EQ(uc, 6);
+    EXPECT_TRUE(UC_CLASS(VehClass::MC));
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), 5);
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), 2);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Tests of the run status page: the ready, running, progress, finished and
+// stopped states with their texts, the state being a field of its own (never
+// a scenario's title), the closing text with the processor time, and the
+// descriptions a real run shows.
+#include "engine/run/run_status.hpp"
+
+#include "engine/run/scenario_prep.hpp"
+#include "engine/run_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zanto::test {
+namespace {
+
+using engine::RunState;
+
+// Records every change the page makes.
+class RecordingSink final : public engine::StatusSink {
+public:
+    void state(RunState s) override { states.push_back(s); }
+    void set_text(int control, std::string_view text) override { texts.emplace_back(control, std::string(text)); }
+    void show(int, bool) override {}
+    void set_font(int) override {}
+    void set_range(int control, int lo, int hi) override { ranges.push_back({control, lo, hi}); }
+    void set_pos(int control, int pos) override { positions.emplace_back(control, pos); }
+    void set_title(std::string_view t) override { titles.emplace_back(t); }
+
+    std::vector<RunState> states;
+    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::array<int, 3>> ranges;
+    std::vector<std::pair<int, int>> positions;
+    std::vector<std::string> titles;
+};
+
+double g_cpu = 0.0;
+
+class RunStatusTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        sink = std::make_shared<RecordingSink>();
+        engine::SetStatusSink(sink);
+        engine::SetStatusCpuClock([] { return g_cpu; });
+        g_cpu = 10.0;
+        scenario::InitScenRec(scen);
+        scen.myr.fill(false);
+        scen.myr(2019) = scen.myr(2020) = true;
+        scen.veh.fill(false);
+        scen.veh(VehClass::PC) = true;
+        scen.mode = scenario::kModeTalvek;
+    }
+    void TearDown() override {
+        engine::SetStatusSink(nullptr);
+        engine::SetStatusCpuClock(nullptr);
+        RunFixture::TearDown();
+    }
+    // A position inside area 1, class 1 of scenario n's calendar year 2020.
+    static RunPosition at_model_year(int scenario, int model_year) {
+        RunPosition pos;
+        pos.scenario = scenario;
+        pos.cal_year = 2020;
+        pos.area_index = 1;
+        pos.veh_class = 1;
+        pos.model_year = model_year;
+        return pos;
+    }
+    std::string text(int control) { return engine::StatusPageNow().texts[control]; }
+    bool visible(int control) { return engine::StatusPageNow().visible[control]; }
+
+    std::shared_ptr<RecordingSink> sink;
+    scenario::ScenRec scen;
+};
+
+TEST_F(RunStatusTest, ReadyRunningProgressFinished) {
+    const RunPosition none;
+    engine::ShowRunStatus(RunState::Ready, none);
+    EXPECT_EQ(text(engine::kCtlClassText), engine::kReadyText);
+    EXPECT_TRUE(visible(engine::kCtlClassText));
+    EXPECT_EQ(text(engine::kCtlDescription), " ");  // no file named
+
+    engine::ShowRunStatus(RunState::Running, none);
+    EXPECT_FALSE(visible(engine::kCtlClassText));
+    EXPECT_FALSE(visible(engine::kCtlMYrBar));
+
+    RunPosition pos = at_model_year(1, 2019);
+    // The starts of the area, the class and the first model year only
+    // rewrite the description.
+    for (int i = 0; i < 3; ++i) engine::ShowRunStatus(scen, pos);
+    EXPECT_FALSE(visible(engine::kCtlMYrBar));
+    pos.model_year = 2020;
+    engine::ShowRunStatus(scen, pos);
+    EXPECT_TRUE(visible(engine::kCtlMYrBar));
+    EXPECT_TRUE(visible(engine::kCtlClassBar));
+    // Showing the bars sets their captions to the lowest class and model year.
+    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2019");
+    EXPECT_EQ(text(engine::kCtlClassText), "Vehicle Class PC");
+    engine::ShowRunStatus(scen, pos);
+    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020");
+    EXPECT_EQ(text(engine::kCtlClassText), "Vehicle Class 1: PC");
+    EXPECT_EQ(engine::StatusPageNow().title, "2020  1  1  1");
+    EXPECT_EQ(sink->positions.back(), (std::pair<int, int>{engine::kCtlMYrBar, 2020}));
+    // The model-year bar runs from the lowest selected year in the window minus 1.
+    EXPECT_EQ(sink->ranges.front(), (std::array<int, 3>{engine::kCtlMYrBar, 2018, 2020}));
+
+    g_cpu = 11.5;
+    engine::ShowRunStatus(RunState::Finished, none);
+    EXPECT_EQ(engine::StatusPageNow().title, "Completed Zanto-VQ");
+    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020\r\n" + std::string(engine::kRunCompleteLine) + "\r\n1.50 seconds");
+    EXPECT_EQ(sink->states, (std::vector<RunState>{RunState::Ready, RunState::Running, RunState::Progress,
+                                                   RunState::Progress, RunState::Progress, RunState::Progress,
+                                                   RunState::Progress, RunState::Finished}));
+}
+
+TEST_F(RunStatusTest, AScenarioTitleNeverSelectsAState) {
+    RunPosition pos;
+    pos.scenario = 1;
+    pos.cal_year = 2020;
+    for (const char* title : {"Finished", "STOP", "ready", "Running"}) {
+        scen.title = title;
+        engine::ShowRunStatus(scen, pos);
+        EXPECT_EQ(engine::StatusPageNow().state, RunState::Progress) << title;
+    }
+    EXPECT_EQ(std::count(sink->states.begin(), sink->states.end(), RunState::Progress), 4);
+}
+
+TEST_F(RunStatusTest, ClosingLineAloneWhenNoModelYearWasShownAndNothingWhenQuitting) {
+    engine::ShowRunStatus(RunState::Ready, RunPosition{});
+    engine::ShowRunStatus(RunState::Stop, RunPosition{});
+    EXPECT_EQ(text(engine::kCtlMYrText), engine::kRunStoppedLine);
+    EXPECT_EQ(engine::StatusPageNow().title, "Stopped Zanto-VQ");
+
+    engine::ResetStatusPage();
+    engine::RunControl().quit_request = true;
+    engine::ShowRunStatus(RunState::Stop, RunPosition{});
+    EXPECT_EQ(text(engine::kCtlMYrText), "ProgressTxtMYR");
+    EXPECT_NE(engine::StatusPageNow().state, RunState::Stop);
+}
+
+TEST_F(RunStatusTest, TitleFieldsTooNarrowShowAsterisks) {
+    const RunPosition pos = at_model_year(120, 2019);
+    for (int i = 0; i < 4; ++i) engine::ShowRunStatus(scen, pos);
+    EXPECT_EQ(engine::StatusPageNow().title, "2019  1  1 **");
+}
+
+TEST_F(RunStatusTest, ARunShowsItsFileScenarioYearAndArea) {
+    const std::string file =
+        write_scen("st.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n", "2020", "    BYr 2010\n")});
+    ASSERT_TRUE(run({file}));
+    bool found = false;
+    for (const auto& [control, t] : sink->texts) {
+        if (control != engine::kCtlDescription || t.find("Area: ") == std::string::npos) continue;
+        found = true;
+        EXPECT_EQ(t.rfind("File \"" + file + "\"\r\nScenario 1 of 1\r\nTitle: \"Test scenario 1\"\r\nTalvek run\r\n"
+                          "Calendar year: 2020\r\n", 0), 0u)
+            << t;
+        EXPECT_NE(t.find("\r\nAlternate Base year: 2010\r\n"), std::string::npos) << t;
+        EXPECT_NE(t.find("\r\nArea: Tarvessia ZUR"), std::string::npos) << t;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(sink->states.front(), RunState::Running);
+    EXPECT_EQ(sink->states.back(), RunState::Finished);
+}
+
+TEST(ConsoleStatusSink, WritesStatesAndClosingText) {
+    headless().console.clear();
+    engine::ConsoleStatusSink sink;
+    sink.state(RunState::Running);
+    sink.set_text(engine::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");
+    sink.set_text(engine::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");  // unchanged: not again
+    sink.set_text(engine::kCtlDescription, " ");  // blank: nothing to show
+    sink.state(RunState::Finished);
+    sink.set_text(engine::kCtlMYrText, "--------------- RUN COMPLETE --------------");
+    const std::vector<std::string> lines = headless().console.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Status: Running");
+    EXPECT_EQ(lines[1], "Status: File \"a.inp\" | 1 scenarios");
+    EXPECT_EQ(lines[2], "Status: Finished");
+    EXPECT_EQ(lines[3], "Status: --------------- RUN COMPLETE --------------");
+}
+
+}  // namespace
+}  // namespace zanto::test

@@ -1,0 +1,178 @@
+// Tests of the run work arrays (the allocation set of each scenario type and
+// the ZANTO shapes), of the inventory accumulators' zeroing by level and of
+// the zeroing routines of a calendar year, an area and a model year.
+#include "engine/run/work_arrays.hpp"
+
+#include "engine/run/inv_acc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zanto::test {
+namespace {
+
+using engine::RUN_ARRAYS;
+
+scenario::ScenRec scen_of(int mode, int speeds = 0, int temps = 0, int rhs = 0) {
+    scenario::ScenRec s;
+    scenario::InitScenRec(s);
+    s.mode = mode;
+    s.speed_count = speeds;
+    s.temp_count = temps;
+    s.rh_count = rhs;
+    s.zanto_rpt.fill(false);
+    return s;
+}
+
+std::set<std::string> allocated() {
+    std::set<std::string> out;
+    for (engine::RunArray* a : RUN_ARRAYS().all())
+        if (a->allocated()) out.insert(std::string(a->name()));
+    return out;
+}
+
+class WorkArraysTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::DeallocRunArrays();
+        engine::SetRunArrayAllocator(nullptr);
+    }
+};
+
+TEST_F(WorkArraysTest, AllocationSetOfEachType) {
+    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "AGE_WORK_A", "AGE_WORK_B"};
+    const std::set<std::string> shaped = {"EVAP_CF_WORK", "SOAK_CF_WORK", "SOAK_HR_WORK", "EVAP_HR_A",
+                                          "EVAP_HR_B",    "EVAP_HR_C",    "EVAP_HR_D"};
+    auto join = [](std::initializer_list<std::set<std::string>> sets) {
+        std::set<std::string> out;
+        for (const auto& s : sets) out.insert(s.begin(), s.end());
+        return out;
+    };
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
+    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK"}}));
+    engine::DeallocRunArrays();
+
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
+    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
+                                                 "QM_MY_F", "QM_TG_A", "QM_TG_B", "QM_TG_C", "QM_MY_AUX", "QM_CY_A",
+                                                 "QM_CY_B"}}));
+    engine::DeallocRunArrays();
+
+    const std::set<std::string> zn = {"ZN_RATE_A",  "ZN_RATE_B",  "ZN_TAB_A",   "ZN_TAB_B",      "ZN_TAB_C",
+                                      "ZN_TAB_D",   "ZN_CLASS_A", "ZN_CLASS_B", "ZN_CLASS_C",    "ZN_CLASS_FUEL",
+                                      "ZN_PROC_A",  "ZN_PROC_B",  "EXH_CF_WORK_Z"};
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
+    EXPECT_EQ(allocated(), join({every, shaped, zn}));
+    engine::DeallocRunArrays();
+
+    scenario::ScenRec rts = scen_of(scenario::kModeZanto, 5, 7, 3);
+    rts.zanto_rpt(3) = true;
+    ASSERT_TRUE(engine::AllocRunArrays(rts));
+    EXPECT_EQ(allocated(), join({every, shaped, zn,
+                                 {"ZN_RPT_A", "ZN_RPT_B", "ZN_RPT_C", "ZN_RPT_D", "ZN_RPT_E", "ZN_RPT_F"}}));
+    engine::DeallocRunArrays();
+    EXPECT_TRUE(allocated().empty());
+    engine::DeallocRunArrays();  // twice: nothing to do
+    EXPECT_EQ(engine::RunArraysBytes(), 0u);
+}
+
+TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
+    struct Case {
+        int speeds, temps, rhs;
+        std::size_t rate_a, exh_z;
+    };
+    const Case cases[] = {
+        {5, 7, 3, 35u * 7 * 3 * 15 * 11 * 4, 7u * 30 * 3 * 11 * 10 * 10 * 4},
+        {40, 33, 2, 40u * 33 * 2 * 15 * 11 * 4, 33u * 40 * 2 * 11 * 10 * 10 * 4},
+        {10, 1, 1, 35u * 1 * 1 * 15 * 11 * 4, 1u * 30 * 1 * 11 * 10 * 10 * 4},
+        {-1, -1, -1, 0u, 0u},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
+        EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.size(), c.rate_a);
+        EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK_Z.size(), c.exh_z);
+        EXPECT_EQ(RUN_ARRAYS().EVAP_CF_WORK.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
+        engine::DeallocRunArrays();
+    }
+}
+
+TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
+    engine::RunArray& a = RUN_ARRAYS().TG_BER_NO_IM;  // 45 x 11 x 10 x 10 x 0:3
+    a.zero();
+    a(2, 1, 1, 1, 0) = 1.0f;
+    a(1, 2, 1, 1, 0) = 2.0f;
+    a(1, 1, 1, 1, 1) = 3.0f;
+    EXPECT_EQ(a.data()[1], 1.0f);
+    EXPECT_EQ(a.data()[45], 2.0f);
+    EXPECT_EQ(a.data()[45 * 11 * 10 * 10], 3.0f);
+}
+
+TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {
+    engine::SetRunArrayAllocator([](std::size_t n, std::string_view name) -> float* {
+        return name == "ZN_TAB_C" ? nullptr : new float[n];
+    });
+    EXPECT_FALSE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 3, 3, 3)));
+    EXPECT_TRUE(allocated().empty());
+}
+
+TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
+    scenario::ScenRec talvek = scen_of(scenario::kModeTalvek);
+    ASSERT_TRUE(engine::AllocRunArrays(talvek));
+    RUN_ARRAYS().AGE_WORK_A(1, 1, 1) = 5.0f;
+    RUN_ARRAYS().AGE_WORK_B(1, 1, 1) = 6.0f;
+    RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0) = 7.0f;
+    engine::AreaCloseOut().blocks[0][0] = 1.0f;
+    engine::CalYearCloseOut().blocks[0][0] = 2.0f;
+
+    engine::ZeroMYWork(talvek);
+    EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_A(1, 1, 1), 5.0f);
+
+    engine::ZeroAreaAccum(talvek);
+    EXPECT_EQ(engine::AreaCloseOut().blocks[0][0], 0.0f);
+    EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 2.0f);
+
+    engine::ZeroRunArrays(talvek);
+    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_A(1, 1, 1), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 6.0f);  // kept from one calendar year to the next
+    EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 0.0f);
+
+    // Other types leave the close-out sets alone.
+    engine::AreaCloseOut().blocks[1][5] = 1.0f;
+    engine::CalYearCloseOut().blocks[22][5] = 1.0f;
+    engine::ZeroAreaAccum(scen_of(scenario::kModeZanto));
+    engine::ZeroRunArrays(scen_of(scenario::kModeZanto));
+    EXPECT_EQ(engine::AreaCloseOut().blocks[1][5], 1.0f);
+    EXPECT_EQ(engine::CalYearCloseOut().blocks[22][5], 1.0f);
+    EXPECT_EQ(engine::CalYearCloseOut().blocks.size(), 24u);
+    EXPECT_EQ(engine::AreaCloseOut().blocks.size(), 22u);
+}
+
+TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnly) {
+    engine::InvAccRec& acc = engine::InvAcc();
+    for (int level = 1; level <= 5; ++level) {
+        acc.emissions(2, 12, 15, 6, 25, level) = 1.0f;
+        acc.emissions(1, 1, 1, 1, 1, level) = 1.0f;
+        acc.no2(2, 15, 6, 25, level) = 1.0f;
+        acc.activity(6, 25, 3, level) = 1.0f;
+        acc.speed_emissions(2, 12, 90, 6, 25, level) = 1.0f;
+        acc.speed_travel(6, 25, 90, level) = 1.0f;
+    }
+    engine::ZeroAreaResults(3);
+    for (int level = 1; level <= 5; ++level) {
+        const float want = level == 3 ? 0.0f : 1.0f;
+        EXPECT_EQ(acc.emissions(2, 12, 15, 6, 25, level), want);
+        EXPECT_EQ(acc.emissions(1, 1, 1, 1, 1, level), want);
+        EXPECT_EQ(acc.no2(2, 15, 6, 25, level), want);
+        EXPECT_EQ(acc.activity(6, 25, 3, level), want);
+        EXPECT_EQ(acc.speed_emissions(2, 12, 90, 6, 25, level), want);
+        EXPECT_EQ(acc.speed_travel(6, 25, 90, level), want);
+    }
+    for (int level = 1; level <= 5; ++level) engine::ZeroAreaResults(level);
+}
+
+}  // namespace
+}  // namespace zanto::test
