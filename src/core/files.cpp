@@ -97,6 +97,16 @@ std::string ReadErrText(int status, int unit) { return TransferErrText(status, u
 
 std::string WriteErrText(int status, int unit) { return TransferErrText(status, unit, " writing to file: "); }
 
+std::string FlushErrText(int status, int unit) { return TransferErrText(status, unit, " flushing file: "); }
+
+std::string CloseErrText(int status, std::string_view name) {
+    std::string text = CauseText(status);
+    text += " closing file: \"";
+    text += TrimRight(name);
+    text += '"';
+    return text;
+}
+
 std::string OpenErrText(int status, std::string_view name, std::string_view access) {
     const std::string word(TrimRight(UpperCase(access)));
     std::string text = "Error " + IntToText(status) + " opening file: \"";

@@ -21,6 +21,10 @@ std::string SplitPathDir(std::string_view path);
 std::string ReadErrText(int status, int unit);
 // "<cause> writing to file: "<name>"" for a failed write on the channel.
 std::string WriteErrText(int status, int unit);
+// The same for a flush ("... flushing file: ..."), and for a close, which
+// takes the name because the channel no longer has it ("... closing file: ...").
+std::string FlushErrText(int status, int unit);
+std::string CloseErrText(int status, std::string_view name);
 // "Error <status> opening file: "<name>" for reading." (writing, appending;
 // no ending for other access words).
 std::string OpenErrText(int status, std::string_view name, std::string_view access);

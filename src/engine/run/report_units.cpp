@@ -2,6 +2,7 @@
 #include "engine/run/report_units.hpp"
 
 #include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/events.hpp"
 #include "core/files.hpp"
 #include "core/messages.hpp"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -152,9 +154,26 @@ void CloseReportUnits() {
     g_binary_units.clear();
 }
 
+void CloseReportUnitsChecked() {
+    std::optional<InputFileFailed> first;
+    for (int unit : kShellUnits) {
+        if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
+        try {
+            CheckedClose(unit, "Close Report Files");
+        } catch (const InputFileFailed& failed) {
+            if (!first) first = failed;
+        }
+    }
+    {
+        std::lock_guard guard(g_binary_mu);
+        g_binary_units.clear();
+    }
+    if (first) throw *first;
+}
+
 void FlushReportUnits() {
     for (int unit : kShellUnits)
-        if (UnitIsOpen(unit)) channels().flush(unit);
+        if (UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
 }
 
 }  // namespace zanto::engine

@@ -60,7 +60,12 @@ bool ReportUnitIsBinary(int unit);
 
 // Closes every open unit of the shell's list except the two logs.
 void CloseReportUnits();
-// Flushes every open unit of the shell's list.
+// Closes them at the normal end of an input file: every one is closed, and
+// the first that fails (buffered output lost) fails the input file
+// (InputFileFailed, core/checked_output.hpp) once all are closed.
+void CloseReportUnitsChecked();
+// Flushes every open unit of the shell's list; a failed flush fails the
+// input file.
 void FlushReportUnits();
 
 }  // namespace zanto::engine

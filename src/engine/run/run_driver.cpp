@@ -1,6 +1,7 @@
 // The calculation thread, the batch loop and the input-file run loop.
 #include "engine/run/run_driver.hpp"
 
+#include "core/checked_output.hpp"
 #include "core/hooks.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
@@ -305,7 +306,15 @@ FileOutcome RunInputFile(std::string_view file_name) {
     ScenRec* scen = nullptr;
     bool all_ran = true;
     pos.scenario = -1;
-    while (NextRunScenario(scen, pos)) all_ran = scenario_level(*scen, pos) && all_ran;
+    try {
+        while (NextRunScenario(scen, pos)) all_ran = scenario_level(*scen, pos) && all_ran;
+        // Closing writes what is still buffered: a failure there fails the file too.
+        CloseReportUnitsChecked();
+    } catch (const InputFileFailed&) {
+        // Reported where it happened; the file's remaining scenarios are not run.
+        CloseAllUnits();
+        return FileOutcome::Failed;
+    }
     CloseAllUnits();
     return all_ran ? FileOutcome::Run : FileOutcome::Failed;
 }
