@@ -35,7 +35,33 @@ enum class Season : int {
     NA13, NA14, Annual
 };
 
+// Integer-like indices of the model's tables, each a type of its own so that
+// a table indexed by (age, mode) does not accept (mode, age). Values are the
+// model's own numbers; loops use index_range, e.g.
+//   for (Age a : index_range<Age>(1, 45)) ...
+// Vehicle age in years, 1..45.
+enum class Age : int {};
+// Model-year index 1..76 (model years 1965..2040).
+enum class ModelYearIdx : int {};
+// Hour of the day 1..24 (25 where a table keeps the day).
+enum class Hour : int {};
+// Basic emission mode 1..10.
+enum class BasicMode : int {};
+// Technology group id 1..330.
+enum class TechGroup : int {};
+// Technology-group slot of a model year, 1..16.
+enum class TgSlot : int {};
+// Speed bin 1..n of a bin scheme.
+enum class SpeedBin : int {};
+
 template <class T> struct is_index_enum : std::false_type {};
+template <> struct is_index_enum<Age> : std::true_type {};
+template <> struct is_index_enum<ModelYearIdx> : std::true_type {};
+template <> struct is_index_enum<Hour> : std::true_type {};
+template <> struct is_index_enum<BasicMode> : std::true_type {};
+template <> struct is_index_enum<TechGroup> : std::true_type {};
+template <> struct is_index_enum<TgSlot> : std::true_type {};
+template <> struct is_index_enum<SpeedBin> : std::true_type {};
 template <> struct is_index_enum<VehClass> : std::true_type {};
 template <> struct is_index_enum<Fuel> : std::true_type {};
 template <> struct is_index_enum<Pollutant> : std::true_type {};

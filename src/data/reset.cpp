@@ -2,6 +2,7 @@
 #include "data/reset.hpp"
 
 #include "core/hooks.hpp"
+#include "data/basic_rate_tables.hpp"
 #include "data/dcv_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/profile_tables.hpp"
@@ -103,6 +104,7 @@ void Reset_All_ProgData() {
     step("Load_AreaWeight_Defaults", Load_AreaWeight_Defaults);
     step("Load_EvapTemp_Defaults", Load_EvapTemp_Defaults);
     step("Load_SCF_Defaults", Load_SCF_Defaults);
+    step("Load_Rate_Defaults", Load_Rate_Defaults);
     step("Set_IM_Defaults", set_im_defaults);
     step("Load_ProgConst_Defaults", load_prog_const);
     step("Reset_DCV_Year_TG", Reset_DCV_Year_TG);
@@ -118,5 +120,11 @@ void Load_ProgConst_Defaults() {
 }
 
 void Set_IM_Defaults() { set_im_defaults(); }
+
+void Load_Rate_Defaults() {
+    // The built-in coefficient tables of the emission-rate steps, one loader
+    // a line.
+    Load_BER_Defaults();
+}
 
 }  // namespace zanto::data

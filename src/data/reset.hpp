@@ -17,6 +17,10 @@ namespace zanto::data {
 void Reset_All_ProgData();
 void Load_ProgConst_Defaults();
 void Set_IM_Defaults();
+// Restores the built-in coefficient tables of the emission-rate steps
+// (basic rates, correction factors, evaporative and I/M tables); a step of
+// the reset.
+void Load_Rate_Defaults();
 
 // False from the start of a reset or program-constant load until it has run
 // to its end: a stop that ended the calculation thread part-way leaves it

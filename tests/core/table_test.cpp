@@ -41,6 +41,12 @@ TEST(Table, SwappedIndicesDoNotCompile) {
     static_assert(!Indexable<AccrualAge, int, VehClass, Fuel, int>);
     static_assert(!Indexable<AccrualAge, int, int, int, int>);
     static_assert(!Indexable<AccrualAge, int, Fuel, VehClass>);
+    // The integer-like indices are types of their own as well.
+    using AgeModeGroup = Table<float, Dim<Age, 1, 45>, Dim<BasicMode, 1, 10>, Dim<TechGroup, 1, 330>>;
+    static_assert(Indexable<AgeModeGroup, Age, BasicMode, TechGroup>);
+    static_assert(!Indexable<AgeModeGroup, BasicMode, Age, TechGroup>);
+    static_assert(!Indexable<AgeModeGroup, int, BasicMode, TechGroup>);
+    static_assert(!Indexable<AgeModeGroup, Age, BasicMode, TgSlot>);
 }
 
 TEST(Table, StartsZeroedCopiesDeepAndComparesBits) {

@@ -78,7 +78,7 @@ Trace reset_steps() {
     t.insert(t.end(), {"StopCheck", "Load_Hourly_Profiles", "StopCheck", "Surv_Zero_To_One",
                        "Surv_Restore_Defaults", "Reset_RegimeGrowth_Defaults", "Load_AreaWeight_Defaults", "Load_EvapTemp_Defaults", "Load_SCF_Defaults",
                        "Fill_SCF_Block_Lo 1", "Fill_SCF_Block_Hi 1", "Fill_SCF_Block_Lo 2", "Fill_SCF_Block_Hi 2",
-                       "Fill_SCF_Block_Lo 3", "Fill_SCF_Block_Hi 3", "Set_IM_Defaults", "IMSetDefaults",
+                       "Fill_SCF_Block_Lo 3", "Fill_SCF_Block_Hi 3", "Load_Rate_Defaults", "Set_IM_Defaults", "IMSetDefaults",
                        "Load_ProgConst_Defaults"});
     const Trace pc = prog_const_steps();
     t.insert(t.end(), pc.begin(), pc.end());
