@@ -4,13 +4,14 @@
 // pollutant with their diagnostic listings.
 #include "engine/factors/regime_fractions.hpp"
 
-#include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/defaults/gen_table.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -74,7 +75,24 @@ std::string Reals(std::initializer_list<float> values, bool trailing_comma) {
     return s;
 }
 
-void Write(int unit, const std::string& line) { channels().write_line(unit, line); }
+void Write(int unit, const std::string& line, const char* routine) { CheckedWriteLine(unit, line, routine); }
+
+// Groups and pollutants already warned about in this input file for a
+// regime-growth table of bin width 0.
+std::bitset<(kTechGroupCount + 1) * 12>& warned_zero_width() {
+    static std::bitset<(kTechGroupCount + 1) * 12> b;
+    return b;
+}
+
+void WarnZeroWidth(int group, Pollutant p) {
+    const std::size_t key = static_cast<std::size_t>(group) * 12 + static_cast<std::size_t>(index_value(p));
+    if (warned_zero_width().test(key)) return;
+    warned_zero_width().set(key);
+    WarningMsg("Calc_RegFrac", "The regime-growth table of technology group " + IntToText(group) + ", pollutant " +
+                                   IntToText(index_value(p)) +
+                                   " has bin width 0: its regime fractions and its rates are 0",
+               true);
+}
 
 }  // namespace
 
@@ -96,6 +114,7 @@ RegFracCoefTable& REGFRAC_COEF() {
 }
 
 void Reset_RegimeGrowth_Defaults() {
+    warned_zero_width().reset();
     RegGrowthTable& current = REGG_TAB();
     current.zero();
     Load(data::gen::REGG_TAB_DEFAULTS, current);
@@ -182,12 +201,12 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
         }
     }
     if (OptionIsSet(OptionFlag::REGF)) {
-        Write(kUnitSizeFac, "CalYr,IVeh,IFuel,RegSizeFac1,RegSizeFac2,RegSizeFac3,RegSizeFac4,RegSizeFac5");
+        Write(kUnitSizeFac, "CalYr,IVeh,IFuel,RegSizeFac1,RegSizeFac2,RegSizeFac3,RegSizeFac4,RegSizeFac5", "Set_RegSizeFac");
         char buf[128];
         std::snprintf(buf, sizeof buf, "%4d,%02d,%1d,%7.4f,%7.4f,%7.4f,%7.4f,%7.4f", cal_year, veh_class, fuel,
                       static_cast<double>(fac[0]), static_cast<double>(fac[1]), static_cast<double>(fac[2]),
                       static_cast<double>(fac[3]), static_cast<double>(fac[4]));
-        Write(kUnitSizeFac, buf);
+        Write(kUnitSizeFac, buf, "Set_RegSizeFac");
     }
 }
 
@@ -221,7 +240,8 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
                                     Reals({RegFracCoef(coef, 1, r, p, group), RegFracCoef(coef, 2, r, p, group),
                                            RegFracCoef(coef, 3, r, p, group), RegFracCoef(coef, 4, r, p, group),
                                            step_odometer, x, poly[ri], tab[ri]},
-                                          false));
+                                          false),
+                  "Calc_RegFrac");
         }
     }
     // 2. A negative Normal share before the clamp is noted.
@@ -246,11 +266,15 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
                                             RegFracCoef(coef, 3, r, p, group), RegFracCoef(coef, 4, r, p, group),
                                             step_odometer, x, poly[ri], tab[ri]},
                                            false) +
-                                     (negative_normal ? ",T" : ",F"));
+                                     (negative_normal ? ",T" : ",F"),
+                  "Calc_RegFrac");
         }
     }
-    // 7. The chosen estimate.
-    const float* f = OptionIsSet(OptionFlag::REGL) ? tab : poly;
+    // 7. The chosen estimate. Without a table (bin width 0) its fractions are
+    // all 0, and so are the group's rates: said once per input file.
+    const bool use_table = OptionIsSet(OptionFlag::REGL);
+    if (use_table && table(0, Regime::Normal, p, group) == 0.0f) WarnZeroWidth(group, p);
+    const float* f = use_table ? tab : poly;
     // 8. Without Moderate and Very High shares the High regime takes the
     // Very High reduction.
     std::array<float, 5> rf = st.RegSizeFac;
@@ -263,11 +287,13 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
     frac(Regime::Normal, age, p) = f[0] * rf[0] + to_normal;
     // 11. Final listing.
     if (listing) {
-        Write(kUnitFinalFrac, "IVEH, IFUEL, TechGrp, AGEYR, IPOL, IREG, RSF(IREG), REGFRAC(IREG,AGEYR,IPOL), TONORMALS");
+        Write(kUnitFinalFrac, "IVEH, IFUEL, TechGrp, AGEYR, IPOL, IREG, RSF(IREG), REGFRAC(IREG,AGEYR,IPOL), TONORMALS",
+              "Calc_RegFrac");
         for (int ri = 0; ri < 5; ++ri) {
             Write(kUnitFinalFrac, IndexFields(veh_class, fuel, group, age, p, ri + 1) +
                                       Reals({rf[static_cast<std::size_t>(ri)], frac(kAllRegimes[ri], age, p), to_normal},
-                                            true));
+                                            true),
+                  "Calc_RegFrac");
         }
     }
 }

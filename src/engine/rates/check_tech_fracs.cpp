@@ -6,6 +6,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/run/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "scenario/model_dims.hpp"
 
@@ -81,16 +82,6 @@ AgeRangeRec& AgeRange() {
     return r;
 }
 
-MyrAgeLimitTable& MYR_AGE_LIMIT() {
-    static MyrAgeLimitTable t;
-    return t;
-}
-
-TgAgeLimitTable& TG_AGE_LIMIT() {
-    static TgAgeLimitTable t;
-    return t;
-}
-
 data::TgFracTable& ALT_EXH_TG_FRAC() {
     static data::TgFracTable t;
     return t;
@@ -146,11 +137,13 @@ void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos) {
             break;
         case scenario::kModeQuilmard:
             range = {1, std::min(pos.age + 1, kAgeCount)};
-            for (int p = 1; p <= 11; ++p) {
-                MYR_AGE_LIMIT()(1, p, pos.model_year_index) = range.last;
-                MYR_AGE_LIMIT()(2, p, pos.model_year_index) = range.last;
+            // The first ages of a negative Normal regime fraction start at
+            // the last age; the basic-rate step lowers them.
+            for (Pollutant p : index_range<Pollutant>(1, 11)) {
+                NEGNORM_AGE_MY()(1, pos.model_year_index, p) = range.last;
+                NEGNORM_AGE_MY()(2, pos.model_year_index, p) = range.last;
             }
-            TG_AGE_LIMIT().fill(range.last);
+            NEGNORM_AGE_SLOT().fill(range.last);
             break;
         default:
             break;

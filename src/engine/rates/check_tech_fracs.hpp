@@ -23,13 +23,6 @@ struct AgeRangeRec {
 };
 AgeRangeRec& AgeRange();
 
-// Age limits of a QUILMARD run: two entries per pollutant 1..11 and
-// model-year index 1..76, and one per exhaust slot 1..10 and pollutant.
-using MyrAgeLimitTable = Table<int, Dim<int, 1, 2>, Dim<int, 1, 11>, Dim<int, 1, 76>>;
-using TgAgeLimitTable = Table<int, Dim<int, 1, 10>, Dim<int, 1, 11>>;
-MyrAgeLimitTable& MYR_AGE_LIMIT();
-TgAgeLimitTable& TG_AGE_LIMIT();
-
 // The alternate technology set (percent, like the fraction tables). Nothing
 // in this edition gives them values.
 data::TgFracTable& ALT_EXH_TG_FRAC();

@@ -18,6 +18,7 @@
 #include "engine/run/step_dispatch.hpp"
 #include "engine/run/step_entries.hpp"
 #include "engine/run/step_iterators.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "platform/platform.hpp"
@@ -102,7 +103,7 @@ void zero_class_work(const ScenRec& scen) {
         for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F, &r.QM_TG_A,
                             &r.QM_TG_B, &r.QM_TG_C, &r.QM_MY_AUX, &r.QM_CY_A, &r.QM_CY_B})
             a->zero();
-        MYR_AGE_LIMIT().fill(kAgeCount);
+        NEGNORM_AGE_MY().fill(kAgeCount);
     } else if (scenario::IsTalvekMode(scen)) {
         ZeroAreaResults(kLevelVehClass);
     }

@@ -6,6 +6,8 @@
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/population.hpp"
+#include "engine/factors/basic_rates.hpp"
+#include "engine/factors/no2_ratio.hpp"
 #include "engine/run/report_units.hpp"
 #include "engine/run/run_driver.hpp"
 #include "engine/run/step_entries.hpp"
@@ -57,6 +59,8 @@ void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {
     hooks::stop_check();
     CurScenNumber() = scen.scen_no;
     CurScen() = &scen;
+    Reset_BER_Notices();
+    Reset_NO2_Notices();
     ConvertTempsCtoF(scen.temps);
     ConvertSpeedsKmhToMph(scen.speeds);
 }

@@ -8,6 +8,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/run/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/engine_fixture.hpp"
 
@@ -137,16 +138,19 @@ TEST_F(CheckTechFracsTest, AgeRangeByType) {
 
     scen.mode = scenario::kModeQuilmard;
     pos.age = 45;
-    engine::MYR_AGE_LIMIT().fill(45);
+    engine::NEGNORM_AGE_MY().fill(45);
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::AgeRange().first, 1);
     EXPECT_EQ(engine::AgeRange().last, 45);
     pos.age = 11;
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::AgeRange().last, 12);
-    EXPECT_EQ(engine::MYR_AGE_LIMIT()(2, 11, kMY - 1964), 12);
-    EXPECT_EQ(engine::MYR_AGE_LIMIT()(1, 1, kMY - 1965), 45);
-    EXPECT_EQ(engine::TG_AGE_LIMIT()(10, 11), 12);
+    // The one pair of first ages of a negative Normal fraction, which the
+    // basic-rate step lowers: both elements of the model year, every slot.
+    EXPECT_EQ(engine::NEGNORM_AGE_MY()(1, kMY - 1964, Pollutant::CH4), 12);
+    EXPECT_EQ(engine::NEGNORM_AGE_MY()(2, kMY - 1964, Pollutant::THC), 12);
+    EXPECT_EQ(engine::NEGNORM_AGE_MY()(1, kMY - 1965, Pollutant::THC), 45);
+    EXPECT_EQ(engine::NEGNORM_AGE_SLOT()(10, Pollutant::CH4), 12);
 }
 
 }  // namespace

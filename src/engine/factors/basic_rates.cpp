@@ -1,0 +1,234 @@
+// Basic emission rates of an exhaust technology group (see the header).
+#include "engine/factors/basic_rates.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/index_types.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/basic_rate_tables.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/hd_adjust.hpp"
+#include "engine/factors/regime_fractions.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/work_arrays.hpp"
+
+#include <bitset>
+#include <cmath>
+#include <cstdio>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr const char* kRoutine = "Calc_TG_BER";
+constexpr int kFirstRegFracUnit = 60;  // + pollutant 1..3: ".rg1" .. ".rg3"
+constexpr int kDiagUnits[] = {8288, 8289, 8290, 8291};
+constexpr int kLastCappedModelYearIdx = 37;  // model year 2001
+
+enum class Form : unsigned char { Linear, LinearCapped, Exponential };
+
+// Coefficients of one pollutant and basic mode, which do not change with age.
+struct ModeCell {
+    float z[5];
+    float d[5];
+    float hd;
+    Form form;
+    bool diesel_pm_cap;
+};
+
+// Writable view of one slot of TG_BER_NO_IM (age, pollutant, mode, slot, set).
+class BerSlot {
+public:
+    bool bind(RunArray& a, int slot) {
+        if (!a.allocated() || a.rank() != 5) return false;
+        const int lows[5] = {1, 1, 1, 1, 0};
+        const int need[5] = {kAgeCount, 11, kBasicModes, slot, 4};
+        for (int d = 0; d < 5; ++d)
+            if (a.extent(d).lo != lows[d] || a.extent(d).count < need[d]) return false;
+        ages_ = static_cast<std::size_t>(a.extent(0).count);
+        pols_ = ages_ * static_cast<std::size_t>(a.extent(1).count);
+        modes_ = pols_ * static_cast<std::size_t>(a.extent(2).count);
+        sets_ = modes_ * static_cast<std::size_t>(a.extent(3).count);
+        base_ = a.data() + static_cast<std::size_t>(slot - 1) * modes_;
+        return true;
+    }
+    float& operator()(int age, int pol, int mode, int set) noexcept {
+        return base_[static_cast<std::size_t>(age - 1) + static_cast<std::size_t>(pol - 1) * ages_ +
+                     static_cast<std::size_t>(mode - 1) * pols_ + static_cast<std::size_t>(set) * sets_];
+    }
+
+private:
+    float* base_ = nullptr;
+    std::size_t ages_ = 0, pols_ = 0, modes_ = 0, sets_ = 0;
+};
+
+std::bitset<kTechGroupCount + 1>& warned_no_fuel() {
+    static std::bitset<kTechGroupCount + 1> b;
+    return b;
+}
+
+bool RegFracReportWanted(const scenario::ScenRec& scen) {
+    return scen.quilmard_rpt(3, 1) || scen.quilmard_rpt(3, 2) || scen.quilmard_rpt(3, 3);
+}
+
+// The rates of a group without an exhaust fuel letter stay 0.
+void NoFuelGroup(int group) {
+    if (!warned_no_fuel().test(static_cast<std::size_t>(group))) {
+        warned_no_fuel().set(static_cast<std::size_t>(group));
+        WarningMsg(kRoutine,
+                   "Technology group " + IntToText(group) + " has no exhaust fuel letter: its basic rates are 0", true);
+    }
+    REG_BER().zero();
+    REGFRAC().zero();
+}
+
+}  // namespace
+
+bool RepairResetGroup(int group) noexcept {
+    switch (group) {
+    case 19: case 20: case 21: case 48: case 56: case 58: case 140: case 141: case 142: return true;
+    default: return false;
+    }
+}
+
+std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
+                       const float (&fractions)[5]) {
+    char buf[96];
+    // Adding 0 turns a negative zero into a zero, which prints without a sign.
+    std::snprintf(buf, sizeof buf, "%2d %2d %2d %3d %2d %2d %7.5f %7.5f %7.5f %7.5f %7.5f ", im, veh_class,
+                  model_year_index, group, age, pollutant, static_cast<double>(fractions[0] + 0.0f),
+                  static_cast<double>(fractions[1] + 0.0f), static_cast<double>(fractions[2] + 0.0f),
+                  static_cast<double>(fractions[3] + 0.0f), static_cast<double>(fractions[4] + 0.0f));
+    return buf;
+}
+
+void Reset_BER_Notices() { warned_no_fuel().reset(); }
+
+void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep(kRoutine, pos.tg);
+    const int year = pos.cal_year;
+    const int v = pos.veh_class;
+    const int m = pos.model_year_index;
+    const int s = pos.tg_slot;
+    const int g = pos.tg;
+    if (v < 1 || v > kVehClassCount || m < 1 || m > 76 || s < 1 || s > kTgSlotsUsed || g < 1 ||
+        g > kTechGroupCount) {
+        ErrorMsg(kRoutine, "Vehicle class, model-year index, slot or technology group out of range: " +
+                               IntToText(v) + ", " + IntToText(m) + ", " + IntToText(s) + ", " + IntToText(g));
+        return;
+    }
+    if (TG_SLOTS().exh.id(s) != g) {
+        ErrorMsg(kRoutine, "Technology group " + IntToText(g) + " is not in exhaust slot " + IntToText(s));
+        return;
+    }
+    BerSlot out;
+    if (!out.bind(RUN_ARRAYS().TG_BER_NO_IM, s)) {
+        ErrorMsg(kRoutine, "The basic-rate array TG_BER_NO_IM is not allocated");
+        return;
+    }
+    const int fuel = Get_TG_Fuel(g, false);
+    if (fuel == 0) {
+        NoFuelGroup(g);
+        return;
+    }
+
+    Set_RegSizeFac(year, v, fuel);
+
+    const VehClass cls = index_from<VehClass>(v);
+    const Fuel fu = index_from<Fuel>(fuel);
+    const bool uc = UC_CLASS(cls);
+    const int run_mode = RunningExhaustMode(cls);
+    const bool no_catalyst = EXH_TG_CAT(g) == "NONE";
+    const int model_year = m + 1964;
+    const int last_age = std::clamp(AgeRange().last + 1, 1, kAgeCount);
+    const bool listing = OptionIsSet(OptionFlag::REGF);
+    const bool rg_rows = listing || RegFracReportWanted(scen);
+    const AreaOdoAge& odo_table = AREA1_ODO();
+    auto odo = [&](int age) { return odo_table(age, fu, cls); };
+
+    // The pollutants and modes of the step, with their age-independent
+    // coefficients, form and heavy-duty factor.
+    int pols[11];
+    int npols = 0;
+    ModeCell cells[11][kBasicModes];
+    for (int p = 1; p <= 11; ++p) {
+        const Pollutant pol = index_from<Pollutant>(p);
+        if (!POL_CALC(pol) || pol == Pollutant::EvapHC) continue;
+        pols[npols++] = p;
+        for (int n = 1; n <= kBasicModes; ++n) {
+            if (!MODE_ON(n, pol) || n == COMP_MODE(pol) || n == 6) continue;
+            ModeCell& c = cells[p - 1][n - 1];
+            for (int r = 0; r < 5; ++r) {
+                const Regime reg = kAllRegimes[r];
+                c.z[r] = data::BER_ZM(reg)(pol, index_from<BasicMode>(n), index_from<TechGroup>(g));
+                c.d[r] = data::BER_DR(reg)(pol, index_from<BasicMode>(n), index_from<TechGroup>(g));
+            }
+            c.form = Form::Linear;
+            if (pol == Pollutant::PM && fu != Fuel::Diesel && n <= 5)
+                c.form = (no_catalyst || (n != 1 && n != 4)) ? Form::LinearCapped : Form::Exponential;
+            c.diesel_pm_cap = pol == Pollutant::PM && fu == Fuel::Diesel && m <= kLastCappedModelYearIdx &&
+                              n == run_mode;
+            c.hd = HDAdj_Factor(year, model_year, v, p, n, fuel);
+        }
+    }
+
+    RegBerTable& rb = REG_BER();
+    RegFracTable& rf = REGFRAC();
+    for (int a = 1; a <= last_age; ++a) {
+        for (int i = 0; i < npols; ++i) {
+            const int p = pols[i];
+            const Pollutant pol = index_from<Pollutant>(p);
+            // The odometer after the repair reset; the PM caps apply to the
+            // rates only.
+            const float x = RepairResetOdometer(odo, a, year, v, p, g);
+            for (int n = 1; n <= kBasicModes; ++n) {
+                if (!MODE_ON(n, pol) || n == COMP_MODE(pol) || n == 6) continue;
+                const ModeCell& c = cells[p - 1][n - 1];
+                float reg[5];
+                if (c.form == Form::Exponential) {
+                    const float xe = std::min(x, kPmCapExponential);
+                    for (int r = 0; r < 5; ++r) reg[r] = c.z[r] * std::exp(c.d[r] * xe);
+                } else {
+                    const float xl = c.form == Form::LinearCapped ? std::min(x, kPmCapLinear) : x;
+                    for (int r = 0; r < 5; ++r) reg[r] = c.d[r] * xl + c.z[r];
+                }
+                if (c.diesel_pm_cap) reg[0] = std::min(reg[0], reg[4]);
+                for (int r = 0; r < 5; ++r) rb(a, pol, n, kAllRegimes[r]) = reg[r] * c.hd;
+            }
+
+            Calc_RegFrac(g, s, m, pol, a, x, year, v, fuel, odo(a));
+
+            float fr[5];
+            for (int r = 0; r < 5; ++r) fr[r] = rf(kAllRegimes[r], a, pol);
+            for (int n = 1; n <= kBasicModes; ++n) {
+                if (!MODE_ON(n, pol) || n == 6) continue;
+                if (n != COMP_MODE(pol)) {
+                    float w[5];
+                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rb(a, pol, n, kAllRegimes[r]);
+                    out(a, p, n, 0) = w[0] + w[1] + w[2] + w[3] + w[4];
+                    out(a, p, n, 1) = w[0];
+                    out(a, p, n, 2) = w[1] + w[2] + w[3];
+                    out(a, p, n, 3) = w[4];
+                    continue;
+                }
+                for (int set = 0; set <= 3; ++set)
+                    out(a, p, n, set) = uc ? HDComposite(out(a, p, 1, set), out(a, p, 2, set), out(a, p, 3, set))
+                                           : out(a, p, 2, set);
+                out(a, p, n, 0) = out(a, p, n, 1) + out(a, p, n, 2) + out(a, p, n, 3);
+            }
+
+            if (p <= 3 && rg_rows)
+                CheckedWriteLine(kFirstRegFracUnit + p, RegFracRow(0, v, m, g, a, p, fr), kRoutine);
+        }
+    }
+    // The diagnostic listings go out with each group, so that a failed write
+    // shows while the input file runs.
+    if (listing)
+        for (int unit : kDiagUnits) CheckedFlush(unit, kRoutine);
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,51 @@
+// Basic emission rates of an exhaust technology group: for every age of the
+// model-year step, computed pollutant and basic mode, one rate per emission
+// regime from the zero-mile and deterioration coefficients at the odometer
+// reached (with the odometer repair reset of the groups that had one, the PM
+// odometer caps and forms, the diesel PM Normal cap and the heavy-duty
+// adjustment), then the regime fractions, and the fraction-weighted regime
+// sets of the group's slot in TG_BER_NO_IM. Writes the regime-fraction rows
+// without I/M (THC, CO, NOx) when the scenario asks for them or REGF is set.
+#pragma once
+
+#include "core/run_position.hpp"
+#include "scenario/scen_rec.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace zanto::engine {
+
+// PM odometer caps (10,000 miles) of the linear and the exponential form.
+inline constexpr float kPmCapLinear = 33.23f;
+inline constexpr float kPmCapExponential = 19.82f;
+
+// The groups whose odometer restarts with the repair programme of 2013/2014.
+bool RepairResetGroup(int group) noexcept;
+
+// The odometer of age a after the repair reset: `odo(a)` is the odometer at
+// the end of each age 1..45 (10,000 miles). Never below 0.
+template <class Odo>
+float RepairResetOdometer(const Odo& odo, int age, int cal_year, int veh_class, int pollutant, int group) {
+    float x = odo(age);
+    const int y0 = cal_year == 2013 ? 2013 : 2014;
+    if (cal_year >= y0 && RepairResetGroup(group) && !(veh_class == 2 && pollutant == 3 && cal_year >= 2015)) {
+        const int k = age - (cal_year - y0) - 1;
+        if (k >= 1) x = x - std::max(odo(k), 0.0f);
+    }
+    return x < 0.0f ? 0.0f : x;
+}
+
+// The basic-rate step of the exhaust group in the position's slot (pos.tg in
+// pos.tg_slot of TG_SLOTS), for the ages 1..min(last age of the step + 1, 45).
+void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
+
+// One regime-fraction row: I/M indicator, class, model-year index, group,
+// age, pollutant and the five fractions, each field followed by a blank.
+std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
+                       const float (&fractions)[5]);
+
+// Forgets the per-scenario warnings (groups without an exhaust fuel letter).
+void Reset_BER_Notices();
+
+}  // namespace zanto::engine

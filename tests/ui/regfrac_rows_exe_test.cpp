@@ -1,0 +1,163 @@
+// Runs the built zanto program unattended on QUILMARD scenarios that ask for
+// the regime-fraction files: the rows without I/M in their layout, the
+// diagnostic listings of REGF, a rerun that writes the same bytes, and a
+// regime-fraction file that cannot be written.
+#include "support/test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct RunResult {
+    int exit_status = -1;
+    std::string console;
+};
+
+// Runs the program in the folder; standard output and error both go to the
+// kept console text.
+RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
+    const fs::path console_file = dir / "console.txt";
+    std::vector<std::string> argv_text = {ZANTO_EXE};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunResult result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(120);
+        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
+        ::execv(argv[0], argv.data());
+        ::_exit(122);
+    }
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    result.console = test::read_file(console_file);
+    fs::remove(console_file);
+    return result;
+}
+
+// A QUILMARD scenario file of two classes and model years 2005 to 2020, with
+// the regime-fraction files.
+void WriteDetailScenario(const fs::path& file) {
+    std::ofstream(file) << "ZantoVQ42-Header\n"
+                           "    Version 3 1 0 0\n"
+                           "    Scenario-Count 1\n"
+                           "    VQUNITS Y\n"
+                           "End-Header\n"
+                           "Begin-Scenario 1\n"
+                           "    Title Regime fractions\n"
+                           "    Program-Mode Quilmard\n"
+                           "    Area-Method One-County\n"
+                           "    Area-Type ZUR\n"
+                           "    Area-Number 38 [Tarvessia]\n"
+                           "    CYr 2020\n"
+                           "    BYr -1\n"
+                           "    MYr All\n"
+                           "    Vehicles PC TAXI\n"
+                           "    Season Annual\n"
+                           "    Quilmard-Reports RGn_RegFracs\n"
+                           "End-Scenario\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Checks every row of a regime-fraction file: 59 characters, the fields in
+// their columns, I/M indicator 0, the pollutant of the file, fractions that
+// add to 1; rows by age within a group. Returns the number of rows.
+int CheckRows(const fs::path& file, int pollutant) {
+    int rows = 0;
+    int last_age = 0;
+    for (const std::string& line : Lines(test::read_file(file))) {
+        if (line.empty() || line[0] == 'I' || line.find_first_not_of(' ') == std::string::npos) continue;
+        if (line.find('.') == std::string::npos) continue;  // heading lines
+        ++rows;
+        EXPECT_EQ(line.size(), 59u) << line;
+        int im = -1, cls = 0, my = 0, group = 0, age = 0, pol = 0;
+        float f[5] = {};
+        std::istringstream in(line);
+        in >> im >> cls >> my >> group >> age >> pol >> f[0] >> f[1] >> f[2] >> f[3] >> f[4];
+        EXPECT_FALSE(in.fail()) << line;
+        EXPECT_EQ(im, 0);
+        EXPECT_EQ(pol, pollutant);
+        EXPECT_TRUE(cls == 1 || cls == 2) << line;
+        EXPECT_GE(age, 1);
+        EXPECT_LE(age, 45);
+        if (age != 1) {
+            EXPECT_EQ(age, last_age + 1) << line;
+        }
+        last_age = age;
+        EXPECT_NEAR(f[0] + f[1] + f[2] + f[3] + f[4], 1.0f, 5e-5f) << line;
+        EXPECT_EQ(line.substr(0, 19), line.substr(0, 2) + " " + line.substr(3, 2) + " " + line.substr(6, 2) +
+                                          " " + line.substr(9, 3) + " " + line.substr(13, 2) + " " +
+                                          line.substr(16, 2) + " ");
+        EXPECT_EQ(line.back(), ' ');
+    }
+    return rows;
+}
+
+TEST(RegFracRowsTest, RowsInTheirLayoutAndTheSameOnARerun) {
+    test::TempDir dir;
+    WriteDetailScenario(dir.path() / "detail.inp");
+    const RunResult run = RunZanto(dir.path(), {"-BATCH", "detail.inp"});
+    ASSERT_EQ(run.exit_status, 0) << run.console;
+    int rows[3];
+    for (int p = 1; p <= 3; ++p) {
+        rows[p - 1] = CheckRows(dir.path() / ("detail.rg" + std::to_string(p)), p);
+        EXPECT_GT(rows[p - 1], 1000);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(rows[0], rows[2]);
+    EXPECT_FALSE(fs::exists(dir.path() / "fort.8288"));
+    const std::string first = test::read_file(dir.path() / "detail.rg2");
+
+    // With REGF the diagnostic listings of the regime fractions come too,
+    // and the rows are the same bytes.
+    const RunResult again = RunZanto(dir.path(), {"-BATCH", "-REGF", "detail.inp"});
+    ASSERT_EQ(again.exit_status, 0) << again.console;
+    EXPECT_EQ(test::read_file(dir.path() / "detail.rg2"), first);
+    for (const char* unit : {"fort.8288", "fort.8289", "fort.8290", "fort.8291"})
+        EXPECT_GT(fs::file_size(dir.path() / unit), 0u) << unit;
+    EXPECT_THAT(test::read_file(dir.path() / "fort.8288"),
+                HasSubstr("CalYr,IVeh,IFuel,RegSizeFac1,RegSizeFac2,RegSizeFac3,RegSizeFac4,RegSizeFac5"));
+}
+
+TEST(RegFracRowsTest, AFullRegimeFractionFileFailsItsInputFileAndTheBatchGoesOn) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    test::TempDir dir;
+    WriteDetailScenario(dir.path() / "first.inp");
+    WriteDetailScenario(dir.path() / "second.inp");
+    fs::create_symlink("/dev/full", dir.path() / "first.rg1");
+    const RunResult run = RunZanto(dir.path(), {"-BATCH", "first.inp", "second.inp"});
+    EXPECT_EQ(run.exit_status, 1) << run.console;
+    EXPECT_THAT(run.console, HasSubstr("first.rg1")) << run.console;
+    EXPECT_GT(CheckRows(dir.path() / "second.rg1", 1), 1000);
+}
+
+}  // namespace
+}  // namespace zanto
