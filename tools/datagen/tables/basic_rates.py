@@ -103,7 +103,7 @@ def default_first_year(cat, fuel):
 # Diesel emission stages by first model year: bag-2 Normal THC, CO, NOx, PM
 # of a heavy diesel (g/mile).
 STAGES = [  # (until model year, THC, CO, NOx, PM)
-    (1992, 2.0, 8.0, 18.0, 0.90),
+    (1992, 2.0, 8.0, 18.0, 0.80),
     (1996, 1.4, 6.0, 14.0, 0.60),
     (2000, 1.0, 4.5, 12.0, 0.35),
     (2005, 0.6, 3.0, 9.0, 0.25),
