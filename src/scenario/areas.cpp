@@ -4,6 +4,7 @@
 
 #include "core/run_position.hpp"
 #include "core/text.hpp"
+#include "reports/name_tables.hpp"
 #include "scenario/area_tables.hpp"
 #include "scenario/validation.hpp"
 
@@ -55,14 +56,6 @@ std::string_view AreaTypeLabel(int t) {
 std::string_view AreaMethodSuffix(int m) {
     static constexpr std::array<std::string_view, 3> rows = {" Sub-Area", " Average", " Average"};
     return Row(rows, m);
-}
-
-std::string_view HourLabel(int t) {
-    static constexpr std::array<std::string_view, 26> rows = {
-        "Hour", "Hr00", "Hr01", "Hr02", "Hr03", "Hr04", "Hr05", "Hr06", "Hr07",
-        "Hr08", "Hr09", "Hr10", "Hr11", "Hr12", "Hr13", "Hr14", "Hr15",
-        "Hr16", "Hr17", "Hr18", "Hr19", "Hr20", "Hr21", "Hr22", "Hr23", "Day"};
-    return Row(rows, t, 0);
 }
 
 std::string_view BasinCode(int b) { return Row(tables::kBasinCodes, b); }
@@ -196,7 +189,7 @@ ReportLabels& RptLabels() {
 
 void AreaHeaderBlock(const ScenRec& scen, const RunPosition& step, int time_index) {
     ReportLabels& out = RptLabels();
-    out.hour = std::string(HourLabel(time_index));
+    out.hour = std::string(reports::HourName(time_index));
 
     std::string area;
     if (step.area_index >= 1 && step.area_index <= kNamedSubAreas) {

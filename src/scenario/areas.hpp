@@ -50,8 +50,6 @@ std::string_view AreaMethodName(int area_method);
 std::string_view AreaTypeLabel(int area_type);
 // " Sub-Area", " Average", " Average" for methods 1..3.
 std::string_view AreaMethodSuffix(int area_method);
-// "Hour" (0), "Hr00".."Hr23" (1..24), "Day" (25).
-std::string_view HourLabel(int time_index);
 std::string_view BasinCode(int basin);          // 1..15
 std::string_view BasinName(int basin);          // 19-character form, 1..15
 std::string BasinNameLong(int basin);            // 30-character form

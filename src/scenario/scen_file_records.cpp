@@ -6,6 +6,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "reports/name_tables.hpp"
 #include "scenario/areas.hpp"
 
 #include <algorithm>
@@ -143,25 +144,17 @@ void ReportScenFileMsg(std::string_view routine) {
 }
 
 namespace {
-constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",
-                                        "June",    "July",     "August",    "September", "October",
-                                        "November", "December", "N/A",      "N/A",     "Annual"};
-constexpr std::string_view kVehicles[] = {"PC",   "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8",
-                                          "PLB",  "PV4",  "PV5",  "NFB6", "NFB7", "NFB8", "FBSD",
-                                          "FBDD", "MC",   "P1",   "P2",   "P3",   "P4",   "P5"};
 constexpr std::string_view kFuels[] = {"Gasoline", "Diesel", "LPG"};
-constexpr std::string_view kPollutants[] = {"THC", "CO", "NOx", "Evap", "SOx", "PM",
-                                            "Pb",  "TOG", "VOC", "CO2", "CH4"};
 constexpr std::string_view kPM[] = {"PM30", "PM10", "PM2.5"};
 constexpr std::string_view kBags[] = {"FTP_Bag_1", "FTP_Bag_2", "FTP_Bag_3",
                                       "UC_Bag_1",  "UC_Bag_2",  "FTP_Composite"};
 constexpr std::string_view kCorrections[] = {"Uncorrected", "Corrected"};
 }  // namespace
 
-std::span<const std::string_view> ScenMonthNames() { return kMonths; }
-std::span<const std::string_view> ScenVehicleCodes() { return kVehicles; }
+std::span<const std::string_view> ScenMonthNames() { return reports::SeasonNames(); }
+std::span<const std::string_view> ScenVehicleCodes() { return reports::VehClassCodes().first(reports::kClassRows); }
 std::span<const std::string_view> ScenFuelNames() { return kFuels; }
-std::span<const std::string_view> ScenPollutantNames() { return kPollutants; }
+std::span<const std::string_view> ScenPollutantNames() { return reports::PollutantShortNames(); }
 std::span<const std::string_view> ScenPMNames() { return kPM; }
 std::span<const std::string_view> ScenBagNames() { return kBags; }
 std::span<const std::string_view> ScenCorrectionNames() { return kCorrections; }
@@ -183,7 +176,7 @@ int ScenAreaTypeCode(std::string_view token) {
 }
 
 int ScenVehicleClassCode(std::string_view token) {
-    const int code = ScenNameCode(kVehicles, token);
+    const int code = ScenNameCode(ScenVehicleCodes(), token);
     if (code == 0 && SameTextNoCase(token, "LHV")) return 14;
     return code;
 }

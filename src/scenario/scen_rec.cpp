@@ -220,8 +220,13 @@ const VehFlags& DefaultClassSelection() {
     return sel;
 }
 
+std::string& ProgramName() {
+    static std::string text = "Empty program name";
+    return text;
+}
+
 std::string& ProgramVersionText() {
-    static std::string text;
+    static std::string text = "Empty version string";
     return text;
 }
 

@@ -150,8 +150,11 @@ std::string_view ReportOptionName(int entry);
 // The default class selection: classes 1..16 true, placeholders 17..21 false.
 const VehFlags& DefaultClassSelection();
 
-// The program's version text, from which report headers start; the shell
-// sets it at start-up from the version block.
+// The program's name (at most 32 characters) and version text, which report
+// headers show; the shell sets both at start-up from the version block, with
+// every "," made ";". Until then "Empty program name" and "Empty version
+// string".
+std::string& ProgramName();
 std::string& ProgramVersionText();
 // The version text of report headers: the program's version text, then
 // " ** WIS Enabled **" when the scenario has data edits, then " Dbg: " and

@@ -155,6 +155,7 @@ void GetVersionInfo() {
     GetVersionInfo(BuiltInVersionBlock(), platform::program_path(), platform::startup_directory(),
                    data);
     message_switches().program_title = data.prog_title;
+    scenario::ProgramName() = data.prog_name;
     scenario::ProgramVersionText() = data.prog_version;
     scenario::ProgramIdentity& id = scenario::program_identity();
     id.ver_strings = data.ver_strings;

@@ -79,11 +79,6 @@ TEST_F(AreasTest, CodeNames) {
     EXPECT_EQ(AreaTypeLabel(2), "Basin");
     EXPECT_EQ(AreaMethodSuffix(1), " Sub-Area");
     EXPECT_EQ(AreaMethodSuffix(3), " Average");
-    EXPECT_EQ(HourLabel(0), "Hour");
-    EXPECT_EQ(HourLabel(1), "Hr00");
-    EXPECT_EQ(HourLabel(24), "Hr23");
-    EXPECT_EQ(HourLabel(25), "Day");
-    EXPECT_EQ(HourLabel(26), "");
 }
 
 TEST_F(AreasTest, LoopListAndMembership) {

@@ -115,11 +115,14 @@ TEST(VersionDataTest, HelpFileAndWorkingDirectory) {
 
 TEST(VersionDataTest, StartUpHandsTheDataOn) {
     const std::string old_version_text = scenario::ProgramVersionText();
+    const std::string old_name = scenario::ProgramName();
     GetVersionInfo();
     const VersionData& d = version_data();
     EXPECT_EQ(d.prog_title, "Zanto-VQ");
     EXPECT_EQ(message_switches().program_title, "Zanto-VQ");
     EXPECT_EQ(scenario::ProgramVersionText(), d.prog_version);
+    EXPECT_EQ(scenario::ProgramName(), d.prog_name);
+    EXPECT_EQ(d.prog_name.find(','), std::string::npos);
     const auto& v = platform::version::product_version;
     const Version product = {v[0], v[1], v[2], v[3]};
     EXPECT_EQ(d.prog_version, "V" + VersionTextDot(product));
@@ -130,6 +133,7 @@ TEST(VersionDataTest, StartUpHandsTheDataOn) {
     message_switches() = MessageSwitches{};
     scenario::program_identity() = scenario::ProgramIdentity{};
     scenario::ProgramVersionText() = old_version_text;
+    scenario::ProgramName() = old_name;
 }
 
 }  // namespace

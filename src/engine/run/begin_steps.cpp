@@ -8,6 +8,7 @@
 #include "engine/run/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/run/step_entries.hpp"
+#include "reports/detail/year_heads.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/model_dims.hpp"
@@ -31,8 +32,14 @@ void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
     if (scen.mode == scenario::kModeTalvek) {
         ZeroAreaResults(kLevelCalYear);
     } else if (scen.mode == scenario::kModeQuilmard) {
-        if (any3(scen.quilmard_rpt, 3)) Print_RegFrac_Heads(scen, pos);
-        if (any3(scen.quilmard_rpt, 4)) Print_MYr_Heads(scen, pos);
+        if (any3(scen.quilmard_rpt, 3)) {
+            data::TraceStep("Print_RegFrac_Heads");
+            reports::Print_RegFrac_Heads(scen, pos);
+        }
+        if (any3(scen.quilmard_rpt, 4)) {
+            data::TraceStep("Print_MYr_Heads");
+            reports::Print_MYr_Heads(scen, pos);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/run/work_arrays.hpp"
 #include "platform/platform.hpp"
 #include "platform/thread.hpp"
+#include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
@@ -289,6 +290,7 @@ bool LogRun(const LogEvent& event, int level) {
 FileOutcome RunInputFile(std::string_view file_name) {
     // The report files are named after the file being run.
     set_current_file(file_name);
+    reports::ResetReportWarnings();
     if (!scenario::Read_Scenario_File(file_name)) {
         // Nothing of the file may stay open or half in memory.
         CloseAllUnits();

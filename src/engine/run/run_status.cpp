@@ -6,6 +6,7 @@
 #include "engine/run/run_driver.hpp"
 #include "engine/run/scenario_prep.hpp"
 #include "platform/platform.hpp"
+#include "reports/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
@@ -21,12 +22,8 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kDescriptionLength = 512;
 
-constexpr std::string_view kClassCodes[] = {"PC",   "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8",
-                                            "PLB",  "PV4",  "PV5",  "NFB6", "NFB7", "NFB8", "FBSD",
-                                            "FBDD", "MC",   "P1",   "P2",   "P3",   "P4",   "P5"};
-
 std::string_view class_code(int cls) {
-    return cls >= 1 && cls <= 21 ? kClassCodes[cls - 1] : std::string_view();
+    return cls <= reports::kClassRows ? reports::VehClassCode(cls) : std::string_view();
 }
 
 double process_cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }

@@ -51,8 +51,6 @@ void Print_Tkn_Speeds(std::string_view, ScenRec&, RunPosition&, int time_index) 
     TraceStep("Print_Tkn_Speeds", time_index);
 }
 void Print_Wt(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Wt", stage); }
-void Print_RegFrac_Heads(ScenRec&, RunPosition&) { TraceStep("Print_RegFrac_Heads"); }
-void Print_MYr_Heads(ScenRec&, RunPosition&) { TraceStep("Print_MYr_Heads"); }
 
 void Quilmard_Calc(ScenRec&, RunPosition& pos) { TraceStep("Quilmard_Calc", pos.model_year); }
 void Print_Cyw(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Cyw", pos.veh_class); }

@@ -58,10 +58,6 @@ void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int leve
                    RunPosition& pos, int table, int time_index);
 void Print_Tkn_Speeds(std::string_view level_name, ScenRec& scen, RunPosition& pos, int time_index);
 void Print_Wt(int stage, ScenRec& scen, RunPosition& pos);
-// Headings of the regime-fraction files and of the model-year files at the
-// start of a QUILMARD calendar year.
-void Print_RegFrac_Heads(ScenRec& scen, RunPosition& pos);
-void Print_MYr_Heads(ScenRec& scen, RunPosition& pos);
 
 // ---- Detailed-type calculation and reports ----
 void Quilmard_Calc(ScenRec& scen, RunPosition& pos);

@@ -1,0 +1,71 @@
+// The yearly headings of the regime-fraction and model-year files (see the
+// header).
+#include "reports/detail/year_heads.hpp"
+
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "reports/inventory/report_header.hpp"
+#include "reports/name_tables.hpp"
+#include "reports/report_output.hpp"
+
+#include <array>
+
+namespace zanto::reports {
+
+namespace {
+
+constexpr int kRegFracRule = 59;
+constexpr int kModelYearRule = 139;
+
+}  // namespace
+
+std::string RegFracColumnRecord() { return "IMVehMYr  TGAgePol Normal  ModerateHigh    VeryHi  SuperHi"; }
+
+std::string MYrColumnNamesTabbed(int hc_mode) {
+    const std::array<std::string_view, 20> names = {
+        "VEH",  "MYR",  "AGE", "ODOM", "TFRAC", PollutantShortName(hc_mode), "CO",  "NOX", "PM10", "HTSK",
+        "RUNL", "PRL",  "MDRL", "PDI", "MDDI",  "HFP",                       "CFP", "NFP", "PFP",  "EFP"};
+    std::string record;
+    for (std::string_view name : names) {
+        if (!record.empty()) record += '\t';
+        record += TrimRight(name);
+    }
+    return record;
+}
+
+std::string MYrColumnNamesFixed(int hc_mode) {
+    return " VEH  MYR AGE   ODOM   TFRAC      " + PadRight(PollutantShortName(hc_mode), kPollutantShortWidth) +
+           "      CO" + "        NOX       PM10      HTSK      RUNL      PRL" +
+           "       MDRL      PDI       MDDI   HFP CFP NFP PFP EFP";
+}
+
+void Print_RegFrac_Heads(const scenario::ScenRec& scen, const RunPosition& pos) {
+    constexpr std::string_view routine = "Print_RegFrac_Heads";
+    constexpr std::array<int, 6> pollutants = {1, 2, 3, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        const int channel = kRegFracFirstChannel + i;
+        Print_Header(scen, pos, channel, kRegFracRule, 0);
+        WriteRecord(channel,
+                    "Regime Fractions for " +
+                        std::string(TrimRight(PollutantLongName(pollutants[static_cast<std::size_t>(i)]))),
+                    routine);
+        WriteRecord(channel, RegFracColumnRecord(), routine);
+    }
+}
+
+void Print_MYr_Heads(const scenario::ScenRec& scen, const RunPosition& pos) {
+    constexpr std::string_view routine = "Print_MYr_Heads";
+    constexpr std::array<int, 2> channels = {kModelYearChannel1, kModelYearChannel2};
+    for (int channel : channels) Print_Header(scen, pos, channel, kModelYearRule, 0);
+    const bool tabbed = OptionIsSet(OptionFlag::EFOR);
+    for (int channel : channels) {
+        if (tabbed) {
+            WriteRecord(channel, MYrColumnNamesTabbed(scen.hc_mode), routine);
+        } else {
+            WriteRecord(channel, "", routine);
+            WriteRecord(channel, MYrColumnNamesFixed(scen.hc_mode), routine);
+        }
+    }
+}
+
+}  // namespace zanto::reports

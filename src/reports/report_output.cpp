@@ -1,0 +1,332 @@
+// Report output: the number edits and the record builder (see the header).
+#include "reports/report_output.hpp"
+
+#include "core/channels.hpp"
+#include "core/checked_output.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace zanto::reports {
+
+namespace {
+
+// Room for any field a report layout uses and the digits printf gives for it.
+constexpr int kMaxWidth = 256;
+constexpr int kMaxDecimals = 100;
+constexpr int kBufSize = 512;
+
+void AppendStars(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+
+// Appends `text` right-aligned in `width` columns; false (and asterisks) when
+// it does not fit.
+bool AppendRight(std::string& out, const char* text, std::size_t length, int width) {
+    if (length > static_cast<std::size_t>(width)) {
+        AppendStars(out, width);
+        return false;
+    }
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+    out.append(text, length);
+    return true;
+}
+
+// The finite, non-zero magnitude as m * 2^e with m odd.
+struct OddBinary {
+    std::uint64_t m;
+    int e;
+};
+OddBinary ToOddBinary(double a) {
+    int ex = 0;
+    const double f = std::frexp(a, &ex);  // a = f * 2^ex, 0.5 <= f < 1
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    int e = ex - 53;
+    const int tz = std::countr_zero(m);
+    m >>= tz;
+    e += tz;
+    return {m, e};
+}
+
+// True when the magnitude lies exactly half-way between two numbers of
+// `decimals` decimals (decimals may be negative: half-way between multiples
+// of 10^-decimals). Only then do printf's round-to-even and the reports'
+// round-away-from-zero differ.
+bool IsHalfWay(double a, int decimals) {
+    if (a == 0.0) return false;
+    const OddBinary b = ToOddBinary(a);
+    if (decimals >= 0) return b.e == -(decimals + 1);
+    // a / 10^p has the fraction 1/2 exactly: a = m * 2^(p-1) with 5^p | m.
+    const int p = -decimals;
+    if (b.e != p - 1 || p > 22) return false;
+    std::uint64_t five = 1;
+    for (int i = 0; i < p; ++i) five *= 5;
+    return b.m % five == 0;
+}
+
+// Adds one unit of the last digit to a digit text ("12.3", "9.99"); the
+// point stays where it is. Returns true when a new leading "1" was needed.
+bool RoundUpLastDigit(char* text, int length) {
+    for (int i = length - 1; i >= 0; --i) {
+        if (text[i] == '.') continue;
+        if (text[i] != '9') {
+            ++text[i];
+            return false;
+        }
+        text[i] = '0';
+    }
+    std::memmove(text + 1, text, static_cast<std::size_t>(length));
+    text[0] = '1';
+    return true;
+}
+
+bool AllZeroDigits(const char* text, int length) {
+    for (int i = 0; i < length; ++i)
+        if (text[i] >= '1' && text[i] <= '9') return false;
+    return true;
+}
+
+// Fw.d of a finite value; false on overflow.
+bool AppendF(std::string& out, double v, int width, int decimals) {
+    if (width < 1) return true;
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v) || width > kMaxWidth || decimals > kMaxDecimals || decimals + 1 > width ||
+        std::fabs(v) >= std::pow(10.0, width)) {
+        AppendStars(out, width);
+        return false;
+    }
+    const double a = std::fabs(v);
+    char buf[kBufSize];
+    // The magnitude's digits, without a sign.
+    int n = 0;
+    if (IsHalfWay(a, decimals)) {
+        // Exactly half-way: one more decimal is exact (it ends in 5);
+        // drop it and round the rest away from zero.
+        n = std::snprintf(buf + 1, kBufSize - 2, "%.*f", decimals + 1, a) - 1;
+        if (RoundUpLastDigit(buf + 1, n)) ++n;
+    } else {
+        n = std::snprintf(buf + 1, kBufSize - 2, "%#.*f", decimals, a);
+    }
+    char* text = buf + 1;
+    // A value that rounds to zero has no minus sign.
+    if (std::signbit(v) && !AllZeroDigits(text, n)) {
+        --text;
+        text[0] = '-';
+        ++n;
+    }
+    // No room for the zero before the point: leave it out.
+    if (n == width + 1 && decimals > 0) {
+        if (text[0] == '0') {
+            ++text;
+            --n;
+        } else if (text[0] == '-' && text[1] == '0') {
+            text[1] = '-';
+            ++text;
+            --n;
+        }
+    }
+    return AppendRight(out, text, static_cast<std::size_t>(n), width);
+}
+
+// 1PEw.d of a finite value; false on overflow.
+bool AppendE(std::string& out, double v, int width, int decimals) {
+    if (width < 1) return true;
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v) || width > kMaxWidth || decimals > kMaxDecimals) {
+        AppendStars(out, width);
+        return false;
+    }
+    const double a = std::fabs(v);
+    char buf[kBufSize];
+    // Mantissa digits "d.ddd" and the decimal exponent.
+    int exponent = 0;
+    int n = 0;
+    if (a == 0.0) {
+        n = std::snprintf(buf, kBufSize, "%#.*f", decimals, 0.0);
+    } else {
+        char probe[64];
+        std::snprintf(probe, sizeof probe, "%.40e", a);
+        const int k = std::atoi(std::strchr(probe, 'e') + 1);
+        if (IsHalfWay(a, decimals - k)) {
+            // Exactly half-way: one more digit is exact (a 5); drop it and
+            // round the rest away from zero.
+            std::snprintf(buf, kBufSize, "%.*e", decimals + 1, a);
+            const char* e = std::strchr(buf, 'e');
+            exponent = std::atoi(e + 1);
+            n = static_cast<int>(e - buf) - 1;
+            if (RoundUpLastDigit(buf, n)) {
+                // "10.00" becomes "1.000" with the exponent one higher.
+                ++exponent;
+                std::swap(buf[1], buf[2]);
+            }
+        } else {
+            std::snprintf(buf, kBufSize, "%#.*e", decimals, a);
+            const char* e = std::strchr(buf, 'e');
+            n = static_cast<int>(e - buf);
+            exponent = std::atoi(e + 1);
+        }
+    }
+    char field[kBufSize + 8];
+    int len = 0;
+    if (std::signbit(v) && a != 0.0) field[len++] = '-';
+    std::memcpy(field + len, buf, static_cast<std::size_t>(n));
+    len += n;
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude <= 99) {
+        len += std::snprintf(field + len, 8, "E%c%02d", exponent < 0 ? '-' : '+', magnitude);
+    } else if (magnitude <= 999) {
+        len += std::snprintf(field + len, 8, "%c%03d", exponent < 0 ? '-' : '+', magnitude);
+    } else {
+        AppendStars(out, width);
+        return false;
+    }
+    return AppendRight(out, field, static_cast<std::size_t>(len), width);
+}
+
+bool AppendI(std::string& out, long long v, int width) {
+    if (width < 1) return true;
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    return AppendRight(out, buf, static_cast<std::size_t>(n), width);
+}
+
+// Files (by channel) that have had their overflow warning.
+struct OverflowRecord {
+    std::mutex mu;
+    std::map<int, std::string> warned;
+};
+OverflowRecord& overflow_record() {
+    static OverflowRecord r;
+    return r;
+}
+
+}  // namespace
+
+std::string EditI(long long value, int width, bool* overflow) {
+    std::string s;
+    const bool ok = AppendI(s, value, width);
+    if (overflow) *overflow = !ok;
+    return s;
+}
+
+std::string EditF(double value, int width, int decimals, bool* overflow) {
+    std::string s;
+    const bool ok = AppendF(s, value, width, decimals);
+    if (overflow) *overflow = !ok;
+    return s;
+}
+
+std::string EditE(double value, int width, int decimals, bool* overflow) {
+    std::string s;
+    const bool ok = AppendE(s, value, width, decimals);
+    if (overflow) *overflow = !ok;
+    return s;
+}
+
+std::string UnitFileName(int unit) {
+    std::string name(TrimRight(channels().name(unit)));
+    if (name.empty()) name = "fort." + IntToText(unit);
+    return name;
+}
+
+void RequireFinite(int unit, double value, std::string_view field, std::string_view routine) {
+    if (std::isfinite(value)) return;
+    FailInputFile(routine, std::string("Value not finite (") + (std::isnan(value) ? "NaN" : "infinity") +
+                               ") for field " + std::string(field) + " of file: \"" + UnitFileName(unit) +
+                               "\"; it is not written.");
+}
+
+void NoteOverflow(int unit, std::string_view field, std::string_view routine) {
+    const std::string name = UnitFileName(unit);
+    {
+        OverflowRecord& r = overflow_record();
+        std::lock_guard guard(r.mu);
+        auto [it, fresh] = r.warned.try_emplace(unit, name);
+        if (!fresh) {
+            if (it->second == name) return;
+            it->second = name;
+        }
+    }
+    WarningMsg(routine,
+               "Value too wide for field " + std::string(field) + " written as asterisks in file: \"" + name +
+                   "\"; further values too wide for their field in this file are not reported.",
+               true);
+}
+
+void ResetReportWarnings() {
+    OverflowRecord& r = overflow_record();
+    std::lock_guard guard(r.mu);
+    r.warned.clear();
+}
+
+void WriteRecord(int unit, std::string_view record, std::string_view routine) {
+    CheckedWriteLine(unit, record, routine);
+}
+
+void WriteRule(int unit, std::size_t width, char mark, std::string_view routine) {
+    if (width == 0) return;
+    CheckedWriteLine(unit, std::string(width, mark), routine);
+}
+
+ReportLine& ReportLine::text(std::string_view s) {
+    line_.append(s);
+    return *this;
+}
+
+ReportLine& ReportLine::text(std::string_view s, std::size_t width) {
+    if (s.size() >= width) {
+        line_.append(s.substr(0, width));
+    } else {
+        line_.append(s);
+        line_.append(width - s.size(), ' ');
+    }
+    return *this;
+}
+
+ReportLine& ReportLine::blanks(std::size_t count) {
+    line_.append(count, ' ');
+    return *this;
+}
+
+ReportLine& ReportLine::ch(char c) {
+    line_.push_back(c);
+    return *this;
+}
+
+ReportLine& ReportLine::i(long long value, int width, std::string_view field) {
+    if (!AppendI(line_, value, width)) NoteOverflow(unit_, field, routine_);
+    return *this;
+}
+
+ReportLine& ReportLine::f(double value, int width, int decimals, std::string_view field) {
+    RequireFinite(unit_, value, field, routine_);
+    if (!AppendF(line_, value, width, decimals)) NoteOverflow(unit_, field, routine_);
+    return *this;
+}
+
+ReportLine& ReportLine::e(double value, int width, int decimals, std::string_view field) {
+    RequireFinite(unit_, value, field, routine_);
+    if (!AppendE(line_, value, width, decimals)) NoteOverflow(unit_, field, routine_);
+    return *this;
+}
+
+ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals, std::string_view field) {
+    return exponent ? e(value, width, decimals, field) : f(value, width, decimals, field);
+}
+
+ReportLine& ReportLine::trim_right() {
+    line_.resize(TrimRight(line_).size());
+    return *this;
+}
+
+void ReportLine::write() {
+    CheckedWriteLine(unit_, line_, routine_);
+    line_.clear();
+}
+
+}  // namespace zanto::reports

@@ -1,0 +1,119 @@
+// Tests of the report name tables: every table in full, their widths, the
+// rows outside them, and the membership rules of the report groups.
+#include "reports/name_tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zanto::reports {
+namespace {
+
+std::vector<std::string> rows(std::string_view (*name)(int), int lo, int hi) {
+    std::vector<std::string> out;
+    for (int i = lo; i <= hi; ++i) out.emplace_back(name(i));
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(NameTables, VehicleClassCodesAndNames) {
+    EXPECT_EQ(rows(VehClassCode, 1, 28),
+              (Names{"PC",   "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8", "PLB", "PV4", "PV5",
+                     "NFB6", "NFB7", "NFB8", "FBSD", "FBDD", "MC",   "P1",   "P2",  "P3",  "P4",
+                     "P5",   "LDT",  "MDT",  "MHD",  "HHD",  "HDT",  "BUS",  "ALL"}));
+    EXPECT_EQ(rows(VehClassName, 1, 28),
+              (Names{"PC",       "TAXI",      "LGV<=2.5t", "LGV2.5-3.5t", "LGV>3.5t",   "HGV<=15t", "HGV>15t",
+                     "PLB",      "PrLB<=3.5t", "PrLB>3.5t", "NFB<=6.4t", "NFB6.4-15t", "NFB>15t",  "FBSD",
+                     "FBDD",     "MC",        "P1",        "P2",          "P3",         "P4",       "P5",
+                     "",         "",          "",          "",            "",           "",         "ALL"}));
+    EXPECT_EQ(VehClassCode(VehClass::FBDD), "FBDD");
+    EXPECT_EQ(VehClassName(VehClass::LGV4), "LGV2.5-3.5t");
+    EXPECT_EQ(VehClassCodes().size(), 28u);
+    for (int r = 1; r <= kReportRows; ++r) {
+        EXPECT_LE(VehClassCode(r).size(), kVehClassCodeWidth) << r;
+        EXPECT_LE(VehClassName(r).size(), kVehClassNameWidth) << r;
+    }
+    for (int r : {0, 29, -1}) {
+        EXPECT_EQ(VehClassCode(r), "") << r;
+        EXPECT_EQ(VehClassName(r), "") << r;
+    }
+}
+
+TEST(NameTables, PollutantsProcessesTablesSeasonsHours) {
+    EXPECT_EQ(rows(PollutantShortName, 0, 12),
+              (Names{"", "THC", "CO", "NOx", "Evap", "SOx", "PM", "Pb", "TOG", "VOC", "CO2", "CH4", ""}));
+    EXPECT_EQ(rows(PollutantLongName, 1, 11),
+              (Names{"Hydrocarbons", "Carbon Monoxide", "Oxides of Nitrogen", "Evaporative Losses",
+                     "Sulfur Dioxide", "Particulates", "Lead", "Total Organic Gases", "Volatile Org Cpds",
+                     "Carbon Dioxide", "Methane"}));
+    EXPECT_EQ(PollutantLongName(Pollutant::CO), "Carbon Monoxide");
+    EXPECT_EQ(rows(ProcessCode, 0, 16),
+              (Names{"", "RUNEX", "IDLEX", "STREX", "TOTEX", "HTSK", "RUNLS", "PDRST", "MDRST", "RESTL",
+                     "PDDRN", "MDDRN", "DIURN", "TOTAL", "PMTW", "PMBW", ""}));
+    EXPECT_EQ(rows(ProcessLabel, 1, 15),
+              (Names{"Run Exh", "Idle Exh", "Start Ex", "Total Ex", "Hot Soak", "Running", "PD Rest",
+                     "MD Rest", "Resting", "PD Diurn", "MD Diurn", "Diurnal", "Total", "TireWear",
+                     "Brake Wr"}));
+    EXPECT_EQ(ProcessLabel(Process::BrakeWear), "Brake Wr");
+    EXPECT_EQ(rows(DetailTableCode, 0, 7), (Names{"", "NCAT", "CAT", "GAS", "DSL", "LPG", "TOT", ""}));
+    EXPECT_EQ(rows(SeasonName, 0, 16),
+              (Names{"", "January", "February", "March", "April", "May", "June", "July", "August",
+                     "September", "October", "November", "December", "N/A", "N/A", "Annual", ""}));
+    EXPECT_EQ(SeasonName(Season::Annual), "Annual");
+    Names hours{"Hour"};
+    for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "Hr0" : "Hr") + std::to_string(h));
+    hours.emplace_back("Day");
+    EXPECT_EQ(rows(HourName, 0, 25), hours);
+    EXPECT_EQ(HourName(-1), "");
+    EXPECT_EQ(HourName(26), "");
+    for (int p = 1; p <= kPollutantCount; ++p) {
+        EXPECT_LE(PollutantShortName(p).size(), kPollutantShortWidth);
+        EXPECT_LE(PollutantLongName(p).size(), kPollutantLongWidth);
+    }
+    for (int p = 1; p <= kProcessCount; ++p) EXPECT_LE(ProcessLabel(p).size(), kProcessLabelWidth);
+    for (int s = 1; s <= kSeasonCount; ++s) EXPECT_LE(SeasonName(s).size(), kSeasonNameWidth);
+}
+
+TEST(NameTables, ReportGroupMembership) {
+    auto members = [](int row) {
+        std::set<int> out;
+        for (VehClass c : ReportGroupOfRow(row)->members) out.insert(index_value(c));
+        return out;
+    };
+    ASSERT_EQ(REPORT_GROUPS().size(), 7u);
+    for (int row = 22; row <= 28; ++row) {
+        ASSERT_NE(ReportGroupOfRow(row), nullptr);
+        EXPECT_EQ(ReportGroupOfRow(row)->row, row);
+        EXPECT_EQ(ReportGroupOfRow(row)->code, VehClassCode(row));
+        // No class twice in a group.
+        EXPECT_EQ(members(row).size(), ReportGroupOfRow(row)->members.size()) << row;
+    }
+    EXPECT_EQ(ReportGroupOfRow(21), nullptr);
+    EXPECT_EQ(ReportGroupOfRow(29), nullptr);
+    EXPECT_EQ(members(22), (std::set<int>{2, 17}));
+    EXPECT_EQ(members(23), (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(members(24), (std::set<int>{6, 7, 18, 21}));
+    EXPECT_EQ(members(25), (std::set<int>{8, 9, 10, 11, 12, 13, 19}));
+    EXPECT_EQ(members(27), (std::set<int>{14, 15, 20}));
+    // HDT is MHD, HHD, FBSD and P4: 13 members, not FBDD.
+    std::set<int> hdt = members(24);
+    hdt.merge(members(25));
+    hdt.insert({14, 20});
+    EXPECT_EQ(members(26), hdt);
+    EXPECT_EQ(members(26).size(), 13u);
+    EXPECT_FALSE(InReportGroup(26, VehClass::FBDD));
+    EXPECT_TRUE(InReportGroup(27, VehClass::FBDD));
+    // ALL holds every class; PC and MC belong to ALL only.
+    EXPECT_EQ(members(28).size(), 21u);
+    for (int row = 22; row <= 27; ++row) {
+        EXPECT_FALSE(InReportGroup(row, VehClass::PC)) << row;
+        EXPECT_FALSE(InReportGroup(row, VehClass::MC)) << row;
+    }
+    EXPECT_FALSE(InReportGroup(5, VehClass::LGV6));
+}
+
+}  // namespace
+}  // namespace zanto::reports

@@ -1,0 +1,255 @@
+// Tests of the report edits and the record builder: the Iw, Fw.d and 1PEw.d
+// layouts with their rounding, asterisks and zero sign, the one overflow
+// warning per file, and the refusal of values that are not finite.
+#include "reports/report_output.hpp"
+
+#include "core/channels.hpp"
+#include "core/checked_output.hpp"
+#include "core/message_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace zanto::reports {
+namespace {
+
+using test::MessageFixture;
+
+TEST(ReportEdits, IntegerFields) {
+    struct Case {
+        long long value;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {42, 5, "   42"}, {-7, 4, "  -7"},   {0, 3, "  0"},     {2020, 4, "2020"},
+        {12345, 4, "****"}, {-100, 3, "***"}, {-100, 4, "-100"},
+    };
+    for (const Case& c : cases) {
+        bool overflow = false;
+        EXPECT_EQ(EditI(c.value, c.width, &overflow), c.text) << c.value << " I" << c.width;
+        EXPECT_EQ(overflow, std::string(c.text).find('*') != std::string::npos) << c.value;
+    }
+}
+
+TEST(ReportEdits, FixedFields) {
+    struct Case {
+        double value;
+        int width, decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, 6, 2, "  1.50"},
+        {12.0, 4, 0, " 12."},
+        {123456.0, 12, 5, "123456.00000"},
+        // Exactly half-way rounds away from zero, on both sides.
+        {0.125, 5, 2, " 0.13"},
+        {-0.125, 6, 2, " -0.13"},
+        {2.5, 3, 0, " 3."},
+        {0.25, 4, 1, " 0.3"},
+        {9.995, 6, 2, "  9.99"},  // 9.99499999999999957...: not half-way
+        {99.5, 4, 0, "100."},
+        // The exact value of the number decides: 0.35 is 0.3499999...
+        {0.35, 4, 1, " 0.3"},
+        {static_cast<double>(0.1f), 12, 5, "     0.10000"},
+        {static_cast<double>(1234.5677f), 12, 5, "  1234.56775"},
+        // No minus sign on a value that rounds to zero.
+        {-0.001, 6, 2, "  0.00"},
+        {-0.0, 5, 1, "  0.0"},
+        {-0.4, 3, 0, " 0."},
+        // The zero before the point goes only when the field has no room.
+        {0.5, 4, 3, ".500"},
+        {-0.5, 5, 3, "-.500"},
+        {0.5, 5, 3, "0.500"},
+        // Too wide: asterisks.
+        {1234567.0, 12, 5, "************"},
+        {99.999, 5, 2, "*****"},
+        {-10.0, 4, 1, "****"},
+        {1.0e30, 12, 5, "************"},
+    };
+    for (const Case& c : cases) {
+        bool overflow = false;
+        EXPECT_EQ(EditF(c.value, c.width, c.decimals, &overflow), c.text)
+            << c.value << " F" << c.width << "." << c.decimals;
+        EXPECT_EQ(overflow, std::string(c.text).find('*') != std::string::npos) << c.value;
+    }
+}
+
+TEST(ReportEdits, ExponentFields) {
+    struct Case {
+        double value;
+        int width, decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1234.5678, 14, 7, " 1.2345678E+03"},
+        {-1234.5678, 14, 7, "-1.2345678E+03"},
+        {0.0, 14, 7, " 0.0000000E+00"},
+        {-0.0, 14, 7, " 0.0000000E+00"},
+        {1.0e-5, 10, 3, " 1.000E-05"},
+        {static_cast<double>(0.1f), 14, 7, " 1.0000000E-01"},
+        {1.0, 7, 0, " 1.E+00"},
+        // Half-way cases round away from zero, with a carry into the exponent.
+        {0.375, 8, 1, " 3.8E-01"},
+        {9.75, 7, 1, "9.8E+00"},
+        {9.5, 7, 0, " 1.E+01"},
+        {99.5, 8, 1, " 1.0E+02"},
+        {125.0, 8, 1, " 1.3E+02"},
+        {-125.0, 8, 1, "-1.3E+02"},
+        {126.0, 8, 1, " 1.3E+02"},
+        {124.0, 8, 1, " 1.2E+02"},
+        // Three exponent digits take the place of the "E".
+        {1.0e100, 12, 4, "  1.0000+100"},
+        {1.0e-100, 12, 4, "  1.0000-100"},
+        // Too narrow: asterisks.
+        {-1234.5678, 13, 7, "*************"},
+    };
+    for (const Case& c : cases) {
+        bool overflow = false;
+        EXPECT_EQ(EditE(c.value, c.width, c.decimals, &overflow), c.text)
+            << c.value << " 1PE" << c.width << "." << c.decimals;
+        EXPECT_EQ(overflow, std::string(c.text).find('*') != std::string::npos) << c.value;
+    }
+}
+
+TEST(ReportEdits, HalfWayRoundingMatchesExactDecimalArithmetic) {
+    // Every multiple of 1/1024 below 8 is exact in binary; its F.d text is
+    // compared with rounding done on its exact decimal digits.
+    for (int k = -8192; k <= 8192; ++k) {
+        const double v = k / 1024.0;
+        for (int d = 0; d <= 4; ++d) {
+            // The exact value has 10 decimals: round them by hand.
+            const long long scaled = static_cast<long long>(std::llround(std::fabs(v) * 1e10));
+            long long unit = 1;
+            for (int i = 0; i < 10 - d; ++i) unit *= 10;
+            const long long q = scaled / unit + (scaled % unit * 2 >= unit ? 1 : 0);
+            long long whole = q, frac = 0, pow10 = 1;
+            for (int i = 0; i < d; ++i) pow10 *= 10;
+            whole = q / pow10;
+            frac = q % pow10;
+            std::string want = (v < 0 && q != 0 ? "-" : "") + std::to_string(whole) + ".";
+            if (d > 0) {
+                std::string f = std::to_string(frac);
+                want += std::string(static_cast<std::size_t>(d) - f.size(), '0') + f;
+            }
+            EXPECT_EQ(EditF(v, 20, d), std::string(20 - want.size(), ' ') + want) << v << " d=" << d;
+        }
+    }
+}
+
+class ReportLineTest : public MessageFixture {
+protected:
+    int warnings() const {
+        int n = 0;
+        for (const std::string& l : console()) n += l.rfind("Warning", 0) == 0;
+        return n;
+    }
+    bool console_has(std::string_view part) const {
+        for (const std::string& l : console())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(ReportLineTest, BuildsAndWritesOneRecordPerWrite) {
+    const std::string name = dir.file("a.rpt");
+    ASSERT_EQ(channels().open(40, name, OpenMode::Write), kStatusOk);
+    ReportLine line(40, "Writer");
+    line.blanks(2).i(7, 2, "VEH").blanks(1).text("MC", 4).ch('|').f(1.5, 6, 2, "ODOM").e(250.0, 12, 4, "CO");
+    EXPECT_EQ(line.str(), "   7 MC  |  1.50  2.5000E+02");
+    line.write();
+    EXPECT_TRUE(line.empty());
+    line.text("cut", 2).text("x  ").trim_right().write();
+    line.num(false, 0.5, 5, 2, "a").num(true, 0.5, 10, 2, "b").write();
+    WriteRule(40, 5, '*', "Writer");
+    WriteRule(40, 0, '*', "Writer");
+    WriteRecord(40, "", "Writer");
+    CheckedClose(40, "Writer");
+    EXPECT_EQ(test::read_file(name), "   7 MC  |  1.50  2.5000E+02\ncux\n 0.50  5.00E-01\n*****\n\n");
+    EXPECT_EQ(warnings(), 0);
+}
+
+TEST_F(ReportLineTest, FirstOverflowOfEachFileGivesOneQuietWarning) {
+    const std::string a = dir.file("a.rpt"), b = dir.file("b.rpt");
+    ASSERT_EQ(channels().open(40, a, OpenMode::Write), kStatusOk);
+    ASSERT_EQ(channels().open(41, b, OpenMode::Write), kStatusOk);
+    ReportLine la(40, "Writer"), lb(41, "Writer");
+    la.f(1.0e7, 8, 2, "VKT").i(123, 2, "Year").write();
+    la.f(2.0e7, 8, 2, "Trips").write();
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(console_has("VKT"));
+    EXPECT_TRUE(console_has(a));
+    EXPECT_FALSE(console_has("Trips"));
+    EXPECT_TRUE(boxes().empty());
+    // Another file has its own warning.
+    lb.e(1.0, 4, 2, "CO").write();
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_TRUE(console_has(b));
+    // The asterisks are written.
+    CheckedClose(40, "Writer");
+    EXPECT_EQ(test::read_file(a), "**********\n********\n");
+    // A new file on the same channel warns afresh.
+    const std::string c = dir.file("c.rpt");
+    ASSERT_EQ(channels().open(40, c, OpenMode::Write), kStatusOk);
+    la.f(1.0e7, 8, 2, "VKT").write();
+    EXPECT_EQ(warnings(), 3);
+    // The same file again: no new warning until the next input file starts.
+    lb.e(1.0, 4, 2, "CO").write();
+    EXPECT_EQ(warnings(), 3);
+    ResetReportWarnings();
+    lb.e(1.0, 4, 2, "CO").write();
+    EXPECT_EQ(warnings(), 4);
+    channels().close(40);
+    channels().close(41);
+    ResetReportWarnings();
+}
+
+TEST_F(ReportLineTest, NonFiniteValuesFailTheInputFileAndAreNotWritten) {
+    const std::string name = dir.file("a.rpt");
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+    for (const double v : bad) {
+        for (const bool exponent : {false, true}) {
+            ASSERT_EQ(channels().open(40, name, OpenMode::Write), kStatusOk);
+            ReportLine line(40, "Writer");
+            bool thrown = false;
+            try {
+                line.text("row").num(exponent, v, 12, 5, "NOx").write();
+            } catch (const InputFileFailed& f) {
+                thrown = true;
+                EXPECT_EQ(f.routine, "Writer");
+                EXPECT_NE(f.text.find("NOx"), std::string::npos) << f.text;
+                EXPECT_NE(f.text.find(name), std::string::npos) << f.text;
+            }
+            EXPECT_TRUE(thrown) << v;
+            channels().close(40);
+            EXPECT_EQ(test::read_file(name), "") << v;
+        }
+    }
+    EXPECT_TRUE(console_has("ERROR"));
+    // A writer that builds its own field checks through the same rule.
+    EXPECT_NO_THROW(RequireFinite(40, 1.0, "x", "Writer"));
+    EXPECT_THROW(RequireFinite(40, std::nan(""), "x", "Writer"), InputFileFailed);
+}
+
+TEST_F(ReportLineTest, AFailedWriteFailsTheInputFileNamingTheFile) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(channels().open(40, "/dev/full", OpenMode::Write), kStatusOk);
+    ReportLine line(40, "Writer");
+    bool thrown = false;
+    try {
+        for (int i = 0; i < 100000; ++i) line.text(std::string(100, 'x')).write();
+        CheckedClose(40, "Writer");
+    } catch (const InputFileFailed& f) {
+        thrown = true;
+        EXPECT_NE(f.text.find("/dev/full"), std::string::npos) << f.text;
+    }
+    EXPECT_TRUE(thrown);
+    channels().close(40);
+}
+
+}  // namespace
+}  // namespace zanto::reports
