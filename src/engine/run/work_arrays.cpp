@@ -16,7 +16,7 @@ namespace zanto::engine {
 namespace {
 
 float* default_allocator(std::size_t count, std::string_view) {
-    return new (std::nothrow) float[count];
+    return new (std::nothrow) float[count]();  // zeroed: an array no step has written reads 0
 }
 
 RunArrayAllocator g_allocator = default_allocator;

@@ -37,7 +37,7 @@ public:
     int rank() const noexcept { return rank_; }
     const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
 
-    // Gives the array its shape and storage (contents unset); false when the
+    // Gives the array its shape and storage (all 0 with the default storage); false when the
     // storage cannot be had, the array then stays unallocated.
     bool allocate(std::initializer_list<Extent> extents);
     void release() noexcept;
