@@ -5,6 +5,7 @@
 #include "data/basic_rate_tables.hpp"
 #include "data/dcv_tables.hpp"
 #include "data/default_tables.hpp"
+#include "data/evap_rate_tables.hpp"
 #include "data/profile_tables.hpp"
 #include "data/step_trace.hpp"
 #include "data/survival.hpp"
@@ -125,6 +126,7 @@ void Load_Rate_Defaults() {
     // The built-in coefficient tables of the emission-rate steps, one loader
     // a line.
     Load_BER_Defaults();
+    Load_EvapRate_Defaults();
 }
 
 }  // namespace zanto::data

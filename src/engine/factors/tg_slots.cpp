@@ -269,6 +269,8 @@ bool TempRising(int hour, std::span<const float, kHourCount> temps) {
     }
     const float t = temps[static_cast<std::size_t>(hour - 1)];
     const float p = temps[static_cast<std::size_t>(hour == 1 ? 23 : hour - 2)];
+    // At or below 0 F the relative rise has no meaning: a plain rise counts.
+    if (t + p <= 0.0f) return t > p;
     return (t - p) / (t + p) > 2.0E-5f;
 }
 

@@ -113,7 +113,8 @@ int MYR_Class(Pollutant p, int model_year);
 float HDComposite(float bag1, float bag2, float bag3);
 
 // True when the temperature rises into hour h (1..24) from the hour before
-// (hour 24 before hour 1): (T(h) - p) / (T(h) + p) > 2.0E-5. An hour outside
+// (hour 24 before hour 1): (T(h) - p) / (T(h) + p) > 2.0E-5; where T(h) + p
+// is 0 or less (temperatures at or below 0 F), T(h) > p. An hour outside
 // 1..24 is reported as an error and gives false.
 bool TempRising(int hour, std::span<const float, kHourCount> temps);
 

@@ -65,7 +65,7 @@ void ZeroRunArrays(const scenario::ScenRec& scen) {
     for (int i = 0; i < 3; ++i) arrays[static_cast<std::size_t>(i)]->zero();
     Zero_AC_Offset();
     for (std::size_t i = 3; i < arrays.size(); ++i)
-        if (arrays[i] != &r.AGE_WORK_B) arrays[i]->zero();
+        if (arrays[i] != &r.EV_RUNLS) arrays[i]->zero();
     if (scenario::IsTalvekMode(scen)) CalYearCloseOut().zero();
 }
 
@@ -77,7 +77,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) r.EXH_CF_WORK_Z.zero();
     else r.EXH_CF_WORK.zero();
-    for (RunArray* a : {&r.EVAP_CF_WORK, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_WORK, &r.TG_BER_POST_IM})
+    for (RunArray* a : {&r.EVAP_CF, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_WORK, &r.TG_BER_POST_IM})
         a->zero();
     Zero_CF_ModelYear_Work();
 }

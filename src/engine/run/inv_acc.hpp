@@ -60,7 +60,7 @@ CloseOutSet& CalYearCloseOut();
 
 // Sets the slice of one level (1..5) of all five members to 0.
 void ZeroAreaResults(int level);
-// Start of a calendar year: every allocated run work array but AGE_WORK_B,
+// Start of a calendar year: every allocated run work array but EV_RUNLS,
 // and for TALVEK the calendar-year close-out set.
 void ZeroRunArrays(const scenario::ScenRec& scen);
 // Start of an area: for TALVEK the area close-out set.

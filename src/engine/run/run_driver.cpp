@@ -138,7 +138,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.tg = slots.evap.id(slot);
         pos.evap_tg = true;
         pos.fuel = Get_TG_Fuel(pos.tg, true);
-        MonthSetup_Evap(scen, pos);
+        Calc_Evap_TG_BER(scen, pos);
         GCF_Rates(scen, pos, programs, area_sched());
         EvapTempRVPCF(scen, pos);
         Talvek_Ev_TG(scen, pos);

@@ -24,7 +24,7 @@ void StartSoakCF(ScenRec& scen, int veh_class);
 void Calc_TG_BER(ScenRec& scen, RunPosition& pos);
 void GCF_Rates(ScenRec& scen, RunPosition& pos, IMProgramTable& programs, IMAreaSched& sched);
 void ExhCF(ScenRec& scen, RunPosition& pos);
-void MonthSetup_Evap(ScenRec& scen, RunPosition& pos);
+void Calc_Evap_TG_BER(ScenRec& scen, RunPosition& pos);
 void EvapTempRVPCF(ScenRec& scen, RunPosition& pos);
 // The air-conditioning offset table, sized from the scenario's lists.
 void Alloc_AC_Offset(const ScenRec& scen);

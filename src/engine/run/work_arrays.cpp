@@ -16,7 +16,7 @@ namespace zanto::engine {
 namespace {
 
 float* default_allocator(std::size_t count, std::string_view) {
-    return new (std::nothrow) float[count];
+    return new (std::nothrow) float[count]();  // zeroed: an array no step has written reads 0
 }
 
 RunArrayAllocator g_allocator = default_allocator;
@@ -37,22 +37,22 @@ bool alloc_every_type() {
     RunArrays& r = RUN_ARRAYS();
     const std::initializer_list<E> ber = {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
     return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_WORK, ber) && alloc(r.TG_BER_POST_IM, ber) &&
-           alloc(r.AGE_WORK_A, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
-           alloc(r.AGE_WORK_B, {{1, kAgeCount}, {1, 5}, {1, 10}});
+           alloc(r.EV_HTSK, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
+           alloc(r.EV_RUNLS, {{1, kAgeCount}, {1, 5}, {1, 10}});
 }
 
 // The evaporative and soak arrays; `t` is the temperature count of a ZANTO
 // scenario, 0 for the other types.
 bool alloc_evap_soak(bool zanto, int t) {
     RunArrays& r = RUN_ARRAYS();
-    const bool ok = zanto ? alloc(r.EVAP_CF_WORK, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
-                          : alloc(r.EVAP_CF_WORK, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
+    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
+                          : alloc(r.EVAP_CF, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;
     if (!alloc(r.SOAK_CF_WORK, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.SOAK_HR_WORK, {{1, hours}, {1, 10}}))
         return false;
     const int slots = zanto ? t : kHourCount;
-    for (RunArray* a : {&r.EVAP_HR_A, &r.EVAP_HR_B, &r.EVAP_HR_C, &r.EVAP_HR_D})
+    for (RunArray* a : {&r.EV_REST, &r.EV_REST_ALL, &r.EV_DIUR, &r.EV_DIUR_ALL})
         if (!alloc(*a, {{1, 3}, {1, slots}, {1, 5}, {1, 10}})) return false;
     return true;
 }
@@ -150,14 +150,14 @@ std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
 }
 
 std::array<RunArray*, 44> RunArrays::all() noexcept {
-    return {&TG_BER_NO_IM, &TG_BER_WORK, &TG_BER_POST_IM, &EVAP_CF_WORK, &SOAK_CF_WORK, &SOAK_HR_WORK,
-            &EVAP_HR_A,    &EVAP_HR_B,   &EVAP_HR_C,      &EVAP_HR_D,    &AGE_WORK_A,   &EXH_CF_WORK,
+    return {&TG_BER_NO_IM, &TG_BER_WORK, &TG_BER_POST_IM, &EVAP_CF, &SOAK_CF_WORK, &SOAK_HR_WORK,
+            &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &EXH_CF_WORK,
             &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
             &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,
             &ZN_RATE_A,    &ZN_RATE_B,   &ZN_TAB_A,       &ZN_TAB_B,     &ZN_TAB_C,     &ZN_TAB_D,
             &ZN_CLASS_A,   &ZN_CLASS_B,  &ZN_CLASS_C,     &ZN_CLASS_FUEL, &ZN_PROC_A,   &ZN_PROC_B,
             &ZN_RPT_A,     &ZN_RPT_B,    &ZN_RPT_C,       &ZN_RPT_D,     &ZN_RPT_E,     &ZN_RPT_F,
-            &EXH_CF_WORK_Z, &AGE_WORK_B};
+            &EXH_CF_WORK_Z, &EV_RUNLS};
 }
 
 RunArrays& RUN_ARRAYS() {
@@ -188,7 +188,7 @@ void DeallocRunArrays() noexcept {
     RunArrays& r = RUN_ARRAYS();
     for (RunArray* a : r.all()) {
         a->release();
-        if (a == &r.AGE_WORK_B) Free_AC_Offset();
+        if (a == &r.EV_RUNLS) Free_AC_Offset();
     }
 }
 

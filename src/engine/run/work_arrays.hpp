@@ -37,7 +37,7 @@ public:
     int rank() const noexcept { return rank_; }
     const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
 
-    // Gives the array its shape and storage (contents unset); false when the
+    // Gives the array its shape and storage (all 0 with the default storage); false when the
     // storage cannot be had, the array then stays unallocated.
     bool allocate(std::initializer_list<Extent> extents);
     void release() noexcept;
@@ -80,16 +80,16 @@ struct RunArrays {
     RunArray TG_BER_NO_IM{"TG_BER_NO_IM"};
     RunArray TG_BER_WORK{"TG_BER_WORK"};
     RunArray TG_BER_POST_IM{"TG_BER_POST_IM"};
-    RunArray AGE_WORK_A{"AGE_WORK_A"};
-    RunArray AGE_WORK_B{"AGE_WORK_B"};
+    RunArray EV_HTSK{"EV_HTSK"};
+    RunArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
-    RunArray EVAP_CF_WORK{"EVAP_CF_WORK"};
+    RunArray EVAP_CF{"EVAP_CF"};
     RunArray SOAK_CF_WORK{"SOAK_CF_WORK"};
     RunArray SOAK_HR_WORK{"SOAK_HR_WORK"};
-    RunArray EVAP_HR_A{"EVAP_HR_A"};
-    RunArray EVAP_HR_B{"EVAP_HR_B"};
-    RunArray EVAP_HR_C{"EVAP_HR_C"};
-    RunArray EVAP_HR_D{"EVAP_HR_D"};
+    RunArray EV_REST{"EV_REST"};
+    RunArray EV_REST_ALL{"EV_REST_ALL"};
+    RunArray EV_DIUR{"EV_DIUR"};
+    RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
     // TALVEK and QUILMARD, or ZANTO.
     RunArray EXH_CF_WORK{"EXH_CF_WORK"};
     RunArray EXH_CF_WORK_Z{"EXH_CF_WORK_Z"};
@@ -110,7 +110,7 @@ struct RunArrays {
     RunArray ZN_RPT_D{"ZN_RPT_D"}, ZN_RPT_E{"ZN_RPT_E"}, ZN_RPT_F{"ZN_RPT_F"};
 
     // Every array, in the order in which ZeroRunArrays clears them
-    // (AGE_WORK_B last: it is never cleared there).
+    // (EV_RUNLS last: it is never cleared there).
     std::array<RunArray*, 44> all() noexcept;
 };
 RunArrays& RUN_ARRAYS();

@@ -242,6 +242,18 @@ TEST_F(TgSlotsTest, NumericHelpers) {
     EXPECT_TRUE(TempRising(10, t));
     EXPECT_FALSE(TempRising(25, t));
     EXPECT_TRUE(console_has("Hour out of range: 25"));
+    // At or below 0 F a plain rise counts (the relative rise would divide by
+    // a sum of 0 or less).
+    struct Pair {
+        float before, now;
+        bool rising;
+    };
+    for (const Pair& c : {Pair{-10.0f, -5.0f, true}, Pair{-5.0f, -10.0f, false}, Pair{-3.0f, 3.0f, true},
+                          Pair{0.0f, 0.0f, false}, Pair{-2.0f, 1.0f, true}, Pair{5.0f, -6.0f, false}}) {
+        t[10] = c.before;
+        t[11] = c.now;
+        EXPECT_EQ(TempRising(12, t), c.rising) << c.before << " -> " << c.now;
+    }
 
     std::map<int, bool> hd;
     for (int c = 1; c <= 21; ++c) hd[c] = HeavyDutyClass(static_cast<VehClass>(c));

@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(WorkArraysTest, AllocationSetOfEachType) {
-    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "AGE_WORK_A", "AGE_WORK_B"};
-    const std::set<std::string> shaped = {"EVAP_CF_WORK", "SOAK_CF_WORK", "SOAK_HR_WORK", "EVAP_HR_A",
-                                          "EVAP_HR_B",    "EVAP_HR_C",    "EVAP_HR_D"};
+    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "EV_HTSK", "EV_RUNLS"};
+    const std::set<std::string> shaped = {"EVAP_CF", "SOAK_CF_WORK", "SOAK_HR_WORK", "EV_REST",
+                                          "EV_REST_ALL", "EV_DIUR", "EV_DIUR_ALL"};
     auto join = [](std::initializer_list<std::set<std::string>> sets) {
         std::set<std::string> out;
         for (const auto& s : sets) out.insert(s.begin(), s.end());
@@ -93,7 +93,7 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
         ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
         EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.size(), c.rate_a);
         EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK_Z.size(), c.exh_z);
-        EXPECT_EQ(RUN_ARRAYS().EVAP_CF_WORK.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
+        EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
         engine::DeallocRunArrays();
     }
 }
@@ -121,23 +121,23 @@ TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {
 TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     scenario::ScenRec talvek = scen_of(scenario::kModeTalvek);
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
-    RUN_ARRAYS().AGE_WORK_A(1, 1, 1) = 5.0f;
-    RUN_ARRAYS().AGE_WORK_B(1, 1, 1) = 6.0f;
+    RUN_ARRAYS().EV_HTSK(1, 1, 1) = 5.0f;
+    RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
     RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0) = 7.0f;
     engine::AreaCloseOut().blocks[0][0] = 1.0f;
     engine::CalYearCloseOut().blocks[0][0] = 2.0f;
 
     engine::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_A(1, 1, 1), 5.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
 
     engine::ZeroAreaAccum(talvek);
     EXPECT_EQ(engine::AreaCloseOut().blocks[0][0], 0.0f);
     EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 2.0f);
 
     engine::ZeroRunArrays(talvek);
-    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_A(1, 1, 1), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 6.0f);  // kept from one calendar year to the next
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 6.0f);  // kept from one calendar year to the next
     EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 0.0f);
 
     // Other types leave the close-out sets alone.

@@ -1,0 +1,430 @@
+// Evaporative basic rates of a technology group (see the header).
+#include "engine/factors/evap_rates.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "data/basic_rate_tables.hpp"
+#include "data/evap_rate_tables.hpp"
+#include "data/hourly_profiles.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "scenario/im_evaluation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr Pollutant kEvap = Pollutant::EvapHC;
+constexpr int kDays = 3;
+
+TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
+BasicMode mode_index(int m) { return static_cast<BasicMode>(m); }
+Regime regime_of(int r) { return static_cast<Regime>(r); }
+
+std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+// A value that must be finite; otherwise the input file fails under the
+// routine, naming the value and where it came from.
+void require_finite(float v, const char* routine, const std::string& what) {
+    if (std::isfinite(v)) return;
+    FailInputFile(routine, "Non-finite value " + real_text(v) + " of " + what + "; the rates cannot be used.");
+}
+
+// Sets the slot's plane (the slot is the last index) of a run array to 0.
+void zero_slot_plane(RunArray& a, int slot) {
+    if (!a.allocated() || a.size() == 0) return;
+    const std::size_t plane = a.size() / static_cast<std::size_t>(kTgSlotsUsed);
+    std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
+}
+
+void zero_slot_plane(EvRunLsTripTable& t, int slot) {
+    constexpr std::size_t plane = EvRunLsTripTable::count / static_cast<std::size_t>(kTgSlotsUsed);
+    std::fill_n(t.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
+}
+
+// Entries (hours or temperature entries) of the resting and diurnal arrays.
+int loss_entries() {
+    const RunArray& a = RUN_ARRAYS().EV_REST;
+    return a.allocated() && a.rank() == 4 ? a.extent(1).count : 0;
+}
+
+// The month's 24 hourly temperatures of the area.
+std::span<const float, kHourCount> month_temps(int month) {
+    return std::span<const float, kHourCount>(&AREA1_TEMP()(1, index_from<Season>(month)), kHourCount);
+}
+
+float rvp_limited(float p) { return std::max(std::min(p, 12.0f), 6.5f); }
+
+// The parked-loss worker of mode 3 (resting) or 6 (diurnal), day 1.
+void parked_worker(int mode) {
+    EvapStepRec& st = EvapStep();
+    st.mode = mode;
+    Zero_Regime_BER(mode);
+    const bool rest = mode == 3;
+    const char* routine = rest ? "Evap_RestLoss_BER" : "Evap_Diurnal_BER";
+    RunArrays& ra = RUN_ARRAYS();
+    RunArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
+    RunArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
+    const int s = st.slot;
+    const int g = st.tg;
+    float b[kRegimes];
+    for (Regime r : kAllRegimes) b[static_cast<int>(r) - 1] = data::BER_ZM(r)(kEvap, mode_index(mode), group_index(g));
+    const int entries = loss_entries();
+
+    if (!st.zanto) {
+        for (int h = 1; h <= kHourCount; ++h)
+            for (int r = 1; r <= kRegimes; ++r) {
+                part(1, h, r, s) = 0.0f;
+                all(1, h, r, s) = 0.0f;
+            }
+        bool rising[12][kHourCount];
+        for (int m = st.first_month; m <= st.last_month; ++m)
+            for (int h = 1; h <= kHourCount; ++h) rising[m - 1][h - 1] = TempRising(h, month_temps(m));
+        for (int h = 1; h <= kHourCount; ++h) {
+            st.regime = Regime::Normal;
+            for (int r = 1; r <= kRegimes; ++r) {
+                st.regime = regime_of(r);
+                for (int m = st.first_month; m <= st.last_month; ++m) {
+                    const float t = AREA1_TEMP()(h, index_from<Season>(m));
+                    const float p = rvp_limited(AREA1_RVP()(index_from<Season>(m), st.cal_year));
+                    const float loss = EvapParkedLoss(mode, regime_of(r), g, t, p, b[r - 1]);
+                    require_finite(loss, routine,
+                                   "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
+                                       IntToText(h) + ", month " + IntToText(m) + ")");
+                    all(1, h, r, s) += loss;
+                    if (rising[m - 1][h - 1] != rest) part(1, h, r, s) += loss;
+                }
+            }
+            const float n = static_cast<float>(st.month_count);
+            for (int r = 1; r <= kRegimes; ++r) {
+                part(1, h, r, s) /= n;
+                all(1, h, r, s) /= n;
+            }
+        }
+    } else {
+        const float p = rvp_limited(AREA1_RVP()(index_from<Season>(st.season), st.cal_year));
+        const int n = std::min(st.scen ? st.scen->temp_count : 0, entries);
+        for (int e = 1; e <= n; ++e) {
+            const float t = st.scen->temps(e);
+            for (int r = 1; r <= kRegimes; ++r) {
+                const float loss = EvapParkedLoss(mode, regime_of(r), g, t, p, b[r - 1]);
+                require_finite(loss, routine,
+                               "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (temperature entry " +
+                                   IntToText(e) + ")");
+                part(1, e, r, s) = loss;
+            }
+        }
+        for (int e = 1; e <= entries; ++e)
+            for (int r = 1; r <= kRegimes; ++r) all(1, e, r, s) = part(1, e, r, s);
+    }
+
+    const float f = EvapClassFactor(g, st.veh_class);
+    if (f != 1.0f)
+        for (int e = 1; e <= entries; ++e)
+            for (int r = 1; r <= kRegimes; ++r) {
+                part(1, e, r, s) *= f;
+                all(1, e, r, s) *= f;
+            }
+}
+
+// Days 2 and 3 of mode 4 (resting) or 7 (diurnal) from day 1.
+void multiday_worker(int mode) {
+    EvapStepRec& st = EvapStep();
+    st.mode = mode;
+    Zero_Regime_BER(mode);
+    RunArrays& ra = RUN_ARRAYS();
+    const bool rest = mode == 4;
+    RunArray* arrays[2] = {rest ? &ra.EV_REST : &ra.EV_DIUR, rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
+    const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
+    const int entries = loss_entries();
+    const int s = st.slot;
+    for (RunArray* a : arrays)
+        for (int e = 1; e <= entries; ++e)
+            for (int r = 1; r <= kRegimes; ++r) {
+                const float d1 = (*a)(1, e, r, s);
+                (*a)(2, e, r, s) = d1 * f.day2;
+                (*a)(3, e, r, s) = d1 * f.day3;
+            }
+}
+
+// Regime fraction of regime r at age a from its curve (regime group 6 - r).
+float regime_curve(Regime r, int a, int mode, int g) {
+    const data::EvRegFracCoefTable& t = data::EV_REGFRAC_COEF();
+    const int grp = 6 - static_cast<int>(r);
+    const float c1 = t(1, grp, mode_index(mode), group_index(g));
+    const float c2 = t(2, grp, mode_index(mode), group_index(g));
+    const float c3 = t(3, grp, mode_index(mode), group_index(g));
+    const float c4 = t(4, grp, mode_index(mode), group_index(g));
+    const float age = static_cast<float>(a);
+    float f = 0.0f;
+    if (r == Regime::Normal || r == Regime::Moderate) {
+        f = std::min(c1 + c2 * age + c3 * age * age, c4);
+    } else if (c2 + c3 > 0.0f) {
+        f = c1 / (c2 + c3 * std::exp(c4 * age));
+    }
+    return std::max(f, 0.0f);
+}
+
+}  // namespace
+
+EvRegFracTable& EV_REGFRAC() {
+    static EvRegFracTable* t = new EvRegFracTable;
+    return *t;
+}
+
+EvRunLsTripTable& EV_RUNLS_TRIP() {
+    static EvRunLsTripTable* t = new EvRunLsTripTable;
+    return *t;
+}
+
+EvapStepRec& EvapStep() {
+    static EvapStepRec s;
+    return s;
+}
+
+float EvapClassFactor(int group, VehClass veh_class) {
+    if (!scenario::IMIsExhItem(group)) return 1.0f;
+    const int c = static_cast<int>(veh_class);
+    if (c == 3) return 1.3f;
+    if (c == 4 || c == 5) return 1.8f;
+    if (c >= 6 && c <= 15) return 2.0f;
+    return 1.0f;
+}
+
+MultiDayFactors EvapMultiDayFactors(int mode, int group) {
+    const int g = group;
+    if ((g >= 1 && g <= 5) || (g >= 21 && g <= 25)) return {1.01f, 1.01f};
+    if (g == 14 || g == 15 || g == 17 || g == 34 || g == 35 || g == 37) return {1.0f, 1.0f};
+    if ((g == 16 || g == 36) && mode == 4) return {1.0f, 1.0f};
+    return {1.53f, 1.86f};
+}
+
+float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
+    const data::EvTgCoefTable& k = data::EV_TG_COEF();
+    const int rec = data::EvTgRecord(mode, r);
+    const TechGroup tg = group_index(g);
+    const float t = std::min(temp_f, 110.0f);
+    const float tr = std::max(55.0f, t);
+    const float u = tr + 15.0f;
+    const float k1 = k(1, rec, tg), k2 = k(2, rec, tg), k3 = k(3, rec, tg), k4 = k(4, rec, tg);
+    const float d = k1 + k2 * u + k3 * 9.0f + k4 * 9.0f * u;
+    const float f = d <= 0.0f ? 1.0f : (k1 + k2 * u + k3 * rvp_psi + k4 * rvp_psi * u) / d;
+    const data::EvTempCoefTable& c = mode == 3 ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
+    const float c1 = c(1, r, tg), c2 = c(2, r, tg), c3 = c(3, r, tg), c4 = c(4, r, tg);
+    const bool high = r == Regime::High;
+    const float start = high ? 40.0f : 55.0f;
+    const float brk = high ? 70.0f : 65.0f;
+    const float tl = std::max(start, t);
+    if (tl > brk) return f * (c3 * tl * tl * tl + c2 * tl * tl + c1 * tl + b);
+    return f * c4 * (tl - start);
+}
+
+void Zero_Regime_BER(int mode) {
+    const EvapStepRec& st = EvapStep();
+    for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, mode, r) = 0.0f;
+}
+
+void Evap_HotSoak_BER() {
+    EvapStepRec& st = EvapStep();
+    st.mode = 1;
+    const int a = st.age;
+    RegBerTable& rb = REG_BER();
+    for (Regime r : kAllRegimes) rb(a, kEvap, 1, r) = 0.0f;
+    const int id = TG_SLOTS().evap.id(st.slot);
+    if (id >= 1 && id <= kTechGroupCount) {
+        int fuel = Get_TG_Fuel(id, true);
+        if (fuel < 1 || fuel > kFuelCount) fuel = 1;
+        const float o = AREA1_ODO()(a, index_from<Fuel>(fuel), st.veh_class);
+        for (Regime r : kAllRegimes) {
+            st.regime = r;
+            const int type = data::EV_HTSK_EQTYPE()(r, group_index(id));
+            if (type < 1 || type > 4) continue;  // no equation: rate 0
+            const bool expo = type >= 3;
+            const bool by_age = type == 1 || type == 3;
+            const float x = (by_age ? static_cast<float>(a) : 0.0f) + (by_age ? 0.0f : o);
+            float y = x * data::BER_DR(r)(kEvap, mode_index(1), group_index(id)) +
+                      data::BER_ZM(r)(kEvap, mode_index(1), group_index(id));
+            const float exponent = y;
+            if (expo) y = std::exp(y);
+            require_finite(y, "Evap_HotSoak_BER",
+                           "the hot-soak rate of group " + IntToText(id) + ", regime " +
+                               IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (exponent " +
+                               real_text(exponent) + ")");
+            rb(a, kEvap, 1, r) = y;
+        }
+    }
+    const float f = EvapClassFactor(st.tg, st.veh_class);
+    rb(a, kEvap, 1, Regime::Normal) *= f;
+    rb(a, kEvap, 1, Regime::Moderate) *= f;
+    RunArray& out = RUN_ARRAYS().EV_HTSK;
+    for (int r = 1; r <= 3; ++r) out(a, r, st.slot) = rb(a, kEvap, 1, regime_of(r));
+    Zero_Regime_BER(1);
+}
+
+void Evap_RunLoss_BER() {
+    EvapStepRec& st = EvapStep();
+    const int a = st.age;
+    const int g = st.tg;
+    const float age = static_cast<float>(a);
+    const float o = AREA1_ODO()(a, index_from<Fuel>(st.fuel), st.veh_class);
+    RegBerTable& rb = REG_BER();
+    st.mode = 2;
+    float base[kRegimes];
+    for (Regime r : kAllRegimes) {
+        const float v = data::EV_AGE_COEF()(r, group_index(g)) * age +
+                        data::BER_ZM(r)(kEvap, mode_index(2), group_index(g)) +
+                        data::BER_DR(r)(kEvap, mode_index(2), group_index(g)) * 10000.0f * o;
+        require_finite(v, "Evap_RunLoss_BER",
+                       "the running-loss base rate of group " + IntToText(g) + ", regime " +
+                           IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (odometer " +
+                           real_text(o) + ")");
+        base[static_cast<int>(r) - 1] = v;
+        rb(a, kEvap, 2, r) = v;
+    }
+    const data::TripDurBinTable& bins = data::TRIP_DUR_BINS();
+    float t[kEvTripBins];
+    for (int i = 1; i <= kEvTripBins; ++i) t[i - 1] = static_cast<float>(bins(i));
+    EvRunLsTripTable& trip = EV_RUNLS_TRIP();
+    const TgSlot slot = index_from<TgSlot>(st.slot);
+    for (Regime r : kAllRegimes) {
+        st.regime = r;
+        const float A = data::EV_RUNLS_TRIP_A()(r, group_index(g));
+        const float B = data::EV_RUNLS_TRIP_B()(r, group_index(g));
+        const float b = base[static_cast<int>(r) - 1];
+        for (int i = 1; i <= kEvTripBins; ++i) {
+            const float ti = t[i - 1];
+            float d;
+            if (ti <= 25.0f) {
+                d = (B * ti + A) * ti;
+            } else {
+                d = (ti / 25.0f - 1.0f) * b + ((A * 25.0f + B * 625.0f) * ti) / 25.0f;
+                d = std::min(d, 350.0f - b);
+            }
+            if (d + b < 0.0f) d = -b;
+            trip(i, r, index_from<Age>(a), slot) = d;
+        }
+    }
+    RunArray& out = RUN_ARRAYS().EV_RUNLS;
+    for (int r = 1; r <= kRegimes; ++r) out(a, r, st.slot) = base[r - 1];
+    Zero_Regime_BER(2);
+}
+
+void Evap_RestLoss_BER() { parked_worker(3); }
+void Evap_Diurnal_BER() { parked_worker(6); }
+void Evap_RestLoss_MultiDay() { multiday_worker(4); }
+void Evap_Diurnal_MultiDay() { multiday_worker(7); }
+
+void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
+    static constexpr const char* kRoutine = "Calc_Evap_TG_BER";
+    data::TraceStep("Calc_Evap_TG_BER", pos.tg);
+    const bool season_ok = (pos.season >= 1 && pos.season <= 12) || pos.season == 15;
+    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
+        pos.tg < 1 || pos.tg > kTechGroupCount || !season_ok || pos.cal_year < kFirstModelYear ||
+        pos.cal_year > kLastModelYear) {
+        ErrorMsg(kRoutine, "Step out of range: class " + IntToText(pos.veh_class) + ", slot " +
+                               IntToText(pos.tg_slot) + ", group " + IntToText(pos.tg) + ", season " +
+                               IntToText(pos.season) + ", calendar year " + IntToText(pos.cal_year));
+        return;
+    }
+    RunArrays& ra = RUN_ARRAYS();
+    for (const RunArray* a : {&ra.EV_HTSK, &ra.EV_RUNLS, &ra.EV_REST, &ra.EV_REST_ALL, &ra.EV_DIUR, &ra.EV_DIUR_ALL,
+                              &ra.TG_BER_NO_IM})
+        if (!a->allocated()) {
+            ErrorMsg(kRoutine, "The run work array " + std::string(a->name()) + " is not allocated.");
+            return;
+        }
+
+    const bool zanto = scenario::IsZantoMode(scen);
+    if (!zanto && loss_entries() != kHourCount) {
+        ErrorMsg(kRoutine, "The resting and diurnal arrays do not hold 24 hours.");
+        return;
+    }
+    EvapStepRec& st = EvapStep();
+    st.scen = &scen;
+    st.zanto = zanto;
+    st.veh_class = index_from<VehClass>(pos.veh_class);
+    st.slot = pos.tg_slot;
+    st.tg = pos.tg;
+    st.fuel = pos.fuel >= 1 && pos.fuel <= kFuelCount ? pos.fuel : 1;  // no fuel letter: petrol
+    st.pollutant = kEvap;
+    st.cal_year = pos.cal_year;
+    st.season = pos.season;
+    if (pos.season == 15) {
+        st.first_month = 1;
+        st.last_month = 12;
+        st.month_count = 12;
+    } else {
+        st.first_month = st.last_month = pos.season;
+        st.month_count = 1;
+    }
+
+    const int s = st.slot;
+    zero_slot_plane(ra.EV_HTSK, s);
+    zero_slot_plane(EV_RUNLS_TRIP(), s);
+    zero_slot_plane(ra.EV_RUNLS, s);
+    for (RunArray* a : {&ra.EV_REST, &ra.EV_DIUR, &ra.EV_REST_ALL, &ra.EV_DIUR_ALL}) zero_slot_plane(*a, s);
+
+    const int last = std::min(AgeRange().last + 1, kAgeCount);
+    EvRegFracTable& frac = EV_REGFRAC();
+    RunArray& ber = ra.TG_BER_NO_IM;
+    const TgSlot slot = index_from<TgSlot>(s);
+    for (int a = 1; a <= last; ++a) {
+        st.age = a;
+        Evap_HotSoak_BER();
+        Evap_RunLoss_BER();
+        if (a == 1) {
+            // The resting and diurnal losses do not depend on age: worked
+            // out once, the later ages only clear their scratch rates.
+            Evap_RestLoss_BER();
+            Evap_RestLoss_MultiDay();
+            Evap_Diurnal_BER();
+            Evap_Diurnal_MultiDay();
+        } else {
+            for (int m : {3, 4, 6, 7}) Zero_Regime_BER(m);
+        }
+        for (int m = 1; m <= kBasicModes; ++m) {
+            if (!MODE_ON(m, kEvap)) continue;
+            float f[kRegimes];
+            float sum = 0.0f;
+            for (Regime r : kAllRegimes) {
+                const float v = regime_curve(r, a, m, st.tg);
+                require_finite(v, kRoutine,
+                               "the regime fraction of group " + IntToText(st.tg) + ", regime " +
+                                   IntToText(static_cast<int>(r)) + ", mode " + IntToText(m) + ", age " +
+                                   IntToText(a));
+                f[static_cast<int>(r) - 1] = v;
+                sum += v;
+            }
+            if (sum == 0.0f) sum = 1.0f;
+            const bool keep = sum > 0.9999995f && sum < 1.0000005f;
+            float v = 0.0f;
+            for (Regime r : kAllRegimes) {
+                float& fr = f[static_cast<int>(r) - 1];
+                if (!keep) fr /= sum;
+                frac(r, index_from<Age>(a), mode_index(m), slot) = fr;
+                v += fr * REG_BER()(a, kEvap, m, r);
+            }
+            for (int set = 0; set <= 3; ++set) ber(a, static_cast<int>(kEvap), m, s, set) = v;
+        }
+    }
+}
+
+void Zero_CF_ModelYear_Work() noexcept {
+    REGFRAC().zero();
+    EV_REGFRAC().zero();
+}
+
+}  // namespace zanto::engine

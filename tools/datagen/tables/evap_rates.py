@@ -1,0 +1,304 @@
+"""Evaporative basic-rate coefficients of the evaporative technology groups
+1-17 (cars and motorcycles) and 21-37 (commercial and heavy vehicles):
+
+- EV_REGFRAC_COEF (coefficient 4, regime group 5, basic mode 10, group 330):
+  regime-fraction curves; regime group g holds the curve of regime 6 - g.
+  Normal (group 5) and Moderate (group 4): c1 + c2 a + c3 a^2 held at most at
+  c4 = 1; High (group 3): c1 / (c2 + c3 exp(c4 a)); Very High and Super High
+  (groups 2, 1) empty. One row set for hot soak (mode 1), one for running
+  loss (mode 2) and one shared by the resting and diurnal modes 3, 4, 6, 7.
+- EV_AGE_COEF, EV_RUNLS_TRIP_A, EV_RUNLS_TRIP_B (regime 5, group 330): the
+  age slope of the running-loss base rate and the linear and quadratic
+  coefficients of the running-loss increment in trip minutes.
+- EV_REST_TCOEF, EV_DIUR_TCOEF (coefficient 4, regime 5, group 330): the
+  resting and diurnal temperature curves (T, T^2, T^3 terms above the break,
+  slope of the low line below it).
+- BER_EVAP_ZM_R1..R5 and BER_EVAP_DR_R1..R5 (pollutant 11, mode 10, group
+  330, the layout of the basic-rate tables): the pollutant-4 cells of modes
+  1, 2, 3 and 6 of every regime. Modes 3 and 6 hold the constant B_r of the
+  temperature curve, chosen so that the curve meets its low line at its break
+  (65 F, 70 F for High).
+
+Rules of the made values (checked here on the 32-bit values, and again by
+the checker of the loaded tables):
+- the rows the model documents are taken exactly (group 1 and group 14
+  fraction rows, group 1 and 5 trip coefficients, group 30 age slopes,
+  group 1 temperature curves);
+- regimes 4 and 5 are empty everywhere: fractions, curves and constants 0;
+- Normal fractions fall with age, Moderate and High fractions rise;
+- hot soak and running loss never fall with age and rise in Normal
+  (deterioration only in regime 1); Normal < Moderate < High for hot soak at
+  every age, for running loss at every age and trip up to 60 minutes, and for
+  the resting and diurnal curves from 60 to 100 F; all positive there;
+- each group's size follows its control level (uncontrolled systems many
+  times the losses of enhanced controls; on-board refuelling and near-zero
+  systems lowest; the two fuel-system-free groups 16 and 36 a trace);
+- a catalyst petrol car with canister in the Normal regime stays below 1 g
+  hot soak per trip and well below 1 g/hour resting and diurnal loss at 75 F
+  and 7.94 psi.
+"""
+
+import math
+import random
+
+from gentable import f32, offsets
+
+SEED = 4122
+NG = 330
+GROUPS = list(range(1, 18)) + list(range(21, 38))
+
+# Relative size of the group's losses (a modern enhanced system is 1).
+LEVEL = {
+    1: 12.0, 2: 9.0, 3: 3.4, 4: 3.0, 5: 2.6, 6: 2.2, 7: 1.9, 8: 1.5, 9: 1.0, 10: 0.85,
+    11: 0.75, 12: 0.6, 13: 0.5, 14: 0.4, 15: 0.3, 16: 0.02, 17: 0.12,
+    21: 12.0, 22: 6.0, 23: 4.4, 24: 3.8, 25: 2.4, 26: 2.6, 27: 2.0, 28: 1.6, 29: 1.7, 30: 1.1,
+    31: 0.9, 32: 0.95, 33: 0.65, 34: 0.45, 35: 0.32, 36: 0.02, 37: 0.14,
+}
+# Catalyst petrol car groups with a canister (the plausibility limits apply).
+CAT_CANISTER_CARS = {3} | set(range(5, 16)) | {17}
+HEAVY = set(range(21, 38))
+
+# Documented rows: EV_REGFRAC_COEF (group, row set) -> regime group 5..3 rows.
+FRAC_GIVEN = {
+    (1, 1): {5: [0.645285, -0.02903, 0.0, 1.0], 4: [0.38645, 0.0192, 0.00053, 1.0], 3: [0.06, 1.0, 120.0, -0.4]},
+    (1, 2): {5: [0.50918, -0.005575, 0.0, 1.0], 4: [0.453626, 0.006032, 0.0, 1.0], 3: [0.06, 1.0, 120.0, -0.4]},
+    (1, 3): {5: [0.92, -0.0259, 0.0, 1.0], 4: [0.060841, 0.02468, 0.0, 1.0], 3: [0.06, 1.0, 120.0, -0.4]},
+    (14, 3): {5: [0.975, -0.0189, 0.0, 1.0], 4: [-0.12747, 0.01821, 0.0, 1.0], 3: [0.03, 1.0, 120.0, -0.4]},
+}
+TRIP_A_GIVEN = {1: [1.1135, 1.085083, 7.454137, 0.0, 0.0], 5: [0.072626, 0.0, 7.454137, 0.0, 0.0]}
+TRIP_B_GIVEN = {1: [0.0] * 5, 5: [0.0, 0.033239, 0.0, 0.0, 0.0]}
+AGE_GIVEN = {30: [0.021322, 0.276796, 0.0, 0.0, 0.0]}
+REST_GIVEN = {1: [[-0.08648, 0.000737, 0.0, 0.01531], [-0.248127, 0.002016, 0.0, 0.04075],
+                  [-0.437958, 0.003352, 0.0, 0.08945], [0.0] * 4, [0.0] * 4]}
+DIUR_GIVEN = {1: [[-0.022091, 0.000317, 0.0, 0.02736], [2.597825, -0.034665, 0.000159, 0.0893],
+                  [-0.690975, 0.005452, 0.0, 0.1118], [0.0] * 4, [0.0] * 4]}
+
+# Fraction row sets: 1 hot soak, 2 running loss, 3 the resting and diurnal modes.
+ROW_SET_MODES = {1: [1], 2: [2], 3: [3, 4, 6, 7]}
+TRIP_MIN = [1, 2, 3, 4, 5] + list(range(10, 601, 5))
+ODO_PER_YEAR = 1.2  # odometer of the ordering checks, 10,000 miles per year of age
+# Hot-soak factor of the plausibility limit: exp(kR (7.94 - 9)) of the groups' coefficients.
+HS_RVP_FACTOR = math.exp(0.241183 * (7.94 - 9.0))
+
+
+def frac_value(c, regime, age):
+    if regime <= 2:
+        return min(c[0] + c[1] * age + c[2] * age * age, c[3])
+    d = c[1] + c[2]
+    return c[0] / (c[1] + c[2] * math.exp(c[3] * age)) if d > 0 else 0.0
+
+
+def made_fraction_rows(rng, g, row_set):
+    # Newer controls keep more vehicles in Normal for longer.
+    lvl = min(LEVEL[g], 12.0)
+    clean = 1.0 - math.log(max(lvl, 0.1) / 0.1) / math.log(120.0)  # 1 for the cleanest, 0 for uncontrolled
+    base = {1: 0.62, 2: 0.55, 3: 0.86}[row_set]
+    c1n = min(0.985, base + (0.97 - base) * clean * rng.uniform(0.8, 1.0))
+    c2n = -rng.uniform(0.012, 0.03) * (1.2 - 0.6 * clean)
+    high_top = rng.uniform(0.02, 0.07)
+    high = [high_top, 1.0, rng.uniform(80.0, 150.0), -rng.uniform(0.3, 0.45)]
+    c1m = 1.0 - c1n - frac_value(high, 3, 1.0) - rng.uniform(0.0, 0.01)
+    c2m = -c2n * rng.uniform(0.6, 0.95)
+    c3m = rng.choice([0.0, rng.uniform(0.0, 0.0004)])
+    return {5: [c1n, c2n, 0.0, 1.0], 4: [c1m, c2m, c3m, 1.0], 3: high}
+
+
+def monotone(rows):
+    """Normal never rises with age, Moderate and High never fall."""
+    for rg, sign in ((5, -1), (4, 1), (3, 1)):
+        r = 6 - rg
+        prev = None
+        for a in range(1, 46):
+            v = max(frac_value(rows[rg], r, float(a)), 0.0)
+            if prev is not None and sign * (v - prev) < -1e-7:
+                return False
+            prev = v
+    return True
+
+
+def trip_increment(A, B, base, t):
+    if t <= 25:
+        d = (B * t + A) * t
+    else:
+        d = (t / 25.0 - 1.0) * base + ((A * 25.0 + B * 625.0) * t) / 25.0
+        d = min(d, 350.0 - base)
+    if d + base < 0:
+        d = -base
+    return d
+
+
+def runloss_base(age_coef, zm, dr, a):
+    return age_coef * a + zm + dr * 10000.0 * (ODO_PER_YEAR * a)
+
+
+def runloss_ordered(g, zm, dr, age, A, B, lo, hi):
+    for a in range(1, 46):
+        bl = runloss_base(age[lo], zm[lo], dr[lo], a)
+        bh = runloss_base(age[hi], zm[hi], dr[hi], a)
+        for t in TRIP_MIN:
+            if t > 60:
+                break
+            if not bl + trip_increment(A[lo], B[lo], bl, t) < bh + trip_increment(A[hi], B[hi], bh, t):
+                return False
+    return True
+
+
+def curve(c, b, t, regime):
+    lo_break, lo_start = (70.0, 40.0) if regime == 3 else (65.0, 55.0)
+    tl = max(lo_start, t)
+    if tl > lo_break:
+        return c[2] * tl ** 3 + c[1] * tl ** 2 + c[0] * tl + b
+    return c[3] * (tl - lo_start)
+
+
+def meeting_constant(c, regime):
+    brk, start = (70.0, 40.0) if regime == 3 else (65.0, 55.0)
+    return c[3] * (brk - start) - (c[2] * brk ** 3 + c[1] * brk ** 2 + c[0] * brk)
+
+
+def scaled_curve(c, s):
+    return [f32(v * s) for v in c]
+
+
+def curves_ok(rows, consts):
+    temps = [60.0 + 0.5 * i for i in range(81)]
+    for t in temps:
+        vals = [curve(rows[r - 1], consts[r - 1], t, r) for r in (1, 2, 3)]
+        if not (0.0 < vals[0] < vals[1] < vals[2]):
+            return False
+    # Rising above the break up to 110 F.
+    for r in (1, 2, 3):
+        brk = 70.0 if r == 3 else 65.0
+        prev = curve(rows[r - 1], consts[r - 1], brk, r)
+        t = brk + 0.5
+        while t <= 110.0:
+            v = curve(rows[r - 1], consts[r - 1], t, r)
+            if v <= prev:
+                return False
+            prev = v
+            t += 0.5
+    return True
+
+
+def made_curves(rng, g, given):
+    """Curves of regimes 1-3 scaled from the documented group-1 shape."""
+    s = LEVEL[g] / 12.0
+    while True:
+        mult = [s * rng.uniform(0.85, 1.15)]
+        mult.append(mult[0] * rng.uniform(1.0, 1.5))
+        mult.append(mult[0] * rng.uniform(1.0, 1.6))
+        rows = [scaled_curve(given[r], mult[r]) for r in range(3)] + [[0.0] * 4, [0.0] * 4]
+        consts = [f32(meeting_constant(rows[r], r + 1)) for r in range(3)] + [0.0, 0.0]
+        if curves_ok(rows, consts):
+            return rows, consts
+
+
+def generate(out):
+    rng = random.Random(SEED)
+    frac_off = offsets([4, 5, 10, NG])
+    reg_off = offsets([5, NG])
+    coef_off = offsets([4, 5, NG])
+    ber_off = offsets([11, 10, NG])
+
+    frac_cells, age_cells, a_cells, b_cells, rest_cells, diur_cells = {}, {}, {}, {}, {}, {}
+    zm = {r: {} for r in range(1, 6)}
+    dr = {r: {} for r in range(1, 6)}
+
+    for g in GROUPS:
+        lvl = LEVEL[g]
+        # Regime fractions.
+        for row_set, modes in ROW_SET_MODES.items():
+            rows = FRAC_GIVEN.get((g, row_set))
+            if rows is None:
+                while True:
+                    rows = made_fraction_rows(rng, g, row_set)
+                    rows = {k: [f32(v) for v in c] for k, c in rows.items()}
+                    if monotone(rows):
+                        break
+            assert monotone(rows), (g, row_set)
+            for m in modes:
+                for rg in range(1, 6):
+                    c = rows.get(rg, [0.0] * 4)
+                    for i in range(4):
+                        frac_cells[frac_off(i + 1, rg, m, g)] = c[i]
+
+        # Hot soak (mode 1): linear in age, deterioration only in Normal.
+        hs_zm = [0.0] * 5
+        hs_dr = [0.0] * 5
+        hs_zm[0] = f32(0.2 * lvl * rng.uniform(0.85, 1.1) * (1.4 if g in HEAVY else 1.0))
+        hs_dr[0] = f32(hs_zm[0] * rng.uniform(0.008, 0.014))
+        old_n = hs_zm[0] + 45 * hs_dr[0]
+        hs_zm[1] = f32(old_n * rng.uniform(1.3, 1.8))
+        hs_zm[2] = f32(hs_zm[1] * rng.uniform(2.0, 3.5))
+        if g in CAT_CANISTER_CARS:
+            assert old_n * HS_RVP_FACTOR < 1.0, (g, old_n)
+
+        # Running loss (mode 2).
+        A = list(TRIP_A_GIVEN.get(g, [0.0] * 5))
+        B = list(TRIP_B_GIVEN.get(g, [0.0] * 5))
+        if g not in TRIP_A_GIVEN:
+            A[0] = f32(0.03 * lvl * rng.uniform(0.7, 1.2))
+            if rng.random() < 0.5:
+                A[1] = f32(A[0] * rng.uniform(1.5, 3.0))
+            else:
+                B[1] = f32(0.0025 * lvl * rng.uniform(0.6, 1.2))
+                A[1] = f32(A[0] * rng.uniform(0.3, 0.8))
+            A[2] = f32(7.454137 * min(1.0, 0.25 + lvl / 4.0))
+        age = list(AGE_GIVEN.get(g, [0.0] * 5))
+        rl_zm = [0.0] * 5
+        rl_dr = [0.0] * 5
+        rl_zm[0] = f32(0.08 * lvl * rng.uniform(0.8, 1.2))
+        if g not in AGE_GIVEN:
+            age[0] = f32(rl_zm[0] * rng.uniform(0.01, 0.02))
+        rl_dr[0] = f32(rl_zm[0] * rng.uniform(1.0e-6, 2.0e-6))
+        rl_zm[1] = f32(rl_zm[0] * 2.0)
+        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1):
+            rl_zm[1] = f32(rl_zm[1] * 1.1 + 0.01)
+        rl_zm[2] = f32(rl_zm[1] * 1.5)
+        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 1, 2):
+            rl_zm[2] = f32(rl_zm[2] * 1.1 + 0.01)
+        for r in range(5):
+            age_cells[reg_off(r + 1, g)] = age[r]
+            a_cells[reg_off(r + 1, g)] = A[r]
+            b_cells[reg_off(r + 1, g)] = B[r]
+
+        # Resting (mode 3) and diurnal (mode 6) curves and their constants.
+        tcoef = {}
+        for mode, given, cells in ((3, REST_GIVEN, rest_cells), (6, DIUR_GIVEN, diur_cells)):
+            if g in given:
+                rows = [[f32(v) for v in c] for c in given[g]]
+                consts = [f32(meeting_constant(rows[r], r + 1)) for r in range(3)] + [0.0, 0.0]
+                assert curves_ok(rows, consts), (g, mode)
+            else:
+                rows, consts = made_curves(rng, g, given[1])
+            tcoef[mode] = (rows, consts)
+            for r in range(5):
+                for i in range(4):
+                    cells[coef_off(i + 1, r + 1, g)] = rows[r][i]
+        if g in CAT_CANISTER_CARS:
+            for mode in (3, 6):
+                rows, consts = tcoef[mode]
+                assert curve(rows[0], consts[0], 75.0, 1) < 0.3, (g, mode)
+
+        for r in range(1, 6):
+            zm[r][ber_off(4, 1, g)] = hs_zm[r - 1]
+            dr[r][ber_off(4, 1, g)] = hs_dr[r - 1]
+            zm[r][ber_off(4, 2, g)] = rl_zm[r - 1]
+            dr[r][ber_off(4, 2, g)] = rl_dr[r - 1]
+            zm[r][ber_off(4, 3, g)] = tcoef[3][1][r - 1]
+            dr[r][ber_off(4, 3, g)] = 0.0
+            zm[r][ber_off(4, 6, g)] = tcoef[6][1][r - 1]
+            dr[r][ber_off(4, 6, g)] = 0.0
+
+    out.table("EV_REGFRAC_COEF_DEFAULTS", 4 * 5 * 10 * NG, frac_cells,
+              comment="coefficient 4, regime group 5 (regime 6 - group), basic mode 10, group 330")
+    out.table("EV_AGE_COEF_DEFAULTS", 5 * NG, age_cells, comment="regime 5, group 330")
+    out.table("EV_RUNLS_TRIP_A_DEFAULTS", 5 * NG, a_cells, comment="regime 5, group 330")
+    out.table("EV_RUNLS_TRIP_B_DEFAULTS", 5 * NG, b_cells, comment="regime 5, group 330")
+    out.table("EV_REST_TCOEF_DEFAULTS", 4 * 5 * NG, rest_cells, comment="coefficient 4, regime 5, group 330")
+    out.table("EV_DIUR_TCOEF_DEFAULTS", 4 * 5 * NG, diur_cells, comment="coefficient 4, regime 5, group 330")
+    for r in range(1, 6):
+        out.table("BER_EVAP_ZM_R%d" % r, 11 * 10 * NG, zm[r],
+                  comment="regime %d: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)" % r)
+        out.table("BER_EVAP_DR_R%d" % r, 11 * 10 * NG, dr[r],
+                  comment="regime %d: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)" % r)
