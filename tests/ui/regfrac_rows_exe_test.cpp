@@ -94,8 +94,9 @@ int CheckRows(const fs::path& file, int pollutant) {
     int rows = 0;
     int last_age = 0;
     for (const std::string& line : Lines(test::read_file(file))) {
-        if (line.empty() || line[0] == 'I' || line.find_first_not_of(' ') == std::string::npos) continue;
-        if (line.find('.') == std::string::npos) continue;  // heading lines
+        // Rows start with their I/M indicator; the heading section of each
+        // calendar year (title block, rules, column record) does not.
+        if (line.rfind(" 0 ", 0) != 0 && line.rfind(" 1 ", 0) != 0) continue;
         ++rows;
         EXPECT_EQ(line.size(), 59u) << line;
         int im = -1, cls = 0, my = 0, group = 0, age = 0, pol = 0;
@@ -134,13 +135,21 @@ TEST(RegFracRowsTest, RowsInTheirLayoutAndTheSameOnARerun) {
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_EQ(rows[0], rows[2]);
     EXPECT_FALSE(fs::exists(dir.path() / "fort.8288"));
-    const std::string first = test::read_file(dir.path() / "detail.rg2");
+    // The heading's run date is the one line that changes between runs.
+    const auto without_run_date = [](const fs::path& file) {
+        std::string kept;
+        for (const std::string& line : Lines(test::read_file(file)))
+            if (line.rfind("Run Date", 0) != 0) kept += line + "\n";
+        return kept;
+    };
+    const std::string first = without_run_date(dir.path() / "detail.rg2");
 
     // With REGF the diagnostic listings of the regime fractions come too,
     // and the rows are the same bytes.
     const RunResult again = RunZanto(dir.path(), {"-BATCH", "-REGF", "detail.inp"});
     ASSERT_EQ(again.exit_status, 0) << again.console;
-    EXPECT_EQ(test::read_file(dir.path() / "detail.rg2"), first);
+    const std::string second = without_run_date(dir.path() / "detail.rg2");
+    EXPECT_TRUE(second == first) << "the rows differ on a rerun";
     for (const char* unit : {"fort.8288", "fort.8289", "fort.8290", "fort.8291"})
         EXPECT_GT(fs::file_size(dir.path() / unit), 0u) << unit;
     EXPECT_THAT(test::read_file(dir.path() / "fort.8288"),

@@ -91,8 +91,11 @@ TEST_F(YearHeadsRun, EveryFileGetsOneHeadingSectionPerCalendarYear) {
         EXPECT_EQ(count_prefix(l, "Scen Year: 2020 -- "), 1);
         // The I/M line only on .rg4 to .rg6.
         EXPECT_EQ(count_prefix(l, "I/M Stat : "), k >= 4 ? 2 : 0);
-        ASSERT_GE(l.size(), 3u);
-        EXPECT_EQ(l[l.size() - 1], reports::RegFracColumnRecord());
+        // After each column record come the year's rows only, each of the
+        // 59-character row layout.
+        const auto last_head = std::find(l.rbegin(), l.rend(), reports::RegFracColumnRecord());
+        ASSERT_NE(last_head, l.rend());
+        for (auto row = last_head.base(); row != l.end(); ++row) EXPECT_EQ(row->size(), 59u) << *row;
     }
     for (int k = 1; k <= 2; ++k) {
         SCOPED_TRACE(k);
