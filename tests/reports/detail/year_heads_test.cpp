@@ -89,6 +89,7 @@ TEST_F(YearHeadsRun, EveryFileGetsOneHeadingSectionPerCalendarYear) {
         EXPECT_EQ(count(l, std::string(59, '*')), 2);
         EXPECT_EQ(count_prefix(l, "Scen Year: 2019 -- "), 1);
         EXPECT_EQ(count_prefix(l, "Scen Year: 2020 -- "), 1);
+        EXPECT_EQ(count(l, "Area     : Tarvessia ZUR"), 2);
         // The I/M line only on .rg4 to .rg6.
         EXPECT_EQ(count_prefix(l, "I/M Stat : "), k >= 4 ? 2 : 0);
         // After each column record come the year's rows only, each of the
