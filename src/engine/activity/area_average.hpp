@@ -85,6 +85,11 @@ inline Area1DiurnalTable& AREA1_TEMP() { return Area1().temp; }
 inline Area1DiurnalTable& AREA1_RH() { return Area1().rh; }
 inline Area1RvpTable& AREA1_RVP() { return Area1().rvp; }
 inline Area1SeasonTable& AREA1_FUEL_SEASON() { return Area1().fuel_season; }
+// The share of the area's travel of each fuel in the special sulfur region
+// (AREA1_REGION_SHARE) and the weight of the with-I/M results of an averaged
+// area (AREA1_IM_FLAG), as the fuel and close-out steps name them.
+inline Area1FuelTable& SULFUR_MIX_FRAC() { return Area1().region_share; }
+inline float& IM_BLEND_WGT() { return Area1().im_flag; }
 
 // Month (1..12) by sub-area (1..69): 1 or 2, the fuel-season class.
 int FUEL_SEASON_CLASS(int month, int sub_area) noexcept;

@@ -1,6 +1,7 @@
 // The inventory accumulators and the zeroing routines of the run's steps.
 #include "engine/run/inv_acc.hpp"
 
+#include "engine/inventory/inv_results.hpp"
 #include "engine/run/step_entries.hpp"
 #include "engine/run/work_arrays.hpp"
 
@@ -25,31 +26,6 @@ InvAccRec& InvAcc() {
     return acc;
 }
 
-CloseOutSet::CloseOutSet(bool cal_year) {
-    auto add = [this](int n, std::size_t size) {
-        for (int i = 0; i < n; ++i) blocks.emplace_back(size, 0.0f);
-    };
-    add(2, 693000);
-    add(12, 700);
-    add(6, 28);
-    add(2, 63000);
-    if (cal_year) add(2, 189000);
-}
-
-void CloseOutSet::zero() noexcept {
-    for (auto& b : blocks) std::fill(b.begin(), b.end(), 0.0f);
-}
-
-CloseOutSet& AreaCloseOut() {
-    static CloseOutSet set(false);
-    return set;
-}
-
-CloseOutSet& CalYearCloseOut() {
-    static CloseOutSet set(true);
-    return set;
-}
-
 void ZeroAreaResults(int level) {
     InvAccRec& acc = InvAcc();
     zero_level(acc.emissions, level);
@@ -66,11 +42,11 @@ void ZeroRunArrays(const scenario::ScenRec& scen) {
     Zero_AC_Offset();
     for (std::size_t i = 3; i < arrays.size(); ++i)
         if (arrays[i] != &r.EV_RUNLS) arrays[i]->zero();
-    if (scenario::IsTalvekMode(scen)) CalYearCloseOut().zero();
+    if (scenario::IsTalvekMode(scen)) ZeroTotalStage();
 }
 
 void ZeroAreaAccum(const scenario::ScenRec& scen) {
-    if (scenario::IsTalvekMode(scen)) AreaCloseOut().zero();
+    if (scenario::IsTalvekMode(scen)) ZeroAreaStage();
 }
 
 void ZeroMYWork(const scenario::ScenRec& scen) {

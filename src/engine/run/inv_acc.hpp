@@ -1,16 +1,14 @@
 // The inventory accumulators of a TALVEK run (InvAcc): emissions, NO2
 // emissions, activity and speed-bin sums at the levels technology group,
 // model year, vehicle class, area and calendar year, the level always the last
-// index so that one level is one contiguous slice. Also the close-out result
-// arrays of the area and of the calendar year, and the routines that clear
-// accumulators and work arrays at the start of the step that owns them.
+// index so that one level is one contiguous slice; and the routines that clear
+// accumulators, period results (engine/inventory/inv_results.hpp) and work
+// arrays at the start of the step that owns them.
 #pragma once
 
 #include "core/table.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
-
-#include <vector>
 
 namespace zanto::engine {
 
@@ -47,23 +45,13 @@ struct InvAccRec {
 };
 InvAccRec& InvAcc();
 
-// The close-out result arrays of one set: two blocks of 693,000 elements,
-// twelve of 700, six of 28 and two of 63,000; the calendar-year set also two
-// of 189,000. Their layout belongs to the close-out.
-struct CloseOutSet {
-    explicit CloseOutSet(bool cal_year);
-    std::vector<std::vector<float>> blocks;
-    void zero() noexcept;
-};
-CloseOutSet& AreaCloseOut();
-CloseOutSet& CalYearCloseOut();
-
 // Sets the slice of one level (1..5) of all five members to 0.
 void ZeroAreaResults(int level);
 // Start of a calendar year: every allocated run work array but EV_RUNLS,
-// and for TALVEK the calendar-year close-out set.
+// and for TALVEK the TOTAL stage of the period results.
 void ZeroRunArrays(const scenario::ScenRec& scen);
-// Start of an area: for TALVEK the area close-out set.
+// Start of an area: for TALVEK the AREA stage of the period results (all but
+// the two fuel arrays).
 void ZeroAreaAccum(const scenario::ScenRec& scen);
 // Start of a model year: the per-model-year work arrays.
 void ZeroMYWork(const scenario::ScenRec& scen);

@@ -9,6 +9,7 @@
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
+#include "engine/inventory/closeout.hpp"
 #include "engine/run/begin_steps.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/run/inv_acc.hpp"

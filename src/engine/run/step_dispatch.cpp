@@ -12,32 +12,30 @@ namespace zanto::engine {
 
 namespace {
 
-bool any_detail(const scenario::ScenRec& scen) {
+bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
+
+}  // namespace
+
+bool AnyDetailOption(const scenario::ScenRec& scen) {
     const auto& f = scen.talvek_rpt;
     return f(6, 1) || f(6, 2) || f(6, 3);
 }
 
-bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
-
-// The detailed inventory records of the level named: per time index the four
-// fuel-table records and, with "Detail_Speeds", the speed-bin records.
-void level_records(std::string_view level_name, scenario::ScenRec& scen, RunPosition& pos) {
-    static const std::string kLabels[] = {PadRight("GAS", 16), PadRight("DSL", 16), PadRight("LPG", 16),
+void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
+    static const std::string kTables[] = {PadRight("GAS", 16), PadRight("DSL", 16), PadRight("LPG", 16),
                                           PadRight("TOT", 16)};
-    const int level = InvLevelFromName(level_name);
+    const int level = InvLevelOfLabel(label);
     for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) {
         if (level != 0) {
             for (int table = kTabGas; table <= kTabTotal; ++table)
-                Print_Tkn_Rec(level_name, kLabels[table - kTabGas], level, scen, pos, table, t);
+                Print_Tkn_Rec(label, kTables[table - kTabGas], level, scen, pos, table, t);
         }
-        if (detail_speeds(scen)) Print_Tkn_Speeds(level_name, scen, pos, t);
+        if (detail_speeds(scen)) Print_Tkn_Speeds(label, scen, pos, t);
     }
 }
 
-}  // namespace
-
-int InvLevelFromName(std::string_view name) {
-    const std::string n(TrimRight(UpperCase(name)));
+int InvLevelOfLabel(std::string_view label) {
+    const std::string n(TrimRight(UpperCase(label)));
     if (n == "MYR" || n == "MY") return kLevelModelYear;
     if (n == "VEH" || n == "VH") return kLevelVehClass;
     if (n == "AREA" || n == "AR") return kLevelArea;
@@ -55,7 +53,7 @@ void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
             break;
         case scenario::kModeTalvek:
             Rollup_Level(kLevelModelYear, scen);
-            if (any_detail(scen)) level_records("MY", scen, pos);
+            if (AnyDetailOption(scen)) Print_Level_Records("MY", scen, pos);
             break;
         default:
             break;
@@ -73,10 +71,10 @@ void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProg
             Print_Out(scen, pos, programs);
             break;
         case scenario::kModeTalvek:
-            if (any_detail(scen)) {
+            if (AnyDetailOption(scen)) {
                 Rollup_Level(kLevelVehClass, scen);
                 pos.model_year = -1;
-                level_records("Vh", scen, pos);
+                Print_Level_Records("Vh", scen, pos);
             }
             if (scen.talvek_rpt(5, 1)) Print_Wt(3, scen, pos);
             break;

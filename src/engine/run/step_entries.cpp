@@ -3,7 +3,6 @@
 
 #include "data/step_trace.hpp"
 #include "engine/run/inv_acc.hpp"
-#include "engine/run/report_units.hpp"
 
 namespace zanto::engine {
 
@@ -19,6 +18,7 @@ void Zero_AC_Offset() noexcept {}
 void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }
 
 void Print_Impacts(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Impacts", stage); }
+void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }
 
 void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos) {
     if (!scenario::IsTalvekMode(scen)) return;
@@ -33,13 +33,12 @@ void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {
 }
 
 void Rollup_Level(int level, ScenRec&) { TraceStep("Rollup_Level", level); }
+void Rollup_CY(int level, ScenRec&) { TraceStep("Rollup_CY", level); }
 
-void Close_Area(ScenRec&, RunPosition& pos) {
-    TraceStep("Close_Area", pos.area_index);
-    FlushReportUnits();
+// Traced as area index x 100 + time index.
+void Print_Talvek(ScenRec&, RunPosition& pos, int time_index) {
+    TraceStep("Print_Talvek", pos.area_index * 100 + time_index);
 }
-
-void Close_CY(ScenRec&, RunPosition& pos) { TraceStep("Close_CY", pos.cal_year); }
 void Print_Tkn_Header(ScenRec&, RunPosition&) { TraceStep("Print_Tkn_Header"); }
 void Print_Tkn_Rec(std::string_view, std::string_view, int level, ScenRec&, RunPosition&, int table, int time_index) {
     TraceStep("Print_Tkn_Rec", level * 1000 + table * 100 + time_index);

@@ -4,7 +4,7 @@
 // arguments; until its subsystem's calculation is part of the build it only
 // reports itself to the step trace (data/step_trace.hpp), apart from the
 // pieces the run relies on now: the TALVEK-only test and level-1 clearing of
-// the inventory steps, and the flush of the report units at the end of an area.
+// the inventory steps.
 #pragma once
 
 #include "core/run_position.hpp"
@@ -39,6 +39,8 @@ void DumpTG_BER(int unit, int veh_class, int model_year_index, int slot, bool po
 
 // ---- Rate outputs ----
 void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos);
+// The rate reports of the area just finished.
+void Print_Rates(ScenRec& scen, RunPosition& pos);
 
 // ---- Inventory calculation ----
 // Return at once unless the scenario is TALVEK; then clear level 1 of InvAcc
@@ -46,13 +48,12 @@ void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos);
 void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos);
 void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos);
 void Rollup_Level(int level, ScenRec& scen);
-
-// ---- Inventory close-out ----
-// Flushes the open report units at the end of each area.
-void Close_Area(ScenRec& scen, RunPosition& pos);
+// Completes the calendar-year level (5) of InvAcc.
+void Rollup_CY(int level, ScenRec& scen);
 
 // ---- Inventory reports ----
-void Close_CY(ScenRec& scen, RunPosition& pos);
+// The planning-inventory reports of the finished period for one time index.
+void Print_Talvek(ScenRec& scen, RunPosition& pos, int time_index);
 void Print_Tkn_Header(ScenRec& scen, RunPosition& pos);
 void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int level, ScenRec& scen,
                    RunPosition& pos, int table, int time_index);

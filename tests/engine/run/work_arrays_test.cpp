@@ -3,6 +3,7 @@
 // the zeroing routines of a calendar year, an area and a model year.
 #include "engine/run/work_arrays.hpp"
 
+#include "engine/inventory/inv_results.hpp"
 #include "engine/run/inv_acc.hpp"
 
 #include <gtest/gtest.h>
@@ -124,31 +125,42 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     RUN_ARRAYS().EV_HTSK(1, 1, 1) = 5.0f;
     RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
     RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0) = 7.0f;
-    engine::AreaCloseOut().blocks[0][0] = 1.0f;
-    engine::CalYearCloseOut().blocks[0][0] = 2.0f;
+    using engine::ResultStage;
+    float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
+                                          Hour{1}, ResultStage::Area);
+    float& total_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC,
+                                           engine::kTabNonCat, Hour{1}, ResultStage::Total);
+    float& area_fuel = engine::RES_FUEL()(Fuel::Petrol, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
+                                          Hour{1}, ResultStage::Area);
+    float& total_pop = engine::RES_POP()(VehClass::MC, engine::kTabLPG, ResultStage::Total);
+    area_emis = 1.0f;
+    total_emis = 2.0f;
+    area_fuel = 3.0f;
+    total_pop = 4.0f;
 
     engine::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
 
     engine::ZeroAreaAccum(talvek);
-    EXPECT_EQ(engine::AreaCloseOut().blocks[0][0], 0.0f);
-    EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 2.0f);
+    EXPECT_EQ(area_emis, 0.0f);
+    EXPECT_EQ(total_emis, 2.0f);
+    EXPECT_EQ(area_fuel, 3.0f);  // the fuel is overwritten by the close-out, not cleared
 
     engine::ZeroRunArrays(talvek);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 6.0f);  // kept from one calendar year to the next
-    EXPECT_EQ(engine::CalYearCloseOut().blocks[0][0], 0.0f);
+    EXPECT_EQ(total_emis, 0.0f);
+    EXPECT_EQ(total_pop, 0.0f);
 
     // Other types leave the close-out sets alone.
-    engine::AreaCloseOut().blocks[1][5] = 1.0f;
-    engine::CalYearCloseOut().blocks[22][5] = 1.0f;
+    area_emis = 1.0f;
+    total_emis = 2.0f;
     engine::ZeroAreaAccum(scen_of(scenario::kModeZanto));
     engine::ZeroRunArrays(scen_of(scenario::kModeZanto));
-    EXPECT_EQ(engine::AreaCloseOut().blocks[1][5], 1.0f);
-    EXPECT_EQ(engine::CalYearCloseOut().blocks[22][5], 1.0f);
-    EXPECT_EQ(engine::CalYearCloseOut().blocks.size(), 24u);
-    EXPECT_EQ(engine::AreaCloseOut().blocks.size(), 22u);
+    EXPECT_EQ(area_emis, 1.0f);
+    EXPECT_EQ(total_emis, 2.0f);
+    area_emis = total_emis = area_fuel = 0.0f;
 }
 
 TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnly) {

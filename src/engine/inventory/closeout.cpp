@@ -1,0 +1,91 @@
+// The area and calendar-year close-out.
+#include "engine/inventory/closeout.hpp"
+
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "data/step_trace.hpp"
+#include "engine/inventory/talvek_final.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/report_units.hpp"
+#include "engine/run/step_dispatch.hpp"
+#include "engine/run/step_entries.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
+
+namespace zanto::engine {
+
+namespace {
+
+// Rate-report options of a ZANTO scenario.
+constexpr int kRateRts = 3;
+constexpr int kRateRtl = 4;
+
+void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
+    for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) Print_Talvek(scen, pos, t);
+}
+
+// The records of a level that covers all vehicles and model years.
+void all_vehicle_records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
+    pos.veh_class = kAllVehiclesRow;
+    pos.model_year = kAllModelYears;
+    Print_Level_Records(label, scen, pos);
+}
+
+}  // namespace
+
+bool AnyPlanningReport(const scenario::ScenRec& scen) {
+    for (int file = 1; file <= 4; ++file)
+        for (int kind = 1; kind <= 3; ++kind)
+            if (scen.talvek_rpt(file, kind)) return true;
+    return false;
+}
+
+void Close_Area(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Close_Area", pos.area_index);
+    if (scenario::IsZantoMode(scen)) {
+        if (scen.zanto_rpt(kRateRts) || scen.zanto_rpt(kRateRtl)) Print_Rates(scen, pos);
+    } else if (scenario::IsTalvekMode(scen)) {
+        if (!scenario::IsAreaMethodAvgOrCounty(scen)) {
+            Talvek_Final(scen, pos);
+            if (AnyPlanningReport(scen)) planning_reports(scen, pos);
+        }
+        if (AnyDetailOption(scen)) {
+            Rollup_Level(kLevelArea, scen);
+            all_vehicle_records("Ar", scen, pos);
+        }
+    }
+    FlushReportUnits();
+}
+
+void Close_CY(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Close_CY", pos.cal_year);
+    if (!scenario::IsTalvekMode(scen)) return;
+    switch (scen.area_method) {
+        case scenario::kAreaMethodByArea:
+            pos.area_index = kAreaIndexTotal;
+            pos.sub_area = -1;
+            break;
+        case scenario::kAreaMethodAverage:
+            pos.area_index = kAreaIndexAverage;
+            pos.sub_area = -1;
+            break;
+        case scenario::kAreaMethodOneCounty:
+            pos.area_index = kAreaIndexAverage;
+            pos.sub_area = scenario::AreaLoopList().at(1);
+            break;
+        default:
+            // Finalising under an unknown method would add the last area into
+            // the calendar-year totals a second time.
+            ErrorMsg("Close_CY", "Area method " + IntToText(scen.area_method) +
+                                     " is not By-Area, Average or One-County: calendar year " +
+                                     IntToText(pos.cal_year) + " is not finalised.");
+            return;
+    }
+    Talvek_Final(scen, pos);
+    planning_reports(scen, pos);
+    Rollup_CY(kLevelCalYear, scen);
+    if (!AnyDetailOption(scen)) return;
+    all_vehicle_records("CY", scen, pos);
+}
+
+}  // namespace zanto::engine
