@@ -1,6 +1,7 @@
 // The inventory accumulators and the zeroing routines of the run's steps.
 #include "engine/run/inv_acc.hpp"
 
+#include "engine/factors/im_regime_model.hpp"
 #include "engine/run/step_entries.hpp"
 #include "engine/run/work_arrays.hpp"
 
@@ -77,9 +78,10 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) r.EXH_CF_WORK_Z.zero();
     else r.EXH_CF_WORK.zero();
-    for (RunArray* a : {&r.EVAP_CF_WORK, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_WORK, &r.TG_BER_POST_IM})
+    for (RunArray* a : {&r.EVAP_CF_WORK, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM})
         a->zero();
     Zero_CF_ModelYear_Work();
+    Zero_EV_RegFrac_IM();
 }
 
 }  // namespace zanto::engine

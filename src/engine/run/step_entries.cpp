@@ -11,7 +11,6 @@ using data::TraceStep;
 
 void StartSoakCF(ScenRec&, int veh_class) { TraceStep("StartSoakCF", veh_class); }
 void Calc_TG_BER(ScenRec&, RunPosition& pos) { TraceStep("Calc_TG_BER", pos.tg); }
-void GCF_Rates(ScenRec&, RunPosition& pos, IMProgramTable&, IMAreaSched&) { TraceStep("GCF_Rates", pos.tg); }
 void ExhCF(ScenRec&, RunPosition& pos) { TraceStep("ExhCF", pos.tg); }
 void MonthSetup_Evap(ScenRec&, RunPosition& pos) { TraceStep("MonthSetup_Evap", pos.tg); }
 void EvapTempRVPCF(ScenRec&, RunPosition& pos) { TraceStep("EvapTempRVPCF", pos.tg); }

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(WorkArraysTest, AllocationSetOfEachType) {
-    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "AGE_WORK_A", "AGE_WORK_B"};
+    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_PRE_IM", "TG_BER_POST_IM", "AGE_WORK_A", "AGE_WORK_B"};
     const std::set<std::string> shaped = {"EVAP_CF_WORK", "SOAK_CF_WORK", "SOAK_HR_WORK", "EVAP_HR_A",
                                           "EVAP_HR_B",    "EVAP_HR_C",    "EVAP_HR_D"};
     auto join = [](std::initializer_list<std::set<std::string>> sets) {
