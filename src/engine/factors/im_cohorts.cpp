@@ -65,7 +65,11 @@ void IMBER_Setup(const RunPosition& pos) {
             pre(R(r), AG(1), BM(m), TS(s)) = v + v;
         }
     }
-    const BerViews& v = CallViews();
+    BerViews& v = CallViews();
+    RunArrays& ra = RUN_ARRAYS();
+    if (!ViewOf(ra.TG_BER_NO_IM, v.no_im) || !ViewOf(ra.TG_BER_PRE_IM, v.pre_im) ||
+        !ViewOf(ra.TG_BER_POST_IM, v.post_im))
+        return;
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= kBasicModes; ++m) {
             const float* in = v.no_im.at(1, p, m, s);
