@@ -7,6 +7,7 @@
 #include "engine/factors/im_regime_model.hpp"
 
 #include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/options.hpp"
 #include "data/im_rate_tables.hpp"
 #include "data/im_repair_tables.hpp"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -629,6 +631,17 @@ TEST_F(ImModelTest, EvaporativeOffCohortOutsidePeriodicInspection) {
         EXPECT_FLOAT_EQ(st.IM_SHARE_EV(2, R(2), BM(m)), 0.1f * 0.17f * 0.5f);
         for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.IM_SHARE_EV(1, R(r), BM(m)), 0.0f);
     }
+}
+
+// A share that is not a finite number stops at the write-failure path.
+TEST_F(ImModelTest, NonFiniteResultsFailTheInputFile) {
+    engine::REGFRAC()(R(3), 1, Pollutant::THC) = std::nanf("");
+    sched.item_count = 0;
+    EXPECT_THROW(call(), InputFileFailed);
+    EXPECT_TRUE(console_has("not a finite number"));
+    std::array<float, 5> shares{};
+    shares[1] = std::numeric_limits<float>::infinity();
+    EXPECT_THROW(engine::RegFracRowText(1, 1, 1, 1, 1, 1, shares), InputFileFailed);
 }
 
 TEST_F(ImModelTest, GasCapListings) {
