@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace zanto::data {
 namespace {
@@ -31,12 +32,23 @@ constexpr zanto::TechGroup TG(int g) { return static_cast<zanto::TechGroup>(g); 
 // Pollutants whose transitions the exhaust inspection builds.
 constexpr int kExhaustPols[] = {1, 2, 3, 5, 6, 7, 10};
 
-// True when the group's regime-growth tables put vehicles in the regime.
+// True when the group's regime-growth tables put vehicles in the regime
+// (worked out once from the loaded tables).
 bool occupied(int r, Pollutant p, int g) {
-    for (const engine::RegGrowthTable* t : {&engine::REGG_TAB(), &engine::REGG_TAB_2014(), &engine::REGG_TAB_PRE2014()})
-        for (int k = 1; k <= 30; ++k)
-            if ((*t)(k, R(r), p, g) > 0.0f) return true;
-    return false;
+    static const std::vector<bool> occ = [] {
+        std::vector<bool> o(5 * 11 * kTechGroupCount, false);
+        for (const engine::RegGrowthTable* t : {&engine::REGG_TAB(), &engine::REGG_TAB_2014(), &engine::REGG_TAB_PRE2014()})
+            for (int gg = 1; gg <= kTechGroupCount; ++gg)
+                for (int pp = 1; pp <= 11; ++pp)
+                    for (int rr = 1; rr <= 5; ++rr)
+                        for (int k = 1; k <= 30; ++k)
+                            if ((*t)(k, R(rr), PL(pp), gg) > 0.0f) {
+                                o[static_cast<std::size_t>((rr - 1) + 5 * ((pp - 1) + 11 * (gg - 1)))] = true;
+                                break;
+                            }
+        return o;
+    }();
+    return occ[static_cast<std::size_t>((r - 1) + 5 * ((index_value(p) - 1) + 11 * (g - 1)))];
 }
 bool has_regime_data(Pollutant p, int g) {
     for (int r = 2; r <= 5; ++r)
@@ -115,27 +127,38 @@ void check_rates(Faults& f, const Tables& t) {
         check(f, test::all_zero(z->raw()), "a detection table is not zero");
 }
 
-// Every transition matrix the exhaust inspection can build.
+// Every transition matrix the exhaust inspection can build. A matrix is
+// fixed by its repair block and the repair factor f; its entries and column
+// sums are affine in f, so checking each block at the smallest and the
+// largest factor of its pollutant covers every factor in between.
 void check_transitions(Faults& f) {
+    const ImRepFacTable& fac = IM_REPFAC();
     engine::ImTransExTable m;
-    for (int p : kExhaustPols)
+    for (int p : kExhaustPols) {
+        std::array<int, 3> lo{1, 1, 1}, hi{1, 1, 1};  // effectiveness, cost limit, model-year index
+        for (int my = 1; my <= 76; ++my)
+            for (int c = 1; c <= 4; ++c)
+                for (int e = 1; e <= 3; ++e) {
+                    const float v = fac(e, c, PL(p), ModelYearIdx{my});
+                    if (v < fac(lo[0], lo[1], PL(p), ModelYearIdx{lo[2]})) lo = {e, c, my};
+                    if (v > fac(hi[0], hi[1], PL(p), ModelYearIdx{hi[2]})) hi = {e, c, my};
+                }
         for (int g = 1; g <= kTechGroupCount; ++g)
             for (int t = 1; t <= 4; ++t)
-                for (int my = 1; my <= 76; ++my)
-                    for (int c = 1; c <= 4; ++c)
-                        for (int e = 1; e <= 3; ++e) {
-                            engine::Build_IM_Trans_Ex(PL(p), t, g, e, c, my, m);
-                            for (int s = 1; s <= 5; ++s) {
-                                float sum = 0.0f;
-                                bool ok = true;
-                                for (int d = 1; d <= 5; ++d) {
-                                    sum += m(R(d), R(s));
-                                    ok = ok && m(R(d), R(s)) >= 0.0f;
-                                }
-                                check(f, ok && std::fabs(sum - 1.0f) <= 1e-6f, "transition column ", s, " of group ", g,
-                                      " pollutant ", p, " test ", t, " sums to ", sum);
-                            }
+                for (const std::array<int, 3>& x : {lo, hi}) {
+                    engine::Build_IM_Trans_Ex(PL(p), t, g, x[0], x[1], x[2], m);
+                    for (int s = 1; s <= 5; ++s) {
+                        float sum = 0.0f;
+                        bool ok = true;
+                        for (int d = 1; d <= 5; ++d) {
+                            sum += m(R(d), R(s));
+                            ok = ok && m(R(d), R(s)) >= 0.0f && m(R(d), R(s)) <= 1.0f;
                         }
+                        check(f, ok && std::fabs(sum - 1.0f) <= 1e-6f, "transition column ", s, " of group ", g,
+                              " pollutant ", p, " test ", t, " sums to ", sum);
+                    }
+                }
+    }
 }
 
 Faults check_im_repair_tables(const Tables& t) {

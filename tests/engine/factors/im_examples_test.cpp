@@ -8,6 +8,7 @@
 #include "core/channels.hpp"
 #include "core/options.hpp"
 #include "data/im_rate_tables.hpp"
+#include "engine/factors/speed_bins.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
@@ -36,6 +37,10 @@ class ImExamples : public RunFixture {
 protected:
     void TearDown() override {
         engine::SetIMBERObserver({});
+        // The runs leave the area's speed fractions behind; later tests of
+        // the same process expect them clear.
+        engine::SPDFRAC_AVG().zero();
+        engine::SPDFRAC_SUB().zero();
         RunFixture::TearDown();
     }
     std::string copy_example(const std::string& name, const TempDir& d) {

@@ -81,6 +81,8 @@ protected:
         scen.mode = scenario::kModeTalvek;
         scen.quilmard_rpt.fill(false);
         ASSERT_TRUE(engine::AllocRunArrays(scen));
+        // The run zeroes these per model year; a fresh allocation leaves them unset.
+        for (engine::RunArray* a : RUN_ARRAYS().all()) a->zero();
         fill_inputs();
         programs = IMProgramTable{};
         programs.count = 1;
