@@ -4,6 +4,7 @@
 #include "core/hooks.hpp"
 #include "data/basic_rate_tables.hpp"
 #include "data/dcv_tables.hpp"
+#include "data/im_repair_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/evap_rate_tables.hpp"
 #include "data/profile_tables.hpp"
@@ -127,6 +128,7 @@ void Load_Rate_Defaults() {
     // a line.
     Load_BER_Defaults();
     Load_EvapRate_Defaults();
+    Load_IM_Repair_Defaults();
 }
 
 }  // namespace zanto::data

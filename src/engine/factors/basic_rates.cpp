@@ -9,6 +9,7 @@
 #include "data/basic_rate_tables.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/hd_adjust.hpp"
 #include "engine/factors/regime_fractions.hpp"
 #include "engine/factors/regimes.hpp"
@@ -97,13 +98,9 @@ bool RepairResetGroup(int group) noexcept {
 
 std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
                        const float (&fractions)[5]) {
-    char buf[96];
-    // Adding 0 turns a negative zero into a zero, which prints without a sign.
-    std::snprintf(buf, sizeof buf, "%2d %2d %2d %3d %2d %2d %7.5f %7.5f %7.5f %7.5f %7.5f ", im, veh_class,
-                  model_year_index, group, age, pollutant, static_cast<double>(fractions[0] + 0.0f),
-                  static_cast<double>(fractions[1] + 0.0f), static_cast<double>(fractions[2] + 0.0f),
-                  static_cast<double>(fractions[3] + 0.0f), static_cast<double>(fractions[4] + 0.0f));
-    return buf;
+    // One row layout for the rows with and without I/M.
+    return RegFracRowText(im, veh_class, model_year_index, group, age, pollutant,
+                          {fractions[0], fractions[1], fractions[2], fractions[3], fractions[4]});
 }
 
 void Reset_BER_Notices() { warned_no_fuel().reset(); }

@@ -9,6 +9,7 @@
 #include "data/hourly_profiles.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/run/work_arrays.hpp"
@@ -425,6 +426,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 void Zero_CF_ModelYear_Work() noexcept {
     REGFRAC().zero();
     EV_REGFRAC().zero();
+    Zero_EV_RegFrac_IM();
 }
 
 }  // namespace zanto::engine

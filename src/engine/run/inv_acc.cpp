@@ -53,7 +53,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) r.EXH_CF_WORK_Z.zero();
     else r.EXH_CF_WORK.zero();
-    for (RunArray* a : {&r.EVAP_CF, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_WORK, &r.TG_BER_POST_IM})
+    for (RunArray* a : {&r.EVAP_CF, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM})
         a->zero();
     Zero_CF_ModelYear_Work();
 }

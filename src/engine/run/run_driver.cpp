@@ -20,6 +20,7 @@
 #include "engine/run/step_entries.hpp"
 #include "engine/run/step_iterators.hpp"
 #include "engine/factors/regimes.hpp"
+#include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "platform/platform.hpp"
@@ -128,7 +129,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.fuel = Get_TG_Fuel(pos.tg, false);
         Calc_TG_BER(scen, pos);
         if (test) DumpTG_BER(6060, pos.veh_class, pos.model_year_index, slot, false, "After Exhaust");
-        GCF_Rates(scen, pos, programs, area_sched());
+        Calc_TG_IMBER(scen, pos, programs, area_sched());
         if (test) DumpTG_BER(6070, pos.veh_class, pos.model_year_index, slot, true, "After I_and_M");
         ExhCF(scen, pos);
         Talvek_Ex_TG(scen, pos);
@@ -140,7 +141,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.evap_tg = true;
         pos.fuel = Get_TG_Fuel(pos.tg, true);
         Calc_Evap_TG_BER(scen, pos);
-        GCF_Rates(scen, pos, programs, area_sched());
+        Calc_TG_IMBER(scen, pos, programs, area_sched());
         EvapTempRVPCF(scen, pos);
         Talvek_Ev_TG(scen, pos);
     }

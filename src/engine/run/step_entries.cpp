@@ -9,7 +9,6 @@ namespace zanto::engine {
 using data::TraceStep;
 
 void StartSoakCF(ScenRec&, int veh_class) { TraceStep("StartSoakCF", veh_class); }
-void GCF_Rates(ScenRec&, RunPosition& pos, IMProgramTable&, IMAreaSched&) { TraceStep("GCF_Rates", pos.tg); }
 void ExhCF(ScenRec&, RunPosition& pos) { TraceStep("ExhCF", pos.tg); }
 void Alloc_AC_Offset(const ScenRec&) { TraceStep("Alloc_AC_Offset"); }
 void Free_AC_Offset() noexcept {}

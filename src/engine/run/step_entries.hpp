@@ -22,7 +22,6 @@ using scenario::ScenRec;
 // ---- Correction factors ----
 void StartSoakCF(ScenRec& scen, int veh_class);
 void Calc_TG_BER(ScenRec& scen, RunPosition& pos);
-void GCF_Rates(ScenRec& scen, RunPosition& pos, IMProgramTable& programs, IMAreaSched& sched);
 void ExhCF(ScenRec& scen, RunPosition& pos);
 void Calc_Evap_TG_BER(ScenRec& scen, RunPosition& pos);
 void EvapTempRVPCF(ScenRec& scen, RunPosition& pos);

@@ -36,7 +36,7 @@ bool alloc(RunArray& a, std::initializer_list<E> extents) {
 bool alloc_every_type() {
     RunArrays& r = RUN_ARRAYS();
     const std::initializer_list<E> ber = {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
-    return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_WORK, ber) && alloc(r.TG_BER_POST_IM, ber) &&
+    return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_PRE_IM, ber) && alloc(r.TG_BER_POST_IM, ber) &&
            alloc(r.EV_HTSK, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
            alloc(r.EV_RUNLS, {{1, kAgeCount}, {1, 5}, {1, 10}});
 }
@@ -150,7 +150,7 @@ std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
 }
 
 std::array<RunArray*, 44> RunArrays::all() noexcept {
-    return {&TG_BER_NO_IM, &TG_BER_WORK, &TG_BER_POST_IM, &EVAP_CF, &SOAK_CF_WORK, &SOAK_HR_WORK,
+    return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &SOAK_CF_WORK, &SOAK_HR_WORK,
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &EXH_CF_WORK,
             &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
             &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,

@@ -78,7 +78,7 @@ private:
 struct RunArrays {
     // Every scenario type.
     RunArray TG_BER_NO_IM{"TG_BER_NO_IM"};
-    RunArray TG_BER_WORK{"TG_BER_WORK"};
+    RunArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
     RunArray TG_BER_POST_IM{"TG_BER_POST_IM"};
     RunArray EV_HTSK{"EV_HTSK"};
     RunArray EV_RUNLS{"EV_RUNLS"};

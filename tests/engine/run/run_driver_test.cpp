@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kLoopSteps = {
     "StopPoint",     "WIS_ApplyScenEdits", "Alloc_AC_Offset", "WIS_Read_Pop",    "Area_Activity",
     "Area_Hourly_Activity", "Area_Average", "Fuel_Fracs_From_TG", "StartSoakCF", "Calc_TG_BER",
-    "GCF_Rates",     "ExhCF",              "Talvek_Ex_TG",    "Calc_Evap_TG_BER", "EvapTempRVPCF",
+    "Calc_TG_IMBER",     "ExhCF",              "Talvek_Ex_TG",    "Calc_Evap_TG_BER", "EvapTempRVPCF",
     "Talvek_Ev_TG",  "Rollup_Level",       "Print_Tkn_Header", "Print_Tkn_Rec",  "Print_Tkn_Speeds",
     "Print_Wt",      "Print_Impacts",      "Quilmard_Calc",   "Print_Cyw",       "Print_Out",
     "Print_RegFrac_Heads", "Print_MYr_Heads", "Close_Area",   "Close_CY",        "DumpTG_BER"};
@@ -74,9 +74,9 @@ TEST_F(RunDriverTest, TalvekScenarioRunsTheStepsInLoopOrder) {
         want.push_back("StopPoint5");
         want.push_back("StartSoakCF");
         for (int g = 0; g < group_count(false, my); ++g)
-            for (const char* s : {"Calc_TG_BER", "GCF_Rates", "ExhCF", "Talvek_Ex_TG"}) want.push_back(s);
+            for (const char* s : {"Calc_TG_BER", "Calc_TG_IMBER", "ExhCF", "Talvek_Ex_TG"}) want.push_back(s);
         for (int g = 0; g < group_count(true, my); ++g)
-            for (const char* s : {"Calc_Evap_TG_BER", "GCF_Rates", "EvapTempRVPCF", "Talvek_Ev_TG"}) want.push_back(s);
+            for (const char* s : {"Calc_Evap_TG_BER", "Calc_TG_IMBER", "EvapTempRVPCF", "Talvek_Ev_TG"}) want.push_back(s);
         want.push_back("StopPoint6");
         want.push_back("Rollup_Level");
     }

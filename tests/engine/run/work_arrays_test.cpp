@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(WorkArraysTest, AllocationSetOfEachType) {
-    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "EV_HTSK", "EV_RUNLS"};
+    const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_PRE_IM", "TG_BER_POST_IM", "EV_HTSK", "EV_RUNLS"};
     const std::set<std::string> shaped = {"EVAP_CF", "SOAK_CF_WORK", "SOAK_HR_WORK", "EV_REST",
                                           "EV_REST_ALL", "EV_DIUR", "EV_DIUR_ALL"};
     auto join = [](std::initializer_list<std::set<std::string>> sets) {

@@ -1,0 +1,199 @@
+// The cohorts of the I/M regime model: seeding age 1 at the start of a call,
+// and carrying the shares of one simulated age into the next, by the no-I/M
+// regime fractions until the first inspection and from the effective age of
+// each inspected cohort afterwards; with the rates and evaporative fractions
+// before each year's inspection.
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/im_regime_internal.hpp"
+#include "engine/factors/im_regime_model.hpp"
+#include "scenario/im_evaluation.hpp"
+
+#include <algorithm>
+
+namespace zanto::engine {
+
+using namespace im_detail;
+
+namespace {
+
+// The regime-weighted sets of one mode from the cohorts' shares at an age.
+void weighted_sets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p, int mode) {
+    float f[5];
+    for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
+    out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
+    out[BerView::kSetStride] = f[0];
+    out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
+    out[3 * BerView::kSetStride] = f[4];
+}
+
+}  // namespace
+
+void IMBER_Setup(const RunPosition& pos) {
+    IMModelState& st = IM_MODEL_STATE();
+    st.work = pos;
+    st.evap = pos.evap_tg;
+    st.model_year_index = pos.model_year_index;
+    st.fuel = pos.fuel;
+    st.veh_class = index_from<VehClass>(pos.veh_class);
+    st.tg = pos.tg;
+    st.slot = pos.tg_slot;
+    scenario::IMResetStepTables(pos);
+
+    // The call reads and writes ages 1 to its age + 1 only: those are
+    // cleared, the ages past them are neither written nor read.
+    const int n = std::min(std::max(pos.age, 1) + 1, kAgeCount);
+    const RegFracTable& rf = REGFRAC();
+    for (int p = 1; p <= 11; ++p) {
+        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
+        for (int r = 1; r <= 5; ++r) {
+            const float v = 0.5f * rf(R(r), 1, PL(p));
+            st.REGDIST_EX(1, R(r), AG(1), PL(p)) = v;
+            st.REGDIST_EX(2, R(r), AG(1), PL(p)) = v;
+        }
+    }
+    const EvRegFracTable& ev = EV_REGFRAC();
+    EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
+    const int s = st.slot;
+    for (int m = 1; m <= kBasicModes; ++m) {
+        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
+        for (int r = 1; r <= 5; ++r) {
+            const float v = 0.5f * ev(R(r), AG(1), BM(m), TS(s));
+            st.REGDIST_EV(1, R(r), AG(1), BM(m)) = v;
+            st.REGDIST_EV(2, R(r), AG(1), BM(m)) = v;
+            pre(R(r), AG(1), BM(m), TS(s)) = v + v;
+        }
+    }
+    BerViews& v = CallViews();
+    RunArrays& ra = RUN_ARRAYS();
+    if (!ViewOf(ra.TG_BER_NO_IM, v.no_im) || !ViewOf(ra.TG_BER_PRE_IM, v.pre_im) ||
+        !ViewOf(ra.TG_BER_POST_IM, v.post_im))
+        return;
+    for (int p = 1; p <= 11; ++p)
+        for (int m = 1; m <= kBasicModes; ++m) {
+            const float* in = v.no_im.at(1, p, m, s);
+            float* out = v.pre_im.at(1, p, m, s);
+            for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+        }
+}
+
+void IM_Age_Step(int j, int k) {
+    IMModelState& st = IM_MODEL_STATE();
+    if (j < 1 || k != j + 1 || k > kAgeCount) return;
+    const Pollutant p = st.pol;
+    const int s = st.slot;
+    const RegFracTable& rf = REGFRAC();
+    const EvRegFracTable& ev = EV_REGFRAC();
+
+    if (st.year_active && !st.evap)
+        for (int r = 1; r <= 5; ++r) {
+            st.IM_SHARE_PREV(st.CohortOff, R(r)) = st.IM_SHARE_EX(st.CohortDue, R(r));
+            st.IM_SHARE_PREV(st.CohortDue, R(r)) = st.IM_SHARE_EX(st.CohortOff, R(r));
+        }
+
+    if (!st.IMSeen) {
+        if (!st.evap) {
+            for (int r = 1; r <= 5; ++r) {
+                const float v = 0.5f * rf(R(r), k, p);
+                st.REGDIST_EX(1, R(r), AG(k), p) = v;
+                st.REGDIST_EX(2, R(r), AG(k), p) = v;
+            }
+        } else {
+            for (int m = 1; m <= kBasicModes; ++m)
+                for (int r = 1; r <= 5; ++r) {
+                    const float v = 0.5f * ev(R(r), AG(k), BM(m), TS(s));
+                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) = v;
+                    st.REGDIST_EV(2, R(r), AG(k), BM(m)) = v;
+                }
+        }
+    } else if (!st.evap) {
+        const int q = RunningExhaustMode(st.veh_class);
+        const RegBerTable& ber = REG_BER();
+        const BerView& no_im = CallViews().no_im;
+        for (int h = 1; h <= 2; ++h) {
+            float rate = 0.0f, sum = 0.0f;
+            for (int r = 1; r <= 5; ++r) {
+                const float d = st.REGDIST_EX_IM(h, R(r), AG(j), p);
+                rate += ber(j, p, q, R(r)) * d;
+                sum += d;
+            }
+            // A cohort with nothing left ages from age 1.
+            int a = 1;
+            if (sum != 0.0f) {
+                const float mean = rate / sum;
+                for (int b = j; b >= 2; --b)
+                    if (*no_im.at(b, index_value(p), q, s) <= mean) {
+                        a = b;
+                        break;
+                    }
+            }
+            for (int r = 1; r <= 5; ++r)
+                st.REGDIST_EX(h, R(r), AG(k), p) =
+                    st.REGDIST_EX_IM(h, R(r), AG(j), p) + 0.5f * (rf(R(r), a + 1, p) - rf(R(r), a, p));
+        }
+    } else {
+        EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
+        for (int m = 1; m <= kBasicModes; ++m) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+            for (int h = 1; h <= 2; ++h) {
+                const float gas_cap = st.REGDIST_EV_IM(h, R(2), AG(j), BM(m));
+                int a = 1;
+                for (int b = j; b >= 2; --b)
+                    if (ev(R(2), AG(b), BM(m), TS(s)) <= gas_cap) {
+                        a = b;
+                        st.GCAge[static_cast<std::size_t>(m - 1)] = a + 1;
+                        break;
+                    }
+                for (int r = 1; r <= 5; ++r)
+                    st.REGDIST_EV(h, R(r), AG(k), BM(m)) =
+                        st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) +
+                        0.5f * (ev(R(r), AG(a + 1), BM(m), TS(s)) - ev(R(r), AG(a), BM(m), TS(s)));
+            }
+        }
+        for (int m = 1; m <= kBasicModes; ++m)
+            for (int r = 1; r <= 5; ++r)
+                pre(R(r), AG(k), BM(m), TS(s)) =
+                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) + st.REGDIST_EV(2, R(r), AG(k), BM(m));
+    }
+
+    // Normalisation of the new start-of-year shares.
+    if (!st.evap) {
+        for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, R(1), AG(k), p), 2);
+    } else {
+        for (int m = 1; m <= kBasicModes; ++m)
+            if (MODE_ON(m, Pollutant::EvapHC))
+                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), BM(m)), 2);
+    }
+
+    // The rates and fractions before the inspection of age k.
+    if (!st.evap) {
+        const RegBerTable& ber = REG_BER();
+        const BerViews& v = CallViews();
+        const int ip = index_value(p);
+        float share[5];
+        for (int r = 1; r <= 5; ++r)
+            share[r - 1] = st.REGDIST_EX(1, R(r), AG(k), p) + st.REGDIST_EX(2, R(r), AG(k), p);
+        for (int m = 1; m <= kBasicModes; ++m) {
+            if (!MODE_ON(m, p) || m == COMP_MODE(p)) continue;
+            float* out = v.pre_im.at(k, ip, m, s);
+            if (m == 7) {
+                // Idle keeps the rate of the year before.
+                const float* in = v.post_im.at(j, ip, m, s);
+                for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+                continue;
+            }
+            weighted_sets(out, share, ber, k, p, m);
+        }
+    } else {
+        EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
+        for (int m = 1; m <= kBasicModes; ++m) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+            for (int r = 1; r <= 5; ++r)
+                pre(R(r), AG(k), BM(m), TS(s)) =
+                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) + st.REGDIST_EV(2, R(r), AG(k), BM(m));
+        }
+    }
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,377 @@
+// The frame of the I/M regime model: the loop over pollutants and simulated
+// ages, the schedule and subprogramme look-ups of each simulated year, the
+// regime update of an inspected year, the stored results and the with-I/M
+// regime-fraction rows.
+#include "engine/factors/im_regime_model.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/options.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/im_regime_internal.hpp"
+#include "scenario/im_evaluation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace zanto::engine {
+
+using namespace im_detail;
+
+namespace {
+
+IMBERObserver& observer() {
+    static IMBERObserver o;
+    return o;
+}
+
+// The report option "RGn_RegFracs" of a QUILMARD scenario.
+bool regfrac_report(const scenario::ScenRec& scen) { return scen.quilmard_rpt(3, 1); }
+
+bool valid_call(const RunPosition& pos) {
+    return pos.veh_class >= 1 && pos.veh_class <= kVehClassCount && pos.model_year_index >= 1 &&
+           pos.model_year_index <= 76 && pos.tg_slot >= 1 && pos.tg_slot <= kTgSlotsUsed && pos.tg >= 1 &&
+           pos.tg <= kTechGroupCount;
+}
+
+// Start of a pollutant: nothing of the previous pollutant's inspections
+// enters this one.
+void begin_pollutant(IMModelState& st, Pollutant p) {
+    st.pol = p;
+    st.IM_SHARE_EX.zero();
+    st.IM_SHARE_EV.zero();
+    st.IM_SHARE_PREV.zero();
+    st.GCPrev.fill(0.0f);
+    st.A.fill(0.0f);
+    st.B.fill(0.0f);
+    st.M.fill(0.0f);
+    st.E.fill(0.0f);
+    st.Et.fill(0.0f);
+    for (auto& x : st.X) x.fill(0.0f);
+    st.IMSchedPos = 0;
+    st.IMSeen = false;
+    st.year_active = false;
+}
+
+float coverage(const IMModelState& st, int j) {
+    if (st.fuel < 1 || st.fuel > 4) return 0.0f;
+    const Fuel f = index_from<Fuel>(st.fuel);
+    const float pop = AREA1_POP()(j, st.veh_class, f);
+    if (!(pop > 0.0f)) return 0.0f;
+    return 1.0f - AREA1_POP_AUX()(j, st.veh_class, f) / pop;
+}
+
+// The regime update of an inspected year at age j: the caught shares leave
+// their regime and arrive where the transitions send them; then each
+// cohort's shares are normalised.
+void transition_exhaust(IMModelState& st, int j) {
+    const Pollutant p = st.pol;
+    for (int h = 1; h <= 2; ++h) {
+        for (int r = 1; r <= 5; ++r) {
+            float in = 0.0f;
+            for (int s = 1; s <= 5; ++s) in += st.IM_TRANS_EX(R(r), R(s)) * st.IM_SHARE_EX(h, R(s));
+            st.REGDIST_EX_IM(h, R(r), AG(j), p) = st.REGDIST_EX(h, R(r), AG(j), p) - st.IM_SHARE_EX(h, R(r)) + in;
+        }
+        NormalizeCohort(&st.REGDIST_EX_IM(h, R(1), AG(j), p), 2);
+    }
+}
+
+void transition_evap(IMModelState& st, int j) {
+    for (int m = 1; m <= kBasicModes; ++m) {
+        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+        for (int h = 1; h <= 2; ++h) {
+            for (int r = 1; r <= 5; ++r) {
+                float in = 0.0f;
+                for (int s = 1; s <= 5; ++s)
+                    in += st.IM_TRANS_EV(R(r), R(s), BM(m)) * st.IM_SHARE_EV(h, R(s), BM(m));
+                st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) =
+                    st.REGDIST_EV(h, R(r), AG(j), BM(m)) - st.IM_SHARE_EV(h, R(r), BM(m)) + in;
+            }
+            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), BM(m)), 2);
+        }
+    }
+}
+
+// A year without I/M: the after-inspection shares are the start-of-year ones.
+void copy_year(IMModelState& st, int j) {
+    if (st.evap) {
+        for (int m = 1; m <= kBasicModes; ++m)
+            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), BM(m)), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), BM(m)));
+    } else {
+        std::copy_n(&st.REGDIST_EX(1, R(1), AG(j), st.pol), 10, &st.REGDIST_EX_IM(1, R(1), AG(j), st.pol));
+    }
+}
+
+// One simulated year j of the current pollutant.
+void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
+                   int j) {
+    st.age = j;
+    st.sim_year = st.work.model_year + j - 1;
+    st.work.age = j;
+    st.work.cal_year = st.sim_year;
+    st.CohortDue = j % 2 == 1 ? 1 : 2;
+    st.CohortOff = 3 - st.CohortDue;
+    st.terr_found = scenario::IMProgForStep(st.work, programs, sched, st.terr_sub);
+    st.IMCoverage = coverage(st, j);
+
+    int key = 0;
+    scenario::IMFindProgEntry(st.work, programs, sched, st.IMSchedPos, st.prog_index, key, st.item_changed);
+    st.year_active = false;
+    st.sub_changed = false;
+    st.prog = nullptr;
+    st.sub = nullptr;
+    if (st.prog_index >= 1 && st.prog_index <= scenario::kIMProgSlots) {
+        st.prog = &programs.slot(st.prog_index);
+        if (st.item_changed) st.sub_index = 0;
+        scenario::IMProgRegimes(st.work, *st.prog, st.sub_index, st.sub_changed);
+        const int used = std::clamp(st.prog->subprogram_count, 0, scenario::kIMSubprogMax);
+        if (st.sub_index >= 1 && st.sub_index <= used) {
+            st.sub = &st.prog->subprog(st.sub_index);
+            // A subprogramme whose codes lie outside the tables is not
+            // evaluated (the scenario-file reader refuses such codes).
+            st.year_active = SubprogCodesInRange(*st.sub);
+        }
+    }
+    if (st.year_active && st.evap)
+        st.year_active = st.sub->evap_test_type == 2 || st.sub->evap_test_type == 3 || scenario::IMIsEvapItem(st.tg);
+
+    if (!st.year_active) {
+        copy_year(st, j);
+        return;
+    }
+    const bool changed = st.item_changed || st.sub_changed;
+    if (st.evap) IM_Prepare_Evap(changed);
+    else if (changed) IM_Prepare_Exhaust();
+    IM_Inspect_Step(sched);
+    st.IMSeen = true;
+    if (st.evap) transition_evap(st, j);
+    else transition_exhaust(st, j);
+}
+
+// Fixed-width fields of the listings.
+void put_int(std::string& out, int v, int width) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
+    if (n > width) out.append(static_cast<std::size_t>(width), '*');
+    else out.append(buf, static_cast<std::size_t>(n));
+}
+
+void put_fixed(std::string& out, float v, int width, int decimals, std::string_view routine) {
+    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(v + 0.0f));
+    if (n > width) out.append(static_cast<std::size_t>(width), '*');
+    else out.append(buf, static_cast<std::size_t>(n));
+}
+
+// 1PE14.7: one digit before the point, seven after, a signed two-digit
+// exponent ("E+dd"; three digits replace the letter).
+void put_sci(std::string& out, float v, std::string_view routine) {
+    if (!std::isfinite(v)) FailInputFile(routine, "A value to be written is not a finite number.");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7E", static_cast<double>(v + 0.0f));
+    std::string t(buf);
+    const std::size_t e = t.find('E');
+    const std::string mant = t.substr(0, e);
+    const int ex = std::stoi(t.substr(e + 1));
+    char eb[16];
+    if (ex >= -99 && ex <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
+    else std::snprintf(eb, sizeof eb, "%c%03d", ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
+    std::string field = mant + eb;
+    if (field.size() > 14) out.append(14, '*');
+    else out.append(14 - field.size(), ' ').append(field);
+}
+
+}  // namespace
+
+namespace im_detail {
+
+bool ViewOf(RunArray& a, BerView& v) noexcept {
+    v.d = nullptr;
+    if (!a.allocated() || a.rank() != 5) return false;
+    const int want_lo[5] = {1, 1, 1, 1, 0};
+    const int want_n[5] = {kAgeCount, 11, 10, 10, 4};
+    for (int d = 0; d < 5; ++d)
+        if (a.extent(d).lo != want_lo[d] || a.extent(d).count != want_n[d]) return false;
+    v.d = a.data();
+    return true;
+}
+
+BerViews& CallViews() noexcept {
+    static BerViews v;
+    return v;
+}
+
+}  // namespace im_detail
+
+EvRegFracImTable& EV_REGFRAC_PRE_IM() {
+    static EvRegFracImTable t;
+    return t;
+}
+
+EvRegFracImTable& EV_REGFRAC_POST_IM() {
+    static EvRegFracImTable t;
+    return t;
+}
+
+void Zero_EV_RegFrac_IM() noexcept {
+    EV_REGFRAC_PRE_IM().zero();
+    EV_REGFRAC_POST_IM().zero();
+}
+
+IMModelState& IM_MODEL_STATE() {
+    static IMModelState* s = new IMModelState;
+    return *s;
+}
+
+void SetIMBERObserver(IMBERObserver o) { observer() = std::move(o); }
+
+void NormalizeCohort(float* shares, std::ptrdiff_t stride) noexcept {
+    float sum = 0.0f;
+    for (int r = 0; r < 5; ++r) {
+        float& v = shares[r * stride];
+        if (v < 0.0f) v = 0.0f;
+        sum += v;
+    }
+    float t = 2.0f * sum;
+    if (t == 0.0f) t = 0.5f;
+    if (t <= 0.9999995f || t >= 1.0000005f)
+        for (int r = 0; r < 5; ++r) shares[r * stride] /= t;
+}
+
+void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs,
+                   scenario::IMAreaSched& sched) {
+    data::TraceStep("Calc_TG_IMBER", pos.tg);
+    if (pos.age < 1 || !valid_call(pos)) return;
+    RunArrays& ra = RUN_ARRAYS();
+    BerViews& v = CallViews();
+    if (!ViewOf(ra.TG_BER_NO_IM, v.no_im) || !ViewOf(ra.TG_BER_PRE_IM, v.pre_im) ||
+        !ViewOf(ra.TG_BER_POST_IM, v.post_im))
+        return;
+
+    IMBER_Setup(pos);
+    IMModelState& st = IM_MODEL_STATE();
+    const bool rows = !st.evap && (regfrac_report(scen) || OptionIsSet(OptionFlag::TEST));
+    const int last = std::min(pos.age, kAgeCount);
+    for (int ip = 1; ip <= 11; ++ip) {
+        const Pollutant p = PL(ip);
+        if (!POL_CALC(p) || st.evap != (p == Pollutant::EvapHC)) continue;
+        begin_pollutant(st, p);
+        for (int j = 1; j <= last; ++j) {
+            simulate_year(st, programs, sched, j);
+            Store_TG_IMBER(j);
+            if (rows) Write_RegFrac_Row(j);
+            if (j < kAgeCount) IM_Age_Step(j, j + 1);
+        }
+    }
+    if (observer()) observer()(pos);
+}
+
+void Store_TG_IMBER(int j) {
+    IMModelState& st = IM_MODEL_STATE();
+    const int s = st.slot;
+    if (st.evap) {
+        EvRegFracImTable& post = EV_REGFRAC_POST_IM();
+        for (int k = 1; k <= kBasicModes; ++k) {
+            if (!MODE_ON(k, Pollutant::EvapHC)) continue;
+            for (int r = 1; r <= 5; ++r)
+                post(R(r), AG(j), BM(k), TS(s)) =
+                    st.REGDIST_EV_IM(1, R(r), AG(j), BM(k)) + st.REGDIST_EV_IM(2, R(r), AG(j), BM(k));
+        }
+        return;
+    }
+    const Pollutant p = st.pol;
+    const int ip = index_value(p);
+    const BerViews& v = CallViews();
+    const RegBerTable& ber = REG_BER();
+    float share[5];
+    for (int r = 1; r <= 5; ++r)
+        share[r - 1] = st.REGDIST_EX_IM(1, R(r), AG(j), p) + st.REGDIST_EX_IM(2, R(r), AG(j), p);
+    float check = 0.0f;
+    for (int k = 1; k <= kBasicModes; ++k) {
+        if (!MODE_ON(k, p) || k == COMP_MODE(p)) continue;
+        float* out = v.post_im.at(j, ip, k, s);
+        if (k == 7) {
+            const float* in = v.pre_im.at(j, ip, k, s);
+            for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+            continue;
+        }
+        float f[5];
+        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(j, p, k, R(r));
+        const float all = f[0] + f[1] + f[2] + f[3] + f[4];
+        out[0] = all;
+        out[BerView::kSetStride] = f[0];
+        out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
+        out[3 * BerView::kSetStride] = f[4];
+        check += all;
+    }
+    if (!std::isfinite(check))
+        FailInputFile("Calc_TG_IMBER", "A rate after I/M is not a finite number (group " + std::to_string(st.tg) +
+                                           ", age " + std::to_string(j) + ").");
+}
+
+void Write_RegFrac_Row(int j) {
+    const IMModelState& st = IM_MODEL_STATE();
+    const int ip = index_value(st.pol);
+    if (ip < 1 || ip > 3) return;
+    std::array<float, 5> f{};
+    for (int r = 1; r <= 5; ++r)
+        f[static_cast<std::size_t>(r - 1)] =
+            st.REGDIST_EX_IM(1, R(r), AG(j), st.pol) + st.REGDIST_EX_IM(2, R(r), AG(j), st.pol);
+    CheckedWriteLine(63 + ip, RegFracRowText(1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f),
+                     "Write_RegFrac_Row");
+}
+
+std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                           const std::array<float, 5>& shares) {
+    std::string row;
+    row.reserve(64);
+    put_int(row, im_set, 2);
+    row += ' ';
+    put_int(row, veh_class, 2);
+    row += ' ';
+    put_int(row, model_year_index, 2);
+    row += ' ';
+    put_int(row, tg, 3);
+    row += ' ';
+    put_int(row, age, 2);
+    row += ' ';
+    put_int(row, pollutant, 2);
+    for (float v : shares) {
+        row += ' ';
+        put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
+    }
+    row += ' ';
+    return row;
+}
+
+std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3) {
+    std::string row = "GCF Age and Odo";
+    for (int v : {veh_class, tg, age, gc_age}) {
+        row += ',';
+        put_int(row, v, 3);
+    }
+    for (float v : {odo, g2, g1, g3}) {
+        row += ',';
+        put_sci(row, v, "IM_Prepare_Evap");
+    }
+    return row;
+}
+
+std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, int veh_class, int tg,
+                          float g2, float g1, float odo, float odo_age) {
+    std::string row = "GCF Age and Odo";
+    for (int v : {scenario, area, model_year, gc_age, age, veh_class, tg}) {
+        row += ',';
+        put_int(row, v, 4);
+    }
+    for (float v : {g2, g1, odo, odo_age}) {
+        row += ',';
+        put_sci(row, v, "IM_Prepare_Evap");
+    }
+    return row;
+}
+
+}  // namespace zanto::engine

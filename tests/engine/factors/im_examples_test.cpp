@@ -1,0 +1,189 @@
+// The I/M regime model in runs of the two I/M examples: rates after I/M never
+// above the rates without I/M and below them once inspections begin, the
+// regime-fraction rows with I/M against those without, the layout of the
+// rows and of the gas-cap listings, and byte-identical reruns. Checks that
+// need basic rates skip while the basic rates are all zero.
+#include "engine/factors/im_regime_model.hpp"
+
+#include "core/channels.hpp"
+#include "core/options.hpp"
+#include "data/im_rate_tables.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "engine/run_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <tuple>
+
+namespace zanto::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::RUN_ARRAYS;
+
+fs::path example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / "examples" / name; }
+
+// The built-in programme of the examples' schedule (key 10): first inspection
+// at age 6, from calendar year 2005.
+constexpr int kFreeYears = 6;
+constexpr int kStartYear = 2005;
+
+class ImExamples : public RunFixture {
+protected:
+    void TearDown() override {
+        engine::SetIMBERObserver({});
+        // The runs leave the area's speed fractions behind; later tests of
+        // the same process expect them clear.
+        engine::SPDFRAC_AVG().zero();
+        engine::SPDFRAC_SUB().zero();
+        RunFixture::TearDown();
+    }
+    std::string copy_example(const std::string& name, const TempDir& d) {
+        const std::string file = d.file(name);
+        fs::copy_file(example(name), file, fs::copy_options::overwrite_existing);
+        return file;
+    }
+};
+
+TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
+    TempDir d;
+    const std::string file = copy_example("territory-rates-im.inp", d);
+    long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0;
+    std::vector<std::string> above;
+    engine::SetIMBERObserver([&](const RunPosition& pos) {
+        if (pos.evap_tg) return;
+        const engine::RunArrays& ra = RUN_ARRAYS();
+        inspected_calls += engine::IM_MODEL_STATE().IMSeen;
+        for (int p = 1; p <= 3; ++p)
+            for (int m = 1; m <= 9; ++m) {
+                if (!engine::MODE_ON(m, static_cast<Pollutant>(p)) || m == 6) continue;
+                for (int a = 1; a <= pos.age; ++a) {
+                    const float no = ra.TG_BER_NO_IM(a, p, m, pos.tg_slot, 0);
+                    const float post = ra.TG_BER_POST_IM(a, p, m, pos.tg_slot, 0);
+                    ++cells;
+                    nonzero += no != 0.0f;
+                    if (post > no * (1.0f + 1e-6f) + 1e-12f && above.size() < 20)
+                        above.push_back("class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) +
+                                        " group " + std::to_string(pos.tg) + " pollutant " + std::to_string(p) + " mode " +
+                                        std::to_string(m) + " age " + std::to_string(a));
+                    // Past the free years of an inspected car group with identification rates.
+                    const bool found = data::IM_STRINGENCY_RATE()(5, static_cast<Pollutant>(p), 2, 3, pos.tg) > 0.0f ||
+                                       data::IM_CHECKS_RATE()(5, static_cast<Pollutant>(p), 2, 3, 3, 2, pos.tg) > 0.0f;
+                    if (pos.veh_class == 1 && m == 5 && found && no > 0.0f && a > kFreeYears &&
+                        pos.model_year + a - 1 > kStartYear) {
+                        ++expect_lower;
+                        lower += post < no;
+                    }
+                }
+            }
+    });
+    ASSERT_TRUE(run({file}));
+    EXPECT_GT(cells, 0);
+    EXPECT_GT(inspected_calls, 0);
+    EXPECT_TRUE(above.empty()) << above.size() << " cells above, first " << above.front();
+    if (nonzero == 0) GTEST_SKIP() << "the basic rates are all zero";
+    EXPECT_GT(expect_lower, 0);
+    EXPECT_EQ(lower, expect_lower);
+}
+
+struct Row {
+    int im, cls, myi, tg, age, pol;
+    std::array<float, 5> f;
+};
+
+// The rows of a regime-fraction file (the heading and anything else skipped).
+std::vector<Row> rows_of(const fs::path& p, std::vector<std::string>* bad = nullptr) {
+    static const std::regex layout(R"(^[ 0-9]{2} [ 0-9]{2} [ 0-9]{2} [ 0-9]{3} [ 0-9]{2} [ 0-9]{2}( [0-9]\.[0-9]{5}){5} $)");
+    std::vector<Row> out;
+    std::istringstream in(read_file(p));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("IMVeh", 0) == 0 || line.empty()) continue;
+        if (!std::regex_match(line, layout)) {
+            if (bad) bad->push_back(line);
+            continue;
+        }
+        Row r{};
+        std::istringstream s(line);
+        s >> r.im >> r.cls >> r.myi >> r.tg >> r.age >> r.pol;
+        for (float& v : r.f) s >> v;
+        out.push_back(r);
+    }
+    return out;
+}
+
+TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
+    TempDir d;
+    const std::string file = copy_example("territory-detail-im.inp", d);
+    ASSERT_EQ(channels().open(7171, d.file("gc.7171"), OpenMode::Write), 0);
+    ASSERT_EQ(channels().open(7172, d.file("gc.7172"), OpenMode::Write), 0);
+    option_flags().set(OptionFlag::GCDE, true);
+    ASSERT_TRUE(run({file}));
+    option_flags().set(OptionFlag::GCDE, false);
+    channels().close(7171);
+    channels().close(7172);
+    std::map<std::string, std::string> first;
+    for (const char* ext : {".rg4", ".rg5", ".rg6"}) first[ext] = read_file(d.file(std::string("territory-detail-im") + ext));
+
+    // Layout of the rows and the sum of their fractions.
+    long zero_rows = 0, rows = 0;
+    for (int u = 4; u <= 6; ++u) {
+        std::vector<std::string> bad;
+        const std::vector<Row> with = rows_of(d.file("territory-detail-im.rg" + std::to_string(u)), &bad);
+        EXPECT_TRUE(bad.empty()) << bad.size() << " rows out of layout, first \"" << bad.front() << "\"";
+        ASSERT_FALSE(with.empty());
+        for (const Row& r : with) {
+            ++rows;
+            EXPECT_EQ(r.im, 1);
+            EXPECT_EQ(r.pol, u - 3);
+            const float sum = r.f[0] + r.f[1] + r.f[2] + r.f[3] + r.f[4];
+            if (sum == 0.0f) ++zero_rows;
+            else EXPECT_NEAR(sum, 1.0f, 5e-5f);
+        }
+    }
+    // The gas-cap listings: two rows per mode and active evaporative year.
+    static const std::regex r7171(R"(^GCF Age and Odo(,[ 0-9]{3}){4}(,[ -][0-9]\.[0-9]{7}E[-+][0-9]{2}){4}$)");
+    static const std::regex r7172(R"(^GCF Age and Odo(,[ 0-9]{4}){7}(,[ -][0-9]\.[0-9]{7}E[-+][0-9]{2}){4}$)");
+    for (const auto& [name, re] : {std::pair{"gc.7171", &r7171}, std::pair{"gc.7172", &r7172}}) {
+        std::istringstream in(read_file(d.file(name)));
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            ASSERT_TRUE(std::regex_match(line, *re)) << name << ": " << line;
+        }
+        EXPECT_GT(n, 0) << name;
+    }
+
+    // A second run writes the same bytes.
+    ASSERT_TRUE(run({file}));
+    for (const char* ext : {".rg4", ".rg5", ".rg6"})
+        EXPECT_EQ(read_file(d.file(std::string("territory-detail-im") + ext)), first[ext]) << ext;
+
+    if (zero_rows == rows) GTEST_SKIP() << "the regime fractions are all zero";
+    // The Normal share with I/M at least that without, row by row.
+    for (int u = 1; u <= 3; ++u) {
+        const std::vector<Row> without = rows_of(d.file("territory-detail-im.rg" + std::to_string(u)));
+        const std::vector<Row> with = rows_of(d.file("territory-detail-im.rg" + std::to_string(u + 3)));
+        if (without.empty()) GTEST_SKIP() << "no rows without I/M";
+        std::map<std::tuple<int, int, int, int>, float> normal;
+        for (const Row& r : without) normal[{r.cls, r.myi, r.tg, r.age}] = r.f[0];
+        int compared = 0;
+        for (const Row& r : with) {
+            const auto it = normal.find({r.cls, r.myi, r.tg, r.age});
+            if (it == normal.end()) continue;
+            ++compared;
+            EXPECT_GE(r.f[0], it->second - 1e-5f) << "class " << r.cls << " MY index " << r.myi << " group " << r.tg
+                                                   << " age " << r.age << " pollutant " << u;
+        }
+        EXPECT_GT(compared, 0);
+    }
+}
+
+}  // namespace
+}  // namespace zanto::test
