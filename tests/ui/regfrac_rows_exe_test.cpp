@@ -54,8 +54,9 @@ RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
     return result;
 }
 
-// A QUILMARD scenario file of two classes and model years 2005 to 2020, with
-// the regime-fraction files.
+// A QUILMARD scenario file of the TAXI class (its LPG groups have the
+// odometer repair reset) in calendar year 2020, with the regime-fraction
+// files.
 void WriteDetailScenario(const fs::path& file) {
     std::ofstream(file) << "ZantoVQ42-Header\n"
                            "    Version 3 1 0 0\n"
@@ -71,7 +72,7 @@ void WriteDetailScenario(const fs::path& file) {
                            "    CYr 2020\n"
                            "    BYr -1\n"
                            "    MYr All\n"
-                           "    Vehicles PC TAXI\n"
+                           "    Vehicles TAXI\n"
                            "    Season Annual\n"
                            "    Quilmard-Reports RGn_RegFracs\n"
                            "End-Scenario\n";
@@ -106,7 +107,7 @@ int CheckRows(const fs::path& file, int pollutant) {
         EXPECT_FALSE(in.fail()) << line;
         EXPECT_EQ(im, 0);
         EXPECT_EQ(pol, pollutant);
-        EXPECT_TRUE(cls == 1 || cls == 2) << line;
+        EXPECT_EQ(cls, 2) << line;
         EXPECT_GE(age, 1);
         EXPECT_LE(age, 45);
         if (age != 1) {
@@ -130,7 +131,7 @@ TEST(RegFracRowsTest, RowsInTheirLayoutAndTheSameOnARerun) {
     int rows[3];
     for (int p = 1; p <= 3; ++p) {
         rows[p - 1] = CheckRows(dir.path() / ("detail.rg" + std::to_string(p)), p);
-        EXPECT_GT(rows[p - 1], 1000);
+        EXPECT_GT(rows[p - 1], 400);
     }
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_EQ(rows[0], rows[2]);
@@ -165,7 +166,7 @@ TEST(RegFracRowsTest, AFullRegimeFractionFileFailsItsInputFileAndTheBatchGoesOn)
     const RunResult run = RunZanto(dir.path(), {"-BATCH", "first.inp", "second.inp"});
     EXPECT_EQ(run.exit_status, 1) << run.console;
     EXPECT_THAT(run.console, HasSubstr("first.rg1")) << run.console;
-    EXPECT_GT(CheckRows(dir.path() / "second.rg1", 1), 1000);
+    EXPECT_GT(CheckRows(dir.path() / "second.rg1", 1), 400);
 }
 
 }  // namespace

@@ -152,12 +152,16 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     int pols[11];
     int npols = 0;
     ModeCell cells[11][kBasicModes];
+    // Per pollutant the modes with coefficients, ascending.
+    int modes[11][kBasicModes];
+    int nmodes[11] = {};
     for (int p = 1; p <= 11; ++p) {
         const Pollutant pol = index_from<Pollutant>(p);
         if (!POL_CALC(pol) || pol == Pollutant::EvapHC) continue;
         pols[npols++] = p;
         for (int n = 1; n <= kBasicModes; ++n) {
             if (!MODE_ON(n, pol) || n == COMP_MODE(pol) || n == 6) continue;
+            modes[p - 1][nmodes[p - 1]++] = n;
             ModeCell& c = cells[p - 1][n - 1];
             for (int r = 0; r < 5; ++r) {
                 const Regime reg = kAllRegimes[r];
@@ -182,8 +186,9 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             // The odometer after the repair reset; the PM caps apply to the
             // rates only.
             const float x = RepairResetOdometer(odo, a, year, v, p, g);
-            for (int n = 1; n <= kBasicModes; ++n) {
-                if (!MODE_ON(n, pol) || n == COMP_MODE(pol) || n == 6) continue;
+            float rates[kBasicModes][5];
+            for (int k = 0; k < nmodes[p - 1]; ++k) {
+                const int n = modes[p - 1][k];
                 const ModeCell& c = cells[p - 1][n - 1];
                 float reg[5];
                 if (c.form == Form::Exponential) {
@@ -194,7 +199,10 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                     for (int r = 0; r < 5; ++r) reg[r] = c.d[r] * xl + c.z[r];
                 }
                 if (c.diesel_pm_cap) reg[0] = std::min(reg[0], reg[4]);
-                for (int r = 0; r < 5; ++r) rb(a, pol, n, kAllRegimes[r]) = reg[r] * c.hd;
+                for (int r = 0; r < 5; ++r) {
+                    rates[n - 1][r] = reg[r] * c.hd;
+                    rb(a, pol, n, kAllRegimes[r]) = rates[n - 1][r];
+                }
             }
 
             Calc_RegFrac(g, s, m, pol, a, x, year, v, fuel, odo(a));
@@ -205,7 +213,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 if (!MODE_ON(n, pol) || n == 6) continue;
                 if (n != COMP_MODE(pol)) {
                     float w[5];
-                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rb(a, pol, n, kAllRegimes[r]);
+                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rates[n - 1][r];
                     out(a, p, n, 0) = w[0] + w[1] + w[2] + w[3] + w[4];
                     out(a, p, n, 1) = w[0];
                     out(a, p, n, 2) = w[1] + w[2] + w[3];
