@@ -70,8 +70,15 @@ struct CfStep {
     }
 };
 
-float temp_at(int hour, int month) { return AREA1_TEMP()(hour, index_from<Season>(month)); }
-float rvp_at(int season, int year) { return AREA1_RVP()(index_from<Season>(season), year); }
+// The area's tables live for the program run.
+float temp_at(int hour, int month) {
+    static const Area1DiurnalTable& t = AREA1_TEMP();
+    return t(hour, index_from<Season>(month));
+}
+float rvp_at(int season, int year) {
+    static const Area1RvpTable& r = AREA1_RVP();
+    return r(index_from<Season>(season), year);
+}
 
 // Sets mode m of the slot to v over the full first, regime and fifth ranges.
 void fill_mode(const CfStep& c, int mode, float v) {
@@ -94,7 +101,7 @@ bool running_loss_data(Regime r, int g) {
 void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosition& pos) {
     const float rvp = rvp_at(pos.season, pos.cal_year);
     const int n = c.entries;
-    HotSoakBinFactors soak;
+    static HotSoakBinFactors soak;  // calculation thread only
     HotSoakTimeCF_Bins(c.veh_class, kZantoSoakBins, soak);
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     for (Regime r : kAllRegimes) {
@@ -124,7 +131,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
 void hourly_factors(const CfStep& c, const RunPosition& pos) {
     const int first = std::max(AgeRange().first, 1);
     const int last = std::min(AgeRange().last + 1, kAgeCount);
-    HotSoakHourFactors soak;
+    static HotSoakHourFactors soak;  // calculation thread only
     HotSoakTimeCF_Hours(c.veh_class, soak);
     // Running loss at the mean trip duration of each hour, at most 60 minutes.
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();

@@ -49,9 +49,12 @@ void zero_slot_plane(RunArray& a, int slot) {
     std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
 }
 
-void zero_slot_plane(EvRunLsTripTable& t, int slot) {
-    constexpr std::size_t plane = EvRunLsTripTable::count / static_cast<std::size_t>(kTgSlotsUsed);
-    std::fill_n(t.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
+// Sets the increments of ages from `first_age` to 45 of the slot to 0.
+void zero_ages_from(EvRunLsTripTable& t, int slot, int first_age) {
+    if (first_age > kAgeCount) return;
+    constexpr std::size_t per_age = static_cast<std::size_t>(kEvTripBins * kRegimes);
+    float* from = &t(1, Regime::Normal, index_from<Age>(std::max(first_age, 1)), index_from<TgSlot>(slot));
+    std::fill_n(from, per_age * static_cast<std::size_t>(kAgeCount - std::max(first_age, 1) + 1), 0.0f);
 }
 
 // Entries (hours or temperature entries) of the resting and diurnal arrays.
@@ -89,33 +92,33 @@ void parked_worker(int mode) {
     const int entries = loss_entries();
 
     if (!st.zanto) {
-        for (int h = 1; h <= kHourCount; ++h)
-            for (int r = 1; r <= kRegimes; ++r) {
-                part(1, h, r, s) = 0.0f;
-                all(1, h, r, s) = 0.0f;
-            }
+        const engine::Area1DiurnalTable& temps = AREA1_TEMP();
+        const engine::Area1RvpTable& rvps = AREA1_RVP();
         bool rising[12][kHourCount];
-        for (int m = st.first_month; m <= st.last_month; ++m)
+        float rvp[12];
+        for (int m = st.first_month; m <= st.last_month; ++m) {
+            rvp[m - 1] = rvp_limited(rvps(index_from<Season>(m), st.cal_year));
             for (int h = 1; h <= kHourCount; ++h) rising[m - 1][h - 1] = TempRising(h, month_temps(m));
+        }
+        const float n = static_cast<float>(st.month_count);
         for (int h = 1; h <= kHourCount; ++h) {
-            st.regime = Regime::Normal;
             for (int r = 1; r <= kRegimes; ++r) {
                 st.regime = regime_of(r);
+                float sum_part = 0.0f;
+                float sum_all = 0.0f;
                 for (int m = st.first_month; m <= st.last_month; ++m) {
-                    const float t = AREA1_TEMP()(h, index_from<Season>(m));
-                    const float p = rvp_limited(AREA1_RVP()(index_from<Season>(m), st.cal_year));
+                    const float t = temps(h, index_from<Season>(m));
+                    const float p = rvp[m - 1];
                     const float loss = curves[r - 1].loss(t, p);
-                    if (!std::isfinite(loss)) fail_not_finite(loss, routine,
-                                   "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
-                                       IntToText(h) + ", month " + IntToText(m) + ")");
-                    all(1, h, r, s) += loss;
-                    if (rising[m - 1][h - 1] != rest) part(1, h, r, s) += loss;
+                    if (!std::isfinite(loss))
+                        fail_not_finite(loss, routine,
+                                        "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
+                                            IntToText(h) + ", month " + IntToText(m) + ")");
+                    sum_all += loss;
+                    if (rising[m - 1][h - 1] != rest) sum_part += loss;
                 }
-            }
-            const float n = static_cast<float>(st.month_count);
-            for (int r = 1; r <= kRegimes; ++r) {
-                part(1, h, r, s) /= n;
-                all(1, h, r, s) /= n;
+                part(1, h, r, s) = sum_part / n;
+                all(1, h, r, s) = sum_all / n;
             }
         }
     } else {
@@ -390,7 +393,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     const int s = st.slot;
     zero_slot_plane(ra.EV_HTSK, s);
-    zero_slot_plane(EV_RUNLS_TRIP(), s);
+    // The running-loss increments of the ages of the step are all written below.
+    zero_ages_from(EV_RUNLS_TRIP(), s, std::min(AgeRange().last + 1, kAgeCount) + 1);
     zero_slot_plane(ra.EV_RUNLS, s);
     for (RunArray* a : {&ra.EV_REST, &ra.EV_DIUR, &ra.EV_REST_ALL, &ra.EV_DIUR_ALL}) zero_slot_plane(*a, s);
 
