@@ -1,9 +1,9 @@
 // Timings of the evaporative basic rates (Calc_Evap_TG_BER) and correction
 // factors (EvapTempRVPCF): the evaporative groups of one model year of PC in
 // each scenario type, and the whole calendar year of the example scenarios,
-// timed inside the run from the step trace (the time from the start of each
-// routine to the next step of the loop; the counters give the seconds of
-// each routine per calendar year).
+// timed inside the run from the step trace (the processor time of the
+// calculation thread from the start of each routine to the next step of the
+// loop; the counters give the seconds of each routine per calendar year).
 #include "core/messages.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
@@ -19,7 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -116,19 +116,25 @@ BENCHMARK(BM_EvapOneModelYearPC)
 
 // ---- the whole calendar year of an example scenario ----
 
+// The calculation thread's processor time (the machine may be shared).
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 struct EvapClock {
-    using Clock = std::chrono::steady_clock;
     int open = 0;  // 1 Calc_Evap_TG_BER, 2 EvapTempRVPCF
-    Clock::time_point start;
+    double start = 0.0;
     double seconds[3] = {0.0, 0.0, 0.0};
     int calls = 0;
 
     void step(std::string_view routine) {
-        const Clock::time_point now = Clock::now();
-        if (open) seconds[open] += std::chrono::duration<double>(now - start).count();
+        const double now = thread_seconds();
+        if (open) seconds[open] += now - start;
         open = routine == "Calc_Evap_TG_BER" ? 1 : (routine == "EvapTempRVPCF" ? 2 : 0);
         calls += open == 1;
-        start = Clock::now();
+        start = thread_seconds();
     }
 };
 

@@ -98,6 +98,20 @@ bool running_loss_data(Regime r, int g) {
     return k(5, rec, group_index(g)) + k(6, rec, group_index(g)) != 0.0f;
 }
 
+// The first earlier regime (1..r-1) whose first n coefficients of the
+// mode's record equal those of regime r, or 0.
+int same_coefficients(int mode, int n, Regime r, int g) {
+    const data::EvTgCoefTable& k = data::EV_TG_COEF();
+    const int rec = data::EvTgRecord(mode, r);
+    for (int q = 1; q < static_cast<int>(r); ++q) {
+        const int other = data::EvTgRecord(mode, static_cast<Regime>(q));
+        bool same = true;
+        for (int i = 1; i <= n && same; ++i) same = k(i, rec, group_index(g)) == k(i, other, group_index(g));
+        if (same) return q;
+    }
+    return 0;
+}
+
 void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosition& pos) {
     const float rvp = rvp_at(pos.season, pos.cal_year);
     const int n = c.entries;
@@ -177,26 +191,42 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
                 }
             continue;
         }
+        // Month means by regime and hour; a regime with the same coefficients
+        // as an earlier one has the same means.
+        float hs_mean[kRegimes][kHourCount];
+        float rl_mean[kRegimes][kHourCount];
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
+            const int hs_same = same_coefficients(1, 3, r, c.g);
+            const int rl_same = same_coefficients(2, 6, r, c.g);
             for (int h = 1; h <= kHourCount; ++h) {
-                float sum = 0.0f;
-                for (int m = c.first_month; m <= c.last_month; ++m) {
-                    const float t = temp_at(h, m);
-                    const float hs = EvapHotSoakTRF(r, c.g, t, rvp[m - 1]);
-                    if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp[m - 1]));
-                    sum += hs;
+                if (hs_same) {
+                    hs_mean[ri - 1][h - 1] = hs_mean[hs_same - 1][h - 1];
+                } else {
+                    float sum = 0.0f;
+                    for (int m = c.first_month; m <= c.last_month; ++m) {
+                        const float t = temp_at(h, m);
+                        const float hs = EvapHotSoakTRF(r, c.g, t, rvp[m - 1]);
+                        if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp[m - 1]));
+                        sum += hs;
+                    }
+                    hs_mean[ri - 1][h - 1] = sum / c.divisor;
                 }
-                c.at(a, ri, 1, h) = sum / c.divisor * soak(r, index_from<Hour>(h));
+                c.at(a, ri, 1, h) = hs_mean[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
                 if (!rl_data[ri - 1]) continue;
-                float rl_sum = 0.0f;
-                for (int m = c.first_month; m <= c.last_month; ++m) {
-                    const float t = temp_at(h, m);
-                    const float rl = EvapRunLossTRF(r, c.g, t, rvp[m - 1], duration[h - 1]);
-                    if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp[m - 1]));
-                    rl_sum += rl;
+                if (rl_same) {
+                    rl_mean[ri - 1][h - 1] = rl_mean[rl_same - 1][h - 1];
+                } else {
+                    float rl_sum = 0.0f;
+                    for (int m = c.first_month; m <= c.last_month; ++m) {
+                        const float t = temp_at(h, m);
+                        const float rl = EvapRunLossTRF(r, c.g, t, rvp[m - 1], duration[h - 1]);
+                        if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp[m - 1]));
+                        rl_sum += rl;
+                    }
+                    rl_mean[ri - 1][h - 1] = rl_sum / c.divisor;
                 }
-                c.at(a, ri, 2, h) = rl_sum / c.divisor;
+                c.at(a, ri, 2, h) = rl_mean[ri - 1][h - 1];
             }
         }
         source = a;
