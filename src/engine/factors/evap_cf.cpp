@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace zanto::engine {
@@ -34,8 +36,9 @@ std::string real_text(double v) {
     return buf;
 }
 
-void require_finite(float v, const std::string& what) {
-    if (std::isfinite(v)) return;
+// Called for a value found not finite: fails the input file, naming the value
+// and where it came from.
+[[noreturn]] void fail_not_finite(float v, const std::string& what) {
     FailInputFile(kRoutine, "Non-finite value " + real_text(v) + " of " + what + "; the factors cannot be used.");
 }
 
@@ -52,21 +55,41 @@ struct CfStep {
     float divisor = 1.0f;
     int entries = 0;  // first extent: 45 ages or the temperature entries
     int bins = 0;     // fifth extent: 26 time slots or 180 bins
+    float* p = nullptr;
+
+    // EVAP_CF(i, r, mode, slot, k) of the step's slot.
+    float& at(int i, int r, int mode, int k) const noexcept {
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (i < 1 || i > entries || r < 1 || r > kRegimes || mode < 1 || mode > 10 || k < 1 || k > bins) std::abort();
+#endif
+        const auto n1 = static_cast<std::size_t>(entries);
+        return p[static_cast<std::size_t>(i - 1) +
+                 n1 * (static_cast<std::size_t>(r - 1) +
+                       5 * (static_cast<std::size_t>(mode - 1) +
+                            10 * (static_cast<std::size_t>(slot - 1) + 10 * static_cast<std::size_t>(k - 1))))];
+    }
 };
 
-float temp_at(int hour, int month) { return AREA1_TEMP()(hour, index_from<Season>(month)); }
-float rvp_at(int season, int year) { return AREA1_RVP()(index_from<Season>(season), year); }
+// The area's tables live for the program run.
+float temp_at(int hour, int month) {
+    static const Area1DiurnalTable& t = AREA1_TEMP();
+    return t(hour, index_from<Season>(month));
+}
+float rvp_at(int season, int year) {
+    static const Area1RvpTable& r = AREA1_RVP();
+    return r(index_from<Season>(season), year);
+}
 
 // Sets mode m of the slot to v over the full first, regime and fifth ranges.
 void fill_mode(const CfStep& c, int mode, float v) {
     for (int k = 1; k <= c.bins; ++k)
         for (int r = 1; r <= kRegimes; ++r)
-            for (int i = 1; i <= c.entries; ++i) (*c.cf)(i, r, mode, c.slot, k) = v;
+            for (int i = 1; i <= c.entries; ++i) c.at(i, r, mode, k) = v;
 }
 
 void fill_regime(const CfStep& c, int mode, int r, float v) {
     for (int k = 1; k <= c.bins; ++k)
-        for (int i = 1; i <= c.entries; ++i) (*c.cf)(i, r, mode, c.slot, k) = v;
+        for (int i = 1; i <= c.entries; ++i) c.at(i, r, mode, k) = v;
 }
 
 bool running_loss_data(Regime r, int g) {
@@ -75,10 +98,24 @@ bool running_loss_data(Regime r, int g) {
     return k(5, rec, group_index(g)) + k(6, rec, group_index(g)) != 0.0f;
 }
 
+// The first earlier regime (1..r-1) whose first n coefficients of the
+// mode's record equal those of regime r, or 0.
+int same_coefficients(int mode, int n, Regime r, int g) {
+    const data::EvTgCoefTable& k = data::EV_TG_COEF();
+    const int rec = data::EvTgRecord(mode, r);
+    for (int q = 1; q < static_cast<int>(r); ++q) {
+        const int other = data::EvTgRecord(mode, static_cast<Regime>(q));
+        bool same = true;
+        for (int i = 1; i <= n && same; ++i) same = k(i, rec, group_index(g)) == k(i, other, group_index(g));
+        if (same) return q;
+    }
+    return 0;
+}
+
 void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosition& pos) {
     const float rvp = rvp_at(pos.season, pos.cal_year);
     const int n = c.entries;
-    HotSoakBinFactors soak;
+    static HotSoakBinFactors soak;  // calculation thread only
     HotSoakTimeCF_Bins(c.veh_class, kZantoSoakBins, soak);
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     for (Regime r : kAllRegimes) {
@@ -86,8 +123,8 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
         for (int i = 1; i <= n; ++i) {
             const float t = scen.temps(i);
             const float hs = EvapHotSoakTRF(r, c.g, t, rvp);
-            require_finite(hs, "the hot-soak factor at " + at_text(t, rvp));
-            for (int k = 1; k <= kZantoSoakBins; ++k) (*c.cf)(i, ri, 1, c.slot, k) = soak(r, k) * hs;
+            if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp));
+            for (int k = 1; k <= kZantoSoakBins; ++k) c.at(i, ri, 1, k) = soak(r, k) * hs;
         }
         if (!running_loss_data(r, c.g)) {
             fill_regime(c, 2, ri, 0.0f);
@@ -98,8 +135,8 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
             for (int k = 1; k <= data::kTripDurBins; ++k) {
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
-                require_finite(rl, "the running-loss factor at " + at_text(t, rvp));
-                (*c.cf)(i, ri, 2, c.slot, k) = rl;
+                if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
+                c.at(i, ri, 2, k) = rl;
             }
         }
     }
@@ -108,30 +145,13 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
 void hourly_factors(const CfStep& c, const RunPosition& pos) {
     const int first = std::max(AgeRange().first, 1);
     const int last = std::min(AgeRange().last + 1, kAgeCount);
-    HotSoakHourFactors soak;
+    static HotSoakHourFactors soak;  // calculation thread only
     HotSoakTimeCF_Hours(c.veh_class, soak);
-    for (Regime r : kAllRegimes) {
-        const int ri = static_cast<int>(r);
-        for (int h = 1; h <= kHourCount; ++h) {
-            const float tcf = soak(r, index_from<Hour>(h));
-            for (int a = first; a <= last; ++a) {
-                const int year = std::min(pos.model_year + a - 1, kLastModelYear);
-                float sum = 0.0f;
-                for (int m = c.first_month; m <= c.last_month; ++m) {
-                    const float t = temp_at(h, m);
-                    const float p = rvp_at(m, year);
-                    const float hs = EvapHotSoakTRF(r, c.g, t, p);
-                    require_finite(hs, "the hot-soak factor at " + at_text(t, p));
-                    sum += hs;
-                }
-                (*c.cf)(a, ri, 1, c.slot, h) = sum / c.divisor * tcf;
-            }
-        }
-    }
     // Running loss at the mean trip duration of each hour, at most 60 minutes.
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
     const Fuel fuel = index_from<Fuel>(pos.fuel >= 1 && pos.fuel <= kFuelCount ? pos.fuel : 1);
+    float duration[kHourCount];
     for (int h = 1; h <= kHourCount; ++h) {
         float num = 0.0f;
         float den = 0.0f;
@@ -141,26 +161,76 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             den += v;
         }
         const float mean = den > 0.0f ? num / den : 0.0f;
-        const float d = std::min(mean, 60.0f);
+        duration[h - 1] = std::min(mean, 60.0f);
+    }
+    bool rl_data[kRegimes];
+    for (Regime r : kAllRegimes) {
+        const int ri = static_cast<int>(r);
+        rl_data[ri - 1] = running_loss_data(r, c.g);
+        if (!rl_data[ri - 1])
+            for (int h = 1; h <= kHourCount; ++h)
+                for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, 2, h) = 0.0f;
+    }
+    // Ages whose years have the same vapour pressures in every month of the
+    // season get the same factors: those are copied from the age worked out.
+    int source = 0;
+    float key[12] = {};
+    for (int a = first; a <= last; ++a) {
+        const int year = std::min(pos.model_year + a - 1, kLastModelYear);
+        float rvp[12] = {};
+        bool same = source > 0;
+        for (int m = c.first_month; m <= c.last_month; ++m) {
+            rvp[m - 1] = rvp_at(m, year);
+            same = same && rvp[m - 1] == key[m - 1];
+        }
+        if (same) {
+            for (int ri = 1; ri <= kRegimes; ++ri)
+                for (int h = 1; h <= kHourCount; ++h) {
+                    c.at(a, ri, 1, h) = c.at(source, ri, 1, h);
+                    if (rl_data[ri - 1]) c.at(a, ri, 2, h) = c.at(source, ri, 2, h);
+                }
+            continue;
+        }
+        // Month means by regime and hour; a regime with the same coefficients
+        // as an earlier one has the same means.
+        float hs_mean[kRegimes][kHourCount];
+        float rl_mean[kRegimes][kHourCount];
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
-            if (!running_loss_data(r, c.g)) {
-                for (int a = 1; a <= kAgeCount; ++a) (*c.cf)(a, ri, 2, c.slot, h) = 0.0f;
-                continue;
-            }
-            for (int a = first; a <= last; ++a) {
-                const int year = std::min(pos.model_year + a - 1, kLastModelYear);
-                float sum = 0.0f;
-                for (int m = c.first_month; m <= c.last_month; ++m) {
-                    const float t = temp_at(h, m);
-                    const float p = rvp_at(m, year);
-                    const float rl = EvapRunLossTRF(r, c.g, t, p, d);
-                    require_finite(rl, "the running-loss factor at " + at_text(t, p));
-                    sum += rl;
+            const int hs_same = same_coefficients(1, 3, r, c.g);
+            const int rl_same = same_coefficients(2, 6, r, c.g);
+            for (int h = 1; h <= kHourCount; ++h) {
+                if (hs_same) {
+                    hs_mean[ri - 1][h - 1] = hs_mean[hs_same - 1][h - 1];
+                } else {
+                    float sum = 0.0f;
+                    for (int m = c.first_month; m <= c.last_month; ++m) {
+                        const float t = temp_at(h, m);
+                        const float hs = EvapHotSoakTRF(r, c.g, t, rvp[m - 1]);
+                        if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp[m - 1]));
+                        sum += hs;
+                    }
+                    hs_mean[ri - 1][h - 1] = sum / c.divisor;
                 }
-                (*c.cf)(a, ri, 2, c.slot, h) = sum / c.divisor;
+                c.at(a, ri, 1, h) = hs_mean[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
+                if (!rl_data[ri - 1]) continue;
+                if (rl_same) {
+                    rl_mean[ri - 1][h - 1] = rl_mean[rl_same - 1][h - 1];
+                } else {
+                    float rl_sum = 0.0f;
+                    for (int m = c.first_month; m <= c.last_month; ++m) {
+                        const float t = temp_at(h, m);
+                        const float rl = EvapRunLossTRF(r, c.g, t, rvp[m - 1], duration[h - 1]);
+                        if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp[m - 1]));
+                        rl_sum += rl;
+                    }
+                    rl_mean[ri - 1][h - 1] = rl_sum / c.divisor;
+                }
+                c.at(a, ri, 2, h) = rl_mean[ri - 1][h - 1];
             }
         }
+        source = a;
+        std::copy(std::begin(rvp), std::end(rvp), std::begin(key));
     }
 }
 
@@ -178,8 +248,8 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                 for (int i = 1; i <= c.entries; ++i) {
                     const float w = ClampQuartic(share, c.g, r, scen.temps(i));
                     const float f = 1.0f - w + w * er;
-                    require_finite(f, "the ethanol factor at " + real_text(scen.temps(i)) + " F");
-                    for (int k = 1; k <= c.bins; ++k) (*c.cf)(i, ri, mode, c.slot, k) *= f;
+                    if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor at " + real_text(scen.temps(i)) + " F");
+                    for (int k = 1; k <= c.bins; ++k) c.at(i, ri, mode, k) *= f;
                 }
             } else {
                 for (int h = 1; h <= kHourCount; ++h) {
@@ -189,8 +259,8 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                         sum += 1.0f - w + w * er;
                     }
                     const float f = sum / c.divisor;
-                    require_finite(f, "the ethanol factor of hour " + IntToText(h));
-                    for (int a = 1; a <= kAgeCount; ++a) (*c.cf)(a, ri, mode, c.slot, h) *= f;
+                    if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor of hour " + IntToText(h));
+                    for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, mode, h) *= f;
                 }
             }
         }
@@ -199,7 +269,7 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
         for (Regime r : kAllRegimes) {
             const float f = g_rest(static_cast<int>(r));
             for (int k = 1; k <= c.bins; ++k)
-                for (int i = 1; i <= c.entries; ++i) (*c.cf)(i, static_cast<int>(r), mode, c.slot, k) *= f;
+                for (int i = 1; i <= c.entries; ++i) c.at(i, static_cast<int>(r), mode, k) *= f;
         }
     // Diurnal: the ethanol-sensitive share from the ratio of resting to
     // diurnal loss, day 1 for mode 6 and days 2 and 3 for mode 7.
@@ -217,11 +287,11 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                 const float rs = mode == 6 ? rest(1, j, ri, c.slot) : rest(2, j, ri, c.slot) + rest(3, j, ri, c.slot);
                 const float f = 0.9f * rs / d;
                 const float factor = e(ri) * f + 1.0f - f;
-                require_finite(factor, "the diurnal ethanol factor of entry " + IntToText(j));
+                if (!std::isfinite(factor)) fail_not_finite(factor, "the diurnal ethanol factor of entry " + IntToText(j));
                 if (zanto) {
-                    for (int k = 1; k <= c.bins; ++k) (*c.cf)(j, ri, mode, c.slot, k) *= factor;
+                    for (int k = 1; k <= c.bins; ++k) c.at(j, ri, mode, k) *= factor;
                 } else {
-                    for (int a = 1; a <= kAgeCount; ++a) (*c.cf)(a, ri, mode, c.slot, j) *= factor;
+                    for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, mode, j) *= factor;
                 }
             }
 }
@@ -239,6 +309,8 @@ float EvapHotSoakTRF(Regime r, int g, float temp_f, float rvp_psi) {
     const float k0 = k(1, rec, group_index(g));
     const float kt = k(2, rec, group_index(g));
     const float kr = k(3, rec, group_index(g));
+    // Without coefficients the factor is exactly 1 (exp(0) / exp(0)).
+    if (k0 == 0.0f && kt == 0.0f && kr == 0.0f && std::isfinite(temp_f) && std::isfinite(rvp_psi)) return 1.0f;
     const float base = std::exp(k0);
     return std::exp(k0 + kt * (temp_f - 75.0f) + kr * (rvp_psi - 9.0f)) / base;
 }
@@ -277,6 +349,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     }
     CfStep c;
     c.cf = &cf;
+    c.p = cf.data();
     c.slot = pos.tg_slot;
     c.g = pos.tg;
     c.veh_class = index_from<VehClass>(pos.veh_class);

@@ -25,7 +25,6 @@ namespace zanto::engine {
 namespace {
 
 constexpr Pollutant kEvap = Pollutant::EvapHC;
-constexpr int kDays = 3;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
 BasicMode mode_index(int m) { return static_cast<BasicMode>(m); }
@@ -37,10 +36,9 @@ std::string real_text(double v) {
     return buf;
 }
 
-// A value that must be finite; otherwise the input file fails under the
+// Called for a value found not finite: the input file fails under the
 // routine, naming the value and where it came from.
-void require_finite(float v, const char* routine, const std::string& what) {
-    if (std::isfinite(v)) return;
+[[noreturn]] void fail_not_finite(float v, const char* routine, const std::string& what) {
     FailInputFile(routine, "Non-finite value " + real_text(v) + " of " + what + "; the rates cannot be used.");
 }
 
@@ -51,9 +49,12 @@ void zero_slot_plane(RunArray& a, int slot) {
     std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
 }
 
-void zero_slot_plane(EvRunLsTripTable& t, int slot) {
-    constexpr std::size_t plane = EvRunLsTripTable::count / static_cast<std::size_t>(kTgSlotsUsed);
-    std::fill_n(t.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
+// Sets the increments of ages from `first_age` to 45 of the slot to 0.
+void zero_ages_from(EvRunLsTripTable& t, int slot, int first_age) {
+    if (first_age > kAgeCount) return;
+    constexpr std::size_t per_age = static_cast<std::size_t>(kEvTripBins * kRegimes);
+    float* from = &t(1, Regime::Normal, index_from<Age>(std::max(first_age, 1)), index_from<TgSlot>(slot));
+    std::fill_n(from, per_age * static_cast<std::size_t>(kAgeCount - std::max(first_age, 1) + 1), 0.0f);
 }
 
 // Entries (hours or temperature entries) of the resting and diurnal arrays.
@@ -81,38 +82,43 @@ void parked_worker(int mode) {
     RunArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
     const int s = st.slot;
     const int g = st.tg;
-    float b[kRegimes];
-    for (Regime r : kAllRegimes) b[static_cast<int>(r) - 1] = data::BER_ZM(r)(kEvap, mode_index(mode), group_index(g));
+    const ParkedLossCurve curves[kRegimes] = {
+        {mode, Regime::Normal, g, data::BER_ZM(Regime::Normal)(kEvap, mode_index(mode), group_index(g))},
+        {mode, Regime::Moderate, g, data::BER_ZM(Regime::Moderate)(kEvap, mode_index(mode), group_index(g))},
+        {mode, Regime::High, g, data::BER_ZM(Regime::High)(kEvap, mode_index(mode), group_index(g))},
+        {mode, Regime::VeryHigh, g, data::BER_ZM(Regime::VeryHigh)(kEvap, mode_index(mode), group_index(g))},
+        {mode, Regime::SuperHigh, g, data::BER_ZM(Regime::SuperHigh)(kEvap, mode_index(mode), group_index(g))},
+    };
     const int entries = loss_entries();
 
     if (!st.zanto) {
-        for (int h = 1; h <= kHourCount; ++h)
-            for (int r = 1; r <= kRegimes; ++r) {
-                part(1, h, r, s) = 0.0f;
-                all(1, h, r, s) = 0.0f;
-            }
+        const engine::Area1DiurnalTable& temps = AREA1_TEMP();
+        const engine::Area1RvpTable& rvps = AREA1_RVP();
         bool rising[12][kHourCount];
-        for (int m = st.first_month; m <= st.last_month; ++m)
+        float rvp[12];
+        for (int m = st.first_month; m <= st.last_month; ++m) {
+            rvp[m - 1] = rvp_limited(rvps(index_from<Season>(m), st.cal_year));
             for (int h = 1; h <= kHourCount; ++h) rising[m - 1][h - 1] = TempRising(h, month_temps(m));
+        }
+        const float n = static_cast<float>(st.month_count);
         for (int h = 1; h <= kHourCount; ++h) {
-            st.regime = Regime::Normal;
             for (int r = 1; r <= kRegimes; ++r) {
                 st.regime = regime_of(r);
+                float sum_part = 0.0f;
+                float sum_all = 0.0f;
                 for (int m = st.first_month; m <= st.last_month; ++m) {
-                    const float t = AREA1_TEMP()(h, index_from<Season>(m));
-                    const float p = rvp_limited(AREA1_RVP()(index_from<Season>(m), st.cal_year));
-                    const float loss = EvapParkedLoss(mode, regime_of(r), g, t, p, b[r - 1]);
-                    require_finite(loss, routine,
-                                   "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
-                                       IntToText(h) + ", month " + IntToText(m) + ")");
-                    all(1, h, r, s) += loss;
-                    if (rising[m - 1][h - 1] != rest) part(1, h, r, s) += loss;
+                    const float t = temps(h, index_from<Season>(m));
+                    const float p = rvp[m - 1];
+                    const float loss = curves[r - 1].loss(t, p);
+                    if (!std::isfinite(loss))
+                        fail_not_finite(loss, routine,
+                                        "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
+                                            IntToText(h) + ", month " + IntToText(m) + ")");
+                    sum_all += loss;
+                    if (rising[m - 1][h - 1] != rest) sum_part += loss;
                 }
-            }
-            const float n = static_cast<float>(st.month_count);
-            for (int r = 1; r <= kRegimes; ++r) {
-                part(1, h, r, s) /= n;
-                all(1, h, r, s) /= n;
+                part(1, h, r, s) = sum_part / n;
+                all(1, h, r, s) = sum_all / n;
             }
         }
     } else {
@@ -121,8 +127,8 @@ void parked_worker(int mode) {
         for (int e = 1; e <= n; ++e) {
             const float t = st.scen->temps(e);
             for (int r = 1; r <= kRegimes; ++r) {
-                const float loss = EvapParkedLoss(mode, regime_of(r), g, t, p, b[r - 1]);
-                require_finite(loss, routine,
+                const float loss = curves[r - 1].loss(t, p);
+                if (!std::isfinite(loss)) fail_not_finite(loss, routine,
                                "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (temperature entry " +
                                    IntToText(e) + ")");
                 part(1, e, r, s) = loss;
@@ -213,24 +219,37 @@ MultiDayFactors EvapMultiDayFactors(int mode, int group) {
     return {1.53f, 1.86f};
 }
 
-float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
+ParkedLossCurve::ParkedLossCurve(int mode, Regime r, int g, float b_const) : b(b_const) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
     const int rec = data::EvTgRecord(mode, r);
     const TechGroup tg = group_index(g);
+    k1 = k(1, rec, tg);
+    k2 = k(2, rec, tg);
+    k3 = k(3, rec, tg);
+    k4 = k(4, rec, tg);
+    const data::EvTempCoefTable& c = mode == 3 ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
+    c1 = c(1, r, tg);
+    c2 = c(2, r, tg);
+    c3 = c(3, r, tg);
+    c4 = c(4, r, tg);
+    high = r == Regime::High;
+}
+
+float ParkedLossCurve::loss(float temp_f, float rvp_psi) const noexcept {
     const float t = std::min(temp_f, 110.0f);
     const float tr = std::max(55.0f, t);
     const float u = tr + 15.0f;
-    const float k1 = k(1, rec, tg), k2 = k(2, rec, tg), k3 = k(3, rec, tg), k4 = k(4, rec, tg);
     const float d = k1 + k2 * u + k3 * 9.0f + k4 * 9.0f * u;
     const float f = d <= 0.0f ? 1.0f : (k1 + k2 * u + k3 * rvp_psi + k4 * rvp_psi * u) / d;
-    const data::EvTempCoefTable& c = mode == 3 ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
-    const float c1 = c(1, r, tg), c2 = c(2, r, tg), c3 = c(3, r, tg), c4 = c(4, r, tg);
-    const bool high = r == Regime::High;
     const float start = high ? 40.0f : 55.0f;
     const float brk = high ? 70.0f : 65.0f;
     const float tl = std::max(start, t);
     if (tl > brk) return f * (c3 * tl * tl * tl + c2 * tl * tl + c1 * tl + b);
     return f * c4 * (tl - start);
+}
+
+float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
+    return ParkedLossCurve(mode, r, g, b).loss(temp_f, rvp_psi);
 }
 
 void Zero_Regime_BER(int mode) {
@@ -260,7 +279,7 @@ void Evap_HotSoak_BER() {
                       data::BER_ZM(r)(kEvap, mode_index(1), group_index(id));
             const float exponent = y;
             if (expo) y = std::exp(y);
-            require_finite(y, "Evap_HotSoak_BER",
+            if (!std::isfinite(y)) fail_not_finite(y, "Evap_HotSoak_BER",
                            "the hot-soak rate of group " + IntToText(id) + ", regime " +
                                IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (exponent " +
                                real_text(exponent) + ")");
@@ -288,7 +307,7 @@ void Evap_RunLoss_BER() {
         const float v = data::EV_AGE_COEF()(r, group_index(g)) * age +
                         data::BER_ZM(r)(kEvap, mode_index(2), group_index(g)) +
                         data::BER_DR(r)(kEvap, mode_index(2), group_index(g)) * 10000.0f * o;
-        require_finite(v, "Evap_RunLoss_BER",
+        if (!std::isfinite(v)) fail_not_finite(v, "Evap_RunLoss_BER",
                        "the running-loss base rate of group " + IntToText(g) + ", regime " +
                            IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (odometer " +
                            real_text(o) + ")");
@@ -374,7 +393,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     const int s = st.slot;
     zero_slot_plane(ra.EV_HTSK, s);
-    zero_slot_plane(EV_RUNLS_TRIP(), s);
+    // The running-loss increments of the ages of the step are all written below.
+    zero_ages_from(EV_RUNLS_TRIP(), s, std::min(AgeRange().last + 1, kAgeCount) + 1);
     zero_slot_plane(ra.EV_RUNLS, s);
     for (RunArray* a : {&ra.EV_REST, &ra.EV_DIUR, &ra.EV_REST_ALL, &ra.EV_DIUR_ALL}) zero_slot_plane(*a, s);
 
@@ -402,7 +422,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             float sum = 0.0f;
             for (Regime r : kAllRegimes) {
                 const float v = regime_curve(r, a, m, st.tg);
-                require_finite(v, kRoutine,
+                if (!std::isfinite(v)) fail_not_finite(v, kRoutine,
                                "the regime fraction of group " + IntToText(st.tg) + ", regime " +
                                    IntToText(static_cast<int>(r)) + ", mode " + IntToText(m) + ", age " +
                                    IntToText(a));

@@ -76,6 +76,17 @@ void Evap_Diurnal_MultiDay();
 // factor times the regime's temperature curve. B is the curve's constant.
 float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b);
 
+// The same with the coefficients of one mode, regime and group taken once.
+struct ParkedLossCurve {
+    ParkedLossCurve(int mode, Regime r, int g, float b_const);
+    float loss(float temp_f, float rvp_psi) const noexcept;
+
+    float k1, k2, k3, k4;  // vapour-pressure coefficients
+    float c1, c2, c3, c4;  // temperature curve
+    float b;               // curve constant
+    bool high;             // the High regime's break points
+};
+
 // The hot-soak and resting/diurnal class factor of groups 15, 17, 35, 37
 // (1 for every other group).
 float EvapClassFactor(int group, VehClass veh_class);

@@ -53,21 +53,38 @@ float HotSoakCurve(Regime regime, float t) {
 
 namespace {
 
-// The hourly form of a regime with a curve, given the trip share of the hour.
-float hourly_factor(Regime regime, int hour, VehClass veh_class, float f) {
+// The parked time of one hour: the shares (fractions) of the bins shorter
+// than 41 minutes with their minutes, the share of the rest, and the total.
+struct HourSoaks {
+    int head = 0;
+    float share[data::kParkBins];
+    float minutes[data::kParkBins];
+    float tail = 0.0f;
+    float total = 0.0f;
+};
+
+void hour_soaks(int hour, VehClass veh_class, HourSoaks& s) {
     const data::ParkBinTable& mins = data::PARK_BINS();
     const data::ParkPctTable& park = data::PARK_PCT();
-    // Soaks shorter than 41 minutes count bin by bin, the rest together at 41.
-    float mean = 0.0f;
+    s.head = 0;
     int b = 1;
-    for (; b <= data::kParkBins && static_cast<float>(mins(b)) < kFullSoakMinutes; ++b)
-        mean += park(b, hour, veh_class, Fuel::Petrol) / 100.0f * HotSoakCurve(regime, static_cast<float>(mins(b)));
-    float tail = 0.0f;
-    for (; b <= data::kParkBins; ++b) tail += park(b, hour, veh_class, Fuel::Petrol) / 100.0f;
-    mean += tail * HotSoakCurve(regime, kFullSoakMinutes);
-    float total = 0.0f;
-    for (int k = 1; k <= data::kParkBins; ++k) total += park(k, hour, veh_class, Fuel::Petrol) / 100.0f;
-    return total > 0.0f ? f * mean / total : 0.0f;
+    for (; b <= data::kParkBins && static_cast<float>(mins(b)) < kFullSoakMinutes; ++b) {
+        s.share[s.head] = park(b, hour, veh_class, Fuel::Petrol) / 100.0f;
+        s.minutes[s.head++] = static_cast<float>(mins(b));
+    }
+    s.tail = 0.0f;
+    for (; b <= data::kParkBins; ++b) s.tail += park(b, hour, veh_class, Fuel::Petrol) / 100.0f;
+    s.total = 0.0f;
+    for (int k = 1; k <= data::kParkBins; ++k) s.total += park(k, hour, veh_class, Fuel::Petrol) / 100.0f;
+}
+
+// The hourly form of a regime with a curve, given the trip share of the hour:
+// soaks shorter than 41 minutes count bin by bin, the rest together at 41.
+float hourly_factor(Regime regime, const HourSoaks& s, float f) {
+    float mean = 0.0f;
+    for (int i = 0; i < s.head; ++i) mean += s.share[i] * HotSoakCurve(regime, s.minutes[i]);
+    mean += s.tail * HotSoakCurve(regime, kFullSoakMinutes);
+    return s.total > 0.0f ? f * mean / s.total : 0.0f;
 }
 
 float bin_factor(Regime regime, int bin, float f) {
@@ -82,10 +99,11 @@ void HotSoakTimeCF_Hours(VehClass veh_class, HotSoakHourFactors& out) {
         ErrorMsg("HotSoakTimeCF", "Vehicle class out of range: " + IntToText(static_cast<int>(veh_class)));
         return;
     }
+    HourSoaks soaks;
     for (int h = 1; h <= kHourCount; ++h) {
         const float f = warm_trip_share(h, veh_class);
-        for (Regime r : kAllRegimes)
-            out(r, index_from<Hour>(h)) = empty_curve(r) ? 1.0f : hourly_factor(r, h, veh_class, f);
+        hour_soaks(h, veh_class, soaks);
+        for (Regime r : kAllRegimes) out(r, index_from<Hour>(h)) = empty_curve(r) ? 1.0f : hourly_factor(r, soaks, f);
     }
 }
 
@@ -112,7 +130,9 @@ float HotSoakTimeCF(Regime regime, int hour, VehClass veh_class, int bin) {
     }
     if (empty_curve(regime)) return 1.0f;
     if (whole_day) return bin_factor(regime, bin, warm_trip_share(0, veh_class));
-    return hourly_factor(regime, hour, veh_class, warm_trip_share(hour, veh_class));
+    HourSoaks soaks;
+    hour_soaks(hour, veh_class, soaks);
+    return hourly_factor(regime, soaks, warm_trip_share(hour, veh_class));
 }
 
 float HotSoakTimeCF_Bin(Regime regime, VehClass veh_class, int bin) {
