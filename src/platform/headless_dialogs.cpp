@@ -85,13 +85,15 @@ bool MemoryClipboard::set_text(std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> MemoryClipboard::get_text() {
+Clipboard::Read MemoryClipboard::get_text(std::string& bytes) {
     std::lock_guard lock(mu_);
     if (fail_open_) {
         fail_open_ = false;
-        return std::nullopt;
+        return Read::OpenFailed;
     }
-    return data_;
+    if (!data_) return Read::NoText;
+    bytes = *data_;
+    return Read::Ok;
 }
 
 void MemoryClipboard::put_raw(std::string bytes) {

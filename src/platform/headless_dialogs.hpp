@@ -59,7 +59,7 @@ private:
 class MemoryClipboard final : public Clipboard {
 public:
     bool set_text(std::string_view bytes) override;
-    std::optional<std::string> get_text() override;
+    Read get_text(std::string& bytes) override;
     // Puts bytes on the clipboard as another program would (a final NUL included or not).
     void put_raw(std::string bytes);
     void clear_contents();

@@ -30,9 +30,10 @@ public:
     virtual ~Clipboard() = default;
     // False when the clipboard cannot be opened or written.
     virtual bool set_text(std::string_view bytes) = 0;
+    enum class Read { Ok, OpenFailed, NoText };
     // The clipboard's text bytes as stored (with a final NUL when the
-    // clipboard holds one); nullopt when it cannot be opened or holds no text.
-    virtual std::optional<std::string> get_text() = 0;
+    // clipboard holds one).
+    virtual Read get_text(std::string& bytes) = 0;
 };
 
 // An open or save dialog.
