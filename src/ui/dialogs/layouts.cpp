@@ -2,6 +2,8 @@
 #include "ui/dialogs/layouts.hpp"
 
 #include "core/messages.hpp"
+#include "engine/activity/editor_prep.hpp"
+#include "platform/window_services.hpp"
 
 #include <array>
 
@@ -38,6 +40,8 @@ void InitDialogSupport() {
     platform::RegisterDialogLayout(kInputError);
     platform::SetDialogFaultReporter(
         [](std::string_view routine, std::string_view text) { ErrorMsg(routine, text); });
+    // The hourglass while the editors prepare their data.
+    engine::editor_wait_cursor_hook() = [](bool on) { platform::wait_cursor().set(on); };
 }
 
 }  // namespace zanto::ui
