@@ -2,6 +2,8 @@
 // control events to the program's routines and the user actions.
 #include "platform/dialog.hpp"
 
+#include "platform/grid_model.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -254,6 +256,7 @@ struct DialogLayer {
             }
             finish(r);
         }
+        ForgetGridModels(r);
         reset(r);
     }
 

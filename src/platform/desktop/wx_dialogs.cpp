@@ -2,6 +2,7 @@
 #include "platform/desktop/wx_dialogs.hpp"
 
 #include "platform/desktop/zantoapp_icon.hpp"
+#include "platform/grid_model.hpp"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -9,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/icon.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -107,7 +109,11 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         case Ctl::Trackbar:
             return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size,
                                 (s & style::kVertical) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
-        case Ctl::Grid: return new wxPanel(parent, wxID_ANY, pos, size, wxBORDER_SUNKEN);
+        case Ctl::Grid: {
+            auto* g = new wxGrid(parent, wxID_ANY, pos, size);
+            g->CreateGrid(0, 0);
+            return g;
+        }
     }
     return nullptr;
 }
@@ -165,6 +171,21 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
                 UserAction a = action(UserAction::Spin, id);
                 a.n = e.GetPosition() - (cs ? cs->pos : 0);
                 deliver(st, a);
+            });
+            break;
+        case Ctl::Grid:
+            // An edited cell goes to the grid's model, which accepts or refuses it;
+            // the cell then shows the model's value.
+            w->Bind(wxEVT_GRID_CELL_CHANGING, [st, id, w](wxGridEvent& e) {
+                if (!st->rec) return;
+                auto model = GridModelOf(*st->rec, id);
+                if (!model) return;
+                const int row = e.GetRow() + model->first_row(), col = e.GetCol() + model->first_col();
+                const bool ok = model->edit(row, col, e.GetString().utf8_string());
+                if (!ok) e.Veto();
+                auto* g = static_cast<wxGrid*>(w);
+                const int r = e.GetRow(), c = e.GetCol();
+                g->CallAfter([g, model, r, c, row, col]() { g->SetCellValue(r, c, wxs(model->cell(row, col))); });
             });
             break;
         default: break;
@@ -248,6 +269,22 @@ void sync_control(WxDlg& d, const ControlState& c) {
             auto* g = static_cast<wxGauge*>(w);
             g->SetRange(std::max(1, c.hi - c.lo));
             g->SetValue(std::clamp(c.pos - c.lo, 0, std::max(1, c.hi - c.lo)));
+            break;
+        }
+        case Ctl::Grid: {
+            auto* g = static_cast<wxGrid*>(w);
+            auto model = d.rec ? GridModelOf(*d.rec, c.id) : nullptr;
+            const int rows = model ? model->rows() : 0, cols = model ? model->cols() : 0;
+            if (g->GetNumberRows() > rows) g->DeleteRows(0, g->GetNumberRows() - rows);
+            if (g->GetNumberRows() < rows) g->AppendRows(rows - g->GetNumberRows());
+            if (g->GetNumberCols() > cols) g->DeleteCols(0, g->GetNumberCols() - cols);
+            if (g->GetNumberCols() < cols) g->AppendCols(cols - g->GetNumberCols());
+            for (int r = 0; r < rows; ++r) {
+                g->SetRowLabelValue(r, wxString::Format("%d", model->first_row() + r));
+                for (int k = 0; k < cols; ++k)
+                    g->SetCellValue(r, k, wxs(model->cell(model->first_row() + r, model->first_col() + k)));
+            }
+            for (int k = 0; k < cols; ++k) g->SetColLabelValue(k, wxString::Format("%d", model->first_col() + k));
             break;
         }
         case Ctl::Trackbar: {

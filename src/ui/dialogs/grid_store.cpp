@@ -354,3 +354,40 @@ bool GridEditCellText(int grid, int row, int col, std::string_view text, float& 
 }
 
 }  // namespace zanto::ui
+
+#include "platform/grid_model.hpp"
+
+namespace zanto::ui {
+
+namespace {
+
+class SlotGridModel final : public platform::GridModel {
+public:
+    explicit SlotGridModel(int grid) : grid_(grid) {}
+    int first_row() const override { return slot(grid_) ? slot(grid_)->LoBound[0] : 0; }
+    int first_col() const override { return slot(grid_) ? slot(grid_)->LoBound[1] : 0; }
+    int rows() const override { return used(grid_) ? std::max(0, slot(grid_)->NRows) : 0; }
+    int cols() const override { return used(grid_) ? std::max(0, slot(grid_)->NCols) : 0; }
+    std::string cell(int row, int col) const override {
+        int status = 0;
+        const float v = GridCellValue(grid_, row, col, status);
+        if (status != 0) return {};
+        return std::string(Trim(format_cell(*slot(grid_), v)));
+    }
+    bool edit(int row, int col, std::string_view text) override {
+        float accepted = 0;
+        return GridEditCellText(grid_, row, col, text, accepted);
+    }
+
+private:
+    int grid_;
+};
+
+}  // namespace
+
+void BindGridControl(platform::DialogRecord& rec, int control_id, int grid) {
+    if (GridSlot* s = slot(grid)) s->ControlId = control_id;
+    platform::BindGridModel(rec, control_id, std::make_shared<SlotGridModel>(grid));
+}
+
+}  // namespace zanto::ui

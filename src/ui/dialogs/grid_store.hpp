@@ -82,3 +82,13 @@ int GridLastCellStatus();
 bool GridEditCellText(int grid, int row, int col, std::string_view text, float& accepted);
 
 }  // namespace zanto::ui
+
+namespace zanto::ui {
+
+// Shows grid `grid` in the grid control `control_id` of the dialog: the
+// control's cells are the slot's shown values in its cell format, and each
+// edited cell runs the cell-edit step (a text that is not a finite number is
+// refused). The slot keeps the control as its control identity.
+void BindGridControl(platform::DialogRecord& rec, int control_id, int grid);
+
+}  // namespace zanto::ui

@@ -154,3 +154,28 @@ TEST_F(GridStore, CellEditsRunTheChangeRoutine) {
 }
 
 }  // namespace
+
+#include "platform/grid_model.hpp"
+
+namespace {
+
+TEST_F(GridStore, AGridControlShowsTheSlotInItsFormat) {
+    int status = 0;
+    const int g = init(2001, 2002, 1, 1, {0.5f, 0.25f}, status);
+    platform::DialogRecord rec;
+    ASSERT_TRUE(platform::DialogLoad(test::kTestDlg, rec));
+    BindGridControl(rec, 1700, g);
+    auto model = platform::GridModelOf(rec, 1700);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->first_row(), 2001);
+    EXPECT_EQ(model->rows(), 2);
+    EXPECT_EQ(model->cell(2002, 1), "0.2500");
+    EXPECT_FALSE(model->edit(2001, 1, "12x"));
+    EXPECT_TRUE(model->edit(2001, 1, "0.75"));
+    EXPECT_EQ(model->cell(2001, 1), "0.7500");
+    EXPECT_EQ(GridFindControl(1700), g);
+    platform::DialogFree(rec);
+    EXPECT_EQ(platform::GridModelOf(rec, 1700), nullptr);
+}
+
+}  // namespace
