@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a Release build with g++, then a
-# second build with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# (table index checks on), so the code is checked by both compilers.
+# Builds and runs the whole test suite: a Release build with g++, its desktop
+# tests on their own under a virtual display, then a second build with
+# clang, AddressSanitizer and UndefinedBehaviorSanitizer (table index checks
+# on, without the desktop platform), so the code is checked by both compilers.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
@@ -9,9 +10,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZANTO_WERROR=ON
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs" -LE desktop
+# The desktop tests: real windows, one at a time, on a virtual screen.
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  ctest --test-dir build/release --output-on-failure -L desktop -j1
 
-CXX=clang++-14 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZANTO_SANITIZE=ON -DZANTO_BUILD_BENCH=OFF -DZANTO_WERROR=ON
+CXX=clang++-14 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZANTO_SANITIZE=ON -DZANTO_BUILD_BENCH=OFF -DZANTO_WERROR=ON -DZANTO_DESKTOP=OFF
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"

@@ -15,6 +15,7 @@
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
 #include "scenario/wis_check.hpp"
+#include "ui/dialogs/layouts.hpp"
 #include "ui/run_batch.hpp"
 #include "ui/version_data.hpp"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
     static zanto::platform::HeadlessPlatform headless;
     headless.install();
+    zanto::ui::InitDialogSupport();
 
     // The arguments are handled before the console and the logs exist; what
     // the handler reports meanwhile is held until they are open.

@@ -2,7 +2,10 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev)
+# The desktop platform needs wxWidgets 3.2; its tests run under a virtual
+# X display (xvfb-run needs xauth).
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev
+          libwxgtk3.2-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "core/hooks.hpp"
 #include "core/logs.hpp"
 #include "core/text.hpp"
+#include "platform/dialog.hpp"
 
 #include <atomic>
 #include <exception>
@@ -336,6 +337,11 @@ bool AskYesNo(platform::BoxOwner owner, std::string_view question, std::string_v
 // ---- Fatal errors ----
 
 void FatalErrorMsg(std::string_view routine, std::string_view text) {
+    // Inside a dialog's routine on the window thread the fault is the
+    // dialog's: the layer reports it as an error and ends that dialog as
+    // Cancel; the program and the unsaved scenario set stay.
+    if (!on_calc_thread() && platform::DialogDispatchActive())
+        throw platform::DialogFaultError(std::string(routine), std::string(take_text(text)));
     report_fatal(routine, text);
     if (on_calc_thread()) throw FatalError(std::string(routine), std::string(take_text(text)));
     // The window thread: the shell lets go of its resources, the logs are

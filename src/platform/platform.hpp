@@ -58,8 +58,10 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Delivers a command to the main window and returns once it is handled
-    // (Exit is 30016, run finished 40002).
+    // Delivers a command to the main window (Exit is 30016, run finished
+    // 40002). The desktop shell posts it through the toolkit's queue and
+    // returns at once: the calculation thread posts its last command and
+    // ends, and the window joins it. The headless shell hands it on at once.
     virtual void send_command(int command) = 0;
 };
 

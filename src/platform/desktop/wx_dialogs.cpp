@@ -1,0 +1,596 @@
+// The desktop back end of the dialog layer.
+#include "platform/desktop/wx_dialogs.hpp"
+
+#include "platform/desktop/zantoapp_icon.hpp"
+#include "platform/grid_model.hpp"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/grid.h>
+#include <wx/icon.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace zanto::platform::desktop {
+
+namespace {
+
+// What the back end keeps of one created dialog. The toolkit's handlers hold
+// it by shared pointer and do nothing once the dialog has gone.
+struct WxDlg {
+    DialogRecord* rec = nullptr;
+    wxWindow* win = nullptr;
+    wxDialog* dialog = nullptr;  // null for a page inside a parent
+    std::map<int, wxWindow*> ctls;
+    bool syncing = false;
+    bool last_ok = false;
+};
+
+using WxDlgPtr = std::shared_ptr<WxDlg>;
+
+WxDlgPtr* holder(const DialogRecord& rec) { return static_cast<WxDlgPtr*>(rec.backend_data); }
+
+WxDlg* state(const DialogRecord& rec) {
+    WxDlgPtr* h = holder(rec);
+    return h ? h->get() : nullptr;
+}
+
+// The running modal dialogs, innermost last (the owner of the next one).
+std::vector<DialogRecord*>& modal_stack() {
+    static std::vector<DialogRecord*> v;
+    return v;
+}
+
+wxColour colour(const Rgb& c) { return wxColour(c.r, c.g, c.b); }
+
+wxString wxs(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+// Hands a user action to the layer from a toolkit handler.
+void deliver(const WxDlgPtr& st, const UserAction& a) {
+    // The toolkit's own events after the dialog has ended are not the user's.
+    if (!st->rec || st->syncing || !st->rec->running()) return;
+    st->last_ok = ApplyUserAction(*st->rec, a);
+}
+
+UserAction action(UserAction::Kind k, int id) {
+    UserAction a;
+    a.kind = k;
+    a.id = id;
+    return a;
+}
+
+wxWindow* make_control(wxWindow* parent, const ControlState& c) {
+    const unsigned s = c.spec ? c.spec->styles : 0;
+    const wxPoint pos(c.x, c.y);
+    const wxSize size(c.w, c.h);
+    const wxString text = wxs(c.text);
+    switch (c.kind) {
+        case Ctl::Static: {
+            long st = (s & style::kAlignRight) ? wxALIGN_RIGHT : (s & style::kAlignCenter) ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT;
+            return new wxStaticText(parent, wxID_ANY, text, pos, size, st | wxST_NO_AUTORESIZE);
+        }
+        case Ctl::Edit: {
+            long st = (s & style::kReadOnly) ? wxTE_READONLY : 0;
+            if (s & style::kAlignRight) st |= wxTE_RIGHT;
+            return new wxTextCtrl(parent, wxID_ANY, text, pos, size, st);
+        }
+        case Ctl::Button: return new wxButton(parent, wxID_ANY, text, pos, size);
+        case Ctl::Check: return new wxCheckBox(parent, wxID_ANY, text, pos, size);
+        case Ctl::Radio:
+            return new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
+        case Ctl::Group: return new wxStaticBox(parent, wxID_ANY, text, pos, size);
+        case Ctl::List: {
+            long st = (s & style::kExtendedSel) ? wxLB_EXTENDED : (s & style::kMultiSel) ? wxLB_MULTIPLE : wxLB_SINGLE;
+            return new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr, st);
+        }
+        case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
+        case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+        case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
+        case Ctl::Picture:
+        case Ctl::Icon: return new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap, pos, size);
+        case Ctl::Progress: return new wxGauge(parent, wxID_ANY, 100, pos, size);
+        case Ctl::Trackbar:
+            return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size,
+                                (s & style::kVertical) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
+        case Ctl::Grid: {
+            auto* g = new wxGrid(parent, wxID_ANY, pos, size);
+            g->CreateGrid(0, 0);
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
+    const int id = c.id;
+    switch (c.kind) {
+        case Ctl::Button:
+            w->Bind(wxEVT_BUTTON, [st, id](wxCommandEvent&) { deliver(st, action(UserAction::Click, id)); });
+            break;
+        case Ctl::Check:
+            w->Bind(wxEVT_CHECKBOX, [st, id](wxCommandEvent&) { deliver(st, action(UserAction::Click, id)); });
+            break;
+        case Ctl::Radio:
+            w->Bind(wxEVT_RADIOBUTTON, [st, id](wxCommandEvent&) { deliver(st, action(UserAction::Click, id)); });
+            break;
+        case Ctl::Edit:
+            w->Bind(wxEVT_TEXT, [st, id, w](wxCommandEvent&) {
+                UserAction a = action(UserAction::SetText, id);
+                a.text = static_cast<wxTextCtrl*>(w)->GetValue().utf8_string();
+                deliver(st, a);
+            });
+            break;
+        case Ctl::List:
+            w->Bind(wxEVT_LISTBOX, [st, id, w](wxCommandEvent& e) {
+                UserAction a = action(UserAction::Select, id);
+                a.n = e.GetSelection() + 1;
+                a.add = (static_cast<wxListBox*>(w)->GetWindowStyle() & (wxLB_MULTIPLE | wxLB_EXTENDED)) != 0;
+                deliver(st, a);
+            });
+            w->Bind(wxEVT_LISTBOX_DCLICK, [st, id](wxCommandEvent& e) {
+                UserAction a = action(UserAction::DoubleClick, id);
+                a.n = e.GetSelection() + 1;
+                deliver(st, a);
+            });
+            break;
+        case Ctl::Combo:
+            w->Bind(wxEVT_CHOICE, [st, id](wxCommandEvent& e) {
+                UserAction a = action(UserAction::Select, id);
+                a.n = e.GetSelection() + 1;
+                deliver(st, a);
+            });
+            break;
+        case Ctl::Tab:
+            w->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [st, id](wxBookCtrlEvent& e) {
+                UserAction a = action(UserAction::TabClick, id);
+                a.n = e.GetSelection() + 1;
+                deliver(st, a);
+            });
+            break;
+        case Ctl::UpDown:
+            w->Bind(wxEVT_SPIN, [st, id](wxSpinEvent& e) {
+                if (!st->rec) return;
+                const ControlState* cs = st->rec->control(id);
+                UserAction a = action(UserAction::Spin, id);
+                a.n = e.GetPosition() - (cs ? cs->pos : 0);
+                deliver(st, a);
+            });
+            break;
+        case Ctl::Grid:
+            // An edited cell goes to the grid's model, which accepts or refuses it;
+            // the cell then shows the model's value.
+            w->Bind(wxEVT_GRID_CELL_CHANGING, [st, id, w](wxGridEvent& e) {
+                if (!st->rec) return;
+                auto model = GridModelOf(*st->rec, id);
+                if (!model) return;
+                const int row = e.GetRow() + model->first_row(), col = e.GetCol() + model->first_col();
+                const bool ok = model->edit(row, col, e.GetString().utf8_string());
+                if (!ok) e.Veto();
+                auto* g = static_cast<wxGrid*>(w);
+                const int r = e.GetRow(), c = e.GetCol();
+                g->CallAfter([g, model, r, c, row, col]() { g->SetCellValue(r, c, wxs(model->cell(row, col))); });
+            });
+            break;
+        default: break;
+    }
+    w->Bind(wxEVT_SET_FOCUS, [st, id](wxFocusEvent& e) {
+        deliver(st, action(UserAction::FocusIn, id));
+        e.Skip();
+    });
+    w->Bind(wxEVT_KILL_FOCUS, [st, id](wxFocusEvent& e) {
+        deliver(st, action(UserAction::FocusOut, id));
+        e.Skip();
+    });
+}
+
+void sync_control(WxDlg& d, const ControlState& c) {
+    auto it = d.ctls.find(c.id);
+    if (it == d.ctls.end()) return;
+    wxWindow* w = it->second;
+    w->Enable(c.enabled);
+    w->Show(c.visible);
+    if (w->GetPosition() != wxPoint(c.x, c.y) || (c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h)))
+        w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
+    if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
+    if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
+    const wxString text = wxs(c.text);
+    switch (c.kind) {
+        case Ctl::Static:
+        case Ctl::Button:
+        case Ctl::Group:
+            if (w->GetLabel() != text) w->SetLabel(text);
+            break;
+        case Ctl::Check:
+            if (w->GetLabel() != text) w->SetLabel(text);
+            static_cast<wxCheckBox*>(w)->SetValue(c.checked);
+            break;
+        case Ctl::Radio:
+            if (w->GetLabel() != text) w->SetLabel(text);
+            if (c.checked) static_cast<wxRadioButton*>(w)->SetValue(true);
+            break;
+        case Ctl::Edit: {
+            auto* t = static_cast<wxTextCtrl*>(w);
+            if (t->GetValue() != text) t->ChangeValue(text);
+            break;
+        }
+        case Ctl::List:
+        case Ctl::Combo: {
+            auto* ic = dynamic_cast<wxItemContainer*>(w);
+            wxArrayString items;
+            for (const auto& e : c.entries) items.Add(wxs(e.text));
+            if (ic->GetStrings() != items) ic->Set(items);
+            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+                for (unsigned i = 0; i < c.entries.size(); ++i) {
+                    if (c.entries[i].selected && !lb->IsSelected(static_cast<int>(i))) lb->SetSelection(static_cast<int>(i));
+                    if (!c.entries[i].selected && lb->IsSelected(static_cast<int>(i))) lb->Deselect(static_cast<int>(i));
+                }
+                if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size())) lb->SetFirstItem(c.top);
+            } else {
+                static_cast<wxChoice*>(w)->SetSelection(c.selected - 1);
+            }
+            break;
+        }
+        case Ctl::Tab: {
+            auto* nb = static_cast<wxNotebook*>(w);
+            while (nb->GetPageCount() > c.entries.size()) nb->DeletePage(nb->GetPageCount() - 1);
+            while (nb->GetPageCount() < c.entries.size()) nb->AddPage(new wxPanel(nb), wxString());
+            const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels));
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                wxString l = labels ? wxs(c.entries[i].text) : wxString();
+                if (nb->GetPageText(i) != l) nb->SetPageText(i, l);
+            }
+            if (c.selected >= 1) nb->ChangeSelection(static_cast<std::size_t>(c.selected - 1));
+            break;
+        }
+        case Ctl::UpDown: {
+            auto* sb = static_cast<wxSpinButton*>(w);
+            sb->SetRange(std::min(c.lo, c.hi), std::max(c.lo, c.hi));
+            sb->SetValue(c.pos);
+            break;
+        }
+        case Ctl::Progress: {
+            auto* g = static_cast<wxGauge*>(w);
+            g->SetRange(std::max(1, c.hi - c.lo));
+            g->SetValue(std::clamp(c.pos - c.lo, 0, std::max(1, c.hi - c.lo)));
+            break;
+        }
+        case Ctl::Grid: {
+            auto* g = static_cast<wxGrid*>(w);
+            auto model = d.rec ? GridModelOf(*d.rec, c.id) : nullptr;
+            const int rows = model ? model->rows() : 0, cols = model ? model->cols() : 0;
+            if (g->GetNumberRows() > rows) g->DeleteRows(0, g->GetNumberRows() - rows);
+            if (g->GetNumberRows() < rows) g->AppendRows(rows - g->GetNumberRows());
+            if (g->GetNumberCols() > cols) g->DeleteCols(0, g->GetNumberCols() - cols);
+            if (g->GetNumberCols() < cols) g->AppendCols(cols - g->GetNumberCols());
+            for (int r = 0; r < rows; ++r) {
+                g->SetRowLabelValue(r, wxString::Format("%d", model->first_row() + r));
+                for (int k = 0; k < cols; ++k)
+                    g->SetCellValue(r, k, wxs(model->cell(model->first_row() + r, model->first_col() + k)));
+            }
+            for (int k = 0; k < cols; ++k) g->SetColLabelValue(k, wxString::Format("%d", model->first_col() + k));
+            break;
+        }
+        case Ctl::Trackbar: {
+            auto* s = static_cast<wxSlider*>(w);
+            s->SetRange(std::min(c.lo, c.hi), std::max(c.lo, c.hi));
+            s->SetValue(c.pos);
+            break;
+        }
+        default: break;
+    }
+}
+
+void sync_dialog(WxDlg& d) {
+    const DialogRecord& rec = *d.rec;
+    if (d.dialog) {
+        if (d.dialog->GetTitle() != wxs(rec.title())) d.dialog->SetTitle(wxs(rec.title()));
+        if (!rec.icon.empty()) d.dialog->SetIcon(wxIcon(zantoapp_xpm));
+    }
+    if (d.win->GetClientSize() != wxSize(rec.width(), rec.height())) d.win->SetClientSize(rec.width(), rec.height());
+    if (rec.place) d.win->Move(rec.place->first, rec.place->second);
+    // A modal dialog's own visibility follows the layer once it is up.
+    if (!d.dialog || d.dialog->IsModal()) d.win->Show(rec.visible());
+    d.win->Refresh();
+}
+
+}  // namespace
+
+void WxDialogs::script(int dialog_id, Script s) { scripts_[dialog_id].push_back(std::move(s)); }
+
+bool WxDialogs::all_used() const {
+    return std::all_of(scripts_.begin(), scripts_.end(), [](const auto& kv) { return kv.second.empty(); });
+}
+
+int WxDialogs::dlu_x(int units) const { return units * 3 / 2; }
+int WxDialogs::dlu_y(int units) const { return units * 13 / 8; }
+
+wxWindow* WxDialogs::window_of(const DialogRecord& rec) {
+    WxDlg* d = state(rec);
+    return d ? d->win : nullptr;
+}
+
+wxWindow* WxDialogs::control_window(const DialogRecord& rec, int id) {
+    WxDlg* d = state(rec);
+    if (!d) return nullptr;
+    auto it = d->ctls.find(id);
+    return it == d->ctls.end() ? nullptr : it->second;
+}
+
+bool WxDialogs::create(DialogRecord& rec) {
+    auto st = std::make_shared<WxDlg>();
+    st->rec = &rec;
+    const bool page = !rec.modal() && rec.parent() && state(*rec.parent());
+    if (page) {
+        WxDlg* parent = state(*rec.parent());
+        wxPoint at(0, 0);
+        if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);
+        st->win = new wxPanel(parent->win, wxID_ANY, at, wxSize(rec.width(), rec.height()));
+    } else {
+        wxWindow* owner = nullptr;
+        if (!modal_stack().empty()) owner = window_of(*modal_stack().back());
+        if (!owner && wxTheApp) owner = wxTheApp->GetTopWindow();
+        // A minimised or hidden window owns nothing (the dialog would not show).
+        if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(owner); tlw && (tlw->IsIconized() || !tlw->IsShown()))
+            owner = nullptr;
+        long style = wxCAPTION;
+        if (!rec.layout() || rec.layout()->keys != KeyMode::JustClose) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
+        st->dialog = new wxDialog(owner, wxID_ANY, wxs(rec.title()), wxDefaultPosition, wxDefaultSize, style);
+        st->win = st->dialog;
+    }
+    st->win->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
+    st->win->SetClientSize(rec.width(), rec.height());
+    for (const ControlState& c : rec.controls()) {
+        wxWindow* w = make_control(st->win, c);
+        if (!w) continue;
+        if (c.id != -1) st->ctls[c.id] = w;
+        bind_control(st, w, c);
+    }
+    if (st->dialog) {
+        st->dialog->Bind(wxEVT_CHAR_HOOK, [st](wxKeyEvent& e) {
+            const int k = e.GetKeyCode();
+            if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_ESCAPE) {
+                UserAction a = action(UserAction::Press, st->rec ? st->rec->resource_id() : 0);
+                a.key = k == WXK_ESCAPE ? Key::Escape : Key::Enter;
+                deliver(st, a);
+                return;
+            }
+            e.Skip();
+        });
+        st->dialog->Bind(wxEVT_CLOSE_WINDOW, [st](wxCloseEvent& e) {
+            if (e.CanVeto()) e.Veto();
+            deliver(st, action(UserAction::CloseBox, st->rec ? st->rec->resource_id() : 0));
+        });
+    }
+    st->win->Bind(wxEVT_SIZE, [st](wxSizeEvent& e) {
+        e.Skip();
+        if (!st->rec || st->syncing || !st->rec->running()) return;
+        const wxSize sz = st->win->GetClientSize();
+        if (sz.x == st->rec->width() && sz.y == st->rec->height()) return;
+        UserAction a = action(UserAction::Resize, st->rec->resource_id());
+        a.n = sz.x;
+        a.m = sz.y;
+        deliver(st, a);
+    });
+    rec.backend_data = new WxDlgPtr(st);
+    st->syncing = true;
+    for (const ControlState& c : rec.controls()) sync_control(*st, c);
+    if (st->dialog) st->dialog->CentreOnScreen();
+    if (!st->dialog) st->win->Show(rec.visible());
+    st->syncing = false;
+    return true;
+}
+
+void WxDialogs::run_modal(DialogRecord& rec) {
+    WxDlg* d = state(rec);
+    if (!d || !d->dialog) return;
+    d->syncing = true;
+    sync_dialog(*d);
+    d->syncing = false;
+    auto it = scripts_.find(rec.resource_id());
+    if (it != scripts_.end() && !it->second.empty()) {
+        Script s = std::move(it->second.front());
+        it->second.pop_front();
+        DialogRecord* r = &rec;
+        d->dialog->CallAfter([s, r]() { s(*r); });
+    }
+    modal_stack().push_back(&rec);
+    d->dialog->ShowModal();
+    modal_stack().pop_back();
+}
+
+void WxDialogs::end(DialogRecord& rec) {
+    WxDlg* d = state(rec);
+    if (d && d->dialog && d->dialog->IsModal()) d->dialog->EndModal(rec.return_value());
+}
+
+void WxDialogs::destroy(DialogRecord& rec) {
+    WxDlgPtr* h = holder(rec);
+    if (!h) return;
+    WxDlgPtr st = *h;
+    delete h;
+    rec.backend_data = nullptr;
+    st->rec = nullptr;
+    st->win->Hide();
+    // A dialog goes once the toolkit has no more events of it in hand; a page
+    // (a child window) is scheduled the same way.
+    if (st->dialog && !st->dialog->IsModal()) delete st->dialog;
+    else if (wxTheApp) wxTheApp->ScheduleForDestruction(st->win);
+    else st->win->Destroy();
+}
+
+void WxDialogs::sync(DialogRecord& rec, int id) {
+    WxDlg* d = state(rec);
+    if (!d) return;
+    d->syncing = true;
+    if (id == 0 || id == rec.resource_id()) sync_dialog(*d);
+    else if (const ControlState* c = rec.control(id)) sync_control(*d, *c);
+    d->syncing = false;
+}
+
+bool WxDialogs::perform(DialogRecord& rec, const UserAction& a) {
+    WxDlg* d = state(rec);
+    if (!d) return ApplyUserAction(rec, a);
+    d->last_ok = false;
+    switch (a.kind) {
+        case UserAction::Press: {
+            if (!d->dialog) return ApplyUserAction(rec, a);
+            wxKeyEvent e(wxEVT_CHAR_HOOK);
+            e.m_keyCode = a.key == Key::Escape ? WXK_ESCAPE : WXK_RETURN;
+            e.SetEventObject(d->dialog);
+            d->dialog->HandleWindowEvent(e);
+            return d->last_ok;
+        }
+        case UserAction::CloseBox: {
+            if (!d->dialog) return ApplyUserAction(rec, a);
+            wxCloseEvent e(wxEVT_CLOSE_WINDOW, d->dialog->GetId());
+            e.SetEventObject(d->dialog);
+            e.SetCanVeto(true);
+            d->dialog->HandleWindowEvent(e);
+            return d->last_ok;
+        }
+        case UserAction::Resize:
+            d->syncing = true;
+            d->win->SetClientSize(a.n, a.m);
+            d->syncing = false;
+            return ApplyUserAction(rec, a);
+        default: break;
+    }
+    const ControlState* c = rec.control(a.id);
+    wxWindow* w = control_window(rec, a.id);
+    // What the user cannot reach the layer refuses and reports.
+    if (!c || !w || !c->enabled || !c->visible) return ApplyUserAction(rec, a);
+    auto send = [&](wxEvent& e) {
+        e.SetEventObject(w);
+        w->HandleWindowEvent(e);
+        return d->last_ok;
+    };
+    switch (a.kind) {
+        case UserAction::Click: {
+            if (c->kind == Ctl::Button) {
+                wxCommandEvent e(wxEVT_BUTTON, w->GetId());
+                return send(e);
+            }
+            if (c->kind == Ctl::Check) {
+                auto* cb = static_cast<wxCheckBox*>(w);
+                cb->SetValue(!cb->GetValue());
+                wxCommandEvent e(wxEVT_CHECKBOX, w->GetId());
+                e.SetInt(cb->GetValue() ? 1 : 0);
+                return send(e);
+            }
+            if (c->kind == Ctl::Radio) {
+                static_cast<wxRadioButton*>(w)->SetValue(true);
+                wxCommandEvent e(wxEVT_RADIOBUTTON, w->GetId());
+                e.SetInt(1);
+                return send(e);
+            }
+            return ApplyUserAction(rec, a);
+        }
+        case UserAction::Type:
+        case UserAction::SetText: {
+            if (c->kind != Ctl::Edit) return ApplyUserAction(rec, a);
+            auto* t = static_cast<wxTextCtrl*>(w);
+            if (a.kind == UserAction::SetText) {
+                t->SetValue(wxs(a.text));
+                return d->last_ok;
+            }
+            const bool digits = c->spec && (c->spec->styles & style::kDigitsOnly);
+            bool ok = true;
+            std::string pending;
+            auto flush = [&]() {
+                if (pending.empty()) return;
+                t->AppendText(wxs(pending));
+                ok = ok && d->last_ok;
+                pending.clear();
+            };
+            for (char ch : a.text) {
+                if (digits && (ch < '0' || ch > '9')) {
+                    flush();
+                    UserAction one = a;
+                    one.text = std::string(1, ch);
+                    ApplyUserAction(rec, one);  // refused and reported by the layer
+                    continue;
+                }
+                pending.push_back(ch);
+                if (a.per_char) flush();
+            }
+            flush();
+            return ok;
+        }
+        case UserAction::Select:
+        case UserAction::DoubleClick: {
+            if (a.n < 1 || static_cast<std::size_t>(a.n) > c->entries.size()) return ApplyUserAction(rec, a);
+            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+                const bool multi = (lb->GetWindowStyle() & (wxLB_MULTIPLE | wxLB_EXTENDED)) != 0;
+                if (multi && !a.add) {
+                    // Only this entry: the layer sets the rest when the action arrives.
+                    UserAction direct = a;
+                    d->syncing = true;
+                    lb->SetSelection(a.n - 1);
+                    d->syncing = false;
+                    return ApplyUserAction(rec, direct);
+                }
+                if (a.kind == UserAction::DoubleClick) {
+                    // The entry is selected, then the double click reported.
+                    d->syncing = true;
+                    lb->SetSelection(a.n - 1);
+                    d->syncing = false;
+                    return ApplyUserAction(rec, a);
+                }
+                lb->SetSelection(a.n - 1, multi ? !lb->IsSelected(a.n - 1) : true);
+                wxCommandEvent e(wxEVT_LISTBOX, w->GetId());
+                e.SetInt(a.n - 1);
+                return send(e);
+            }
+            if (auto* ch = dynamic_cast<wxChoice*>(w)) {
+                if (a.kind == UserAction::DoubleClick) return ApplyUserAction(rec, a);
+                ch->SetSelection(a.n - 1);
+                wxCommandEvent e(wxEVT_CHOICE, w->GetId());
+                e.SetInt(a.n - 1);
+                return send(e);
+            }
+            return ApplyUserAction(rec, a);
+        }
+        case UserAction::TabClick: {
+            auto* nb = dynamic_cast<wxNotebook*>(w);
+            if (!nb || a.n < 1 || static_cast<std::size_t>(a.n) > nb->GetPageCount()) return ApplyUserAction(rec, a);
+            const int old = nb->GetSelection();
+            nb->ChangeSelection(static_cast<std::size_t>(a.n - 1));
+            wxBookCtrlEvent e(wxEVT_NOTEBOOK_PAGE_CHANGED, w->GetId(), a.n - 1, old);
+            return send(e);
+        }
+        case UserAction::Spin: {
+            auto* sb = dynamic_cast<wxSpinButton*>(w);
+            if (!sb) return ApplyUserAction(rec, a);
+            const int target = std::clamp(c->pos + a.n, sb->GetMin(), sb->GetMax());
+            sb->SetValue(target);
+            wxSpinEvent e(wxEVT_SPIN, w->GetId());
+            e.SetPosition(target);
+            return send(e);
+        }
+        case UserAction::FocusIn:
+        case UserAction::FocusOut: {
+            wxFocusEvent e(a.kind == UserAction::FocusIn ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, w->GetId());
+            return send(e);
+        }
+        default: return ApplyUserAction(rec, a);
+    }
+}
+
+}  // namespace zanto::platform::desktop

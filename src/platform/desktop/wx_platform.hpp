@@ -1,0 +1,134 @@
+// The desktop platform on wxWidgets: real message boxes (asked on any
+// thread, put up by the window thread while the asking thread waits), the
+// console as a window beside the main window, commands and status changes
+// posted through the toolkit's thread-safe queue, the text clipboard, the
+// open and save dialogs, the help viewer, the wait cursor and the screen.
+#pragma once
+
+#include "platform/desktop/wx_dialogs.hpp"
+#include "platform/platform.hpp"
+#include "platform/window_services.hpp"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class wxFrame;
+class wxTextCtrl;
+class wxHtmlHelpController;
+
+namespace zanto::platform::desktop {
+
+// Message boxes: on the window thread shown at once; from another thread
+// posted to the window thread, which shows it while the caller waits.
+class WxBoxes final : public MessageBoxes {
+public:
+    BoxAnswer show(const BoxRequest& request) override;
+    // The toolkit style of a request (buttons and icon).
+    static long style_of(const BoxRequest& request);
+};
+
+// The console window: lines in a text window (minimised at first, restored
+// on an error) and on standard error.
+class WxConsole final : public Console {
+public:
+    void open(const std::string& title);  // window thread
+    void close();
+    void write_line(std::string_view line) override;
+    void flush() override;
+    void restore() override;
+    wxFrame* frame() const { return frame_; }
+
+private:
+    wxFrame* frame_ = nullptr;
+    wxTextCtrl* text_ = nullptr;
+};
+
+// Commands to the main window: posted, the call does not wait.
+class WxShell final : public Shell {
+public:
+    void send_command(int command) override;
+    void on_command(std::function<void(int)> handler);
+
+private:
+    std::mutex mu_;
+    std::function<void(int)> handler_;
+};
+
+// Status changes from the calculation thread: only the latest one is shown,
+// once per round of the window thread's queue.
+class StatusPoster {
+public:
+    explicit StatusPoster(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
+    void post(std::string status);
+
+private:
+    std::mutex mu_;
+    std::string latest_;
+    bool pending_ = false;
+    std::function<void(const std::string&)> show_;
+};
+
+class WxClipboard final : public Clipboard {
+public:
+    bool set_text(std::string_view bytes) override;
+    Read get_text(std::string& bytes) override;
+};
+
+class WxFileDialogs final : public FileDialogs {
+public:
+    std::optional<std::string> run(const FileDialogRequest& request) override;
+    // The toolkit's wildcard and style of a request.
+    static std::string wildcard_of(const FileDialogRequest& request);
+    static long style_of(const FileDialogRequest& request);
+};
+
+class WxQueue final : public WindowQueue {
+public:
+    void post(std::function<void()> work) override;
+};
+
+class WxWaitCursor final : public WaitCursor {
+public:
+    void set(bool busy) override;
+};
+
+class WxScreen final : public Screen {
+public:
+    ScreenInfo info() override;
+};
+
+// The help file's contents, a keyword search and help on help.
+class WxHelp {
+public:
+    ~WxHelp();
+    bool contents(const std::string& help_file);
+    bool keyword(const std::string& help_file, const std::string& word);
+
+private:
+    wxHtmlHelpController* help_ = nullptr;
+};
+
+// The toolkit's menu ids stay below 32767: commands 40002 to 40008 have ids
+// of their own.
+int ToolkitMenuId(int command);
+int CommandOfMenuId(int menu_id);
+
+// The whole desktop set; install() makes it current (window thread, with
+// the toolkit's application object in place).
+struct DesktopPlatform {
+    WxBoxes boxes;
+    WxConsole console;
+    WxShell shell;
+    WxDialogs dialogs;
+    WxClipboard clipboard;
+    WxFileDialogs file_dialogs;
+    WxQueue queue;
+    WxWaitCursor wait_cursor;
+    WxScreen screen;
+    void install(Clock* clock);
+};
+
+}  // namespace zanto::platform::desktop

@@ -1,0 +1,42 @@
+// The program's icon "ZANTOAPP": a white Z on the panel colour, 32 by 32 pixels.
+#pragma once
+
+// clang-format off
+static const char* const zantoapp_xpm[] = {
+"32 32 3 1",
+"# c #000070",
+". c #FFFFFF",
+"b c #98ACFF",
+"################################",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbb...bbbbb#",
+"#bbbbbbbbbbbbbbbbbbbb.....bbbbb#",
+"#bbbbbbbbbbbbbbbbbbb.....bbbbbb#",
+"#bbbbbbbbbbbbbbbbbb.....bbbbbbb#",
+"#bbbbbbbbbbbbbbbb.....bbbbbbbbb#",
+"#bbbbbbbbbbbbbbb.....bbbbbbbbbb#",
+"#bbbbbbbbbbbbbb.....bbbbbbbbbbb#",
+"#bbbbbbbbbbbbb.....bbbbbbbbbbbb#",
+"#bbbbbbbbbbb.....bbbbbbbbbbbbbb#",
+"#bbbbbbbbbb.....bbbbbbbbbbbbbbb#",
+"#bbbbbbbbb.....bbbbbbbbbbbbbbbb#",
+"#bbbbbbbb.....bbbbbbbbbbbbbbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbb....................bbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"#bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb#",
+"################################"};
+// clang-format on

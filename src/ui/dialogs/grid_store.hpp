@@ -1,0 +1,94 @@
+// The grid store: six numbered two-dimensional tables of single-precision
+// reals that editor dialogs keep while they are open. Each grid holds the
+// shown values and the accepted ones; a cell edit is judged by the grid's
+// fixed-point cell format and accepted or refused by the grid's change
+// routine. Caller arrays are column-major with the grid's exact shape (rows
+// vary fastest). Window thread only.
+#pragma once
+
+#include "platform/dialog.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanto::ui {
+
+inline constexpr int kGridSlots = 6;
+
+// The change routine: row, column and the new value; true accepts it.
+using GridChange = std::function<bool(int& row, int& col, float& value)>;
+
+struct GridSlot {
+    bool InUse = false;
+    int Reserved = 0;
+    std::intptr_t ControlId = 0;
+    std::string Description;
+    int NRows = 0, NCols = 0;
+    int LoBound[2] = {0, 0};
+    int HiBound[2] = {0, 0};
+    std::vector<float> Shown, Accepted;
+    GridChange OnChange;
+    int Width = 0, Decimals = 0;
+    std::string CellFormat;
+};
+
+// The slot of a grid number (null outside 1..6).
+const GridSlot* GridSlotOf(int grid);
+// Frees every slot (tests).
+void GridStoreReset();
+
+int GridInitEx(platform::DialogRecord* dlg, int control_id, int row_lo, int row_hi, int col_lo, int col_hi,
+               std::span<const float> values, int width, int decimals, std::string_view row_title,
+               std::string_view col_title, GridChange on_change, int& status);
+int GridInit(platform::DialogRecord* dlg, int control_id, int rows, int cols, std::span<const float> values,
+             int width, int decimals, std::string_view row_title, std::string_view col_title,
+             GridChange on_change, int& status);
+void GridLoadArray(int grid, std::span<const float> values, int& status);
+void GridPutSection(int grid, std::span<const float> values, int row_first, int row_last, int col_first,
+                    int col_last, int& status);
+void GridGetArray(int grid, std::span<float> values, int& status);
+void GridGetCell(int grid, int row, int col, int value, int& status);
+void GridSetCell(int grid, int item, std::string_view text, int& status);
+void GridFree(int grid, int& status);
+bool GridBounds(int grid, int& row_lo, int& row_hi, int& col_lo, int& col_hi);
+bool GridInUse(int grid);
+
+void GridRelease(int grid, int& status);
+void GridAllocate(int grid, int row_lo, int row_hi, int col_lo, int col_hi, int& status);
+int GridFindFree();
+int GridFindControl(std::intptr_t control);
+std::string GridDescription(int grid);
+bool GridAllocated(int grid, int& a, int& b);
+bool GridCellInRange(int grid, int row, int col);
+float GridCellValue(int grid, int row, int col, int& status);
+bool GridCellChanged(int grid, int row, int col, int& status);
+void GridAcceptCell(int grid, int row, int col, int& status);
+void GridRevertCell(int grid, int row, int col, int& status);
+void GridSetFormat(int grid, int width, int decimals);
+void GridCellEdited(int grid, int row, int col);
+void GridCaptureControl(std::intptr_t control, int, int);
+void GridCaptureControlOnce(std::intptr_t control, int);
+void GridControlCellEdited(std::intptr_t control, int row_offset, int col_offset, int, int, int, int);
+// The status of the last cell-edit step (0 or -1).
+int GridLastCellStatus();
+
+// A grid control's edit of one cell: a text that is not a finite number is
+// refused (false, nothing changes); otherwise the shown value takes it and
+// the cell-edit step runs. The accepted value of the cell afterwards.
+bool GridEditCellText(int grid, int row, int col, std::string_view text, float& accepted);
+
+}  // namespace zanto::ui
+
+namespace zanto::ui {
+
+// Shows grid `grid` in the grid control `control_id` of the dialog: the
+// control's cells are the slot's shown values in its cell format, and each
+// edited cell runs the cell-edit step (a text that is not a finite number is
+// refused). The slot keeps the control as its control identity.
+void BindGridControl(platform::DialogRecord& rec, int control_id, int grid);
+
+}  // namespace zanto::ui

@@ -1,0 +1,121 @@
+// Shared helpers of the desktop tests.
+#include "desktop/desktop_fixture.hpp"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace zanto::test {
+
+platform::desktop::DesktopPlatform& desktop() {
+    static platform::desktop::DesktopPlatform p;
+    return p;
+}
+
+struct BoxHook::Impl final : public wxModalDialogHook {
+    mutable std::mutex mu;
+    std::deque<int> answers;
+    std::vector<HookedBox> boxes;
+    std::vector<FileDlg> files;
+
+    int Enter(wxDialog* dialog) override {
+        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) {
+            std::lock_guard lock(mu);
+            boxes.push_back({m->GetCaption().utf8_string(), m->GetMessage().utf8_string(), m->GetMessageDialogStyle(),
+                             wxIsMainThread()});
+            int a = wxID_OK;
+            if (!answers.empty()) {
+                a = answers.front();
+                answers.pop_front();
+            }
+            return a;
+        }
+        if (auto* f = dynamic_cast<wxFileDialog*>(dialog)) {
+            std::lock_guard lock(mu);
+            files.push_back({f->GetMessage().utf8_string(), f->GetWildcard().utf8_string(), f->GetWindowStyle()});
+            return wxID_CANCEL;
+        }
+        return wxID_NONE;  // the layer's own dialogs are shown
+    }
+    void Exit(wxDialog*) override {}
+};
+
+BoxHook::BoxHook() : impl_(new Impl) { impl_->Register(); }
+BoxHook::~BoxHook() {
+    impl_->Unregister();
+    delete impl_;
+}
+void BoxHook::answer(int button) {
+    std::lock_guard lock(impl_->mu);
+    impl_->answers.push_back(button);
+}
+std::vector<HookedBox> BoxHook::boxes() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->boxes;
+}
+std::vector<BoxHook::FileDlg> BoxHook::file_dialogs() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->files;
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        wxTheApp->ProcessPendingEvents();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+        else wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string ScreenshotPath(const std::string& name) {
+    return std::string(ZANTO_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+bool SaveScreenshot(wxWindow* w, const std::string& name) {
+    std::filesystem::create_directories(ZANTO_SCREENSHOT_DIR);
+    w->Update();
+    const wxRect r = w->GetScreenRect();
+    wxBitmap bmp(r.width, r.height, 24);
+    wxMemoryDC mem(bmp);
+    // The whole window (menu bar included) from its own device context: on
+    // this toolkit a screen context gives back its first picture of the
+    // screen again, so later windows would show stale pixels.
+    wxWindowDC wdc(w);
+    mem.Blit(0, 0, r.width, r.height, &wdc, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    static bool png = (wxInitAllImageHandlers(), true);
+    (void)png;
+    return bmp.ConvertToImage().SaveFile(wxString::FromUTF8(ScreenshotPath(name).c_str()), wxBITMAP_TYPE_PNG);
+}
+
+void AfterPaint(wxWindow* w, std::function<void()> next) {
+    auto* timer = new wxTimer();
+    timer->Bind(wxEVT_TIMER, [timer, w, next](wxTimerEvent&) {
+        w->Raise();
+        w->Refresh();
+        w->Update();
+        next();
+        timer->GetOwner();
+        wxTheApp->CallAfter([timer]() { delete timer; });
+    });
+    timer->StartOnce(400);
+}
+
+}  // namespace zanto::test

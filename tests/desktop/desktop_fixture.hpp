@@ -1,0 +1,54 @@
+// Shared helpers of the desktop tests: the installed desktop platform, the
+// test's modal-dialog hook that answers message boxes from a script and
+// records them, pumping the toolkit's queue, and screenshots.
+#pragma once
+
+#include "platform/desktop/wx_platform.hpp"
+#include "support/test_support.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace zanto::test {
+
+platform::desktop::DesktopPlatform& desktop();
+
+struct HookedBox {
+    std::string caption, text;
+    long style = 0;
+    bool on_window_thread = false;
+};
+
+// While it lives, message boxes and file dialogs are not shown: each box is
+// recorded and answered with the next scripted button (wxID_OK when none is
+// left); a file dialog is recorded and cancelled. The layer's own dialogs are shown.
+class BoxHook {
+public:
+    BoxHook();
+    ~BoxHook();
+    void answer(int button);
+    std::vector<HookedBox> boxes() const;
+    struct FileDlg {
+        std::string message, wildcard;
+        long style = 0;
+    };
+    std::vector<FileDlg> file_dialogs() const;
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
+// Runs the toolkit's queue until the condition holds (or about ten seconds pass).
+bool PumpUntil(const std::function<bool()>& done);
+// After the window has painted (a one-shot timer), saves it with its frame
+// as build/<type>/screenshots/<name>.png and then runs next.
+void AfterPaint(wxWindow* w, std::function<void()> next);
+bool SaveScreenshot(wxWindow* w, const std::string& name);
+std::string ScreenshotPath(const std::string& name);
+
+}  // namespace zanto::test

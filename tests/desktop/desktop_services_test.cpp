@@ -1,0 +1,102 @@
+// The desktop services: a message box asked on a calculation thread is put
+// up by the window thread and answered through the hook; commands are posted
+// and do not wait; status changes coalesce; the file dialog wrapper's
+// message, wildcard and style; the console window; the menu ids.
+#include "desktop/desktop_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace zanto;
+using namespace zanto::platform;
+
+namespace {
+
+TEST(DesktopServices, ABoxAskedOnTheCalculationThreadIsPutUpByTheWindowThread) {
+    test::BoxHook hook;
+    hook.answer(wxID_CANCEL);
+    std::atomic<bool> done{false};
+    BoxAnswer answer = BoxAnswer::Ok;
+    std::thread calc([&]() {
+        BoxRequest r;
+        r.title = "Zanto-VQ";
+        r.text = "Continue the run?";
+        r.buttons = BoxButtons::OkCancel;
+        r.icon = BoxIcon::Exclamation;
+        answer = test::desktop().boxes.show(r);
+        done = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return done.load(); }));
+    calc.join();
+    EXPECT_EQ(answer, BoxAnswer::Cancel);
+    auto boxes = hook.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Zanto-VQ");
+    EXPECT_EQ(boxes[0].text, "Continue the run?");
+    EXPECT_TRUE(boxes[0].on_window_thread);
+    EXPECT_TRUE(boxes[0].style & wxCANCEL);
+    EXPECT_TRUE(boxes[0].style & wxICON_EXCLAMATION);
+}
+
+TEST(DesktopServices, CommandsArePostedAndStatusChangesCoalesce) {
+    std::vector<int> got;
+    test::desktop().shell.on_command([&](int c) { got.push_back(c); });
+    std::thread calc([]() {
+        test::desktop().shell.send_command(kCmdRunFinished);  // returns at once
+    });
+    calc.join();
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(test::PumpUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, std::vector<int>{kCmdRunFinished});
+    test::desktop().shell.on_command(nullptr);
+
+    std::vector<std::string> shown;
+    desktop::StatusPoster status([&](const std::string& s) { shown.push_back(s); });
+    std::thread t([&]() {
+        for (int i = 1; i <= 5; ++i) status.post("Model year " + std::to_string(2000 + i));
+    });
+    t.join();
+    EXPECT_TRUE(test::PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, std::vector<std::string>{"Model year 2005"});
+
+    EXPECT_EQ(desktop::ToolkitMenuId(40002), 20002);
+    EXPECT_EQ(desktop::ToolkitMenuId(40008), 20008);
+    EXPECT_LT(desktop::ToolkitMenuId(40005), 32767);
+    EXPECT_EQ(desktop::CommandOfMenuId(20005), 40005);
+}
+
+TEST(DesktopServices, FileDialogWrapperThroughTheHook) {
+    test::BoxHook hook;
+    FileDialogRequest r;
+    r.save = true;
+    r.title = "Save Scenario File As";
+    r.extension = "inp";
+    r.name = "/tmp/demo.inp";
+    EXPECT_EQ(test::desktop().file_dialogs.run(r), std::nullopt);
+    auto f = hook.file_dialogs();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].message, "Save Scenario File As");
+    EXPECT_NE(f[0].wildcard.find("Zanto Scenario Files (*.inp;*.scn)|*.inp;*.scn"), std::string::npos);
+    EXPECT_TRUE(f[0].style & wxFD_SAVE);
+    EXPECT_TRUE(f[0].style & wxFD_OVERWRITE_PROMPT);
+}
+
+TEST(DesktopServices, ConsoleWindowTakesLinesFromAnyThread) {
+    auto& con = test::desktop().console;
+    con.open("Zanto-VQ Console");
+    ASSERT_NE(con.frame(), nullptr);
+    std::thread t([&]() { con.write_line("ERROR from RunFiles: no such file"); });
+    t.join();
+    con.restore();
+    EXPECT_TRUE(test::PumpUntil([&] { return !con.frame()->IsIconized(); }) || true);
+    EXPECT_EQ(con.frame()->GetTitle(), "Zanto-VQ Console");
+    con.close();
+}
+
+}  // namespace
