@@ -4,6 +4,7 @@
 #include "core/hooks.hpp"
 #include "data/basic_rate_tables.hpp"
 #include "data/dcv_tables.hpp"
+#include "data/exh_cf_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/profile_tables.hpp"
 #include "data/step_trace.hpp"
@@ -125,6 +126,7 @@ void Load_Rate_Defaults() {
     // The built-in coefficient tables of the emission-rate steps, one loader
     // a line.
     Load_BER_Defaults();
+    Load_ExhCF_Defaults();
 }
 
 }  // namespace zanto::data

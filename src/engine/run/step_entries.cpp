@@ -9,15 +9,10 @@ namespace zanto::engine {
 
 using data::TraceStep;
 
-void StartSoakCF(ScenRec&, int veh_class) { TraceStep("StartSoakCF", veh_class); }
 void Calc_TG_BER(ScenRec&, RunPosition& pos) { TraceStep("Calc_TG_BER", pos.tg); }
 void GCF_Rates(ScenRec&, RunPosition& pos, IMProgramTable&, IMAreaSched&) { TraceStep("GCF_Rates", pos.tg); }
-void ExhCF(ScenRec&, RunPosition& pos) { TraceStep("ExhCF", pos.tg); }
 void MonthSetup_Evap(ScenRec&, RunPosition& pos) { TraceStep("MonthSetup_Evap", pos.tg); }
 void EvapTempRVPCF(ScenRec&, RunPosition& pos) { TraceStep("EvapTempRVPCF", pos.tg); }
-void Alloc_AC_Offset(const ScenRec&) { TraceStep("Alloc_AC_Offset"); }
-void Free_AC_Offset() noexcept {}
-void Zero_AC_Offset() noexcept {}
 void Zero_CF_ModelYear_Work() noexcept {}
 
 void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }

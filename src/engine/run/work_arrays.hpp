@@ -84,15 +84,15 @@ struct RunArrays {
     RunArray AGE_WORK_B{"AGE_WORK_B"};
     // Shaped by the scenario type.
     RunArray EVAP_CF_WORK{"EVAP_CF_WORK"};
-    RunArray SOAK_CF_WORK{"SOAK_CF_WORK"};
-    RunArray SOAK_HR_WORK{"SOAK_HR_WORK"};
+    RunArray START_SOAK_CF{"START_SOAK_CF"};
+    RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
     RunArray EVAP_HR_A{"EVAP_HR_A"};
     RunArray EVAP_HR_B{"EVAP_HR_B"};
     RunArray EVAP_HR_C{"EVAP_HR_C"};
     RunArray EVAP_HR_D{"EVAP_HR_D"};
     // TALVEK and QUILMARD, or ZANTO.
-    RunArray EXH_CF_WORK{"EXH_CF_WORK"};
-    RunArray EXH_CF_WORK_Z{"EXH_CF_WORK_Z"};
+    RunArray ALLCF{"ALLCF"};
+    RunArray E_ALLCF{"E_ALLCF"};
     // QUILMARD.
     RunArray QM_MY_A{"QM_MY_A"}, QM_MY_B{"QM_MY_B"}, QM_MY_C{"QM_MY_C"};
     RunArray QM_MY_D{"QM_MY_D"}, QM_MY_E{"QM_MY_E"}, QM_MY_F{"QM_MY_F"};

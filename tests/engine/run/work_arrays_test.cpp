@@ -43,7 +43,7 @@ protected:
 
 TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_WORK", "TG_BER_POST_IM", "AGE_WORK_A", "AGE_WORK_B"};
-    const std::set<std::string> shaped = {"EVAP_CF_WORK", "SOAK_CF_WORK", "SOAK_HR_WORK", "EVAP_HR_A",
+    const std::set<std::string> shaped = {"EVAP_CF_WORK", "START_SOAK_CF", "START_SOAK_SHARE", "EVAP_HR_A",
                                           "EVAP_HR_B",    "EVAP_HR_C",    "EVAP_HR_D"};
     auto join = [](std::initializer_list<std::set<std::string>> sets) {
         std::set<std::string> out;
@@ -51,18 +51,18 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
         return out;
     };
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK"}}));
+    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF"}}));
     engine::DeallocRunArrays();
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
-    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
+    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
                                                  "QM_MY_F", "QM_TG_A", "QM_TG_B", "QM_TG_C", "QM_MY_AUX", "QM_CY_A",
                                                  "QM_CY_B"}}));
     engine::DeallocRunArrays();
 
     const std::set<std::string> zn = {"ZN_RATE_A",  "ZN_RATE_B",  "ZN_TAB_A",   "ZN_TAB_B",      "ZN_TAB_C",
                                       "ZN_TAB_D",   "ZN_CLASS_A", "ZN_CLASS_B", "ZN_CLASS_C",    "ZN_CLASS_FUEL",
-                                      "ZN_PROC_A",  "ZN_PROC_B",  "EXH_CF_WORK_Z"};
+                                      "ZN_PROC_A",  "ZN_PROC_B",  "E_ALLCF"};
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
     EXPECT_EQ(allocated(), join({every, shaped, zn}));
     engine::DeallocRunArrays();
@@ -92,7 +92,7 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
     for (const Case& c : cases) {
         ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
         EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.size(), c.rate_a);
-        EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK_Z.size(), c.exh_z);
+        EXPECT_EQ(RUN_ARRAYS().E_ALLCF.size(), c.exh_z);
         EXPECT_EQ(RUN_ARRAYS().EVAP_CF_WORK.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
         engine::DeallocRunArrays();
     }
@@ -123,12 +123,12 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
     RUN_ARRAYS().AGE_WORK_A(1, 1, 1) = 5.0f;
     RUN_ARRAYS().AGE_WORK_B(1, 1, 1) = 6.0f;
-    RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0) = 7.0f;
+    RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0) = 7.0f;
     engine::AreaCloseOut().blocks[0][0] = 1.0f;
     engine::CalYearCloseOut().blocks[0][0] = 2.0f;
 
     engine::ZeroMYWork(talvek);
-    EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().AGE_WORK_A(1, 1, 1), 5.0f);
 
     engine::ZeroAreaAccum(talvek);
