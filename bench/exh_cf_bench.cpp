@@ -3,7 +3,7 @@
 // calendar year each). The run's step trace marks where each step begins, so
 // the time from the start of StartSoakCF or ExhCF to the next step is the
 // time of that routine; the benchmark's time is their sum over the calendar
-// year. Counters: the mean and the largest time of one model year of PC
+// year, in CPU time of the calculation thread. Counters: the mean and the largest time of one model year of PC
 // (its StartSoakCF and every ExhCF of its groups), the groups passed, and the
 // whole run.
 #include "core/messages.hpp"
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread, seconds: steadier than the wall clock on
+// a shared machine.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 class QuietSink final : public zanto::engine::StatusSink {
 public:
@@ -49,16 +59,16 @@ void quiet() {
 struct StepClock {
     bool timing = false;
     bool pc_year = false;
-    Clock::time_point since;
+    double since = 0.0;
     double total = 0.0;        // seconds
     double pc_current = 0.0;   // the PC model year being timed
     std::vector<double> pc_years;
     long groups = 0;
 
     void step(std::string_view routine, int arg) {
-        const Clock::time_point now = Clock::now();
+        const double now = ThreadSeconds();
         if (timing) {
-            const double s = std::chrono::duration<double>(now - since).count();
+            const double s = now - since;
             total += s;
             if (pc_year) pc_current += s;
         }
@@ -70,7 +80,7 @@ struct StepClock {
         }
         groups += routine == "ExhCF";
         timing = soak || routine == "ExhCF";
-        since = Clock::now();
+        since = ThreadSeconds();
     }
     void finish() {
         if (pc_year) pc_years.push_back(pc_current);
@@ -78,9 +88,20 @@ struct StepClock {
     }
 };
 
+// The example file: under ZANTO_SOURCE_DIR when set, else in the first
+// folder upwards from the working folder that has examples/.
+fs::path ExampleFile(const char* example) {
+    if (const char* root = std::getenv("ZANTO_SOURCE_DIR")) return fs::path(root) / "examples" / example;
+    for (fs::path d = fs::current_path(); !d.empty(); d = d.parent_path()) {
+        if (fs::exists(d / "examples" / example)) return d / "examples" / example;
+        if (d == d.parent_path()) break;
+    }
+    return fs::path("examples") / example;
+}
+
 void RunExample(benchmark::State& state, const char* example) {
     quiet();
-    const fs::path src = fs::path(__FILE__).parent_path().parent_path() / "examples" / example;
+    const fs::path src = ExampleFile(example);
     const fs::path dir = fs::temp_directory_path() / "zanto_exh_cf_bench";
     fs::create_directories(dir);
     const fs::path file = dir / example;

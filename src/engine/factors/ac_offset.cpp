@@ -156,8 +156,8 @@ float HeatIndex(float t, float rh) noexcept {
 
 float AcDemand(float x) noexcept { return std::max(0.0f, (-0.000276f * x + 0.072465f) * x - 3.631541f); }
 
-AcFactor ACCF_Eval(float t, float rh, VehClass v, Pollutant p, int y, int a, float threshold) {
-    const float d = AcDemand(HeatIndex(t, rh)) * AC_PENETRATION(v, y) * AC_FUNCTIONING(v, a);
+AcFactor ACCF_FromDemand(float demand, VehClass v, Pollutant p, int y, int a, float threshold) noexcept {
+    const float d = demand * AC_PENETRATION(v, y) * AC_FUNCTIONING(v, a);
     AcFactor out;
     out.factor = (AC_ONOFF_RATIO(v, p) - 1.0f) * d + 1.0f;
     if (out.factor <= threshold) {
@@ -167,6 +167,10 @@ AcFactor ACCF_Eval(float t, float rh, VehClass v, Pollutant p, int y, int a, flo
         out.offset = d * AC_OFFSET_RATE(v, p) / out.factor;
     }
     return out;
+}
+
+AcFactor ACCF_Eval(float t, float rh, VehClass v, Pollutant p, int y, int a, float threshold) {
+    return ACCF_FromDemand(AcDemand(HeatIndex(t, rh)), v, p, y, a, threshold);
 }
 
 }  // namespace zanto::engine

@@ -55,5 +55,7 @@ struct AcFactor {
 // AC factor and offset at T, RH of class v, pollutant p, model-year index y
 // and age a; a factor at or below the threshold gives 1.0 and no offset.
 AcFactor ACCF_Eval(float t, float rh, VehClass v, Pollutant p, int y, int a, float threshold);
+// The same from the AC demand of T and RH (AcDemand(HeatIndex(t, rh))).
+AcFactor ACCF_FromDemand(float demand, VehClass v, Pollutant p, int y, int a, float threshold) noexcept;
 
 }  // namespace zanto::engine

@@ -10,8 +10,7 @@
 
 namespace zanto::engine {
 
-bool IndexInRange(std::string_view routine, std::string_view what, int value, int lo, int hi) {
-    if (value >= lo && value <= hi) return true;
+bool IndexOutOfRange(std::string_view routine, std::string_view what, int value, int lo, int hi) {
     ErrorMsg(routine, std::string(what) + " out of range: " + IntToText(value) + " (" + IntToText(lo) + " to " +
                           IntToText(hi) + ")");
     return false;

@@ -144,8 +144,8 @@ void DumpRow(int unit, const std::string& index, std::initializer_list<float> va
 
 // ---- the component evaluations ----
 
-void CheckComponent(const char* routine, const char* what, float value, const char* input, float at) {
-    RequireFinite(routine, what, value, input, at);
+inline void CheckComponent(const char* routine, const char* what, float value, const char* input, float at) {
+    if (!std::isfinite(value)) RequireFinite(routine, what, value, input, at);
 }
 
 float TemperatureOf(int hour, int month) { return AREA1_TEMP()(hour, static_cast<Season>(month)); }
@@ -155,23 +155,28 @@ float HumidityOf(int hour, int month) { return AREA1_RH()(hour, static_cast<Seas
 // hourly profile of the season's months (other types).
 void TemperatureFactors(const Step& st, Pollutant p, int m) {
     Components& c = CF();
+    const Area1DiurnalTable& temps = AREA1_TEMP();
     for (RegimeSet r : kSets) {
+        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
         if (st.zanto) {
             for (int t = 1; t <= st.nt; ++t) {
                 const float temp = st.scen->temps(t);
-                const float v = TmprCF_Eval(temp, p, m, st.g, r, st.v, st.k, st.f);
+                const float v = form.at(temp);
                 CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", temp);
                 c.tmpr_z(BasicMode{m}, t, r) = v;
             }
             continue;
         }
-        for (int mo = st.months.first; mo <= st.months.last; ++mo)
-            for (int h = 1; h <= kHourCount; ++h) {
-                const float temp = TemperatureOf(h, mo);
-                const float v = TmprCF_Eval(temp, p, m, st.g, r, st.v, st.k, st.f);
-                CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", temp);
-                c.tmpr_hr(BasicMode{m}, Hour{h}, static_cast<Season>(mo), r) = v;
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const float* row = &temps(1, static_cast<Season>(mo));
+            float* out = &c.tmpr_hr(BasicMode{m}, Hour{1}, static_cast<Season>(mo), r);
+            constexpr std::size_t stride = TmprHourTable::extent<0>();
+            for (int h = 0; h < kHourCount; ++h) {
+                const float v = form.at(row[h]);
+                CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", row[h]);
+                out[static_cast<std::size_t>(h) * stride] = v;
             }
+        }
     }
 }
 
@@ -210,10 +215,13 @@ void HumidityFactors(const Step& st, const Pass& ps) {
                 }
             continue;
         }
+        const Area1DiurnalTable& temps = AREA1_TEMP();
+        const Area1DiurnalTable& rhs = AREA1_RH();
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
             for (int h = 1; h <= kHourCount; ++h) {
-                const float rh = HumidityOf(h, mo);
-                const float v = nox ? NOxHumCF_Eval(TemperatureOf(h, mo), rh, ps.m, st.g, r) : 1.0f;
+                const Season sm = static_cast<Season>(mo);
+                const float rh = rhs(h, sm);
+                const float v = nox ? NOxHumCF_Eval(temps(h, sm), rh, ps.m, st.g, r) : 1.0f;
                 CheckComponent("NOxHumCF_Eval", "NOx humidity factor", v, "relative humidity (%)", rh);
                 c.rh_hr(Hour{h}, static_cast<Season>(mo), r) = v;
             }
@@ -238,25 +246,32 @@ void AcFactors(const Step& st, const Pass& ps) {
             }
         return;
     }
+    if (!use) {
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            for (int a = st.age_first; a <= st.age_max; ++a)
+                for (int h = 1; h <= kHourCount; ++h) c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = 1.0f;
+        return;
+    }
     for (int h = 1; h <= kHourCount; ++h)
-        for (int a = st.age_first; a <= st.age_max; ++a)
-            for (int mo = st.months.first; mo <= st.months.last; ++mo) {
-                if (!use) {
-                    c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = 1.0f;
-                    continue;
-                }
-                const float temp = TemperatureOf(h, mo);
-                const AcFactor ac = ACCF_Eval(temp, HumidityOf(h, mo), st.v, ps.p, st.y, a, 1.0E-6f);
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const float temp = TemperatureOf(h, mo);
+            const float demand = AcDemand(HeatIndex(temp, HumidityOf(h, mo)));
+            for (int a = st.age_first; a <= st.age_max; ++a) {
+                const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = ac.factor;
                 Set_AC_Offset(ac.offset, h, a, ps.p, ps.m, st.slot, st.v, mo);
             }
+        }
 }
 
 void FuelFactors(const Step& st, const Pass& ps) {
     FuelTable& fuel = CF().fuel;
     const BasicMode bm{ps.m};
-    for (int a = st.age_first; a <= st.age_max; ++a)
+    // The rates type reads the last age of the step only.
+    const int first = st.zanto ? st.age_last : st.age_first;
+    const int last = st.zanto ? st.age_last : st.age_max;
+    for (int a = first; a <= last; ++a)
         for (int mo = st.months.first; mo <= st.months.last; ++mo) {
             const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
             CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
@@ -382,6 +397,79 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
         }
 }
 
+// The same as CombineHourly without the listings, with the loops turned so
+// that the hours run innermost over dense copies of the components; every
+// cell's arithmetic and month order are those of CombineHourly.
+void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
+    Components& c = CF();
+    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    const BasicMode bm{m}, bq{m == 4 ? 4 : 1}, b3{3};
+    const int nm = st.months.count;
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const float count = static_cast<float>(nm);
+    constexpr int H = kHourCount;
+    static float tm[3][12][H], rh[3][12][H], tq[3][12][H], t3[3][12][H], spd[3][H], ac[12][H], w[H], soak[H];
+    for (int ri = 0; ri < 3; ++ri) {
+        const RegimeSet r = kSets[ri];
+        for (int h = 0; h < H; ++h) spd[ri][h] = c.spd_hr(Hour{h + 1}, r);
+        for (int i = 0; i < nm; ++i) {
+            const Season sm = static_cast<Season>(st.months.first + i);
+            for (int h = 0; h < H; ++h) {
+                tm[ri][i][h] = c.tmpr_hr(bm, Hour{h + 1}, sm, r);
+                rh[ri][i][h] = c.rh_hr(Hour{h + 1}, sm, r);
+                if (start) {
+                    tq[ri][i][h] = c.tmpr_hr(bq, Hour{h + 1}, sm, r);
+                    t3[ri][i][h] = c.tmpr_hr(b3, Hour{h + 1}, sm, r);
+                }
+            }
+        }
+    }
+    if (start) {
+        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        for (int h = 0; h < H; ++h) {
+            w[h] = ssh(h + 1, slot);
+            soak[h] = scf(p, slot, h + 1);
+        }
+    }
+    std::size_t hs = 1;
+    for (int d = 0; d < 4; ++d) hs *= static_cast<std::size_t>(out.extent(d).count);
+    const std::size_t rs = hs * static_cast<std::size_t>(out.extent(4).count);
+    for (int a = st.age_first; a <= st.age_max; ++a) {
+        float s1[3][H] = {}, s2[3][H] = {};
+        for (int i = 0; i < nm; ++i) {
+            const Season sm = static_cast<Season>(st.months.first + i);
+            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, Age{a}, sm);
+        }
+        for (int ri = 0; ri < 3; ++ri)
+            for (int i = 0; i < nm; ++i) {
+                const float fuel = c.fuel(bm, Age{a}, static_cast<Season>(st.months.first + i));
+                for (int h = 0; h < H; ++h)
+                    s1[ri][h] += fixed * fuel * spd[ri][h] * tm[ri][i][h] * rh[ri][i][h] * ac[i][h];
+                if (start)
+                    for (int h = 0; h < H; ++h)
+                        s2[ri][h] += fuel * soak[h] * (tq[ri][i][h] * w[h] + (1.0f - w[h]) * t3[ri][i][h]);
+            }
+        if (st.cfno)
+            for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
+        float* pm = &out(a, p, m, slot, 1, 0);
+        float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;
+        for (int ri = 1; ri <= 3; ++ri)
+            for (int h = 0; h < H; ++h) {
+                const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
+                const std::size_t o = static_cast<std::size_t>(h) * hs + static_cast<std::size_t>(ri) * rs;
+                pm[o] = value;
+                if (start) p6[o] = value;
+            }
+        for (int h = 0; h < H; ++h) {
+            const std::size_t o = static_cast<std::size_t>(h) * hs;
+            pm[o] = pm[o + rs];
+            if (start) p6[o] = p6[o + rs];
+        }
+    }
+}
+
 bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.scen = &scen;
     st.zanto = scenario::IsZantoMode(scen);
@@ -464,7 +552,8 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
             if (st.zanto) CombineRates(st, ps, out);
-            else CombineHourly(st, ps, out);
+            else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
+            else CombineHourlyFast(st, ps, out);
         }
     }
 }

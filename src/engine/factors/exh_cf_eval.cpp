@@ -38,23 +38,36 @@ MonthRange MonthsOfSeason(int season) noexcept {
     return {season, season, 1};
 }
 
-float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
     const data::TmprCoefTable& coef = data::TMPR_COEF();
     const BasicMode bm{m};
     const TechGroup tg{g};
-    const float c1 = coef(1, bm, p, tg, r);
-    const float c2 = coef(2, bm, p, tg, r);
-    const float c3 = coef(3, bm, p, tg, r);
+    TmprForm form;
+    form.c1 = coef(1, bm, p, tg, r);
+    form.c2 = coef(2, bm, p, tg, r);
+    form.c3 = coef(3, bm, p, tg, r);
+    form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
+    if (p == Pollutant::PM) form.kind = TmprForm::Quadratic;
+    else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == 1 || f == 3)) form.kind = TmprForm::Cubic;
+    else form.kind = TmprForm::Exponential;
+    return form;
+}
+
+float TmprForm::at(float t) const noexcept {
+    // Zero coefficients give 1 + 0, e^0 or 0 (raised to 1.0 below).
+    if (zero && std::isfinite(t)) return 1.0f;
     const float dt = t - 75.0f;
     float value;
-    if (p == Pollutant::PM) {
-        value = (c3 * t + c2) * t + c1;
-    } else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == 1 || f == 3)) {
-        value = ((c3 * dt + c2) * dt + c1) * dt + 1.0f;
-    } else {
-        value = std::exp((t < 75.0f ? c1 : c2) * dt);
+    switch (kind) {
+    case Quadratic: value = (c3 * t + c2) * t + c1; break;
+    case Cubic: value = ((c3 * dt + c2) * dt + c1) * dt + 1.0f; break;
+    default: value = std::exp((t < 75.0f ? c1 : c2) * dt); break;
     }
     return value < kTmprFloor ? 1.0f : value;
+}
+
+float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+    return TmprFormOf(p, m, g, r, v, k, f).at(t);
 }
 
 float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r) {

@@ -27,6 +27,17 @@ MonthRange MonthsOfSeason(int season) noexcept;
 // 75 F. A result below 1.0E-5 gives 1.0.
 float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f);
 
+// The form of the temperature factor and its coefficients, for evaluating
+// one group, pollutant, mode and regime set at many temperatures with the
+// same result as TmprCF_Eval.
+struct TmprForm {
+    enum Kind { Cubic, Exponential, Quadratic } kind = Exponential;
+    float c1 = 0.0f, c2 = 0.0f, c3 = 0.0f;
+    bool zero = true;  // all coefficients 0: the factor is 1.0 at every finite T
+    float at(float t) const noexcept;
+};
+TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f);
+
 // NOx humidity factor at T and RH for mode m, group g, regime set r; a
 // result below 0.001 gives 1.0.
 float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r);

@@ -164,22 +164,25 @@ float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
 }
 
 float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
-    if (!LookupIndices("AvgSCF", v, tg, p, mode, r) || !IndexInRange("AvgSCF", "Hour", hour, 1, kSpeedHours))
-        return 0.0f;
-    int code = 0;
-    std::array<float, kSpeedBinsMax> mids{};
-    const int n = HourScheme(hour, v, code, mids);
-    if (!(v == v_ && tg == tg_ && p == p_ && mode == mode_)) {
+    const bool known = valid_[0] || valid_[1] || valid_[2];
+    if (!(known && v == v_ && tg == tg_ && p == p_ && mode == mode_)) {
+        if (!LookupIndices("AvgSCF", v, tg, p, mode, r)) return 0.0f;
         forget();
         v_ = v, tg_ = tg, p_ = p, mode_ = mode;
     }
+    if (!IndexInRange("AvgSCF", "Regime set", static_cast<int>(r), 1, 3) ||
+        !IndexInRange("AvgSCF", "Hour", hour, 1, kSpeedHours))
+        return 0.0f;
+    int code = StoredSpeedCode(FracRow(hour, v, 1)[kSpeedCodeCell - 1]);
+    if (code != 1 && code != 10) code = 5;
+    if (code != mids_code_) mids_n_ = Get_SpeedBinMids(mids_code_ = code, mids_);
     const std::size_t ri = static_cast<std::size_t>(static_cast<int>(r) - 1);
     if (!valid_[ri] || code_[ri] != code) {
-        Bins(v, tg, p, mode, r, n, mids.data(), factors_);
+        Bins(v, tg, p, mode, r, mids_n_, mids_.data(), factors_);
         valid_[ri] = true;
         code_[ri] = code;
     }
-    return WeightedSum(v, tg, p, mode, hour, r, n, mids, factors_);
+    return WeightedSum(v, tg, p, mode, hour, r, mids_n_, mids_, factors_);
 }
 
 void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mode, int hour, int& count,

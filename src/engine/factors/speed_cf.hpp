@@ -63,6 +63,8 @@ public:
 
 private:
     ScfByBinTable factors_;
+    std::array<float, kSpeedBinsMax> mids_{};
+    int mids_code_ = 0, mids_n_ = 0;
     std::array<bool, 3> valid_{};
     std::array<int, 3> code_{};
     VehClass v_{};

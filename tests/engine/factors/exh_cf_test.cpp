@@ -348,8 +348,12 @@ TEST_F(ExhCfPass, ListingsOfOptionTest) {
     scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
     EXPECT_FALSE(fs::exists("fort.7282"));
+    const RunArray& all = RUN_ARRAYS().ALLCF;
+    const std::vector<float> quiet(all.data(), all.data() + all.size());
     option_flags().set(OptionFlag::TEST, true);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
+    // The listing's loop order gives the same factors to the bit.
+    EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
     std::vector<std::string> l = lines_of("fort.7282");
     ASSERT_GT(l.size(), 2u);
     EXPECT_EQ(l[0], "Dumping ALLCF components from ExhCF");
