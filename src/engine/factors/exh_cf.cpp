@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace zanto::engine {
@@ -436,22 +437,38 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
     std::size_t hs = 1;
     for (int d = 0; d < 4; ++d) hs *= static_cast<std::size_t>(out.extent(d).count);
     const std::size_t rs = hs * static_cast<std::size_t>(out.extent(4).count);
+    // Ages whose fuel-effect and AC factors equal those of the age before get
+    // that age's sums again (the same arithmetic on the same values).
+    float s1[3][H] = {}, s2[3][H] = {};
+    float fuels[12] = {}, prev_fuels[12] = {};
+    static float prev_ac[12][H];
+    bool have_prev = false;
     for (int a = st.age_first; a <= st.age_max; ++a) {
-        float s1[3][H] = {}, s2[3][H] = {};
         for (int i = 0; i < nm; ++i) {
             const Season sm = static_cast<Season>(st.months.first + i);
+            fuels[i] = c.fuel(bm, Age{a}, sm);
             for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, Age{a}, sm);
         }
-        for (int ri = 0; ri < 3; ++ri)
+        const std::size_t nf = static_cast<std::size_t>(nm) * sizeof(float);
+        const bool same = have_prev && std::memcmp(fuels, prev_fuels, nf) == 0 &&
+                          std::memcmp(ac, prev_ac, nf * H) == 0;
+        if (!same) {
+            std::memcpy(prev_fuels, fuels, nf);
+            std::memcpy(prev_ac, ac, nf * H);
+            have_prev = true;
+            std::memset(s1, 0, sizeof s1);
+            std::memset(s2, 0, sizeof s2);
+        }
+        for (int ri = 0; ri < 3 && !same; ++ri)
             for (int i = 0; i < nm; ++i) {
-                const float fuel = c.fuel(bm, Age{a}, static_cast<Season>(st.months.first + i));
+                const float fuel = fuels[i];
                 for (int h = 0; h < H; ++h)
                     s1[ri][h] += fixed * fuel * spd[ri][h] * tm[ri][i][h] * rh[ri][i][h] * ac[i][h];
                 if (start)
                     for (int h = 0; h < H; ++h)
                         s2[ri][h] += fuel * soak[h] * (tq[ri][i][h] * w[h] + (1.0f - w[h]) * t3[ri][i][h]);
             }
-        if (st.cfno)
+        if (st.cfno && !same)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
         float* pm = &out(a, p, m, slot, 1, 0);
         float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;

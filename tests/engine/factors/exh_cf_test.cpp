@@ -352,8 +352,26 @@ TEST_F(ExhCfPass, ListingsOfOptionTest) {
     const std::vector<float> quiet(all.data(), all.data() + all.size());
     option_flags().set(OptionFlag::TEST, true);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
-    // The listing's loop order gives the same factors to the bit.
+    // The listing's loop order gives the same factors to the bit, for two ages
+    // (TALVEK) and for many (QUILMARD).
     EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
+    DeallocRunArrays();
+    scenario::ScenRec qm = ScenOf(scenario::kModeQuilmard);
+    for (bool test : {false, true}) {
+        option_flags().set(OptionFlag::TEST, test);
+        model_year(qm, VehClass::PC, 1990, 2020, {kNonePetrol, kAtwcPetrol});
+        static std::vector<float> first;
+        const RunArray& q = RUN_ARRAYS().ALLCF;
+        if (!test) first.assign(q.data(), q.data() + q.size());
+        else EXPECT_EQ(std::memcmp(first.data(), q.data(), q.bytes()), 0);
+    }
+    DeallocRunArrays();
+    option_flags().set(OptionFlag::TEST, true);
+    ResetExhCFDumpHeaders();
+    channels().close_all();
+    fs::remove("fort.7282");
+    fs::remove("fort.7283");
+    model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
     std::vector<std::string> l = lines_of("fort.7282");
     ASSERT_GT(l.size(), 2u);
     EXPECT_EQ(l[0], "Dumping ALLCF components from ExhCF");
