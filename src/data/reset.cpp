@@ -5,6 +5,7 @@
 #include "data/basic_rate_tables.hpp"
 #include "data/dcv_tables.hpp"
 #include "data/im_repair_tables.hpp"
+#include "data/exh_cf_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/evap_rate_tables.hpp"
 #include "data/profile_tables.hpp"
@@ -129,6 +130,7 @@ void Load_Rate_Defaults() {
     Load_BER_Defaults();
     Load_EvapRate_Defaults();
     Load_IM_Repair_Defaults();
+    Load_ExhCF_Defaults();
 }
 
 }  // namespace zanto::data

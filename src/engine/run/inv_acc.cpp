@@ -51,9 +51,9 @@ void ZeroAreaAccum(const scenario::ScenRec& scen) {
 
 void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
-    if (scenario::IsZantoMode(scen)) r.EXH_CF_WORK_Z.zero();
-    else r.EXH_CF_WORK.zero();
-    for (RunArray* a : {&r.EVAP_CF, &r.SOAK_CF_WORK, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM})
+    if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero();
+    else r.ALLCF.zero();
+    for (RunArray* a : {&r.EVAP_CF, &r.START_SOAK_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM})
         a->zero();
     Zero_CF_ModelYear_Work();
 }

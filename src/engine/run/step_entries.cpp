@@ -8,11 +8,6 @@ namespace zanto::engine {
 
 using data::TraceStep;
 
-void StartSoakCF(ScenRec&, int veh_class) { TraceStep("StartSoakCF", veh_class); }
-void ExhCF(ScenRec&, RunPosition& pos) { TraceStep("ExhCF", pos.tg); }
-void Alloc_AC_Offset(const ScenRec&) { TraceStep("Alloc_AC_Offset"); }
-void Free_AC_Offset() noexcept {}
-void Zero_AC_Offset() noexcept {}
 
 void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }
 

@@ -49,7 +49,7 @@ bool alloc_evap_soak(bool zanto, int t) {
                           : alloc(r.EVAP_CF, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;
-    if (!alloc(r.SOAK_CF_WORK, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.SOAK_HR_WORK, {{1, hours}, {1, 10}}))
+    if (!alloc(r.START_SOAK_CF, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.START_SOAK_SHARE, {{1, hours}, {1, 10}}))
         return false;
     const int slots = zanto ? t : kHourCount;
     for (RunArray* a : {&r.EV_REST, &r.EV_REST_ALL, &r.EV_DIUR, &r.EV_DIUR_ALL})
@@ -85,7 +85,7 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
     for (RunArray* a : {&r.ZN_PROC_A, &r.ZN_PROC_B})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
-    if (!alloc(r.EXH_CF_WORK_Z, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
+    if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
     if (!alloc_evap_soak(true, t)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
@@ -150,14 +150,14 @@ std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
 }
 
 std::array<RunArray*, 44> RunArrays::all() noexcept {
-    return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &SOAK_CF_WORK, &SOAK_HR_WORK,
-            &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &EXH_CF_WORK,
+    return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &START_SOAK_CF, &START_SOAK_SHARE,
+            &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
             &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
             &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,
             &ZN_RATE_A,    &ZN_RATE_B,   &ZN_TAB_A,       &ZN_TAB_B,     &ZN_TAB_C,     &ZN_TAB_D,
             &ZN_CLASS_A,   &ZN_CLASS_B,  &ZN_CLASS_C,     &ZN_CLASS_FUEL, &ZN_PROC_A,   &ZN_PROC_B,
             &ZN_RPT_A,     &ZN_RPT_B,    &ZN_RPT_C,       &ZN_RPT_D,     &ZN_RPT_E,     &ZN_RPT_F,
-            &EXH_CF_WORK_Z, &EV_RUNLS};
+            &E_ALLCF, &EV_RUNLS};
 }
 
 RunArrays& RUN_ARRAYS() {
@@ -170,7 +170,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
-        ok = alloc(RUN_ARRAYS().EXH_CF_WORK, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
+        ok = alloc(RUN_ARRAYS().ALLCF, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
              alloc_evap_soak(false, 0);
         if (ok && scenario::IsQuilmardMode(scen)) ok = alloc_quilmard();
     } else if (ok && scenario::IsZantoMode(scen)) {

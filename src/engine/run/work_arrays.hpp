@@ -84,15 +84,15 @@ struct RunArrays {
     RunArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
     RunArray EVAP_CF{"EVAP_CF"};
-    RunArray SOAK_CF_WORK{"SOAK_CF_WORK"};
-    RunArray SOAK_HR_WORK{"SOAK_HR_WORK"};
+    RunArray START_SOAK_CF{"START_SOAK_CF"};
+    RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
     RunArray EV_REST{"EV_REST"};
     RunArray EV_REST_ALL{"EV_REST_ALL"};
     RunArray EV_DIUR{"EV_DIUR"};
     RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
     // TALVEK and QUILMARD, or ZANTO.
-    RunArray EXH_CF_WORK{"EXH_CF_WORK"};
-    RunArray EXH_CF_WORK_Z{"EXH_CF_WORK_Z"};
+    RunArray ALLCF{"ALLCF"};
+    RunArray E_ALLCF{"E_ALLCF"};
     // QUILMARD.
     RunArray QM_MY_A{"QM_MY_A"}, QM_MY_B{"QM_MY_B"}, QM_MY_C{"QM_MY_C"};
     RunArray QM_MY_D{"QM_MY_D"}, QM_MY_E{"QM_MY_E"}, QM_MY_F{"QM_MY_F"};

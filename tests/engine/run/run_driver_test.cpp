@@ -226,14 +226,14 @@ TEST_F(RunDriverTest, AReportThatCannotBeOpenedEndsTheRunAsFatal) {
 
 TEST_F(RunDriverTest, AFailedAllocationEndsOnlyThatScenario) {
     engine::SetRunArrayAllocator([](std::size_t n, std::string_view name) -> float* {
-        return name == "EXH_CF_WORK" ? nullptr : new float[n];
+        return name == "ALLCF" ? nullptr : new float[n];
     });
     const std::string file = write_scen("mem.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n"),
                                                     small_body("Zanto", "    Zanto-Reports ERP\n")});
     ASSERT_TRUE(run({file}));
-    EXPECT_TRUE(console_has("Not enough memory for the work array EXH_CF_WORK of scenario 1"));
+    EXPECT_TRUE(console_has("Not enough memory for the work array ALLCF of scenario 1"));
     EXPECT_EQ(engine::LastBatchTally().failed, 1);
-    // The ZANTO scenario (which has no EXH_CF_WORK) still ran its calendar year.
+    // The ZANTO scenario (which has no ALLCF) still ran its calendar year.
     EXPECT_EQ(step_count("WIS_Read_Pop"), 1);
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
 }

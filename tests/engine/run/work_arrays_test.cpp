@@ -44,7 +44,7 @@ protected:
 
 TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     const std::set<std::string> every = {"TG_BER_NO_IM", "TG_BER_PRE_IM", "TG_BER_POST_IM", "EV_HTSK", "EV_RUNLS"};
-    const std::set<std::string> shaped = {"EVAP_CF", "SOAK_CF_WORK", "SOAK_HR_WORK", "EV_REST",
+    const std::set<std::string> shaped = {"EVAP_CF", "START_SOAK_CF", "START_SOAK_SHARE", "EV_REST",
                                           "EV_REST_ALL", "EV_DIUR", "EV_DIUR_ALL"};
     auto join = [](std::initializer_list<std::set<std::string>> sets) {
         std::set<std::string> out;
@@ -52,18 +52,18 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
         return out;
     };
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK"}}));
+    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF"}}));
     engine::DeallocRunArrays();
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
-    EXPECT_EQ(allocated(), join({every, shaped, {"EXH_CF_WORK", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
+    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
                                                  "QM_MY_F", "QM_TG_A", "QM_TG_B", "QM_TG_C", "QM_MY_AUX", "QM_CY_A",
                                                  "QM_CY_B"}}));
     engine::DeallocRunArrays();
 
     const std::set<std::string> zn = {"ZN_RATE_A",  "ZN_RATE_B",  "ZN_TAB_A",   "ZN_TAB_B",      "ZN_TAB_C",
                                       "ZN_TAB_D",   "ZN_CLASS_A", "ZN_CLASS_B", "ZN_CLASS_C",    "ZN_CLASS_FUEL",
-                                      "ZN_PROC_A",  "ZN_PROC_B",  "EXH_CF_WORK_Z"};
+                                      "ZN_PROC_A",  "ZN_PROC_B",  "E_ALLCF"};
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
     EXPECT_EQ(allocated(), join({every, shaped, zn}));
     engine::DeallocRunArrays();
@@ -93,7 +93,7 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
     for (const Case& c : cases) {
         ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
         EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.size(), c.rate_a);
-        EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK_Z.size(), c.exh_z);
+        EXPECT_EQ(RUN_ARRAYS().E_ALLCF.size(), c.exh_z);
         EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
         engine::DeallocRunArrays();
     }
@@ -124,7 +124,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
     RUN_ARRAYS().EV_HTSK(1, 1, 1) = 5.0f;
     RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
-    RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0) = 7.0f;
+    RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0) = 7.0f;
     using engine::ResultStage;
     float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
@@ -139,7 +139,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     total_pop = 4.0f;
 
     engine::ZeroMYWork(talvek);
-    EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(1, 1, 1, 1, 1, 0), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
 
     engine::ZeroAreaAccum(talvek);

@@ -1,0 +1,61 @@
+// The air-conditioning component of the exhaust correction factors: the
+// table of additive AC rates (AC_OFFSET) that the correction-factor pass
+// stores and the rate calculations add to the basic rates, and the AC
+// factor from temperature and humidity. Only THC, CO, NOx and CO2 in modes
+// 2 and 5 of non-diesel groups of classes 1 to 3 take an AC term.
+//
+// AC_OFFSET (first index fastest): ZANTO (RH entry, temperature entry,
+// pollutant slot 1..4, mode slot 1..2, exhaust slot 1..10, 1); TALVEK and
+// QUILMARD (hour 1..24, age 1..45, pollutant slot, mode slot, exhaust slot,
+// month 1..15).
+#pragma once
+
+#include "core/index_types.hpp"
+#include "scenario/scen_rec.hpp"
+
+namespace zanto::engine {
+
+// Pollutant slot of a pollutant (THC 1, CO 2, NOx 3, CO2 4; else -1) and
+// mode slot of a basic mode (2 -> 1, 5 -> 2; else -1).
+int AC_POL_SLOT(Pollutant p) noexcept;
+int AC_MODE_SLOT(int mode) noexcept;
+
+// The applicability rule: THC, CO, NOx or CO2; the exhaust group in the slot
+// is not diesel; class 1..3; mode 2 or 5.
+bool Use_AC_Offset(Pollutant p, int mode, int slot, VehClass v);
+
+void Alloc_AC_Offset(const scenario::ScenRec& scen);
+void Zero_AC_Offset() noexcept;
+void Free_AC_Offset() noexcept;
+bool AC_Offset_Allocated() noexcept;
+// Stores the value for an applicable combination; an inapplicable one is
+// an unrecoverable error ("Setting invalid element in AC_OFFSET").
+void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
+// The stored value of an applicable combination, else 0.0.
+float Get_AC_Offset(int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
+
+// Built-in AC data: ratio of emissions with AC on to AC off, share of
+// vehicles fitted, share of fitted units working, additive rate (no source:
+// 0).
+float AC_ONOFF_RATIO(VehClass v, Pollutant p) noexcept;
+float AC_PENETRATION(VehClass v, int model_year_index) noexcept;
+float AC_FUNCTIONING(VehClass v, int age) noexcept;
+float AC_OFFSET_RATE(VehClass v, Pollutant p) noexcept;
+
+// Apparent temperature (deg F) of the heat-index table at T and RH, the
+// table's edges held beyond its grid.
+float HeatIndex(float t, float rh) noexcept;
+// Share of AC running at an apparent temperature.
+float AcDemand(float heat_index) noexcept;
+
+struct AcFactor {
+    float factor = 1.0f;
+    float offset = 0.0f;
+};
+// AC factor and offset at T, RH of class v, pollutant p, model-year index y
+// and age a; a factor at or below the threshold gives 1.0 and no offset.
+AcFactor ACCF_Eval(float t, float rh, VehClass v, Pollutant p, int y, int a, float threshold);
+// The same from the AC demand of T and RH (AcDemand(HeatIndex(t, rh))).
+AcFactor ACCF_FromDemand(float demand, VehClass v, Pollutant p, int y, int a, float threshold) noexcept;
+
+}  // namespace zanto::engine

@@ -1,0 +1,578 @@
+// The exhaust correction-factor pass and combination (see the header).
+#include "engine/factors/exh_cf.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/table.hpp"
+#include "core/text.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/ac_offset.hpp"
+#include "engine/factors/cf_checks.hpp"
+#include "engine/factors/exh_cf_eval.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/factors/speed_cf.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/work_arrays.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr const char* kRoutine = "ExhCF";
+constexpr const char* kCombine = "ExhCF_Combine";
+constexpr int kListMax = scenario::kZantoListMax;
+constexpr int kStartIndices = 30;
+constexpr int kStartMode = 6;
+constexpr int kIdleMode = 7;
+
+// Component arrays of the inventory and detailed types, kept between passes
+// and calls. The temperature factors do not depend on age and are held
+// without it.
+using TmprHourTable = Table<float, Dim<BasicMode, 1, 10>, Dim<Hour, 1, kHourCount>, Dim<Season, 1, 15>, Dim<RegimeSet, 1, 3>>;
+using SpdHourTable = Table<float, Dim<Hour, 1, kHourCount>, Dim<RegimeSet, 1, 3>>;
+using RhHourTable = Table<float, Dim<Hour, 1, kHourCount>, Dim<Season, 1, 15>, Dim<RegimeSet, 1, 3>>;
+using AcHourTable = Table<float, Dim<Hour, 1, kHourCount>, Dim<Age, 1, kAgeCount>, Dim<Season, 1, 15>>;
+// Fuel effect of both types (mode, age, month).
+using FuelTable = Table<float, Dim<BasicMode, 1, 10>, Dim<Age, 1, kAgeCount>, Dim<Season, 1, 15>>;
+// Components of the rates type, by list entry.
+using TmprListTable = Table<float, Dim<BasicMode, 1, 10>, Dim<int, 1, kListMax>, Dim<RegimeSet, 1, 3>>;
+using SpdListTable = Table<float, Dim<int, 1, kListMax>, Dim<RegimeSet, 1, 3>>;
+using RhListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>, Dim<RegimeSet, 1, 3>>;
+using AcListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>>;
+
+struct Components {
+    TmprHourTable tmpr_hr;
+    SpdHourTable spd_hr;
+    RhHourTable rh_hr;
+    AcHourTable ac_hr;
+    FuelTable fuel;
+    TmprListTable tmpr_z;
+    SpdListTable spd_z;
+    RhListTable rh_z;
+    AcListTable ac_z;
+    AvgScfMemo speed_memo;
+};
+
+Components& CF() {
+    static Components c;
+    return c;
+}
+
+constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
+
+// The step values of one call.
+struct Step {
+    bool zanto = false;
+    VehClass v{};
+    int veh_class = 0;
+    int model_year = 0;
+    int y = 0;  // model-year index
+    int slot = 0;
+    int g = 0;
+    int f = 0;
+    int k = 0;  // catalyst flag
+    char fuel_letter = '\0';
+    int season = 0;
+    MonthRange months;
+    int age_first = 1, age_last = 1, age_max = 1;
+    int zanto_age = 1;  // the AC age of the rates type
+    bool uc = false;
+    bool test = false;
+    bool cfno = false;
+    // Rates type: list counts and values.
+    int nt = 0, ns = 0, nh = 0;
+    const scenario::ScenRec* scen = nullptr;
+};
+
+// The pass of one pollutant and mode.
+struct Pass {
+    Pollutant p{};
+    int pi = 0;
+    int m = 0;
+    float alt = 1.0f, load = 1.0f, hiidle = 1.0f;
+};
+
+// ---- the listings ----
+
+std::array<bool, 4> g_header_done{};
+
+std::size_t DumpSlot(int unit) { return static_cast<std::size_t>(unit == kDumpAllcfUnit ? 0 : unit == kDumpAllcfHighUnit ? 1 : unit == kDumpEAllcfUnit ? 2 : 3); }
+
+void DumpLine(int unit, const std::string& line) { CheckedWriteLine(unit, line, kCombine); }
+
+void DumpHeaderOnce(int unit) {
+    bool& done = g_header_done[DumpSlot(unit)];
+    if (done) return;
+    done = true;
+    const bool inventory = unit == kDumpAllcfUnit || unit == kDumpAllcfHighUnit;
+    const bool high = unit == kDumpAllcfHighUnit || unit == kDumpEAllcfHighUnit;
+    const std::string_view title = unit == kDumpAllcfUnit ? kDumpAllcfTitle : unit == kDumpEAllcfUnit ? kDumpEAllcfTitle : kDumpAllcfHighTitle;
+    std::string header(inventory ? "ID (MY Tg IR IP IM IV Mo Hr)" : "ID (MY IV Tg ITp ISp IRH IP IM TIx IR)");
+    const char* const full[] = {"Tmpr", "Spd", "RH", "AC", "Alt", "Load", "Fuel", "HiIdle", "AC_Off", "AllCF"};
+    const char* const part[] = {"Tmpr", "Spd", "RH", "Fuel", "AllCF_High"};
+    if (high)
+        for (const char* c : part) header.append("\t").append(c);
+    else
+        for (const char* c : full) header.append("\t").append(c);
+    DumpLine(unit, std::string(title));
+    DumpLine(unit, header);
+}
+
+std::string Index(std::initializer_list<std::pair<int, int>> fields) {
+    std::string s;
+    for (const auto& [value, width] : fields) {
+        if (!s.empty()) s += ' ';
+        s += width > 0 ? IntToTextMinW(value, width) : IntToText(value);
+    }
+    return s;
+}
+
+void DumpRow(int unit, const std::string& index, std::initializer_list<float> values) {
+    DumpHeaderOnce(unit);
+    std::string line = index;
+    for (float v : values) line.append("\t").append(DumpValueText(v));
+    DumpLine(unit, line);
+}
+
+// ---- the component evaluations ----
+
+inline void CheckComponent(const char* routine, const char* what, float value, const char* input, float at) {
+    if (!std::isfinite(value)) RequireFinite(routine, what, value, input, at);
+}
+
+float TemperatureOf(int hour, int month) { return AREA1_TEMP()(hour, static_cast<Season>(month)); }
+float HumidityOf(int hour, int month) { return AREA1_RH()(hour, static_cast<Season>(month)); }
+
+// Temperature factors of mode m at the list temperatures (rates) or the
+// hourly profile of the season's months (other types).
+void TemperatureFactors(const Step& st, Pollutant p, int m) {
+    Components& c = CF();
+    const Area1DiurnalTable& temps = AREA1_TEMP();
+    for (RegimeSet r : kSets) {
+        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+        if (st.zanto) {
+            for (int t = 1; t <= st.nt; ++t) {
+                const float temp = st.scen->temps(t);
+                const float v = form.at(temp);
+                CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", temp);
+                c.tmpr_z(BasicMode{m}, t, r) = v;
+            }
+            continue;
+        }
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const float* row = &temps(1, static_cast<Season>(mo));
+            float* out = &c.tmpr_hr(BasicMode{m}, Hour{1}, static_cast<Season>(mo), r);
+            constexpr std::size_t stride = TmprHourTable::extent<0>();
+            for (int h = 0; h < kHourCount; ++h) {
+                const float v = form.at(row[h]);
+                CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", row[h]);
+                out[static_cast<std::size_t>(h) * stride] = v;
+            }
+        }
+    }
+}
+
+void SpeedFactors(const Step& st, const Pass& ps) {
+    Components& c = CF();
+    c.speed_memo.forget();
+    for (RegimeSet r : kSets) {
+        if (st.zanto) {
+            for (int s = 1; s <= st.ns; ++s) {
+                const float speed = st.scen->speeds(s);
+                const float v = ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
+                CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
+                c.spd_z(s, r) = v;
+            }
+            continue;
+        }
+        for (int h = 1; h <= kHourCount; ++h) {
+            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
+            CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
+            c.spd_hr(Hour{h}, r) = v;
+        }
+    }
+}
+
+void HumidityFactors(const Step& st, const Pass& ps) {
+    Components& c = CF();
+    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleMode;
+    for (RegimeSet r : kSets) {
+        if (st.zanto) {
+            for (int t = 1; t <= st.nt; ++t)
+                for (int h = 1; h <= st.nh; ++h) {
+                    const float rh = st.scen->rhs(h);
+                    const float v = nox ? NOxHumCF_Eval(st.scen->temps(t), rh, ps.m, st.g, r) : 1.0f;
+                    CheckComponent("NOxHumCF_Eval", "NOx humidity factor", v, "relative humidity (%)", rh);
+                    c.rh_z(h, t, r) = v;
+                }
+            continue;
+        }
+        const Area1DiurnalTable& temps = AREA1_TEMP();
+        const Area1DiurnalTable& rhs = AREA1_RH();
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            for (int h = 1; h <= kHourCount; ++h) {
+                const Season sm = static_cast<Season>(mo);
+                const float rh = rhs(h, sm);
+                const float v = nox ? NOxHumCF_Eval(temps(h, sm), rh, ps.m, st.g, r) : 1.0f;
+                CheckComponent("NOxHumCF_Eval", "NOx humidity factor", v, "relative humidity (%)", rh);
+                c.rh_hr(Hour{h}, static_cast<Season>(mo), r) = v;
+            }
+    }
+}
+
+void AcFactors(const Step& st, const Pass& ps) {
+    Components& c = CF();
+    const bool use = Use_AC_Offset(ps.p, ps.m, st.slot, st.v);
+    if (st.zanto) {
+        for (int t = 1; t <= st.nt; ++t)
+            for (int h = 1; h <= st.nh; ++h) {
+                if (!use) {
+                    c.ac_z(h, t) = 1.0f;
+                    continue;
+                }
+                const float temp = st.scen->temps(t);
+                const AcFactor ac = ACCF_Eval(temp, st.scen->rhs(h), st.v, ps.p, st.y, st.zanto_age, 0.001f);
+                CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
+                c.ac_z(h, t) = ac.factor;
+                Set_AC_Offset(ac.offset, h, t, ps.p, ps.m, st.slot, st.v, 1);
+            }
+        return;
+    }
+    if (!use) {
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            for (int a = st.age_first; a <= st.age_max; ++a)
+                for (int h = 1; h <= kHourCount; ++h) c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = 1.0f;
+        return;
+    }
+    for (int h = 1; h <= kHourCount; ++h)
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const float temp = TemperatureOf(h, mo);
+            const float demand = AcDemand(HeatIndex(temp, HumidityOf(h, mo)));
+            for (int a = st.age_first; a <= st.age_max; ++a) {
+                const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
+                CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
+                c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = ac.factor;
+                Set_AC_Offset(ac.offset, h, a, ps.p, ps.m, st.slot, st.v, mo);
+            }
+        }
+}
+
+void FuelFactors(const Step& st, const Pass& ps) {
+    FuelTable& fuel = CF().fuel;
+    const BasicMode bm{ps.m};
+    // The rates type reads the last age of the step only.
+    const int first = st.zanto ? st.age_last : st.age_first;
+    const int last = st.zanto ? st.age_last : st.age_max;
+    for (int a = first; a <= last; ++a)
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
+            CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
+            fuel(bm, Age{a}, static_cast<Season>(mo)) = v;
+        }
+    if (st.zanto && st.season == static_cast<int>(Season::Annual)) {
+        float sum = 0.0f;
+        for (int mo = 1; mo <= 12; ++mo) sum += fuel(bm, Age{st.age_last}, static_cast<Season>(mo));
+        fuel(bm, Age{st.age_last}, Season::Annual) = sum / 12.0f;
+    }
+}
+
+// ---- the combination ----
+
+float ResultChecked(float value, const Step& st, const Pass& ps) {
+    if (!std::isfinite(value))
+        FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
+                                    IntToText(ps.m) + " of technology group " + IntToText(st.g) +
+                                    " is not a finite number (" + RealToTextFree(value) + ")");
+    return value;
+}
+
+void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
+    Components& c = CF();
+    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
+    const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
+    if (start) {
+        RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const int q = m == 3 ? 1 : 4;
+        for (RegimeSet r : kSets) {
+            const int ri = static_cast<int>(r);
+            for (int t = 1; t <= st.nt; ++t)
+                for (int j = 1; j <= kStartIndices; ++j) {
+                    const float w = share(j, slot);
+                    const float value = ResultChecked(
+                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
+                    for (int h = 1; h <= st.nh; ++h) out(t, j, h, p, kStartMode, slot, ri) = value;
+                }
+        }
+        for (int t = 1; t <= st.nt; ++t)
+            for (int j = 1; j <= kStartIndices; ++j)
+                for (int h = 1; h <= st.nh; ++h) out(t, j, h, p, kStartMode, slot, 0) = out(t, j, h, p, kStartMode, slot, 1);
+    }
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const bool dump = st.test && st.veh_class == 2 && p <= 3 && m <= 5;
+    for (int t = 1; t <= st.nt; ++t)
+        for (int s = 1; s <= st.ns; ++s)
+            for (int h = 1; h <= st.nh; ++h) {
+                float set1 = 0.0f;
+                for (RegimeSet r : kSets) {
+                    const int ri = static_cast<int>(r);
+                    float value = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel * c.spd_z(s, r) * c.rh_z(h, t, r) *
+                                  c.ac_z(h, t);
+                    if (ri == 1) set1 = value;
+                    else if (st.cfno) value = set1;
+                    out(t, s, h, p, m, slot, ri) = ResultChecked(value, st, ps);
+                    if (!dump) continue;
+                    const std::string index = Index({{st.model_year, 0}, {st.veh_class, 2}, {st.g, 3}, {t, 0}, {s, 2},
+                                                     {h, 0}, {p, 0}, {m, 0}, {slot, 0}, {ri, 0}});
+                    DumpRow(kDumpEAllcfUnit, index,
+                            {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), c.ac_z(h, t), ps.alt, ps.load,
+                             fuel, ps.hiidle, Get_AC_Offset(h, t, ps.p, m, slot, st.v, 1), value});
+                    if (ri >= 2)
+                        DumpRow(kDumpEAllcfHighUnit, index,
+                                {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), fuel, value});
+                }
+                out(t, s, h, p, m, slot, 0) = out(t, s, h, p, m, slot, 1);
+            }
+}
+
+void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
+    Components& c = CF();
+    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    const int q = m == 4 ? 4 : 1;
+    RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+    RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const float count = static_cast<float>(st.months.count);
+    const bool dump = st.test && p <= 3 && m <= 5;
+    const bool dump_high = dump && st.veh_class == 2 && m == 5 && st.fuel_letter == 'L' && st.y >= 33;
+    const BasicMode bm{m}, bq{q}, b3{3};
+    std::array<float, 15> set1_running{};
+    for (int a = st.age_first; a <= st.age_max; ++a)
+        for (int h = 1; h <= kHourCount; ++h) {
+            const Hour hr{h};
+            const float w = start ? ssh(h, slot) : 0.0f;
+            const float soak = start ? scf(p, slot, h) : 0.0f;
+            for (RegimeSet r : kSets) {
+                const int ri = static_cast<int>(r);
+                float s1 = 0.0f, s2 = 0.0f;
+                for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+                    const Season sm = static_cast<Season>(mo);
+                    const float fuel = c.fuel(bm, Age{a}, sm);
+                    if (start)
+                        s2 += fuel * soak * (c.tmpr_hr(bq, hr, sm, r) * w + (1.0f - w) * c.tmpr_hr(b3, hr, sm, r));
+                    s1 += fixed * fuel * c.spd_hr(hr, r) * c.tmpr_hr(bm, hr, sm, r) * c.rh_hr(hr, sm, r) *
+                          c.ac_hr(hr, Age{a}, sm);
+                    if (ri == 1) set1_running[static_cast<std::size_t>(mo - 1)] = s1;
+                    if (!dump) continue;
+                    const float shown = start ? s2 : (ri > 1 && st.cfno ? set1_running[static_cast<std::size_t>(mo - 1)] : s1);
+                    const std::string index =
+                        Index({{st.model_year, 0}, {st.g, 3}, {ri, 0}, {p, 0}, {m, 0}, {st.veh_class, 0}, {mo, 2}, {h, 2}});
+                    DumpRow(kDumpAllcfUnit, index,
+                            {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, Age{a}, sm), ps.alt,
+                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, a, ps.p, m, slot, st.v, mo), shown});
+                    if (dump_high && ri >= 2)
+                        DumpRow(kDumpAllcfHighUnit, index,
+                                {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), fuel, shown});
+                }
+                if (ri > 1 && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
+                if (start) {
+                    const float value = ResultChecked(s2 / count, st, ps);
+                    out(a, p, kStartMode, slot, h, ri) = value;
+                    out(a, p, m, slot, h, ri) = value;
+                } else {
+                    out(a, p, m, slot, h, ri) = ResultChecked(s1 / count, st, ps);
+                }
+            }
+            out(a, p, m, slot, h, 0) = out(a, p, m, slot, h, 1);
+            if (start) out(a, p, kStartMode, slot, h, 0) = out(a, p, kStartMode, slot, h, 1);
+        }
+}
+
+// The same as CombineHourly without the listings, with the loops turned so
+// that the hours run innermost over dense copies of the components; every
+// cell's arithmetic and month order are those of CombineHourly.
+void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
+    Components& c = CF();
+    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    const BasicMode bm{m}, bq{m == 4 ? 4 : 1}, b3{3};
+    const int nm = st.months.count;
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const float count = static_cast<float>(nm);
+    constexpr int H = kHourCount;
+    static float tm[3][12][H], rh[3][12][H], tq[3][12][H], t3[3][12][H], spd[3][H], ac[12][H], w[H], soak[H];
+    for (int ri = 0; ri < 3; ++ri) {
+        const RegimeSet r = kSets[ri];
+        for (int h = 0; h < H; ++h) spd[ri][h] = c.spd_hr(Hour{h + 1}, r);
+        for (int i = 0; i < nm; ++i) {
+            const Season sm = static_cast<Season>(st.months.first + i);
+            for (int h = 0; h < H; ++h) {
+                tm[ri][i][h] = c.tmpr_hr(bm, Hour{h + 1}, sm, r);
+                rh[ri][i][h] = c.rh_hr(Hour{h + 1}, sm, r);
+                if (start) {
+                    tq[ri][i][h] = c.tmpr_hr(bq, Hour{h + 1}, sm, r);
+                    t3[ri][i][h] = c.tmpr_hr(b3, Hour{h + 1}, sm, r);
+                }
+            }
+        }
+    }
+    if (start) {
+        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        for (int h = 0; h < H; ++h) {
+            w[h] = ssh(h + 1, slot);
+            soak[h] = scf(p, slot, h + 1);
+        }
+    }
+    std::size_t hs = 1;
+    for (int d = 0; d < 4; ++d) hs *= static_cast<std::size_t>(out.extent(d).count);
+    const std::size_t rs = hs * static_cast<std::size_t>(out.extent(4).count);
+    // Ages whose fuel-effect and AC factors equal those of the age before get
+    // that age's sums again (the same arithmetic on the same values).
+    float s1[3][H] = {}, s2[3][H] = {};
+    float fuels[12] = {}, prev_fuels[12] = {};
+    static float prev_ac[12][H];
+    bool have_prev = false;
+    for (int a = st.age_first; a <= st.age_max; ++a) {
+        for (int i = 0; i < nm; ++i) {
+            const Season sm = static_cast<Season>(st.months.first + i);
+            fuels[i] = c.fuel(bm, Age{a}, sm);
+            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, Age{a}, sm);
+        }
+        const std::size_t nf = static_cast<std::size_t>(nm) * sizeof(float);
+        const bool same = have_prev && std::memcmp(fuels, prev_fuels, nf) == 0 &&
+                          std::memcmp(ac, prev_ac, nf * H) == 0;
+        if (!same) {
+            std::memcpy(prev_fuels, fuels, nf);
+            std::memcpy(prev_ac, ac, nf * H);
+            have_prev = true;
+            std::memset(s1, 0, sizeof s1);
+            std::memset(s2, 0, sizeof s2);
+        }
+        for (int ri = 0; ri < 3 && !same; ++ri)
+            for (int i = 0; i < nm; ++i) {
+                const float fuel = fuels[i];
+                for (int h = 0; h < H; ++h)
+                    s1[ri][h] += fixed * fuel * spd[ri][h] * tm[ri][i][h] * rh[ri][i][h] * ac[i][h];
+                if (start)
+                    for (int h = 0; h < H; ++h)
+                        s2[ri][h] += fuel * soak[h] * (tq[ri][i][h] * w[h] + (1.0f - w[h]) * t3[ri][i][h]);
+            }
+        if (st.cfno && !same)
+            for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
+        float* pm = &out(a, p, m, slot, 1, 0);
+        float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;
+        for (int ri = 1; ri <= 3; ++ri)
+            for (int h = 0; h < H; ++h) {
+                const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
+                const std::size_t o = static_cast<std::size_t>(h) * hs + static_cast<std::size_t>(ri) * rs;
+                pm[o] = value;
+                if (start) p6[o] = value;
+            }
+        for (int h = 0; h < H; ++h) {
+            const std::size_t o = static_cast<std::size_t>(h) * hs;
+            pm[o] = pm[o + rs];
+            if (start) p6[o] = p6[o + rs];
+        }
+    }
+}
+
+bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
+    st.scen = &scen;
+    st.zanto = scenario::IsZantoMode(scen);
+    if (!st.zanto && !scenario::IsTalvekMode(scen) && !scenario::IsQuilmardMode(scen)) return false;
+    if (!IndexInRange(kRoutine, "Vehicle class", pos.veh_class, 1, kVehClassCount) ||
+        !IndexInRange(kRoutine, "Technology-group slot", pos.tg_slot, 1, kTgSlotsUsed) ||
+        !IndexInRange(kRoutine, "Model-year index", pos.model_year_index, 1, 76) ||
+        !IndexInRange(kRoutine, "Season", pos.season, 1, 15))
+        return false;
+    st.veh_class = pos.veh_class;
+    st.v = static_cast<VehClass>(pos.veh_class);
+    st.uc = UC_CLASS(st.v);
+    st.model_year = pos.model_year;
+    st.y = pos.model_year_index;
+    st.slot = pos.tg_slot;
+    st.g = pos.tg;
+    if (!IndexInRange(kRoutine, "Technology group", st.g, 1, kTechGroupCount)) return false;
+    const int slot_group = TG_SLOTS().exh.id(st.slot);
+    st.f = slot_group > 0 ? Get_TG_Fuel(slot_group, false) : 0;
+    st.fuel_letter = slot_group > 0 && slot_group <= kTechGroupCount ? EXH_TG_FUEL(slot_group) : '\0';
+    st.k = TG_CatFlag(Pollutant::THC, st.slot);
+    st.season = pos.season;
+    st.months = MonthsOfSeason(pos.season);
+    const AgeRangeRec& ages = AgeRange();
+    if (!IndexInRange(kRoutine, "First age of the step", ages.first, 1, kAgeCount) ||
+        !IndexInRange(kRoutine, "Last age of the step", ages.last, ages.first, kAgeCount))
+        return false;
+    st.age_first = ages.first;
+    st.age_last = ages.last;
+    st.age_max = std::min(ages.last + 1, kAgeCount);
+    st.zanto_age = std::clamp(pos.cal_year - pos.model_year + 1, 1, kAgeCount);
+    st.test = OptionIsSet(OptionFlag::TEST);
+    st.cfno = OptionIsSet(OptionFlag::CFNO);
+    if (st.zanto) {
+        st.nt = std::clamp(scen.temp_count, 0, kListMax);
+        st.ns = std::clamp(scen.speed_count, 0, kListMax);
+        st.nh = std::clamp(scen.rh_count, 0, kListMax);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DumpValueText(float value) {
+    if (value == 0.0f) return "0";
+    return std::string(Trim(RealToTextF(value)));
+}
+
+void ResetExhCFDumpHeaders() noexcept { g_header_done = {}; }
+
+void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep(kRoutine, pos.tg);
+    Step st;
+    if (!StepOf(scen, pos, st)) return;
+    RunArrays& ra = RUN_ARRAYS();
+    RunArray& out = st.zanto ? ra.E_ALLCF : ra.ALLCF;
+    if (!out.allocated() || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
+        ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
+        return;
+    }
+    for (int pi = 1; pi <= 11; ++pi) {
+        const Pollutant p = static_cast<Pollutant>(pi);
+        if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
+        // The hot-start temperature factors of the pollutant come first: the
+        // mode-1 start blend of the hourly types reads them.
+        const bool hot_first = !st.zanto && MODE_ON(3, p);
+        if (hot_first) TemperatureFactors(st, p, 3);
+        for (int m = 1; m <= kBasicModes; ++m) {
+            if (!MODE_ON(m, p) || m == kStartMode) continue;
+            Pass ps;
+            ps.p = p;
+            ps.pi = pi;
+            ps.m = m;
+            ps.alt = AltCF_Eval(p, m, st.g);
+            ps.load = LoadCF_Eval(p, m, st.g);
+            SpeedFactors(st, ps);
+            if (!(hot_first && m == 3)) TemperatureFactors(st, p, m);
+            HumidityFactors(st, ps);
+            AcFactors(st, ps);
+            FuelFactors(st, ps);
+            ps.hiidle = HiIdleCF_Eval(p, m, st.months);
+            if (st.zanto) CombineRates(st, ps, out);
+            else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
+            else CombineHourlyFast(st, ps, out);
+        }
+    }
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,157 @@
+// Component factors of the exhaust correction factors (see the header).
+#include "engine/factors/exh_cf_eval.hpp"
+
+#include "core/options.hpp"
+#include "data/exh_cf_tables.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/tg_slots.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr float kTmprFloor = 1.0E-5f;
+constexpr float kFactorFloor = 0.001f;
+constexpr float kAltMin = 1.0E-4f;
+constexpr float kHumidityCap = 200.0f;
+constexpr float kHumTempMin = 40.0f;
+constexpr float kBaseHumCoef = -0.0047f;
+
+bool AltGroup(int g) noexcept {
+    return (g >= 1 && g <= 7) || g == 40 || g == 41 || (g >= 46 && g <= 48) || (g >= 76 && g <= 78) ||
+           (g >= 106 && g <= 108) || (g >= 136 && g <= 138) || (g >= 228 && g <= 230);
+}
+
+// The weight of the code-1 fuel in a month: 1 in a code-1 month, 0 in a
+// code-2 month, between them for mixed areas.
+float MonthWeight(int month) {
+    return std::min(1.0f, 2.0f - AREA1_FUEL_SEASON()(static_cast<Season>(month)));
+}
+
+}  // namespace
+
+MonthRange MonthsOfSeason(int season) noexcept {
+    if (season == static_cast<int>(Season::Annual)) return {1, 12, 12};
+    return {season, season, 1};
+}
+
+TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+    const data::TmprCoefTable& coef = data::TMPR_COEF();
+    const BasicMode bm{m};
+    const TechGroup tg{g};
+    TmprForm form;
+    form.c1 = coef(1, bm, p, tg, r);
+    form.c2 = coef(2, bm, p, tg, r);
+    form.c3 = coef(3, bm, p, tg, r);
+    form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
+    if (p == Pollutant::PM) form.kind = TmprForm::Quadratic;
+    else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == 1 || f == 3)) form.kind = TmprForm::Cubic;
+    else form.kind = TmprForm::Exponential;
+    return form;
+}
+
+float TmprForm::at(float t) const noexcept {
+    // Zero coefficients give 1 + 0, e^0 or 0 (raised to 1.0 below).
+    if (zero && std::isfinite(t)) return 1.0f;
+    const float dt = t - 75.0f;
+    float value;
+    switch (kind) {
+    case Quadratic: value = (c3 * t + c2) * t + c1; break;
+    case Cubic: value = ((c3 * dt + c2) * dt + c1) * dt + 1.0f; break;
+    default: value = std::exp((t < 75.0f ? c1 : c2) * dt); break;
+    }
+    return value < kTmprFloor ? 1.0f : value;
+}
+
+float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+    return TmprFormOf(p, m, g, r, v, k, f).at(t);
+}
+
+float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r) {
+    const float tp = std::max(t, kHumTempMin);
+    float h = rh * (((4.37E-06f * tp - 0.00029f) * tp + 0.01594f) * tp - 0.09132f);
+    h = std::min(h, kHumidityCap);
+    const float a = data::NOX_HUM_BASE()(BasicMode{m}, TechGroup{g}, r);
+    const float b = data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{g}, r);
+    const float value = ((h - HUM_REF) * b + 1.0f) * ((a - HUM_REF) * kBaseHumCoef + 1.0f) / (b * (a - HUM_REF) + 1.0f);
+    return value < kFactorFloor ? 1.0f : value;
+}
+
+float ALT_FACTOR(Pollutant p, int m, int g) noexcept {
+    if (!AltGroup(g) || (m != 2 && m != 5 && m != 6)) return 0.0f;
+    switch (p) {
+    case Pollutant::THC: return 1.3f;
+    case Pollutant::CO: return 1.9f;
+    case Pollutant::NOx: return 0.6f;
+    default: return 0.0f;
+    }
+}
+
+float LOAD_FACTOR(Pollutant, int, int) noexcept { return 1.0f; }
+
+float HIIDLE_RATIO(int code, Pollutant p) noexcept {
+    const bool first = code == 1;
+    switch (p) {
+    case Pollutant::THC: return first ? 1.7f : 2.2f;
+    case Pollutant::CO: return first ? 3.1f : 7.3f;
+    case Pollutant::NOx: return first ? 2.1f : 1.8f;
+    case Pollutant::PM: return first ? 2.5f : 4.3f;
+    case Pollutant::CO2: return first ? 2.3f : 1.8f;
+    default: return 1.0f;
+    }
+}
+
+float AltCF_Eval(Pollutant p, int m, int g) {
+    const AreaAverages& area = Area1();
+    if (!area.sub56) return 1.0f;
+    const float a = ALT_FACTOR(p, m, g);
+    if (a <= kAltMin) return 1.0f;
+    const float share = area.sub56_share;
+    const float v = (a * share + 1.0f) - share;
+    return v < kFactorFloor ? 1.0f : v;
+}
+
+float LoadCF_Eval(Pollutant p, int m, int g) {
+    const float v = Area1().factor * LOAD_FACTOR(p, m, g) + 1.0f;
+    return v < kFactorFloor ? 1.0f : v;
+}
+
+float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month) {
+    const int year = y + 1963 + age;
+    const float w = MonthWeight(month);
+    const data::FuelEffectTable& gt = data::FUEL_EFFECT_G();
+    const data::FuelEffectTable& dt = data::FUEL_EFFECT_D();
+    const BasicMode bm{m};
+    const TechGroup tg{g};
+    auto G = [&](int k) { return gt(bm, p, k, tg); };
+    auto D = [&](int k) { return dt(bm, p, k, tg); };
+    float a;
+    if (year < 1992) a = w * G(1) + (1.0f - w) * G(2);
+    else if (year <= 1995) a = w * G(3) + (1.0f - w) * G(4);
+    else if (year <= 2002) a = w * G(5) + (1.0f - w) * G(6);
+    else if (year == 2003) a = ((G(5) + G(7)) * w + (G(6) + G(8)) * (1.0f - w)) * 0.5f;
+    else a = w * G(7) + (1.0f - w) * G(8);
+    const float s = Area1().region_share(Fuel::Diesel);
+    float b;
+    if (year < 1997) b = D(1) * s + D(5) * (1.0f - s);
+    else if (year <= 2000) b = D(2) * s + D(6) * (1.0f - s);
+    else if (year <= 2007) b = D(3) * s + D(7) * (1.0f - s);
+    else b = D(4) * s + D(8) * (1.0f - s);
+    const float v = a + b;
+    return v < kFactorFloor ? 1.0f : v;
+}
+
+float HiIdleCF_Eval(Pollutant p, int m, const MonthRange& months) {
+    if (m != 7 || OptionIsSet(OptionFlag::HIID)) return 1.0f;
+    float sum = 0.0f;
+    for (int mo = months.first; mo <= months.last; ++mo) {
+        const float w = MonthWeight(mo);
+        sum += w * HIIDLE_RATIO(1, p) + (1.0f - w) * HIIDLE_RATIO(2, p);
+    }
+    return sum * 0.39f / static_cast<float>(months.count) + 0.61f;
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,417 @@
+// The exhaust correction-factor pass: what each layout fills, the start
+// blends, the option CFNO, the independence of a group from the groups
+// before it, idle, plausible products with basic rates, non-finite factors,
+// and the listings of option TEST.
+#include "engine/factors/exh_cf.hpp"
+
+#include "core/channels.hpp"
+#include "core/checked_output.hpp"
+#include "data/exh_cf_tables.hpp"
+#include "data/reset.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/engine_fixture.hpp"
+#include "engine/factors/exh_cf_eval.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/factors/start_soak.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/work_arrays.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zanto::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAtwcPetrol = 35, kTwcfLpg = 48, kNonePetrol = 1, kDiesel = 42;
+constexpr RegimeSet kSets[] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
+
+scenario::ScenRec ScenOf(int mode) {
+    scenario::ScenRec s;
+    scenario::InitScenRec(s);
+    s.mode = mode;
+    s.talvek_rpt.fill(false);
+    s.zanto_rpt.fill(false);
+    s.quilmard_rpt.fill(false);
+    s.speed_count = s.temp_count = s.rh_count = 0;
+    return s;
+}
+
+class ExhCfPass : public test::EngineFixture {
+protected:
+    static void SetUpTestSuite() { data::Reset_All_ProgData(); }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        area_ = Area1();
+        frac_ = SPDFRAC_AVG();
+        tmpr_ = data::TMPR_COEF();
+        AreaAverages& a = Area1();
+        for (int mo = 1; mo <= 15; ++mo) {
+            for (int h = 1; h <= 24; ++h) {
+                a.temp(h, static_cast<Season>(mo)) = 55.0f + static_cast<float>(h) + static_cast<float>(mo % 3);
+                a.rh(h, static_cast<Season>(mo)) = 30.0f + 2.0f * static_cast<float>(h);
+            }
+            a.fuel_season(static_cast<Season>(mo)) = 1.0f;
+        }
+        a.sub56 = false;
+        a.factor = 0.0f;
+        a.region_share.zero();
+        for (int v = 1; v <= 21; ++v)
+            for (int h = 1; h <= 24; ++h)
+                for (int g = 1; g <= 3; ++g) {
+                    for (int j = 1; j <= 90; ++j) SPDFRAC_AVG()(j, h, static_cast<VehClass>(v), g) = 0.0f;
+                    for (int j = 1; j <= 18 && g == 1; ++j) SPDFRAC_AVG()(j, h, static_cast<VehClass>(v), g) = 1.0f / 18.0f;
+                    SPDFRAC_AVG()(kSpeedCodeCell, h, static_cast<VehClass>(v), g) = 5.0f;
+                }
+        TG_SLOTS() = TgSlots{};
+        ResetExhCFDumpHeaders();
+    }
+    void TearDown() override {
+        DeallocRunArrays();
+        Area1() = area_;
+        SPDFRAC_AVG() = frac_;
+        data::TMPR_COEF() = tmpr_;
+        TG_SLOTS() = TgSlots{};
+        channels().close_all();
+        if (!cwd_.empty()) {
+            fs::current_path(cwd_);
+            fs::remove_all(tmp_);
+        }
+        EngineFixture::TearDown();
+    }
+    void in_temp_dir() {
+        cwd_ = fs::current_path();
+        tmp_ = fs::temp_directory_path() / ("exh_cf_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(tmp_);
+        fs::current_path(tmp_);
+    }
+    // A ZANTO scenario with its lists in internal units.
+    static scenario::ScenRec Zanto(std::vector<float> speeds, std::vector<float> temps, std::vector<float> rhs) {
+        scenario::ScenRec s = ScenOf(scenario::kModeZanto);
+        s.speed_count = static_cast<int>(speeds.size());
+        s.temp_count = static_cast<int>(temps.size());
+        s.rh_count = static_cast<int>(rhs.size());
+        for (std::size_t i = 0; i < speeds.size(); ++i) s.speeds(static_cast<int>(i) + 1) = speeds[i];
+        for (std::size_t i = 0; i < temps.size(); ++i) s.temps(static_cast<int>(i) + 1) = temps[i];
+        for (std::size_t i = 0; i < rhs.size(); ++i) s.rhs(static_cast<int>(i) + 1) = rhs[i];
+        return s;
+    }
+    // One model year: the slots' groups, the soak factors, then ExhCF for the
+    // slots listed in `run` (all when empty).
+    void model_year(scenario::ScenRec& scen, VehClass v, int model_year, int cal_year, std::vector<int> groups,
+                    std::vector<int> run = {}, int season = 7) {
+        if (!RUN_ARRAYS().TG_BER_NO_IM.allocated()) {
+            ASSERT_TRUE(AllocRunArrays(scen));
+        }
+        ZeroMYWork(scen);
+        TG_SLOTS() = TgSlots{};
+        for (std::size_t i = 0; i < groups.size(); ++i) TG_SLOTS().exh.id(static_cast<int>(i) + 1) = groups[i];
+        RunPosition pos;
+        pos.cal_year = cal_year;
+        pos.season = season;
+        pos.veh_class = static_cast<int>(v);
+        pos.model_year = model_year;
+        pos.model_year_index = model_year - 1964;
+        pos.age = cal_year - model_year + 1;
+        const bool talvek = scenario::IsTalvekMode(scen);
+        AgeRange().first = talvek ? pos.age : 1;
+        AgeRange().last = talvek ? pos.age : std::min(pos.age + 1, 45);
+        StartSoakCF(scen, pos.veh_class);
+        if (run.empty()) {
+            for (std::size_t i = 0; i < groups.size(); ++i) run.push_back(static_cast<int>(i) + 1);
+        }
+        for (int slot : run) {
+            pos.tg_slot = slot;
+            pos.tg = groups[static_cast<std::size_t>(slot - 1)];
+            pos.evap_tg = false;
+            pos.fuel = Get_TG_Fuel(pos.tg, false);
+            ExhCF(scen, pos);
+        }
+    }
+    static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
+        return RUN_ARRAYS().E_ALLCF(t, s, h, static_cast<int>(p), m, slot, r);
+    }
+    static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
+        return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
+    }
+    static std::vector<std::string> lines_of(const std::string& name) {
+        channels().close_all();
+        std::ifstream in(name);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+    AreaAverages area_;
+    SpdFracAvgTable frac_;
+    data::TmprCoefTable tmpr_;
+    fs::path cwd_, tmp_;
+};
+
+TEST_F(ExhCfPass, ZantoTwentySpeedsFillStartIndicesOfModeSixOnly) {
+    std::vector<float> speeds;
+    for (int i = 1; i <= 20; ++i) speeds.push_back(3.0f * static_cast<float>(i));
+    scenario::ScenRec scen = Zanto(speeds, {50.0f, 75.0f}, {50.0f});
+    model_year(scen, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+    for (int t = 1; t <= 2; ++t)
+        for (int r = 0; r <= 3; ++r) {
+            for (int s = 1; s <= 30; ++s) {
+                EXPECT_GT(Z(t, s, 1, Pollutant::THC, 6, 1, r), 0.0f) << "start index " << s;
+                EXPECT_EQ(Z(t, s, 1, Pollutant::THC, 2, 1, r) > 0.0f, s <= 20) << "speed " << s;
+                EXPECT_EQ(Z(t, s, 1, Pollutant::CO2, 5, 1, r) > 0.0f, s <= 20) << "speed " << s;
+            }
+            EXPECT_EQ(Z(t, 5, 1, Pollutant::THC, 2, 1, 0), Z(t, 5, 1, Pollutant::THC, 2, 1, 1));
+            EXPECT_EQ(Z(t, 25, 1, Pollutant::THC, 6, 1, 0), Z(t, 25, 1, Pollutant::THC, 6, 1, 1));
+        }
+    // Never visited: evaporative HC, TOG, VOC, CH4.
+    for (Pollutant p : {Pollutant::EvapHC, Pollutant::TOG, Pollutant::VOC, Pollutant::CH4})
+        EXPECT_EQ(Z(1, 1, 1, p, 2, 1, 1), 0.0f);
+}
+
+TEST_F(ExhCfPass, StartModeBlendsTheColdModeOfTheClassesCycle) {
+    for (VehClass v : {VehClass::PC, VehClass::LGV6}) {
+        scenario::ScenRec scen = Zanto({20.0f}, {40.0f, 95.0f}, {50.0f});
+        model_year(scen, v, 2010, 2020, {kAtwcPetrol});
+        const int q = UC_CLASS(v) ? 4 : 1;
+        const int k = TG_CatFlag(Pollutant::THC, 1), f = Get_TG_Fuel(kAtwcPetrol, false);
+        for (int t = 1; t <= 2; ++t)
+            for (RegimeSet r : kSets)
+                for (int j : {1, 8, 30}) {
+                    const float temp = scen.temps(t);
+                    const float w = RUN_ARRAYS().START_SOAK_SHARE(j, 1);
+                    const float want = (TmprCF_Eval(temp, Pollutant::CO, q, kAtwcPetrol, r, v, k, f) * w +
+                                        (1.0f - w) * TmprCF_Eval(temp, Pollutant::CO, 3, kAtwcPetrol, r, v, k, f)) *
+                                       1.0f;
+                    EXPECT_FLOAT_EQ(Z(t, j, 1, Pollutant::CO, 6, 1, static_cast<int>(r)), want)
+                        << "class " << static_cast<int>(v) << " index " << j;
+                }
+        DeallocRunArrays();
+    }
+}
+
+TEST_F(ExhCfPass, CfnoGivesEveryRegimeSetTheNormalProductButStartsKeepTheirOwn) {
+    // Sets 2 and 3 of the group's THC temperature coefficients differ.
+    for (int m = 1; m <= 5; ++m)
+        for (int c = 1; c <= 3; ++c) {
+            const float c1 = data::TMPR_COEF()(c, BasicMode{m}, Pollutant::THC, TechGroup{kNonePetrol}, RegimeSet::NORM);
+            data::TMPR_COEF()(c, BasicMode{m}, Pollutant::THC, TechGroup{kNonePetrol}, RegimeSet::MODR) = 1.5f * c1;
+            data::TMPR_COEF()(c, BasicMode{m}, Pollutant::THC, TechGroup{kNonePetrol}, RegimeSet::HIGH) = 2.0f * c1;
+        }
+    for (bool cfno : {false, true}) {
+        option_flags().set(OptionFlag::CFNO, cfno);
+        scenario::ScenRec z = Zanto({20.0f, 40.0f}, {40.0f}, {50.0f});
+        model_year(z, VehClass::LGV3, 2000, 2010, {kNonePetrol});
+        for (int r : {2, 3}) {
+            EXPECT_EQ(Z(1, 2, 1, Pollutant::THC, 2, 1, r) == Z(1, 2, 1, Pollutant::THC, 2, 1, 1), cfno) << r;
+            EXPECT_NE(Z(1, 2, 1, Pollutant::THC, 6, 1, r), Z(1, 2, 1, Pollutant::THC, 6, 1, 1)) << r;
+        }
+        DeallocRunArrays();
+        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+        model_year(tv, VehClass::LGV3, 2000, 2010, {kNonePetrol}, {}, 15);
+        for (int r : {2, 3})
+            for (int hour : {3, 17}) {
+                EXPECT_EQ(A(11, Pollutant::THC, 2, 1, hour, r) == A(11, Pollutant::THC, 2, 1, hour, 1), cfno);
+                for (int start_mode : {1, 3, 6})
+                    EXPECT_NE(A(11, Pollutant::THC, start_mode, 1, hour, r), A(11, Pollutant::THC, start_mode, 1, hour, 1));
+            }
+        DeallocRunArrays();
+    }
+}
+
+TEST_F(ExhCfPass, InventoryStartPassesHoldTheBlendAndModeSixTheLastOfThem) {
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 1);
+    const int age = 9;
+    for (int hour : {2, 14}) {
+        const float soak = RUN_ARRAYS().START_SOAK_CF(1, 1, hour);
+        const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
+        const float temp = Area1().temp(hour, Season::Jan);
+        const int k = TG_CatFlag(Pollutant::THC, 1), f = 1;
+        auto tc = [&](int m) { return TmprCF_Eval(temp, Pollutant::THC, m, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k, f); };
+        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 1, 1, hour, 1), soak * (tc(1) * w + (1.0f - w) * tc(3)));
+        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 3, 1, hour, 1), soak * (tc(1) * w + (1.0f - w) * tc(3)));
+        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 4, 1, hour, 1), soak * (tc(4) * w + (1.0f - w) * tc(3)));
+        EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 1), A(age, Pollutant::THC, 4, 1, hour, 1));
+        EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 0), A(age, Pollutant::THC, 6, 1, hour, 1));
+        EXPECT_EQ(A(age + 1, Pollutant::THC, 2, 1, hour, 1) > 0.0f, true);
+        EXPECT_EQ(A(age + 2, Pollutant::THC, 2, 1, hour, 1), 0.0f);
+        EXPECT_EQ(A(age, Pollutant::THC, 2, 1, 25, 1), 0.0f);
+    }
+}
+
+TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
+    for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
+        scenario::ScenRec scen = ScenOf(mode);
+        model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {2}, 15);
+        const RunArray& all = RUN_ARRAYS().ALLCF;
+        std::vector<float> alone;
+        for (int r = 0; r <= 3; ++r)
+            for (int h = 1; h <= 24; ++h)
+                for (int m = 1; m <= 10; ++m)
+                    for (int p = 1; p <= 11; ++p)
+                        for (int a = 1; a <= 45; ++a) alone.push_back(all(a, p, m, 2, h, r));
+        model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {}, 15);
+        std::size_t i = 0, differ = 0;
+        for (int r = 0; r <= 3; ++r)
+            for (int h = 1; h <= 24; ++h)
+                for (int m = 1; m <= 10; ++m)
+                    for (int p = 1; p <= 11; ++p)
+                        for (int a = 1; a <= 45; ++a) {
+                            const float v = all(a, p, m, 2, h, r);
+                            differ += std::memcmp(&v, &alone[i++], sizeof v) != 0;
+                        }
+        EXPECT_EQ(differ, 0u) << "mode " << mode;
+        DeallocRunArrays();
+    }
+}
+
+TEST_F(ExhCfPass, IdleTakesTheHighIdleFactorUnlessSwitchedOff) {
+    for (bool hiid : {false, true}) {
+        option_flags().set(OptionFlag::HIID, hiid);
+        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+        model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 4);
+        const float want = hiid ? 1.0f : 0.39f * 2.1f + 0.61f;
+        for (int hour : {1, 12, 24}) EXPECT_FLOAT_EQ(A(9, Pollutant::NOx, 7, 1, hour, 1), want);
+        DeallocRunArrays();
+    }
+}
+
+TEST_F(ExhCfPass, AnnualRatesReadTheMeanFuelEffectOfTheTwelveMonths) {
+    const data::FuelEffectTable saved = data::FUEL_EFFECT_G();
+    for (int k = 1; k <= 8; ++k)
+        data::FUEL_EFFECT_G()(BasicMode{10}, Pollutant::THC, k, TechGroup{kAtwcPetrol}) = k % 2 ? 1.2f : 0.8f;
+    for (int mo = 1; mo <= 12; ++mo) Area1().fuel_season(static_cast<Season>(mo)) = mo <= 4 ? 2.0f : 1.0f;
+    scenario::ScenRec z = Zanto({30.0f}, {75.0f}, {40.0f});
+    model_year(z, VehClass::PC, 2010, 2020, {kAtwcPetrol}, {}, 15);
+    float sum = 0.0f;
+    for (int mo = 1; mo <= 12; ++mo) sum += FuelCF_Eval(10, Pollutant::THC, kAtwcPetrol, 2010 - 1964, AgeRange().last, mo);
+    EXPECT_FLOAT_EQ(Z(1, 1, 1, Pollutant::THC, 10, 1, 1), sum / 12.0f);
+    data::FUEL_EFFECT_G() = saved;
+}
+
+TEST_F(ExhCfPass, CatalystPetrolCarRunningRatesArePlausible) {
+    // Hand-put basic rates of a 2015 catalyst petrol car, Normal regime, bag 2
+    // and UC bag 2, g/mile.
+    const float co2 = 300.0f, nox = 0.05f;
+    scenario::ScenRec z = Zanto({20.0f}, {75.0f}, {50.0f});
+    model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+    for (int m : {2, 5}) {
+        const float fco2 = Z(1, 1, 1, Pollutant::CO2, m, 1, 1);
+        const float fnox = Z(1, 1, 1, Pollutant::NOx, m, 1, 1);
+        EXPECT_GE(co2 * fco2, 200.0f) << m;
+        EXPECT_LE(co2 * fco2, 500.0f) << m;
+        EXPECT_LT(nox * fnox, 0.5f) << m;
+        EXPECT_GT(nox * fnox, 0.0f) << m;
+    }
+    // At 75 F the temperature factor of the group is 1.
+    for (Pollutant p : {Pollutant::THC, Pollutant::CO, Pollutant::NOx})
+        EXPECT_EQ(TmprCF_Eval(75.0f, p, 2, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, 2, 1), 1.0f);
+    // Cold raises the start factors of THC and CO.
+    scenario::ScenRec cold = Zanto({20.0f}, {20.0f, 75.0f}, {50.0f});
+    DeallocRunArrays();
+    model_year(cold, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+    for (Pollutant p : {Pollutant::THC, Pollutant::CO})
+        EXPECT_GT(Z(1, 1, 1, p, 6, 1, 1), Z(2, 1, 1, p, 6, 1, 1)) << static_cast<int>(p);
+}
+
+TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
+    for (RegimeSet r : kSets) data::TMPR_COEF()(1, BasicMode{2}, Pollutant::THC, TechGroup{kDiesel}, r) = -1.0f;
+    Area1().temp(5, Season::Jul) = -20.0f;
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    try {
+        model_year(tv, VehClass::HGV7, 2005, 2010, {kDiesel});
+        ADD_FAILURE() << "no failure";
+    } catch (const InputFileFailed& e) {
+        EXPECT_EQ(e.routine, "TmprCF_Eval");
+        EXPECT_NE(e.text.find("temperature (F) -20"), std::string::npos) << e.text;
+    }
+}
+
+TEST_F(ExhCfPass, CallerIndicesAreChecked) {
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 16);
+    EXPECT_TRUE(console_has("Season out of range: 16"));
+    EXPECT_EQ(A(9, Pollutant::THC, 2, 1, 1, 1), 0.0f);
+}
+
+TEST_F(ExhCfPass, ListingsOfOptionTest) {
+    in_temp_dir();
+    option_flags().set(OptionFlag::TEST, false);
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
+    EXPECT_FALSE(fs::exists("fort.7282"));
+    const RunArray& all = RUN_ARRAYS().ALLCF;
+    const std::vector<float> quiet(all.data(), all.data() + all.size());
+    option_flags().set(OptionFlag::TEST, true);
+    model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
+    // The listing's loop order gives the same factors to the bit, for two ages
+    // (TALVEK) and for many (QUILMARD).
+    EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
+    DeallocRunArrays();
+    scenario::ScenRec qm = ScenOf(scenario::kModeQuilmard);
+    for (bool test : {false, true}) {
+        option_flags().set(OptionFlag::TEST, test);
+        model_year(qm, VehClass::PC, 1990, 2020, {kNonePetrol, kAtwcPetrol});
+        static std::vector<float> first;
+        const RunArray& q = RUN_ARRAYS().ALLCF;
+        if (!test) first.assign(q.data(), q.data() + q.size());
+        else EXPECT_EQ(std::memcmp(first.data(), q.data(), q.bytes()), 0);
+    }
+    DeallocRunArrays();
+    option_flags().set(OptionFlag::TEST, true);
+    ResetExhCFDumpHeaders();
+    channels().close_all();
+    fs::remove("fort.7282");
+    fs::remove("fort.7283");
+    model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
+    std::vector<std::string> l = lines_of("fort.7282");
+    ASSERT_GT(l.size(), 2u);
+    EXPECT_EQ(l[0], "Dumping ALLCF components from ExhCF");
+    EXPECT_EQ(l[1], "ID (MY Tg IR IP IM IV Mo Hr)\tTmpr\tSpd\tRH\tAC\tAlt\tLoad\tFuel\tHiIdle\tAC_Off\tAllCF");
+    EXPECT_EQ(l[2].substr(0, l[2].find('\t')), "2000 048 1 1 1 2 07 01");
+    // Pollutants 1..3, modes 1..5: ages 6 and 7, 24 hours, 3 sets, one month.
+    EXPECT_EQ(l.size(), 2u + 3 * 5 * 2 * 24 * 3);
+    std::vector<std::string> high = lines_of("fort.7283");
+    ASSERT_GT(high.size(), 2u);
+    EXPECT_EQ(high[0], "Dumping ALLCF_HIGH components from ExhCF");
+    EXPECT_EQ(high[1], "ID (MY Tg IR IP IM IV Mo Hr)\tTmpr\tSpd\tRH\tFuel\tAllCF_High");
+    EXPECT_EQ(high.size(), 2u + 3 * 2 * 24 * 2);
+    EXPECT_EQ(high[2].substr(0, high[2].find('\t')), "2000 048 2 1 5 2 07 01");
+    DeallocRunArrays();
+
+    scenario::ScenRec z = Zanto({20.0f, 30.0f}, {75.0f}, {50.0f});
+    model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+    EXPECT_FALSE(fs::exists("fort.7292"));
+    model_year(z, VehClass::TAXI, 2015, 2020, {kAtwcPetrol});
+    model_year(z, VehClass::TAXI, 2016, 2020, {kAtwcPetrol});  // a second step: no second title
+    l = lines_of("fort.7292");
+    ASSERT_GT(l.size(), 2u);
+    EXPECT_EQ(l[0], "Dumping E_ALLCF components from ExhCF");
+    EXPECT_EQ(l[1], "ID (MY IV Tg ITp ISp IRH IP IM TIx IR)\tTmpr\tSpd\tRH\tAC\tAlt\tLoad\tFuel\tHiIdle\tAC_Off\tAllCF");
+    EXPECT_EQ(l.size(), 2u + 2 * (3 * 5 * 2 * 3));
+    EXPECT_EQ(l[2].substr(0, l[2].find('\t')), "2015 02 035 1 01 1 1 1 1 1");
+    std::size_t titles = 0;
+    for (const std::string& s : l) titles += s.rfind("Dumping", 0) == 0;
+    EXPECT_EQ(titles, 1u);
+    high = lines_of("fort.7293");
+    EXPECT_EQ(high[0], "Dumping ALLCF_HIGH components from ExhCF");
+    EXPECT_EQ(high[1], "ID (MY IV Tg ITp ISp IRH IP IM TIx IR)\tTmpr\tSpd\tRH\tFuel\tAllCF_High");
+    EXPECT_EQ(high.size(), 2u + 2 * (3 * 5 * 2 * 2));
+    // Each value field: the free form, or 0.
+    std::size_t fields = 0, pos = 0;
+    while ((pos = l[2].find('\t', pos)) != std::string::npos) ++fields, ++pos;
+    EXPECT_EQ(fields, 10u);
+    EXPECT_EQ(DumpValueText(0.0f), "0");
+    EXPECT_EQ(DumpValueText(1.5f), "1.500000");
+}
+
+}  // namespace
+}  // namespace zanto::engine
