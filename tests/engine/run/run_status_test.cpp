@@ -132,7 +132,6 @@ TEST_F(RunStatusTest, TheModelYearShownIsTheOneThatRanLastOrNone) {
         }
     }
     EXPECT_NE(text(engine::kCtlMYrText), "Model Year -1");
-
 }
 
 TEST_F(RunStatusTest, AScenarioTitleNeverSelectsAState) {
