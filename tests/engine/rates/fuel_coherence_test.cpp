@@ -7,6 +7,7 @@
 #include "engine/run/begin_steps.hpp"
 #include "engine/run/inv_acc.hpp"
 #include "engine/run/step_iterators.hpp"
+#include "engine/factors/speed_bins.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/pop_fixture.hpp"
 #include "engine/run_fixture.hpp"
@@ -38,7 +39,15 @@ std::string joined_lines(const std::vector<std::string>& lines) {
     return s;
 }
 
-class ExampleFuelCoherenceTest : public RunFixture, public ::testing::WithParamInterface<const char*> {};
+// The area averages of a run leave the area's speed fractions behind; the
+// other tests of this program start from none.
+class ExampleFuelCoherenceTest : public RunFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        engine::SPDFRAC_AVG().zero();
+        RunFixture::TearDown();
+    }
+};
 
 TEST_P(ExampleFuelCoherenceTest, ExampleRunsWithoutPopulationLackingAGroup) {
     const fs::path src = fs::path(ZANTO_SOURCE_DIR) / "examples" / GetParam();
@@ -55,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleFuelCoherenceTest,
 // The population build and the technology-fraction check of every model year
 // of every class in each calendar year 2000 to 2040 of a TALVEK scenario of
 // the territory; the emission steps are not needed for this.
-class LongRunFuelCoherenceTest : public PopFixture {};
+class LongRunFuelCoherenceTest : public PopFixture {
+protected:
+    void TearDown() override {
+        engine::SPDFRAC_AVG().zero();
+        PopFixture::TearDown();
+    }
+};
 
 TEST_F(LongRunFuelCoherenceTest, EveryCalendarYearFrom2000To2040) {
     scen.mode = scenario::kModeTalvek;
