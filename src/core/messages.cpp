@@ -44,9 +44,28 @@ std::string concat(std::initializer_list<std::string_view> parts) {
     return s;
 }
 
+// Calls `fn` with each line of a text: a line ends at CR LF, at a lone LF or
+// at a lone CR, and the line end itself is not part of the line (each channel
+// ends its lines in its own way).
+template <class Fn>
+void for_each_line(std::string_view text, Fn fn) {
+    while (true) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            fn(text);
+            return;
+        }
+        fn(text.substr(0, end));
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+}
+
 // The lines of one message on the console and in the log: "<kind> from
 // <routine>:" and the texts indented by two blanks; without a routine the
-// texts alone, the first after "ERROR: " for an error kind.
+// texts alone, the first after "ERROR: " for an error kind. A text of
+// several lines gives one line each; the lines after its first stand as the
+// text has them.
 template <class Emit>
 void message_lines(std::string_view kind, std::string_view routine,
                    std::span<const std::string_view> texts, Emit emit) {
@@ -54,13 +73,18 @@ void message_lines(std::string_view kind, std::string_view routine,
     bool first = true;
     if (!r.empty()) emit(concat({TrimRight(kind), " from ", r, ":"}));
     for (std::string_view t : texts) {
-        std::string_view body = take_text(t);
-        if (!r.empty())
-            emit(concat({"  ", body}));
-        else if (first && IsErrorKind(kind))
-            emit(concat({"ERROR: ", body}));
-        else
-            emit(std::string(body));
+        bool first_line = true;
+        for_each_line(take_text(t), [&](std::string_view line) {
+            if (!first_line)
+                emit(std::string(line));
+            else if (!r.empty())
+                emit(concat({"  ", line}));
+            else if (first && IsErrorKind(kind))
+                emit(concat({"ERROR: ", line}));
+            else
+                emit(std::string(line));
+            first_line = false;
+        });
         first = false;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/channels.hpp"
 #include "core/files.hpp"
 
+#include <algorithm>
 #include <thread>
 
 namespace zanto {
@@ -38,6 +39,10 @@ TEST_F(MessagesTest, ConsoleAndLogLinesHaveTheMessageLayout) {
         {"Info", "Rt", std::string("abc\0def", 7), {"Info from Rt:", "  abc"}},
         {"ERROR", "Rt", "", {"ERROR from Rt:", "  "}},
         {"Info", "", long_text, {std::string(1024, 'x')}},
+        // A text of several lines: a line each, without the line breaks.
+        {"Info", "Check_Sum_Frac_Fuel", "WARNING: Diesel population without tech frac\r\n  Veh=1 MYr=1996",
+         {"Info from Check_Sum_Frac_Fuel:", "  WARNING: Diesel population without tech frac", "  Veh=1 MYr=1996"}},
+        {"ERROR", "", "first\nsecond\rthird\r\n\r\nfifth", {"ERROR: first", "second", "third", "", "fifth"}},
     };
     const auto log = open_file_log();
     std::vector<std::string> expected_log = {"Begin log file 2019/12/18 10:30:05"};
@@ -51,6 +56,34 @@ TEST_F(MessagesTest, ConsoleAndLogLinesHaveTheMessageLayout) {
         // Each message is flushed: the file is complete at once.
         EXPECT_EQ(file_lines(log), expected_log);
     }
+}
+
+TEST_F(MessagesTest, LinesOfTheLogEndWithThePlatformsLineEndOnly) {
+    const auto file_log = open_file_log();
+    WarningMsg("Check_Tech_Fracs",
+               "Exhaust tech group fractions sum to 99.9 for 2010 model year and vehicle class 1\r\n"
+               "Normalizing total to sum to 100.00",
+               true);
+    for (const auto& path : {file_log}) {
+        const std::string bytes = test::read_file(path);
+        ASSERT_NE(bytes.find("Normalizing total"), std::string::npos) << path;
+        const auto cr = std::count(bytes.begin(), bytes.end(), '\r');
+#if defined(_WIN32)
+        const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
+        std::size_t crlf = 0;
+        for (std::size_t i = 0; (i = bytes.find("\r\n", i)) != std::string::npos; i += 2) ++crlf;
+        EXPECT_EQ(cr, lf) << path;
+        EXPECT_EQ(static_cast<long>(crlf), static_cast<long>(lf)) << path;
+#else
+        EXPECT_EQ(cr, 0) << path;
+#endif
+        EXPECT_EQ(test::tail(file_lines(path), 3),
+                  (std::vector<std::string>{"Warning from Check_Tech_Fracs:",
+                                            "  Exhaust tech group fractions sum to 99.9 for 2010 model year and "
+                                            "vehicle class 1",
+                                            "Normalizing total to sum to 100.00"}));
+    }
+    for (const std::string& line : console()) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
 }
 
 TEST_F(MessagesTest, FileErrorsReadAlikeUnderTheCallersName) {

@@ -5,6 +5,7 @@
 #include "data/defaults/fills.hpp"
 #include "data/defaults/pop_base.hpp"
 #include "data/step_trace.hpp"
+#include "data/tg_fractions.hpp"
 #include "table_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,32 @@ bool bits_equal(const float* a, const float* b, std::size_t n) {
     return true;
 }
 
+// Fuel coherence with the exhaust fractions: in every base data year a class,
+// model year and fuel holds vehicles only where the exhaust row of that class
+// and model year holds a group of the fuel (model years before the table take
+// its first row).
+test::Faults check_pop_fuel_coherence(const PopBaseTable& t, const TgFracTable& exh) {
+    test::Faults f;
+    const char letters[] = {'G', 'D', 'L'};
+    for (int y = kFirstYear; y < kFirstYear + 15; ++y)
+        for (int c = 1; c <= 21; ++c)
+            for (int fu = 1; fu <= 3; ++fu) {
+                const float* col = &t(1, index_from<VehClass>(c), index_from<Fuel>(fu), y, kTerritorySubArea);
+                for (int a = 1; a <= kAgeCount; ++a) {
+                    if (col[a - 1] == 0.0f) continue;
+                    const int my = std::clamp(y - a + 1, 1965, 2040);
+                    bool found = false;
+                    for (int g = 1; g <= kTechGroupCount && !found; ++g)
+                        found = exh(g, my, index_from<VehClass>(c)) > 0.0f &&
+                                TG_FUEL_LETTER(TgKind::Exhaust, g) == letters[fu - 1];
+                    if (!found)
+                        f.push_back("class " + std::to_string(c) + " fuel " + std::to_string(fu) + " year " +
+                                    std::to_string(y) + " age " + std::to_string(a) + ": vehicles without a group");
+                }
+            }
+    return f;
+}
+
 // Fills the whole array with markers: NaN, -0.0, infinities and counts.
 void fill_markers(PopBaseTable& t) {
     const float marks[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, std::numeric_limits<float>::infinity(),
@@ -339,4 +366,27 @@ TEST(PopBase, AreaResetWritesItsSliceAndNothingElse) {
             EXPECT_TRUE(std::all_of(t.data() + first, t.data() + last, is_pos_zero)) << sa;
     }
     t.zero();
+}
+
+TEST(PopBase, VehiclesOnlyWhereTheExhaustFractionsHaveAGroupOfTheirFuel) {
+    Load_PopBase_Defaults();
+    Load_Exh_TG_Fracs();
+    const PopBaseTable& t = POP_BASE();
+    const test::Faults f = check_pop_fuel_coherence(t, EXH_TG_FRAC());
+    EXPECT_TRUE(f.empty()) << joined(f);
+
+    // One vehicle moved within its column to a model year without a group of
+    // its fuel: petrol buses of 2012, diesel cars of 2006, diesel taxis of 1997.
+    struct Probe {
+        int cls, fuel, year, to;  // age 1..45
+    };
+    for (const Probe& p : {Probe{10, 1, 2016, 5}, Probe{1, 2, 2016, 11}, Probe{2, 2, 2005, 9}}) {
+        PopBaseTable probe = t;
+        float* c = &probe(1, index_from<VehClass>(p.cls), index_from<Fuel>(p.fuel), p.year, kTerritorySubArea);
+        const auto from = std::max_element(c, c + kAgeCount);
+        *from -= 1.0f;
+        c[p.to - 1] += 1.0f;
+        EXPECT_FALSE(check_pop_fuel_coherence(probe, EXH_TG_FRAC()).empty())
+            << "class " << p.cls << " fuel " << p.fuel << " age " << p.to;
+    }
 }

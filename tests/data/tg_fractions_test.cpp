@@ -29,6 +29,13 @@ TEST(TgFractions, CheckerCatchesRowsInTheWrongPlace) {
         for (int g = 1; g <= kTechGroupCount; ++g) std::swap(swapped(g, y, VehClass::PC), swapped(g, y, VehClass::MC));
     EXPECT_FALSE(test::check_exh_tg_frac(swapped).empty());
 
+    // A group's share moved past the end of its span (PC group 1 ends with
+    // 1991) and a group missing from the first year of its span.
+    TgFracTable late = EXH_TG_FRAC();
+    late(1, 1992, VehClass::PC) = late(8, 1992, VehClass::PC);
+    late(8, 1992, VehClass::PC) = 0.0f;
+    EXPECT_FALSE(test::check_exh_tg_frac(late).empty());
+
     TgFracTable shifted = EXH_TG_FRAC();
     for (int g = 1; g <= kTechGroupCount; ++g) shifted(g, 2012, VehClass::PC) = EXH_TG_FRAC()(g, 2011, VehClass::PC);
     EXPECT_FALSE(test::check_exh_tg_frac(shifted).empty());

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 
@@ -142,9 +144,13 @@ TEST_F(WISReaderTest, BadSpeedFractionsFailTheReadOnTheWindowThread) {
     const auto temp = data::TEMP_PROFILE();
     const std::string bad = Item(7, "        Applies-To Vehicle LGV3\n" + kTerritory, 18, 24, 1, 0.05f);
     EXPECT_FALSE(Read(kHeader + Block(Item(1, kJuly, 24, 1, 1, 20.0f) + bad)));
-    EXPECT_EQ(Reported().rfind("  ERROR: Invalid Speed Frac Data For Veh 3 at Hr 1. \n  Values Do Not Sum to 1 "
-                               "(Range = 0.99 to 1.01).\n  Sum is 0.9", 0),
-              0u);
+    // The message's three lines, each a console line of its own.
+    const auto lines = console();
+    const auto head = std::find(lines.begin(), lines.end(), "ERROR from Read_ScenProgData:");
+    ASSERT_GE(lines.end() - head, 4);
+    EXPECT_EQ(head[1], "  ERROR: Invalid Speed Frac Data For Veh 3 at Hr 1. ");
+    EXPECT_EQ(head[2], "  Values Do Not Sum to 1 (Range = 0.99 to 1.01).");
+    EXPECT_EQ(head[3].rfind("  Sum is 0.9", 0), 0u);
     EXPECT_FALSE(FatalErrorHappened());
     EXPECT_TRUE(bit_equal(speed, engine::SPDFRAC_SUB()));
     EXPECT_TRUE(bit_equal(temp, data::TEMP_PROFILE()));

@@ -251,8 +251,11 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
         if (pf >= 1 && pf <= 3)
             for (int k = 0; k < lists.count(pf); ++k) sd += row[lists.at(pf, k) - 1];
         if (sd > 1.0e-6f && a >= 1 && a <= kAgeCount && pf >= 1 && pf <= 3) {
+            // The part of the fuel's vehicles that leaves: all of them when
+            // the programme's groups are all of the fuel's groups and r is 1,
+            // without a rounding rest (and never below none).
             float& x = Pn(a, fuel_of(pf));
-            x = x - r * x * sp / sd;
+            x = std::max(0.0f, x * (1.0f - r * (sp / sd)));
         }
         for_listed(prog.groups, prog.slot_count, v, [&](int t) { row[t - 1] *= 1.0f - r; });
         float total = 0.0f;

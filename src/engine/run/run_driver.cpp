@@ -212,7 +212,8 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
     }
     PostEventValRun(405, &scen, pos, scenario::LogScen);
     ClearCurScen();
-    DeallocRunArrays();
+    // The work arrays stay for the next scenario of the file, which keeps
+    // those of its shape; the end of the file (or a stop) frees them.
     return allocated;
 }
 

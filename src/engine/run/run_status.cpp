@@ -131,11 +131,19 @@ void hide_progress(Page& pg) {
     for (int c : {kCtlClassText, kCtlMYrText, kCtlMYrBar, kCtlClassBar}) pg.show(c, false);
 }
 
+// The caption of the model-year bar: the model year, or nothing for a
+// position that has none (before the model years of a calendar year, between
+// scenarios).
+std::string myr_caption(int model_year) {
+    if (model_year < kFirstModelYear || model_year > kLastModelYear) return {};
+    return "Model Year " + num(model_year);
+}
+
 void setup_myr_bar(Page& pg, const scenario::ScenRec& scen, const RunPosition& pos) {
     int lo = 0, hi = 0, n = 0;
     scenario::Get_MYr_Range_ForCYr(scen.myr, pos.cal_year, lo, hi, n);
     pg.bar(kCtlMYrBar, lo - 1, hi, lo - 1);
-    pg.text(kCtlMYrText, "Model Year " + num(lo));
+    pg.text(kCtlMYrText, n > 0 ? myr_caption(lo) : std::string());
 }
 
 void setup_class_bar(Page& pg, const scenario::ScenRec& scen) {
@@ -156,7 +164,7 @@ void show_closing(Page& pg, bool stopped) {
     const std::string_view line = stopped ? kRunStoppedLine : kRunCompleteLine;
     const std::string old = pg.view.texts.count(kCtlMYrText) ? pg.view.texts[kCtlMYrText] : "ProgressTxtMYR";
     std::string text;
-    if (old.compare(0, 8, "Progress") == 0)
+    if (old.compare(0, 8, "Progress") == 0 || IsBlank(old))
         text = std::string(line);
     else
         text = trimmed(old) + std::string(kCrLf) + std::string(line) + std::string(kCrLf) + elapsed;
@@ -181,7 +189,7 @@ void progress(Page& pg, const scenario::ScenRec& scen, const RunPosition& pos) {
         write_description(pg, scen, pos);
     } else {
         pg.text(kCtlClassText, "Vehicle Class " + num(pos.veh_class) + ": " + std::string(class_code(pos.veh_class)));
-        pg.text(kCtlMYrText, "Model Year " + num(pos.model_year));
+        pg.text(kCtlMYrText, myr_caption(pos.model_year));
         pg.title(trimmed(int_field(pos.model_year, 4) + " " + int_field(pos.veh_class, 2) + " " +
                          int_field(pos.area_index, 2) + " " + int_field(pos.scenario, 2)));
         if (!pg.progress_shown) {
@@ -240,7 +248,7 @@ void ConsoleStatusSink::set_text(int control, std::string_view text) {
     } else if (state_ == RunState::Progress && control == kCtlClassText) {
         class_text_ = std::string(text);
     } else if (state_ == RunState::Progress && control == kCtlMYrText) {
-        pending_progress_ = class_text_ + ", " + std::string(text);
+        pending_progress_ = text.empty() ? class_text_ : class_text_ + ", " + std::string(text);
     } else {
         return;
     }

@@ -10,13 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace zanto::engine {
 
 namespace {
 
 float* default_allocator(std::size_t count, std::string_view) {
-    return new (std::nothrow) float[count]();  // zeroed: an array no step has written reads 0
+    return static_cast<float*>(std::calloc(count, sizeof(float)));
 }
 
 RunArrayAllocator g_allocator = default_allocator;
@@ -26,8 +27,12 @@ const RunArray* g_failed = nullptr;
 
 using E = RunArray::Extent;
 
+// The arrays the scenario in hand has asked for.
+std::vector<const RunArray*> g_wanted;
+
 // Allocates one array; false (and remembers it) when it cannot be had.
 bool alloc(RunArray& a, std::initializer_list<E> extents) {
+    g_wanted.push_back(&a);
     if (a.allocate(extents)) return true;
     g_failed = &a;
     return false;
@@ -99,7 +104,26 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
 
 }  // namespace
 
+void RunArrayFree::operator()(float* p) const noexcept {
+    if (system) std::free(p);
+    else delete[] p;
+}
+
+bool RunArray::same_shape(std::initializer_list<Extent> extents) const noexcept {
+    if (!data_ || static_cast<int>(extents.size()) != rank_) return false;
+    std::size_t d = 0;
+    for (const Extent& e : extents) {
+        const Extent& mine = ext_[d++];
+        if (mine.lo != e.lo || mine.count != e.count) return false;
+    }
+    return true;
+}
+
 bool RunArray::allocate(std::initializer_list<Extent> extents) {
+    if (same_shape(extents)) {
+        zero();
+        return true;
+    }
     release();
     std::size_t n = 1;
     int d = 0;
@@ -109,13 +133,16 @@ bool RunArray::allocate(std::initializer_list<Extent> extents) {
     }
     rank_ = d;
     // An array with an empty dimension still counts as allocated.
+    const bool system = g_allocator == default_allocator;
     float* p = g_allocator(std::max<std::size_t>(n, 1), name_);
     if (!p) {
         rank_ = 0;
         return false;
     }
-    data_.reset(p);
+    data_ = std::unique_ptr<float[], RunArrayFree>(p, RunArrayFree{system});
     size_ = n;
+    clean_ = system;
+    zero();
     return true;
 }
 
@@ -167,6 +194,22 @@ RunArrays& RUN_ARRAYS() {
 
 bool AllocRunArrays(const scenario::ScenRec& scen) {
     g_failed = nullptr;
+    g_wanted.clear();
+    // Arrays of the previous scenario that this one does not use go first,
+    // so that the two sets are never held together.
+    const auto keeps = [](const scenario::ScenRec& s, const RunArray* a) {
+        RunArrays& r = RUN_ARRAYS();
+        const bool zanto = scenario::IsZantoMode(s);
+        const bool quilmard = scenario::IsQuilmardMode(s);
+        if (a == &r.ALLCF) return !zanto;
+        if (a == &r.E_ALLCF) return zanto;
+        if (a->name().substr(0, 3) == "QM_") return quilmard;
+        if (a->name().substr(0, 3) == "ZN_") return zanto;
+        return true;
+    };
+    for (RunArray* a : RUN_ARRAYS().all())
+        if (!keeps(scen, a)) a->release();
+    Free_AC_Offset();
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
@@ -176,7 +219,13 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     } else if (ok && scenario::IsZantoMode(scen)) {
         ok = alloc_zanto(scen);
     }
-    if (ok) return true;
+    if (ok) {
+        // What the scenario does not ask for (the rate reports' arrays of a
+        // ZANTO scenario without them) is not kept either.
+        for (RunArray* a : RUN_ARRAYS().all())
+            if (std::find(g_wanted.begin(), g_wanted.end(), a) == g_wanted.end()) a->release();
+        return true;
+    }
     const std::string array(g_failed ? g_failed->name() : std::string_view("?"));
     DeallocRunArrays();
     ErrorMsg("AllocRunArrays", "Not enough memory for the work array " + array + " of scenario " +

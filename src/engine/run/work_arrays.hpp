@@ -1,9 +1,11 @@
 // The run work arrays: program-wide single-precision arrays whose shapes
 // depend on the scenario type and, for ZANTO scenarios, on the lengths of the
-// speed, temperature and humidity lists. Allocated at the start of each
-// scenario, freed at its end, on a stop, at the end of an input file and at
-// program close. The rate, correction-factor, inventory and detailed-type
-// steps fill and read them.
+// speed, temperature and humidity lists. Got at the start of each scenario:
+// an array of the same shape as the previous scenario's is kept (cleared
+// where it was written), one the scenario does not use is freed, the others
+// are allocated. Freed on a stop, at the end of an input file and at program
+// close. The rate, correction-factor, inventory and detailed-type steps fill
+// and read them.
 #pragma once
 
 #include "scenario/scen_rec.hpp"
@@ -14,6 +16,13 @@
 #include <string_view>
 
 namespace zanto::engine {
+
+// How a run work array's storage is given back: to the system (the default
+// allocator's calloc) or with delete[] (an allocator put in by a test).
+struct RunArrayFree {
+    bool system = false;
+    void operator()(float* p) const noexcept;
+};
 
 // One run work array: up to seven dimensions with declared lower bounds,
 // first index fastest, shaped when it is allocated. Either allocated with
@@ -37,8 +46,11 @@ public:
     int rank() const noexcept { return rank_; }
     const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
 
-    // Gives the array its shape and storage (all 0 with the default storage); false when the
-    // storage cannot be had, the array then stays unallocated.
+    // Gives the array its shape and storage; false when the storage cannot
+    // be had, the array then stays unallocated. An array that has the shape
+    // already keeps its storage and is cleared; fresh storage of the default
+    // allocator comes zeroed from the system (its pages untouched until
+    // written), other fresh storage is cleared.
     bool allocate(std::initializer_list<Extent> extents);
     void release() noexcept;
     // Sets every element to 0; nothing when not allocated. An array that
@@ -66,8 +78,10 @@ public:
 private:
     std::size_t offset(std::initializer_list<int> idx) const noexcept;
 
+    bool same_shape(std::initializer_list<Extent> extents) const noexcept;
+
     std::string_view name_;
-    std::unique_ptr<float[]> data_;
+    std::unique_ptr<float[], RunArrayFree> data_;
     std::size_t size_ = 0;
     int rank_ = 0;
     std::array<Extent, kMaxRank> ext_{};
@@ -125,8 +139,9 @@ void DeallocRunArrays() noexcept;
 // Bytes held by the run work arrays now.
 std::size_t RunArraysBytes() noexcept;
 
-// How run work arrays get their storage: the default takes it from the free
-// store and gives null when there is none. Tests put in one that fails.
+// How run work arrays get their storage: the default takes zeroed storage
+// from the system and gives null when there is none. Tests put in one that
+// fails (theirs is taken with new[] and given back with delete[]).
 using RunArrayAllocator = float* (*)(std::size_t count, std::string_view name);
 void SetRunArrayAllocator(RunArrayAllocator allocator) noexcept;
 

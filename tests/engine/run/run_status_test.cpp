@@ -113,6 +113,27 @@ TEST_F(RunStatusTest, ReadyRunningProgressFinished) {
                                                    RunState::Progress, RunState::Finished}));
 }
 
+TEST_F(RunStatusTest, TheModelYearShownIsTheOneThatRanLastOrNone) {
+    // Scenario 1 runs model years 2019 and 2020 of class 1; then scenario 2
+    // starts (no calendar year yet) and its class begins (no model year yet).
+    engine::ShowRunStatus(RunState::Running, RunPosition{});
+    for (int my : {2019, 2019, 2019, 2020, 2020}) engine::ShowRunStatus(scen, at_model_year(1, my));
+    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020");
+    RunPosition next;
+    next.scenario = 2;
+    engine::ShowRunStatus(scen, next);
+    EXPECT_EQ(text(engine::kCtlMYrText), "");
+    RunPosition cls = at_model_year(2, -1);
+    engine::ShowRunStatus(scen, cls);
+    engine::ShowRunStatus(scen, cls);
+    for (const auto& [control, t] : sink->texts) {
+        if (control == engine::kCtlMYrText) {
+            EXPECT_EQ(t.find("2041"), std::string::npos) << t;
+        }
+    }
+    EXPECT_NE(text(engine::kCtlMYrText), "Model Year -1");
+}
+
 TEST_F(RunStatusTest, AScenarioTitleNeverSelectsAState) {
     RunPosition pos;
     pos.scenario = 1;

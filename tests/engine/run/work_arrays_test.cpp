@@ -99,6 +99,44 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
     }
 }
 
+TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRest) {
+    // A QUILMARD scenario, then a TALVEK one (no QUILMARD arrays), then a
+    // ZANTO one whose list lengths shape its arrays, then one with other
+    // lengths.
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
+    engine::RunArray& ber = RUN_ARRAYS().TG_BER_WORK;
+    const float* storage = ber.data();
+    ber(3, 1, 1, 1, 0) = 4.0f;
+    RUN_ARRAYS().AGE_WORK_B(1, 1, 1) = 6.0f;
+
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
+    EXPECT_EQ(ber.data(), storage);  // kept, not allocated again
+    EXPECT_EQ(ber(3, 1, 1, 1, 0), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 0.0f);  // a new scenario starts from zeros
+    EXPECT_FALSE(RUN_ARRAYS().QM_CY_A.allocated());
+    EXPECT_TRUE(RUN_ARRAYS().EXH_CF_WORK.allocated());
+
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 1, 1)));
+    EXPECT_FALSE(RUN_ARRAYS().EXH_CF_WORK.allocated());
+    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.extent(1).count, 1);
+    RUN_ARRAYS().ZN_RATE_A(1, 1, 1, 1, 1, 1) = 9.0f;
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 3, 1)));
+    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.extent(1).count, 3);
+    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A(1, 1, 1, 1, 1, 1), 0.0f);
+    for (std::size_t i = 0; i < RUN_ARRAYS().ZN_RATE_A.size(); ++i) ASSERT_EQ(RUN_ARRAYS().ZN_RATE_A.data()[i], 0.0f);
+
+    // Arrays of an allocator that gives unset storage are cleared as well.
+    engine::DeallocRunArrays();
+    engine::SetRunArrayAllocator([](std::size_t n, std::string_view) -> float* {
+        float* p = new float[n];
+        for (std::size_t i = 0; i < n; ++i) p[i] = 1.0f;
+        return p;
+    });
+    ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
+    EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(45, 11, 10, 10, 26, 3), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 0.0f);
+}
+
 TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
     engine::RunArray& a = RUN_ARRAYS().TG_BER_NO_IM;  // 45 x 11 x 10 x 10 x 0:3

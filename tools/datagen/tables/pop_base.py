@@ -30,12 +30,21 @@ year:
 Columns are rounded to whole vehicles by largest remainder so that every
 total holds exactly; a last pass moves single vehicles at the old end of a
 few columns so that exactly 8,289 of the 15,750 stored values are zero.
+
+The fleet is coherent by fuel with the built-in exhaust fractions: a class,
+model year and fuel holds vehicles only where the exhaust row of that class
+and model year has a group of that fuel (a cohort of a model year without
+such a group is never registered; the 2002 cohorts also fit the 2003
+columns, which repeat them one model year on). The 2016 columns, from which
+every forecast starts, also keep the old model years that a forecast's
+oldest age meets (see fill_forecast_tails).
 """
 
 import math
 import random
 
 from gentable import f32, offsets
+from tables.tg_fractions import EXH_GROUP_FUEL, exhaust_rows
 
 SEED = 4343
 AGES = 45
@@ -126,8 +135,8 @@ MODELS = {
     (PV4, PETROL): (14.0, 2.9, 0.02, 1980, None),
     (PV5, PETROL): (13.0, 2.9, -0.08, 1982, None),
     (PC, DIESEL): (15.0, 3.0, -0.06, 1976, None),
-    (TAXI, DIESEL): (8.0, 2.6, 0.0, 1984, 2000),
-    (LGV3, DIESEL): (14.5, 2.9, -0.03, 1972, None),
+    (TAXI, DIESEL): (12.0, 2.6, 0.0, 1980, 1996),
+    (LGV3, DIESEL): (26.0, 2.9, -0.03, 1968, None),
     (LGV4, DIESEL): (15.0, 3.0, 0.03, 1968, None),
     (LGV6, DIESEL): (16.0, 2.9, 0.02, 1966, None),
     (HGV7, DIESEL): (18.0, 2.8, 0.01, 1964, None),
@@ -140,8 +149,8 @@ MODELS = {
     (NFB8, DIESEL): (18.0, 3.1, 0.02, 1968, None),
     (FBSD, DIESEL): (17.0, 3.4, 0.0, 1974, None),
     (FBDD, DIESEL): (18.0, 3.4, 0.01, 1972, None),
-    (PLB, LPG): (14.0, 2.8, 0.18, 2000, None),
-    (PV5, LPG): (13.0, 2.9, 0.25, 2000, None),
+    (PLB, LPG): (14.0, 2.8, 0.18, 2001, None),
+    (PV5, LPG): (13.0, 2.9, 0.25, 2001, None),
 }
 PC_PETROL_LIFE = (18.0, 3.1)
 TAXI_LPG_LIFE = (16.0, 3.0)
@@ -153,6 +162,17 @@ FIRST_YEAR_SHARE = 0.85  # share of a model year's vehicles registered in its ow
 PETROL_PV4_2004 = 170.0
 PETROL_PV5_2004 = 21.0
 PETROL_TAXI = {2015: [2, 1] + [0] * 43, 2016: [7, 2, 1] + [0] * 42}
+
+
+FUEL_LETTER = {PETROL: "G", DIESEL: "D", LPG: "L"}
+_EXH_ROWS = exhaust_rows()
+
+
+def has_fuel(cls, fuel, my):
+    """True where the exhaust row of the class and model year holds a group
+    of the fuel (model years before the table take its first row)."""
+    row = _EXH_ROWS.get((cls, min(max(my, 1965), 2040)), {})
+    return any(EXH_GROUP_FUEL[g] == FUEL_LETTER[fuel] for g in row)
 
 
 def log_surv(age, life, shape):
@@ -175,7 +195,7 @@ def largest_remainder(values, total):
     scaled = [v * total / s for v in values] if s > 0 else [0.0] * len(values)
     base = [int(math.floor(v)) for v in scaled]
     left = total - sum(base)
-    order = sorted(range(len(values)), key=lambda i: (-(scaled[i] - base[i]), i))
+    order = sorted((i for i in range(len(values)) if scaled[i] > 0), key=lambda i: (-(scaled[i] - base[i]), i))
     for i in order[:left]:
         base[i] += 1
     assert sum(base) == total
@@ -262,20 +282,27 @@ def forward_class(rng, key, targets):
     model = Cohorts(life, shape)
     start, end = min(targets), max(targets)
     # Registrations up to the first year: a trend with yearly noise.
+    cls, fuel = key
     stock = {}
     for my in range(first_my, start + 1):
-        if last_my is not None and my > last_my:
+        if (last_my is not None and my > last_my) or not has_fuel(cls, fuel, my):
+            continue
+        # The 2003 columns repeat those of 2002 one model year later: a
+        # cohort of 2002 must fit both.
+        if start == 2002 and not has_fuel(cls, fuel, my + 1):
             continue
         n = math.exp(growth * (my - start)) * (1.0 + rng.uniform(-0.15, 0.15))
         stock[my] = n * surv(start - my + 1, life, shape)
     scale = targets[start] / sum(stock.values())
     stock = {my: v * scale for my, v in stock.items()}
-    trend = stock[start] / FIRST_YEAR_SHARE if start in stock else 0.0
+    # Registrations of the first year; a class that had none then (no group
+    # of its fuel in that model year) starts from its replacement rate.
+    trend = stock[start] / FIRST_YEAR_SHARE if start in stock else targets[start] / life
     cols = {start: model.column(stock, start)}
     for y in range(start + 1, end + 1):
         stock = model.step(stock, y)
         target = targets[y]
-        if last_my is None or y <= last_my:
+        if (last_my is None or y <= last_my) and has_fuel(cls, fuel, y):
             # Half of what the total asks for and half the trend: the rest
             # comes from scrapping a little faster or slower.
             trend *= math.exp(growth)
@@ -403,7 +430,8 @@ def build(rng):
     out[(TAXI, LPG, 2016)] = list(TAXI_LPG_2016)
     for y in (2015, 2016):
         out[(TAXI, PETROL, y)] = list(PETROL_TAXI[y])
-    fit_zero_count(out)
+    fill_forecast_tails(out)
+    fit_zero_count(out, skip_year=2016)
     for (cls, fuel, y) in list(out):
         if y == 2002:
             out[(cls, fuel, 2003)] = list(out[(cls, fuel, 2002)])
@@ -429,10 +457,65 @@ def last_nonzero(col):
     return max(i for i, v in enumerate(col) if v)
 
 
-def fit_zero_count(out):
+# In a run from calendar year 2010 on the two oldest model years of the loop
+# both take the vehicles of age 45, and the forecast rewrites the fractions of
+# each model year from its own vehicles while they are on the road. So the
+# vehicles of age 45 of a forecast year (model year m + 1) find groups of
+# their fuel in the fractions of model year m only where model year m had
+# vehicles of that fuel in 2016 (from model year 1975, the oldest the forecast
+# rewrites) and its exhaust row has the fuel. (The old diesel commercial
+# vehicles leave the fleet in 2017 to 2019, long before.)
+FIRST_REWRITTEN_MY = 1975
+FORECAST_END = 2040
+
+
+def tail_allowed(col16, cls, fuel, my):
+    """May model year `my` hold vehicles of the fuel at age 45 of a forecast
+    year, given the 2016 column?"""
+    if fuel == DIESEL and LGV3 <= cls <= NFB8 or (cls, fuel) == (TAXI, DIESEL):
+        return True  # retired by the phase-out of old diesel commercial vehicles first
+    older = my - 1
+    if not has_fuel(cls, fuel, older):
+        return False
+    if older < FIRST_REWRITTEN_MY:
+        return True
+    return col16[2016 - older] > 0
+
+
+def fill_forecast_tails(out):
+    """Makes the old model years of the 2016 columns meet the rule above.
+    Past the last model year without a group of the fuel the vehicles go to
+    the column's youngest age (their class and fuel scrapped them before
+    2016); otherwise every model year from the oldest the forecast rewrites
+    up to the youngest old one with vehicles gets at least one vehicle (taken
+    from the column's largest age)."""
+    last_old = FORECAST_END - AGES + 1
+    for (cls, fuel, y), col in out.items():
+        if y != 2016 or (fuel == DIESEL and LGV3 <= cls <= NFB8) or (cls, fuel) == (TAXI, DIESEL):
+            continue
+        breaks = [m for m in range(FIRST_REWRITTEN_MY - 1, last_old) if not has_fuel(cls, fuel, m)]
+        if breaks:
+            for my in range(breaks[-1] + 1, last_old + 1):
+                i = 2016 - my
+                if col[i]:
+                    young = next(k for k in range(AGES) if col[k] and k != i)
+                    col[young] += col[i]
+                    col[i] = 0
+            continue
+        held = [m for m in range(FIRST_REWRITTEN_MY + 1, last_old + 1) if col[2016 - m]]
+        if not held:
+            continue
+        for my in range(FIRST_REWRITTEN_MY, held[-1]):
+            if col[2016 - my] == 0:
+                top = max(range(AGES), key=lambda k: (col[k], -k))
+                col[top] -= 1
+                col[2016 - my] = 1
+
+
+def fit_zero_count(out, skip_year=None):
     """Moves single vehicles at the old end of columns until exactly
     ZERO_COUNT stored values are zero; every total stays as it was."""
-    keys = sorted(k for k in out if adjustable(k))
+    keys = sorted(k for k in out if adjustable(k) and k[2] != skip_year)
     z = zeros(out)
     turn = 0
     while z != ZERO_COUNT:
@@ -450,7 +533,7 @@ def fit_zero_count(out):
                 z += 1
             else:
                 # One vehicle more at the age after the oldest.
-                if last >= AGES - 2:
+                if last >= AGES - 2 or not has_fuel(key[0], key[1], key[2] - last - 1):
                     continue
                 top = max(range(AGES), key=lambda i: (col[i], -i))
                 if col[top] < 3:
@@ -501,6 +584,29 @@ def check(out):
         want = 6 if y <= 2003 else y - TAXI_LPG_FIRST_MY + 1
         assert last_nonzero(out[(TAXI, LPG, y)]) + 1 == want, y
     check_cohorts(out)
+    check_fuel_coherence(out)
+    check_age45(out)
+
+
+def check_age45(out):
+    """The vehicles of age 45 meet the exhaust row of the model year before
+    theirs: in the base data years from 2010, and in the forecast."""
+    for (cls, fuel, y), col in out.items():
+        if y >= 2010 and col[AGES - 1]:
+            assert has_fuel(cls, fuel, y - AGES), (cls, fuel, y)
+        if y == 2016:
+            for my in range(2016 - AGES + 1, FORECAST_END - AGES + 2):
+                if col[2016 - my]:
+                    assert tail_allowed(col, cls, fuel, my), (cls, fuel, my)
+
+
+def check_fuel_coherence(out):
+    """A class, model year and fuel holds vehicles only where its exhaust row
+    holds a group of that fuel."""
+    for (cls, fuel, y), col in out.items():
+        for a, v in enumerate(col, start=1):
+            if v:
+                assert has_fuel(cls, fuel, y - a + 1), (cls, fuel, y, a, v)
 
 
 def check_cohorts(out):
