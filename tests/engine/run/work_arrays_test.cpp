@@ -104,20 +104,20 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
     // ZANTO one whose list lengths shape its arrays, then one with other
     // lengths.
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
-    engine::RunArray& ber = RUN_ARRAYS().TG_BER_WORK;
+    engine::RunArray& ber = RUN_ARRAYS().TG_BER_PRE_IM;
     const float* storage = ber.data();
     ber(3, 1, 1, 1, 0) = 4.0f;
-    RUN_ARRAYS().AGE_WORK_B(1, 1, 1) = 6.0f;
+    RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
     EXPECT_EQ(ber.data(), storage);  // kept, not allocated again
     EXPECT_EQ(ber(3, 1, 1, 1, 0), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 0.0f);  // a new scenario starts from zeros
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);  // a new scenario starts from zeros
     EXPECT_FALSE(RUN_ARRAYS().QM_CY_A.allocated());
-    EXPECT_TRUE(RUN_ARRAYS().EXH_CF_WORK.allocated());
+    EXPECT_TRUE(RUN_ARRAYS().ALLCF.allocated());
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 1, 1)));
-    EXPECT_FALSE(RUN_ARRAYS().EXH_CF_WORK.allocated());
+    EXPECT_FALSE(RUN_ARRAYS().ALLCF.allocated());
     EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.extent(1).count, 1);
     RUN_ARRAYS().ZN_RATE_A(1, 1, 1, 1, 1, 1) = 9.0f;
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 3, 1)));
@@ -133,8 +133,8 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
         return p;
     });
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    EXPECT_EQ(RUN_ARRAYS().EXH_CF_WORK(45, 11, 10, 10, 26, 3), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().AGE_WORK_B(1, 1, 1), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().ALLCF(45, 11, 10, 10, 26, 3), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);
 }
 
 TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
