@@ -530,6 +530,12 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
 
 }  // namespace
 
+// The slot dimension (0 the first) of the two result layouts:
+// (temperature, speed, humidity, pollutant, mode, slot, set) and
+// (age, pollutant, mode, slot, hour, set).
+constexpr int kZantoSlotDim = 5;
+constexpr int kHourlySlotDim = 3;
+
 std::string DumpValueText(float value) {
     if (value == 0.0f) return "0";
     return std::string(Trim(RealToTextF(value)));
@@ -573,6 +579,8 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             else CombineHourlyFast(st, ps, out);
         }
     }
+    // Only this slot was written: the model-year clearing need not go past it.
+    out.note_written_up_to(st.zanto ? kZantoSlotDim : kHourlySlotDim, st.slot);
 }
 
 }  // namespace zanto::engine

@@ -151,11 +151,39 @@ void RunArray::release() noexcept {
     size_ = 0;
     rank_ = 0;
     clean_ = false;
+    noted_ = false;
 }
 
 void RunArray::zero() noexcept {
-    if (data_ && !clean_) std::fill_n(data_.get(), size_, 0.0f);
+    if (data_ && !clean_) {
+        if (noted_) {
+            // Only indices lo..hi of the noted dimension: for every index of
+            // the dimensions after it, one run of the dimensions before it.
+            std::size_t inner = 1;
+            for (int d = 0; d < noted_dim_; ++d) inner *= static_cast<std::size_t>(ext_[static_cast<std::size_t>(d)].count);
+            const Extent& e = ext_[static_cast<std::size_t>(noted_dim_)];
+            const std::size_t used = static_cast<std::size_t>(std::clamp(noted_hi_ - e.lo + 1, 0, e.count));
+            const std::size_t block = inner * static_cast<std::size_t>(e.count);
+            for (std::size_t start = 0; block > 0 && start < size_; start += block)
+                std::fill_n(data_.get() + start, inner * used, 0.0f);
+        } else {
+            std::fill_n(data_.get(), size_, 0.0f);
+        }
+    }
     clean_ = data_ != nullptr;
+    noted_ = false;
+}
+
+void RunArray::note_written_up_to(int dim, int hi) noexcept {
+    if (dim < 0 || dim >= rank_) return;
+    if (noted_ && dim != noted_dim_) {
+        // Two writers noted different dimensions: clear everything.
+        noted_hi_ = ext_[static_cast<std::size_t>(noted_dim_)].lo + ext_[static_cast<std::size_t>(noted_dim_)].count - 1;
+        return;
+    }
+    noted_hi_ = noted_ ? std::max(noted_hi_, hi) : hi;
+    noted_dim_ = dim;
+    noted_ = true;
 }
 
 std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {

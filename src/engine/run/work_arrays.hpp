@@ -57,6 +57,10 @@ public:
     // nobody has written since it was last zeroed is not cleared again, so
     // the per-step clearing costs only where a step wrote.
     void zero() noexcept;
+    // A writer whose writes since the last clearing touched only indices up
+    // to `hi` of dimension `dim` (0 the first) says so; the next zero() then
+    // clears just that part. Without such a note zero() clears everything.
+    void note_written_up_to(int dim, int hi) noexcept;
 
     // Writable access marks the array as written.
     float* data() noexcept {
@@ -86,6 +90,10 @@ private:
     int rank_ = 0;
     std::array<Extent, kMaxRank> ext_{};
     bool clean_ = false;  // all elements 0 and not written since
+    // The part written since the last clearing, when a writer noted it.
+    bool noted_ = false;
+    int noted_dim_ = 0;
+    int noted_hi_ = 0;
 };
 
 // The run work arrays by name.

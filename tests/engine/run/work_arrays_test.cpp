@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 namespace zanto::test {
@@ -226,3 +227,46 @@ TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnly) {
 
 }  // namespace
 }  // namespace zanto::test
+
+namespace zanto {
+namespace {
+
+// A writer that notes the part it wrote has only that part cleared; any
+// other write clears everything.
+TEST(RunArrayClearing, NotedPartOrEverything) {
+    engine::RunArray a("NOTED");
+    ASSERT_TRUE(a.allocate({{1, 3}, {1, 4}, {0, 2}}));
+    const auto all_zero = [&] {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::as_const(a).data()[i] != 0.0f) return false;
+        return true;
+    };
+    // Written in indices 1..2 of the second dimension, noted: cleared.
+    for (int i = 1; i <= 3; ++i)
+        for (int k = 0; k <= 2; ++k) a(i, 1, k) = a(i, 2, k) = 1.0f;
+    a.note_written_up_to(1, 2);
+    a.zero();
+    EXPECT_TRUE(all_zero());
+    // The note lasts until the clearing only: a later write anywhere,
+    // without a note, is cleared in full.
+    a(3, 4, 2) = 5.0f;
+    a.zero();
+    EXPECT_TRUE(all_zero());
+    // Two notes keep the larger bound.
+    a(1, 1, 0) = 1.0f;
+    a(2, 3, 1) = 1.0f;
+    a.note_written_up_to(1, 1);
+    a.note_written_up_to(1, 3);
+    a.zero();
+    EXPECT_TRUE(all_zero());
+    // A noted clearing leaves the part past the bound as it was.
+    a(1, 4, 0) = 7.0f;
+    a(1, 1, 0) = 1.0f;
+    a.note_written_up_to(1, 1);
+    a.zero();
+    EXPECT_EQ(std::as_const(a)(1, 4, 0), 7.0f);
+    EXPECT_EQ(std::as_const(a)(1, 1, 0), 0.0f);
+}
+
+}  // namespace
+}  // namespace zanto
