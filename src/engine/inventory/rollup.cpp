@@ -6,7 +6,6 @@
 #include "engine/run/inv_acc.hpp"
 #include "engine/run/step_entries.hpp"
 
-#include <cassert>
 #include <cstddef>
 #include <string>
 
@@ -100,19 +99,24 @@ constexpr int kRUNEX = 1, kIDLEX = 2, kSTREX = 3, kTOTEX = 4, kHTSK = 5, kRUNLS 
               kRESTL = 9, kPDDRN = 10, kMDDRN = 11, kDIURN = 12, kTOTAL = 13, kPMTW = 14, kPMBW = 15;
 constexpr int kEvapFromList[] = {kHTSK, kRUNLS, kPDRST, kMDRST, kPDDRN, kMDDRN};
 
-// Step 4 on the emissions and NO2 of one (table, time) block.
-void derive_processes(float* e, float* n, int hc) {
+// Step 4 on the emissions and NO2 of one (table, time) block; `hc_ok` false
+// leaves out the cells of the HC slot (an HC choice outside 1..12, which the
+// scenario reader never lets through, would address cells outside the block).
+void derive_processes(float* e, float* n, int hc, bool hc_ok) {
     for (int s = 1; s <= 2; ++s) {
         for (int q : kEvapFromList) e[E(s, kTHC, q)] = e[E(s, kEvap, q)];
-        e[E(s, hc, kRESTL)] = e[E(s, hc, kPDRST)] + e[E(s, hc, kMDRST)];
-        e[E(s, hc, kDIURN)] = e[E(s, hc, kPDDRN)] + e[E(s, hc, kMDDRN)];
+        if (hc_ok) {
+            e[E(s, hc, kRESTL)] = e[E(s, hc, kPDRST)] + e[E(s, hc, kMDRST)];
+            e[E(s, hc, kDIURN)] = e[E(s, hc, kPDDRN)] + e[E(s, hc, kMDDRN)];
+        }
         for (int p = 1; p <= kFuelSlot; ++p) {
             if (p == kEvap) continue;
             e[E(s, p, kTOTEX)] = e[E(s, p, kRUNEX)] + e[E(s, p, kIDLEX)] + e[E(s, p, kSTREX)];
         }
         n[N(s, kTOTEX)] = n[N(s, kRUNEX)] + n[N(s, kIDLEX)] + n[N(s, kSTREX)];
-        e[E(s, hc, kTOTAL)] = e[E(s, hc, kTOTEX)] + e[E(s, hc, kDIURN)] + e[E(s, hc, kHTSK)] + e[E(s, hc, kRUNLS)] +
-                              e[E(s, hc, kRESTL)];
+        if (hc_ok)
+            e[E(s, hc, kTOTAL)] = e[E(s, hc, kTOTEX)] + e[E(s, hc, kDIURN)] + e[E(s, hc, kHTSK)] +
+                                  e[E(s, hc, kRUNLS)] + e[E(s, hc, kRESTL)];
         e[E(s, kPM, kTOTAL)] = e[E(s, kPM, kTOTEX)] + e[E(s, kPM, kPMTW)] + e[E(s, kPM, kPMBW)];
     }
 }
@@ -148,7 +152,7 @@ void derived_tables(const Member& m, float* v, std::uint8_t& mask) {
 }  // namespace
 
 void CompleteInvLevel(int level, int hc) {
-    assert(hc >= 1 && hc <= 12);
+    const bool hc_ok = hc >= 1 && hc <= kFuelSlot;
     const bool full = InvAccFullClearing();
     const Member members[] = {emissions(), no2(), speed_emissions(), activity(), speed_travel()};
     std::uint8_t masks[5];
@@ -166,7 +170,7 @@ void CompleteInvLevel(int level, int hc) {
     for (int tb = 1; tb <= 6; ++tb) {
         if ((derive & TableBit(tb)) == 0) continue;
         for (std::size_t t = 0; t < kTimes; ++t)
-            derive_processes(e + Member::at(kEmisBlock, tb, t, 0), n + Member::at(kNO2Block, tb, t, 0), hc);
+            derive_processes(e + Member::at(kEmisBlock, tb, t, 0), n + Member::at(kNO2Block, tb, t, 0), hc, hc_ok);
     }
     masks[0] |= derive;
     masks[1] |= derive;

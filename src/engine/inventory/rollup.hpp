@@ -17,7 +17,8 @@ namespace zanto::engine {
 // member (the population from hour 1), the derived processes with the
 // scenario's HC choice as pollutant slot, then GAS and TOT for time indices
 // 1..25. The HC choice is taken as it stands (the scenario reader admits
-// only 1, 8, 9 and 11).
+// only 1, 8, 9 and 11); one outside 1..12 gets no RESTL, DIURN or TOTAL of
+// its own.
 void CompleteInvLevel(int level, int hc_slot);
 
 }  // namespace zanto::engine

@@ -176,6 +176,18 @@ TEST_F(RollupTest, WholeDayIsTheSumOfTheHoursAndTheYearLevelIsCompletedInPlace) 
     EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kGAS, 25, 5), 0.0f);
 }
 
+// An HC choice the reader would refuse (0 in a blank scenario) forms the
+// other derived cells and writes nothing outside the level.
+TEST_F(RollupTest, HcChoiceOutsideTheSlotsFormsNoTotalOfItsOwn) {
+    scen.hc_mode = 0;
+    put(1, 1, 2, kRUNEX, kNCAT, 1, 1.0f);
+    put(1, 1, kEvap, kHTSK, kNCAT, 1, 2.0f);
+    engine::Rollup_Level(1, scen);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kTOT, 25, 1), 1.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kTHC, kHTSK, kNCAT, 1, 1), 2.0f);
+    for (int p = 1; p <= 12; ++p) EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, 1, 1), 0.0f) << p;
+}
+
 TEST_F(RollupTest, LevelsOutsideOneToFourAreRefused) {
     scen.hc_mode = kVOC;
     put(5, 1, 2, kRUNEX, kDSL, 1, 1.0f);
