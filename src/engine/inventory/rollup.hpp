@@ -2,7 +2,7 @@
 // the next (hours 1..24 only) and completed for its records (the whole day,
 // the derived processes, the derived tables GAS and TOT). The entries
 // Rollup_Level and Rollup_CY are declared with the run loops' step entries
-// (engine/run/step_entries.hpp); this header holds the pieces they share.
+// (engine/run/step_entries.hpp); this header holds what they share.
 //
 // Only the tables marked as written (InvAccRec::written) are visited, unless
 // full clearing is on; the results are the same either way, since a table
