@@ -10,6 +10,9 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
+#include <array>
+#include <cstdint>
+
 namespace zanto::engine {
 
 // Levels of InvAcc.
@@ -42,10 +45,42 @@ struct InvAccRec {
         speed_emissions;
     // Table x time x speed bin x level: vehicle-miles by speed bin.
     Table<float, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>, Dim<int, 1, 90>, Dim<int, 1, 5>> speed_travel;
+    // Tables written since the last clearing, one bit per table (bit tb - 1),
+    // by member and level (see InvMember). A table whose bit is clear holds 0
+    // in every element of that member and level. All set at program start.
+    std::array<std::uint8_t, 25> written = all_written();
+
+    static constexpr std::array<std::uint8_t, 25> all_written() {
+        std::array<std::uint8_t, 25> w{};
+        w.fill(0x3F);
+        return w;
+    }
 };
 InvAccRec& InvAcc();
 
-// Sets the slice of one level (1..5) of all five members to 0.
+// The members of a level, for the written-table marks.
+enum class InvMember : int { Emissions = 0, NO2 = 1, SpeedEmissions = 2, Activity = 3, SpeedTravel = 4 };
+inline constexpr std::uint8_t kAllTables = 0x3F;
+constexpr std::uint8_t TableBit(int table) noexcept { return static_cast<std::uint8_t>(1u << (table - 1)); }
+
+// The written-table mask of a member and level (1..5); every writer of InvAcc
+// marks the tables it writes so that the clearing and the roll-up can pass
+// over the rest.
+inline std::uint8_t& WrittenTables(InvMember m, int level) noexcept {
+    return InvAcc().written[static_cast<std::size_t>(static_cast<int>(m) * 5 + level - 1)];
+}
+inline void MarkWritten(InvMember m, int level, int table) noexcept { WrittenTables(m, level) |= TableBit(table); }
+// Marks every table of every member of a level as written (for writers that
+// fill a level wholesale).
+void MarkLevelWritten(int level) noexcept;
+
+// With full clearing on, the clearing and the roll-up work on every element
+// whatever the marks say (the results are the same; for comparisons).
+void SetInvAccFullClearing(bool full) noexcept;
+bool InvAccFullClearing() noexcept;
+
+// Sets the written tables of one level (1..5) of all five members to 0 (every
+// element with full clearing) and clears the level's marks.
 void ZeroAreaResults(int level);
 // Start of a calendar year: every allocated run work array but EV_RUNLS,
 // and for TALVEK the TOTAL stage of the period results.

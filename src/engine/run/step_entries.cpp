@@ -14,21 +14,6 @@ void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceSte
 void Print_Impacts(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Impacts", stage); }
 void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }
 
-void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos) {
-    if (!scenario::IsTalvekMode(scen)) return;
-    ZeroAreaResults(kLevelTechGroup);
-    TraceStep("Talvek_Ex_TG", pos.tg);
-}
-
-void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {
-    if (!scenario::IsTalvekMode(scen)) return;
-    ZeroAreaResults(kLevelTechGroup);
-    TraceStep("Talvek_Ev_TG", pos.tg);
-}
-
-void Rollup_Level(int level, ScenRec&) { TraceStep("Rollup_Level", level); }
-void Rollup_CY(int level, ScenRec&) { TraceStep("Rollup_CY", level); }
-
 // Traced as area index x 100 + time index.
 void Print_Talvek(ScenRec&, RunPosition& pos, int time_index) {
     TraceStep("Print_Talvek", pos.area_index * 100 + time_index);

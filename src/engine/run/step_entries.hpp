@@ -42,11 +42,14 @@ void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos);
 void Print_Rates(ScenRec& scen, RunPosition& pos);
 
 // ---- Inventory calculation ----
-// Return at once unless the scenario is TALVEK; then clear level 1 of InvAcc
-// before the group's inventory step.
+// The inventory step of one exhaust or evaporative technology group
+// (engine/inventory/talvek_tg.cpp); nothing unless the scenario is TALVEK.
 void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos);
 void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos);
-void Rollup_Level(int level, ScenRec& scen);
+// Adds hours 1..24 of level 1..4 of InvAcc into the level above (without the
+// activity and speed-bin values when add_activity is false) and completes the
+// level (engine/inventory/rollup.cpp). A level outside 1..4 is refused.
+void Rollup_Level(int level, ScenRec& scen, bool add_activity = true);
 // Completes the calendar-year level (5) of InvAcc.
 void Rollup_CY(int level, ScenRec& scen);
 

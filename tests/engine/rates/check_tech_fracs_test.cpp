@@ -131,6 +131,7 @@ TEST_F(CheckTechFracsTest, AgeRangeByType) {
     data::EXH_TG_FRAC()(1, kMY, kCls) = 100.0f;
     scen.mode = scenario::kModeTalvek;
     engine::InvAcc().emissions(1, 1, 1, 1, 1, 2) = 3.0f;
+    engine::MarkWritten(engine::InvMember::Emissions, 2, 1);
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::AgeRange().first, 11);
     EXPECT_EQ(engine::AgeRange().last, 11);

@@ -74,9 +74,10 @@ TEST_F(RunDriverTest, TalvekScenarioRunsTheStepsInLoopOrder) {
         want.push_back("StopPoint5");
         want.push_back("StartSoakCF");
         for (int g = 0; g < group_count(false, my); ++g)
-            for (const char* s : {"Calc_TG_BER", "Calc_TG_IMBER", "ExhCF", "Talvek_Ex_TG"}) want.push_back(s);
+            for (const char* s : {"Calc_TG_BER", "Calc_TG_IMBER", "ExhCF", "Talvek_Ex_TG", "Rollup_Level"}) want.push_back(s);
         for (int g = 0; g < group_count(true, my); ++g)
-            for (const char* s : {"Calc_Evap_TG_BER", "Calc_TG_IMBER", "EvapTempRVPCF", "Talvek_Ev_TG"}) want.push_back(s);
+            for (const char* s : {"Calc_Evap_TG_BER", "Calc_TG_IMBER", "EvapTempRVPCF", "Talvek_Ev_TG", "Rollup_Level"})
+                want.push_back(s);
         want.push_back("StopPoint6");
         want.push_back("Rollup_Level");
     }

@@ -211,6 +211,7 @@ TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnly) {
         acc.activity(6, 25, 3, level) = 1.0f;
         acc.speed_emissions(2, 12, 90, 6, 25, level) = 1.0f;
         acc.speed_travel(6, 25, 90, level) = 1.0f;
+        engine::MarkLevelWritten(level);
     }
     engine::ZeroAreaResults(3);
     for (int level = 1; level <= 5; ++level) {

@@ -1,0 +1,24 @@
+// The roll-up of the inventory accumulators: one level of InvAcc carried into
+// the next (hours 1..24 only) and completed for its records (the whole day,
+// the derived processes, the derived tables GAS and TOT). The entries
+// Rollup_Level and Rollup_CY are declared with the run loops' step entries
+// (engine/run/step_entries.hpp); this header holds what they share.
+//
+// Only the tables marked as written (InvAccRec::written) are visited, unless
+// full clearing is on; the results are the same either way, since a table
+// that is not marked holds 0 throughout.
+#pragma once
+
+#include "scenario/scen_rec.hpp"
+
+namespace zanto::engine {
+
+// Steps 3 to 5 of the roll-up on one level (1..5): the whole day of every
+// member (the population from hour 1), the derived processes with the
+// scenario's HC choice as pollutant slot, then GAS and TOT for time indices
+// 1..25. The HC choice is taken as it stands (the scenario reader admits
+// only 1, 8, 9 and 11); one outside 1..12 gets no RESTL, DIURN or TOTAL of
+// its own.
+void CompleteInvLevel(int level, int hc_slot);
+
+}  // namespace zanto::engine

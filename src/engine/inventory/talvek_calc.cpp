@@ -1,0 +1,170 @@
+// The inventory calculation frame of one technology group (see the header).
+#include "engine/inventory/talvek_calc.hpp"
+
+#include "core/messages.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/activity/population_steps.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/inv_results.hpp"
+#include "engine/run/inv_acc.hpp"
+
+#include <array>
+#include <span>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr int kMaxAge = 45;
+constexpr int kFirstModelYear = 1965;
+constexpr int kSeasonAnnual = 15;
+constexpr int kSpeedBins = 90;
+constexpr int kL1 = kLevelTechGroup;
+
+bool narrowed() noexcept { return !InvAccFullClearing(); }
+
+}  // namespace
+
+float TechPopFrac(float percent, float fuel_share) {
+    if (!(fuel_share > 0.0f)) return 0.0f;
+    return percent / 100.0f / fuel_share;
+}
+
+void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, const TalvekFrame& f) {
+    InvAccRec& acc = InvAcc();
+    const AreaAverages& area = Area1();
+    const int tb = f.table;
+    // The oldest model year also carries every older age up to 45.
+    const int last_age = f.model_year_index == 1 ? kMaxAge : f.age;
+
+    float pop = 0.0f;
+    for (int a = f.age; a <= last_age; ++a) pop += area.pop(a, f.veh, f.fuel);
+    for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, kActPop, kL1) = pop;
+
+    std::array<float, kSpeedBins> fracs{};
+    for (int h = 1; h <= 24; ++h) {
+        float vkt = 0.0f;
+        float trips = 0.0f;
+        for (int a = f.age; a <= last_age; ++a) vkt += area.vkt(h, a, f.veh, f.fuel);
+        for (int a = f.age; a <= last_age; ++a) trips += area.starts(a, h, f.veh, f.fuel);
+        acc.activity(tb, h, kActTravel, kL1) = vkt;
+        acc.activity(tb, h, kActTrips, kL1) = trips;
+
+        int bins = 0;
+        if (Get_HourSpeedFracs(scen.talvek_speed_bin, pos, h, bins, std::span<float>(fracs))) {
+            for (int b = 1; b <= bins && b <= kSpeedBins; ++b)
+                acc.speed_travel(tb, h, b, kL1) += fracs[static_cast<std::size_t>(b - 1)] * vkt;
+        }
+    }
+    MarkWritten(InvMember::Activity, kL1, tb);
+    MarkWritten(InvMember::SpeedTravel, kL1, tb);
+}
+
+void Accum_Area_Emis(const TalvekFrame& f) {
+    if (narrowed() && (WrittenTables(InvMember::Emissions, kL1) & TableBit(f.table)) == 0) return;
+    const auto& e = InvAcc().emissions;
+    const auto no_im = AREA_EMIS_NO_IM();
+    const auto im = AREA_EMIS_IM();
+    const DetailTable tb = static_cast<DetailTable>(f.table);
+    for (int t = 1; t <= kDaySlot; ++t) {
+        const Hour hr = index_from<Hour>(t);
+        for (int q = 1; q <= 15; ++q)
+            for (int p = 1; p <= 11; ++p)
+                no_im(index_from<Pollutant>(p), index_from<Process>(q), f.veh, tb, hr) += e(1, p, q, f.table, t, kL1);
+    }
+    for (int t = 1; t <= kDaySlot; ++t) {
+        const Hour hr = index_from<Hour>(t);
+        for (int q = 1; q <= 15; ++q)
+            for (int p = 1; p <= 11; ++p)
+                im(index_from<Pollutant>(p), index_from<Process>(q), f.veh, tb, hr) += e(2, p, q, f.table, t, kL1);
+    }
+}
+
+void Accum_Area_NO2(const TalvekFrame& f) {
+    if (narrowed() && (WrittenTables(InvMember::NO2, kL1) & TableBit(f.table)) == 0) return;
+    const auto& n = InvAcc().no2;
+    const auto no_im = AREA_NO2_NO_IM();
+    const auto im = AREA_NO2_IM();
+    const DetailTable tb = static_cast<DetailTable>(f.table);
+    for (int t = 1; t <= kDaySlot; ++t)
+        for (int q = 1; q <= 15; ++q)
+            no_im(index_from<Process>(q), f.veh, tb, index_from<Hour>(t)) += n(1, q, f.table, t, kL1);
+    for (int t = 1; t <= kDaySlot; ++t)
+        for (int q = 1; q <= 15; ++q)
+            im(index_from<Process>(q), f.veh, tb, index_from<Hour>(t)) += n(2, q, f.table, t, kL1);
+}
+
+void Scale_TG_Activity(const TalvekFrame& f) {
+    InvAccRec& acc = InvAcc();
+    const float share = f.tech_pop_frac;
+    const std::uint8_t act = narrowed() ? WrittenTables(InvMember::Activity, kL1) : kAllTables;
+    const std::uint8_t spd = narrowed() ? WrittenTables(InvMember::SpeedTravel, kL1) : kAllTables;
+    for (int tb = 1; tb <= 6; ++tb) {
+        if (act & TableBit(tb))
+            for (int k = kActTravel; k <= kActPop; ++k)
+                for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, k, kL1) *= share;
+        if (spd & TableBit(tb))
+            for (int b = 1; b <= kSpeedBins; ++b)
+                for (int t = 1; t <= kDaySlot; ++t) acc.speed_travel(tb, t, b, kL1) *= share;
+    }
+}
+
+void Accum_Area_Activity(const TalvekFrame& f) {
+    const InvAccRec& acc = InvAcc();
+    const DetailTable tb = static_cast<DetailTable>(f.table);
+    AREA_CLASS_POP()(f.veh, tb) += acc.activity(f.table, 1, kActPop, kL1);
+    const auto vkt = AREA_CLASS_VKT();
+    const auto trips = AREA_CLASS_TRIPS();
+    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), f.veh, tb) += acc.activity(f.table, t, kActTravel, kL1);
+    for (int t = 1; t <= kDaySlot; ++t)
+        trips(index_from<Hour>(t), f.veh, tb) += acc.activity(f.table, t, kActTrips, kL1);
+}
+
+void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
+    // One frame for the run: the soak shares are a table of their own, kept
+    // off the stack and not allocated per call.
+    static TalvekFrame f;
+    f.veh = index_from<VehClass>(pos.veh_class);
+    f.model_year_index = pos.model_year_index;
+    f.cal_year = pos.cal_year;
+    f.age = pos.cal_year - pos.model_year_index - (kFirstModelYear - 2);
+    f.is_evap = pos.evap_tg;
+    f.slot = pos.tg_slot;
+
+    // The model year is older than the tables hold (or not yet built).
+    if (f.age > kMaxAge || f.age < 1) return;
+    const TgSlotList& list = f.is_evap ? TG_SLOTS().evap : TG_SLOTS().exh;
+    if (list.id(f.slot) == 0) return;
+    if (pos.fuel < 1 || pos.fuel > 3)
+        FatalErrorMsg("Talvek_Calc", "Unknown fuel type");
+    f.fuel = index_from<Fuel>(pos.fuel);
+
+    f.table = TG_Class_Flag(f.is_evap, f.slot);
+    const TgFuelFrac& shares = f.is_evap ? TG_FUEL_FRAC_EVAP() : TG_FUEL_FRAC_EXH();
+    f.tech_pop_frac = TechPopFrac(list.frac(f.slot), shares(f.fuel, kFirstModelYear - 1 + f.model_year_index, f.veh));
+
+    Fill_TG_Activity(scen, pos, f);
+
+    if (pos.season == kSeasonAnnual) {
+        f.first_month = 1;
+        f.last_month = 12;
+        f.month_count = 12;
+    } else {
+        // A month, or the "N/A" slot 13, which the weather and offset tables
+        // also hold.
+        f.first_month = pos.season;
+        f.last_month = pos.season;
+        f.month_count = 1;
+    }
+    SplitSoakByHour(f.veh, f.soak_day_split);
+
+    Talvek_Age_Pass(scen, pos, f);
+    Derive_Fuel_SOx_Pb(scen, f);
+    Accum_Area_Emis(f);
+    Accum_Area_NO2(f);
+    Scale_TG_Activity(f);
+    if (!f.is_evap) Accum_Area_Activity(f);
+}
+
+}  // namespace zanto::engine

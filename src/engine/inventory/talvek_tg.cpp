@@ -1,0 +1,52 @@
+// The inventory step of one technology group: clear the technology-group
+// level, compute the group, roll it into the model-year level, then the
+// group's records of the detailed inventory file and, for an exhaust group,
+// its weighted activity.
+#include "core/run_position.hpp"
+#include "data/step_trace.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/talvek_calc.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/step_entries.hpp"
+#include "scenario/areas.hpp"
+
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+// Report options of the inventory: the weighted activity file and the
+// technology-group records of the detailed file.
+bool weight_set(const ScenRec& scen) { return scen.talvek_rpt(5, 1); }
+bool detail_tech_group_set(const ScenRec& scen) { return scen.talvek_rpt(6, 2); }
+
+void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
+    ZeroAreaResults(kLevelTechGroup);
+    Talvek_Calc(scen, pos);
+    Rollup_Level(kLevelTechGroup, scen, !evaporative);
+    if (detail_tech_group_set(scen) && scen.veh.in_range(index_from<VehClass>(pos.veh_class)) &&
+        scen.veh(index_from<VehClass>(pos.veh_class))) {
+        const std::string label = scenario::TGLabel(pos);
+        const int table = TG_Class_Flag(pos.evap_tg, pos.tg_slot);
+        for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t)
+            Print_Tkn_Rec("TG", label, kLevelTechGroup, scen, pos, table, t);
+    }
+}
+
+}  // namespace
+
+void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos) {
+    if (!scenario::IsTalvekMode(scen)) return;
+    data::TraceStep("Talvek_Ex_TG", pos.tg);
+    tech_group_step(scen, pos, false);
+    if (weight_set(scen)) Print_Wt(2, scen, pos);
+}
+
+void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {
+    if (!scenario::IsTalvekMode(scen)) return;
+    data::TraceStep("Talvek_Ev_TG", pos.tg);
+    tech_group_step(scen, pos, true);
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,253 @@
+// Tests of the roll-up of the inventory levels: hours into the level above,
+// the whole day, the derived processes under each HC choice, the derived
+// tables, the activity switch, the untouched whole day of the destination,
+// the refused levels, and the calendar-year completion.
+#include "engine/inventory/rollup.hpp"
+
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/step_entries.hpp"
+#include "engine/run_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+namespace zanto::test {
+namespace {
+
+using engine::InvAcc;
+using engine::InvMember;
+
+constexpr int kTHC = 1, kEvap = 4, kVOC = 9;
+constexpr int kRUNEX = 1, kTOTEX = 4, kHTSK = 5, kTOTAL = 13;
+constexpr int kNCAT = 1, kCAT = 2, kGAS = 3, kDSL = 4, kTOT = 6;
+
+class RollupTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        for (int l = 1; l <= 5; ++l) {
+            engine::MarkLevelWritten(l);
+            engine::ZeroAreaResults(l);
+        }
+        scen = scen_of_mode(scenario::kModeTalvek);
+    }
+    void TearDown() override {
+        engine::SetInvAccFullClearing(false);
+        RunFixture::TearDown();
+    }
+
+    // Sets one emission cell of a level and marks its table.
+    static void put(int level, int s, int p, int q, int tb, int t, float v) {
+        InvAcc().emissions(s, p, q, tb, t, level) = v;
+        engine::MarkWritten(InvMember::Emissions, level, tb);
+    }
+    // Every emission cell of a level that is not 0, as (p, q, tb, t, value)
+    // with I/M slot 1 (slot 2 is checked to stay 0).
+    struct Cell {
+        int p, q, tb, t;
+        float v;
+        bool operator==(const Cell&) const = default;
+    };
+    static std::vector<Cell> nonzero(int level) {
+        std::vector<Cell> out;
+        for (int t = 1; t <= 25; ++t)
+            for (int tb = 1; tb <= 6; ++tb)
+                for (int q = 1; q <= 15; ++q)
+                    for (int p = 1; p <= 12; ++p) {
+                        EXPECT_EQ(InvAcc().emissions(2, p, q, tb, t, level), 0.0f);
+                        const float v = InvAcc().emissions(1, p, q, tb, t, level);
+                        if (v != 0.0f) out.push_back({p, q, tb, t, v});
+                    }
+        return out;
+    }
+
+    scenario::ScenRec scen;
+};
+
+// One value in level 1; which cells of level 1 and level 2 hold it afterwards.
+TEST_F(RollupTest, OneValueReachesItsDerivedCellsAndOnlyItsHourAbove) {
+    const float x = 0.375f, y = 1.25f;
+    struct Case {
+        const char* name;
+        int hc, p, q, tb, hour;
+        float v;
+        std::vector<std::pair<int, int>> derived;  // (pollutant, process) holding v in level 1
+    };
+    const std::vector<Case> cases = {
+        {"THC RUNEX with VOC", kVOC, kTHC, kRUNEX, kNCAT, 7, x, {{kTHC, kRUNEX}, {kTHC, kTOTEX}}},
+        {"THC RUNEX with THC", kTHC, kTHC, kRUNEX, kNCAT, 7, x, {{kTHC, kRUNEX}, {kTHC, kTOTEX}, {kTHC, kTOTAL}}},
+        {"Evap HTSK with THC", kTHC, kEvap, kHTSK, kCAT, 14, y, {{kTHC, kHTSK}, {kTHC, kTOTAL}, {kEvap, kHTSK}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ZeroAreaResults(1);
+        engine::ZeroAreaResults(2);
+        scen.hc_mode = c.hc;
+        put(1, 1, c.p, c.q, c.tb, c.hour, c.v);
+        engine::Rollup_Level(1, scen);
+
+        EXPECT_EQ(nonzero(2), (std::vector<Cell>{{c.p, c.q, c.tb, c.hour, c.v}}));
+        std::vector<Cell> want;
+        for (int t : {c.hour, 25})
+            for (int tb : {c.tb, kGAS, kTOT})
+                for (const auto& [p, q] : c.derived) want.push_back({p, q, tb, t, c.v});
+        std::vector<Cell> got = nonzero(1);
+        auto key = [](const Cell& a, const Cell& b) {
+            return std::tie(a.t, a.tb, a.q, a.p) < std::tie(b.t, b.tb, b.q, b.p);
+        };
+        std::sort(want.begin(), want.end(), key);
+        std::sort(got.begin(), got.end(), key);
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(RollupTest, PopulationStaysTheSameForTheDayAndHoursClimb) {
+    scen.hc_mode = kVOC;
+    const float p = 12.5f;
+    for (int t = 1; t <= 25; ++t) InvAcc().activity(kDSL, t, engine::kActPop, 1) = p;
+    for (int h = 1; h <= 24; ++h) InvAcc().activity(kDSL, h, engine::kActTravel, 1) = static_cast<float>(h);
+    engine::MarkWritten(InvMember::Activity, 1, kDSL);
+    engine::Rollup_Level(1, scen);
+    for (int t = 1; t <= 25; ++t) {
+        EXPECT_EQ(InvAcc().activity(kDSL, t, engine::kActPop, 1), p);
+        EXPECT_EQ(InvAcc().activity(kTOT, t, engine::kActPop, 1), p);
+        EXPECT_EQ(InvAcc().activity(kGAS, t, engine::kActPop, 1), 0.0f);
+        EXPECT_EQ(InvAcc().activity(kDSL, t, engine::kActPop, 2), t == 25 ? 0.0f : p);
+    }
+    EXPECT_EQ(InvAcc().activity(kDSL, 25, engine::kActTravel, 1), 300.0f);
+    EXPECT_EQ(InvAcc().activity(kTOT, 25, engine::kActTravel, 1), 300.0f);
+    EXPECT_EQ(InvAcc().activity(kDSL, 25, engine::kActTravel, 2), 0.0f);
+}
+
+// Without the activity only emissions and NO2 climb; the source is completed
+// all the same; what the destination held at time index 25 stays.
+TEST_F(RollupTest, WithoutActivityAndTheDestinationsWholeDay) {
+    scen.hc_mode = kVOC;
+    InvAcc().activity(kCAT, 3, engine::kActTravel, 1) = 2.0f;
+    InvAcc().speed_travel(kCAT, 3, 17, 1) = 2.0f;
+    InvAcc().speed_emissions(1, 2, 17, kCAT, 3, 1) = 0.5f;
+    InvAcc().no2(2, kRUNEX, kCAT, 3, 1) = 0.25f;
+    put(1, 2, 3, kRUNEX, kCAT, 3, 4.0f);
+    for (InvMember m : {InvMember::Activity, InvMember::SpeedTravel, InvMember::SpeedEmissions, InvMember::NO2})
+        engine::MarkWritten(m, 1, kCAT);
+    InvAcc().emissions(1, 2, kRUNEX, kCAT, 25, 2) = 9.0f;
+    InvAcc().activity(kCAT, 25, engine::kActTravel, 2) = 9.0f;
+    engine::MarkWritten(InvMember::Emissions, 2, kCAT);
+    engine::MarkWritten(InvMember::Activity, 2, kCAT);
+
+    engine::Rollup_Level(1, scen, false);
+    EXPECT_EQ(InvAcc().activity(kCAT, 3, engine::kActTravel, 2), 0.0f);
+    EXPECT_EQ(InvAcc().speed_travel(kCAT, 3, 17, 2), 0.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, 2, 17, kCAT, 3, 2), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(2, 3, kRUNEX, kCAT, 3, 2), 4.0f);
+    EXPECT_EQ(InvAcc().no2(2, kRUNEX, kCAT, 3, 2), 0.25f);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kCAT, 25, 2), 9.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, 25, engine::kActTravel, 2), 9.0f);
+    // The source: whole day, derived processes and tables.
+    EXPECT_EQ(InvAcc().activity(kTOT, 25, engine::kActTravel, 1), 2.0f);
+    EXPECT_EQ(InvAcc().speed_travel(kGAS, 25, 17, 1), 2.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, 2, 17, kTOT, 25, 1), 0.5f);
+    EXPECT_EQ(InvAcc().no2(2, kTOTEX, kGAS, 25, 1), 0.25f);
+    EXPECT_EQ(InvAcc().emissions(2, 3, kTOTEX, kTOT, 25, 1), 4.0f);
+
+    // With the activity the destination's hours gain it.
+    engine::ZeroAreaResults(1);
+    InvAcc().activity(kCAT, 3, engine::kActTravel, 1) = 2.0f;
+    engine::MarkWritten(InvMember::Activity, 1, kCAT);
+    engine::Rollup_Level(1, scen);
+    EXPECT_EQ(InvAcc().activity(kCAT, 3, engine::kActTravel, 2), 2.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, 25, engine::kActTravel, 2), 9.0f);
+}
+
+// A stale whole day of the source is replaced; the calendar-year level is
+// completed in place, not carried anywhere.
+TEST_F(RollupTest, WholeDayIsTheSumOfTheHoursAndTheYearLevelIsCompletedInPlace) {
+    scen.hc_mode = kVOC;
+    put(5, 1, 2, kRUNEX, kDSL, 25, 100.0f);
+    put(5, 1, 2, kRUNEX, kDSL, 1, 1.0f);
+    put(5, 1, 2, kRUNEX, kDSL, 24, 2.0f);
+    engine::Rollup_CY(5, scen);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kDSL, 25, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kTOT, 25, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kGAS, 25, 5), 0.0f);
+}
+
+// An HC choice the reader would refuse (0 in a blank scenario) forms the
+// other derived cells and writes nothing outside the level.
+TEST_F(RollupTest, HcChoiceOutsideTheSlotsFormsNoTotalOfItsOwn) {
+    scen.hc_mode = 0;
+    put(1, 1, 2, kRUNEX, kNCAT, 1, 1.0f);
+    put(1, 1, kEvap, kHTSK, kNCAT, 1, 2.0f);
+    engine::Rollup_Level(1, scen);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kTOT, 25, 1), 1.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kTHC, kHTSK, kNCAT, 1, 1), 2.0f);
+    for (int p = 1; p <= 12; ++p) EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, 1, 1), 0.0f) << p;
+}
+
+TEST_F(RollupTest, LevelsOutsideOneToFourAreRefused) {
+    scen.hc_mode = kVOC;
+    put(5, 1, 2, kRUNEX, kDSL, 1, 1.0f);
+    for (int level : {0, 5, -1}) {
+        SCOPED_TRACE(level);
+        engine::Rollup_Level(level, scen);
+        EXPECT_TRUE(console_has("Rollup_Level"));
+    }
+    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kDSL, 25, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kDSL, 1, 5), 0.0f);
+}
+
+// The narrowed roll-up gives exactly what the full one gives, on a level that
+// mixes tables, members and stale values.
+TEST_F(RollupTest, NarrowedAndFullRollUpAgreeBitForBit) {
+    auto fill = [] {
+        for (int l = 1; l <= 5; ++l) {
+            engine::MarkLevelWritten(l);
+            engine::ZeroAreaResults(l);
+        }
+        float v = 0.001f;
+        for (int h = 1; h <= 24; ++h)
+            for (int q = 1; q <= 15; ++q) {
+                v = v * 1.37f + 0.013f;
+                if (v > 50.0f) v -= 49.0f;
+                put(1, 1 + (h + q) % 2, 1 + (q * 5 + h) % 12, q, (h % 3 == 0) ? kDSL : kCAT, h, v);
+                InvAcc().no2(1, q, kCAT, h, 1) = v * 0.1f;
+                InvAcc().activity(kCAT, h, engine::kActTravel, 1) = v;
+                InvAcc().speed_travel(kCAT, h, q, 1) = v * 0.5f;
+            }
+        for (InvMember m : {InvMember::NO2, InvMember::Activity, InvMember::SpeedTravel})
+            engine::MarkWritten(m, 1, kCAT);
+    };
+    auto snapshot = [] {
+        const engine::InvAccRec& a = InvAcc();
+        std::vector<float> out(a.emissions.raw().begin(), a.emissions.raw().end());
+        out.insert(out.end(), a.no2.raw().begin(), a.no2.raw().end());
+        out.insert(out.end(), a.activity.raw().begin(), a.activity.raw().end());
+        out.insert(out.end(), a.speed_emissions.raw().begin(), a.speed_emissions.raw().end());
+        out.insert(out.end(), a.speed_travel.raw().begin(), a.speed_travel.raw().end());
+        return out;
+    };
+    std::vector<float> got[2];
+    for (int full = 0; full <= 1; ++full) {
+        engine::SetInvAccFullClearing(full == 1);
+        for (int hc : {kTHC, kVOC}) {
+            scen.hc_mode = hc;
+            fill();
+            engine::Rollup_Level(1, scen);
+            engine::Rollup_Level(2, scen);
+            engine::Rollup_Level(3, scen, false);
+            engine::Rollup_Level(4, scen);
+            engine::Rollup_CY(5, scen);
+            const std::vector<float> s = snapshot();
+            got[full].insert(got[full].end(), s.begin(), s.end());
+        }
+    }
+    ASSERT_EQ(got[0].size(), got[1].size());
+    EXPECT_EQ(std::memcmp(got[0].data(), got[1].data(), got[0].size() * sizeof(float)), 0);
+}
+
+}  // namespace
+}  // namespace zanto::test
