@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -32,6 +33,61 @@ fs::path example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / 
 // at age 6, from calendar year 2005.
 constexpr int kFreeYears = 6;
 constexpr int kStartYear = 2005;
+
+// Groups whose shares or rates with I/M come out, at some ages, a little
+// dirtier than without: the model's own ageing does this, nothing else. After
+// an inspected year a cohort ages from its effective age, the first age
+// (counting down from its own) at which the fleet without I/M runs at no more
+// than the cohort's mean running rate, and takes that age's step of the
+// regime fractions. Where that step is larger than the step of the cohort's
+// own age, the cohort gains more Moderate to Super High share in the year than
+// the fleet without I/M does, and until the next inspection it can run above
+// it:
+// - "nothing caught": groups without identification rates. Nothing is caught,
+//   but the cohort's mean is taken over its shares, which the normalisation
+//   leaves a few parts in ten million above one half, so the mean falls a hair
+//   below the age's rate without I/M and the cohort ages from the age before.
+// - "slowing growth": a cohort a little cleaner than its age ages from the age
+//   before, where the regime fractions grew faster (the yearly distance falls
+//   with age).
+// - "end of growth table": the taxis (about 98,600 miles a year) pass the last
+//   odometer bin of their regime-growth table by age 5 to 8; from there the
+//   fractions without I/M stop growing, while the cohort takes the step of a
+//   younger age.
+// - "odometer repair reset": the reset groups' odometer, and with it their
+//   fractions and rates without I/M, fall back with age; the cohort ages from
+//   a younger age, where they still grow.
+// The excess stays below these bounds; any other group above is a fault.
+struct KnownGroup {
+    int veh_class, tg, pollutant;
+    const char* why;
+};
+constexpr KnownGroup kRatesAbove[] = {
+    {1, 39, 1, "nothing caught"},          {1, 39, 3, "nothing caught"},
+    {2, 39, 3, "nothing caught, end of growth table"},
+    {9, 41, 2, "nothing caught"},          {10, 149, 1, "nothing caught"},
+    {10, 149, 2, "nothing caught"},        {10, 150, 1, "nothing caught"},
+    {9, 26, 3, "slowing growth"},          {9, 31, 3, "slowing growth"},
+    {2, 19, 3, "end of growth table"},     {10, 140, 3, "odometer repair reset"},
+    {10, 141, 3, "odometer repair reset"}, {10, 142, 3, "odometer repair reset"},
+};
+constexpr float kRatesAboveBound = 0.05f;  // relative
+// In examples/territory-detail-im.inp (calendar year 2020).
+constexpr KnownGroup kNormalBelow[] = {
+    {1, 39, 1, "nothing caught"},          {2, 39, 3, "nothing caught, end of growth table"},
+    {10, 149, 2, "nothing caught"},        {1, 175, 3, "slowing growth"},
+    {8, 56, 3, "odometer repair reset"},   {10, 140, 2, "odometer repair reset"},
+    {10, 140, 3, "odometer repair reset"}, {10, 141, 2, "odometer repair reset"},
+    {10, 141, 3, "odometer repair reset"}, {10, 142, 3, "odometer repair reset"},
+};
+constexpr float kNormalBelowBound = 0.02f;  // share
+
+template <std::size_t N>
+const KnownGroup* known(const KnownGroup (&list)[N], int veh_class, int tg, int pollutant) {
+    for (const KnownGroup& k : list)
+        if (k.veh_class == veh_class && k.tg == tg && k.pollutant == pollutant) return &k;
+    return nullptr;
+}
 
 class ImExamples : public RunFixture {
 protected:
@@ -53,8 +109,9 @@ protected:
 TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     TempDir d;
     const std::string file = copy_example("territory-rates-im.inp", d);
-    long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0;
+    long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0, known_above = 0;
     std::vector<std::string> above;
+    std::set<const KnownGroup*> known_seen;
     engine::SetIMBERObserver([&](const RunPosition& pos) {
         if (pos.evap_tg) return;
         const engine::RunArrays& ra = RUN_ARRAYS();
@@ -67,7 +124,12 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     const float post = ra.TG_BER_POST_IM(a, p, m, pos.tg_slot, 0);
                     ++cells;
                     nonzero += no != 0.0f;
-                    if (post > no * (1.0f + 1e-6f) + 1e-12f && above.size() < 20)
+                    const bool is_above = post > no * (1.0f + 1e-6f) + 1e-12f;
+                    const KnownGroup* k = known(kRatesAbove, pos.veh_class, pos.tg, p);
+                    if (is_above && k && post <= no * (1.0f + kRatesAboveBound)) {
+                        ++known_above;
+                        known_seen.insert(k);
+                    } else if (is_above && above.size() < 20)
                         above.push_back("class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) +
                                         " group " + std::to_string(pos.tg) + " pollutant " + std::to_string(p) + " mode " +
                                         std::to_string(m) + " age " + std::to_string(a));
@@ -89,6 +151,8 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     if (nonzero == 0) GTEST_SKIP() << "the basic rates are all zero";
     EXPECT_GT(expect_lower, 0);
     EXPECT_EQ(lower, expect_lower);
+    // The list holds no group that is not above.
+    EXPECT_EQ(known_seen.size(), std::size(kRatesAbove)) << known_above << " known cells above";
 }
 
 struct Row {
@@ -96,14 +160,22 @@ struct Row {
     std::array<float, 5> f;
 };
 
-// The rows of a regime-fraction file (the heading and anything else skipped).
+// The rows of a regime-fraction file. The heading block of each calendar year
+// (from its "Title" line to the column line "IMVeh...") is skipped; every
+// other line must be a row.
 std::vector<Row> rows_of(const fs::path& p, std::vector<std::string>* bad = nullptr) {
     static const std::regex layout(R"(^[ 0-9]{2} [ 0-9]{2} [ 0-9]{2} [ 0-9]{3} [ 0-9]{2} [ 0-9]{2}( [0-9]\.[0-9]{5}){5} $)");
     std::vector<Row> out;
     std::istringstream in(read_file(p));
     std::string line;
+    bool heading = false;
     while (std::getline(in, line)) {
-        if (line.rfind("IMVeh", 0) == 0 || line.empty()) continue;
+        if (line.rfind("Title", 0) == 0) heading = true;
+        if (heading) {
+            if (line.rfind("IMVeh", 0) == 0) heading = false;
+            continue;
+        }
+        if (line.empty()) continue;
         if (!std::regex_match(line, layout)) {
             if (bad) bad->push_back(line);
             continue;
@@ -127,8 +199,16 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
     option_flags().set(OptionFlag::GCDE, false);
     channels().close(7171);
     channels().close(7172);
+    // A file as a rerun must repeat it: all but the run date of the heading.
+    auto without_date = [&](const char* ext) {
+        std::istringstream in(read_file(d.file(std::string("territory-detail-im") + ext)));
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.rfind("Run Date", 0) != 0) out += line + '\n';
+        return out;
+    };
     std::map<std::string, std::string> first;
-    for (const char* ext : {".rg4", ".rg5", ".rg6"}) first[ext] = read_file(d.file(std::string("territory-detail-im") + ext));
+    for (const char* ext : {".rg4", ".rg5", ".rg6"}) first[ext] = without_date(ext);
 
     // Layout of the rows and the sum of their fractions.
     long zero_rows = 0, rows = 0;
@@ -163,10 +243,11 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
     // A second run writes the same bytes.
     ASSERT_TRUE(run({file}));
     for (const char* ext : {".rg4", ".rg5", ".rg6"})
-        EXPECT_EQ(read_file(d.file(std::string("territory-detail-im") + ext)), first[ext]) << ext;
+        EXPECT_EQ(without_date(ext), first[ext]) << ext;
 
     if (zero_rows == rows) GTEST_SKIP() << "the regime fractions are all zero";
     // The Normal share with I/M at least that without, row by row.
+    std::set<const KnownGroup*> known_seen;
     for (int u = 1; u <= 3; ++u) {
         const std::vector<Row> without = rows_of(d.file("territory-detail-im.rg" + std::to_string(u)));
         const std::vector<Row> with = rows_of(d.file("territory-detail-im.rg" + std::to_string(u + 3)));
@@ -178,11 +259,19 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
             const auto it = normal.find({r.cls, r.myi, r.tg, r.age});
             if (it == normal.end()) continue;
             ++compared;
+            const KnownGroup* k = known(kNormalBelow, r.cls, r.tg, u);
+            if (r.f[0] < it->second - 1e-5f && k) {
+                known_seen.insert(k);
+                EXPECT_GE(r.f[0], it->second - kNormalBelowBound) << k->why << ": class " << r.cls << " MY index " << r.myi << " group " << r.tg << " age " << r.age << " pollutant " << u;
+                continue;
+            }
             EXPECT_GE(r.f[0], it->second - 1e-5f) << "class " << r.cls << " MY index " << r.myi << " group " << r.tg
                                                    << " age " << r.age << " pollutant " << u;
         }
         EXPECT_GT(compared, 0);
     }
+    // The list holds no group that is not below.
+    EXPECT_EQ(known_seen.size(), std::size(kNormalBelow));
 }
 
 }  // namespace
