@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <utility>
 #include <mutex>
 
 namespace zanto::reports {
@@ -199,6 +201,8 @@ bool AppendI(std::string& out, long long v, int width) {
 struct OverflowRecord {
     std::mutex mu;
     std::map<int, std::string> warned;
+    // Once-per-file notes: (file name, key).
+    std::set<std::pair<std::string, std::string>> noted;
 };
 OverflowRecord& overflow_record() {
     static OverflowRecord r;
@@ -258,10 +262,18 @@ void NoteOverflow(int unit, std::string_view field, std::string_view routine) {
                true);
 }
 
+bool FirstInFile(int unit, std::string_view key) {
+    std::string name = UnitFileName(unit);
+    OverflowRecord& r = overflow_record();
+    std::lock_guard guard(r.mu);
+    return r.noted.emplace(std::move(name), std::string(key)).second;
+}
+
 void ResetReportWarnings() {
     OverflowRecord& r = overflow_record();
     std::lock_guard guard(r.mu);
     r.warned.clear();
+    r.noted.clear();
 }
 
 void WriteRecord(int unit, std::string_view record, std::string_view routine) {

@@ -35,10 +35,6 @@ void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {
 void Rollup_Level(int level, ScenRec&) { TraceStep("Rollup_Level", level); }
 void Rollup_CY(int level, ScenRec&) { TraceStep("Rollup_CY", level); }
 
-// Traced as area index x 100 + time index.
-void Print_Talvek(ScenRec&, RunPosition& pos, int time_index) {
-    TraceStep("Print_Talvek", pos.area_index * 100 + time_index);
-}
 void Print_Tkn_Header(ScenRec&, RunPosition&) { TraceStep("Print_Tkn_Header"); }
 void Print_Tkn_Rec(std::string_view, std::string_view, int level, ScenRec&, RunPosition&, int table, int time_index) {
     TraceStep("Print_Tkn_Rec", level * 1000 + table * 100 + time_index);
