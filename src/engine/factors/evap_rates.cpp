@@ -24,7 +24,6 @@ namespace zanto::engine {
 namespace {
 
 constexpr Pollutant kEvap = Pollutant::EvapHC;
-constexpr int kDays = 3;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
 BasicMode mode_index(int m) { return static_cast<BasicMode>(m); }

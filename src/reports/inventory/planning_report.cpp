@@ -135,9 +135,10 @@ void separator_row(PlanReportKind kind, ReportLine& l) {
 // An activity cell: vehicles and trips in 10 columns and 4 blanks, VKT in 14.
 void activity_cell(ReportLine& l, float value, bool vkt, std::string_view field) {
     RequireFinite(l.unit(), value, field, kRoutine);
-    const std::string text = vkt ? RealToText14(value) : RealToText10(value);
-    if (text[0] == '*') NoteOverflow(l.unit(), field, kRoutine);
-    l.text(std::string_view(text).substr(0, kCellWidth), kCellWidth);
+    bool overflow = false;
+    const std::string text = ActivityCellText(value, vkt, overflow);
+    if (overflow) NoteOverflow(l.unit(), field, kRoutine);
+    l.text(text);
 }
 
 enum class Activity { Vehicles, VKT, Trips };

@@ -4,9 +4,11 @@
 
 #include "data/pm_size.hpp"
 #include "engine/inventory/inv_results.hpp"
+#include "core/text.hpp"
 #include "reports/name_tables.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace zanto::reports {
@@ -171,6 +173,20 @@ float PlanCellValue(const PlanRowState& s, int process, PlanColumn column) {
                                ResultStage::Report);
     }
     return v * s.scale;
+}
+
+std::string ActivityCellText(float value, bool vkt, bool& overflow) {
+    std::string text;
+    // Below the thresholds both texts are the value rounded to a whole number
+    // with its point, right-aligned: the F edit of no decimals.
+    if (!std::signbit(value) && value < (vkt ? 1.0e9f : 1.0e6f)) {
+        text = EditF(value, vkt ? 14 : 10, 0, &overflow);
+    } else {
+        text = vkt ? RealToText14(value) : RealToText10(value);
+        overflow = !text.empty() && text[0] == '*';
+    }
+    text.resize(14, ' ');
+    return text;
 }
 
 void Talvek_RowFmt(const PlanRowState& s, int process, ReportLine& line) {

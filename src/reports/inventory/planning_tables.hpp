@@ -9,6 +9,7 @@
 #include "reports/report_output.hpp"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zanto::reports {
@@ -70,6 +71,12 @@ struct PlanRowState {
 // component whose fraction for the stored size is 0 gives 0; GAS from the
 // converted NCAT and CAT, TOT from NCAT, CAT, DSL and LPG), times the scale.
 float PlanCellValue(const PlanRowState& state, int process, PlanColumn column);
+
+// The 14-character activity cell of a finite value: vehicles and trips as
+// RealToText10 gives them (10 columns) and 4 blanks, VKT as RealToText14;
+// the same texts, with whole numbers below 1.0E6 (1.0E9 for VKT) edited
+// directly. `overflow` is set when the cell holds asterisks.
+std::string ActivityCellText(float value, bool vkt, bool& overflow);
 
 // Appends to `line` the row of a process: its label without trailing blanks,
 // then for each column of the kind "," and the cell (F12.5, or 1PE14.7 with

@@ -15,6 +15,7 @@
 #include "scenario/validation.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -37,9 +38,10 @@ std::string field_text(std::string_view text, std::size_t width) {
 // (vehicles and trips in 10 columns and 4 blanks, VKT in 14).
 void activity_field(ReportLine& l, float value, bool vkt, std::string_view field) {
     RequireFinite(l.unit(), value, field, kRoutine);
-    const std::string text = vkt ? RealToText14(value) : RealToText10(value);
-    if (text[0] == '*') NoteOverflow(l.unit(), field, kRoutine);
-    l.text(std::string_view(text).substr(0, 14), 14);
+    bool overflow = false;
+    const std::string text = ActivityCellText(value, vkt, overflow);
+    if (overflow) NoteOverflow(l.unit(), field, kRoutine);
+    l.text(text);
 }
 
 float emission(int pollutant, int process, int row, int table, int t) {
@@ -293,6 +295,9 @@ std::string CtfRateText(float rate, bool& overflow) {
         overflow = true;
         return std::string(10, '*');
     }
+    // Below 1.0E6 the report text is the whole number with its point: the F
+    // edit of no decimals.
+    if (!std::signbit(rate) && rate < 1.0e6f) return EditF(rate, 10, 0);
     return PadRight(RealToText10F(rate), 10).substr(0, 10);
 }
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -567,6 +568,29 @@ TEST_F(PlanningReportTest, ProcessRateTextAndInvalidCodes) {
     int warnings = 0;
     for (const std::string& l : console()) warnings += l.find("written as asterisks in file") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+}
+
+TEST(PlanningCells, ActivityAndRateTextsAreTheReportTexts) {
+    // The cells edit whole numbers directly: the texts of the report fields.
+    std::uint32_t state = 777u;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const double mag = std::pow(10.0, static_cast<double>(next() % 1300) / 100.0 - 2.0);
+        float v = static_cast<float>(mag);
+        if (i % 4 == 0) v = static_cast<float>(next() % 4000) * 0.25f;  // half-way cases
+        if (i % 50 == 0) v = -v;
+        bool overflow = false;
+        EXPECT_EQ(ActivityCellText(v, false, overflow), PadRight(RealToText10(v), 14)) << v;
+        EXPECT_EQ(overflow, RealToText10(v)[0] == '*');
+        EXPECT_EQ(ActivityCellText(v, true, overflow), PadRight(RealToText14(v), 14)) << v;
+        EXPECT_EQ(overflow, RealToText14(v)[0] == '*');
+        if (v < 1.0e10f) {
+            EXPECT_EQ(CtfRateText(v, overflow), PadRight(RealToText10F(v), 10).substr(0, 10)) << v;
+        }
+    }
 }
 
 TEST_F(PlanningReportTest, ModelYearWindowAndAreaTextsOfTheBcdFile) {
