@@ -59,7 +59,6 @@ static_assert(total_size(kHDHead1) == 310 && kHDHead2First.size() + 5 * kHDHead2
 
 // The .csv heading line is this wide, blank-padded.
 constexpr std::size_t kCsvHeadWidth = 2048;
-constexpr std::size_t kCellWidth = 14;
 
 int channel_of(PlanReportKind kind) {
     switch (kind) {
