@@ -4,6 +4,7 @@
 // territory run (area close-out and calendar-year close-out with every
 // planning report and the model-year detail option; the report writers are
 // timed here as they land), and that run itself end to end for comparison.
+#include "core/channels.hpp"
 #include "core/messages.hpp"
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
@@ -105,15 +106,24 @@ void BM_CloseOutOneCalendarYear(benchmark::State& state) {
     scen.talvek_rpt(6, 1) = true;
     scenario::Area_LoopList_TypeNum(4, 38);
     fill_area_stage();
+    // The planning reports write into the temporary folder.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    for (int u : {31, 33, 34, 35, 36})
+        channels().open(u, (dir / ("zanto_closeout_bench." + std::to_string(u))).string(), OpenMode::Write);
     for (auto _ : state) {
         engine::ZeroTotalStage();
         RunPosition pos;
         pos.cal_year = 2020;
+        pos.season = 15;
         pos.area_index = 1;
         pos.sub_area = 0;
         engine::Close_Area(scen, pos);
         engine::Close_CY(scen, pos);
         benchmark::ClobberMemory();
+    }
+    for (int u : {31, 33, 34, 35, 36}) {
+        channels().close(u);
+        std::filesystem::remove(dir / ("zanto_closeout_bench." + std::to_string(u)));
     }
 }
 BENCHMARK(BM_CloseOutOneCalendarYear)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <utility>
 #include <mutex>
 
 namespace zanto::reports {
@@ -91,9 +93,47 @@ bool AllZeroDigits(const char* text, int length) {
     return true;
 }
 
+// Fw.d of a single-precision value with at most 7 decimals below 1.0E7, in
+// integer arithmetic: a float times 10^d (d <= 7) is exact in double, so the
+// whole and the fraction below the last decimal are exact and the rounding
+// (half-way away from zero) is that of the general path. Returns false when
+// the case is not one it serves (the caller then takes the general path).
+bool AppendFloatF(std::string& out, double v, int width, int decimals, bool& fits) {
+    static constexpr double kPow10[] = {1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5, 1.0e6, 1.0e7};
+    if (decimals < 0 || decimals > 7 || width > 64 || !(std::fabs(v) < 1.0e7) ||
+        static_cast<double>(static_cast<float>(v)) != v)
+        return false;
+    const double scaled = std::fabs(v) * kPow10[decimals];
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction >= 0.5) whole += 1.0;
+    auto n = static_cast<std::uint64_t>(whole);
+    // The digits, least significant first, with the point and a zero before it.
+    char digits[40];
+    int len = 0;
+    for (int i = 0; i < decimals; ++i) {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    digits[len++] = '.';
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    const bool negative = std::signbit(v) && whole != 0.0;
+    if (negative) digits[len++] = '-';
+    // Too wide (or a zero that must go): the general path decides.
+    if (len > width) return false;
+    out.append(static_cast<std::size_t>(width - len), ' ');
+    for (int i = len - 1; i >= 0; --i) out.push_back(digits[i]);
+    fits = true;
+    return true;
+}
+
 // Fw.d of a finite value; false on overflow.
 bool AppendF(std::string& out, double v, int width, int decimals) {
     if (width < 1) return true;
+    if (bool fits = false; AppendFloatF(out, v, width, decimals, fits)) return fits;
     if (decimals < 0) decimals = 0;
     if (!std::isfinite(v) || width > kMaxWidth || decimals > kMaxDecimals || decimals + 1 > width ||
         std::fabs(v) >= std::pow(10.0, width)) {
@@ -199,6 +239,8 @@ bool AppendI(std::string& out, long long v, int width) {
 struct OverflowRecord {
     std::mutex mu;
     std::map<int, std::string> warned;
+    // Once-per-file notes: (file name, key).
+    std::set<std::pair<std::string, std::string>> noted;
 };
 OverflowRecord& overflow_record() {
     static OverflowRecord r;
@@ -258,10 +300,18 @@ void NoteOverflow(int unit, std::string_view field, std::string_view routine) {
                true);
 }
 
+bool FirstInFile(int unit, std::string_view key) {
+    std::string name = UnitFileName(unit);
+    OverflowRecord& r = overflow_record();
+    std::lock_guard guard(r.mu);
+    return r.noted.emplace(std::move(name), std::string(key)).second;
+}
+
 void ResetReportWarnings() {
     OverflowRecord& r = overflow_record();
     std::lock_guard guard(r.mu);
     r.warned.clear();
+    r.noted.clear();
 }
 
 void WriteRecord(int unit, std::string_view record, std::string_view routine) {

@@ -51,8 +51,12 @@ void RequireFinite(int unit, double value, std::string_view field, std::string_v
 // for the file open on the channel, a quiet warning naming the file and the
 // field.
 void NoteOverflow(int unit, std::string_view field, std::string_view routine);
-// Forgets which files have had their overflow warning; the run calls it at
-// the start of every input file.
+// True the first time the key is seen for the file open on the channel since
+// the last ResetReportWarnings: for messages a writer gives once per file
+// (an invalid code, say) rather than once per record.
+bool FirstInFile(int unit, std::string_view key);
+// Forgets which files have had their overflow warning and their once-per-file
+// notes; the run calls it at the start of every input file.
 void ResetReportWarnings();
 
 // ---- Writing records ----

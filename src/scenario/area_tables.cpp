@@ -40,6 +40,13 @@ const std::array<std::string_view, kDistricts> kDistrictNames = {
     "Cinderford County APCD", "Frostvale County APCD", "Glenmorrow County APCD",
     "Hollowmere County APCD"};
 
+// Made codes, one per district above (the districts are placeholders too):
+// three letters of the name, distinct.
+const std::array<std::string_view, kDistricts> kDistrictCodes = {
+    "CSK", "THB", "TVS", "DUN", "ELV", "FEN", "IST", "IVY", "KEL", "BRE", "MOR", "QUA",
+    "QUE", "RAV", "VAL", "WES", "ZEN", "ASH", "BLK", "LIN", "DRK", "VLE", "FAL", "IRN",
+    "LRK", "JOR", "NOR", "PIN", "STB", "UND", "SAL", "CIN", "FRO", "GLN", "HOL"};
+
 const std::array<std::string_view, kCounties> kCountyNames = {
     "Aldmoor", "Brenholt", "Caskwell", "Dunmere", "Elvary", "Fenwick", "Galdren", "Harrowby",
     "Istelle", "Jorvane", "Kellmarsh", "Lindqvar", "Morrowen", "Nethercombe", "Orlesby",

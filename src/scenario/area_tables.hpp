@@ -22,6 +22,9 @@ struct Membership {
 extern const std::array<std::string_view, kBasins> kBasinNames;       // 19 characters at most
 extern const std::array<std::string_view, kBasins> kBasinCodes;
 extern const std::array<std::string_view, kDistricts> kDistrictNames; // 31 at most
+// Made place codes of the districts (3 characters) for the database transfer
+// file, one per district name, all distinct.
+extern const std::array<std::string_view, kDistricts> kDistrictCodes;
 extern const std::array<std::string_view, kCounties> kCountyNames;    // 15 at most
 extern const std::array<std::string_view, kSubAreaSlots> kSubAreaNames;   // 21 at most
 extern const std::array<Membership, kSubAreaSlots> kMembers;

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstdint>
+
+#include <cstdio>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -137,6 +143,48 @@ TEST(ReportEdits, HalfWayRoundingMatchesExactDecimalArithmetic) {
             }
             EXPECT_EQ(EditF(v, 20, d), std::string(20 - want.size(), ' ') + want) << v << " d=" << d;
         }
+    }
+}
+
+TEST(ReportEdits, SinglePrecisionValuesRoundOnTheirExactDigits) {
+    // Reals of the reports are single precision: their F.d texts, for widths
+    // and decimals the reports use, against rounding done on the exact
+    // decimal expansion of each value (half-way away from zero).
+    const auto reference = [](float value, int width, int decimals) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%.80f", std::fabs(static_cast<double>(value)));
+        std::string digits(buf);
+        const std::size_t point = digits.find('.');
+        std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
+        const bool up = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+        if (up) {
+            int i = static_cast<int>(kept.size()) - 1;
+            while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+            if (i < 0) kept.insert(kept.begin(), '1');
+            else ++kept[static_cast<std::size_t>(i)];
+        }
+        std::string whole = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+        std::string text = whole + "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+        if (std::signbit(value) && kept.find_first_not_of('0') != std::string::npos) text = "-" + text;
+        if (text.size() == static_cast<std::size_t>(width) + 1 && decimals > 0 && text.rfind("0.", 0) == 0) text.erase(0, 1);
+        if (text.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*');
+        return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+    };
+    std::uint32_t state = 12345u;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    const int widths[][2] = {{12, 5}, {12, 6}, {12, 4}, {8, 2}, {10, 0}, {14, 7}, {6, 3}};
+    for (int i = 0; i < 200000; ++i) {
+        // Magnitudes from 1.0E-8 to 1.0E8, both signs; every fifth value a
+        // multiple of a power of two, where half-way cases lie.
+        const double mag = std::pow(10.0, static_cast<double>(next() % 1600) / 100.0 - 8.0);
+        float v = static_cast<float>(mag * (next() % 2 ? 1.0 : -1.0));
+        if (i % 5 == 0) v = static_cast<float>(static_cast<int>(next() % 200000) - 100000) / 64.0f;
+        for (const auto& wd : widths)
+            ASSERT_EQ(EditF(v, wd[0], wd[1]), reference(v, wd[0], wd[1])) << v << " F" << wd[0] << "." << wd[1];
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/run/report_units.hpp"
 #include "engine/run/step_dispatch.hpp"
 #include "engine/run/step_entries.hpp"
+#include "reports/inventory/planning_report.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
 
@@ -21,7 +22,7 @@ constexpr int kRateRts = 3;
 constexpr int kRateRtl = 4;
 
 void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
-    for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) Print_Talvek(scen, pos, t);
+    for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) reports::Print_Talvek(scen, pos, t);
 }
 
 // The records of a level that covers all vehicles and model years.

@@ -14,10 +14,6 @@ void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceSte
 void Print_Impacts(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Impacts", stage); }
 void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }
 
-// Traced as area index x 100 + time index.
-void Print_Talvek(ScenRec&, RunPosition& pos, int time_index) {
-    TraceStep("Print_Talvek", pos.area_index * 100 + time_index);
-}
 void Print_Tkn_Header(ScenRec&, RunPosition&) { TraceStep("Print_Tkn_Header"); }
 void Print_Tkn_Rec(std::string_view, std::string_view, int level, ScenRec&, RunPosition&, int table, int time_index) {
     TraceStep("Print_Tkn_Rec", level * 1000 + table * 100 + time_index);

@@ -54,8 +54,6 @@ void Rollup_Level(int level, ScenRec& scen, bool add_activity = true);
 void Rollup_CY(int level, ScenRec& scen);
 
 // ---- Inventory reports ----
-// The planning-inventory reports of the finished period for one time index.
-void Print_Talvek(ScenRec& scen, RunPosition& pos, int time_index);
 void Print_Tkn_Header(ScenRec& scen, RunPosition& pos);
 void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int level, ScenRec& scen,
                    RunPosition& pos, int table, int time_index);

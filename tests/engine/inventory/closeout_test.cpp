@@ -47,11 +47,21 @@ protected:
         return s;
     }
 
+    // The close-out calls the planning writer: its channels write into the
+    // test folder, as a run's report files would.
+    void open_planning_units() {
+        for (int unit : {31, 33, 34, 35})
+            if (!channels().is_open(unit))
+                channels().open(unit, dir.file("planning." + std::to_string(unit)), OpenMode::Write);
+    }
+
     // One calendar year's close-out: n areas, then the year's end.
     std::vector<Step> close_year(scenario::ScenRec& s, int areas) {
         steps.clear();
         pos = RunPosition{};
         pos.cal_year = 2020;
+        pos.season = 15;
+        open_planning_units();
         for (int i = 1; i <= areas; ++i) {
             pos.area_index = i;
             pos.sub_area = 43;
@@ -224,7 +234,9 @@ TEST_F(CloseOutTest, UnknownAreaMethodFinalisesNothing) {
     area_co = 2.0f;
     pos = RunPosition{};
     pos.cal_year = 2020;
+    pos.season = 15;
     pos.area_index = 1;
+    open_planning_units();
     engine::Close_Area(s, pos);
     EXPECT_EQ(total_co(), 2.0f);
 

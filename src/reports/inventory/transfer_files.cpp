@@ -1,0 +1,351 @@
+// The transfer files of the planning inventory (see the header).
+#include "reports/inventory/transfer_files.hpp"
+
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "engine/inventory/inv_results.hpp"
+#include "reports/inventory/planning_report.hpp"
+#include "reports/inventory/planning_tables.hpp"
+#include "reports/inventory/report_header.hpp"
+#include "reports/name_tables.hpp"
+#include "reports/report_output.hpp"
+#include "scenario/area_tables.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/selections.hpp"
+#include "scenario/validation.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace zanto::reports {
+
+namespace {
+
+constexpr std::string_view kRoutine = "Print_Talvek";
+using engine::ResultStage;
+
+// Texts of the comma-separated transfer files take ";" for ",".
+std::string field_text(std::string_view text, std::size_t width) {
+    std::string s = PadRight(text, width);
+    ReplaceChar(s, ',', ';');
+    return s;
+}
+
+// A 14-character activity field: the first 14 characters of the report text
+// (vehicles and trips in 10 columns and 4 blanks, VKT in 14).
+void activity_field(ReportLine& l, float value, bool vkt, std::string_view field) {
+    RequireFinite(l.unit(), value, field, kRoutine);
+    bool overflow = false;
+    const std::string text = ActivityCellText(value, vkt, overflow);
+    if (overflow) NoteOverflow(l.unit(), field, kRoutine);
+    l.text(text);
+}
+
+float emission(int pollutant, int process, int row, int table, int t) {
+    return engine::RES_EMIS()(index_from<Pollutant>(pollutant), index_from<Process>(process), index_from<VehClass>(row),
+                              static_cast<engine::DetailTable>(table), index_from<Hour>(t), ResultStage::Report);
+}
+float trips(int row, int table, int t) {
+    return engine::RES_TRIPS()(index_from<Hour>(t), index_from<VehClass>(row), static_cast<engine::DetailTable>(table),
+                               ResultStage::Report);
+}
+float vkt(int row, int table, int t) {
+    return engine::RES_VKT()(index_from<Hour>(t), index_from<VehClass>(row), static_cast<engine::DetailTable>(table),
+                             ResultStage::Report);
+}
+float pop(int row, int table) {
+    return engine::RES_POP()(index_from<VehClass>(row), static_cast<engine::DetailTable>(table), ResultStage::Report);
+}
+
+// ---- .bcd.csv ----
+constexpr std::array<std::string_view, 14> kBcdNames{
+    "CALYR", "START MYR", "END MYR", "REGION", "ZUR", "STARTS", "POPULATION", "VKT", "VEH TYPE",
+    "VEH TECH", "POLLUTANT", "PROCESS", "EMISSIONS", "BASIS"};
+
+// The pollutant text of a .bcd.csv record; "" when the pollutant gets none.
+std::string_view bcd_pollutant(int q, int hc_choice, int pm_choice) {
+    switch (q) {
+        case 1: case 8: case 9: case 11: return q == hc_choice ? PollutantShortName(q) : std::string_view();
+        case 2: case 3: case 10: return PollutantShortName(q);
+        case 6:
+            switch (pm_choice) {
+                case 1: return "PM30";
+                case 2: return "PM10";
+                case 3: return "PM2.5";
+                default: return "PM";
+            }
+        default: return {};
+    }
+}
+
+// ---- .ctf ----
+struct VehCodes {
+    int petrol;
+    int diesel;
+};
+constexpr std::array<VehCodes, 16> kVehCodes{{{710, 710}, {722, 722}, {723, 723}, {724, 724}, {732, 742},
+                                              {733, 743}, {734, 744}, {734, 744}, {734, 744}, {736, 746},
+                                              {736, 746}, {736, 746}, {736, 746}, {736, 746}, {736, 746},
+                                              {736, 746}}};
+// By process 1..15: non-catalyst, catalyst, diesel.
+constexpr std::array<std::array<int, 3>, 15> kProcCodes{{{706, 734, 764},
+                                                        {707, 735, 765},
+                                                        {701, 731, 761},
+                                                        {-99, -99, -99},
+                                                        {712, 740, -99},
+                                                        {708, 736, -99},
+                                                        {-99, -99, -99},
+                                                        {-99, -99, -99},
+                                                        {710, 738, -99},
+                                                        {-99, -99, -99},
+                                                        {-99, -99, -99},
+                                                        {714, 742, -99},
+                                                        {-99, -99, -99},
+                                                        {718, 744, 766},
+                                                        {720, 746, 768}}};
+
+// The tables and processes of the records, and the pollutants in order.
+constexpr std::array<int, 5> kCtfTables{kTabNCAT, kTabCAT, kTabDSL, kTabLPG, kTabTOT};
+constexpr std::array<int, 9> kCtfProcesses{1, 2, 3, 5, 6, 9, 12, 14, 15};
+constexpr std::array<int, 6> kCtfPollutantsAfterHC{2, 3, 5, 6, 7, 10};
+
+constexpr std::string_view kCtfHead =
+    "CALYR,DIS,AIR BASIN,COUNTY,EIC,PR,HPDY,DPWK,"
+    "JANT,FEBT,MART,APRT,MAYT,JUNT,JULT,AUGT,SEPT,OCTT,NOVT,"
+    "DECT,POL,ZANTOT,SEASON,SUMEMS,VERSION,OPERATOR,TDATE,";
+static_assert(kCtfHead.size() == 152);
+
+bool evaporative(int process) { return process == 5 || process == 6 || process == 9 || process == 12; }
+
+// The annual process rate of a process: travel, trips or vehicles.
+float process_rate(int process, int row, int table, int t) {
+    switch (process) {
+        case 1: case 14: case 15: return vkt(row, table, t) * 365.0f;
+        case 2: case 3: case 5: case 6: return trips(row, table, t) * 0.365f;
+        case 9: case 12: return pop(row, table) * 0.365f;
+        default: return 0.0f;
+    }
+}
+
+// The pollutant code, five digits zero-filled.
+std::string pollutant_code(int pollutant, int pm_choice) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%05d", DB_POL_CODE(pollutant, pm_choice));
+    return buf;
+}
+
+std::string code3(int code) { return PadRight(IntToText(code), 3); }
+
+// The VERSION field: the report title in 15 characters between quotes,
+// its first 15 when longer, right-aligned when shorter.
+std::string version_field(const scenario::ScenRec& scen) {
+    std::string title(TrimRight(scenario::MakeRptTitle(scen)));
+    ReplaceChar(title, ',', ';');
+    if (title.size() > 15) title.resize(15);
+    return "\"" + PadLeft(title, 15) + "\"";
+}
+
+}  // namespace
+
+// ---- .bcd.csv ----
+
+std::string BcdColumnLine() {
+    std::string s;
+    for (std::size_t i = 0; i < kBcdNames.size(); ++i) {
+        if (i > 0) s += ',';
+        s += PadRight(kBcdNames[i], 10);
+    }
+    return s;
+}
+
+void Print_Bcd_Block(const scenario::ScenRec& scen, const RunPosition& pos, int t) {
+    scenario::AreaHeaderBlock(scen, pos, t);
+    const scenario::ReportLabels& labels = scenario::RptLabels();
+    static ReportLine l(kBcdUnit, kRoutine);
+    l.clear();
+    l.text(BcdColumnLine()).write();
+
+    int lowest = 0, highest = 0, count = 0;
+    scenario::Get_MYr_Range_ForCYr(scen.myr, pos.cal_year, lowest, highest, count);
+    std::string prefix;
+    {
+        ReportLine p(kBcdUnit, kRoutine);
+        p.i(pos.cal_year, 4, "CALYR").ch(',').i(lowest, 4, "START MYR").ch(',').i(highest, 4, "END MYR").ch(',');
+        p.text(field_text(labels.basin, 21)).ch(',').text(field_text(labels.county, 21)).ch(',');
+        prefix = p.str();
+    }
+    const std::string basis = PadRight(HourName(t), kHourNameWidth);
+    std::string activity;
+    for (int row = 1; row <= 16; ++row) {
+        for (const PlanColumn& c : PlanLayout(PlanReportKind::Bcd)) {
+            if (c.row != row) continue;
+            l.clear();
+            activity_field(l, trips(row, c.table, t), false, "STARTS");
+            l.ch(',');
+            activity_field(l, pop(row, c.table), false, "POPULATION");
+            l.ch(',');
+            activity_field(l, vkt(row, c.table, t), true, "VKT");
+            l.ch(',').text(VehClassCode(row), kVehClassCodeWidth).ch(',');
+            l.text(DetailTableCode(c.table), kDetailTableCodeWidth).ch(',');
+            activity = l.str();
+            for (int p = 1; p <= kProcessCount; ++p) {
+                if (p == 2 || p == 4 || p == 13 || p == 14 || p == 15) continue;
+                for (int q = 1; q <= kPollutantCount; ++q) {
+                    const std::string_view text = bcd_pollutant(q, scen.hc_mode, scen.pm_mode);
+                    if (text.empty()) continue;
+                    l.clear();
+                    l.ch(' ').text(prefix).text(activity).text(text).ch(',');
+                    l.text(ProcessLabel(p), kProcessLabelWidth).ch(',');
+                    l.f(emission(q, p, row, c.table, t), 12, 6, "EMISSIONS").ch(',').text(basis);
+                    l.write();
+                }
+            }
+        }
+    }
+}
+
+// ---- .ctf code tables ----
+
+int EIC_VEH_CODE(int row, bool diesel) {
+    if (row < 1 || row > 16) return -99;
+    const VehCodes& v = kVehCodes[static_cast<std::size_t>(row - 1)];
+    return diesel ? v.diesel : v.petrol;
+}
+
+int EIC_PROC_CODE(int process, int tech_row) {
+    if (process < 1 || process > 15 || tech_row < 1 || tech_row > 3) return -99;
+    return kProcCodes[static_cast<std::size_t>(process - 1)][static_cast<std::size_t>(tech_row - 1)];
+}
+
+int EicTechRow(int table) {
+    switch (table) {
+        case kTabNCAT: return 1;
+        case kTabDSL: return 3;
+        default: return 2;
+    }
+}
+
+std::string_view EIC_TAIL(int process, bool diesel) {
+    if (process == 14) return "02480000";
+    if (process == 15) return "54100000";
+    return diesel ? "12100000" : "11000000";
+}
+
+std::string CtfEic(int row, int table, int process) {
+    const bool diesel = table == kTabDSL;
+    return code3(EIC_VEH_CODE(row, diesel)) + code3(EIC_PROC_CODE(process, EicTechRow(table))) +
+           std::string(EIC_TAIL(process, diesel));
+}
+
+int DB_POL_CODE(int pollutant, int pm_choice) {
+    switch (pollutant) {
+        case 1: return 43102;
+        case 2: return 42101;
+        case 3: return 42603;
+        case 5: return 42401;
+        case 6: return pm_choice == 2 ? 85101 : (pm_choice == 3 ? 88101 : 11101);
+        case 7: return 12128;
+        case 8: return 43101;
+        case 9: return 16113;
+        case 10: return 42102;
+        case 11: return 74828;
+        default: return 0;
+    }
+}
+
+std::string DIST_CODE3(int district) {
+    if (district < 1 || district > scenario::kDistrictCount) return "---";
+    return PadRight(scenario::tables::kDistrictCodes[static_cast<std::size_t>(district - 1)], 3);
+}
+
+std::string BASIN_CODE3(int basin) {
+    if (basin < 1 || basin > scenario::kBasinCount) return "---";
+    return PadRight(scenario::BasinCode(basin), 3);
+}
+
+namespace {
+std::string county_code(int county) {
+    if (county < 1 || county > scenario::kCountyCount) return "--";
+    return PadRight(IntToText(county), 2).substr(0, 2);
+}
+}  // namespace
+
+CtfAreaCodes CtfAreaCodesOf(const scenario::ScenRec& scen, const RunPosition& pos) {
+    if (scenario::IsValidSubArea(pos.sub_area)) {
+        return {DIST_CODE3(scenario::SubAreaMember(pos.sub_area, scenario::kColDistrict)),
+                BASIN_CODE3(scenario::SubAreaMember(pos.sub_area, scenario::kColBasin)),
+                county_code(scenario::SubAreaMember(pos.sub_area, scenario::kColCounty))};
+    }
+    switch (scen.area_type) {
+        case scenario::kAreaTypeBasin: return {"---", BASIN_CODE3(scen.area_number), "--"};
+        case scenario::kAreaTypeDistrict: return {DIST_CODE3(scen.area_number), "---", "--"};
+        case scenario::kAreaTypeCounty: return {"---", "---", county_code(scen.area_number)};
+        default: return {"---", "---", "--"};
+    }
+}
+
+std::string_view CtfColumnHead() { return kCtfHead; }
+
+std::string CtfRateText(float rate, bool& overflow) {
+    overflow = false;
+    if (rate >= 1.0E10f) {
+        overflow = true;
+        return std::string(10, '*');
+    }
+    // Below 1.0E6 the report text is the whole number with its point: the F
+    // edit of no decimals.
+    if (!std::signbit(rate) && rate < 1.0e6f) return EditF(rate, 10, 0);
+    return PadRight(RealToText10F(rate), 10).substr(0, 10);
+}
+
+void Print_Ctf_Block(const scenario::ScenRec& scen, const RunPosition& pos, int t) {
+    Print_Header(scen, pos, kCtfUnit, 0, t);
+    static ReportLine l(kCtfUnit, kRoutine);
+    l.clear();
+    l.text(kCtfHead).write();
+
+    // The parts that are the same on every record of the block.
+    const CtfAreaCodes area = CtfAreaCodesOf(scen, pos);
+    std::string lead;
+    {
+        ReportLine p(kCtfUnit, kRoutine);
+        p.i(pos.cal_year, 4, "CALYR").ch(',').text(area.district, 3).ch(',').text(area.basin, 3).ch(',');
+        p.text(area.county, 2).ch(',');
+        lead = p.str();
+    }
+    std::string fixed = "24,7,";
+    for (int m = 0; m < 12; ++m) fixed += "8.33,";
+    const std::string season = "     " + PadRight(SeasonName(pos.season), kSeasonNameWidth);
+    const std::string tail = version_field(scen) + ",KOV," + DateMMDDYY(pos.stamp_text());
+
+    for (int row = 1; row <= 16; ++row) {
+        for (int table : kCtfTables) {
+            for (int p : kCtfProcesses) {
+                if (table == kTabDSL && evaporative(p)) continue;
+                const float rate = process_rate(p, row, table, t);
+                RequireFinite(kCtfUnit, rate, "PR", kRoutine);
+                bool rate_overflow = false;
+                const std::string rate_text = CtfRateText(rate, rate_overflow);
+                if (rate_overflow) NoteOverflow(kCtfUnit, "PR", kRoutine);
+                const std::string eic = CtfEic(row, table, p);
+                const bool invalid = eic.find('-') != std::string::npos;
+                if (invalid && FirstInFile(kCtfUnit, eic)) InfoMsgConLog(kRoutine, "Invalid EIC " + eic);
+                for (int slot = 0; slot < 7; ++slot) {
+                    const int q = slot == 0 ? scen.hc_mode : kCtfPollutantsAfterHC[static_cast<std::size_t>(slot - 1)];
+                    const float e = emission(q, p, row, table, t);
+                    const float ef = rate > 0.0f ? (730000.0f * e) / rate : 0.0f;
+                    l.clear();
+                    l.text(lead).text(eic).ch(',').text(rate_text).ch(',').text(fixed);
+                    l.text(pollutant_code(q, scen.pm_mode)).ch(',').f(ef, 12, 4, "ZANTOT").ch(',').text(season).ch(',');
+                    l.f(e, 12, 4, "SUMEMS").ch(',').text(tail);
+                    l.write();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace zanto::reports
