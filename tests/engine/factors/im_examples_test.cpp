@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -111,6 +112,8 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     const std::string file = copy_example("territory-rates-im.inp", d);
     long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0, known_above = 0;
     std::vector<std::string> above;
+    // Groups above and not known, with their largest relative excess.
+    std::map<std::tuple<int, int, int>, float> unknown_above;
     std::set<const KnownGroup*> known_seen;
     engine::SetIMBERObserver([&](const RunPosition& pos) {
         if (pos.evap_tg) return;
@@ -129,7 +132,11 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     if (is_above && k && post <= no * (1.0f + kRatesAboveBound)) {
                         ++known_above;
                         known_seen.insert(k);
-                    } else if (is_above && above.size() < 20)
+                    } else if (is_above) {
+                        float& worst = unknown_above[{pos.veh_class, pos.tg, p}];
+                        worst = std::max(worst, no > 0.0f ? post / no - 1.0f : 1.0f);
+                    }
+                    if (is_above && !(k && post <= no * (1.0f + kRatesAboveBound)) && above.size() < 20)
                         above.push_back("class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) +
                                         " group " + std::to_string(pos.tg) + " pollutant " + std::to_string(p) + " mode " +
                                         std::to_string(m) + " age " + std::to_string(a));
@@ -147,12 +154,21 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     ASSERT_TRUE(run({file}));
     EXPECT_GT(cells, 0);
     EXPECT_GT(inspected_calls, 0);
-    EXPECT_TRUE(above.empty()) << above.size() << " cells above, first " << above.front();
+    std::string groups;
+    for (const auto& [key, worst] : unknown_above)
+        groups += " (" + std::to_string(std::get<0>(key)) + ", " + std::to_string(std::get<1>(key)) + ", " +
+                  std::to_string(std::get<2>(key)) + ") +" + std::to_string(worst);
+    EXPECT_TRUE(above.empty()) << above.size() << " cells above, first " << above.front()
+                               << "; (class, group, pollutant) above:" << groups;
     if (nonzero == 0) GTEST_SKIP() << "the basic rates are all zero";
     EXPECT_GT(expect_lower, 0);
     EXPECT_EQ(lower, expect_lower);
     // The list holds no group that is not above.
-    EXPECT_EQ(known_seen.size(), std::size(kRatesAbove)) << known_above << " known cells above";
+    std::string unseen;
+    for (const KnownGroup& k : kRatesAbove)
+        if (!known_seen.count(&k))
+            unseen += " (" + std::to_string(k.veh_class) + ", " + std::to_string(k.tg) + ", " + std::to_string(k.pollutant) + ")";
+    EXPECT_EQ(known_seen.size(), std::size(kRatesAbove)) << known_above << " known cells above; listed, not above:" << unseen;
 }
 
 struct Row {
@@ -248,6 +264,7 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
     if (zero_rows == rows) GTEST_SKIP() << "the regime fractions are all zero";
     // The Normal share with I/M at least that without, row by row.
     std::set<const KnownGroup*> known_seen;
+    std::map<std::tuple<int, int, int>, float> unknown_below;
     for (int u = 1; u <= 3; ++u) {
         const std::vector<Row> without = rows_of(d.file("territory-detail-im.rg" + std::to_string(u)));
         const std::vector<Row> with = rows_of(d.file("territory-detail-im.rg" + std::to_string(u + 3)));
@@ -265,13 +282,24 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
                 EXPECT_GE(r.f[0], it->second - kNormalBelowBound) << k->why << ": class " << r.cls << " MY index " << r.myi << " group " << r.tg << " age " << r.age << " pollutant " << u;
                 continue;
             }
-            EXPECT_GE(r.f[0], it->second - 1e-5f) << "class " << r.cls << " MY index " << r.myi << " group " << r.tg
-                                                   << " age " << r.age << " pollutant " << u;
+            if (r.f[0] < it->second - 1e-5f) {
+                float& worst = unknown_below[{r.cls, r.tg, u}];
+                worst = std::max(worst, it->second - r.f[0]);
+            }
         }
         EXPECT_GT(compared, 0);
     }
+    std::string groups;
+    for (const auto& [key, worst] : unknown_below)
+        groups += " (" + std::to_string(std::get<0>(key)) + ", " + std::to_string(std::get<1>(key)) + ", " +
+                  std::to_string(std::get<2>(key)) + ") -" + std::to_string(worst);
+    EXPECT_TRUE(unknown_below.empty()) << "(class, group, pollutant) with less Normal share after I/M:" << groups;
     // The list holds no group that is not below.
-    EXPECT_EQ(known_seen.size(), std::size(kNormalBelow));
+    std::string unseen;
+    for (const KnownGroup& k : kNormalBelow)
+        if (!known_seen.count(&k))
+            unseen += " (" + std::to_string(k.veh_class) + ", " + std::to_string(k.tg) + ", " + std::to_string(k.pollutant) + ")";
+    EXPECT_EQ(known_seen.size(), std::size(kNormalBelow)) << "listed, not below:" << unseen;
 }
 
 }  // namespace
