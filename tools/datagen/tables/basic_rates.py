@@ -12,9 +12,13 @@ module.
 How the values are made:
 - A bag-2 Normal level per group and pollutant from the group's technology:
   catalyst code and fuel letter, the vehicle kind (car or van, motorcycle,
-  LPG bus, light, medium or heavy diesel) and, for diesels, the emission
-  stage of the first model year that carries the group. A small jitter per
-  group and pollutant (+-8%) keeps groups of one technology apart.
+  LPG bus, light, medium or heavy diesel) and the emission stage of the
+  first model year that carries the group (diesels, advanced three-way
+  catalysts, motorcycles). Kind and first model year come from the classes
+  and model years in which the built-in technology-group fractions give the
+  group a share (tg_fractions.EXH_SPANS), so the rates fit the vehicles that
+  use the group. A small jitter per group and pollutant (+-8%) keeps groups
+  of one technology apart.
 - Mode multipliers: cold bags (1, 4) above the hot bags (2, 3, 5) for THC
   and CO, by far with a catalyst; idle in grams per hour. The start NOx of an
   SCR group (NOx mode 1) is held at 0.6 to 4.5.
@@ -38,7 +42,7 @@ import math
 import random
 
 from gentable import f32, offsets
-from tables import regime_growth
+from tables import regime_growth, tg_fractions
 
 SEED = 8112
 GROUPS = 330
@@ -46,53 +50,64 @@ POLS = (1, 2, 3, 5, 6, 7, 10)
 THC, CO, NOX, SOX, PM, PB, CO2 = POLS
 PM_CAP_LIN, PM_CAP_EXP = 33.23, 19.82
 
-# First model year that carries each exhaust group in the built-in fractions
-# (groups not listed: see default_first_year).
-FIRST_YEAR = {
-    1: 1965, 8: 1976, 9: 1980, 10: 1980, 13: 1987, 15: 1993, 16: 1965, 17: 1980, 18: 1995, 19: 2000,
-    20: 2002, 21: 2010, 22: 2015, 23: 1994, 24: 2000, 25: 2017, 26: 1995, 27: 2024, 28: 1997, 29: 1985,
-    30: 2010, 31: 2000, 33: 1990, 36: 1997, 37: 2007, 38: 2021, 39: 2013, 41: 2015, 44: 1965, 45: 1984,
-    46: 1990, 47: 2033, 48: 1983, 49: 1997, 50: 2002, 51: 2008, 54: 1965, 55: 1983, 56: 2013, 57: 1992,
-    58: 2019, 59: 1999, 60: 2004, 61: 2004, 62: 2004, 63: 2004, 64: 2019, 65: 2026, 66: 2031, 71: 1990,
-    73: 2000, 79: 1988, 80: 1995, 81: 2000, 82: 2005, 83: 2010, 84: 2015, 85: 2023, 87: 1965, 88: 1981,
-    89: 1990, 91: 1965, 92: 1985, 93: 2002, 95: 2030, 97: 1991, 98: 2004, 99: 2009, 100: 2013,
-    101: 2024, 102: 2009, 103: 2022, 104: 2028, 105: 2035, 107: 1965, 109: 1985, 110: 1991, 111: 2004,
-    112: 2009, 114: 2018, 116: 2030, 118: 2036, 119: 1965, 121: 1985, 122: 1991, 124: 1965, 125: 1984,
-    126: 1990, 127: 2001, 128: 2006, 129: 2000, 130: 2004, 131: 2004, 132: 2012, 133: 2016, 134: 2025,
-    135: 2004, 136: 2020, 137: 2024, 138: 2034, 139: 2025, 140: 1997, 141: 1997, 142: 2007, 149: 2012,
-    150: 2018, 151: 2027, 154: 1965, 155: 1983, 157: 1992, 159: 1999, 160: 2004, 161: 2004, 162: 2004,
-    163: 2004, 164: 2019, 165: 2026, 166: 2031, 171: 2000, 172: 2002, 173: 2004, 174: 2005, 175: 2006,
-    176: 2008, 177: 2016, 179: 1986, 180: 1994, 181: 1995, 182: 1997, 183: 2006, 184: 2011, 185: 2016,
-    187: 1965, 188: 1990, 189: 1997, 190: 2002, 191: 2002, 192: 2011, 193: 2017, 194: 2025, 195: 2025,
-    196: 2033, 200: 1997, 201: 1997, 202: 2012, 203: 2018, 204: 2027, 215: 1965, 217: 1987, 219: 1996,
-    220: 1999, 221: 1999, 222: 1999, 223: 1999, 224: 2002, 226: 2003, 227: 2001, 228: 2000, 229: 2001,
-    263: 1965, 266: 1999, 277: 2009, 278: 2020,
+# The vehicle kind of each class's groups, by fuel (petrol and LPG groups of
+# the light classes are cars or vans, the LPG groups of the light buses and
+# the medium classes run like an LPG bus).
+CLASS_KIND = {
+    tg_fractions.PC: "light", tg_fractions.TAXI: "light", tg_fractions.LGV3: "light",
+    tg_fractions.LGV4: "light", tg_fractions.PV4: "light",
+    tg_fractions.LGV6: "medium", tg_fractions.PLB: "medium", tg_fractions.PV5: "medium",
+    tg_fractions.NFB6: "medium",
+    tg_fractions.HGV7: "heavy", tg_fractions.HGV8: "heavy", tg_fractions.NFB7: "heavy",
+    tg_fractions.NFB8: "heavy", tg_fractions.FBSD: "heavy", tg_fractions.FBDD: "heavy",
+    tg_fractions.MC: "moto",
 }
+WEIGHT = {"moto": 0, "light": 1, "medium": 2, "heavy": 3}
 
 
-def in_spans(g, spans):
-    return any(lo <= g <= hi for lo, hi in spans)
-
-
-LIGHT_DIESEL = [(70, 74), (78, 85), (95, 95), (170, 185), (195, 196)]
-MEDIUM_DIESEL = [(86, 92), (97, 98), (102, 104), (119, 122), (127, 128), (132, 134), (139, 139),
-                 (186, 194), (200, 211)]
-MOTORCYCLE = [(260, 278)]
-# Heavy diesels (buses and lorries above 16 t): every other diesel group.
-
-
-def kind_of(g, cat, fuel):
-    if fuel == "D":
-        if in_spans(g, LIGHT_DIESEL):
-            return "light"
-        if in_spans(g, MEDIUM_DIESEL):
-            return "medium"
-        return "heavy"
-    if in_spans(g, MOTORCYCLE):
+def kind_for(size, cat, fuel):
+    """The vehicle kind of a group of fuel and catalyst code in classes of a size."""
+    if size == "moto":
         return "moto"
-    if fuel == "L" and cat == "TWCF":
+    if fuel == "D":
+        return size
+    if fuel == "L" and size != "light":
         return "lpgbus"
     return "car"
+
+
+def fleet_use():
+    """{group: (size, first model year)} of the groups of the built-in
+    fractions: the heaviest size of the classes the group serves and the first
+    model year in which it has a share in any of them."""
+    use = {}
+    for cls, spans in tg_fractions.EXH_SPANS.items():
+        for g, (y0, _) in spans.items():
+            size = CLASS_KIND[cls]
+            if g in use:
+                s, y = use[g]
+                size = max(size, s, key=WEIGHT.get)
+                y0 = min(y0, y)
+            use[g] = (size, y0)
+    return use
+
+
+def technology(attrs):
+    """{group: (kind, first model year)} of every group with a fuel letter.
+    A group of the built-in fleet takes both from the classes and model years
+    in which it has a share; any other group (a fraction edit can give it
+    one) takes the size of the nearest-numbered fleet group of its fuel and
+    the first model year typical of its catalyst code."""
+    use = fleet_use()
+    out = {}
+    for g, (cat, fuel) in sorted(attrs.items()):
+        if g in use:
+            size, year = use[g]
+        else:
+            near = min((h for h in use if attrs[h][1] == fuel), key=lambda h: (abs(h - g), h))
+            size, year = use[near][0], default_first_year(cat, fuel)
+        out[g] = (kind_for(size, cat, fuel), year)
+    return out
 
 
 def default_first_year(cat, fuel):
@@ -138,6 +153,16 @@ LPG_LEVELS = {
     ("TWCF", "car"): (0.2, 2.0, 0.3, 0.005, 340.0),
     ("TWCF", "lpgbus"): (0.3, 4.0, 1.0, 0.01, 800.0),
     ("ATWC", "lpgbus"): (0.1, 2.0, 0.5, 0.008, 780.0),
+}
+# The emission stage of a petrol or LPG group's first model year: multipliers
+# on THC, CO, NOx, PM and CO2 of the levels above (advanced three-way
+# catalysts from their first limits to the latest; motorcycles before and
+# after their first limits).
+ERA = {  # (catalyst code, kind): [(until model year, THC, CO, NOx, PM, CO2)]
+    ("ATWC", "car"): [(2005, 1.5, 1.5, 3.0, 1.3, 1.08), (2010, 1.1, 1.2, 1.4, 1.1, 1.03),
+                      (2016, 1.0, 1.0, 1.0, 1.0, 1.0), (9999, 0.85, 0.85, 0.75, 0.8, 0.95)],
+    ("NONE", "moto"): [(1998, 1.0, 1.0, 1.0, 1.0, 1.0), (2008, 0.6, 0.6, 1.0, 0.7, 0.95),
+                       (9999, 0.35, 0.35, 0.8, 0.5, 0.9)],
 }
 DIESEL_CO2 = {"light": 300.0, "medium": 900.0, "heavy": 1900.0}
 DIESEL_SCALE = {"medium": 0.55, "heavy": 1.0}
@@ -197,19 +222,19 @@ def stage_levels(table, year):
     return next(row[1:] for row in table if year <= row[0])
 
 
-def bag2_levels(g, cat, fuel, kind):
+def bag2_levels(cat, fuel, kind, year):
     """Bag-2 Normal level of THC, CO, NOx, PM and CO2 (g/mile)."""
     if fuel == "D":
-        year = FIRST_YEAR.get(g, default_first_year(cat, fuel))
         if kind == "light":
             thc, co, nox, pm = stage_levels(LIGHT_STAGES, year)
         else:
             s = DIESEL_SCALE[kind]
             thc, co, nox, pm = (v * s for v in stage_levels(STAGES, year))
         return thc, co, nox, pm, DIESEL_CO2[kind]
-    if fuel == "L":
-        return LPG_LEVELS[(cat, kind)]
-    return PETROL_LEVELS[(cat, kind)]
+    levels = (LPG_LEVELS if fuel == "L" else PETROL_LEVELS)[(cat, kind)]
+    if (cat, kind) not in ERA:
+        return levels
+    return tuple(v * m for v, m in zip(levels, stage_levels(ERA[(cat, kind)], year)))
 
 
 def modes_of(p):
@@ -220,11 +245,10 @@ def exponential(p, fuel, cat, mode):
     return p == PM and fuel != "D" and mode <= 5 and cat != "NONE" and mode in (1, 4)
 
 
-def group_cells(g, cat, fuel, rng):
+def group_cells(cat, fuel, kind, year, rng):
     """{(p, mode): ([zm r1..r5], [dr r1..r5])} of one group."""
-    kind = kind_of(g, cat, fuel)
     tech = tech_of(cat, fuel)
-    thc, co, nox, pm, co2 = bag2_levels(g, cat, fuel, kind)
+    thc, co, nox, pm, co2 = bag2_levels(cat, fuel, kind, year)
     level = {THC: thc, CO: co, NOX: nox, PM: pm, CO2: co2}
     jig = {p: rng.uniform(0.92, 1.08) for p in (THC, CO, NOX, PM, CO2)}
     out = {}
@@ -306,7 +330,8 @@ def check(cells, attrs):
 def build():
     rng = random.Random(SEED)
     attrs = regime_growth.attrs()
-    cells = {g: group_cells(g, cat, fuel, rng) for g, (cat, fuel) in sorted(attrs.items())}
+    kinds = technology(attrs)
+    cells = {g: group_cells(cat, fuel, *kinds[g], rng) for g, (cat, fuel) in sorted(attrs.items())}
     check(cells, attrs)
     return cells
 
