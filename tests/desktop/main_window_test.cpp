@@ -28,9 +28,16 @@ namespace {
 namespace sh = ui::shell;
 using platform::desktop::WxDialogs;
 
-std::string example(const char* name) { return std::string(ZANTO_SOURCE_DIR) + "/examples/" + name; }
+// A copy of an example in the test's folder (its reports are written beside it).
+std::string example(const test::TempDir& dir, const char* name) {
+    const std::string to = dir.file(name);
+    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + name, to,
+                               std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
 
 struct MainWindowTest : ::testing::Test {
+    test::TempDir dir;
     platform::ScriptedFileDialogs files;
     platform::WindowServices saved = platform::window_services();
     wxFrame* frame = nullptr;
@@ -87,9 +94,7 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
 }
 
 TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
-    files.script(example("territory-annual.inp"));
-    bool running_shot = false;
-    static_cast<void>(running_shot);
+    files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
     EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !engine::CalcThreadActive());
@@ -108,11 +113,12 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     // The menu names the file that ran.
     wxMenuItem* run = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdRun));
     ASSERT_NE(run, nullptr);
-    EXPECT_EQ(run->GetItemLabel().utf8_string(), "Run " + example("territory-annual.inp"));
+    EXPECT_EQ(run->GetItemLabel().utf8_string(), "Run " + dir.file("territory-annual.inp"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("territory-annual.tvk")));
 }
 
 TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
-    files.script(example("territory-annual.inp"));
+    files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
     frame->Close();
