@@ -16,6 +16,7 @@
 #include "ui/dialogs/layouts.hpp"
 #include "ui/dialogs/placement.hpp"
 #include "ui/dialogs/ui_settings.hpp"
+#include "ui/shell/about_box.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 
@@ -101,6 +102,8 @@ public:
             case sh::kCmdRun: sh::RunCmd(); break;
             case sh::kCmdRunFile: sh::RunFileCmd(); break;
             case sh::kCmdStopRun: sh::StopRunCmd(); break;
+            case sh::kCmdAbout: sh::ShowAboutBox(); break;
+            case sh::kCmdSciNotation: sh::ShowSciNotationDialog(); break;
             case platform::kCmdRunFinished: sh::RunFinishedCmd(); break;
             case sh::kCmdHelpContents:
             case sh::kCmdHelpSearch:

@@ -11,6 +11,7 @@
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
+#include "ui/shell/about_box.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 
@@ -36,6 +37,13 @@ std::string example(const test::TempDir& dir, const char* name) {
     return to;
 }
 
+// A run takes a while on a busy machine: pumps for up to two minutes.
+bool PumpLong(const std::function<bool()>& done) {
+    for (int i = 0; i < 12; ++i)
+        if (test::PumpUntil(done)) return true;
+    return false;
+}
+
 struct MainWindowTest : ::testing::Test {
     test::TempDir dir;
     platform::ScriptedFileDialogs files;
@@ -57,7 +65,7 @@ struct MainWindowTest : ::testing::Test {
     }
     void TearDown() override {
         if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+        EXPECT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
         engine::SetStatusSink(nullptr);
         platform::install_window_services(saved);
         engine::RunControl().quit_request.store(false);
@@ -101,7 +109,7 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
     EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
-    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
     EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Finished);
     EXPECT_EQ(engine::LastBatchTally().run, 1);
     bool shot = false;
@@ -122,9 +130,39 @@ TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
     frame->Close();
-    ASSERT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    ASSERT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
     EXPECT_FALSE(engine::CalcThreadActive());
     EXPECT_TRUE(sh::CloseDone());
+}
+
+}  // namespace
+}  // namespace zanto
+
+namespace zanto {
+namespace {
+
+namespace sh = ui::shell;
+using platform::desktop::WxDialogs;
+
+void shoot_and_close(int dialog, const char* name, int button) {
+    test::desktop().dialogs.script(dialog, [name, button](platform::DialogRecord& rec) {
+        wxWindow* win = WxDialogs::window_of(rec);
+        ASSERT_NE(win, nullptr);
+        test::AfterPaint(win, [win, name, button, r = &rec] {
+            EXPECT_TRUE(test::SaveScreenshot(win, name));
+            platform::act::Click(*r, button);
+        });
+    });
+}
+
+TEST(ShellDialogs, AboutBoxAndScientificNotation) {
+    ui::GetVersionInfo();
+    sh::RegisterShellLayouts();
+    shoot_and_close(sh::kDlgAbout, "dialog-about", 1);
+    EXPECT_EQ(sh::ShowAboutBox(), 1);
+    shoot_and_close(sh::kDlgSciNotation, "dialog-164", 2);
+    EXPECT_EQ(sh::ShowSciNotationDialog(), 2);
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The application shell without its toolkit (see main_shell.hpp).
 #include "ui/shell/main_shell.hpp"
 
+#include "ui/shell/about_box.hpp"
+
 #include "core/events.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
@@ -187,6 +189,8 @@ const DialogLayout& StatusPageLayout() { return kStatusPage; }
 void RegisterShellLayouts() {
     platform::RegisterDialogLayout(kBanner);
     platform::RegisterDialogLayout(kStatusPage);
+    platform::RegisterDialogLayout(AboutLayout());
+    platform::RegisterDialogLayout(SciNotationLayout());
 }
 
 int BannerVersionFont(std::size_t length) {
