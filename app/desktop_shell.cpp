@@ -321,6 +321,10 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     OpenMainLog();
     PostEventCb(kEvProgramStart, scenario::LogStart);
     scenario::FlushArgMessages();
+    if (!ui::screen_warning().empty()) {
+        WarningMsg("CheckScreenSize", ui::screen_warning());
+        ui::screen_warning().clear();
+    }
     scenario::WIS_InstallReaderHooks();
     engine::ShowRunStatus(engine::RunState::Ready, RunPosition{});
     sh::SetProgState(4);

@@ -91,3 +91,36 @@ TEST_F(AboutTest, SciNotationOkStoresCancelLeaves) {
 
 }  // namespace
 }  // namespace zanto::ui::shell
+
+#include "core/messages.hpp"
+#include "ui/dialogs/placement.hpp"
+
+namespace zanto::ui::shell {
+namespace {
+
+// Unattended (boxes off) the small-screen warning waits for console and log
+// instead of a box; with boxes on it is a box.
+TEST_F(AboutTest, SmallScreenWarningWithoutBoxesIsHeldForTheLog) {
+    platform::ScreenInfo small;
+    small.width_px = 640;
+    small.height_px = 480;
+    side.screen.set(small);
+    const bool boxes = message_switches().boxes_on;
+    test::headless().boxes.clear();
+    message_switches().boxes_on = false;
+    screen_warning().clear();
+    int w = 0, h = 0;
+    CheckScreenSize(kDesignWidth, kDesignHeight, w, h);
+    EXPECT_EQ(screen_warning(), "This program may not function well with the current screen resolution.");
+    EXPECT_TRUE(test::headless().boxes.records().empty());
+    screen_warning().clear();
+    message_switches().boxes_on = true;
+    CheckScreenSize(kDesignWidth, kDesignHeight, w, h);
+    EXPECT_TRUE(screen_warning().empty());
+    EXPECT_EQ(test::headless().boxes.records().size(), 1u);
+    message_switches().boxes_on = boxes;
+    test::headless().boxes.clear();
+}
+
+}  // namespace
+}  // namespace zanto::ui::shell
