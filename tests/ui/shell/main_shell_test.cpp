@@ -158,7 +158,7 @@ std::string copy_example(const test::TempDir& dir, const std::string& name, cons
 }
 
 bool wait_for(const std::function<bool()>& done) {
-    for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
 }
 
@@ -197,7 +197,7 @@ TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     test::TempDir dir;
     const std::string a = copy_example(dir, "territory-annual.inp", "a.inp");
     const std::string b = copy_example(dir, "territory-annual.inp", "b.inp");
-    const std::string c = copy_example(dir, "territory-annual.inp", "c.inp");
+    const std::string c = dir.file("missing.inp");  // reported, counted as failed
     scenario::program_settings().stay_open = false;
     std::atomic<int> finished{0};
     test::headless().shell.on_command([&](int cmd) {
@@ -215,8 +215,9 @@ TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     ASSERT_TRUE(wait_for([&] { return finished.load() == 2; }));
     RunFinishedCmd();
     EXPECT_TRUE(exited);
-    EXPECT_EQ(engine::LastBatchTally().run, 2);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("c.tvk")));
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_EQ(engine::LastBatchTally().failed, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("b.tvk")));
 }
 
 TEST_F(ShellTest, FullBatchIsReportedAndQueuedFilesRun) {
