@@ -1,4 +1,7 @@
-// Entry point of the zanto program: captures the start-up facts, installs the
+// Entry point of the zanto program. With a display (the toolkit starts; on
+// this system only tried when DISPLAY or WAYLAND_DISPLAY is set) the desktop
+// start-up runs with the main window (desktop_shell.cpp). Without one the
+// program runs headless: it captures the start-up facts, installs the
 // headless platform, takes the command line (batch list, run priority,
 // unattended mode, log switches, option flags), reads the version data,
 // switches the console on, opens the main log and records the program's
@@ -17,31 +20,60 @@
 #include "scenario/wis_check.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/run_batch.hpp"
+#include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
+
+#ifdef ZANTO_HAVE_DESKTOP
+#include "desktop_shell.hpp"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#endif
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-// Lists the batch on the console and in the log before it runs.
-void ListBatch() {
-    zanto::InfoMsgConLog("", "Files in batch run list:");
-    for (const std::string& name : zanto::scenario::BatchList().names())
-        zanto::InfoMsgConLog("", "  " + name);
+#ifdef ZANTO_HAVE_DESKTOP
+class ZantoApp final : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+bool display_named() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#ifdef ZANTO_HAVE_DESKTOP
+    if (display_named()) {
+        wxApp::SetInstance(new ZantoApp);
+        int wx_argc = 1;
+        char* wx_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+        if (wxEntryStart(wx_argc, wx_argv)) {
+            wxTheApp->CallOnInit();
+            const int rc = zanto::app::DesktopMain(args);
+            wxEntryCleanup();
+            return rc;
+        }
+    }
+#endif
     static zanto::platform::HeadlessPlatform headless;
     headless.install();
     zanto::ui::InitDialogSupport();
 
     // The arguments are handled before the console and the logs exist; what
     // the handler reports meanwhile is held until they are open.
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     zanto::scenario::ReadCommandLine(args);
     zanto::ui::GetVersionInfo();
 
@@ -58,7 +90,7 @@ int main(int argc, char** argv) {
     zanto::engine::ShowRunStatus(zanto::engine::RunState::Ready, zanto::RunPosition{});
 
     if (!zanto::scenario::BatchList().empty()) {
-        ListBatch();
+        zanto::ui::shell::ListBatch();
         zanto::ui::RunBatch();
     }
 

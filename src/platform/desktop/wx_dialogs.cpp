@@ -333,11 +333,16 @@ wxWindow* WxDialogs::control_window(const DialogRecord& rec, int id) {
     return it == d->ctls.end() ? nullptr : it->second;
 }
 
+wxWindow* WxDialogs::page_host_ = nullptr;
+
 bool WxDialogs::create(DialogRecord& rec) {
     auto st = std::make_shared<WxDlg>();
     st->rec = &rec;
     const bool page = !rec.modal() && rec.parent() && state(*rec.parent());
-    if (page) {
+    const bool hosted = !rec.modal() && !rec.parent() && page_host_ && rec.layout() && rec.layout()->child;
+    if (hosted) {
+        st->win = new wxPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+    } else if (page) {
         WxDlg* parent = state(*rec.parent());
         wxPoint at(0, 0);
         if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);

@@ -36,7 +36,12 @@ public:
     static wxWindow* window_of(const DialogRecord& rec);
     static wxWindow* control_window(const DialogRecord& rec, int id);
 
+    // A page dialog shown modeless without a parent dialog becomes a panel
+    // of this window (the main window's panels); null: none.
+    static void set_page_host(wxWindow* host) { page_host_ = host; }
+
 private:
+    static wxWindow* page_host_;
     std::map<int, std::deque<Script>> scripts_;
 };
 

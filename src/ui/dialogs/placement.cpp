@@ -104,6 +104,11 @@ void AlignBottomToCtl(platform::DialogRecord& rec, int a, int b) {
     platform::DialogMoveControl(rec, b, ca->x, ca->y + ca->h - cb->h, ca->w, cb->h);
 }
 
+std::string& screen_warning() {
+    static std::string w;
+    return w;
+}
+
 void CheckScreenSize(int design_w, int design_h, int& window_w, int& window_h) {
     platform::ScreenInfo s = platform::screen().info();
     int nw = MulDiv(design_w, s.dpi_x, 120);
@@ -117,7 +122,10 @@ void CheckScreenSize(int design_w, int design_h, int& window_w, int& window_h) {
         req.buttons = platform::BoxButtons::Ok;
         req.icon = platform::BoxIcon::Exclamation;
         req.owner = platform::BoxOwner::None;
-        platform::boxes().show(req);
+        // Unattended, nobody answers a box: the warning waits for the console
+        // and the log, which open later in the start-up.
+        if (message_switches().boxes_on) platform::boxes().show(req);
+        else screen_warning() = req.text;
     }
     window_w = std::min(s.width_px - 20, nw + 80);
     window_h = std::min(s.height_px - 15, nh + 170);

@@ -6,6 +6,7 @@
 #include "platform/dialog.hpp"
 
 #include <optional>
+#include <string>
 #include <span>
 
 namespace zanto::ui {
@@ -43,6 +44,9 @@ void AlignBottomToCtl(platform::DialogRecord& rec, int a, int b);
 // Warns when the screen is smaller than the design size (pixels at 120 dots
 // per inch) and gives the main window's width and height.
 void CheckScreenSize(int design_w, int design_h, int& window_w, int& window_h);
+// The warning CheckScreenSize held back when message boxes are off (blank
+// when none); the start-up writes it to console and log once they are open.
+std::string& screen_warning();
 // "Display sizes: " and the screen's facts, on the console.
 void LogDisplaySizes();
 

@@ -1,0 +1,359 @@
+// The desktop start-up and main window (see desktop_shell.hpp).
+#include "desktop_shell.hpp"
+
+#include "core/events.hpp"
+#include "core/logs.hpp"
+#include "core/messages.hpp"
+#include "engine/run/run_driver.hpp"
+#include "engine/run/run_status.hpp"
+#include "platform/desktop/wx_platform.hpp"
+#include "platform/headless.hpp"
+#include "platform/window_services.hpp"
+#include "scenario/command_line.hpp"
+#include "scenario/log_handlers.hpp"
+#include "scenario/wis_check.hpp"
+#include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/layouts.hpp"
+#include "ui/dialogs/placement.hpp"
+#include "ui/dialogs/ui_settings.hpp"
+#include "ui/shell/about_box.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/version_data.hpp"
+
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+namespace zanto::app {
+
+namespace {
+
+using platform::DialogRecord;
+using platform::desktop::WxDialogs;
+namespace sh = ui::shell;
+
+wxString wxs(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxColour colour(platform::Rgb c) { return wxColour(c.r, c.g, c.b); }
+
+// Font n (from 1) of the program's fonts as a toolkit font.
+wxFont ui_font(int n) {
+    const ui::UIFont& f = ui::ui_fonts().fonts[static_cast<std::size_t>(n - 1)];
+    const int px = f.height < 0 ? -f.height : (f.height > 0 ? f.height : 12);
+    return wxFont(wxFontInfo(wxSize(0, px))
+                      .Family(wxFONTFAMILY_SWISS)
+                      .FaceName(wxs(f.face))
+                      .Bold(f.weight >= 700)
+                      .Italic(f.italic));
+}
+
+platform::desktop::DesktopPlatform* g_desktop = nullptr;
+
+class MainFrame;
+MainFrame* g_frame = nullptr;
+bool g_closed = false;
+
+class MainFrame final : public wxFrame {
+public:
+    MainFrame(int w, int h) : wxFrame(nullptr, wxID_ANY, wxs(ui::version_data().prog_title), wxDefaultPosition,
+                                      wxSize(w, h)) {
+        g_frame = this;
+        SetBackgroundColour(colour(ui::ui_settings().PanelColor));
+        build_menu();
+        WxDialogs::set_page_host(this);
+        open_panel(banner_, sh::kDlgBanner);
+        open_panel(status_, sh::kDlgStatusPage);
+        WxDialogs::set_page_host(nullptr);
+        if (wxWindow* v = WxDialogs::control_window(banner_, sh::dlg140::kVersion))
+            v->SetForegroundColour(colour(ui::ui_settings().BannerTextColor));
+        if (wxWindow* v = WxDialogs::control_window(banner_, sh::dlg140::kName))
+            v->SetForegroundColour(colour(ui::ui_settings().BannerTextColor));
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            e.Skip();
+            layout();
+        });
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { command(platform::desktop::CommandOfMenuId(e.GetId())); });
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { on_close(e); });
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+            e.Skip();
+            sync_menu();
+        });
+        wait_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { finish_close(); });
+        layout();
+    }
+    ~MainFrame() override {
+        wait_.Stop();
+        if (g_frame == this) g_frame = nullptr;
+        platform::DialogFree(banner_);
+        platform::DialogFree(status_);
+    }
+
+    DialogRecord& status_page() { return status_; }
+
+    void command(int c) {
+        switch (c) {
+            case sh::kCmdExit: Close(); break;
+            case sh::kCmdRun: sh::RunCmd(); break;
+            case sh::kCmdRunFile: sh::RunFileCmd(); break;
+            case sh::kCmdStopRun: sh::StopRunCmd(); break;
+            case sh::kCmdAbout: sh::ShowAboutBox(); break;
+            case sh::kCmdSciNotation: sh::ShowSciNotationDialog(); break;
+            case platform::kCmdRunFinished: sh::RunFinishedCmd(); break;
+            case sh::kCmdHelpContents:
+            case sh::kCmdHelpSearch:
+            case sh::kCmdHelpOnHelp: help(c); break;
+            default: break;
+        }
+        sync_menu();
+    }
+
+    void sync_menu() {
+        if (seen_changes_ == sh::MainMenu().changes) return;
+        seen_changes_ = sh::MainMenu().changes;
+        wxMenuBar* bar = GetMenuBar();
+        if (!bar) return;
+        for (const ui::MenuItem& pop : sh::MainMenu().items)
+            for (const ui::MenuItem& it : pop.items) {
+                if (it.command == 0) continue;
+                wxMenuItem* mi = bar->FindItem(platform::desktop::ToolkitMenuId(it.command));
+                if (!mi) continue;
+                if (mi->GetItemLabel() != wxs(it.text)) mi->SetItemLabel(wxs(it.text));
+                mi->Enable(!it.grey);
+            }
+        SetTitle(wxs(sh::MainTitle()));
+    }
+
+private:
+    void build_menu() {
+        auto* bar = new wxMenuBar;
+        for (const ui::MenuItem& pop : sh::MainMenu().items) {
+            auto* menu = new wxMenu;
+            for (const ui::MenuItem& it : pop.items) {
+                if (it.command == 0) {
+                    menu->AppendSeparator();
+                    continue;
+                }
+                menu->Append(platform::desktop::ToolkitMenuId(it.command), wxs(it.text));
+                menu->Enable(platform::desktop::ToolkitMenuId(it.command), !it.grey);
+            }
+            bar->Append(menu, wxs(pop.text));
+        }
+        SetMenuBar(bar);
+        std::vector<wxAcceleratorEntry> keys;
+        for (const sh::Accelerator& a : sh::Accelerators()) {
+            const int id = platform::desktop::ToolkitMenuId(a.command);
+            if (a.f1) keys.emplace_back(wxACCEL_NORMAL, WXK_F1, id);
+            else keys.emplace_back(wxACCEL_ALT, static_cast<int>(a.key), id);
+        }
+        SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+    }
+
+    void open_panel(DialogRecord& rec, int id) {
+        if (!platform::DialogLoad(id, rec)) return;
+        ui::ApplyPanelStyle(rec);
+        platform::DialogModeless(rec, true, nullptr);
+        if (wxWindow* w = WxDialogs::window_of(rec)) w->SetBackgroundColour(colour(ui::ui_settings().PanelColor));
+    }
+
+    void layout() {
+        wxWindow* banner = WxDialogs::window_of(banner_);
+        wxWindow* status = WxDialogs::window_of(status_);
+        if (!banner || !status) return;
+        const wxSize client = GetClientSize();
+        banner->SetSize(0, 0, client.x, client.y);
+        const int b = layout_banner(client.x);
+        banner->SetSize(0, 0, client.x, b);
+        status->SetSize(0, b, client.x, std::max(0, client.y - b));
+    }
+
+    int layout_banner(int client_w) {
+        const platform::ControlState* pic = banner_.control(sh::dlg140::kPicture);
+        wxWindow* name = WxDialogs::control_window(banner_, sh::dlg140::kName);
+        wxWindow* ver = WxDialogs::control_window(banner_, sh::dlg140::kVersion);
+        if (!pic || !name || !ver) return 0;
+        const std::string prog_name = ui::version_data().prog_name;
+        const std::string version = ui::version_data().prog_version;
+        name->SetFont(ui_font(5));
+        platform::DialogSetText(banner_, sh::dlg140::kName, prog_name);
+        ver->SetFont(ui_font(sh::BannerVersionFont(version.size())));
+        platform::DialogSetText(banner_, sh::dlg140::kVersion, version);
+        sh::Extent ne, ve;
+        name->GetTextExtent(wxs(prog_name), &ne.w, &ne.h);
+        ver->GetTextExtent(wxs(version), &ve.w, &ve.h);
+        const sh::BannerPlaces p = sh::LayoutBanner(client_w, {pic->w, pic->h}, ne, ve);
+        platform::DialogMoveControl(banner_, sh::dlg140::kPicture, p.picture.x, p.picture.y, p.picture.w,
+                                    p.picture.h);
+        platform::DialogMoveControl(banner_, sh::dlg140::kName, p.name.x, p.name.y, p.name.w, p.name.h);
+        platform::DialogMoveControl(banner_, sh::dlg140::kVersion, p.version.x, p.version.y, p.version.w,
+                                    p.version.h);
+        return p.height;
+    }
+
+    void help(int c) {
+        bool ok = false;
+        const std::string& file = ui::version_data().help_file_path;
+        if (c == sh::kCmdHelpContents) ok = help_.contents(file);
+        else if (c == sh::kCmdHelpSearch) ok = help_.keyword(file, "");
+        else ok = help_.contents(file);
+        if (!ok)
+            wxMessageBox("Unable to activate help", wxs(ui::version_data().prog_title), wxOK | wxICON_ERROR, this);
+    }
+
+    void on_close(wxCloseEvent& e) {
+        if (closing_) {
+            if (e.CanVeto()) e.Veto();
+            return;
+        }
+        if (!sh::CloseRequested()) {
+            if (e.CanVeto()) e.Veto();
+            return;
+        }
+        closing_ = true;
+        if (e.CanVeto()) e.Veto();
+        // The thread unwinds at its next stop point; the window goes on
+        // handling events until it has ended.
+        wait_.Start(50);
+        finish_close();
+    }
+
+    void finish_close() {
+        if (engine::CalcThreadActive()) return;
+        wait_.Stop();
+        sh::CloseSteps();
+        engine::SetStatusSink(nullptr);
+        if (g_frame == this) g_frame = nullptr;
+        g_closed = true;
+        Destroy();
+        if (wxTheApp) wxTheApp->ExitMainLoop();
+    }
+
+    DialogRecord banner_, status_;
+    platform::desktop::WxHelp help_;
+    wxTimer wait_;
+    bool closing_ = false;
+    int seen_changes_ = -1;
+};
+
+// The status page's changes, from any thread, applied on the window thread.
+class WindowStatusSink final : public engine::StatusSink {
+public:
+    void state(engine::RunState) override {}
+    void set_text(int control, std::string_view text) override {
+        post([control, t = std::string(text)](DialogRecord& r) { platform::DialogSetText(r, control, t); });
+    }
+    void show(int control, bool visible) override {
+        post([control, visible](DialogRecord& r) { platform::DialogSetVisible(r, control, visible); });
+    }
+    void set_font(int control) override {
+        post([control](DialogRecord& r) {
+            if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
+        });
+    }
+    void set_range(int control, int lo, int hi) override {
+        post([control, lo, hi](DialogRecord& r) {
+            platform::DialogSetInt(r, control, lo, platform::kAttrRangeMin);
+            platform::DialogSetInt(r, control, hi, platform::kAttrRangeMax);
+        });
+    }
+    void set_pos(int control, int pos) override {
+        post([control, pos](DialogRecord& r) { platform::DialogSetInt(r, control, pos); });
+    }
+    void set_title(std::string_view) override {}
+
+private:
+    static void post(std::function<void(DialogRecord&)> f) {
+        auto run = [f = std::move(f)] {
+            if (g_frame) f(g_frame->status_page());
+        };
+        if (wxIsMainThread()) run();
+        else if (wxTheApp) wxTheApp->CallAfter(run);
+    }
+};
+
+}  // namespace
+
+wxFrame* MainWindow() { return g_frame; }
+bool MainWindowClosed() { return g_closed; }
+
+wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
+    g_closed = false;
+    g_desktop = desktop;
+    ui::InitDialogSupport();
+    sh::RegisterShellLayouts();
+    ui::SetupBrushes(true);
+    ui::InitControls();
+    ui::SetupFonts(true);
+    sh::LoadMenuAccel();
+    int w = 0, h = 0;
+    ui::CheckScreenSize(sh::kDesignWidth, sh::kDesignHeight, w, h);
+    auto* frame = new MainFrame(w, h);
+    frame->SetIcon(wxIcon());
+    frame->Show();
+    if (wxTheApp) wxTheApp->SetTopWindow(frame);
+    engine::SetStatusSink(std::make_shared<WindowStatusSink>());
+    sh::window_hooks().exit = [] {
+        if (g_frame) g_frame->Close();
+    };
+    sh::window_hooks().choose_open_file = []() -> std::optional<std::string> {
+        platform::FileDialogRequest r;
+        r.title = "Select Existing Scenario File";
+        r.filter = "Zanto Scenario Files (*.inp;*.scn)|*.inp;*.scn";
+        r.extension = "inp";
+        return platform::file_dialogs().run(r);
+    };
+    if (g_desktop) {
+        std::string product = ui::version_data().ver_string(ui::kProductName);
+        while (!product.empty() && product.back() == ' ') product.pop_back();
+        std::string title = product + " Console";
+        if (title.size() > 63) title.resize(63);
+        g_desktop->console.open(title);
+        g_desktop->shell.on_command([](int c) {
+            if (g_frame) g_frame->command(c);
+        });
+    }
+    message_switches().console_on = true;
+    OpenMainLog();
+    PostEventCb(kEvProgramStart, scenario::LogStart);
+    scenario::FlushArgMessages();
+    if (!ui::screen_warning().empty()) {
+        WarningMsg("CheckScreenSize", ui::screen_warning());
+        ui::screen_warning().clear();
+    }
+    scenario::WIS_InstallReaderHooks();
+    engine::ShowRunStatus(engine::RunState::Ready, RunPosition{});
+    sh::SetProgState(4);
+    if (!scenario::BatchList().empty()) {
+        sh::ListBatch();
+        if (engine::RunFiles()) {
+            if (g_desktop && g_desktop->console.frame()) g_desktop->console.frame()->Iconize(false);
+        } else {
+            sh::SetProgState(0);
+        }
+    } else {
+        sh::SetProgState(0);
+    }
+    frame->sync_menu();
+    return frame;
+}
+
+int DesktopMain(const std::vector<std::string>& args) {
+    static platform::desktop::DesktopPlatform desktop;
+    static platform::SystemClock clock;
+    desktop.install(&clock);
+    scenario::ReadCommandLine(args);
+    ui::GetVersionInfo();
+    if (!StartMainWindow(&desktop)) return 2;
+    wxTheApp->OnRun();
+    ui::SetupFonts(false);
+    ui::SetupBrushes(false);
+    desktop.console.close();
+    return engine::BatchExitStatus();
+}
+
+}  // namespace zanto::app

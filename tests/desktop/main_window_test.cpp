@@ -1,0 +1,169 @@
+// The real main window: start-up to the ready state (banner, status page,
+// menu), Run File on an example with a scripted file dialog showing progress
+// and ending ready, and a close during a run that waits for the calculation
+// thread while the window goes on handling events.
+#include "desktop/desktop_fixture.hpp"
+#include "desktop_shell.hpp"
+
+#include "engine/run/run_driver.hpp"
+#include "engine/run/run_status.hpp"
+#include "platform/desktop/wx_dialogs.hpp"
+#include "platform/headless_dialogs.hpp"
+#include "platform/window_services.hpp"
+#include "scenario/command_line.hpp"
+#include "ui/shell/about_box.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/version_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+#include <filesystem>
+
+namespace zanto {
+namespace {
+
+namespace sh = ui::shell;
+using platform::desktop::WxDialogs;
+
+// A copy of an example in the test's folder (its reports are written beside it).
+std::string example(const test::TempDir& dir, const char* name) {
+    const std::string to = dir.file(name);
+    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + name, to,
+                               std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
+
+// A run takes a while on a busy machine: pumps for up to two minutes.
+bool PumpLong(const std::function<bool()>& done) {
+    for (int i = 0; i < 12; ++i)
+        if (test::PumpUntil(done)) return true;
+    return false;
+}
+
+struct MainWindowTest : ::testing::Test {
+    test::TempDir dir;
+    platform::ScriptedFileDialogs files;
+    platform::WindowServices saved = platform::window_services();
+    wxFrame* frame = nullptr;
+
+    void SetUp() override {
+        sh::ResetShell();
+        engine::RunControl().quit_request.store(false);
+        engine::RunControl().stop_request.store(false);
+        scenario::BatchList().clear();
+        scenario::ReadCommandLine({});
+        ui::GetVersionInfo();
+        platform::WindowServices s = saved;
+        s.file_dialogs = &files;
+        platform::install_window_services(s);
+        frame = app::StartMainWindow(&test::desktop());
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        if (app::MainWindow()) app::MainWindow()->Close();
+        EXPECT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
+        engine::SetStatusSink(nullptr);
+        platform::install_window_services(saved);
+        engine::RunControl().quit_request.store(false);
+        engine::RunControl().stop_request.store(false);
+    }
+    std::string label(const platform::DialogRecord& rec, int id) {
+        auto* w = dynamic_cast<wxStaticText*>(WxDialogs::control_window(rec, id));
+        return w ? w->GetLabel().utf8_string() : std::string();
+    }
+    bool menu_enabled(int command) {
+        wxMenuItem* mi = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(command));
+        return mi && mi->IsEnabled();
+    }
+};
+
+TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
+    EXPECT_EQ(sh::ProgState(), 0);
+    EXPECT_EQ(frame->GetSize(), wxSize(776, 746));
+    EXPECT_EQ(frame->GetTitle().utf8_string(), ui::version_data().prog_name);
+    EXPECT_TRUE(menu_enabled(sh::kCmdNew));
+    EXPECT_TRUE(menu_enabled(sh::kCmdRunFile));
+    EXPECT_FALSE(menu_enabled(sh::kCmdStopRun));
+    EXPECT_FALSE(menu_enabled(sh::kCmdRun));
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdDoTest)), nullptr);
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-ready"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    // The ready text is on the status page.
+    const engine::StatusPageView v = engine::StatusPageNow();
+    EXPECT_EQ(v.state, engine::RunState::Ready);
+}
+
+TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
+    files.script(example(dir, "territory-annual.inp"));
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
+    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
+    EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !engine::CalcThreadActive());
+    ASSERT_EQ(files.requests().size(), 1u);
+    EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
+    EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
+    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Finished);
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    // The menu names the file that ran.
+    wxMenuItem* run = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdRun));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetItemLabel().utf8_string(), "Run " + dir.file("territory-annual.inp"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("territory-annual.tvk")));
+}
+
+TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
+    files.script(example(dir, "territory-annual.inp"));
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
+    ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
+    frame->Close();
+    ASSERT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
+    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_TRUE(sh::CloseDone());
+}
+
+}  // namespace
+}  // namespace zanto
+
+namespace zanto {
+namespace {
+
+namespace sh = ui::shell;
+using platform::desktop::WxDialogs;
+
+void shoot_and_close(int dialog, const char* name, int button) {
+    test::desktop().dialogs.script(dialog, [name, button](platform::DialogRecord& rec) {
+        wxWindow* win = WxDialogs::window_of(rec);
+        ASSERT_NE(win, nullptr);
+        test::AfterPaint(win, [win, name, button, r = &rec] {
+            EXPECT_TRUE(test::SaveScreenshot(win, name));
+            platform::act::Click(*r, button);
+        });
+    });
+}
+
+TEST(ShellDialogs, AboutBoxAndScientificNotation) {
+    ui::GetVersionInfo();
+    sh::RegisterShellLayouts();
+    shoot_and_close(sh::kDlgAbout, "dialog-about", 1);
+    EXPECT_EQ(sh::ShowAboutBox(), 1);
+    shoot_and_close(sh::kDlgSciNotation, "dialog-164", 2);
+    EXPECT_EQ(sh::ShowSciNotationDialog(), 2);
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
+}
+
+}  // namespace
+}  // namespace zanto
