@@ -99,8 +99,8 @@ void log_line(std::string_view text) { LogLine(text); }
 void zero_class_work(const ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) {
-        for (RunArray* a : {&r.ZN_RATE_A, &r.ZN_RATE_B, &r.ZN_TAB_A, &r.ZN_TAB_B, &r.ZN_TAB_C, &r.ZN_TAB_D,
-                            &r.ZN_CLASS_A, &r.ZN_CLASS_B, &r.ZN_CLASS_C, &r.ZN_CLASS_FUEL})
+        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.ZN_TAB_C, &r.ZN_TAB_D,
+                            &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.ZN_CLASS_FUEL})
             a->zero();
     } else if (scenario::IsQuilmardMode(scen)) {
         for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F, &r.QM_TG_A,

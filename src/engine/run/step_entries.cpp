@@ -2,6 +2,7 @@
 #include "engine/run/step_entries.hpp"
 
 #include "data/step_trace.hpp"
+#include "engine/rates/zanto_calc.hpp"
 #include "engine/run/inv_acc.hpp"
 
 namespace zanto::engine {
@@ -11,7 +12,7 @@ using data::TraceStep;
 
 void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }
 
-void Print_Impacts(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Impacts", stage); }
+void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Print_Impacts", stage); if (stage == 2) Zanto_Calc(scen, pos); }  // stage 2: the model year's fleet rates
 void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }
 
 void Print_Tkn_Header(ScenRec&, RunPosition&) { TraceStep("Print_Tkn_Header"); }

@@ -81,14 +81,14 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     const int s30 = std::max(ns, 30);
     const int t = std::max(scen.temp_count, 0);
     const int h = std::max(scen.rh_count, 0);
-    for (RunArray* a : {&r.ZN_RATE_A, &r.ZN_RATE_B})
+    for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 11}, {1, 4}})) return false;
-    for (RunArray* a : {&r.ZN_TAB_A, &r.ZN_TAB_B, &r.ZN_TAB_C, &r.ZN_TAB_D})
+    for (RunArray* a : {&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.ZN_TAB_C, &r.ZN_TAB_D})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 4}})) return false;
-    for (RunArray* a : {&r.ZN_CLASS_A, &r.ZN_CLASS_B, &r.ZN_CLASS_C})
+    for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
         if (!alloc(*a, {{1, 28}, {1, 4}})) return false;
     if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
-    for (RunArray* a : {&r.ZN_PROC_A, &r.ZN_PROC_B})
+    for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
     if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
     if (!alloc_evap_soak(true, t)) return false;
@@ -209,8 +209,8 @@ std::array<RunArray*, 44> RunArrays::all() noexcept {
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
             &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
             &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,
-            &ZN_RATE_A,    &ZN_RATE_B,   &ZN_TAB_A,       &ZN_TAB_B,     &ZN_TAB_C,     &ZN_TAB_D,
-            &ZN_CLASS_A,   &ZN_CLASS_B,  &ZN_CLASS_C,     &ZN_CLASS_FUEL, &ZN_PROC_A,   &ZN_PROC_B,
+            &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &ZN_TAB_C,     &ZN_TAB_D,
+            &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &ZN_CLASS_FUEL, &Grams_NO_IM_TOT, &Grams_IM_TOT,
             &ZN_RPT_A,     &ZN_RPT_B,    &ZN_RPT_C,       &ZN_RPT_D,     &ZN_RPT_E,     &ZN_RPT_F,
             &E_ALLCF, &EV_RUNLS};
 }
@@ -233,6 +233,9 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         if (a == &r.E_ALLCF) return zanto;
         if (a->name().substr(0, 3) == "QM_") return quilmard;
         if (a->name().substr(0, 3) == "ZN_") return zanto;
+        for (const RunArray* z : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.VKT_CLS,
+                                  &r.TRIP_CLS, &r.VEH_CLS, &r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
+            if (a == z) return zanto;
         return true;
     };
     for (RunArray* a : RUN_ARRAYS().all())

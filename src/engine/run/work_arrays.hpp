@@ -122,11 +122,17 @@ struct RunArrays {
     RunArray QM_MY_AUX{"QM_MY_AUX"};
     RunArray QM_CY_A{"QM_CY_A"}, QM_CY_B{"QM_CY_B"};
     // ZANTO.
-    RunArray ZN_RATE_A{"ZN_RATE_A"}, ZN_RATE_B{"ZN_RATE_B"};
-    RunArray ZN_TAB_A{"ZN_TAB_A"}, ZN_TAB_B{"ZN_TAB_B"}, ZN_TAB_C{"ZN_TAB_C"}, ZN_TAB_D{"ZN_TAB_D"};
-    RunArray ZN_CLASS_A{"ZN_CLASS_A"}, ZN_CLASS_B{"ZN_CLASS_B"}, ZN_CLASS_C{"ZN_CLASS_C"};
+    // The fleet rates of the class without and with I/M (speed-or-time
+    // entry, temperature, humidity, process, pollutant, technology column),
+    // their NO2 parts (no pollutant index), the class activity by technology
+    // column (class row 1..28, column 1..4) and, for class LGV3, the rates
+    // summed over all entries (process, pollutant, column).
+    RunArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
+    RunArray Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
+    RunArray ZN_TAB_C{"ZN_TAB_C"}, ZN_TAB_D{"ZN_TAB_D"};
+    RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
     RunArray ZN_CLASS_FUEL{"ZN_CLASS_FUEL"};
-    RunArray ZN_PROC_A{"ZN_PROC_A"}, ZN_PROC_B{"ZN_PROC_B"};
+    RunArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
     // ZANTO with the "RTS" or "RTL" report.
     RunArray ZN_RPT_A{"ZN_RPT_A"}, ZN_RPT_B{"ZN_RPT_B"}, ZN_RPT_C{"ZN_RPT_C"};
     RunArray ZN_RPT_D{"ZN_RPT_D"}, ZN_RPT_E{"ZN_RPT_E"}, ZN_RPT_F{"ZN_RPT_F"};

@@ -62,9 +62,9 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
                                                  "QM_CY_B"}}));
     engine::DeallocRunArrays();
 
-    const std::set<std::string> zn = {"ZN_RATE_A",  "ZN_RATE_B",  "ZN_TAB_A",   "ZN_TAB_B",      "ZN_TAB_C",
-                                      "ZN_TAB_D",   "ZN_CLASS_A", "ZN_CLASS_B", "ZN_CLASS_C",    "ZN_CLASS_FUEL",
-                                      "ZN_PROC_A",  "ZN_PROC_B",  "E_ALLCF"};
+    const std::set<std::string> zn = {"Grams_NO_IM",  "Grams_IM",  "Grams_NO2_NO_IM",   "Grams_NO2_IM",      "ZN_TAB_C",
+                                      "ZN_TAB_D",   "VKT_CLS", "TRIP_CLS", "VEH_CLS",    "ZN_CLASS_FUEL",
+                                      "Grams_NO_IM_TOT",  "Grams_IM_TOT",  "E_ALLCF"};
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
     EXPECT_EQ(allocated(), join({every, shaped, zn}));
     engine::DeallocRunArrays();
@@ -93,7 +93,7 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
-        EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.size(), c.rate_a);
+        EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.size(), c.rate_a);
         EXPECT_EQ(RUN_ARRAYS().E_ALLCF.size(), c.exh_z);
         EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
         engine::DeallocRunArrays();
@@ -119,12 +119,12 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 1, 1)));
     EXPECT_FALSE(RUN_ARRAYS().ALLCF.allocated());
-    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.extent(1).count, 1);
-    RUN_ARRAYS().ZN_RATE_A(1, 1, 1, 1, 1, 1) = 9.0f;
+    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.extent(1).count, 1);
+    RUN_ARRAYS().Grams_NO_IM(1, 1, 1, 1, 1, 1) = 9.0f;
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 3, 1)));
-    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A.extent(1).count, 3);
-    EXPECT_EQ(RUN_ARRAYS().ZN_RATE_A(1, 1, 1, 1, 1, 1), 0.0f);
-    for (std::size_t i = 0; i < RUN_ARRAYS().ZN_RATE_A.size(); ++i) ASSERT_EQ(RUN_ARRAYS().ZN_RATE_A.data()[i], 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.extent(1).count, 3);
+    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM(1, 1, 1, 1, 1, 1), 0.0f);
+    for (std::size_t i = 0; i < RUN_ARRAYS().Grams_NO_IM.size(); ++i) ASSERT_EQ(RUN_ARRAYS().Grams_NO_IM.data()[i], 0.0f);
 
     // Arrays of an allocator that gives unset storage are cleared as well.
     engine::DeallocRunArrays();

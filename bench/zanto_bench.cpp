@@ -1,0 +1,76 @@
+// Timings of the fleet-rate routine Zanto_Calc (its rate entry step as it
+// stands in the build): one model year of PC (model year 2015, calendar year
+// 2025) with the lists of examples/territory-rates.inp (4 speeds, 3
+// temperatures, 2 humidities) and with 24 speeds x 24 temperatures x 24
+// humidities, and a whole calendar year (every class and model year) with the
+// example's lists. The slots come from the built-in fraction tables.
+#include "core/messages.hpp"
+#include "core/run_position.hpp"
+#include "data/reset.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/zanto_calc.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "scenario/scen_rec.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace zanto;
+using namespace zanto::engine;
+
+constexpr int kCalYear = 2025;
+
+scenario::ScenRec ScenOf(int speeds, int temps, int rhs) {
+    message_switches().console_on = false;
+    message_switches().boxes_on = false;
+    data::Reset_All_ProgData();
+    scenario::ScenRec s;
+    scenario::InitScenRec(s);
+    s.mode = scenario::kModeZanto;
+    s.zanto_rpt.fill(false);
+    s.speed_count = speeds;
+    s.temp_count = temps;
+    s.rh_count = rhs;
+    s.pm_mode = 2;
+    AllocRunArrays(s);
+    return s;
+}
+
+void ModelYear(scenario::ScenRec& scen, int veh_class, int model_year) {
+    RunPosition pos;
+    pos.cal_year = kCalYear;
+    pos.veh_class = veh_class;
+    pos.model_year = model_year;
+    pos.model_year_index = model_year - 1964;
+    pos.age = kCalYear - model_year + 1;
+    int count = 0;
+    Ex_TG_Init(veh_class, pos.model_year_index, count);
+    Ev_TG_Init(veh_class, pos.model_year_index, count);
+    Zanto_Calc(scen, pos);
+}
+
+void BM_ZantoCalc_PC_ExampleLists(benchmark::State& state) {
+    scenario::ScenRec scen = ScenOf(4, 3, 2);
+    for (auto _ : state) ModelYear(scen, 1, 2015);
+    DeallocRunArrays();
+}
+BENCHMARK(BM_ZantoCalc_PC_ExampleLists)->Unit(benchmark::kMicrosecond);
+
+void BM_ZantoCalc_PC_24x24x24(benchmark::State& state) {
+    scenario::ScenRec scen = ScenOf(24, 24, 24);
+    for (auto _ : state) ModelYear(scen, 1, 2015);
+    DeallocRunArrays();
+}
+BENCHMARK(BM_ZantoCalc_PC_24x24x24)->Unit(benchmark::kMicrosecond);
+
+void BM_ZantoCalc_CalendarYear_ExampleLists(benchmark::State& state) {
+    scenario::ScenRec scen = ScenOf(4, 3, 2);
+    for (auto _ : state)
+        for (int c = 1; c <= 21; ++c)
+            for (int my = kCalYear - 44; my <= kCalYear; ++my) ModelYear(scen, c, my);
+    DeallocRunArrays();
+}
+BENCHMARK(BM_ZantoCalc_CalendarYear_ExampleLists)->Unit(benchmark::kMillisecond);
+
+}  // namespace

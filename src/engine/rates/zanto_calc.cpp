@@ -1,0 +1,414 @@
+// The fleet-rate routine of a ZANTO scenario (see the header).
+#include "engine/rates/zanto_calc.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "data/im_benefit.hpp"
+#include "data/pm_size.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/activity/population_steps.hpp"
+#include "engine/factors/array_utils.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/im_regime_model.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/factors/start_mode_copies.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "scenario/im_evaluation.hpp"
+#include "scenario/model_dims.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr const char* kRoutine = "Zanto_Calc";
+constexpr int kLastMyIndex = 76;
+
+// The step context's extra state: the scenario whose I/M benefit codes were
+// last warned about (one warning per scenario).
+std::string& warned_key() {
+    static std::string key;
+    return key;
+}
+
+std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+[[noreturn]] void fail_not_finite(float v, const char* what) {
+    FailInputFile(kRoutine, "Non-finite value " + real_text(v) + " of " + what + "; the rates cannot be used.");
+}
+
+template <std::size_t N>
+void check_finite(const std::array<float, N>& values, const char* what) {
+    for (float v : values)
+        if (!std::isfinite(v)) fail_not_finite(v, what);
+}
+
+void check_finite(float v, const char* what) {
+    if (!std::isfinite(v)) fail_not_finite(v, what);
+}
+
+// Fuel index of a fuel letter: 'G' 1, 'D' 2, 'L' or 'E' 3; any other letter
+// is the fatal error of the routine.
+int fuel_of_letter(char letter) {
+    switch (letter) {
+    case 'G': return 1;
+    case 'D': return 2;
+    case 'L': case 'E': return 3;
+    default: FatalErrorMsg(kRoutine, "Unknown fuel type");
+    }
+}
+
+int etech_of(int fuel, int cat_flag) noexcept { return fuel == 1 ? cat_flag : (fuel == 2 ? 3 : 4); }
+
+// The step's fuel share and TechPopFrac: fraction / 100 / fuel share, 0
+// when the share is 0 or below.
+float tech_pop_frac(float frac_pct, float fuel_share) noexcept {
+    return fuel_share > 0.0f ? frac_pct / 100.0f / fuel_share : 0.0f;
+}
+
+float fuel_share_of(bool evap, int fuel, int model_year, VehClass c) {
+    const TgFuelFrac& t = evap ? TG_FUEL_FRAC_EVAP() : TG_FUEL_FRAC_EXH();
+    if (model_year < 1965 || model_year > 2040) return 0.0f;
+    return t(index_from<Fuel>(fuel), model_year, c);
+}
+
+// Population, daily travel and daily starts at an age, or summed over the
+// ages from it to 45 for the first model year.
+struct AgeActivity {
+    float pop = 0.0f;
+    float vmt = 0.0f;
+    float starts = 0.0f;
+};
+AgeActivity activity_of(int age, VehClass c, int fuel, bool all_older) {
+    AgeActivity a;
+    const Fuel f = index_from<Fuel>(fuel);
+    const int last = all_older ? kAgeCount : age;
+    for (int g = age; g <= last; ++g) {
+        a.pop += AREA1_POP()(g, c, f);
+        a.vmt += AREA1_VKT()(25, g, c, f);
+        a.starts += AREA1_STARTS()(g, 25, c, f);
+    }
+    return a;
+}
+
+// The step's Activity by ACT_TYPE; idle exhaust takes the idle hours per
+// vehicle of the step's own age.
+float step_activity(const ZantoStep& st) {
+    const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
+    float v = 0.0f;
+    switch (ACT_TYPE(st.pollutant, st.mode)) {
+    case 1: v = a.vmt; break;
+    case 2: v = a.starts; break;
+    case 3: v = a.pop; break;
+    default: return 0.0f;
+    }
+    if (st.process == Process::IdleExhaust) {
+        const Fuel f = index_from<Fuel>(st.fuel);
+        const float idle = AREA1_POP()(st.age, st.veh_class, f) > 0.0f
+                               ? AREA1_IDLE()(st.age, 25, st.veh_class, f) / 60.0f
+                               : 0.0f;
+        v = v * idle / 24.0f;
+    }
+    return v;
+}
+
+// The heavy-duty petrol I/M benefit of the step's slot and age.
+float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const ZantoStep& st) {
+    const scenario::IMStepEntry& e = scenario::IMStepParams()(st.slot, st.age);
+    if (!e.applies) return 0.0f;
+    const int i1 = e.test_type, i2 = e.stringency, i3 = e.repair_cost_limit;
+    const bool in_table = i1 >= 1 && i1 <= 4 && i2 >= 1 && i2 <= 3 && i3 >= 1 && i3 <= 4 &&
+                          st.cal_year >= data::kImBenFirstYear && st.cal_year <= data::kImBenLastYear;
+    if (!in_table) {
+        const std::string key = std::string(pos.stamp_text()) + "#" + std::to_string(scen.scen_no);
+        if (warned_key() != key) {
+            warned_key() = key;
+            WarningMsg(kRoutine, "I/M benefit codes outside the benefit table for group " + std::to_string(st.tg) +
+                                     " (test type " + std::to_string(i1) + ", stringency " + std::to_string(i2) +
+                                     ", repair-cost limit " + std::to_string(i3) + ", calendar year " +
+                                     std::to_string(st.cal_year) + "); no benefit is applied.",
+                       true);
+        }
+        return 0.0f;
+    }
+    return e.freq_factor * data::IM_BEN_TABLE()(st.pollutant, st.cal_year, i1, i2, i3);
+}
+
+// Exhaust step set-up: the basic rates without and with I/M.
+void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
+    RunArrays& ra = RUN_ARRAYS();
+    const int p = static_cast<int>(st.pollutant);
+    float sum = 0.0f;
+    for (int k = 0; k <= 3; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, p, st.mode, st.slot, k);
+        if (k == 0) continue;
+        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, p, st.mode, st.slot, k) +
+                               ra.TG_BER_POST_IM(st.age, p, st.mode, st.slot, k));
+        sum += st.ber_im[i];
+    }
+    st.ber_im[0] = sum;
+    if (HeavyDutyClass(st.veh_class) && st.fuel == 1) {
+        const float b = im_benefit(scen, pos, st);
+        for (std::size_t k = 0; k < 4; ++k) st.ber_im[k] = (1.0f - b) * st.ber_no_im[k];
+    }
+    st.pm_size_frac = 1.0f;
+    if (st.pollutant == Pollutant::PM) {
+        const int choice = scen.pm_mode >= 1 && scen.pm_mode <= 3 ? scen.pm_mode : 1;
+        st.pm_size_frac = data::PM_SIZE_FRAC(choice, PmSizeColumn(st.etech), st.process);
+        for (std::size_t k = 0; k < 4; ++k) {
+            st.ber_no_im[k] *= st.pm_size_frac;
+            st.ber_im[k] *= st.pm_size_frac;
+        }
+    }
+    check_finite(st.ber_no_im, "the basic rates without I/M");
+    check_finite(st.ber_im, "the basic rates with I/M");
+}
+
+// Evaporative step set-up: the regime fractions with I/M.
+void evap_setup(ZantoStep& st) {
+    const Age a = index_from<Age>(st.age);
+    const BasicMode m = index_from<BasicMode>(st.mode);
+    const TgSlot s = index_from<TgSlot>(st.slot);
+    for (int r = 1; r <= 5; ++r) {
+        const Regime rg = index_from<Regime>(r);
+        st.evap_im_regfrac[static_cast<std::size_t>(r - 1)] =
+            0.5f * (EV_REGFRAC_PRE_IM()(rg, a, m, s) + EV_REGFRAC_POST_IM()(rg, a, m, s));
+    }
+    check_finite(st.evap_im_regfrac, "the evaporative regime fractions with I/M");
+}
+
+// The evaporative basic rates of the entry (st.t, st.s).
+void evap_entry_rates(ZantoStep& st) {
+    RunArrays& ra = RUN_ARRAYS();
+    const Fuel f = index_from<Fuel>(st.fuel);
+    const float share2 = SOAK_DAY_SHARE()(2, f);
+    const float share3 = SOAK_DAY_SHARE()(3, f);
+    for (int r = 1; r <= 5; ++r) {
+        float v = 0.0f;
+        switch (st.process) {
+        case Process::HotSoak: v = ra.EV_HTSK(st.age, r, st.slot); break;
+        case Process::RunningLoss:
+            v = ra.EV_RUNLS(st.age, r, st.slot) +
+                EV_RUNLS_TRIP()(st.s, index_from<Regime>(r), index_from<Age>(st.age), index_from<TgSlot>(st.slot));
+            break;
+        case Process::PartialDayResting: v = ra.EV_REST(1, st.t, r, st.slot); break;
+        case Process::MultiDayResting:
+            v = ra.EV_REST(2, st.t, r, st.slot) * share2 + ra.EV_REST(3, st.t, r, st.slot) * share3;
+            break;
+        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, st.t, r, st.slot); break;
+        default: v = 0.0f; break;
+        }
+        st.evap_ber[static_cast<std::size_t>(r - 1)] = v;
+    }
+    check_finite(st.evap_ber, "the evaporative basic rates");
+}
+
+// The entry loop of a step.
+void run_entries(ZantoStep& st) {
+    for (st.h = 1; st.h <= st.h_count; ++st.h)
+        for (st.t = 1; st.t <= st.t_count; ++st.t)
+            for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                if (st.evap) evap_entry_rates(st);
+                Zanto_RateEntry(st);
+            }
+}
+
+// Adds the slot's population, travel and starts x TechPopFrac into the
+// class rows of VEH_CLS, VKT_CLS and TRIP_CLS.
+void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year) {
+    const int fuel = fuel_of_letter(EXH_TG_FUEL(group));
+    const int etech = etech_of(fuel, TG_CatFlagById(Pollutant::THC, group));
+    const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
+    const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
+    RunArrays& ra = RUN_ARRAYS();
+    const int c = static_cast<int>(st.veh_class);
+    ra.VEH_CLS(c, etech) += a.pop * tpf;
+    ra.VKT_CLS(c, etech) += a.vmt * tpf;
+    ra.TRIP_CLS(c, etech) += a.starts * tpf;
+}
+
+// Grams_NO_IM_TOT and Grams_IM_TOT: every process, pollutant and column
+// summed over all entries.
+void rebuild_totals() {
+    RunArrays& ra = RUN_ARRAYS();
+    if (!ra.Grams_NO_IM.allocated() || !ra.Grams_NO_IM_TOT.allocated()) return;
+    const std::size_t block = static_cast<std::size_t>(ra.Grams_NO_IM.extent(0).count) *
+                              static_cast<std::size_t>(ra.Grams_NO_IM.extent(1).count) *
+                              static_cast<std::size_t>(ra.Grams_NO_IM.extent(2).count);
+    const std::size_t cells = ra.Grams_NO_IM_TOT.size();
+    const RunArray* src[2] = {&ra.Grams_NO_IM, &ra.Grams_IM};
+    RunArray* dst[2] = {&ra.Grams_NO_IM_TOT, &ra.Grams_IM_TOT};
+    for (int k = 0; k < 2; ++k) {
+        const float* in = src[k]->data();
+        float* out = dst[k]->data();
+        for (std::size_t c = 0; c < cells; ++c) {
+            float sum = 0.0f;
+            for (std::size_t i = 0; i < block; ++i) sum += in[c * block + i];
+            out[c] = sum;
+        }
+    }
+}
+
+}  // namespace
+
+int ACT_TYPE(Pollutant p, int mode) noexcept {
+    if (mode < 1 || mode > 10) return 0;
+    if (p == Pollutant::EvapHC) {
+        constexpr int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
+        return evap[mode - 1];
+    }
+    if (mode <= 5 || mode == 10) return 1;
+    if (mode == 6) return 2;
+    if (mode == 7) return 3;
+    return p == Pollutant::PM ? 1 : 0;
+}
+
+int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {
+    if (p == Pollutant::CH4) return 0;
+    if (p == Pollutant::EvapHC) {
+        switch (mode) {
+        case 1: return 5;
+        case 2: return 6;
+        case 3: return 7;
+        case 4: return 8;
+        case 6: return 10;
+        case 7: return 11;
+        default: return 0;
+        }
+    }
+    if (mode == RunningExhaustMode(veh_class)) return 1;
+    if (mode == 7) return 2;
+    if (mode == 6) return 3;
+    if (p == Pollutant::PM && mode == 8) return 14;
+    if (p == Pollutant::PM && mode == 9) return 15;
+    return 0;
+}
+
+ZantoExtents ZantoLoopExtents(Process process, const scenario::ScenRec& scen) noexcept {
+    const int nh = scen.rh_count, nt = scen.temp_count, ns = scen.speed_count;
+    switch (process) {
+    case Process::RunningExhaust: case Process::IdleExhaust: case Process::TyreWear: case Process::BrakeWear:
+        return {nh, nt, ns};
+    case Process::StartExhaust: return {1, nt, 30};
+    case Process::HotSoak: return {1, nt, 35};
+    case Process::RunningLoss: return {nh, nt, 30};
+    case Process::PartialDayResting: case Process::MultiDayResting: case Process::PartialDayDiurnal:
+    case Process::MultiDayDiurnal:
+        return {1, nt, 1};
+    default: return {0, 0, 0};
+    }
+}
+
+int PmSizeColumn(int etech) noexcept {
+    switch (etech) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    default: return 5;
+    }
+}
+
+SoakDayShares& SOAK_DAY_SHARE() {
+    static SoakDayShares shares;
+    return shares;
+}
+
+StdRatioTable& STD_RATIO() {
+    static StdRatioTable table;
+    return table;
+}
+
+ZantoStep& ZANTO_STEP() {
+    static ZantoStep step;
+    return step;
+}
+
+void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
+    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.model_year_index < 1 ||
+        pos.model_year_index > kLastMyIndex)
+        return;
+    RunArrays& ra = RUN_ARRAYS();
+    if (!ra.TG_BER_NO_IM.allocated() || !ra.VKT_CLS.allocated()) return;
+    const VehClass vc = index_from<VehClass>(pos.veh_class);
+    const int myi = pos.model_year_index;
+    const int model_year = myi + 1964;
+    const int first_age = pos.cal_year - myi - 1963;
+    if (first_age < 1 || first_age > kAgeCount) return;
+
+    ZantoStep& st = ZANTO_STEP();
+    st.veh_class = vc;
+    st.model_year_index = myi;
+    st.cal_year = pos.cal_year;
+    SplitSoakByDay(vc, SOAK_DAY_SHARE());
+
+    const int last_age = myi == kLastMyIndex ? 1 : first_age;
+    const TgSlots& slots = TG_SLOTS();
+    for (int age = first_age; age >= last_age; --age) {
+        st.age = age;
+        FillOnes10x11(pos.veh_class, myi, std::span<float, 110>(STD_RATIO().data(), 110));
+        for (int slot = 1; slot <= kTgSlotsUsed; ++slot) {
+            const int exh_id = slots.exh.id(slot);
+            const int evap_id = slots.evap.id(slot);
+            if (exh_id == 0 && evap_id == 0) break;
+            st.slot = slot;
+            const bool scr = exh_id > 0 && EXH_TG_CAT(exh_id) == "SCR ";
+            // Start rates of the slot's own group, whatever the slots before it.
+            if (exh_id > 0 && !scr)
+                for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, pos.veh_class, slot);
+            for (int p = 1; p <= 11; ++p) {
+                const Pollutant pol = index_from<Pollutant>(p);
+                if (!POL_CALC(pol)) continue;
+                if (scr) Put_Zanto_Profile(age, 3, slot);
+                const bool evap = pol == Pollutant::EvapHC;
+                const int group = evap ? evap_id : exh_id;
+                for (int mode = 1; mode <= kBasicModes; ++mode) {
+                    if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
+                    const int process = ZantoProcessOf(pol, mode, vc);
+                    if (process == 0 || group <= 0) continue;
+                    st.pollutant = pol;
+                    st.mode = mode;
+                    st.process = index_from<Process>(process);
+                    st.evap = evap;
+                    st.tg = group;
+                    st.fuel = fuel_of_letter(evap ? EVAP_TG_FUEL(group) : EXH_TG_FUEL(group));
+                    const float frac = evap ? slots.evap.frac(slot) : slots.exh.frac(slot);
+                    st.tech_pop_frac = tech_pop_frac(frac, fuel_share_of(evap, st.fuel, model_year, vc));
+                    st.fuel_era = ((st.fuel == 1 && pos.cal_year <= 1991) || (st.fuel == 2 && pos.cal_year <= 1993))
+                                      ? 1
+                                      : 2;
+                    st.cat_flag = TG_CatFlagById(pol, group);
+                    st.etech = etech_of(st.fuel, st.cat_flag);
+                    st.ber_no_im.fill(0.0f);
+                    st.ber_im.fill(0.0f);
+                    st.evap_im_regfrac.fill(0.0f);
+                    st.evap_ber.fill(0.0f);
+                    st.pm_size_frac = 1.0f;
+                    if (evap) evap_setup(st);
+                    else exhaust_setup(scen, pos, st);
+                    st.activity = step_activity(st);
+                    check_finite(st.activity, "the step's activity");
+                    check_finite(st.tech_pop_frac, "the group's share of its fuel");
+                    const ZantoExtents ext = ZantoLoopExtents(st.process, scen);
+                    st.h_count = ext.h;
+                    st.t_count = ext.t;
+                    st.s_count = ext.s;
+                    run_entries(st);
+                }
+            }
+            if (exh_id > 0) add_class_activity(st, exh_id, slots.exh.frac(slot), model_year);
+        }
+    }
+    if (vc == VehClass::LGV3) rebuild_totals();
+}
+
+}  // namespace zanto::engine
