@@ -9,7 +9,6 @@ namespace zanto::engine {
 using data::TraceStep;
 
 
-void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }
 
 void Print_Impacts(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Impacts", stage); }
 void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }
