@@ -95,7 +95,14 @@ std::string SplitPathDir(std::string_view path) {
 
 std::string ReadErrText(int status, int unit) { return TransferErrText(status, unit, " reading from file: "); }
 
-std::string WriteErrText(int status, int unit) { return TransferErrText(status, unit, " writing to file: "); }
+std::string WriteErrText(int status, int unit) {
+    // A write to a unit nobody opened by name goes to "fort.<unit>": when
+    // that file cannot be created the channel has no name yet, so name the
+    // file the write meant.
+    if (unit >= 0 && !channels().is_open(unit) && channels().name(unit).empty())
+        return CauseText(status) + " writing to file: \"fort." + IntToText(unit) + '"';
+    return TransferErrText(status, unit, " writing to file: ");
+}
 
 std::string FlushErrText(int status, int unit) { return TransferErrText(status, unit, " flushing file: "); }
 

@@ -464,22 +464,4 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
     }
 }
 
-void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int grade) {
-    static int last_unit = -1;
-    auto& ch = channels();
-    if (unit != last_unit) {
-        ch.write_line(unit, title);
-        std::string cols = "Veh\tPer\tGr\tN\tSum";
-        for (int b = 1; b <= 18; ++b) cols += (b < 10 ? "\tBin0" : "\tBin") + int_field(b);
-        ch.write_line(unit, cols);
-        last_unit = unit;
-    }
-    const float* row = &SPDFRAC_AVG()(1, hour, v, grade);
-    const int n = row_bins(row);
-    std::string line = int_field(index_value(v)) + '\t' + int_field(hour) + '\t' + int_field(grade) + '\t' +
-                       int_field(n) + '\t' + real_field(row_sum(row, n));
-    append_bins(line, row, n);
-    ch.write_line(unit, line);
-}
-
 }  // namespace zanto::engine

@@ -103,9 +103,8 @@ float WeightedSum(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet
             negative = negative || f[j] < 0.0f;
         }
         if (test && negative)
-            DumpAvgSCF(v, hour, r, g, tg, p, mode, n, std::span<const float>(mids.data(), static_cast<std::size_t>(n)),
-                       result, std::span<const float>(frac, static_cast<std::size_t>(n)),
-                       std::span<const float>(f, static_cast<std::size_t>(n)));
+            DumpAvgSCF(v, hour, r, g, tg, p, mode, n, std::span<const float>(mids.data(), mids.size()), result,
+                       std::span<const float>(frac, kSpeedBinsMax), std::span<const float>(f, kSpeedBinsMax));
     }
     return result;
 }
@@ -215,8 +214,5 @@ void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mo
     count = wanted;
     ResampleSpeedRow(n, b.data(), wanted, shares.data());
 }
-
-void DumpAvgSCF(VehClass, int, RegimeSet, int, int, Pollutant, int, int, std::span<const float>, float,
-                std::span<const float>, std::span<const float>) {}
 
 }  // namespace zanto::engine

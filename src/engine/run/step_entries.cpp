@@ -10,7 +10,6 @@ namespace zanto::engine {
 using data::TraceStep;
 
 
-void DumpTG_BER(int unit, int, int, int slot, bool, std::string_view) { TraceStep("DumpTG_BER", unit * 100 + slot); }
 
 void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Print_Impacts", stage); if (stage == 2) Zanto_Calc(scen, pos); }  // stage 2: the model year's fleet rates
 void Print_Rates(ScenRec&, RunPosition& pos) { TraceStep("Print_Rates", pos.area_index); }

@@ -1,0 +1,81 @@
+#include "engine/rates/hc_species.hpp"
+
+#include <cmath>
+
+#include "data/hc_species_tables.hpp"
+#include "engine/factors/regimes.hpp"
+
+namespace zanto::engine {
+namespace {
+
+struct Row {
+    float c[5];
+};
+
+Row RowOf(const data::HcSpecTable& t, VehClass cls, Fuel fuel, int era, int cat, int source, BasicMode m) {
+    Row r{};
+    for (int i = 0; i < 5; ++i) r.c[i] = t(i + 1, cls, fuel, era, cat, source, m);
+    return r;
+}
+
+// f(x) = c1 + c2 x + c3/x + c4/x^2 + c5/x^3, summed in this order in single
+// precision. A zero coefficient adds nothing, so a tiny x whose powers
+// underflow to zero never makes 0/0.
+float Eval(const Row& r, float x) {
+    float f = r.c[0] + r.c[1] * x;
+    const float x2 = x * x;
+    if (r.c[2] != 0.0f) f = f + r.c[2] / x;
+    if (r.c[3] != 0.0f) f = f + r.c[3] / x2;
+    if (r.c[4] != 0.0f) f = f + r.c[4] / (x2 * x);
+    return f;
+}
+
+// The row's value at 0.1, with the powers of 0.1 as literals.
+float EvalAtTenth(const Row& r) {
+    float f = r.c[0] + r.c[1] * 0.1f;
+    if (r.c[2] != 0.0f) f = f + r.c[2] / 0.1f;
+    if (r.c[3] != 0.0f) f = f + r.c[3] / 0.01f;
+    if (r.c[4] != 0.0f) f = f + r.c[4] / 0.001f;
+    return f;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+int SpeciesTableMode(int basic_mode, VehClass cls) noexcept {
+    if (basic_mode == 6) return UC_CLASS(cls) ? 4 : 1;
+    if (basic_mode == 7) return 2;
+    return basic_mode;
+}
+
+HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
+                     int mode) noexcept {
+    HcSpecies s;
+    if (!(x > 0.0f)) return s;
+    const int tm = SpeciesTableMode(mode, cls);
+    const int f = static_cast<int>(fuel);
+    const int c = static_cast<int>(cls);
+    if (source < 1 || source > 2 || f < 1 || f > 3 || fuel_era < 1 || fuel_era > 2 || cat_flag < 1 ||
+        cat_flag > 2 || c < 1 || c > 21 || tm < 1 || tm > 10)
+        return s;
+    const auto m = static_cast<BasicMode>(tm);
+    const bool low = source == kSpeciesExhaust && x < 0.1f;
+    const Row tog = RowOf(data::TOG_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+    const Row voc = RowOf(data::VOC_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+
+    s.tog = low ? EvalAtTenth(tog) / 0.1f * x : Eval(tog, x);
+    s.voc = (low ? EvalAtTenth(voc) : Eval(voc, x)) * s.tog;
+    if (fuel == Fuel::Petrol) {
+        s.ch4 = s.tog == 0.0f ? 0.0f : 0.15f * std::pow(x, 0.8644f);
+    } else {
+        const Row ch4 = RowOf(data::CH4_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+        s.ch4 = (low ? EvalAtTenth(ch4) : Eval(ch4, x)) * s.tog;
+    }
+    s.tog = Finite(s.tog);
+    s.voc = Finite(s.voc);
+    s.ch4 = Finite(s.ch4);
+    return s;
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,28 @@
+// Hydrocarbon species of a THC or evaporative-HC rate: TOG, VOC and CH4.
+#pragma once
+
+#include "core/index_types.hpp"
+
+namespace zanto::engine {
+
+struct HcSpecies {
+    float tog = 0.0f;
+    float voc = 0.0f;
+    float ch4 = 0.0f;
+};
+
+constexpr int kSpeciesExhaust = 1;
+constexpr int kSpeciesEvap = 2;
+
+// The table mode of a basic mode: 6 reads mode 4 for a unified-cycle class
+// and mode 1 otherwise, 7 reads mode 2, every other mode itself.
+int SpeciesTableMode(int basic_mode, VehClass cls) noexcept;
+
+// TOG, VOC and CH4 of the rate x (grams). source 1 exhaust, 2 evaporative;
+// fuel era 1..2; catalyst flag 1 (no catalyst) or 2; mode is the entry's
+// basic mode (the table-mode replacement is made here). A rate of zero or
+// below gives zero species; selectors out of range give zero as well.
+HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
+                     int mode) noexcept;
+
+}  // namespace zanto::engine
