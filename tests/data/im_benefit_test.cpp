@@ -65,7 +65,7 @@ TEST(ImBenefitTable, Invariants) {
 }
 
 TEST(PmSizeFractions, TheBuiltInValues) {
-    const data::PmSizeFracTable& f = data::PM_SIZE_FRAC();
+    const auto f = [](int size, int table, auto process) { return data::PM_SIZE_FRAC(size, table, process); };
     struct Row { Process pr; int col; float v[3]; };
     const Row rows[] = {
         {Process::RunningExhaust, 1, {1.0f, 0.9f, 0.68f}}, {Process::IdleExhaust, 2, {1.0f, 0.97f, 0.9f}},

@@ -1,6 +1,6 @@
-// The rate entry step (see the header). Until its calculation is part of the
-// build, the entry and the SCR start profile do nothing but let an observer
-// see what they are handed.
+// The rate entry step (see the header). Until the loops hand their entries to
+// the entry body, the entry does nothing but let an observer see what it is
+// handed.
 #include "engine/rates/zanto_rate_entry.hpp"
 
 namespace zanto::engine {
@@ -14,7 +14,5 @@ void SetZantoEntryObserver(ZantoEntryObserver observer) noexcept { g_observer = 
 void Zanto_RateEntry(const ZantoStep& step) {
     if (g_observer) g_observer(step);
 }
-
-void Put_Zanto_Profile(int, int, int) {}
 
 }  // namespace zanto::engine

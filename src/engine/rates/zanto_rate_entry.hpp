@@ -61,11 +61,6 @@ struct ZantoStep {
 // The rate entry step for the entry step.h, step.t, step.s.
 void Zanto_RateEntry(const ZantoStep& step);
 
-// For an SCR exhaust group: its NOx start rate (pollutant 3, basic mode 6,
-// regime sets ALL and NORM) at the age and slot in the three basic-rate
-// arrays, from the group's emission-attribute record.
-void Put_Zanto_Profile(int age, int pollutant, int slot);
-
 // Tests watch the entries: the observer, when set, is called with every
 // entry Zanto_RateEntry is handed. nullptr removes it.
 using ZantoEntryObserver = void (*)(const ZantoStep& step);

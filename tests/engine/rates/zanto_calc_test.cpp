@@ -285,7 +285,7 @@ TEST_F(ZantoCalcTest, ParticulatesTakeTheSizeFractionOfTheirColumn) {
     run();
     const int a = age();
     for (const ZantoStep& s : steps_of(6, 5, pet)) {
-        const float f = data::PM_SIZE_FRAC()(3, 2, Process::RunningExhaust);
+        const float f = data::PM_SIZE_FRAC(3, 2, Process::RunningExhaust);
         EXPECT_EQ(f, 0.9f);
         EXPECT_EQ(s.ber_no_im[1], ber_value(a, 6, 5, 1, 1, 0) * f);
     }
