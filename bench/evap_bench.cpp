@@ -17,6 +17,8 @@
 #include "engine/run/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
+#include "bench_quiet.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -30,23 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using zanto::RunPosition;
 
-class QuietSink final : public zanto::engine::StatusSink {
-public:
-    void state(zanto::engine::RunState) override {}
-    void set_text(int, std::string_view) override {}
-    void show(int, bool) override {}
-    void set_font(int) override {}
-    void set_range(int, int, int) override {}
-    void set_pos(int, int) override {}
-    void set_title(std::string_view) override {}
-};
-
-void quiet() {
-    zanto::message_switches().console_on = false;
-    zanto::message_switches().boxes_on = false;
-    zanto::engine::SetStatusSink(std::make_shared<QuietSink>());
-    zanto::engine::InstallRunHooks();
-}
+using zanto::bench::quiet;
 
 // ---- one model year of PC, hand-set area ----
 

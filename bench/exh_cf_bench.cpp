@@ -12,6 +12,8 @@
 #include "engine/run/run_driver.hpp"
 #include "engine/run/run_status.hpp"
 
+#include "bench_quiet.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,23 +39,7 @@ double ThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-class QuietSink final : public zanto::engine::StatusSink {
-public:
-    void state(zanto::engine::RunState) override {}
-    void set_text(int, std::string_view) override {}
-    void show(int, bool) override {}
-    void set_font(int) override {}
-    void set_range(int, int, int) override {}
-    void set_pos(int, int) override {}
-    void set_title(std::string_view) override {}
-};
-
-void quiet() {
-    zanto::message_switches().console_on = false;
-    zanto::message_switches().boxes_on = false;
-    zanto::engine::SetStatusSink(std::make_shared<QuietSink>());
-    zanto::engine::InstallRunHooks();
-}
+using zanto::bench::quiet;
 
 // The time of the timed routines, from the step trace.
 struct StepClock {

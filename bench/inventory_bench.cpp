@@ -11,6 +11,8 @@
 #include "engine/run/run_driver.hpp"
 #include "engine/run/run_status.hpp"
 
+#include "bench_quiet.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,23 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class QuietSink final : public zanto::engine::StatusSink {
-public:
-    void state(zanto::engine::RunState) override {}
-    void set_text(int, std::string_view) override {}
-    void show(int, bool) override {}
-    void set_font(int) override {}
-    void set_range(int, int, int) override {}
-    void set_pos(int, int) override {}
-    void set_title(std::string_view) override {}
-};
-
-void quiet() {
-    zanto::message_switches().console_on = false;
-    zanto::message_switches().boxes_on = false;
-    zanto::engine::SetStatusSink(std::make_shared<QuietSink>());
-    zanto::engine::InstallRunHooks();
-}
+using zanto::bench::quiet;
 
 fs::path bench_dir() {
     const fs::path d = fs::temp_directory_path() / "zanto_inventory_bench";
