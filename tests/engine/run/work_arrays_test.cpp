@@ -236,7 +236,7 @@ namespace {
 // other write clears everything.
 TEST(RunArrayClearing, NotedPartOrEverything) {
     engine::RunArray a("NOTED");
-    ASSERT_TRUE(a.allocate({{1, 3}, {1, 4}, {0, 2}}));
+    ASSERT_TRUE(a.allocate({{1, 3}, {1, 4}, {0, 3}}));
     const auto all_zero = [&] {
         for (std::size_t i = 0; i < a.size(); ++i)
             if (std::as_const(a).data()[i] != 0.0f) return false;
