@@ -99,12 +99,12 @@ void log_line(std::string_view text) { LogLine(text); }
 void zero_class_work(const ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) {
-        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.ZN_TAB_C, &r.ZN_TAB_D,
-                            &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.ZN_CLASS_FUEL})
+        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D,
+                            &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS})
             a->zero();
     } else if (scenario::IsQuilmardMode(scen)) {
-        for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F, &r.QM_TG_A,
-                            &r.QM_TG_B, &r.QM_TG_C, &r.QM_MY_AUX, &r.QM_CY_A, &r.QM_CY_B})
+        for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
+                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
             a->zero();
         NEGNORM_AGE_MY().fill(kAgeCount);
     } else if (scenario::IsTalvekMode(scen)) {

@@ -64,12 +64,12 @@ bool alloc_evap_soak(bool zanto, int t) {
 
 bool alloc_quilmard() {
     RunArrays& r = RUN_ARRAYS();
-    for (RunArray* a : {&r.QM_MY_A, &r.QM_MY_B, &r.QM_MY_C, &r.QM_MY_D, &r.QM_MY_E, &r.QM_MY_F})
+    for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM})
         if (!alloc(*a, {{1, 76}, {1, 11}, {1, 10}})) return false;
-    for (RunArray* a : {&r.QM_TG_A, &r.QM_TG_B, &r.QM_TG_C})
+    for (RunArray* a : {&r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2})
         if (!alloc(*a, {{1, 10}, {1, 11}, {1, 10}, {1, 76}})) return false;
-    if (!alloc(r.QM_MY_AUX, {{1, 20}, {1, 76}})) return false;
-    for (RunArray* a : {&r.QM_CY_A, &r.QM_CY_B})
+    if (!alloc(r.TG_ID_MY, {{1, 20}, {1, 76}})) return false;
+    for (RunArray* a : {&r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
         if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, kAgeCount}, {1, 76}})) return false;
     return true;
 }
@@ -83,23 +83,23 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     const int h = std::max(scen.rh_count, 0);
     for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 11}, {1, 4}})) return false;
-    for (RunArray* a : {&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.ZN_TAB_C, &r.ZN_TAB_D})
+    for (RunArray* a : {&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 4}})) return false;
     for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
         if (!alloc(*a, {{1, 28}, {1, 4}})) return false;
-    if (!alloc(r.ZN_CLASS_FUEL, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
+    if (!alloc(r.COL_SHARE_CLS, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
     for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
     if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
     if (!alloc_evap_soak(true, t)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
-    return alloc(r.ZN_RPT_A, {{1, t}, {1, h}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
-           alloc(r.ZN_RPT_B, {{1, t}, {1, 18}, {1, 22}, {1, 28}, {1, 5}}) &&
-           alloc(r.ZN_RPT_C, {{1, t}, {1, 5}, {1, 28}, {1, 5}}) &&
-           alloc(r.ZN_RPT_D, {{5, 4}, {1, t}, {1, 28}, {1, 5}}) &&
-           alloc(r.ZN_RPT_E, {{1, 6}, {1, 28}, {1, 5}}) &&
-           alloc(r.ZN_RPT_F, {{1, t}, {1, 16}, {1, 28}, {1, 5}});
+    return alloc(r.RATE_SPD, {{1, t}, {1, h}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
+           alloc(r.RATE_SOAK, {{1, t}, {1, 18}, {1, 22}, {1, 28}, {1, 5}}) &&
+           alloc(r.RATE_HOTSOAK, {{1, t}, {1, 5}, {1, 28}, {1, 5}}) &&
+           alloc(r.RATE_EVAP, {{5, 4}, {1, t}, {1, 28}, {1, 5}}) &&
+           alloc(r.ACT_SHARE, {{1, 6}, {1, 28}, {1, 5}}) &&
+           alloc(r.RATE_RUNLOSS, {{1, t}, {1, 16}, {1, 28}, {1, 5}});
 }
 
 }  // namespace
@@ -207,11 +207,11 @@ std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
 std::array<RunArray*, 44> RunArrays::all() noexcept {
     return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &START_SOAK_CF, &START_SOAK_SHARE,
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
-            &QM_MY_A,      &QM_MY_B,     &QM_MY_C,        &QM_MY_D,      &QM_MY_E,      &QM_MY_F,
-            &QM_TG_A,      &QM_TG_B,     &QM_TG_C,        &QM_MY_AUX,    &QM_CY_A,      &QM_CY_B,
-            &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &ZN_TAB_C,     &ZN_TAB_D,
-            &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &ZN_CLASS_FUEL, &Grams_NO_IM_TOT, &Grams_IM_TOT,
-            &ZN_RPT_A,     &ZN_RPT_B,    &ZN_RPT_C,       &ZN_RPT_D,     &ZN_RPT_E,     &ZN_RPT_F,
+            &BEF_ZML_NOIM,      &BEF_DET1_NOIM,     &BEF_DET2_NOIM,        &BEF_ZML_IM,      &BEF_DET1_IM,      &BEF_DET2_IM,
+            &TG_BEF_ZML,      &TG_BEF_DET1,     &TG_BEF_DET2,        &TG_ID_MY,    &MYR_RATE_NOIM,      &MYR_RATE_IM,
+            &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &CLASS_FUEL,     &ZN_TAB_D,
+            &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &COL_SHARE_CLS, &Grams_NO_IM_TOT, &Grams_IM_TOT,
+            &RATE_SPD,     &RATE_SOAK,    &RATE_HOTSOAK,       &RATE_EVAP,     &ACT_SHARE,     &RATE_RUNLOSS,
             &E_ALLCF, &EV_RUNLS};
 }
 
@@ -231,10 +231,14 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         const bool quilmard = scenario::IsQuilmardMode(s);
         if (a == &r.ALLCF) return !zanto;
         if (a == &r.E_ALLCF) return zanto;
-        if (a->name().substr(0, 3) == "QM_") return quilmard;
-        if (a->name().substr(0, 3) == "ZN_") return zanto;
-        for (const RunArray* z : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.VKT_CLS,
-                                  &r.TRIP_CLS, &r.VEH_CLS, &r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
+        for (const RunArray* q : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM,
+                                  &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
+                                  &r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
+            if (a == q) return quilmard;
+        for (const RunArray* z : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL,
+                                  &r.ZN_TAB_D, &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS,
+                                  &r.Grams_NO_IM_TOT, &r.Grams_IM_TOT, &r.RATE_SPD, &r.RATE_SOAK, &r.RATE_HOTSOAK,
+                                  &r.RATE_EVAP, &r.ACT_SHARE, &r.RATE_RUNLOSS})
             if (a == z) return zanto;
         return true;
     };

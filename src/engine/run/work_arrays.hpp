@@ -116,11 +116,11 @@ struct RunArrays {
     RunArray ALLCF{"ALLCF"};
     RunArray E_ALLCF{"E_ALLCF"};
     // QUILMARD.
-    RunArray QM_MY_A{"QM_MY_A"}, QM_MY_B{"QM_MY_B"}, QM_MY_C{"QM_MY_C"};
-    RunArray QM_MY_D{"QM_MY_D"}, QM_MY_E{"QM_MY_E"}, QM_MY_F{"QM_MY_F"};
-    RunArray QM_TG_A{"QM_TG_A"}, QM_TG_B{"QM_TG_B"}, QM_TG_C{"QM_TG_C"};
-    RunArray QM_MY_AUX{"QM_MY_AUX"};
-    RunArray QM_CY_A{"QM_CY_A"}, QM_CY_B{"QM_CY_B"};
+    RunArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
+    RunArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
+    RunArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
+    RunArray TG_ID_MY{"TG_ID_MY"};
+    RunArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
@@ -129,13 +129,13 @@ struct RunArrays {
     // summed over all entries (process, pollutant, column).
     RunArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
     RunArray Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
-    RunArray ZN_TAB_C{"ZN_TAB_C"}, ZN_TAB_D{"ZN_TAB_D"};
+    RunArray CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
     RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
-    RunArray ZN_CLASS_FUEL{"ZN_CLASS_FUEL"};
+    RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
     RunArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
     // ZANTO with the "RTS" or "RTL" report.
-    RunArray ZN_RPT_A{"ZN_RPT_A"}, ZN_RPT_B{"ZN_RPT_B"}, ZN_RPT_C{"ZN_RPT_C"};
-    RunArray ZN_RPT_D{"ZN_RPT_D"}, ZN_RPT_E{"ZN_RPT_E"}, ZN_RPT_F{"ZN_RPT_F"};
+    RunArray RATE_SPD{"RATE_SPD"}, RATE_SOAK{"RATE_SOAK"}, RATE_HOTSOAK{"RATE_HOTSOAK"};
+    RunArray RATE_EVAP{"RATE_EVAP"}, ACT_SHARE{"ACT_SHARE"}, RATE_RUNLOSS{"RATE_RUNLOSS"};
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).

@@ -57,13 +57,13 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     engine::DeallocRunArrays();
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
-    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF", "QM_MY_A", "QM_MY_B", "QM_MY_C", "QM_MY_D", "QM_MY_E",
-                                                 "QM_MY_F", "QM_TG_A", "QM_TG_B", "QM_TG_C", "QM_MY_AUX", "QM_CY_A",
-                                                 "QM_CY_B"}}));
+    EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF", "BEF_ZML_NOIM", "BEF_DET1_NOIM", "BEF_DET2_NOIM", "BEF_ZML_IM", "BEF_DET1_IM",
+                                                 "BEF_DET2_IM", "TG_BEF_ZML", "TG_BEF_DET1", "TG_BEF_DET2", "TG_ID_MY", "MYR_RATE_NOIM",
+                                                 "MYR_RATE_IM"}}));
     engine::DeallocRunArrays();
 
-    const std::set<std::string> zn = {"Grams_NO_IM",  "Grams_IM",  "Grams_NO2_NO_IM",   "Grams_NO2_IM",      "ZN_TAB_C",
-                                      "ZN_TAB_D",   "VKT_CLS", "TRIP_CLS", "VEH_CLS",    "ZN_CLASS_FUEL",
+    const std::set<std::string> zn = {"Grams_NO_IM",  "Grams_IM",  "Grams_NO2_NO_IM",   "Grams_NO2_IM",      "CLASS_FUEL",
+                                      "ZN_TAB_D",   "VKT_CLS", "TRIP_CLS", "VEH_CLS",    "COL_SHARE_CLS",
                                       "Grams_NO_IM_TOT",  "Grams_IM_TOT",  "E_ALLCF"};
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
     EXPECT_EQ(allocated(), join({every, shaped, zn}));
@@ -73,7 +73,7 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     rts.zanto_rpt(3) = true;
     ASSERT_TRUE(engine::AllocRunArrays(rts));
     EXPECT_EQ(allocated(), join({every, shaped, zn,
-                                 {"ZN_RPT_A", "ZN_RPT_B", "ZN_RPT_C", "ZN_RPT_D", "ZN_RPT_E", "ZN_RPT_F"}}));
+                                 {"RATE_SPD", "RATE_SOAK", "RATE_HOTSOAK", "RATE_EVAP", "ACT_SHARE", "RATE_RUNLOSS"}}));
     engine::DeallocRunArrays();
     EXPECT_TRUE(allocated().empty());
     engine::DeallocRunArrays();  // twice: nothing to do
@@ -114,7 +114,7 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
     EXPECT_EQ(ber.data(), storage);  // kept, not allocated again
     EXPECT_EQ(ber(3, 1, 1, 1, 0), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);  // a new scenario starts from zeros
-    EXPECT_FALSE(RUN_ARRAYS().QM_CY_A.allocated());
+    EXPECT_FALSE(RUN_ARRAYS().MYR_RATE_NOIM.allocated());
     EXPECT_TRUE(RUN_ARRAYS().ALLCF.allocated());
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 1, 1)));
@@ -152,7 +152,7 @@ TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
 
 TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {
     engine::SetRunArrayAllocator([](std::size_t n, std::string_view name) -> float* {
-        return name == "ZN_TAB_C" ? nullptr : new float[n];
+        return name == "CLASS_FUEL" ? nullptr : new float[n];
     });
     EXPECT_FALSE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 3, 3, 3)));
     EXPECT_TRUE(allocated().empty());
