@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zanto::test {
 
@@ -28,5 +29,15 @@ private:
 
 // Whole contents of a text file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& p);
+
+// What a run of the built zanto program left: its exit status (-1 when it
+// did not exit normally) and its console, standard output and error together.
+struct ProgramRun {
+    int exit_status = -1;
+    std::string console;
+};
+// Runs the zanto program in the folder with the arguments, headless (no
+// display for the toolkit), and waits for it.
+ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args);
 
 }  // namespace zanto::test

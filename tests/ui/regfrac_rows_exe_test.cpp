@@ -7,10 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,38 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct RunResult {
-    int exit_status = -1;
-    std::string console;
-};
-
-// Runs the program in the folder; standard output and error both go to the
-// kept console text.
-RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
-    const fs::path console_file = dir / "console.txt";
-    std::vector<std::string> argv_text = {ZANTO_EXE};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        // Headless: no display for the toolkit.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
-        ::execv(argv[0], argv.data());
-        ::_exit(122);
-    }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    result.console = test::read_file(console_file);
-    fs::remove(console_file);
-    return result;
-}
+using test::RunZanto;
 
 // A QUILMARD scenario file of the TAXI class (its LPG groups have the
 // odometer repair reset) in calendar year 2020, with the regime-fraction
@@ -129,7 +94,7 @@ int CheckRows(const fs::path& file, int pollutant) {
 TEST(RegFracRowsTest, RowsInTheirLayoutAndTheSameOnARerun) {
     test::TempDir dir;
     WriteDetailScenario(dir.path() / "detail.inp");
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "detail.inp"});
+    const test::ProgramRun run = RunZanto(dir.path(), {"-BATCH", "detail.inp"});
     ASSERT_EQ(run.exit_status, 0) << run.console;
     int rows[3];
     for (int p = 1; p <= 3; ++p) {
@@ -150,7 +115,7 @@ TEST(RegFracRowsTest, RowsInTheirLayoutAndTheSameOnARerun) {
 
     // With REGF the diagnostic listings of the regime fractions come too,
     // and the rows are the same bytes.
-    const RunResult again = RunZanto(dir.path(), {"-BATCH", "-REGF", "detail.inp"});
+    const test::ProgramRun again = RunZanto(dir.path(), {"-BATCH", "-REGF", "detail.inp"});
     ASSERT_EQ(again.exit_status, 0) << again.console;
     const std::string second = without_run_date(dir.path() / "detail.rg2");
     EXPECT_TRUE(second == first) << "the rows differ on a rerun";
@@ -166,7 +131,7 @@ TEST(RegFracRowsTest, AFullRegimeFractionFileFailsItsInputFileAndTheBatchGoesOn)
     WriteDetailScenario(dir.path() / "first.inp");
     WriteDetailScenario(dir.path() / "second.inp");
     fs::create_symlink("/dev/full", dir.path() / "first.rg1");
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "first.inp", "second.inp"});
+    const test::ProgramRun run = RunZanto(dir.path(), {"-BATCH", "first.inp", "second.inp"});
     EXPECT_EQ(run.exit_status, 1) << run.console;
     EXPECT_THAT(run.console, HasSubstr("first.rg1")) << run.console;
     EXPECT_GT(CheckRows(dir.path() / "second.rg1", 1), 400);

@@ -6,10 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,40 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
 
-struct RunResult {
-    int exit_status = -1;
-    std::string console;
-};
-
-// Runs the program in the folder with the arguments; its standard error
-// (the console) is kept.
-RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
-    const fs::path console_file = dir / "console.txt";
-    std::vector<std::string> argv_text = {ZANTO_EXE};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        // Headless: no display for the toolkit.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(121);
-        ::execv(argv[0], argv.data());
-        ::_exit(122);
-    }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exit_status = WEXITSTATUS(status);
-    result.console = test::read_file(console_file);
-    fs::remove(console_file);
-    return result;
-}
+using test::RunZanto;
 
 std::vector<fs::path> MainLogs(const fs::path& dir) {
     std::vector<fs::path> logs;
@@ -86,7 +49,7 @@ TEST(ZantoProgramTest, UnattendedBatchRunsAndLogs) {
     fs::copy_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", dir.path() / "small.inp");
     std::ofstream(dir.path() / "args.txt") << "# batch of the test\n-LOGLEV\nV\nsmall.inp\n@missing.txt\n";
 
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "@args.txt"});
+    const test::ProgramRun run = RunZanto(dir.path(), {"-BATCH", "@args.txt"});
     EXPECT_EQ(run.exit_status, 0);
 
     const auto logs = MainLogs(dir.path());
@@ -111,7 +74,7 @@ TEST(ZantoProgramTest, UnattendedBatchRunsAndLogs) {
 
 TEST(ZantoProgramTest, NoLogSwitchLeavesNoLogFile) {
     test::TempDir dir;
-    const RunResult run = RunZanto(dir.path(), {"-EXIT", "-NOLOG", "-LOGLEV", "V"});
+    const test::ProgramRun run = RunZanto(dir.path(), {"-EXIT", "-NOLOG", "-LOGLEV", "V"});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_TRUE(MainLogs(dir.path()).empty());
     EXPECT_THAT(run.console, ::testing::Not(::testing::HasSubstr("Files in batch run list:")));

@@ -9,6 +9,7 @@
 
 #include "data/defaults/fuel_content.hpp"
 #include "engine/activity/area_average.hpp"
+#include "reports/name_tables.hpp"
 #include "scenario/validation.hpp"
 
 #include <algorithm>
@@ -71,21 +72,6 @@ enum : int {
 };
 constexpr int kEvapProcesses[] = {kHotSoak, kRunLoss, kPdRest, kMdRest, kPdDiurn, kMdDiurn};
 
-// The member rows of the report groups.
-constexpr VehClass r(int v) { return index_from<VehClass>(v); }
-constexpr VehClass kLdtMembers[] = {r(2), r(17)};
-constexpr VehClass kMdtMembers[] = {r(3), r(4), r(5)};
-constexpr VehClass kMhdMembers[] = {r(6), r(7), r(18), r(21)};
-constexpr VehClass kHhdMembers[] = {r(8), r(9), r(10), r(11), r(12), r(13), r(19)};
-constexpr VehClass kHdtMembers[] = {r(6), r(7), r(8), r(9), r(10), r(11), r(12), r(13), r(14), r(18), r(19), r(20), r(21)};
-constexpr VehClass kBusMembers[] = {r(14), r(15), r(20)};
-constexpr VehClass kAllMembers[] = {r(1),  r(2),  r(3),  r(4),  r(5),  r(6),  r(7),  r(8),  r(9),  r(10), r(11),
-                                    r(12), r(13), r(14), r(15), r(16), r(17), r(18), r(19), r(20), r(21)};
-constexpr ReportGroup kGroups[] = {
-    {kRowLDT, kLdtMembers}, {kRowMDT, kMdtMembers}, {kRowMHD, kMhdMembers}, {kRowHHD, kHhdMembers},
-    {kRowHDT, kHdtMembers}, {kRowBUS, kBusMembers}, {kRowALL, kAllMembers},
-};
-
 size_t row_of(VehClass v) { return static_cast<size_t>(index_value(v)); }
 
 // ---- Element-wise helpers over one stage slice ----
@@ -119,8 +105,8 @@ void group_rows(float* s, const Layout& l) noexcept {
     for (size_t t = 1; t <= l.times; ++t)
         for (size_t tb = 1; tb <= kTables; ++tb) {
             float* base = s + block_offset(l, 1, tb, t);
-            for (const ReportGroup& g : kGroups) {
-                float* dst = base + (row_of(g.row) - 1) * l.row_stride;
+            for (const reports::ReportGroup& g : reports::REPORT_GROUPS()) {
+                float* dst = base + (static_cast<size_t>(g.row) - 1) * l.row_stride;
                 const float* first = base + (row_of(g.members.front()) - 1) * l.row_stride;
                 std::copy_n(first, l.elems, dst);
                 for (size_t m = 1; m < g.members.size(); ++m) {
@@ -303,8 +289,6 @@ void blend(float* with_im, const float* without_im, size_t n, float w) noexcept 
 }
 
 }  // namespace
-
-std::span<const ReportGroup> ReportGroups() { return kGroups; }
 
 void Report_Totals(const scenario::ScenRec& scen) {
     InvResultsRec& res = InvResults();

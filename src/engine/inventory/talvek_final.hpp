@@ -33,14 +33,6 @@ inline constexpr float kSulfurFactorDiesel = 0.0000064152205f;
 inline constexpr float kLeadFactor = 0.0009988104f;
 inline constexpr float kKmPerMile = 1.609344f;
 
-// One report-group row and its member class rows.
-struct ReportGroup {
-    VehClass row;
-    std::span<const VehClass> members;
-};
-// The report-group rows 22..28 (LDT, MDT, MHD, HHD, HDT, BUS, ALL) in order.
-std::span<const ReportGroup> ReportGroups();
-
 // Finalises the reporting period named by the run position's area index
 // (calendar year from the run position, limited to the years of the fuel
 // tables) and leaves the finished period in the REPORT stage.

@@ -360,6 +360,7 @@ void ZaziZizuzo() {
         std::lock_guard guard(g_tally_mu);
         g_tally = BatchTally{};
     }
+    SetRunFailedFiles(0, 0);
     scenario::BatchListRec& batch = scenario::BatchList();
     while (!batch.empty()) {
         ShowRunStatus(RunState::Running, RunPositionTemplate());
@@ -393,6 +394,10 @@ void ZaziZizuzo() {
         PostEventText(kEvFileEnd, name, LogRun);
     }
     set_current_file("");
+    {
+        const BatchTally t = LastBatchTally();
+        SetRunFailedFiles(t.failed, t.run + t.failed);
+    }
     ShowRunStatus(RunState::Finished, RunPositionTemplate());
     RunPosition payload = RunPositionTemplate();
     payload.scenario = LastBatchTally().run;

@@ -11,6 +11,7 @@
 #include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +30,9 @@ std::string_view class_code(int cls) {
 double process_cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The page's own state, guarded by its lock.
+std::atomic<int> g_failed_files{0};
+std::atomic<int> g_batch_files{0};
+
 struct Page {
     std::mutex mu;
     std::shared_ptr<StatusSink> sink = std::make_shared<ConsoleStatusSink>();
@@ -155,13 +159,14 @@ void setup_class_bar(Page& pg, const scenario::ScenRec& scen) {
 
 void show_closing(Page& pg, bool stopped) {
     const std::string program = trimmed(Trim(message_switches().program_title));
-    pg.title(std::string(stopped ? "Stopped " : "Completed ") + program);
+    const bool failed = !stopped && g_failed_files.load() > 0;
+    pg.title(std::string(stopped ? "Stopped " : failed ? "Completed with errors " : "Completed ") + program);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%12.2f", pg.cpu() - pg.ready_cpu);
     std::string elapsed(Trim(buf));
     if (elapsed.size() > 12) elapsed = std::string(12, '*');
     elapsed += " seconds";
-    const std::string_view line = stopped ? kRunStoppedLine : kRunCompleteLine;
+    const std::string line = stopped ? std::string(kRunStoppedLine) : RunClosingLine();
     const std::string old = pg.view.texts.count(kCtlMYrText) ? pg.view.texts[kCtlMYrText] : "ProgressTxtMYR";
     std::string text;
     if (old.compare(0, 8, "Progress") == 0 || IsBlank(old))
@@ -233,6 +238,11 @@ void ConsoleStatusSink::state(RunState s) {
     state_ = s;
     if (s == RunState::Progress) return;
     static constexpr std::string_view kWords[] = {"Ready", "Running", "Finished", "STOP"};
+    if (s == RunState::Finished && g_failed_files.load() > 0) {
+        line("Finished with errors: " + std::to_string(g_failed_files.load()) + " of " +
+             std::to_string(g_batch_files.load()) + " input files failed");
+        return;
+    }
     line(kWords[static_cast<int>(s)]);
 }
 
@@ -260,6 +270,18 @@ void ConsoleStatusSink::set_text(int control, std::string_view text) {
 }
 
 // ---- The page ----
+
+void SetRunFailedFiles(int failed, int total) noexcept {
+    g_failed_files.store(failed > 0 ? failed : 0);
+    g_batch_files.store(total > failed ? total : failed);
+}
+
+std::string RunClosingLine() {
+    const int failed = g_failed_files.load();
+    if (failed <= 0) return std::string(kRunCompleteLine);
+    return "------ RUN COMPLETE: " + std::to_string(failed) + " OF " + std::to_string(g_batch_files.load()) +
+           " INPUT FILES FAILED ------";
+}
 
 void SetStatusSink(std::shared_ptr<StatusSink> sink) {
     Page& pg = page();

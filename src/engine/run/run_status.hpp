@@ -32,6 +32,14 @@ inline constexpr std::string_view kReadyText =
 inline constexpr std::string_view kRunCompleteLine = "--------------- RUN COMPLETE --------------";
 inline constexpr std::string_view kRunStoppedLine = "--------------- RUN STOPPED --------------";
 
+// How many input files of the batch that is ending failed, of how many: a
+// run with a failed file is never shown as simply complete. Set before the
+// finished state is shown; a new batch sets it back to 0.
+void SetRunFailedFiles(int failed, int total) noexcept;
+// The closing line of a finished run: kRunCompleteLine, or the count of the
+// input files that failed.
+std::string RunClosingLine();
+
 // Where the page's changes go: the controls of a window, or the console.
 class StatusSink {
 public:

@@ -151,7 +151,6 @@ TEST_F(TalvekFinalTest, EachClassReachesExactlyItsReportGroups) {
         EXPECT_EQ(fuel(Fuel::Petrol, Process::HotSoak, row(26), kTabTotal, 8, kReport),
                   groups_of[static_cast<std::size_t>(cls)].count(HDT) ? 6.0f : 0.0f);
     }
-    EXPECT_EQ(engine::ReportGroups().size(), 7u);
 }
 
 TEST_F(TalvekFinalTest, GroupRowsAreTheSumOfSeveralMembers) {

@@ -186,6 +186,16 @@ TEST_F(RunDriverTest, FailedFilesAreCountedApartAndTheBatchGoesOn) {
     EXPECT_TRUE(console_has_line("  Missing file: \"" + missing + "\""));
     EXPECT_TRUE(fs::exists(dir.file("good.tvk")));
     for (int unit : {8, 9, 10}) EXPECT_FALSE(UnitIsOpen(unit));
+    // The end of the batch says that files failed; it is never shown as simply finished.
+    EXPECT_TRUE(console_has_line("Status: Finished with errors: 2 of 3 input files failed"));
+    EXPECT_FALSE(console_has_line("Status: Finished"));
+    EXPECT_EQ(engine::RunClosingLine(), "------ RUN COMPLETE: 2 OF 3 INPUT FILES FAILED ------");
+    EXPECT_EQ(engine::StatusPageNow().title, "Completed with errors Zanto-VQ");
+
+    // A later batch without failures is complete again.
+    ASSERT_TRUE(run({good}));
+    EXPECT_EQ(engine::RunClosingLine(), engine::kRunCompleteLine);
+    EXPECT_EQ(engine::StatusPageNow().title, "Completed Zanto-VQ");
 }
 
 TEST_F(RunDriverTest, NoReportOrLogOverwritesItsInput) {
