@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "platform/memory.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <type_traits>
 
@@ -65,9 +67,10 @@ public:
     static constexpr std::size_t rank = sizeof...(Dims);
     static constexpr std::size_t count = detail::Extents<Dims...>::size;
 
-    // Storage is allocated and zeroed at construction.
-    Table() : data_(new T[count]()) {}
-    Table(const Table& o) : data_(new T[count]) { std::copy_n(o.data_.get(), count, data_.get()); }
+    // Storage is allocated zeroed at construction; pages of a large table
+    // that are never written take no memory.
+    Table() : data_(allocate()) {}
+    Table(const Table& o) : data_(allocate()) { std::copy_n(o.data_.get(), count, data_.get()); }
     Table& operator=(const Table& o) {
         if (this != &o) std::copy_n(o.data_.get(), count, data_.get());
         return *this;
@@ -84,7 +87,12 @@ public:
 
     // Whole-table operations.
     void fill(const T& v) noexcept { std::fill_n(data_.get(), count, v); }
-    void zero() noexcept { std::fill_n(data_.get(), count, T{}); }
+    void zero() noexcept {
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+            platform::ZeroBlock(data_.get(), count * sizeof(T));
+        else
+            std::fill_n(data_.get(), count, T{});
+    }
 
     // Raw contiguous storage, first index fastest, for bulk loads and checks.
     T* data() noexcept { return data_.get(); }
@@ -132,9 +140,23 @@ public:
     }
 
 private:
+    struct Release {
+        void operator()(T* p) const noexcept { platform::FreeZeroed(p); }
+    };
+    // All bits zero is the value zero of a plain element; an element type
+    // with member initialisers is constructed in place.
+    static T* allocate() {
+        void* p = platform::AllocZeroed(count * sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        T* t = static_cast<T*>(p);
+        if constexpr (!std::is_trivially_default_constructible_v<T>)
+            for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(t + i)) T();
+        return t;
+    }
+
     static constexpr int dim_lo[rank] = {Dims::lo...};
     static constexpr int dim_hi[rank] = {Dims::hi...};
-    std::unique_ptr<T[]> data_;
+    std::unique_ptr<T[], Release> data_;
 };
 
 }  // namespace zanto

@@ -4,12 +4,14 @@
 // belongs to no basin. Also the zeroing of one sub-area's slice of a table.
 #pragma once
 
+#include "platform/memory.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 
 namespace zanto::data {
 
@@ -59,7 +61,9 @@ template <class T>
 void ZeroSubAreaSlice(T& table, int sub_area) noexcept {
     static_assert(T::size() % kSubAreaSlots == 0, "the sub-area is the last index");
     constexpr std::size_t slice = T::size() / kSubAreaSlots;
-    std::fill_n(table.data() + static_cast<std::size_t>(sub_area - 1) * slice, slice, typename T::value_type{});
+    using V = typename T::value_type;
+    static_assert(std::is_trivially_default_constructible_v<V>);
+    platform::ZeroBlock(table.data() + static_cast<std::size_t>(sub_area - 1) * slice, slice * sizeof(V));
 }
 
 }  // namespace zanto::data

@@ -4,6 +4,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/run/step_entries.hpp"
+#include "platform/memory.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <algorithm>
@@ -165,9 +166,9 @@ void RunArray::zero() noexcept {
             const std::size_t used = static_cast<std::size_t>(std::clamp(noted_hi_ - e.lo + 1, 0, e.count));
             const std::size_t block = inner * static_cast<std::size_t>(e.count);
             for (std::size_t start = 0; block > 0 && start < size_; start += block)
-                std::fill_n(data_.get() + start, inner * used, 0.0f);
+                platform::ZeroBlock(data_.get() + start, inner * used * sizeof(float));
         } else {
-            std::fill_n(data_.get(), size_, 0.0f);
+            platform::ZeroBlock(data_.get(), size_ * sizeof(float));
         }
     }
     clean_ = data_ != nullptr;

@@ -1,0 +1,52 @@
+// Zeroed blocks on the system's allocator.
+#include "platform/memory.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define ZANTO_HAVE_MADVISE 1
+#endif
+
+namespace zanto::platform {
+
+namespace {
+
+// Below this size clearing in place is as cheap as anything else.
+constexpr std::size_t kReleaseThreshold = std::size_t{1} << 20;
+
+}  // namespace
+
+void* AllocZeroed(std::size_t bytes) noexcept { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
+
+void FreeZeroed(void* block) noexcept { std::free(block); }
+
+void ZeroBlock(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr || bytes == 0) return;
+    auto* p = static_cast<unsigned char*>(block);
+#ifdef ZANTO_HAVE_MADVISE
+    if (bytes >= kReleaseThreshold) {
+        const long page_size = ::sysconf(_SC_PAGESIZE);
+        if (page_size > 0) {
+            const auto page = static_cast<std::uintptr_t>(page_size);
+            const auto begin = reinterpret_cast<std::uintptr_t>(p);
+            const std::uintptr_t end = begin + bytes;
+            const std::uintptr_t first = (begin + page - 1) / page * page;
+            const std::uintptr_t last = end / page * page;
+            // Private anonymous pages (the heap's) read back as zero once
+            // they are given up.
+            if (last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+                std::memset(p, 0, first - begin);
+                std::memset(reinterpret_cast<void*>(last), 0, end - last);
+                return;
+            }
+        }
+    }
+#endif
+    std::memset(p, 0, bytes);
+}
+
+}  // namespace zanto::platform

@@ -1,0 +1,20 @@
+// Large zeroed blocks: storage that is zero without being touched, and
+// clearing that hands whole pages back to the system, so that a block (or
+// the part of it) that is cleared and not written again takes no memory.
+#pragma once
+
+#include <cstddef>
+
+namespace zanto::platform {
+
+// Zeroed storage of `bytes` bytes, or nullptr when there is none. The pages
+// of a large block are not touched until they are used. Free with FreeZeroed.
+void* AllocZeroed(std::size_t bytes) noexcept;
+void FreeZeroed(void* block) noexcept;
+
+// Sets `bytes` bytes at `block` to zero. The whole pages of a large range
+// are returned to the system, which maps them in again, zero, when they are
+// next used; the rest is cleared in place. Any storage may be passed.
+void ZeroBlock(void* block, std::size_t bytes) noexcept;
+
+}  // namespace zanto::platform
