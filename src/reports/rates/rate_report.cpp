@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace zanto::reports {
 
@@ -114,7 +115,7 @@ struct Slice {
     const float* base = nullptr;
     std::ptrdiff_t row_stride = 0;
     std::ptrdiff_t col_stride = 0;
-    float operator()(int row, int column) const noexcept {
+    const float& operator()(int row, int column) const noexcept {
         return base[(row - 1) * row_stride + (column - 1) * col_stride];
     }
 };
@@ -193,17 +194,62 @@ private:
         static constexpr std::array<std::string_view, 3> kShareLabels = {"%VKT ", "%TRIP", "%VEH "};
         return std::string(kShareLabels[at]);
     }
-    // The slice a data line prints: `outer` and `inner` the page's entries.
-    Slice slice_of(int table, int outer, int inner, int row, int code) const {
+    // The slice a data line prints: `inner` the page's inner entry,
+    // `line` the position of the line code in the table's list. Table 1 reads
+    // the copy of its humidity entry (gather_running).
+    Slice slice_of(int table, int inner, int row, int code, int line) const {
         const engine::RunArrays& ra = RUN_ARRAYS();
         switch (table) {
-            case 1: return slice_at(ra.RATE_SPD, {inner, outer, row, code});
+            case 1: {
+                const std::size_t at =
+                    ((static_cast<std::size_t>(inner - 1) * static_cast<std::size_t>(running_speeds_) +
+                      static_cast<std::size_t>(row - 1)) *
+                         static_cast<std::size_t>(running_lines_) +
+                     static_cast<std::size_t>(line)) *
+                    kBlock;
+                return {running_.data() + at, 1, kRateRows};
+            }
             case 2: return slice_at(ra.RATE_SOAK, {inner, row, code});
             case 4: return slice_at(ra.RATE_HOTSOAK, {inner, row});
             case 9: return slice_at(ra.ACT_SHARE, {row});
             case 10: return slice_at(ra.RATE_RUNLOSS, {inner, row});
             default: return slice_at(ra.RATE_EVAP, {table, row});
         }
+    }
+
+    // The running-exhaust rates of one humidity entry, every temperature,
+    // speed and line of table 1, copied into one block (temperature, speed,
+    // line, then the 28 x 5 table of each) in the order in which the pages
+    // read them. In the rate table the temperatures of a cell lie side by
+    // side while a page's cells lie far apart; the copy reads each run of
+    // temperatures once instead of every cell from a different part of the
+    // table.
+    void gather_running(int humidity, const std::array<int, kMaxLineCodes + 1>& codes) {
+        const RunArray& spd = RUN_ARRAYS().RATE_SPD;
+        const int nt = spd.extent(0).count;
+        const int ns = spd.extent(2).count;
+        int lines = 0;
+        while (lines < kMaxLineCodes && codes[static_cast<std::size_t>(lines)] != 0) ++lines;
+        running_speeds_ = ns;
+        running_lines_ = lines;
+        running_.assign(static_cast<std::size_t>(nt) * static_cast<std::size_t>(ns) * static_cast<std::size_t>(lines) * kBlock,
+                        0.0f);
+        for (int s = 1; s <= ns; ++s)
+            for (int i = 0; i < lines; ++i) {
+                const Slice src = slice_at(spd, {1, humidity, s, codes[static_cast<std::size_t>(i)]});
+                for (int k = 1; k <= kRateColumns; ++k)
+                    for (int row = 1; row <= kRateRows; ++row) {
+                        const float* from = &src(row, k);
+                        const std::size_t cell_at = cell(row, k);
+                        for (int t = 0; t < nt; ++t)
+                            running_[((static_cast<std::size_t>(t) * static_cast<std::size_t>(ns) +
+                                       static_cast<std::size_t>(s - 1)) *
+                                          static_cast<std::size_t>(lines) +
+                                      static_cast<std::size_t>(i)) *
+                                         kBlock +
+                                     cell_at] = from[t];
+                    }
+            }
     }
 
     // ---- Lines of both files ----
@@ -331,12 +377,12 @@ private:
         return static_cast<std::size_t>((column - 1) * kRateRows + (row - 1));
     }
 
-    void data_lines(const ReportTable& t, int code, std::string_view name, int pm_size, int outer, int inner) {
+    void data_lines(const ReportTable& t, int code, int line, std::string_view name, int pm_size, int inner) {
         const int rows = row_count(t.rows);
         const bool converted = code == 6 && (t.table == 1 || t.table == 2) && pm_size != scen_.pm_mode;
         for (int r = 1; r <= rows; ++r) {
             if (t.table == 1 && h_.speed_kmh[static_cast<std::size_t>(r - 1)] <= 0) continue;
-            const Slice sl = slice_of(t.table, outer, inner, r, code);
+            const Slice sl = slice_of(t.table, inner, r, code, line);
             const std::string label = row_label(t.rows, r);
             if (rts_) {
                 s_.blanks(4).text(label, 5).blanks(3);
@@ -372,7 +418,8 @@ private:
         const auto& codes = h_.line_codes[static_cast<std::size_t>(t.table - 1)];
         const int outer_n = list_count(t.outer);
         const int inner_n = list_count(t.inner);
-        for (int a = 1; a <= outer_n; ++a)
+        for (int a = 1; a <= outer_n; ++a) {
+            if (t.table == 1 && inner_n > 0) gather_running(a, codes);
             for (int b = 1; b <= inner_n; ++b) {
                 page_head(t);
                 int pm_size = 0;
@@ -382,9 +429,10 @@ private:
                     const int code = shares ? 0 : codes[i];
                     const std::string_view name = RateLineName(code, pm_size);
                     line_heads(t, name, a, b);
-                    data_lines(t, code, name, pm_size, a, b);
+                    data_lines(t, code, static_cast<int>(i), name, pm_size, b);
                 }
             }
+        }
         blank_lines(4, 4);
     }
 
@@ -405,7 +453,12 @@ private:
     ReportLine s_{kRtsUnit, kRoutine};
     ReportLine d_{kRtlUnit, kRoutine};
     std::string field_;
-    std::array<float, kRateRows * kRateColumns> block_{};
+    static constexpr std::size_t kBlock = kRateRows * kRateColumns;
+    std::array<float, kBlock> block_{};
+    // The copy of table 1's rates of the current humidity entry.
+    std::vector<float> running_;
+    int running_speeds_ = 0;
+    int running_lines_ = 0;
 };
 
 }  // namespace
