@@ -112,6 +112,8 @@ void fill_tables() {
         }
     // Too wide for F9.4: CO of MC, NCAT, at the last speed of the first page.
     ra.RATE_SPD(1, 1, ns, 2, 16, 1) = 123456.0f;
+    // Small enough to round to zero: written without a sign.
+    if (nt > 0) ra.RATE_EVAP(5, 1, 16, 4) = -0.00001f;
 }
 
 class RateReportTest : public test::MessageFixture {
@@ -305,6 +307,9 @@ TEST_F(RateReportTest, SmallAreaGoldenAndLayout) {
               f.rtl.end());
     EXPECT_NE(std::find(f.rtl.begin(), f.rtl.end(), ",,,,Table  1:  Running Exhaust Emissions (grams/km)"),
               f.rtl.end());
+    // A value that rounds to zero has no sign.
+    for (const Lines* l : {&f.rts, &f.rtl})
+        for (const std::string& line : *l) ASSERT_EQ(line.find("-0.0000"), std::string::npos) << line;
     // Too wide a value: asterisks, one warning per file.
     EXPECT_NE(f.rts[0].find("Title"), std::string::npos);
     int stars = 0;
