@@ -498,6 +498,12 @@ void Print_Rates(ScenRec& scen, RunPosition& pos) {
         ErrorMsg("Print_Rates", "Invalid HC choice " + IntToText(scen.hc_mode) + "; no rate report is written.");
         return;
     }
+    for (int count : {scen.speed_count, scen.temp_count, scen.rh_count})
+        if (count > scenario::kZantoListMax) {
+            ErrorMsg("Print_Rates", "A speed, temperature or humidity list of " + IntToText(count) +
+                                        " entries (at most 24); no rate report is written.");
+            return;
+        }
     reports::Set_Rate_Headings(scen, pos);
     if (!reports::Complete_Rate_Tables(scen)) return;
     reports::Write_Rate_Reports(scen, pos, rts, rtl);
