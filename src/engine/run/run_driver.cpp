@@ -95,13 +95,18 @@ scenario::IMAreaSched& area_sched() {
 
 void log_line(std::string_view text) { LogLine(text); }
 
-// Clears the class-level work of the scenario type.
-void zero_class_work(const ScenRec& scen) {
+// Clears the class-level work of the scenario type. The class activity of
+// a ZANTO area is kept to the area's end, where the rate reports weight
+// their group rows and ALL columns by every class: only the class's own row
+// is cleared (its column shares are rewritten whole at the class's end).
+void zero_class_work(const ScenRec& scen, int veh_class) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) {
-        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D,
-                            &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS})
+        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
             a->zero();
+        for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
+            if (a->allocated() && veh_class >= 1 && veh_class <= a->extent(0).count)
+                for (int k = 1; k <= a->extent(1).count; ++k) (*a)(veh_class, k) = 0.0f;
     } else if (scenario::IsQuilmardMode(scen)) {
         for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
                             &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
@@ -159,7 +164,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
     reset_below_class(pos);
     stop_point(4);
     ShowRunStatus(scen, pos);
-    zero_class_work(scen);
+    zero_class_work(scen, pos.veh_class);
     int state = -1;
     while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);
     stop_point(7);
