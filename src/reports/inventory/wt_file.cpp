@@ -125,8 +125,10 @@ WtTech category_of(int fuel, int group) {
 }
 
 void stage_accumulate(const RunPosition& pos) {
-    const int a = pos.age;
+    // The age from the years: the run's step keeps its age within the tables
+    // (45), while the oldest model year it visits may be 46 years old.
     const int y = pos.model_year;
+    const int a = pos.cal_year - y + 1;
     if (a < 1 || a > kMaxAge) return;
     // The area tables hold fuels 1..3 only; the run gives no group another.
     if (pos.fuel < 1 || pos.fuel > 3 || pos.veh_class < 1 || pos.veh_class > kClassCount || y < kFirstModelYear ||
