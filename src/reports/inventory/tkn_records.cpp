@@ -288,7 +288,21 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     std::array<float, kMaxSpeedBins> mids{};
     std::array<float, kMaxSpeedBins> tops{};
     const int bins = Get_SpeedBinMids(scen.talvek_speed_bin, mids, tops);
-    const int top = TknTopSpeedBin(level, bins);
+    // A level's records are written for its time indices in order, with
+    // nothing changing the level in between: the top bin found at the first
+    // index serves the following ones of the same sequence.
+    static struct {
+        const ScenRec* scen = nullptr;
+        int level = 0, bins = 0, time_index = -1, top = 0;
+    } last;
+    if (last.scen != &scen || last.level != level || last.bins != bins || time_index != last.time_index + 1) {
+        last.scen = &scen;
+        last.level = level;
+        last.bins = bins;
+        last.top = TknTopSpeedBin(level, bins);
+    }
+    last.time_index = time_index;
+    const int top = last.top;
     if (top == 0) return;
     if (!choices_valid(scen, kSpeedRoutine)) return;
     for (int table = kTabGas; table <= kTabTotal; ++table)

@@ -65,7 +65,9 @@ std::string TknSpeedLabel(int upper_mph, int table);
 // The highest speed bin of the level (2..5) whose speed-bin emissions, summed
 // over both I/M cases, all pollutant entries, all tables and time indices,
 // are above 0; 0 when there is none. Tables not written since the level was
-// last cleared are known to be 0 and skipped.
+// last cleared are known to be 0 and skipped. Print_Tkn_Speeds asks for it
+// at the first time index of a level's records and keeps it while the
+// following indices come in order (t, t + 1, ...), the level unchanged.
 int TknTopSpeedBin(int level, int bins);
 
 // One speed-bin record of bin b (the record type and technology label as
