@@ -13,14 +13,6 @@ using data::TraceStep;
 
 void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Print_Impacts", stage); if (stage == 2) Zanto_Calc(scen, pos); }  // stage 2: the model year's fleet rates
 
-void Print_Tkn_Header(ScenRec&, RunPosition&) { TraceStep("Print_Tkn_Header"); }
-void Print_Tkn_Rec(std::string_view, std::string_view, int level, ScenRec&, RunPosition&, int table, int time_index) {
-    TraceStep("Print_Tkn_Rec", level * 1000 + table * 100 + time_index);
-}
-void Print_Tkn_Speeds(std::string_view, ScenRec&, RunPosition&, int time_index) {
-    TraceStep("Print_Tkn_Speeds", time_index);
-}
-void Print_Wt(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Wt", stage); }
 
 void Quilmard_Calc(ScenRec&, RunPosition& pos) { TraceStep("Quilmard_Calc", pos.model_year); }
 void Print_Cyw(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Cyw", pos.veh_class); }

@@ -1,0 +1,78 @@
+// The detailed inventory file (.tkn.csv, channel 36) of a TALVEK scenario:
+// the comma-separated dump of the inventory accumulators at every level of
+// the run (technology group, model year, vehicle class, area, calendar year)
+// by fuel and technology table and time index.
+//
+// For every area step the file receives the standard header block ("#"-led
+// labels, "," separators) and the column line; then the records of the
+// levels as they close, each of the same 31 fields: RecType, ScenNum, CalYr,
+// Area, Veh, MdlYr, Tech, Period, Pop, VKT (km), Trips and the 20 with-I/M
+// emission columns of the pollutant slots (TknSlots). Integers are plain
+// decimal; reals the free form of seven significant digits, "0" for zero.
+// Speed-bin records break a level's travel and running exhaust down by the
+// scenario's speed bins.
+//
+// The entries (Print_Tkn_Header, Print_Tkn_Rec, Print_Tkn_Speeds) are the
+// run's step entries of engine/run/step_entries.hpp; this header adds the
+// record builder and the pieces the tests and the other writers read. Every
+// write is checked (core/checked_output.hpp); a value that is not finite is
+// never written: the input file fails, naming the file and the column.
+#pragma once
+
+#include "core/run_position.hpp"
+#include "scenario/scen_rec.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zanto::reports {
+
+inline constexpr int kTknUnit = 36;
+// 11 leading fields and 20 emission columns.
+inline constexpr int kTknFields = 31;
+inline constexpr int kTknSlotCount = 10;
+// Running exhaust, the only process a speed-bin record fills.
+inline constexpr int kTknRunex = 1;
+
+// One pollutant slot of the emission columns: its pollutant (1 stands for the
+// scenario's HC choice), its column name (empty for slot 1, which takes the
+// HC choice's short name) and its processes, ending at the first 0.
+struct TknSlot {
+    int pollutant;
+    std::string_view name;
+    std::array<int, 6> processes;
+};
+// The ten slots in column order; Pb and SOx have no processes.
+const std::array<TknSlot, kTknSlotCount>& TknSlots();
+
+// The column line for an HC choice (1, 8, 9 or 11): "RecType,...,Trips,"
+// then "<slot>_<process>" for each slot and process in order.
+std::string TknColumnLine(int hc_choice);
+
+// The stored particulate (of the scenario's size `choice`) of process p
+// converted to size k for a record of table T: the sum over the component
+// tables u of T (T itself for NCAT, CAT, DSL, LPG; NCAT and CAT for GAS; NCAT,
+// CAT, DSL and LPG for TOT) of stored(u) x frac(k, u, p) / frac(choice, u, p),
+// a component whose divisor is 0 giving 0. `stored[u - 1]` is table u.
+float TknPmConverted(int k, int choice, int table, int process, const std::array<float, 6>& stored);
+
+// The technology label of a speed-bin record: "Spd", the bin's upper bound in
+// mph times 1.6 rounded down, at least three digits, "_" and the table code
+// (Spd016_GAS for the 10-mph upper bound 10).
+std::string TknSpeedLabel(int upper_mph, int table);
+
+// The highest speed bin of the level (2..5) whose speed-bin emissions, summed
+// over both I/M cases, all pollutant entries, all tables and time indices,
+// are above 0; 0 when there is none. Tables not written since the level was
+// last cleared are known to be 0 and skipped. Print_Tkn_Speeds asks for it
+// at the first time index of a level's records and keeps it while the
+// following indices come in order (t, t + 1, ...), the level unchanged.
+int TknTopSpeedBin(int level, int bins);
+
+// One speed-bin record of bin b (the record type and technology label as
+// given), as Print_Tkn_Speeds writes it.
+void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
+                   const RunPosition& pos, int bin, int table, int time_index);
+
+}  // namespace zanto::reports

@@ -1,0 +1,245 @@
+// The weighted model-year activity file: header, accumulation of the exhaust
+// technology groups and the rows of a vehicle class (see the header).
+#include "reports/inventory/wt_file.hpp"
+
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/run_position.hpp"
+#include "core/text.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/activity/population_steps.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/run/step_entries.hpp"
+#include "reports/report_output.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/scen_rec.hpp"
+#include "scenario/selections.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace zanto::reports {
+
+namespace {
+
+constexpr std::string_view kRoutine = "Print_Wt";
+constexpr int kFirstModelYear = 1965;
+constexpr int kLastModelYear = 2040;
+constexpr int kMaxAge = 45;
+constexpr int kClassCount = 21;
+constexpr int kDaySlot = 25;
+constexpr float kKmPerMile = 1.609344f;
+// The area odometer is held in 10,000 miles.
+constexpr float kKmPer10kMiles = 16093.44f;
+constexpr float kOdometerFloor = 0.001f;
+
+constexpr std::string_view kHeadFixed10[] = {"SCEN",
+                                             " VEH",
+                                             "    ",
+                                             "    ",
+                                             "        VEH POP",
+                                             "            VKT",
+                                             "          TRIPS",
+                                             "        ACCRUAL",
+                                             "       ODOMETER"};
+constexpr std::string_view kHeadFixed11[] = {"YEAR",
+                                             " CLS",
+                                             "TECH",
+                                             " MYR",
+                                             "       (number)",
+                                             "       (km/day)",
+                                             "      (per day)",
+                                             "    (km/yr/veh)",
+                                             "       (km/veh)"};
+constexpr std::string_view kHeadTab10[] = {"SCEN", "VEHICLE", " ", " ", "VEH POP", "VKT", "TRIPS", "ACCRUAL",
+                                           "ODOMETER"};
+constexpr std::string_view kHeadTab11[] = {"YEAR",     "CLASS",    "TECH",      "MYR",        "(number)",
+                                           "(km/day)", "(per day)", "(km/yr/veh)", "(km/veh)"};
+
+bool efor() { return option_flags().is_set(OptionFlag::EFOR); }
+
+std::string trimmed(std::string_view s) { return std::string(Trim(s)); }
+
+void zero_all() {
+    WtAccRec& w = WtAcc();
+    for (WtTable* t : {&w.pop, &w.vkt, &w.trips, &w.accrual, &w.odometer}) t->fill(0.0f);
+}
+
+// One labelled header line of either layout; `value` already formatted.
+void header_line(ReportLine& l, std::string_view fixed_label, std::string_view tab_label, std::string_view value) {
+    if (efor()) l.text(tab_label).ch('\t').text(value);
+    else l.ch(' ').text(fixed_label).text(value);
+    l.write();
+}
+
+void stage_header(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {
+    zero_all();
+    const std::string area = trimmed(scenario::AreaNameArgs(pos.area_type, pos.area_number, -1));
+    const std::string sub_area = scenario::IsAreaMethodAvgOrCounty(scen)
+                                     ? std::string("Average")
+                                     : trimmed(scenario::AreaNameArgs(pos.area_type, pos.area_number, pos.sub_area));
+    const std::string program =
+        std::string(TrimRight(scenario::ProgramName())) + " " + std::string(TrimRight(scenario::MakeRptTitle(scen)));
+    const bool tabs = efor();
+
+    ReportLine l(kWtUnit, kRoutine);
+    if (!tabs) l.ch(' ');
+    l.text(std::string(79, '-')).write();
+    header_line(l, "Calendar Year: ", "Calendar Year:", EditI(pos.cal_year, 4));
+    if (tabs) {
+        l.text("Model Years:\t").text(EditI(lowest, 4)).text("\tto\t").text(EditI(highest, 4)).write();
+    } else {
+        l.text("   Model Years: ").text(EditI(lowest, 4)).text(" to ").text(EditI(highest, 4)).write();
+    }
+    header_line(l, "        Title: ", "Title:", TrimRight(scen.title));
+    header_line(l, "         Area: ", "Area:", area);
+    header_line(l, "      SubArea: ", "SubArea:", sub_area);
+    header_line(l, "      Program: ", "Program:", program);
+    header_line(l, "     Run Date: ", "Run Date:", pos.stamp_text());
+    if (!tabs) l.ch(' ');
+    l.write();
+    for (const auto* head : {kHeadFixed10, kHeadFixed11}) {
+        const auto* tab_head = head == kHeadFixed10 ? kHeadTab10 : kHeadTab11;
+        for (int i = 0; i < 9; ++i) {
+            if (tabs) {
+                if (i > 0) l.ch('\t');
+                l.text(tab_head[i]);
+            } else {
+                if (i < 5) l.ch(' ');
+                l.text(head[i]);
+            }
+        }
+        l.write();
+    }
+}
+
+WtTech category_of(int fuel, int group) {
+    switch (fuel) {
+        case 1: return engine::TG_CatFlagById(Pollutant::THC, group) == 1 ? WtTech::NCAT : WtTech::CAT;
+        case 2: return WtTech::DSL;
+        case 3: return WtTech::LPG;
+        default: return WtTech::NCAT;
+    }
+}
+
+void stage_accumulate(const RunPosition& pos) {
+    // The age from the years: the run's step keeps its age within the tables
+    // (45), while the oldest model year it visits may be 46 years old.
+    const int y = pos.model_year;
+    const int a = pos.cal_year - y + 1;
+    if (a < 1 || a > kMaxAge) return;
+    // The area tables hold fuels 1..3 only; the run gives no group another.
+    if (pos.fuel < 1 || pos.fuel > 3 || pos.veh_class < 1 || pos.veh_class > kClassCount || y < kFirstModelYear ||
+        y > kLastModelYear || pos.tg_slot < 1 || pos.tg_slot > engine::kTgSlotCount)
+        return;
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const Fuel f = index_from<Fuel>(pos.fuel);
+    const WtTech tech = category_of(pos.fuel, pos.tg);
+    const float w = WtWeight(engine::TG_SLOTS().exh.frac(pos.tg_slot), engine::TG_FUEL_FRAC_EXH()(f, y, v));
+
+    // The first model year also carries every older vehicle up to age 45.
+    const int last_age = y == kFirstModelYear ? kMaxAge : a;
+    float pop = 0.0f;
+    float vkt = 0.0f;
+    float trips = 0.0f;
+    for (int k = a; k <= last_age; ++k) {
+        pop += engine::AREA1_POP()(k, v, f);
+        vkt += engine::AREA1_VKT()(kDaySlot, k, v, f);
+        trips += engine::AREA1_STARTS()(k, kDaySlot, v, f);
+    }
+    vkt *= kKmPerMile;
+    WtAccRec& acc = WtAcc();
+    acc.pop(tech, v, y) += pop * w;
+    acc.vkt(tech, v, y) += vkt * w;
+    acc.trips(tech, v, y) += trips * w;
+
+    const float odo = engine::AREA1_ODO()(a, f, v);
+    float accrual = 0.0f;
+    if (odo > kOdometerFloor) accrual = (a == 1 ? odo : odo - engine::AREA1_ODO()(a - 1, f, v)) * kKmPer10kMiles;
+    acc.accrual(tech, v, y) = accrual;
+    acc.odometer(tech, v, y) = odo * kKmPer10kMiles;
+}
+
+void tab_real(ReportLine& l, float value, std::string_view field) {
+    RequireFinite(kWtUnit, value, field, kRoutine);
+    l.ch('\t').text(RealToTextF(value, std::nullopt, "0"));
+}
+
+void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {
+    if (pos.veh_class < 1 || pos.veh_class > kClassCount) {
+        ErrorMsg(kRoutine, "Vehicle class " + IntToText(pos.veh_class) + " is outside 1-21: no rows written to \"" +
+                               UnitFileName(kWtUnit) + "\".");
+        return;
+    }
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const bool tabs = efor();
+    const WtAccRec& acc = WtAcc();
+    ReportLine l(kWtUnit, kRoutine);
+    l.ch(' ').write();
+    for (int c = 1; c <= 4; ++c) {
+        const WtTech tech = index_from<WtTech>(c);
+        for (int y = lowest; y <= highest; ++y) {
+            if (!scen.myr.in_range(y) || !scen.myr(y)) continue;
+            if (tabs) {
+                l.text(IntToText(pos.cal_year)).ch('\t').text(IntToText(pos.veh_class)).ch('\t');
+                l.text(WtTechCode(tech)).ch('\t').text(IntToText(y));
+                tab_real(l, acc.pop(tech, v, y), "VEH POP");
+                tab_real(l, acc.vkt(tech, v, y), "VKT");
+                tab_real(l, acc.trips(tech, v, y), "TRIPS");
+                tab_real(l, acc.accrual(tech, v, y), "ACCRUAL");
+                tab_real(l, acc.odometer(tech, v, y), "ODOMETER");
+            } else {
+                l.ch(' ').i(pos.cal_year, 4, "YEAR").ch(' ').i(pos.veh_class, 4, "CLS").ch(' ');
+                l.text(WtTechCode(tech), 4).ch(' ').i(y, 4, "MYR").ch(' ');
+                l.f(acc.pop(tech, v, y), 15, 0, "VEH POP").f(acc.vkt(tech, v, y), 15, 2, "VKT");
+                l.f(acc.trips(tech, v, y), 15, 0, "TRIPS").f(acc.accrual(tech, v, y), 15, 0, "ACCRUAL");
+                l.f(acc.odometer(tech, v, y), 15, 0, "ODOMETER");
+            }
+            l.write();
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view WtTechCode(WtTech tech) {
+    switch (tech) {
+        case WtTech::NCAT: return "NCAT";
+        case WtTech::CAT: return "CAT";
+        case WtTech::DSL: return "DSL";
+        case WtTech::LPG: return "LPG";
+    }
+    return "";
+}
+
+WtAccRec& WtAcc() {
+    static WtAccRec acc;
+    return acc;
+}
+
+float WtWeight(float slot_percent, float fuel_share) noexcept {
+    if (!(fuel_share > 0.0f)) return 0.0f;
+    return slot_percent / fuel_share / 100.0f;
+}
+
+}  // namespace zanto::reports
+
+namespace zanto::engine {
+
+void Print_Wt(int stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Wt", stage);
+    int lowest = 0;
+    int highest = 0;
+    int count = 0;
+    scenario::Get_MYr_Range_ForCYr(scen.myr, pos.cal_year, lowest, highest, count);
+    switch (stage) {
+        case 1: reports::stage_header(scen, pos, lowest, highest); break;
+        case 2: reports::stage_accumulate(pos); break;
+        case 3: reports::stage_rows(scen, pos, lowest, highest); break;
+        default: break;
+    }
+}
+
+}  // namespace zanto::engine
