@@ -8,7 +8,7 @@
 //
 // Odometers, flex points and slopes are in 10,000 miles, so the 50K and 100K
 // levels are the lines at 5 and 10. Plain form: fleet rows of 72 and group
-// rows of 76 characters in fixed columns. With the option EFOR: tabs between
+// rows of 77 characters in fixed columns. With the option EFOR: tabs between
 // the fields and the values in 1PE14.7.
 #pragma once
 
