@@ -97,7 +97,10 @@ void close_files() {
     }
 }
 
-void BM_QuilmardReportsOneClassStep2040(benchmark::State& state) {
+// Which of the two writers a run times.
+enum class Writers { Both, CywOnly, OutOnly };
+
+void run(benchmark::State& state, Writers writers) {
     message_switches().console_on = false;
     message_switches().boxes_on = false;
     scenario::ScenRec scen = every_option_scen();
@@ -123,14 +126,20 @@ void BM_QuilmardReportsOneClassStep2040(benchmark::State& state) {
         state.PauseTiming();
         open_files();
         state.ResumeTiming();
-        engine::Print_Cyw(scen, pos, programs);
-        engine::Print_Out(scen, pos, programs);
+        if (writers != Writers::OutOnly) engine::Print_Cyw(scen, pos, programs);
+        if (writers != Writers::CywOnly) engine::Print_Out(scen, pos, programs);
         for (int u : kUnits) channels().flush(u);
     }
     close_files();
     engine::DeallocRunArrays();
 }
 
+void BM_QuilmardReportsOneClassStep2040(benchmark::State& state) { run(state, Writers::Both); }
+void BM_PrintCyw2040(benchmark::State& state) { run(state, Writers::CywOnly); }
+void BM_PrintOut2040(benchmark::State& state) { run(state, Writers::OutOnly); }
+
 BENCHMARK(BM_QuilmardReportsOneClassStep2040)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintCyw2040)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintOut2040)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace zanto::reports {
 
@@ -30,6 +31,15 @@ CywTables& tables() {
 }
 
 constexpr CywItem item(int i) noexcept { return index_from<CywItem>(i); }
+
+// One cell a row shows: the pollutant read, the mode and the kind of age
+// share that weights it.
+struct Cell {
+    int read = 0;
+    int mode = 0;
+    int kind = 0;
+};
+constexpr std::size_t kCells = 10;
 
 // The result of the latest I/M test; kept from one call to the next.
 bool g_im_in_force = false;
@@ -114,7 +124,45 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
     const engine::RunArray& rate_no = engine::RUN_ARRAYS().MYR_RATE_NOIM;
     const engine::RunArray& rate_im = engine::RUN_ARRAYS().MYR_RATE_IM;
     if (!rate_no.allocated() || !rate_im.allocated()) return;
+    // The layout read below: 26 hour slots, 10 modes, 11 pollutants, 45 ages
+    // and 76 model years, each from 1.
+    for (const engine::RunArray* r : {&rate_no, &rate_im}) {
+        const int counts[5] = {26, 10, 11, 45, 76};
+        bool same = r->rank() == 5;
+        for (int d = 0; same && d < 5; ++d) same = r->extent(d).lo == 1 && r->extent(d).count == counts[d];
+        if (!same) return;
+    }
     const int last = std::min(pos.cal_year, kCywLastYear);
+    // The day value (hour slot 25) of (mode, pollutant, age, model-year
+    // index) lies at 24 + 26 * (m - 1 + 10 * (p - 1 + 11 * (a - 1 + 45 * (f - 1)))).
+    const float* day_no = rate_no.data();
+    const float* day_im = rate_im.data();
+    const auto day = [](int m, int p, int a, int f) {
+        return static_cast<std::size_t>(24 + 26 * (m - 1 + 10 * (p - 1 + 11 * (a - 1 + 45 * (f - 1)))));
+    };
+    // The age shares of the three kinds (kind 0 weighs nothing).
+    std::array<std::array<float, 46>, 4> share{};
+    for (int kind = 1; kind <= 3; ++kind)
+        for (int a = 1; a <= 45; ++a)
+            share[static_cast<std::size_t>(kind)][static_cast<std::size_t>(a)] = AreaAgeShare(a, v, kind);
+    // The cells the rows show: the hydrocarbon choice (read in place of
+    // pollutant 1, with its modes and weights), CO, NOx and particulates in
+    // the bag option's exhaust mode, and the evaporative modes of the four
+    // evaporative columns. The other pollutants and modes would only fill
+    // cells no row prints.
+    const int bag_mode = BAGMODE(v, scen.bag_option);
+    std::array<Cell, kCells> cells{};
+    std::size_t n_cells = 0;
+    const auto add = [&](int p, int read, int m) {
+        if (m >= 1 && engine::POL_CALC(index_from<Pollutant>(p)) && engine::MODE_ON(m, index_from<Pollutant>(p)))
+            cells[n_cells++] = Cell{read, m, SHARE_KIND(p, m)};
+    };
+    add(1, hc, bag_mode);
+    add(2, 2, bag_mode);
+    add(3, 3, bag_mode);
+    add(6, 6, bag_mode);
+    for (int m : {1, 2, 3, 4, 6, 7}) add(4, 4, m);
+    const std::span<const Cell> used(cells.data(), n_cells);
     // Model-year index and selection of each j = 1..45 of a row (age 46 - j).
     std::array<int, 46> myr_index{};
     std::array<bool, 46> selected{};
@@ -132,39 +180,36 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
             cyw_pos.age = 46 - j;
             g_im_in_force = scenario::IMScheduleActive(scen, cyw_pos, programs);
         }
-        for (int p = 1; p <= 11; ++p) {
-            const Pollutant pol = index_from<Pollutant>(p);
-            if (!engine::POL_CALC(pol)) continue;
-            // The hydrocarbon species of the choice stands in for pollutant 1,
-            // with the modes and weights of pollutant 1.
-            const Pollutant target = p == 1 ? index_from<Pollutant>(hc) : pol;
-            const int tp = static_cast<int>(target);
-            for (int m = 1; m <= 10; ++m) {
-                if (!engine::MODE_ON(m, pol)) continue;
-                const int kind = SHARE_KIND(p, m);
-                float sum_no = 0.0f, sum_im = 0.0f;
-                for (int j = 1; j <= 45; ++j) {
-                    if (!selected[static_cast<std::size_t>(j)]) continue;
-                    const int a = 46 - j;
-                    const int f = myr_index[static_cast<std::size_t>(j)];
-                    const float w = AreaAgeShare(a, v, kind);
-                    sum_im += rate_im(25, m, tp, a, f) * w;
-                    sum_no += rate_no(25, m, tp, a, f) * w;
-                }
-                t.ef_noim(year, target, item(m)) = sum_no;
-                t.ef_im(year, target, item(m)) = sum_im;
-                complete(t, year, target, item(m));
-            }
-            if (pol == Pollutant::EvapHC) {
-                for (CywTable* table : {&t.ef_noim, &t.ef_im}) {
-                    CywTable& e = *table;
-                    e(year, pol, item(11)) = e(year, pol, item(3)) + e(year, pol, item(4)) / 24.0f;
-                    e(year, pol, item(12)) = e(year, pol, item(6)) + e(year, pol, item(7)) / 24.0f;
-                }
-                complete(t, year, pol, item(11));
-                complete(t, year, pol, item(12));
+        // Each cell sums its model years in the order of j; the model year's
+        // block of (mode, pollutant) is read whole before the next one.
+        std::array<float, kCells> sum_no{}, sum_im{};
+        for (int j = 1; j <= 45; ++j) {
+            if (!selected[static_cast<std::size_t>(j)]) continue;
+            const int a = 46 - j;
+            const int f = myr_index[static_cast<std::size_t>(j)];
+            for (std::size_t c = 0; c < used.size(); ++c) {
+                const Cell& cell = used[c];
+                const float w = share[static_cast<std::size_t>(cell.kind)][static_cast<std::size_t>(a)];
+                const std::size_t at = day(cell.mode, cell.read, a, f);
+                sum_im[c] += day_im[at] * w;
+                sum_no[c] += day_no[at] * w;
             }
         }
+        for (std::size_t c = 0; c < used.size(); ++c) {
+            const Pollutant target = index_from<Pollutant>(used[c].read);
+            t.ef_noim(year, target, item(used[c].mode)) = sum_no[c];
+            t.ef_im(year, target, item(used[c].mode)) = sum_im[c];
+            complete(t, year, target, item(used[c].mode));
+        }
+        // The evaporative totals, each table from its own completed items.
+        const Pollutant ev = Pollutant::EvapHC;
+        for (CywTable* table : {&t.ef_noim, &t.ef_im}) {
+            CywTable& e = *table;
+            e(year, ev, item(11)) = e(year, ev, item(3)) + e(year, ev, item(4)) / 24.0f;
+            e(year, ev, item(12)) = e(year, ev, item(6)) + e(year, ev, item(7)) / 24.0f;
+        }
+        complete(t, year, ev, item(11));
+        complete(t, year, ev, item(12));
     }
 }
 

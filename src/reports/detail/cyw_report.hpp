@@ -42,7 +42,8 @@ struct CywTables {
 };
 const CywTables& CywLastTables();
 
-// Fills the three tables of a step from the day rates (rebuilt from zero).
+// Fills the three tables of a step from the day rates (rebuilt from zero):
+// the cells the rows show, each row's calendar year from 1980 to the step's.
 void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scenario::IMProgramTable& programs);
 
 // The heading of a table ("NO", "IM" or "CR").

@@ -85,8 +85,6 @@ TEST_F(CywReportTest, FactorsWeightedByTheAgeSharesOfEachMode) {
     EXPECT_FLOAT_EQ(no(2020, Pollutant::TOG, item(10)), 2.75f);
     EXPECT_FLOAT_EQ(no(2020, Pollutant::THC, item(10)), 0.0f);
     EXPECT_FLOAT_EQ(no(2020, Pollutant::CO, item(10)), 11.0f);
-    // The start mode with the starts share: 3 * 0.25 + 3 * 0.75.
-    EXPECT_FLOAT_EQ(no(2020, Pollutant::CO, item(6)), 3.0f);
     // Evaporative: hot soak by starts, the others by population.
     EXPECT_FLOAT_EQ(no(2020, Pollutant::EvapHC, item(1)), 7.0f);
     EXPECT_FLOAT_EQ(no(2020, Pollutant::EvapHC, item(2)), 2.5f);
@@ -100,6 +98,12 @@ TEST_F(CywReportTest, FactorsWeightedByTheAgeSharesOfEachMode) {
     // Without I/M in force the with-I/M cells repeat those without.
     EXPECT_FLOAT_EQ(t().ef_im(2020, Pollutant::EvapHC, item(11)), 3.5f);
     EXPECT_FLOAT_EQ(t().credit(2020, Pollutant::EvapHC, item(11)), 0.0f);
+    // Bag option 4 shows the start mode for class 1, weighted by the starts
+    // share: 3 * 0.25 + 3 * 0.75.
+    scen.bag_option = 4;
+    run();
+    EXPECT_FLOAT_EQ(t().ef_noim(2020, Pollutant::CO, item(6)), 3.0f);
+    EXPECT_FLOAT_EQ(t().ef_noim(2020, Pollutant::CO, item(10)), 0.0f);
 }
 
 TEST_F(CywReportTest, TheImTestOfTheRowDecidesTheWithImRowAndTheCredits) {
