@@ -254,5 +254,18 @@ TEST_F(CywReportTest, NothingWithoutItsOptionsAndNoNanReachesTheFile) {
     EXPECT_EQ(l.back().substr(0, 10), "    1 2019");
 }
 
+TEST_F(CywReportTest, AValueTooWideKeepsItsAsterisksWithOneWarningPerFile) {
+    scen.quilmard_rpt(2, 1) = scen.quilmard_rpt(2, 3) = true;
+    set_rate(10, 2, 1, 2020, 4000.0f);  // CO 2500 in 2020: too wide for F6.2
+    const Lines l = run();
+    const auto row = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("    1 2020", 0) == 0; });
+    ASSERT_NE(row, l.end());
+    EXPECT_EQ(row->substr(17, 7), " ******");
+    EXPECT_EQ(row->size(), reports::kCywFactorRowWidth);
+    int warnings = 0;
+    for (const std::string& line : headless().console.lines()) warnings += line.find("Value too wide") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
 }  // namespace
 }  // namespace zanto::test

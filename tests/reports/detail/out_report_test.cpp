@@ -4,12 +4,14 @@
 // programme summary with its texts, name tables and empty-line counts.
 #include "reports/detail/out_report.hpp"
 
+#include "core/checked_output.hpp"
 #include "engine/run/step_entries.hpp"
 #include "reports/detail/detail_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace zanto::test {
@@ -198,6 +200,23 @@ TEST_F(OutReportTest, RowsLevelsAndGroupSlots) {
     scen.quilmard_rpt(1, 3) = false;
     const Lines none = run(1);
     EXPECT_EQ(none.size(), 12u * (12 + 7));
+}
+
+TEST_F(OutReportTest, AFailedWriteFailsTheInputFile) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(channels().open(51, "/dev/full", OpenMode::Write), kStatusOk);
+    bool thrown = false;
+    try {
+        pos.veh_class = 1;
+        engine::Print_Out(scen, pos, programs);
+        channels().flush(51);
+        CheckedClose(51, "test");
+    } catch (const InputFileFailed& f) {
+        thrown = true;
+        EXPECT_NE(f.text.find("/dev/full"), std::string::npos) << f.text;
+    }
+    EXPECT_TRUE(thrown);
+    channels().close(51);
 }
 
 TEST(OutLevels, FiftyAndHundredThousandMiles) {
