@@ -23,7 +23,8 @@ int model_year_slot(int model_year_index) noexcept {
 int stored_int(const engine::RunArray& a, int slot, int model_year_index) noexcept {
     if (!a.allocated() || slot < 1 || slot > 20) return 0;
     const float v = a(slot, model_year_slot(model_year_index));
-    return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
+    // Ids, fuels and ages are small whole numbers; anything else is none.
+    return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<int>(std::lround(v)) : 0;
 }
 
 }  // namespace
