@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -27,9 +28,17 @@ using Lines = std::vector<std::string>;
 
 class DetailRun : public RunFixture {
 protected:
+    // A copy of the example with its classes narrowed to four (the lowest
+    // selected class first, a unified-cycle class, a heavy class and the
+    // motorcycles), so the sanitizer build runs it in reasonable time; every
+    // other line is the example's own.
     std::string copy_example(const std::string& name, const TempDir& d) {
         const std::string file = d.file(name);
-        fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, file, fs::copy_options::overwrite_existing);
+        std::string text = read_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name);
+        const std::size_t at = text.find("    Vehicles All\n");
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) text.replace(at, 17, "    Vehicles PC LGV4 HGV7 MC\n");
+        std::ofstream(file, std::ios::binary) << text;
         return file;
     }
     // The classes of the run's class steps, from the calls of Print_Out, and
@@ -65,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(DetailRun, TablesInOrderPerClassStepAndARerunRepeatsThem) {
+TEST_F(DetailRun, TablesInOrderPerClassStepAndFactorsAgreeWithTheModelYearRows) {
     TempDir d;
     const std::string file = copy_example("territory-detail-all.inp", d);
     ASSERT_TRUE(run({file}));
@@ -130,16 +139,9 @@ TEST_F(DetailRun, TablesInOrderPerClassStepAndARerunRepeatsThem) {
     }
     EXPECT_GT(checked, 0);
 
-    // The rerun writes the same files, apart from the run's time stamp.
-    std::map<std::string, Lines> first;
-    for (const char* ext : {".out", ".cyw", ".my1", ".my2"})
-        first[ext] = lines_without_stamp(d.path() / (std::string("territory-detail-all") + ext));
-    ASSERT_TRUE(run({file}));
-    for (const auto& [ext, lines] : first)
-        EXPECT_EQ(lines_without_stamp(d.path() / ("territory-detail-all" + ext)), lines) << ext;
 }
 
-TEST_F(DetailRun, TheFirstExampleWritesItsTwoOptionsOnly) {
+TEST_F(DetailRun, TheFirstExampleWritesItsTwoOptionsOnlyAndARerunRepeatsThem) {
     TempDir d;
     const std::string file = copy_example("territory-detail.inp", d);
     ASSERT_TRUE(run({file}));
@@ -157,6 +159,14 @@ TEST_F(DetailRun, TheFirstExampleWritesItsTwoOptionsOnly) {
               static_cast<long>(classes.size()));
     EXPECT_EQ(std::count_if(cyw.begin(), cyw.end(), [](const std::string& r) { return r.size() == 66 && r.rfind("  ", 0) == 0; }),
               static_cast<long>(41 * classes.size()));
+
+    // The rerun writes the same files, apart from the run's time stamp.
+    std::map<std::string, Lines> first;
+    for (const char* ext : {".out", ".cyw", ".my1", ".my2"})
+        first[ext] = lines_without_stamp(d.path() / (std::string("territory-detail") + ext));
+    ASSERT_TRUE(run({file}));
+    for (const auto& [ext, lines] : first)
+        EXPECT_EQ(lines_without_stamp(d.path() / ("territory-detail" + ext)), lines) << ext;
 }
 
 }  // namespace
