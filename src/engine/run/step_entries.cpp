@@ -15,7 +15,5 @@ void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Prin
 
 
 void Quilmard_Calc(ScenRec&, RunPosition& pos) { TraceStep("Quilmard_Calc", pos.model_year); }
-void Print_Cyw(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Cyw", pos.veh_class); }
-void Print_Out(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Out", pos.veh_class); }
 
 }  // namespace zanto::engine

@@ -70,6 +70,8 @@ bool alloc_quilmard() {
     for (RunArray* a : {&r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2})
         if (!alloc(*a, {{1, 10}, {1, 11}, {1, 10}, {1, 76}})) return false;
     if (!alloc(r.TG_ID_MY, {{1, 20}, {1, 76}})) return false;
+    if (!alloc(r.TG_FUEL_MY, {{1, 20}, {1, 76}})) return false;
+    if (!alloc(r.TG_FLEX_AGE_MY, {{1, 20}, {1, 76}})) return false;
     for (RunArray* a : {&r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
         if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, kAgeCount}, {1, 76}})) return false;
     return true;

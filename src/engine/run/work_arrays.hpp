@@ -121,6 +121,8 @@ struct RunArrays {
     RunArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
     RunArray TG_ID_MY{"TG_ID_MY"};
     RunArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
+    RunArray TG_FUEL_MY{"TG_FUEL_MY"};
+    RunArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
