@@ -89,7 +89,10 @@ void set_item(int command, std::optional<bool> enabled, std::optional<std::strin
     if (text) ui::SetMenuText(g_menu, command, *text);
 }
 
-bool edits_pending() { return scenario::WIS_EditState().edits_pending; }
+bool edits_pending() {
+    const scenario::EditState& es = scenario::ProgEditState();
+    return es.SetEdited || es.ScenEdited;
+}
 
 }  // namespace
 
@@ -236,7 +239,7 @@ namespace {
 // Steps 1-4 of Run; the remembered state.
 int prepare_run() {
     const int remembered = g_prog_state;
-    scenario::WIS_ResetEditState();
+    scenario::ResetEditFlags();
     if (window_hooks().show_status_page) window_hooks().show_status_page();
     engine::CloseAllUnits();
     SetProgState(4);

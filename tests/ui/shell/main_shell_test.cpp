@@ -30,7 +30,7 @@ struct ShellTest : ::testing::Test {
         scenario::BatchList().clear();
         scenario::CurScenFile().clear();
         scenario::program_settings().stay_open = true;
-        scenario::WIS_ResetEditState();
+        scenario::ResetEditFlags();
         engine::RunControl().quit_request.store(false);
         engine::RunControl().stop_request.store(false);
         test::headless().boxes.clear();
@@ -253,7 +253,7 @@ TEST_F(ShellTest, CloseAsksOnlyWithPendingEdits) {
     EXPECT_TRUE(CloseRequested());
     EXPECT_TRUE(test::headless().boxes.records().empty());
     engine::RunControl().quit_request.store(false);
-    scenario::WIS_EditState().edits_pending = true;
+    scenario::ProgEditState().ScenEdited = true;
     test::headless().boxes.script({platform::BoxAnswer::No});
     const bool boxes = message_switches().boxes_on;
     message_switches().boxes_on = true;
@@ -263,7 +263,7 @@ TEST_F(ShellTest, CloseAsksOnlyWithPendingEdits) {
     ASSERT_EQ(test::headless().boxes.records().size(), 1u);
     EXPECT_EQ(test::headless().boxes.records()[0].request.text, "Cancel all changes to all scenarios?");
     EXPECT_EQ(test::headless().boxes.records()[0].request.title, "Editing scenario data");
-    scenario::WIS_ResetEditState();
+    scenario::ResetEditFlags();
 }
 
 }  // namespace
