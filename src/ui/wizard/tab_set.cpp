@@ -40,6 +40,8 @@ void FitCurrentPage() {
     ScenEditorState& ed = EditorState();
     DialogRecord& ts = ed.tab_set;
     if (!ts.window()) return;
+    if (editor_place_hook())
+        if (const auto at = editor_place_hook()()) platform::DialogSetPlace(ts, at->first, at->second);
     platform::DialogMoveControl(ts, dlg141::kTabs, 0, 0, ts.width(), ts.height());
     DialogRecord& page = Page(ed.current_page);
     if (page.window()) LayoutWizPage(page);
@@ -68,6 +70,11 @@ int& ScenCount() {
 }
 
 const std::array<std::string_view, kPageCount + 1>& InitialTabLabels() { return kInitialLabels; }
+
+std::function<std::optional<std::pair<int, int>>()>& editor_place_hook() {
+    static std::function<std::optional<std::pair<int, int>>()> hook;
+    return hook;
+}
 
 DialogRecord& Page(int n) { return EditorState().pages[static_cast<std::size_t>(n)]; }
 

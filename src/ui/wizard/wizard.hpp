@@ -11,6 +11,8 @@
 #include "ui/wizard/wizard_ids.hpp"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace zanto::ui::wizard {
@@ -64,6 +66,9 @@ const std::array<std::string_view, kPageCount + 1>& InitialTabLabels();
 bool BuildScenTabs(DialogRecord* main_window = nullptr);
 // Ends the tab set and its pages.
 void CloseScenTabs();
+// Where the tab set goes in the main window (client pixels, below the
+// banner); installed by the window side, none leaves it where it is made.
+std::function<std::optional<std::pair<int, int>>()>& editor_place_hook();
 // The tab set's own initialise and size routine: creates the pages inside the
 // tab control and fits the current page to it.
 void ScenTabsCallback(DialogRecord& rec, int id, int reason);

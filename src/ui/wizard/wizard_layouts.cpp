@@ -22,9 +22,9 @@ constexpr unsigned kDis = st::kDisabled;
 constexpr unsigned kGrp = st::kGroupStart;
 
 // The page size inside the tab control.
-constexpr int kPageW = 500, kPageH = 352;
+constexpr int kPageW = 500, kPageH = 340;
 // The navigation row as created (the page layout centres it).
-constexpr int kNavY = 334, kNavW = 56, kNavH = 14;
+constexpr int kNavY = 322, kNavW = 56, kNavH = 14;
 
 #define ZANTO_NAV_BUTTONS                                                  \
     {nav::kCancel, Ctl::Button, "Cancel", 130, kNavY, kNavW, kNavH, 0, 0, 0},   \
@@ -163,7 +163,7 @@ constexpr ControlSpec kModePage[] = {
     {dlg130::kZanto, Ctl::Radio, "Zanto - Area fleet average emissions", 175, 6, 165, 10, 0, 0, 0},
     {dlg130::kQuilmard, Ctl::Radio, "Quilmard - Detailed vehicle data", 345, 6, 150, 10, kDis, 0, 0},
     {dlg130::kInvalid, Ctl::Radio, "Invalid Selection", 10, 18, 100, 10, kHid | kDis, 0, 0},
-    {dlg130::kOutputTabs, Ctl::Tab, "", 4, 20, 492, 308, 0, 0, 0},
+    {dlg130::kOutputTabs, Ctl::Tab, "", 4, 20, 492, 296, 0, 0, 0},
     ZANTO_NAV_BUTTONS,
     {nav::kEditConstants, Ctl::Button, "Edit Program Constants", 380, kNavY, 90, kNavH, 0, 0, 0},
 };
@@ -342,9 +342,9 @@ constexpr DialogLayout kLayouts[] = {
     Page(kDlgPop, kPopPage),
     Page(kDlgTravel, kTravelPage),
     Page(kDlgProfiles, kProfilesPage),
-    {kDlgTalvek, "", 488, 290, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
-    {kDlgQuilmard, "", 488, 290, "MS Sans Serif", 8, KeyMode::Ignore, true, kQuilmardPage},
-    {kDlgZanto, "", 488, 290, "MS Sans Serif", 8, KeyMode::Ignore, true, kZantoPage},
+    {kDlgTalvek, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
+    {kDlgQuilmard, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kQuilmardPage},
+    {kDlgZanto, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kZantoPage},
 };
 
 }  // namespace

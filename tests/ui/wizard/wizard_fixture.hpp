@@ -34,6 +34,7 @@ protected:
         headless().boxes.clear();
         headless().console.clear();
         ResetSet();
+        ui::shell::LoadMenuAccel();
     }
     void TearDown() override {
         wz::CloseScenTabs();

@@ -285,6 +285,47 @@ TEST_F(WizardTest, ProfilesPageOfARatesScenario) {
     EXPECT_NE(caption.find(" and month/season "), std::string::npos) << caption;
 }
 
+TEST_F(WizardTest, AreaPageTakesOverTheAlternateBaseYear) {
+    struct Case {
+        int stored;    // the scenario's alternate base year, 0 none
+        int on_page;   // the page's, 0 none
+        bool cal_edited;
+        int expected;  // the scenario's afterwards, 0 none
+        bool edited;
+    };
+    const Case cases[] = {
+        {2010, 2012, false, 2012, true},  // one year replaces another
+        {0, 2012, false, 2012, true},
+        {2010, 0, false, 0, true},        // cleared on the page
+        {2010, 2010, false, 2010, false},
+        {2010, 2012, true, 2010, true},   // calendar-year population edits freeze it
+    };
+    Open();
+    DialogRecord& p = page(2);
+    for (const Case& c : cases) {
+        scenario::ScenRec s;
+        scenario::InitScenDefaults(s);
+        s.cyr(2020) = true;
+        s.season(index_from<Season>(15)) = true;
+        if (c.stored) s.byr(c.stored) = true;
+        LoadAreaPage(s, p);
+        WorkData().byr.fill(false);
+        if (c.on_page) WorkData().byr(c.on_page) = true;
+        es().ScenEdited = false;
+        es().CalYr_Edited = c.cal_edited;
+        ApplyAreaPage(s, p);
+        int lo = 0, hi = 0, n = 0;
+        scenario::Get_BYr_Range(s.byr, lo, hi, n);
+        EXPECT_EQ(n, c.expected ? 1 : 0) << c.stored << " " << c.on_page;
+        if (c.expected) {
+            EXPECT_TRUE(s.byr(c.expected)) << c.stored << " " << c.on_page;
+        }
+        EXPECT_EQ(es().ScenEdited, c.edited) << c.stored << " " << c.on_page;
+        EXPECT_EQ(s.area_method, 3);
+    }
+    es().CalYr_Edited = false;
+}
+
 TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
     TempDir dir;
     const std::string file = dir.file("set.inp");
@@ -318,6 +359,10 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
     EXPECT_FALSE(ui::GetCtlCheck(page(1), dlg127::kApplyRegime));
     EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
     EXPECT_TRUE(es().SetEdited);
+    // The set has unsaved changes: the menu's Run waits for a save.
+    const ui::MenuItem* run = ui::FindMenuItem(ui::shell::MainMenu(), ui::shell::kCmdRun);
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->grey);
     ASSERT_TRUE(click(1, dlg127::kSave));
     std::ifstream in(file);
     std::string line;
