@@ -26,6 +26,9 @@ struct AboutTest : ::testing::Test {
     }
     void TearDown() override {
         EXPECT_TRUE(side.dialogs.all_used());
+        // The side goes with the test: nothing may point at it afterwards.
+        platform::install_dialog_backend(nullptr);
+        platform::install_window_services({});
         version_data() = saved;
         option_flags().reset();
     }
