@@ -195,7 +195,7 @@ Clipboard::Read WxClipboard::get_text(std::string& bytes) {
 
 std::string WxFileDialogs::wildcard_of(const FileDialogRequest& r) {
     std::string w = r.filter.empty() ? std::string("Zanto Scenario Files (*.inp;*.scn)|*.inp;*.scn") : r.filter;
-    return w + "|All Files (*.*)|*";
+    return w + "|All Files|*";
 }
 
 long WxFileDialogs::style_of(const FileDialogRequest& r) {
