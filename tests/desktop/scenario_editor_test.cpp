@@ -91,22 +91,15 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     wxWindow* status = *std::next(children.begin());
     const wxPoint below = status->GetPosition();
     wz::editor_place_hook() = [below] { return std::make_optional(std::make_pair(below.x, below.y)); };
+    // The editor's tab set is made inside the main window.
+    WxDialogs::set_page_host(frame);
     files.script(original);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
     test::PumpUntil([] { return wz::EditorState().open; });
-    if (!wz::EditorState().open) {
-        // The menu's Open without the editor yet: its steps done here, the
-        // file read and the tab set made in the main window.
-        std::optional<std::string> chosen = files.run({});
-        ASSERT_TRUE(chosen.has_value());
-        scenario::CurScenFile() = *chosen;
-        sh::SetScenFileState(2);
-        ASSERT_TRUE(scenario::Read_Scenario_File(*chosen));
-        WxDialogs::set_page_host(frame);
-        ASSERT_TRUE(wz::BuildScenTabs(nullptr));
-        WxDialogs::set_page_host(nullptr);
-        status->Hide();
-    }
+    WxDialogs::set_page_host(nullptr);
+    ASSERT_EQ(files.requests().size(), 1u);
+    EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
+    status->Hide();
     ASSERT_TRUE(wz::EditorState().open);
     ASSERT_GE(wz::ScenCount(), 1);
     Shoot("page-127");

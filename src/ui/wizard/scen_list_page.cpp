@@ -14,6 +14,7 @@
 #include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 
@@ -38,9 +39,8 @@ bool IsRegimeField(int id) {
 // Ends the editor: the tab set goes, the editing state is reset, the run
 // status page comes back and the set in memory is discarded.
 void CloseEditor() {
+    shell::CloseScenEditor();
     CloseScenTabs();
-    scenario::ResetEditFlags();
-    if (shell::window_hooks().show_status_page) shell::window_hooks().show_status_page();
     engine::CloseAllUnits();
     ScenCount() = 0;
 }
@@ -49,7 +49,7 @@ void CloseEditor() {
 // false when the write failed (reported by the writer).
 bool SaveSet(DialogRecord& page) {
     const bool ok = scenario::Write_Scen_Header(scenario::CurScenFile());
-    ListFileStatus(page);
+    shell::ShowFileStatus(&page);
     return ok;
 }
 
@@ -114,7 +114,7 @@ void FinishOrRun(DialogRecord& page, bool run) {
         if (!AskYesNo(platform::BoxOwner::Editor, "Save changes now?", "Unsaved scenario changes",
                       platform::BoxIcon::Exclamation))
             return;
-        if (!ChooseSaveFile() && shell::ScenFileState() == 1) return;
+        if (!shell::SaveScenFileDlg() && shell::ScenFileState() == 1) return;
         // A failed save keeps the set in memory and the editor open; no run
         // starts on a stale file.
         if (!SaveSet(page)) return;
@@ -162,7 +162,7 @@ void ApplyRegimeClick(DialogRecord& page) {
         DialogSetLogical(page, dlg127::kApplyRegime, false, kAttrState);
         im.IMRegimeSwitch = false;
     }
-    ListFileStatus(page);
+    shell::ShowFileStatus(&page);
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ void ScenListCallBack(DialogRecord& page, int id, int) {
             if (shell::ScenFileState() != 1) SaveSet(page);
             return;
         case dlg127::kSaveAs:
-            if (ScenCount() >= 1 && ChooseSaveFile()) SaveSet(page);
+            if (ScenCount() >= 1 && shell::SaveScenFileDlg()) SaveSet(page);
             return;
         case dlg127::kFinish: FinishOrRun(page, false); return;
         case dlg127::kRun: FinishOrRun(page, true); return;
@@ -240,7 +240,7 @@ void RefreshScenList(DialogRecord& page) {
         DialogSetText(page, ids[1], std::to_string(row.super_high_pct));
         DialogSetText(page, ids[2], std::to_string(row.start_year));
     }
-    ListFileStatus(page);
+    shell::ShowFileStatus(&page);
 }
 
 }  // namespace zanto::ui::wizard

@@ -6,6 +6,7 @@
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/shell/file_commands.hpp"
 #include "ui/wizard/wizard.hpp"
 
 #include <map>
@@ -77,6 +78,13 @@ std::function<std::optional<std::pair<int, int>>()>& editor_place_hook() {
 }
 
 DialogRecord& Page(int n) { return EditorState().pages[static_cast<std::size_t>(n)]; }
+
+void InstallScenEditor() {
+    shell::EditorHooks& h = shell::editor_hooks();
+    h.build_tabs = [] { BuildScenTabs(nullptr); };
+    h.close_tabs = CloseScenTabs;
+    h.list_page = []() -> DialogRecord* { return EditorState().open ? &Page(1) : nullptr; };
+}
 
 void SetPageBinder(int page_dialog, PageBinder binder) { Binders()[page_dialog] = binder; }
 

@@ -66,6 +66,9 @@ const std::array<std::string_view, kPageCount + 1>& InitialTabLabels();
 bool BuildScenTabs(DialogRecord* main_window = nullptr);
 // Ends the tab set and its pages.
 void CloseScenTabs();
+// Plugs the editor into the shell's file commands: the tab set built when
+// the shell opens the editor and ended when it closes it.
+void InstallScenEditor();
 // Where the tab set goes in the main window (client pixels, below the
 // banner); installed by the window side, none leaves it where it is made.
 std::function<std::optional<std::pair<int, int>>()>& editor_place_hook();
@@ -121,12 +124,6 @@ void EnableSpeedCats(DialogRecord& page, bool enable);
 // ---- List page ---------------------------------------------------------------------
 void ScenListCallBack(DialogRecord& page, int id, int reason);
 void RefreshScenList(DialogRecord& page);
-
-// The list page's file status (its buttons, its status line, the main
-// menu's Save, Save As and Run) and the save-file dialog (true when a name
-// was chosen; it becomes the set's file name).
-void ListFileStatus(DialogRecord& page);
-bool ChooseSaveFile();
 
 // ---- Hooks of the pages that later editors fill ------------------------------------------
 // The bindings of a page's own controls (besides navigation), installed when

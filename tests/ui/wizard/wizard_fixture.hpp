@@ -13,6 +13,7 @@
 #include "scenario/scen_list.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/layouts.hpp"
+#include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 
@@ -37,6 +38,7 @@ protected:
         ui::shell::LoadMenuAccel();
     }
     void TearDown() override {
+        ui::shell::CloseScenEditor();
         wz::CloseScenTabs();
         ResetSet();
         EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
@@ -55,15 +57,23 @@ protected:
         engine::EditorStep() = RunPosition{};
         scenario::VQUnitsFlag() = false;
         wz::ModeState() = {};
+        headless().shell.clear();
+        wz::InstallScenEditor();
     }
-    // Reads the file as the shell's Open does, then opens the editor.
+    // Opens the editor on the file as the File menu's Open does once the
+    // file was chosen.
     void OpenFile(const std::string& path) {
         scenario::CurScenFile() = path;
         ui::shell::SetScenFileState(2);
-        ASSERT_TRUE(scenario::Read_Scenario_File(path)) << path;
-        Open();
+        ASSERT_TRUE(ui::shell::OpenScenEditor()) << path;
+        ASSERT_TRUE(wz::EditorState().open);
     }
-    void Open() { ASSERT_TRUE(wz::BuildScenTabs(nullptr)); }
+    // Opens the editor on an empty set.
+    void Open() {
+        ui::shell::SetScenFileState(1);
+        ASSERT_TRUE(ui::shell::OpenScenEditor());
+        ASSERT_TRUE(wz::EditorState().open);
+    }
 
     static platform::DialogRecord& page(int n) { return wz::Page(n); }
     static std::string text(int n, int id) {
