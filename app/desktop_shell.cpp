@@ -17,6 +17,8 @@
 #include "ui/dialogs/placement.hpp"
 #include "ui/dialogs/ui_settings.hpp"
 #include "ui/shell/about_box.hpp"
+#include "ui/shell/do_test.hpp"
+#include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 
@@ -99,6 +101,12 @@ public:
     void command(int c) {
         switch (c) {
             case sh::kCmdExit: Close(); break;
+            case sh::kCmdNew: sh::NewCmd(); break;
+            case sh::kCmdOpen: sh::OpenCmd(); break;
+            case sh::kCmdReOpen: sh::ReOpenCmd(); break;
+            case sh::kCmdSave: sh::SaveCmd(); break;
+            case sh::kCmdSaveAs: sh::SaveAsCmd(); break;
+            case sh::kCmdDoTest: sh::DoTestCmd(); break;
             case sh::kCmdRun: sh::RunCmd(); break;
             case sh::kCmdRunFile: sh::RunFileCmd(); break;
             case sh::kCmdStopRun: sh::StopRunCmd(); break;
@@ -300,13 +308,7 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     sh::window_hooks().exit = [] {
         if (g_frame) g_frame->Close();
     };
-    sh::window_hooks().choose_open_file = []() -> std::optional<std::string> {
-        platform::FileDialogRequest r;
-        r.title = "Select Existing Scenario File";
-        r.filter = "Zanto Scenario Files (*.inp;*.scn)|*.inp;*.scn";
-        r.extension = "inp";
-        return platform::file_dialogs().run(r);
-    };
+    sh::InstallFileHooks();
     if (g_desktop) {
         std::string product = ui::version_data().ver_string(ui::kProductName);
         while (!product.empty() && product.back() == ' ') product.pop_back();

@@ -696,6 +696,14 @@ bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::op
     return true;
 }
 
+bool DialogSetFont(DialogRecord& rec, int id, std::optional<ControlFont> font) {
+    ControlState* c = rec.control(id);
+    if (!c) return false;
+    c->font = std::move(font);
+    sync(rec, id);
+    return true;
+}
+
 std::string DialogControlClass(const DialogRecord& rec, int id) {
     if (!rec.window()) return {};
     const ControlState* c = rec.control(id);

@@ -134,6 +134,15 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// A font a control shows instead of its dialog's own.
+struct ControlFont {
+    std::string face;
+    int height_px = 0;  // character height in pixels
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const ControlFont&, const ControlFont&) = default;
+};
+
 struct ListEntry {
     std::string text;
     std::intptr_t data = 0;
@@ -156,6 +165,7 @@ struct ControlState {
     std::vector<int> tab_pages;      // tab n: the page dialog shown on it
     std::optional<Rgb> text_color;
     std::optional<Rgb> back_color;
+    std::optional<ControlFont> font;
     int x = 0, y = 0, w = 0, h = 0;  // place and size in the client area, pixels
 };
 
@@ -258,6 +268,8 @@ bool DialogSetTop(DialogRecord& rec, int id, int top);
 int DialogGetTop(const DialogRecord& rec, int id);
 bool DialogSelectAll(DialogRecord& rec, int id, bool select);
 bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::optional<Rgb> back);
+// The control's font (none: the dialog's own).
+bool DialogSetFont(DialogRecord& rec, int id, std::optional<ControlFont> font);
 // The class name of a control of a shown dialog; empty when not shown or no such control.
 std::string DialogControlClass(const DialogRecord& rec, int id);
 

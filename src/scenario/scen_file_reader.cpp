@@ -11,6 +11,7 @@
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "engine/factors/regime_fractions.hpp"
+#include "scenario/edit_state.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/im_schedules.hpp"
@@ -282,6 +283,8 @@ void ResetScenSet() {
     IMProgramTable& table = IMProgTable();
     for (int i = 1; i <= kIMProgSlots; ++i) table.slot(i) = IMDefaultProgs().slot(i);
     table.count = -1;
+    InitScenRec(EditScen());
+    ResetEditFlags();
     if (scen_reader_hooks().reset_edit_state) scen_reader_hooks().reset_edit_state();
 }
 

@@ -25,7 +25,8 @@ std::string& ScenFileReadStamp(); // when it was read, "YYYY/MM/DD hh:mm:ss"
 
 // Where the shell and the data-edit layer plug into the reader.
 struct ScenReaderHooks {
-    // The shell's part of clearing the scenario set: its edit-state flags.
+    // The shell's part of clearing the scenario set (the editing state is
+    // reset by the set's reset itself).
     std::function<void()> reset_edit_state;
     // After a whole file was read: current scenario and list selection 1,
     // the set in step with its file.
@@ -40,8 +41,8 @@ struct ScenReaderHooks {
 ScenReaderHooks& scen_reader_hooks();
 
 // Clears the scenario set: the list is emptied, ScenCount 0, the set's I/M
-// programme table back to the built-in programmes with count -1, and the
-// shell's edit state reset.
+// programme table back to the built-in programmes with count -1, the
+// editor's working scenario re-initialised and the editing flags reset.
 void ResetScenSet();
 
 // Reads the named file (blank-padded or not). True when the whole file was

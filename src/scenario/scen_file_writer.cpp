@@ -12,6 +12,7 @@
 #include "core/text.hpp"
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/edit_state.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/progdata_block.hpp"
@@ -221,6 +222,7 @@ bool Write_Scen_Header(std::string_view file_name) {
     }
 
     CurScenFile() = file;
+    ResetEditFlags();
     if (scen_writer_hooks().file_saved) scen_writer_hooks().file_saved(last);
     return true;
 }

@@ -22,7 +22,8 @@ ScenWriterHooks& scen_writer_hooks();
 // Saves the scenario set to the named file (blank-padded or not). The set is
 // written to a temporary file in the same folder, which then replaces the
 // named file; true when every line was written and the file replaced, and
-// CurScenFile then names the file. On any failure the named file is left as
+// CurScenFile then names the file and the editing flags are reset (nothing
+// is left unsaved). On any failure the named file is left as
 // it was, the temporary file is removed, the failure is reported as an error
 // and the result is false. A file that cannot be written (a read-only file,
 // a folder that does not exist) is reported under "RetStatus".

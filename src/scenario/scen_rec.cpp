@@ -238,14 +238,4 @@ std::string MakeRptTitle(const ScenRec& scen) {
     return title;
 }
 
-EditorCtxFlags& EditorCtx() {
-    static EditorCtxFlags flags;
-    return flags;
-}
-
-void StoreEditorCtx(bool cal_year_editing, bool base_year_editing) {
-    EditorCtx().cal_year_editing = cal_year_editing;
-    EditorCtx().base_year_editing = base_year_editing;
-}
-
 }  // namespace zanto::scenario

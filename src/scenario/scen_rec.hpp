@@ -161,13 +161,4 @@ std::string& ProgramVersionText();
 // the listing of set option flags when it is longer than one character.
 std::string MakeRptTitle(const ScenRec& scen);
 
-// The basis of the population editor's data-edit search: calendar-year
-// editing and base-year editing. Both false at start.
-struct EditorCtxFlags {
-    bool cal_year_editing = false;
-    bool base_year_editing = false;
-};
-EditorCtxFlags& EditorCtx();
-void StoreEditorCtx(bool cal_year_editing, bool base_year_editing);
-
 }  // namespace zanto::scenario

@@ -172,15 +172,12 @@ void WIS_InstallReaderHooks() {
     DataItemHooks& items = data_item_hooks();
     items.check_item = WIS_CheckDataItem;
     items.type_key = [](int item_type) { return std::string(WIS_TypeKey(item_type)); };
-    items.clear_alt_base_yr = WIS_SetCalYearBasis;
-    items.set_alt_base_yr_basis = WIS_SetAltBaseYrBasis;
+    items.clear_alt_base_yr = ClearAltBaseYr;
+    items.set_alt_base_yr_basis = SetAltBaseYrBasis;
     ScenReaderHooks& reader = scen_reader_hooks();
     reader.apply_scen_edits = [](ScenRec& scen) { WIS_ApplyScenEdits(scen); };
-    reader.cal_year_basis_set = [] { return WIS_EditState().cal_year_basis; };
-    reader.alt_base_year_basis_set = [] { return WIS_EditState().alt_base_year_basis; };
-    // Clearing the scenario set also clears the editing state of the edits
-    // (a shell that installs its own reset calls WIS_ResetEditState itself).
-    if (!reader.reset_edit_state) reader.reset_edit_state = WIS_ResetEditState;
+    reader.cal_year_basis_set = [] { return ProgEditState().CalYr_Edited; };
+    reader.alt_base_year_basis_set = [] { return ProgEditState().AltBase_InUse; };
 }
 
 }  // namespace zanto::scenario

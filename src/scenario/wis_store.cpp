@@ -234,11 +234,11 @@ void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
         ErrorMsg(kAddRoutine, message);
         return;
     }
-    WIS_EditState().edits_pending = true;
+    ProgEditState().ScenEdited = true;
 
     // On the calendar-year basis an edit of the cell kept for the alternate
     // base year is moved to the calendar year.
-    if (WIS_EditState().cal_year_basis && IsPopType(t)) {
+    if (ProgEditState().CalYr_Edited && IsPopType(t)) {
         probe.applies_to.cal_year = -1;
         probe.applies_to.base_year = context.base_year;
         if (WISItem* found = WIS_FindEditOrSibling(scen, probe)) {

@@ -137,7 +137,7 @@ void CleanAppliesTo(const ScenRec& /*scen*/, WISItem& edit) {
         to.fuel = from.fuel;
         break;
     case Keep::PopYear:
-        if (WIS_EditState().alt_base_year_basis)
+        if (ProgEditState().AltBase_InUse)
             to.base_year = from.base_year;
         else
             to.cal_year = from.cal_year;
@@ -185,9 +185,9 @@ bool WIS_EditMatches(const ScenRec& /*scen*/, const WISItem& probe, const WISIte
     if (WIS_SameAppliesTo(probe.applies_to, node.applies_to)) return true;
     const int t = probe.item_type;
     if (t < 20 || t > 22) return false;
-    const EditorCtxFlags& ctx = EditorCtx();
-    return (ctx.cal_year_editing && WIS_SameAppliesToCYr(probe.applies_to, node.applies_to)) ||
-           (ctx.base_year_editing && WIS_SameAppliesToBYr(probe.applies_to, node.applies_to));
+    const EditState& ctx = ProgEditState();
+    return (ctx.Scen_CalYr && WIS_SameAppliesToCYr(probe.applies_to, node.applies_to)) ||
+           (ctx.Scen_BaseYr && WIS_SameAppliesToBYr(probe.applies_to, node.applies_to));
 }
 
 bool WIS_FindForEditor(const ScenRec& scen, const WISAppliesTo& context, int item_type) {
@@ -197,22 +197,5 @@ bool WIS_FindForEditor(const ScenRec& scen, const WISAppliesTo& context, int ite
         if (WIS_EditMatches(scen, probe, node)) return true;
     return false;
 }
-
-WISEditState& WIS_EditState() {
-    static WISEditState state;
-    return state;
-}
-
-void WIS_SetCalYearBasis() {
-    WIS_EditState().cal_year_basis = true;
-    WIS_EditState().alt_base_year_basis = false;
-}
-
-void WIS_SetAltBaseYrBasis() {
-    WIS_EditState().alt_base_year_basis = true;
-    WIS_EditState().cal_year_basis = false;
-}
-
-void WIS_ResetEditState() { WIS_EditState() = WISEditState{}; }
 
 }  // namespace zanto::scenario

@@ -2,10 +2,10 @@
 // item types (key, when the edit is replayed, description), the normalisation
 // of an edit's applies-to record to the fields its type uses, the
 // comparisons of applies-to records, the match of an edit against a run
-// position or an editor context, and the editing state that the matching and
-// the recording of population edits read.
+// position or an editor context (on the editing state's population basis).
 #pragma once
 
+#include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_records.hpp"
 
@@ -57,31 +57,11 @@ WISItem WIS_MakeProbe(const ScenRec& scen, int item_type, const WISAppliesTo& co
 // The probe matches the node: equal item types and the exact comparison, or,
 // for population edits of types 20 to 22 only, the calendar-year (base-year)
 // comparison while the editor works on the calendar-year (base-year) basis
-// (EditorCtx).
+// (Scen_CalYr, Scen_BaseYr of the editing state).
 bool WIS_EditMatches(const ScenRec& scen, const WISItem& probe, const WISItem& node) noexcept;
 
 // True when the scenario holds an edit of the item type for the editor
 // context; nothing is applied.
 bool WIS_FindForEditor(const ScenRec& scen, const WISAppliesTo& context, int item_type);
-
-// ---- Editing state ----------------------------------------------------------
-// The program-wide state of the editors that the data edits read and set.
-// The application shell keeps these in step with its own edit state.
-struct WISEditState {
-    // On once any edit was recorded since the last reset.
-    bool edits_pending = false;
-    // The basis of the population edits: the calendar year (set when edits
-    // are read or made for a calendar year) or the alternate base year. Both
-    // off at start.
-    bool cal_year_basis = false;
-    bool alt_base_year_basis = false;
-};
-WISEditState& WIS_EditState();
-// Puts the population edits on the calendar-year basis.
-void WIS_SetCalYearBasis();
-// Puts the population edits on the alternate-base-year basis.
-void WIS_SetAltBaseYrBasis();
-// Everything off.
-void WIS_ResetEditState();
 
 }  // namespace zanto::scenario

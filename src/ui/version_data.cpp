@@ -105,7 +105,7 @@ std::string MakeHelpPath(std::string_view program_path, std::string_view origina
         stem = StripExtension(FileNamePart(path));
     else
         stem = stem.substr(0, stem.find('.'));
-    return SplitPathDir(path) + std::string(TrimRight(stem)) + ".chm";
+    return SplitPathDir(path) + std::string(TrimRight(stem)) + ".htb";
 }
 
 std::string GetWorkDir(std::string_view prog_dir, std::string_view current_dir) {

@@ -77,8 +77,8 @@ void GetVersionInfo();
 // and SpecialBuild, " Pr: " and PrivateBuild, each only when given; leading
 // blanks removed; at most 256 characters.
 std::string MakeVersionText(const std::array<std::string, kVerStringCount>& strings);
-// The help file: the stem of OriginalFilename (up to its first "."), or the
-// program file's own name without extension when that is blank, with ".chm",
+// The help book: the stem of OriginalFilename (up to its first "."), or the
+// program file's own name without extension when that is blank, with ".htb",
 // in the program file's directory.
 std::string MakeHelpPath(std::string_view program_path, std::string_view original_filename);
 // The working directory: the program's directory, else the current

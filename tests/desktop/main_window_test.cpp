@@ -1,7 +1,8 @@
 // The real main window: start-up to the ready state (banner, status page,
 // menu), Run File on an example with a scripted file dialog showing progress
-// and ending ready, and a close during a run that waits for the calculation
-// thread while the window goes on handling events.
+// and ending ready, Stop Run keeping the rest of the batch, a close during a
+// run that waits for the calculation thread while the window goes on
+// handling events, and the help book.
 #include "desktop/desktop_fixture.hpp"
 #include "desktop_shell.hpp"
 
@@ -11,6 +12,7 @@
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
+#include "ui/dialogs/ui_settings.hpp"
 #include "ui/shell/about_box.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
@@ -135,6 +137,57 @@ TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     EXPECT_TRUE(sh::CloseDone());
 }
 
+TEST_F(MainWindowTest, StopRunKeepsTheRestQueuedAndEndsReady) {
+    const std::string a = example(dir, "territory-annual.inp");
+    const std::string b = dir.file("b.inp"), c = dir.file("c.inp");
+    std::filesystem::copy_file(a, b);
+    std::filesystem::copy_file(a, c);
+    scenario::BatchList().append(b);
+    scenario::BatchList().append(c);
+    files.script(a);
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
+    ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
+    ASSERT_TRUE(menu_enabled(sh::kCmdStopRun));
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdStopRun)));
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
+    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Stop);
+    // The first file was stopped; the other two wait for the next Run.
+    EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));
+    EXPECT_FALSE(menu_enabled(sh::kCmdStopRun));
+    EXPECT_TRUE(menu_enabled(sh::kCmdRunFile));
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-stopped"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    scenario::BatchList().clear();
+}
+
+TEST_F(MainWindowTest, HelpWithoutItsBookSaysSo) {
+    test::BoxHook hook;
+    const std::string book = ui::version_data().help_file_path;
+    ui::version_data().help_file_path = dir.file("missing.htb");
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdHelpContents)));
+    EXPECT_TRUE(test::PumpUntil([&] { return !hook.boxes().empty(); }));
+    ui::version_data().help_file_path = book;
+    ASSERT_EQ(hook.boxes().size(), 1u);
+    EXPECT_EQ(hook.boxes()[0].text, "Unable to activate help");
+    EXPECT_EQ(hook.boxes()[0].caption, ui::version_data().prog_title);
+}
+
+// The book is built beside the program and found by the program's name rule.
+TEST(ShellHelp, TheBookBesideTheProgramOpens) {
+    const std::string book = ui::MakeHelpPath(ZANTO_EXE, "zanto");
+    ASSERT_TRUE(std::filesystem::exists(book)) << book;
+    platform::desktop::WxHelp help;
+    EXPECT_TRUE(help.contents(book));
+    EXPECT_TRUE(help.keyword(book, ""));
+    EXPECT_TRUE(help.keyword(book, "Stop Run"));
+    platform::desktop::WxHelp other;
+    EXPECT_FALSE(other.contents(book + ".missing"));
+}
+
 }  // namespace
 }  // namespace zanto
 
@@ -158,11 +211,13 @@ void shoot_and_close(int dialog, const char* name, int button) {
 TEST(ShellDialogs, AboutBoxAndScientificNotation) {
     ui::GetVersionInfo();
     sh::RegisterShellLayouts();
+    ui::SetupFonts(true);
     shoot_and_close(sh::kDlgAbout, "dialog-about", 1);
     EXPECT_EQ(sh::ShowAboutBox(), 1);
     shoot_and_close(sh::kDlgSciNotation, "dialog-164", 2);
     EXPECT_EQ(sh::ShowSciNotationDialog(), 2);
     EXPECT_TRUE(test::desktop().dialogs.all_used());
+    ui::SetupFonts(false);
 }
 
 }  // namespace

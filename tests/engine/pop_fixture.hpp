@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         data::Reset_All_ProgData();
-        scenario::WIS_ResetEditState();
+        scenario::ResetEditFlags();
         scenario::StoreEditorCtx(false, false);
         engine::ResetPopEditFlags();
         scenario::InitScenDefaults(scen);

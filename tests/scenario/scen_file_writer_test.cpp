@@ -7,6 +7,7 @@
 #include "core/numeric.hpp"
 #include "core/text.hpp"
 #include "engine/factors/regime_fractions.hpp"
+#include "scenario/edit_state.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_writer.hpp"
@@ -511,8 +512,15 @@ TEST_F(WriterTest, SuccessfulSaveReplacesTheFileAndTellsTheShell) {
     std::ofstream(file) << "OLD CONTENT\n";
     int saved = -1;
     scen_writer_hooks().file_saved = [&](int last) { saved = last; };
+    ProgEditState().SetEdited = true;
+    ProgEditState().ScenEdited = true;
+    ProgEditState().CurScenNo = 2;
     ASSERT_TRUE(Write_Scen_Header("  " + file + "   "));
     EXPECT_EQ(saved, 2);
+    // Nothing is left unsaved.
+    EXPECT_FALSE(ProgEditState().SetEdited);
+    EXPECT_FALSE(ProgEditState().ScenEdited);
+    EXPECT_EQ(ProgEditState().CurScenNo, -1);
     EXPECT_EQ(CurScenFile(), file);
     EXPECT_EQ(lines_of(file).front(), "ZantoVQ42-Header");
     EXPECT_FALSE(channels().is_open(kScenFileUnit));
@@ -559,9 +567,14 @@ TEST_F(WriterTest, FailedSavesLeaveTheOldFileAndReportFailure) {
         bool saved = false;
         scen_writer_hooks().file_saved = [&](int) { saved = true; };
         zanto::test::headless().console.clear();
+        ProgEditState().SetEdited = true;
+        ProgEditState().ScenEdited = true;
 
         EXPECT_FALSE(Write_Scen_Header(file));
         EXPECT_FALSE(saved);
+        // The changes are still unsaved.
+        EXPECT_TRUE(ProgEditState().SetEdited);
+        EXPECT_TRUE(ProgEditState().ScenEdited);
         EXPECT_EQ(CurScenFile(), "previous.inp");
         EXPECT_FALSE(channels().is_open(kScenFileUnit));
         const std::vector<std::string> con = console();

@@ -300,15 +300,5 @@ TEST_F(ScenRecTest, ReportTitleAppendsEditsAndFlags) {
     ProgramVersionText().clear();
 }
 
-TEST_F(ScenRecTest, EditorContextFlags) {
-    EXPECT_FALSE(EditorCtx().cal_year_editing);
-    StoreEditorCtx(true, false);
-    EXPECT_TRUE(EditorCtx().cal_year_editing);
-    EXPECT_FALSE(EditorCtx().base_year_editing);
-    StoreEditorCtx(false, true);
-    EXPECT_TRUE(EditorCtx().base_year_editing);
-    StoreEditorCtx(false, false);
-}
-
 }  // namespace
 }  // namespace zanto::scenario

@@ -75,7 +75,7 @@ protected:
     }
 
     static void reset_wis_state() {
-        WIS_ResetEditState();
+        ResetEditFlags();
         StoreEditorCtx(false, false);
         VQUnitsFlag() = false;
         ScenFileVersion() = Version{3, 1, 0, 0};

@@ -62,13 +62,13 @@ protected:
         saved_items_ = data_item_hooks();
         saved_reader_ = scen_reader_hooks();
         WIS_InstallReaderHooks();
-        WIS_ResetEditState();
+        ResetEditFlags();
     }
     void TearDown() override {
         data_item_hooks() = saved_items_;
         scen_reader_hooks() = saved_reader_;
         channels().close(kScenFileUnit);
-        WIS_ResetEditState();
+        ResetEditFlags();
         ScenarioFixture::TearDown();
     }
     bool Read(const std::string& text) {

@@ -128,7 +128,7 @@ TEST_F(WISStoreTest, SplitPromoteAndMerge) {
         EXPECT_EQ(Rows(), c.expected);
         EXPECT_EQ(scen.wis_count, static_cast<int>(scen.wis.size()));
     }
-    EXPECT_TRUE(WIS_EditState().edits_pending);
+    EXPECT_TRUE(ProgEditState().ScenEdited);
     EXPECT_TRUE(console().empty());
 }
 
@@ -183,13 +183,13 @@ TEST_F(WISStoreTest, RecordingAgainTakesTheLatestValues) {
 TEST_F(WISStoreTest, PopulationEditMovesToTheCalendarYearBasis) {
     WISAppliesTo ctx = Context();
     ctx.base_year = 2010;
-    WIS_SetAltBaseYrBasis();
+    SetAltBaseYrBasis();
     WIS_AddEdit(scen, ctx, 21);
     ASSERT_EQ(scen.wis.size(), 1u);
     EXPECT_EQ(scen.wis.front().applies_to.base_year, 2010);
     EXPECT_EQ(scen.wis.front().applies_to.cal_year, -1);
 
-    WIS_SetCalYearBasis();
+    ClearAltBaseYr();
     FillActivity(kSub, 2.0f);
     WIS_AddEdit(scen, ctx, 22);
     ASSERT_EQ(scen.wis.size(), 1u);
@@ -359,7 +359,7 @@ TEST_F(WISStoreTest, ContextsOutsideTheTablesAreRefused) {
         EXPECT_TRUE(scen.wis.empty());
         EXPECT_TRUE(reported("ERROR", "Adding data edit", c.message));
     }
-    EXPECT_FALSE(WIS_EditState().edits_pending);
+    EXPECT_FALSE(ProgEditState().ScenEdited);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(WISTypesTest, CleanKeepsTheFieldsOfTheType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " method " + std::to_string(c.area_method));
-        WIS_ResetEditState();
-        if (c.alt_basis) WIS_SetAltBaseYrBasis();
+        ResetEditFlags();
+        if (c.alt_basis) SetAltBaseYrBasis();
         WISItem edit;
         edit.item_type = c.type;
         edit.applies_to = FullContext(c.area_method);
@@ -246,21 +246,6 @@ TEST_F(WISTypesTest, EditorFindsItsEdit) {
     EXPECT_FALSE(WIS_FindForEditor(scen, other, 1));
     other.cal_year = 2021;
     EXPECT_FALSE(WIS_FindForEditor(scen, other, 5));
-}
-
-TEST_F(WISTypesTest, EditStateBasis) {
-    EXPECT_FALSE(WIS_EditState().cal_year_basis);
-    EXPECT_FALSE(WIS_EditState().alt_base_year_basis);
-    WIS_SetAltBaseYrBasis();
-    EXPECT_TRUE(WIS_EditState().alt_base_year_basis);
-    EXPECT_FALSE(WIS_EditState().cal_year_basis);
-    WIS_SetCalYearBasis();
-    EXPECT_FALSE(WIS_EditState().alt_base_year_basis);
-    EXPECT_TRUE(WIS_EditState().cal_year_basis);
-    WIS_EditState().edits_pending = true;
-    WIS_ResetEditState();
-    EXPECT_FALSE(WIS_EditState().edits_pending);
-    EXPECT_FALSE(WIS_EditState().cal_year_basis);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(VersionDataTest, WithoutAVersionBlockTheDefaultsStay) {
     EXPECT_EQ(d.prog_version, "Empty version string");
     EXPECT_EQ(d.product_version_no, (Version{0, 0, 0, 0}));
     EXPECT_EQ(d.file_version_no, (Version{0, 0, 0, 0}));
-    EXPECT_EQ(d.help_file_path, "/opt/zanto/bin/zanto.chm");
+    EXPECT_EQ(d.help_file_path, "/opt/zanto/bin/zanto.htb");
     EXPECT_EQ(d.ver_string(kCompanyName), "");
     EXPECT_EQ(d.ver_string(kProductVersion), "");
     EXPECT_EQ(d.ver_string(kLegalCopyright), " V");  // the About box's product line
@@ -98,10 +98,10 @@ TEST(VersionDataTest, VersionTextAndNumericFallbacks) {
 }
 
 TEST(VersionDataTest, HelpFileAndWorkingDirectory) {
-    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", "Prog.exe"), "/opt/z/Prog.chm");
-    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", "Prog"), "/opt/z/Prog.chm");
-    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", ""), "/opt/z/zanto.chm");
-    EXPECT_EQ(MakeHelpPath("zanto", ""), "zanto.chm");
+    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", "Prog.exe"), "/opt/z/Prog.htb");
+    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", "Prog"), "/opt/z/Prog.htb");
+    EXPECT_EQ(MakeHelpPath("/opt/z/zanto.bin", ""), "/opt/z/zanto.htb");
+    EXPECT_EQ(MakeHelpPath("zanto", ""), "zanto.htb");
     EXPECT_EQ(GetWorkDir("/opt/z/", "/home"), "/opt/z");
     EXPECT_EQ(GetWorkDir("", "/home/"), "/home");
     EXPECT_EQ(GetWorkDir("", ""), "");
@@ -109,7 +109,7 @@ TEST(VersionDataTest, HelpFileAndWorkingDirectory) {
     VersionBlock b = Block("Zanto-VQ");
     b.strings[kOriginalFilename - 1] = "Zanto.exe";
     const VersionData d = Read(b, "", "/home/run/");
-    EXPECT_EQ(d.help_file_path, "Zanto.chm");
+    EXPECT_EQ(d.help_file_path, "Zanto.htb");
     EXPECT_EQ(d.work_dir, "/home/run");
 }
 

@@ -36,7 +36,7 @@ void set_up_step(scenario::ScenRec& scen, RunPosition& step) {
         scenario::Get_CYr_Range(scen.cyr, lo, hi, n);
         step.cal_year = lo;
     }
-    if (!scenario::Is_BYr_Selected(scen, step.base_year) && !scenario::WIS_EditState().cal_year_basis) {
+    if (!scenario::Is_BYr_Selected(scen, step.base_year) && !scenario::ProgEditState().CalYr_Edited) {
         scenario::Get_BYr_Range(scen.byr, lo, hi, n);
         // No base year selected: the step has none.
         step.base_year = n > 0 ? lo : -1;

@@ -161,7 +161,7 @@ void trace_fuel(const char* label, const PopVec& t, Fuel f) {
 }
 
 // The editors' base-year basis: the year to build is the alternate base year.
-bool scen_base_yr() { return scenario::EditorCtx().base_year_editing; }
+bool scen_base_yr() { return scenario::ProgEditState().Scen_BaseYr; }
 
 }  // namespace
 
@@ -327,7 +327,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     PopBuildState& st = Pop_State();
     const int YB = step.base_year;
     const bool has_alt = YB != -1;
-    scenario::WIS_EditState().alt_base_year_basis = has_alt;
+    scenario::ProgEditState().AltBase_InUse = has_alt;
     const int B = has_alt ? YB : kLastBaseDataYear;
     // The editors' base-year basis builds the alternate base year itself; it
     // needs one, else the step year is built.
@@ -473,12 +473,12 @@ void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
     start_from_scen_fracs(scen);
     Fuel_Fracs_From_TG();
     PopBaseline(scen, step);
-    const auto& es = scenario::WIS_EditState();
-    if (!(es.alt_base_year_basis && !es.cal_year_basis)) {
+    const auto& es = scenario::ProgEditState();
+    if (!(es.AltBase_InUse && !es.CalYr_Edited)) {
         RunPosition probe = step;
         scenario::WIS_ApplyForStep(scen, probe, 19, 20, 21, 22);
     }
-    if (es.cal_year_basis) {
+    if (es.CalYr_Edited) {
         if (scen.use_file(1))
             InfoMsg("WIS_Read_Pop: ",
                     "Population Edits and Population Growth File Found in Input File. "

@@ -210,6 +210,14 @@ void sync_control(WxDlg& d, const ControlState& c) {
         w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
     if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
     if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
+    if (c.font) {
+        const wxFont f(wxFontInfo(wxSize(0, c.font->height_px > 0 ? c.font->height_px : 12))
+                           .Family(wxFONTFAMILY_SWISS)
+                           .FaceName(wxs(c.font->face))
+                           .Bold(c.font->bold)
+                           .Italic(c.font->italic));
+        if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
+    }
     const wxString text = wxs(c.text);
     switch (c.kind) {
         case Ctl::Static:

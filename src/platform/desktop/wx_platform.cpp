@@ -9,7 +9,10 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/filename.h>
+#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
@@ -17,6 +20,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 
 namespace zanto::platform::desktop {
 
@@ -191,7 +195,7 @@ Clipboard::Read WxClipboard::get_text(std::string& bytes) {
 
 std::string WxFileDialogs::wildcard_of(const FileDialogRequest& r) {
     std::string w = r.filter.empty() ? std::string("Zanto Scenario Files (*.inp;*.scn)|*.inp;*.scn") : r.filter;
-    return w + "|All Files (*.*)|*";
+    return w + "|All Files|*";
 }
 
 long WxFileDialogs::style_of(const FileDialogRequest& r) {
@@ -244,15 +248,32 @@ ScreenInfo WxScreen::info() {
 
 WxHelp::~WxHelp() { delete help_; }
 
-bool WxHelp::contents(const std::string& help_file) {
+bool WxHelp::load(const std::string& help_file) {
+    // The viewer reports a missing book in a box of its own: the caller
+    // reports it instead.
+    std::error_code ec;
+    if (help_file.empty() || !std::filesystem::is_regular_file(help_file, ec)) return false;
+    static const bool archives = [] {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        return true;
+    }();
+    (void)archives;
     if (!help_) help_ = new wxHtmlHelpController;
-    if (!help_->AddBook(wxs(help_file))) return false;
+    if (book_ == help_file) return true;
+    wxLogNull quiet;
+    if (!help_->AddBook(wxFileName(wxs(help_file)), false)) return false;
+    book_ = help_file;
+    return true;
+}
+
+bool WxHelp::contents(const std::string& help_file) {
+    if (!load(help_file)) return false;
     return help_->DisplayContents();
 }
 
 bool WxHelp::keyword(const std::string& help_file, const std::string& word) {
-    if (!help_) help_ = new wxHtmlHelpController;
-    if (!help_->AddBook(wxs(help_file))) return false;
+    if (!load(help_file)) return false;
+    if (word.empty()) return help_->DisplayIndex();
     return help_->KeywordSearch(wxs(word));
 }
 

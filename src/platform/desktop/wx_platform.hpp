@@ -105,10 +105,14 @@ class WxHelp {
 public:
     ~WxHelp();
     bool contents(const std::string& help_file);
+    // An empty word shows the book's index.
     bool keyword(const std::string& help_file, const std::string& word);
 
 private:
+    // The book loaded into the viewer; false when it is missing or unreadable.
+    bool load(const std::string& help_file);
     wxHtmlHelpController* help_ = nullptr;
+    std::string book_;
 };
 
 // The toolkit's menu ids stay below 32767: commands 40002 to 40008 have ids

@@ -4,6 +4,7 @@
 #include "core/messages.hpp"
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
+#include "ui/wizard/wizard.hpp"
 
 #include <array>
 
@@ -42,6 +43,9 @@ void InitDialogSupport() {
         [](std::string_view routine, std::string_view text) { ErrorMsg(routine, text); });
     // The hourglass while the editors prepare their data.
     engine::editor_wait_cursor_hook() = [](bool on) { platform::wait_cursor().set(on); };
+    // The scenario editor's pages, opened by the shell's file commands.
+    wizard::RegisterWizardLayouts();
+    wizard::InstallScenEditor();
 }
 
 }  // namespace zanto::ui

@@ -82,4 +82,17 @@ void ApplyPanelStyle(platform::DialogRecord& rec) {
 
 bool TabDrawItem(int control_id) { return control_id == 1219; }
 
+std::optional<platform::ControlFont> ControlFontOf(int n) {
+    if (n < 1 || n > static_cast<int>(ui_fonts().fonts.size())) return std::nullopt;
+    const UIFont& f = ui_fonts().fonts[static_cast<std::size_t>(n - 1)];
+    platform::ControlFont c;
+    c.face = f.face;
+    c.height_px = f.height < 0 ? -f.height : f.height;
+    c.bold = f.weight >= 700;
+    c.italic = f.italic;
+    return c;
+}
+
+void SetCtlFont(platform::DialogRecord& rec, int id, int n) { platform::DialogSetFont(rec, id, ControlFontOf(n)); }
+
 }  // namespace zanto::ui

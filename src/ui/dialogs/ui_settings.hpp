@@ -6,6 +6,7 @@
 #include "platform/dialog.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace zanto::ui {
@@ -36,6 +37,11 @@ struct UIFonts {
     int count = 0;
 };
 UIFonts& ui_fonts();
+// Font n (1..5) of the program's fonts as a control shows it; none for
+// another number.
+std::optional<platform::ControlFont> ControlFontOf(int n);
+// Control id of the dialog shows font n.
+void SetCtlFont(platform::DialogRecord& rec, int id, int n);
 
 struct UIBrushes {
     bool made = false;

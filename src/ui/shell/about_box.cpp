@@ -4,6 +4,7 @@
 #include "core/numeric.hpp"
 #include "core/options.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/dialogs/ui_settings.hpp"
 #include "ui/version_data.hpp"
 
 #include <array>
@@ -68,9 +69,12 @@ void AboutDlgProc(platform::DialogRecord& rec, int id, int reason) {
     platform::DialogSetTitle(rec, "About " + trim_right(version_data().prog_title));
     constexpr std::array<int, 4> ids{about::kCompany, about::kDescription, about::kProductVersion, about::kCopyright};
     for (int i = 0; i < 4; ++i) {
+        const int ctl = ids[static_cast<std::size_t>(i)];
+        SetCtlFont(rec, ctl, 3);
         const std::string& s = version_data().ver_string(i + 1);
-        if (!no_replace(s)) platform::DialogSetText(rec, ids[static_cast<std::size_t>(i)], trim_right(s));
+        if (!no_replace(s)) platform::DialogSetText(rec, ctl, trim_right(s));
     }
+    SetCtlFont(rec, about::kRunning, 2);
     const std::string running = AboutRunningText();
     if (!no_replace(running)) platform::DialogSetText(rec, about::kRunning, running);
 }

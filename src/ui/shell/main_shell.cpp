@@ -2,6 +2,7 @@
 #include "ui/shell/main_shell.hpp"
 
 #include "ui/shell/about_box.hpp"
+#include "ui/shell/file_commands.hpp"
 
 #include "core/events.hpp"
 #include "core/logs.hpp"
@@ -52,7 +53,7 @@ MenuItem popup(std::string_view text, std::vector<MenuItem> items) {
 
 MenuBar g_menu;
 int g_prog_state = 0;
-int g_file_state = 1;
+std::atomic<int> g_file_state{1};
 std::string g_title;
 bool g_close_done = false;
 bool g_event102_posted = false;
@@ -89,7 +90,10 @@ void set_item(int command, std::optional<bool> enabled, std::optional<std::strin
     if (text) ui::SetMenuText(g_menu, command, *text);
 }
 
-bool edits_pending() { return scenario::WIS_EditState().edits_pending; }
+bool edits_pending() {
+    const scenario::EditState& es = scenario::ProgEditState();
+    return es.SetEdited || es.ScenEdited;
+}
 
 }  // namespace
 
@@ -236,8 +240,7 @@ namespace {
 // Steps 1-4 of Run; the remembered state.
 int prepare_run() {
     const int remembered = g_prog_state;
-    scenario::WIS_ResetEditState();
-    if (window_hooks().show_status_page) window_hooks().show_status_page();
+    CloseScenEditor();
     engine::CloseAllUnits();
     SetProgState(4);
     return remembered;
@@ -254,22 +257,19 @@ void queue_and_run(const std::string& file, int remembered) {
 }  // namespace
 
 void RunCmd() {
+    // Unsaved changes are saved first or nothing runs: a run reads the file.
+    if (!SaveBeforeRun()) return;
     const int remembered = prepare_run();
     queue_and_run(scenario::CurScenFile(), remembered);
 }
 
 void RunFileCmd() {
     const int remembered = prepare_run();
-    std::optional<std::string> file;
-    if (window_hooks().choose_open_file) file = window_hooks().choose_open_file();
-    if (!file) {
-        SetScenFileState(1);
+    if (!OpenScenFileDlg()) {
         SetProgState(remembered);
         return;
     }
-    scenario::CurScenFile() = *file;
-    SetScenFileState(5);
-    queue_and_run(*file, remembered);
+    queue_and_run(scenario::CurScenFile(), remembered);
 }
 
 void StopRunCmd() { engine::RequestStop(); }
@@ -324,6 +324,7 @@ void ResetShell() {
     g_close_done = false;
     g_event102_posted = false;
     window_hooks() = WindowHooks{};
+    ResetFileCommands();
 }
 
 }  // namespace zanto::ui::shell

@@ -77,10 +77,9 @@ BannerPlaces LayoutBanner(int client_w, Extent picture, Extent name_text, Extent
 
 // ---- Commands without a toolkit ---------------------------------------------------
 // What the window does for the shell: close the program (the Exit command),
-// choose a file to open (none when cancelled).
+// show the run status page in place of the editor.
 struct WindowHooks {
     std::function<void()> exit;
-    std::function<std::optional<std::string>()> choose_open_file;
     std::function<void()> show_status_page;
 };
 WindowHooks& window_hooks();

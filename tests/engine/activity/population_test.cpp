@@ -286,7 +286,7 @@ TEST_F(PopulationTest, OneAreaOptionBuildsOnlyTheSelectedSubAreas) {
 }
 
 TEST_F(PopulationTest, CalendarYearBasisNotices) {
-    scenario::WIS_SetCalYearBasis();
+    scenario::ClearAltBaseYr();
     scen.use_file(1) = true;
     scen.use_file(3) = true;
     build_year(2010);
@@ -298,7 +298,7 @@ TEST_F(PopulationTest, CalendarYearBasisNotices) {
     }
     EXPECT_GE(growth, 0);
     EXPECT_GT(survival, growth);
-    scenario::WIS_ResetEditState();
+    scenario::ResetEditFlags();
     headless().console.clear();
     build_year(2010);
     EXPECT_FALSE(console_has("Ignored!"));

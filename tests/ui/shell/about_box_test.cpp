@@ -1,11 +1,13 @@
 // The About box's texts (version strings, "NOREPLACE", the running program
-// and its version numbers) and dialog 164 over the flag EFOR.
+// and its version numbers, in fonts 3 and 2) and dialog 164 over the flag
+// EFOR.
 #include "ui/shell/about_box.hpp"
 
 #include "core/options.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/layouts.hpp"
+#include "ui/dialogs/ui_settings.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 
@@ -26,6 +28,9 @@ struct AboutTest : ::testing::Test {
     }
     void TearDown() override {
         EXPECT_TRUE(side.dialogs.all_used());
+        // The side goes with the test: nothing may point at it afterwards.
+        platform::install_dialog_backend(nullptr);
+        platform::install_window_services({});
         version_data() = saved;
         option_flags().reset();
     }
@@ -45,8 +50,13 @@ TEST_F(AboutTest, ShowsVersionTextsAndTheRunningProgram) {
     version_data().product_version_no = {3, 1, 0, 0};
     version_data().file_version_no = {3, 1, 0, 7};
     std::string title, company, desc, prod, copy, running;
+    SetupFonts(true);
+    std::vector<std::optional<platform::ControlFont>> fonts;
     side.dialogs.script(kDlgAbout, [&](platform::DialogRecord& r) {
         title = r.title();
+        for (int id : {about::kCompany, about::kDescription, about::kProductVersion, about::kCopyright,
+                       about::kRunning})
+            fonts.push_back(r.control(id)->font);
         company = text(r, about::kCompany);
         desc = text(r, about::kDescription);
         prod = text(r, about::kProductVersion);
@@ -61,6 +71,15 @@ TEST_F(AboutTest, ShowsVersionTextsAndTheRunningProgram) {
     EXPECT_EQ(prod, "");
     EXPECT_EQ(copy, " V3.1.0.0");
     EXPECT_EQ(running, "Running program: \r\n    /opt/zanto/bin/zanto\r\nVersion: 3.1.0.0 build 3.1.0.7");
+    // The four version lines in the bold font 3, the running text in font 2.
+    ASSERT_EQ(fonts.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fonts[static_cast<std::size_t>(i)], ControlFontOf(3)) << i;
+    EXPECT_EQ(fonts[4], ControlFontOf(2));
+    ASSERT_TRUE(fonts[0] && fonts[4]);
+    EXPECT_TRUE(fonts[0]->bold);
+    EXPECT_FALSE(fonts[4]->bold);
+    EXPECT_GT(fonts[4]->height_px, 0);
+    SetupFonts(false);
 }
 
 TEST_F(AboutTest, RunningTextIsCutTo388) {

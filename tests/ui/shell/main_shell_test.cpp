@@ -30,7 +30,7 @@ struct ShellTest : ::testing::Test {
         scenario::BatchList().clear();
         scenario::CurScenFile().clear();
         scenario::program_settings().stay_open = true;
-        scenario::WIS_ResetEditState();
+        scenario::ResetEditFlags();
         engine::RunControl().quit_request.store(false);
         engine::RunControl().stop_request.store(false);
         test::headless().boxes.clear();
@@ -242,6 +242,55 @@ TEST_F(ShellTest, FullBatchIsReportedAndQueuedFilesRun) {
     EXPECT_EQ(engine::LastBatchTally().failed, 50);
 }
 
+// Holds the calculation thread at its first status change until released.
+class HoldingSink final : public engine::StatusSink {
+public:
+    void state(engine::RunState) override { hold(); }
+    void set_text(int, std::string_view) override { hold(); }
+    void show(int, bool) override {}
+    void set_font(int) override {}
+    void set_range(int, int, int) override {}
+    void set_pos(int, int) override {}
+    void set_title(std::string_view) override {}
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+
+private:
+    void hold() {
+        if (!engine::CalcThreadActive() || release.load()) return;
+        held.store(true);
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+};
+
+TEST_F(ShellTest, ASecondRunWhileTheThreadRunsIsRefused) {
+    test::TempDir dir;
+    const std::string a = copy_example(dir, "territory-annual.inp", "a.inp");
+    auto sink = std::make_shared<HoldingSink>();
+    engine::SetStatusSink(sink);
+    std::atomic<bool> finished{false};
+    test::headless().shell.on_command([&](int cmd) {
+        if (cmd == kCmdRunFinished) finished.store(true);
+    });
+    const bool console = message_switches().console_on;
+    message_switches().console_on = true;
+    scenario::BatchList().append(a);
+    ASSERT_TRUE(engine::RunFiles());
+    ASSERT_TRUE(wait_for([&] { return sink->held.load(); }));
+    scenario::BatchList().append(a);
+    EXPECT_FALSE(engine::RunFiles());
+    sink->release.store(true);
+    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    RunFinishedCmd();
+    message_switches().console_on = console;
+    engine::SetStatusSink(nullptr);
+    bool reported = false;
+    const auto lines = test::headless().console.lines();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "ERROR from Run files:" && lines[i + 1] == "  Previous thread still running!") reported = true;
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(ShellTest, RunWithBlankFileNameStartsNothing) {
     SetProgState(0);
     RunCmd();
@@ -253,7 +302,7 @@ TEST_F(ShellTest, CloseAsksOnlyWithPendingEdits) {
     EXPECT_TRUE(CloseRequested());
     EXPECT_TRUE(test::headless().boxes.records().empty());
     engine::RunControl().quit_request.store(false);
-    scenario::WIS_EditState().edits_pending = true;
+    scenario::ProgEditState().ScenEdited = true;
     test::headless().boxes.script({platform::BoxAnswer::No});
     const bool boxes = message_switches().boxes_on;
     message_switches().boxes_on = true;
@@ -263,7 +312,7 @@ TEST_F(ShellTest, CloseAsksOnlyWithPendingEdits) {
     ASSERT_EQ(test::headless().boxes.records().size(), 1u);
     EXPECT_EQ(test::headless().boxes.records()[0].request.text, "Cancel all changes to all scenarios?");
     EXPECT_EQ(test::headless().boxes.records()[0].request.title, "Editing scenario data");
-    scenario::WIS_ResetEditState();
+    scenario::ResetEditFlags();
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+// The output pages of the scenario-type page: TALVEK 131, ZANTO 133 and
+// QUILMARD 132, created inside the output tab control 1219 of page 130,
+// loaded from a scenario record and read back into a work record.
+#include "platform/dialog.hpp"
+#include "scenario/edit_state.hpp"
+#include "scenario/scen_rec.hpp"
+#include "ui/dialogs/control_helpers.hpp"
+#include "ui/wizard/wizard.hpp"
+
+namespace zanto::ui::wizard {
+
+namespace {
+
+using platform::DialogGetLogical;
+using platform::DialogSetInt;
+using platform::DialogSetLogical;
+using platform::DialogSetText;
+using platform::kAttrEnabled;
+using platform::kAttrState;
+
+bool Checked(DialogRecord& page, int id) { return GetCtlCheck(page, id); }
+void Tick(DialogRecord& page, int id, bool on) { DialogSetLogical(page, id, on, kAttrState); }
+void Enable(DialogRecord& page, int id, bool on) { DialogSetLogical(page, id, on, kAttrEnabled); }
+
+bool AnyOfFamily(const scenario::TalvekRptFlags& f, int family) {
+    return f(family, 1) || f(family, 2) || f(family, 3);
+}
+bool AnyOfFamily(const scenario::QuilmardRptFlags& f, int family) {
+    return f(family, 1) || f(family, 2) || f(family, 3);
+}
+
+// The particulate choice of the radios: 1 when Total PM is selected, else 2
+// when PM10 is, else 3.
+int GetPMRadios(DialogRecord& page) {
+    if (Checked(page, out::kTotalPM)) return 1;
+    if (Checked(page, out::kPM10)) return 2;
+    return 3;
+}
+
+}  // namespace
+
+void CreateOutputPages(DialogRecord& mode_page) {
+    ScenEditorState& ed = EditorState();
+    constexpr int tabs = dlg130::kOutputTabs;
+    DialogSetInt(mode_page, tabs, 4);
+    const auto& names = scenario::ModeNames();
+    DialogLoad(kDlgTalvek, ed.talvek);
+    DialogLoad(kDlgQuilmard, ed.quilmard);
+    DialogLoad(kDlgZanto, ed.zanto);
+    DialogSetText(mode_page, tabs, names[0], 1);
+    DialogSetInt(mode_page, tabs, kDlgTalvek, 1);
+    DialogSetText(mode_page, tabs, names[1], 2);
+    DialogSetInt(mode_page, tabs, kDlgZanto, 2);
+    DialogSetText(mode_page, tabs, names[2], 3);
+    DialogSetInt(mode_page, tabs, kDlgQuilmard, 3);
+    DialogSetText(mode_page, tabs, "Invalid", 4);
+    for (DialogRecord* p : {&ed.talvek, &ed.zanto, &ed.quilmard}) {
+        platform::DialogSetCallback(*p, p->resource_id(), [](DialogRecord& r, int id, int reason) {
+            if (reason != platform::kReasonInit || id != r.resource_id()) return;
+            // The type-specific controls' routines come with the pages' own behaviour.
+            if (id == kDlgTalvek) {
+                HideCtl(r, dlg131::kCsvStandard);
+                HideCtl(r, dlg131::kCsvModelYears);
+            }
+        });
+        platform::DialogModeless(*p, false, &mode_page, tabs);
+    }
+    ModePageState& ms = ModeState();
+    ms.selected_tab = 4;
+    ms.shown_type = -1;
+    DialogSetInt(mode_page, tabs, 4, kAttrState);
+}
+
+void SetPMRadios(const scenario::ScenRec& scen, DialogRecord& page) {
+    switch (scen.pm_mode) {
+        case 1: Tick(page, out::kTotalPM, true); break;
+        case 2: Tick(page, out::kPM10, true); break;
+        case 3: Tick(page, out::kPM25, true); break;
+        default: break;
+    }
+}
+
+void SetHCRadios(const scenario::ScenRec& scen, DialogRecord& page) {
+    switch (scen.hc_mode) {
+        case 8: Tick(page, out::kTOG, true); break;
+        case 1: Tick(page, out::kTHC, true); break;
+        case 9: Tick(page, out::kVOC, true); break;
+        case 11: Tick(page, out::kCH4, true); break;
+        default: break;
+    }
+}
+
+int GetHCRadios(DialogRecord& page) {
+    if (Checked(page, out::kTOG)) return 8;
+    if (Checked(page, out::kTHC)) return 1;
+    if (Checked(page, out::kVOC)) return 9;
+    return 11;
+}
+
+void EnableSpeedCats(DialogRecord& page, bool enable) {
+    for (int id : {dlg131::kSpeedGroup, dlg131::kBin1, dlg131::kBin10, dlg131::kBin5}) Enable(page, id, enable);
+}
+
+void LoadTalvekPage(const scenario::ScenRec& s, DialogRecord& page) {
+    const auto& f = s.talvek_rpt;
+    Tick(page, dlg131::kTvk, AnyOfFamily(f, 1));
+    Tick(page, dlg131::kTvkStandard, f(1, 1));
+    Tick(page, dlg131::kTvkHD, f(1, 2));
+    Tick(page, dlg131::kCsv, AnyOfFamily(f, 2));
+    Tick(page, dlg131::kCsvStandard, f(2, 1));
+    Tick(page, dlg131::kCsvModelYears, f(2, 2));
+    Enable(page, dlg131::kCsvModelYears, false);
+    Tick(page, dlg131::kBcd, f(3, 1));
+    Tick(page, dlg131::kCtf, f(4, 1));
+    Tick(page, dlg131::kWeight, f(5, 1));
+    Tick(page, dlg131::kTkn, AnyOfFamily(f, 6));
+    Tick(page, dlg131::kTknModelYears, f(6, 1));
+    Tick(page, dlg131::kTknTechGroups, f(6, 2));
+    Tick(page, dlg131::kTknSpeeds, f(6, 3));
+    Tick(page, s.talvek_hourly ? dlg131::kHour : dlg131::kDay, true);
+    SetPMRadios(s, page);
+    SetHCRadios(s, page);
+    switch (s.talvek_speed_bin) {
+        case 1: Tick(page, dlg131::kBin1, true); break;
+        case 5: Tick(page, dlg131::kBin5, true); break;
+        case 10: Tick(page, dlg131::kBin10, true); break;
+        default:
+            for (int id : {dlg131::kBin1, dlg131::kBin5, dlg131::kBin10}) Tick(page, id, false);
+            break;
+    }
+    EnableSpeedCats(page, f(6, 3));
+}
+
+void LoadZantoPage(const scenario::ScenRec& s, DialogRecord& page) {
+    Tick(page, dlg133::kBin, s.zanto_rpt(1));
+    Tick(page, dlg133::kErp, s.zanto_rpt(2));
+    Tick(page, dlg133::kRts, s.zanto_rpt(3));
+    Tick(page, dlg133::kRtl, s.zanto_rpt(4));
+    SetPMRadios(s, page);
+    SetHCRadios(s, page);
+}
+
+void LoadQuilmardPage(const scenario::ScenRec& s, DialogRecord& page) {
+    const auto& f = s.quilmard_rpt;
+    Tick(page, dlg132::kOut, AnyOfFamily(f, 1));
+    Tick(page, dlg132::kOutNoIM, f(1, 1));
+    Tick(page, dlg132::kOutIM, f(1, 2));
+    Tick(page, dlg132::kOutTG, f(1, 3));
+    Tick(page, dlg132::kCyw, AnyOfFamily(f, 2));
+    Tick(page, dlg132::kCywNoIM, f(2, 1));
+    Tick(page, dlg132::kCywIM, f(2, 2));
+    Tick(page, dlg132::kCywCredits, f(2, 3));
+    Tick(page, dlg132::kRegFracs, f(3, 1));
+    Tick(page, dlg132::kModelYears, f(4, 1));
+    // A stored option outside 1..6 (1..2) leaves every radio of its group clear.
+    for (int k = 1; k <= 6; ++k) Tick(page, dlg132::kBag1 + k - 1, false);
+    if (s.bag_option >= 1 && s.bag_option <= 6) Tick(page, dlg132::kBag1 + s.bag_option - 1, true);
+    Tick(page, dlg132::kNoCorr, false);
+    Tick(page, dlg132::kFullCorr, false);
+    if (s.correction_option == 1) Tick(page, dlg132::kNoCorr, true);
+    if (s.correction_option == 2) Tick(page, dlg132::kFullCorr, true);
+    SetPMRadios(s, page);
+    SetHCRadios(s, page);
+}
+
+void ReadTalvekPage(scenario::ScenRec& w, DialogRecord& page) {
+    auto& f = w.talvek_rpt;
+    f.fill(false);
+    f(1, 1) = Checked(page, dlg131::kTvkStandard);
+    f(1, 2) = Checked(page, dlg131::kTvkHD);
+    f(2, 1) = Checked(page, dlg131::kCsvStandard);
+    f(2, 2) = Checked(page, dlg131::kCsvModelYears);
+    f(3, 1) = Checked(page, dlg131::kBcd);
+    f(4, 1) = Checked(page, dlg131::kCtf);
+    f(5, 1) = Checked(page, dlg131::kWeight);
+    f(6, 1) = Checked(page, dlg131::kTknModelYears);
+    f(6, 2) = Checked(page, dlg131::kTknTechGroups);
+    f(6, 3) = Checked(page, dlg131::kTknSpeeds);
+    w.talvek_hourly = Checked(page, dlg131::kHour);
+    w.pm_mode = GetPMRadios(page);
+    w.hc_mode = GetHCRadios(page);
+    w.talvek_speed_bin = Checked(page, dlg131::kBin1) ? 1 : Checked(page, dlg131::kBin5) ? 5 : 10;
+}
+
+void ReadZantoPage(scenario::ScenRec& w, DialogRecord& page) {
+    // The value lists are edited in the scenario itself.
+    const scenario::ScenRec& s = scenario::EditScen();
+    w.zanto_rpt = s.zanto_rpt;
+    w.speed_count = s.speed_count;
+    w.temp_count = s.temp_count;
+    w.rh_count = s.rh_count;
+    w.speeds = s.speeds;
+    w.temps = s.temps;
+    w.rhs = s.rhs;
+    w.zanto_rpt(1) = Checked(page, dlg133::kBin);
+    w.zanto_rpt(2) = Checked(page, dlg133::kErp);
+    w.zanto_rpt(3) = Checked(page, dlg133::kRts);
+    w.zanto_rpt(4) = Checked(page, dlg133::kRtl);
+    w.pm_mode = GetPMRadios(page);
+    w.hc_mode = GetHCRadios(page);
+}
+
+void ReadQuilmardPage(scenario::ScenRec& w, DialogRecord& page) {
+    const scenario::ScenRec& s = scenario::EditScen();
+    w.quilmard_rpt = s.quilmard_rpt;
+    w.bag_option = s.bag_option;
+    w.correction_option = s.correction_option;
+    auto& f = w.quilmard_rpt;
+    f(1, 1) = Checked(page, dlg132::kOutNoIM);
+    f(1, 2) = Checked(page, dlg132::kOutIM);
+    f(1, 3) = Checked(page, dlg132::kOutTG);
+    f(2, 1) = Checked(page, dlg132::kCywNoIM);
+    f(2, 2) = Checked(page, dlg132::kCywIM);
+    f(2, 3) = Checked(page, dlg132::kCywCredits);
+    f(3, 1) = Checked(page, dlg132::kRegFracs);
+    f(4, 1) = Checked(page, dlg132::kModelYears);
+    w.bag_option = 6;
+    for (int k = 1; k <= 5; ++k)
+        if (Checked(page, dlg132::kBag1 + k - 1)) {
+            w.bag_option = k;
+            break;
+        }
+    w.correction_option = Checked(page, dlg132::kNoCorr) ? 1 : 2;
+    w.pm_mode = GetPMRadios(page);
+    w.hc_mode = GetHCRadios(page);
+}
+
+}  // namespace zanto::ui::wizard

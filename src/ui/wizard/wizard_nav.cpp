@@ -1,0 +1,367 @@
+// Moving between the pages of the scenario editor: the step routine with its
+// commits of pages 128, 129 and 130 into the working scenario, the staged
+// preparation of the program data for the target page, and the set-up of the
+// target page (captions and buttons of the program-constant pages, the
+// year basis of page 154).
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "engine/activity/editor_prep.hpp"
+#include "reports/name_tables.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/edit_state.hpp"
+#include "scenario/im_schedules.hpp"
+#include "scenario/scen_list.hpp"
+#include "scenario/selections.hpp"
+#include "scenario/validation.hpp"
+#include "ui/dialogs/control_helpers.hpp"
+#include "ui/wizard/wizard.hpp"
+
+#include <vector>
+
+namespace zanto::ui::wizard {
+
+namespace {
+
+using platform::DialogGetInt;
+using platform::DialogGetText;
+using platform::DialogSetInt;
+using platform::DialogSetLogical;
+using platform::DialogSetText;
+using platform::kAttrEnabled;
+using platform::kAttrState;
+
+void Enable(DialogRecord& page, int id, bool on) { DialogSetLogical(page, id, on, kAttrEnabled); }
+
+int StateOf(const DialogRecord& page, int id) {
+    int v = 0;
+    DialogGetInt(page, id, v, kAttrState);
+    return v;
+}
+
+std::string Year(int y) { return std::string(TrimRight(IntToText(y))); }
+
+const char* const kForYear = "for scenario year ";
+
+// The title page into the working scenario.
+void CommitTitlePage(scenario::ScenRec& s, DialogRecord& page) {
+    bool changed = false;
+    std::string title;
+    DialogGetText(page, dlg129::kTitle, title);
+    if (title.size() > 100) title.resize(100);
+    title = std::string(TrimRight(title));
+    if (title != TrimRight(s.title)) {
+        s.title = title;
+        changed = true;
+    }
+    const PageWorkData& w = WorkData();
+    if (scenario::AnyMYrSelected(w.myr) && !std::equal(w.myr.raw().begin(), w.myr.raw().end(), s.myr.raw().begin())) {
+        s.myr = w.myr;
+        changed = true;
+    }
+    if (scenario::AnyVehSelected(w.veh) && !std::equal(w.veh.raw().begin(), w.veh.raw().end(), s.veh.raw().begin())) {
+        s.veh = w.veh;
+        changed = true;
+    }
+    if (changed) scenario::ProgEditState().ScenEdited = true;
+}
+
+// The scenario type and its output options into the working scenario.
+void CommitModePage(scenario::ScenRec& s, DialogRecord& page) {
+    static scenario::ScenRec work = [] {
+        scenario::ScenRec r;
+        scenario::InitScenRec(r);
+        return r;
+    }();
+    ModePageState& ms = ModeState();
+    const int tab = StateOf(page, dlg130::kOutputTabs);
+    const int mode = scenario::IsValidPMMode(tab) ? tab : -1;
+    ms.selected_tab = tab;
+    ms.shown_type = mode;
+    work.mode = mode;
+    ScenEditorState& ed = EditorState();
+    bool& edited = scenario::ProgEditState().ScenEdited;
+    switch (mode) {
+        case 1:
+            ReadTalvekPage(work, ed.talvek);
+            if (!scenario::SameOutOpts_Talvek(work, s)) {
+                edited = true;
+                scenario::CopyOutOpts_Talvek(work, s);
+            }
+            break;
+        case 2:
+            ReadZantoPage(work, ed.zanto);
+            if (!scenario::SameOutOpts_Zanto(work, s)) {
+                edited = true;
+                scenario::CopyOutOpts_Zanto(work, s);
+            }
+            break;
+        case 3:
+            ReadQuilmardPage(work, ed.quilmard);
+            if (!scenario::SameOutOpts_Quilmard(work, s)) {
+                edited = true;
+                scenario::CopyOutOpts_Quilmard(work, s);
+            }
+            break;
+        default: break;
+    }
+}
+
+// Page 1 after Finish or Cancel: a changed or new scenario goes back into its
+// list member, which clears the working scenario's changes.
+void SetUpListPage() {
+    scenario::EditState& es = scenario::ProgEditState();
+    scenario::ScenRec& scen = scenario::EditScen();
+    if (es.ScenEdited || es.NewScenAdded) {
+        es.SetEdited = true;
+        if (scenario::ScenRec* m = scenario::MemberScenarioList(scenario::ScenList(), es.CurScenNo)) {
+            scenario::InitScenRec(*m);
+            scenario::CopyScenRec(scen, *m);
+            scenario::WIS_ClearList(scen.wis_count, scen.wis);
+            scenario::InitScenRec(scen);
+        }
+        // The scenario is back in the list: a later Edit and Finish without
+        // a change copies nothing.
+        es.ScenEdited = false;
+        es.NewScenAdded = false;
+    }
+    RefreshScenList(Page(1));
+}
+
+void SetUpModePage(DialogRecord& page) {
+    const scenario::ScenRec& s = scenario::EditScen();
+    LoadModePage(s, page);
+    ScenEditorState& ed = EditorState();
+    SetCtlVisible(ed.talvek, kDlgTalvek, scenario::IsTalvekMode(s));
+    SetCtlVisible(ed.zanto, kDlgZanto, scenario::IsZantoMode(s));
+    SetCtlVisible(ed.quilmard, kDlgQuilmard, scenario::IsQuilmardMode(s));
+}
+
+void SetUpBasisPage(DialogRecord& page) {
+    scenario::EditState& es = scenario::ProgEditState();
+    const scenario::ScenRec& s = scenario::EditScen();
+    RunPosition& pos = engine::EditorStep();
+    int clo = 0, chi = 0, cn = 0, blo = 0, bhi = 0, bn = 0;
+    scenario::Get_CYr_Range(s.cyr, clo, chi, cn);
+    scenario::Get_BYr_Range(s.byr, blo, bhi, bn);
+    if (!scenario::Is_CYr_Selected(s, pos.cal_year)) pos.cal_year = clo;
+    if (!scenario::Is_BYr_Selected(s, pos.base_year)) pos.base_year = -1;
+    std::vector<std::string> entries;
+    int sel = 0;
+    for (int y = kFirstCalYear; y <= kLastCalYear; ++y) {
+        if (!s.cyr(y)) continue;
+        entries.push_back(Year(y) + " (Calendar Year)");
+        if (es.Scen_CalYr) sel = static_cast<int>(entries.size());
+    }
+    int k = 0;
+    for (int y = kFirstBaseYear; y <= kLastCalYear; ++y) {
+        if (!s.byr(y)) continue;
+        if (++k >= 2)
+            WarnOkCancel("No. of Alternate base years = (" + std::to_string(bn) + ")", "Exceeds allowed (1).",
+                         "Base Year Selections Voided.", "Please Make Corrections ", "Click OK to Continue.", "");
+        entries.push_back(Year(y) + " (Alt. Base Pop)");
+        if (es.Scen_BaseYr) sel = static_cast<int>(entries.size());
+    }
+    FillListCtl(page, dlg154::kBasis, entries, sel, static_cast<int>(entries.size()));
+    Enable(page, dlg154::kBasis, entries.size() > 1);
+    if (entries.size() == 1) {
+        DialogSetText(page, dlg154::kCaption, "Only one calendar year in scenario:");
+        es.Scen_CalYr = true;
+        es.Scen_BaseYr = false;
+    } else {
+        DialogSetText(page, dlg154::kCaption, "Select the calendar year basis for editing activity data:");
+        if (!es.Scen_BaseYr) es.Scen_CalYr = true;
+    }
+    RefreshScenTabs();
+    UpdateNavButtons(page, scenario::Is_CYr_Selected(s, pos.cal_year));
+    if (es.Scen_BaseYr) UpdateNavButtons(page, scenario::Is_BYr_Selected(s, pos.base_year));
+}
+
+void SetUpPage(int r) {
+    DialogRecord& page = Page(r);
+    const scenario::ScenRec& s = scenario::EditScen();
+    const scenario::EditState& es = scenario::ProgEditState();
+    const RunPosition& pos = engine::EditorStep();
+    auto program_page = [&] {
+        RefreshScenTabs();
+        UpdateNavButtons(page, true);
+    };
+    switch (r) {
+        case 1: SetUpListPage(); break;
+        case 2: LoadAreaPage(s, page); break;
+        case 3: LoadTitlePage(s, page); break;
+        case 4: SetUpModePage(page); break;
+        case 5:
+            program_page();
+            DialogSetText(page, dlg134::kCaption,
+                          "Editing Program Constants - Technology Fractions and Interim I/M for scenario year " +
+                              Year(pos.cal_year));
+            Enable(page, dlg134::kExhTech, true);
+            Enable(page, dlg134::kEvapTech, true);
+            Enable(page, dlg134::kInterim, false);
+            break;
+        case 6: SetUpBasisPage(page); break;
+        case 7:
+            program_page();
+            if (es.Scen_BaseYr)
+                DialogSetText(page, dlg135::kCaption,
+                              "Editing Program Constants - Population for Alternate Base year " + Year(pos.base_year));
+            else
+                DialogSetText(page, dlg135::kCaption,
+                              std::string("Editing Program Constants - Population and Odometer Accrual ") + kForYear +
+                                  Year(pos.cal_year));
+            Enable(page, dlg135::kPopulation, true);
+            for (int id : {dlg135::kAccrual, dlg135::kAccrualText, dlg135::kInfo, dlg135::kAccrualGroup})
+                Enable(page, id, !es.Scen_BaseYr);
+            break;
+        case 8:
+            program_page();
+            DialogSetText(page, dlg136::kCaption,
+                          std::string("Editing Program Constants - Trips (Starts) and Vehicle Kilometers Traveled "
+                                      "(VKT) ") +
+                              kForYear + Year(pos.cal_year));
+            Enable(page, dlg136::kTrips, true);
+            Enable(page, dlg136::kVkt, true);
+            break;
+        case 9: {
+            program_page();
+            const int season = scenario::Get_Season(s);
+            const std::string_view name = scenario::IsValidSeason(season) ? reports::SeasonName(season) : "";
+            DialogSetText(page, dlg137::kCaption,
+                          std::string("Editing Program Constants - RVP, Temperature, Humidity, Speed Fractions, and "
+                                      "Idle Time ") +
+                              kForYear + Year(pos.cal_year) + " and month/season " + std::string(name));
+            const bool weather = !scenario::IsZantoMode(s);
+            for (int id : {dlg137::kRvp, dlg137::kTemp, dlg137::kHumid}) Enable(page, id, weather);
+            Enable(page, dlg137::kSpeed, true);
+            Enable(page, dlg137::kIdle, false);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+void WizNavCallBack(DialogRecord&, int id, int) {
+    int code = 0;
+    switch (id) {
+        case nav::kNext:
+        case nav::kEditConstants: code = kNavNext; break;
+        case nav::kBack: code = kNavBack; break;
+        case nav::kFinish: code = kNavFinish; break;
+        case nav::kCancel: code = kNavCancel; break;
+        default: break;
+    }
+    WizStep(code);
+}
+
+void WizStep(int t) {
+    ScenEditorState& ed = EditorState();
+    scenario::EditState& es = scenario::ProgEditState();
+    const int prev = ed.current_page;
+    int r = 0;
+    bool commit = true;
+    if (t >= 1 && t <= ed.page_count) {
+        r = t;
+    } else if (t == kNavNext) {
+        for (int p = prev + 1; p <= ed.page_count && r == 0; ++p)
+            if (ed.enabled[static_cast<std::size_t>(p)]) r = p;
+        if (r == 0) return;
+    } else if (t == kNavBack) {
+        for (int p = prev - 1; p >= 1 && r == 0; --p)
+            if (ed.enabled[static_cast<std::size_t>(p)]) r = p;
+        if (r == 0) return;
+    } else if (t == kNavFinish) {
+        r = 1;
+    } else if (t == kNavCancel) {
+        if (es.ScenEdited && !AskYesNo(platform::BoxOwner::Editor, "Cancel all current scenario edits?",
+                                       "Editing scenario data"))
+            return;
+        if (es.NewScenAdded) {
+            es.NewScenAdded = false;
+            const int left = scenario::ScenListRemoveLast(scenario::ScenList());
+            ScenCount() = left < 0 ? 0 : left;
+            es.CurScenNo = es.PrevScenNo;
+        }
+        es.ScenEdited = false;
+        r = 1;
+        commit = false;
+    } else {
+        return;
+    }
+    scenario::ScenRec& scen = scenario::EditScen();
+    if (commit) {
+        switch (prev) {
+            case 1:
+                LoadAreaPage(scen, Page(2));
+                LoadTitlePage(scen, Page(3));
+                LoadModePage(scen, Page(4));
+                break;
+            case 2: ApplyAreaPage(scen, Page(2)); break;
+            case 3:
+                if (TitlePageValid(Page(3))) CommitTitlePage(scen, Page(3));
+                break;
+            case 4:
+                if (ModePageValid(Page(4))) CommitModePage(scen, Page(4));
+                break;
+            default: break;
+        }
+    }
+    ed.current_page = r;
+    RefreshScenTabs();
+    engine::Prep_Area_Data(scen, prev, r);
+    DialogSetInt(ed.tab_set, dlg141::kTabs, r, kAttrState);
+    LayoutWizPage(Page(r));
+    SetUpPage(r);
+}
+
+void ApplyAreaPage(scenario::ScenRec& s, DialogRecord& page) {
+    bool changed = false;
+    int type = scenario::kAreaTypeCounty;
+    int method = scenario::kAreaMethodOneCounty;
+    int number = StateOf(page, dlg128::kAreaList) + 37;
+    // The calculation method is offered only for an area with sub-areas of
+    // its own; where the page does not show it, the scenario keeps its own
+    // method (and with it its own I/M schedules).
+    if (!platform::DialogIsVisible(page, dlg128::kMethodGroup) && scenario::IsAreaSelValid(type, number, s.area_method))
+        method = s.area_method;
+    if (scenario::IsAreaSelValid(type, number, method)) {
+        if (type != s.area_type || method != s.area_method || (number != s.area_number && type != 1)) {
+            scenario::NormaliseAreaSel(type, number, method);
+            s.area_type = type;
+            s.area_number = number;
+            s.area_method = method;
+            RunPosition& pos = engine::EditorStep();
+            if (pos.area_method > 0) scenario::Area_LoopList(pos);
+            scenario::IMResetScenSched(s);
+            changed = true;
+        }
+    }
+    PageWorkData& w = WorkData();
+    if (scenario::AnyCYrSelected(w.cyr) && !std::equal(w.cyr.raw().begin(), w.cyr.raw().end(), s.cyr.raw().begin())) {
+        s.cyr = w.cyr;
+        DialogSetText(page, dlg128::kCalText, scenario::CYrSelectedText(w.cyr));
+        changed = true;
+    }
+    if (scenario::AnyFlagSet(s.byr) || scenario::OneBYrSelected(w.byr)) {
+        if (!std::equal(w.byr.raw().begin(), w.byr.raw().end(), s.byr.raw().begin())) {
+            changed = true;
+            int lo = 0, hi = 0, n = 0;
+            scenario::Get_BYr_Range(w.byr, lo, hi, n);
+            // The page holds at most one alternate base year; it replaces the
+            // scenario's whole selection.
+            if (!scenario::ProgEditState().CalYr_Edited && n <= 1) s.byr = w.byr;
+            ShowAltBaseStatus(page);
+        }
+    }
+    int season = StateOf(page, dlg128::kSeason);
+    if (season == 13) season = 15;
+    if (scenario::IsValidSeason(season) && !s.season(index_from<Season>(season))) {
+        s.season.fill(false);
+        s.season(index_from<Season>(season)) = true;
+        changed = true;
+    }
+    if (changed) scenario::ProgEditState().ScenEdited = true;
+}
+
+}  // namespace zanto::ui::wizard
