@@ -23,7 +23,7 @@ void Print_Tkn_Speeds(std::string_view, ScenRec&, RunPosition&, int time_index) 
 }
 void Print_Wt(int stage, ScenRec&, RunPosition&) { TraceStep("Print_Wt", stage); }
 
-void Quilmard_Calc(ScenRec&, RunPosition& pos) { TraceStep("Quilmard_Calc", pos.model_year); }
+void Print_My(ScenRec&, RunPosition& pos) { TraceStep("Print_My", pos.model_year); }
 void Print_Cyw(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Cyw", pos.veh_class); }
 void Print_Out(ScenRec&, RunPosition& pos, IMProgramTable&) { TraceStep("Print_Out", pos.veh_class); }
 
