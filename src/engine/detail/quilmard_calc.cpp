@@ -9,6 +9,7 @@
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/detail/quilmard_evap.hpp"
+#include "engine/detail/run_array_view.hpp"
 #include "engine/detail/quilmard_species.hpp"
 #include "engine/factors/ac_offset.hpp"
 #include "engine/factors/start_mode_copies.hpp"
@@ -173,10 +174,18 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             base_im *= size;
         }
         const bool ac = Use_AC_Offset(p, m, j, v);
+        // The factors of the 24 hours: a pointer walked along the hour.
+        const float* cf_row = nullptr;
+        std::size_t cf_step = 0;
+        if (corrected) {
+            cf_row = detail_view::ReadAt(ra.ALLCF, a, pi, m, j, 1, 0);
+            cf_step = detail_view::DimStride(ra.ALLCF, 4);
+        } else if (m == 6) {
+            cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
+            cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
+        }
         for (int h = 1; h <= kHourCount; ++h) {
-            float cf = 1.0f;
-            if (corrected) cf = ra.ALLCF(a, pi, m, j, h, 0);
-            else if (m == 6) cf = ra.START_SOAK_CF(pi, j, h);
+            float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
             if (cf == 0.0f) cf = 1.0f;
             float o = 0.0f;
             if (ac) {
@@ -199,16 +208,18 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
 
 void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
                 int m, bool speciate, HourRates& no_im, HourRates& im) {
+    HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        for (int h = 1; h <= kHourCount; ++h) {
-            SlotRates r = Quilmard_EvapRates(ctx, m, j, h, a, s.fuel, scen.correction_option);
+        Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        for (std::size_t k = 0; k < kHourCount; ++k) {
+            float rn = slot_no[k], ri = slot_im[k];
             if (speciate) {
-                r.no_im = Quilmard_SpeciesHC(r.no_im, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
-                r.im = Quilmard_SpeciesHC(r.im, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
             }
-            no_im[static_cast<std::size_t>(h - 1)] += s.frac * r.no_im;
-            im[static_cast<std::size_t>(h - 1)] += s.frac * r.im;
+            no_im[k] += s.frac * rn;
+            im[k] += s.frac * ri;
         }
     }
 }
@@ -422,14 +433,16 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 HourRates no_im{}, im{};
                 if (m == COMP_MODE(p)) {
                     const int q = species_copy ? hc : pi;
-                    for (int h = 1; h <= kHourCount; ++h) {
-                        const auto k = static_cast<std::size_t>(h - 1);
+                    const float* n1 = detail_view::ReadAt(out_no, 1, 1, q, a, myi);
+                    const float* i1 = detail_view::ReadAt(out_im, 1, 1, q, a, myi);
+                    const std::size_t mode_step = detail_view::DimStride(out_no, 1);
+                    for (std::size_t k = 0; k < kHourCount; ++k) {
                         if (UC_CLASS(v)) {
-                            no_im[k] = HDComposite(out_no(h, 1, q, a, myi), out_no(h, 2, q, a, myi), out_no(h, 3, q, a, myi));
-                            im[k] = HDComposite(out_im(h, 1, q, a, myi), out_im(h, 2, q, a, myi), out_im(h, 3, q, a, myi));
+                            no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
+                            im[k] = HDComposite(i1[k], i1[k + mode_step], i1[k + 2 * mode_step]);
                         } else {
-                            no_im[k] = out_no(h, 2, q, a, myi);
-                            im[k] = out_im(h, 2, q, a, myi);
+                            no_im[k] = n1[k + mode_step];
+                            im[k] = i1[k + mode_step];
                         }
                     }
                 } else if (p == Pollutant::EvapHC) {
@@ -447,12 +460,15 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 }
                 for (int target : {pi, species_copy ? hc : 0}) {
                     if (target == 0) continue;
-                    for (int h = 1; h <= kHourCount; ++h) {
-                        out_no(h, m, target, a, myi) = no_im[static_cast<std::size_t>(h - 1)];
-                        out_im(h, m, target, a, myi) = im[static_cast<std::size_t>(h - 1)];
+                    // Hour slots 1..25 are contiguous.
+                    float* wn = detail_view::WriteAt(out_no, 1, m, target, a, myi);
+                    float* wi = detail_view::WriteAt(out_im, 1, m, target, a, myi);
+                    for (std::size_t k = 0; k < kHourCount; ++k) {
+                        wn[k] = no_im[k];
+                        wi[k] = im[k];
                     }
-                    out_no(kDaySlot, m, target, a, myi) = day_no;
-                    out_im(kDaySlot, m, target, a, myi) = day_im;
+                    wn[kDaySlot - 1] = day_no;
+                    wi[kDaySlot - 1] = day_im;
                 }
             }
         }

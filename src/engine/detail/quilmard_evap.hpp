@@ -37,5 +37,8 @@ struct SlotRates {
 // factor of 0 stays 0. Indices outside their ranges give 0.
 SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, int mode, int slot, int hour, int age, Fuel fuel,
                              int correction_option);
+// The same for the 24 hours at once (hour h in element h - 1).
+void Quilmard_EvapDayRates(const EvapRateContext& ctx, int mode, int slot, int age, Fuel fuel, int correction_option,
+                           std::array<float, kHourCount>& no_im, std::array<float, kHourCount>& im);
 
 }  // namespace zanto::engine

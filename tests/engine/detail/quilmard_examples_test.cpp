@@ -1,0 +1,132 @@
+// The per-model-year calculation in runs of the two detailed examples
+// through the run driver: at the end of every model year its rates and lines
+// are finite and not negative, and at the first model year of each class no
+// entry of an earlier class is left in the result arrays.
+#include "engine/detail/quilmard_calc.hpp"
+
+#include "engine/run/work_arrays.hpp"
+#include "engine/run_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace zanto::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+struct Tally {
+    int calls = 0;
+    int classes = 0;
+    long bad = 0;     // not finite, or negative
+    long stale = 0;   // entries of model years not computed in this class
+    long positive = 0;
+    float pc_thc_new = 0.0f;  // PC THC (TOG) running exhaust, day, age 1 of MY 2020
+    float pc_co_new = 0.0f;
+    std::string first_bad;
+    int last_class = -1;
+    std::set<int> done;  // model-year indexes computed in this class
+};
+Tally& tally() {
+    static Tally t;
+    return t;
+}
+
+void check(const scenario::ScenRec& scen, const RunPosition& pos) {
+    Tally& t = tally();
+    ++t.calls;
+    const RunArrays& ra = RUN_ARRAYS();
+    const int y = pos.model_year_index;
+    if (pos.veh_class != t.last_class) {
+        ++t.classes;
+        t.last_class = pos.veh_class;
+        t.done.clear();
+        // Nothing of another model year may be left from an earlier class.
+        for (const RunArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM})
+            for (int k = 1; k <= 76; ++k) {
+                if (k == y) continue;
+                for (int a2 = 1; a2 <= 45; ++a2)
+                    for (int p = 1; p <= 11; ++p)
+                        for (int m = 1; m <= 10; ++m)
+                            for (int h = 1; h <= 26; ++h) t.stale += (*a)(h, m, p, a2, k) != 0.0f;
+            }
+        for (int k = 1; k <= 76; ++k)
+            if (k != y)
+                for (int j = 1; j <= 20; ++j) t.stale += ra.TG_ID_MY(j, k) != 0.0f;
+    }
+    t.done.insert(y);
+    const auto note = [&](float v, const char* what, int a, int p, int m) {
+        if (std::isfinite(v) && v >= 0.0f) {
+            t.positive += v > 0.0f;
+            return;
+        }
+        if (t.bad++ == 0)
+            t.first_bad = std::string(what) + " class " + std::to_string(pos.veh_class) + " MY " +
+                          std::to_string(pos.model_year) + " age " + std::to_string(a) + " pollutant " +
+                          std::to_string(p) + " mode " + std::to_string(m) + ": " + std::to_string(v);
+    };
+    for (int a = 1; a <= 45; ++a)
+        for (int p = 1; p <= 11; ++p)
+            for (int m = 1; m <= 10; ++m)
+                for (int h = 1; h <= 26; ++h) {
+                    note(ra.MYR_RATE_NOIM(h, m, p, a, y), "MYR_RATE_NOIM", a, p, m);
+                    note(ra.MYR_RATE_IM(h, m, p, a, y), "MYR_RATE_IM", a, p, m);
+                }
+    for (int p = 1; p <= 11; ++p)
+        for (int m = 1; m <= 10; ++m)
+            for (const RunArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_DET2_NOIM, &ra.BEF_ZML_IM,
+                                      &ra.BEF_DET1_IM, &ra.BEF_DET2_IM}) {
+                const float v = (*a)(y, p, m);
+                if (!std::isfinite(v) && t.bad++ == 0) t.first_bad = std::string(a->name()) + " not finite";
+            }
+    if (pos.veh_class == 1 && pos.model_year == 2020) {
+        t.pc_thc_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 1, 1, y);
+        t.pc_co_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 2, 1, y);
+    }
+    (void)scen;
+}
+
+class QuilmardExamples : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        tally() = Tally{};
+        SetQuilmardObserver(check);
+    }
+    void TearDown() override {
+        SetQuilmardObserver(nullptr);
+        RunFixture::TearDown();
+    }
+};
+
+TEST_F(QuilmardExamples, RatesOfEveryModelYearAndClass) {
+    for (const char* name : {"territory-detail.inp", "territory-detail-im.inp"}) {
+        SCOPED_TRACE(name);
+        tally() = Tally{};
+        TempDir d;
+        const std::string file = d.file(name);
+        fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, file, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(run({file}));
+        const Tally& t = tally();
+        std::printf("%s: %d model years in %d classes; PC MY 2020 running THC %g, CO %g g/mile\n", name, t.calls,
+                    t.classes, static_cast<double>(t.pc_thc_new), static_cast<double>(t.pc_co_new));
+        EXPECT_GT(t.calls, 16 * 20);
+        EXPECT_GE(t.classes, 16);
+        EXPECT_EQ(t.bad, 0) << t.first_bad;
+        EXPECT_EQ(t.stale, 0);
+        EXPECT_GT(t.positive, 0);
+        EXPECT_GT(t.pc_thc_new, 0.0f);
+        EXPECT_LT(t.pc_thc_new, 1.0f);
+        EXPECT_GT(t.pc_co_new, 0.0f);
+        EXPECT_LT(t.pc_co_new, 10.0f);
+    }
+}
+
+}  // namespace
+}  // namespace zanto::test
