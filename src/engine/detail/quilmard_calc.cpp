@@ -85,8 +85,11 @@ void record_groups(const SlotList& exh, const SlotList& evap, int myi, int upper
             if (ra.TG_FUEL_MY.allocated())
                 ra.TG_FUEL_MY(slot, myi) = used ? static_cast<float>(static_cast<int>(s.fuel)) : 0.0f;
             if (ra.TG_FLEX_AGE_MY.allocated())
-                for (int p = 1; p <= 11; ++p)
-                    ra.TG_FLEX_AGE_MY(slot, myi, p) = used ? static_cast<float>(TgFlexAge(j, P(p), upper)) : 0.0f;
+                for (int p = 1; p <= 11; ++p) {
+                    // An evaporative group has the flex age of evaporative HC.
+                    const Pollutant q = k == 0 ? P(p) : Pollutant::EvapHC;
+                    ra.TG_FLEX_AGE_MY(slot, myi, p) = used ? static_cast<float>(TgFlexAge(j, q, upper)) : 0.0f;
+                }
         }
     }
 }
@@ -386,10 +389,13 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     set_months(pos, w);
     SplitSoakByHour(v, w.soak_day_share);
 
-    // 3. Ages.
+    // 3. Ages. The upper age is the model year's age in the calendar year
+    // (calendar year - model year + 1, at most 45): the technology-fraction
+    // check's range reaches one age further (the basic rates have it), an
+    // age the model year's vehicles have not reached.
     const AgeRangeRec range = AgeRange();
     w.first_age = std::clamp(range.first, 1, kAgeCount);
-    w.upper_age = std::clamp(range.last, w.first_age, kAgeCount);
+    w.upper_age = std::clamp(std::min(pos.cal_year - model_year + 1, range.last), w.first_age, kAgeCount);
     w.age = std::clamp(pos.cal_year - model_year + 1, w.first_age, w.upper_age);
     w.pop_flag = AREA1_POP()(w.age, v, Fuel::All) > 0.0f;
 

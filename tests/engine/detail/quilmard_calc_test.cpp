@@ -135,7 +135,9 @@ protected:
         pos_.veh_class = veh_class;
         pos_.model_year = model_year;
         pos_.model_year_index = model_year - 1964;
-        pos_.age = kCalYear - model_year;
+        // The run's age, and the range the technology-fraction check sets:
+        // one age beyond it.
+        pos_.age = std::min(kCalYear - model_year + 1, 45);
         AgeRange() = {1, std::min(pos_.age + 1, 45)};
         for (int p = 1; p <= 11; ++p) {
             NEGNORM_AGE_MY()(1, pos_.model_year_index, index_from<Pollutant>(p)) = AgeRange().last;

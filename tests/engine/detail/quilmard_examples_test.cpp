@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +59,17 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
             }
         for (int k = 1; k <= 76; ++k)
             if (k != y)
-                for (int j = 1; j <= 20; ++j) t.stale += ra.TG_ID_MY(j, k) != 0.0f;
+                for (int p = 1; p <= 11; ++p)
+                    for (int m = 1; m <= 10; ++m)
+                        for (const RunArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_ZML_IM, &ra.BEF_DET2_IM})
+                            t.stale += (*a)(k, p, m) != 0.0f;
+        for (int k = 1; k <= 76; ++k)
+            if (k != y)
+                for (int j = 1; j <= 20; ++j) {
+                    t.stale += ra.TG_ID_MY(j, k) != 0.0f;
+                    t.stale += ra.TG_FUEL_MY(j, k) != 0.0f;
+                    t.stale += ra.TG_FLEX_AGE_MY(j, k, 2) != 0.0f;
+                }
     }
     t.done.insert(y);
     const auto note = [&](float v, const char* what, int a, int p, int m) {
@@ -85,6 +96,14 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
                 const float v = (*a)(y, p, m);
                 if (!std::isfinite(v) && t.bad++ == 0) t.first_bad = std::string(a->name()) + " not finite";
             }
+    // Every group's flex age lies within the model year's ages.
+    const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
+    for (int j = 1; j <= 20; ++j)
+        for (int p = 1; p <= 11; ++p) {
+            const float f = ra.TG_FLEX_AGE_MY(j, y, p);
+            if (ra.TG_ID_MY(j, y) > 0.0f && (f < 1.0f || f > static_cast<float>(upper)) && t.bad++ == 0)
+                t.first_bad = "flex age " + std::to_string(f) + " of slot " + std::to_string(j) + " MY " + std::to_string(pos.model_year) + " pollutant " + std::to_string(p) + " upper " + std::to_string(upper) + " age " + std::to_string(pos.age);
+        }
     if (pos.veh_class == 1 && pos.model_year == 2020) {
         t.pc_thc_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 1, 1, y);
         t.pc_co_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 2, 1, y);
