@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -39,23 +40,26 @@ Tally& tally() {
     return t;
 }
 
+// Elements of one model year in MYR_RATE_NOIM, MYR_RATE_IM (26 x 10 x 11 x 45).
+constexpr std::size_t kMyBlock = 26 * 10 * 11 * 45;
+
 void check(const scenario::ScenRec& scen, const RunPosition& pos) {
     Tally& t = tally();
     ++t.calls;
     const RunArrays& ra = RUN_ARRAYS();
+    ASSERT_EQ(ra.MYR_RATE_NOIM.size(), kMyBlock * 76);
     const int y = pos.model_year_index;
     if (pos.veh_class != t.last_class) {
         ++t.classes;
         t.last_class = pos.veh_class;
         t.done.clear();
-        // Nothing of another model year may be left from an earlier class.
+        // Nothing of another model year may be left from an earlier class
+        // (the model year is the last index: one block each).
         for (const RunArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM})
             for (int k = 1; k <= 76; ++k) {
                 if (k == y) continue;
-                for (int a2 = 1; a2 <= 45; ++a2)
-                    for (int p = 1; p <= 11; ++p)
-                        for (int m = 1; m <= 10; ++m)
-                            for (int h = 1; h <= 26; ++h) t.stale += (*a)(h, m, p, a2, k) != 0.0f;
+                const float* v = a->data() + static_cast<std::size_t>(k - 1) * kMyBlock;
+                for (std::size_t i = 0; i < kMyBlock; ++i) t.stale += v[i] != 0.0f;
             }
         for (int k = 1; k <= 76; ++k)
             if (k != y)
@@ -82,13 +86,13 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
                           std::to_string(pos.model_year) + " age " + std::to_string(a) + " pollutant " +
                           std::to_string(p) + " mode " + std::to_string(m) + ": " + std::to_string(v);
     };
-    for (int a = 1; a <= 45; ++a)
-        for (int p = 1; p <= 11; ++p)
-            for (int m = 1; m <= 10; ++m)
-                for (int h = 1; h <= 26; ++h) {
-                    note(ra.MYR_RATE_NOIM(h, m, p, a, y), "MYR_RATE_NOIM", a, p, m);
-                    note(ra.MYR_RATE_IM(h, m, p, a, y), "MYR_RATE_IM", a, p, m);
-                }
+    for (const RunArray* arr : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM}) {
+        const float* v = arr->data() + static_cast<std::size_t>(y - 1) * kMyBlock;
+        for (std::size_t i = 0; i < kMyBlock; ++i) {
+            const int m = static_cast<int>(i / 26 % 10) + 1, p = static_cast<int>(i / 260 % 11) + 1;
+            note(v[i], arr == &ra.MYR_RATE_NOIM ? "MYR_RATE_NOIM" : "MYR_RATE_IM", static_cast<int>(i / 2860) + 1, p, m);
+        }
+    }
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m)
             for (const RunArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_DET2_NOIM, &ra.BEF_ZML_IM,
