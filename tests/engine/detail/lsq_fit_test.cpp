@@ -67,8 +67,8 @@ TEST(LsqFit, UnknownModeLeavesTheOutputsOfAProperFit) {
 TEST(LsqFit, RelativeTests) {
     const std::vector<float> w{1, 1};
     float a = -1.0f, b = -1.0f;
-    // y = 3 - x at x = 1, 2: Swy + Swx b is 0 and the ratio of step 8.4
-    // infinite, so the ordinary line stands.
+    // y = 3 - x at x = 1, 2: Swy + Swx b is 0 and the intercept's relative
+    // test's ratio infinite, so the ordinary line stands.
     LSQ_Fit(1, 0, 1, 2, std::vector<float>{1, 2}, std::vector<float>{2, 1}, w, a, b);
     EXPECT_NEAR(a, 3.0f, 1e-6f);
     EXPECT_NEAR(b, -1.0f, 1e-6f);
