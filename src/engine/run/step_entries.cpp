@@ -14,6 +14,5 @@ using data::TraceStep;
 void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Print_Impacts", stage); if (stage == 2) Zanto_Calc(scen, pos); }  // stage 2: the model year's fleet rates
 
 
-void Quilmard_Calc(ScenRec&, RunPosition& pos) { TraceStep("Quilmard_Calc", pos.model_year); }
 
 }  // namespace zanto::engine

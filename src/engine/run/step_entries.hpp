@@ -62,6 +62,8 @@ void Print_Wt(int stage, ScenRec& scen, RunPosition& pos);
 
 // ---- Detailed-type calculation and reports ----
 void Quilmard_Calc(ScenRec& scen, RunPosition& pos);
+// The rows of the position's model year in the model-year files.
+void Print_My(ScenRec& scen, RunPosition& pos);
 void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs);
 void Print_Out(ScenRec& scen, RunPosition& pos, IMProgramTable& programs);
 

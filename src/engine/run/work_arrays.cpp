@@ -71,7 +71,7 @@ bool alloc_quilmard() {
         if (!alloc(*a, {{1, 10}, {1, 11}, {1, 10}, {1, 76}})) return false;
     if (!alloc(r.TG_ID_MY, {{1, 20}, {1, 76}})) return false;
     if (!alloc(r.TG_FUEL_MY, {{1, 20}, {1, 76}})) return false;
-    if (!alloc(r.TG_FLEX_AGE_MY, {{1, 20}, {1, 76}})) return false;
+    if (!alloc(r.TG_FLEX_AGE_MY, {{1, 20}, {1, 76}, {1, 11}})) return false;
     for (RunArray* a : {&r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
         if (!alloc(*a, {{1, 26}, {1, 10}, {1, 11}, {1, kAgeCount}, {1, 76}})) return false;
     return true;
@@ -207,11 +207,12 @@ std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
     return off;
 }
 
-std::array<RunArray*, 44> RunArrays::all() noexcept {
+std::array<RunArray*, 46> RunArrays::all() noexcept {
     return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &START_SOAK_CF, &START_SOAK_SHARE,
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
             &BEF_ZML_NOIM,      &BEF_DET1_NOIM,     &BEF_DET2_NOIM,        &BEF_ZML_IM,      &BEF_DET1_IM,      &BEF_DET2_IM,
             &TG_BEF_ZML,      &TG_BEF_DET1,     &TG_BEF_DET2,        &TG_ID_MY,    &MYR_RATE_NOIM,      &MYR_RATE_IM,
+            &TG_FUEL_MY, &TG_FLEX_AGE_MY,
             &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &CLASS_FUEL,     &ZN_TAB_D,
             &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &COL_SHARE_CLS, &Grams_NO_IM_TOT, &Grams_IM_TOT,
             &RATE_SPD,     &RATE_SOAK,    &RATE_HOTSOAK,       &RATE_EVAP,     &ACT_SHARE,     &RATE_RUNLOSS,
@@ -236,7 +237,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         if (a == &r.E_ALLCF) return zanto;
         for (const RunArray* q : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM,
                                   &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
-                                  &r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
+                                  &r.MYR_RATE_NOIM, &r.MYR_RATE_IM, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
             if (a == q) return quilmard;
         for (const RunArray* z : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL,
                                   &r.ZN_TAB_D, &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS,

@@ -121,6 +121,10 @@ struct RunArrays {
     RunArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
     RunArray TG_ID_MY{"TG_ID_MY"};
     RunArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
+    // Beside TG_ID_MY (slot 1..20, model-year index): the fuel index of each
+    // slot's group and its flex-point age, the latter also by pollutant
+    // (slot, model-year index, pollutant 1..11; read without the pollutant
+    // index it gives pollutant 1).
     RunArray TG_FUEL_MY{"TG_FUEL_MY"};
     RunArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
     // ZANTO.
@@ -141,7 +145,7 @@ struct RunArrays {
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).
-    std::array<RunArray*, 44> all() noexcept;
+    std::array<RunArray*, 46> all() noexcept;
 };
 RunArrays& RUN_ARRAYS();
 

@@ -20,9 +20,10 @@ int model_year_slot(int model_year_index) noexcept {
 }
 
 // A stored whole number of a run array, or 0 when the array is not there.
-int stored_int(const engine::RunArray& a, int slot, int model_year_index) noexcept {
+int stored_int(const engine::RunArray& a, int slot, int model_year_index, int pollutant = 0) noexcept {
     if (!a.allocated() || slot < 1 || slot > 20) return 0;
-    const float v = a(slot, model_year_slot(model_year_index));
+    const int y = model_year_slot(model_year_index);
+    const float v = pollutant > 0 ? a(slot, y, pollutant) : a(slot, y);
     // Ids, fuels and ages are small whole numbers; anything else is none.
     return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<int>(std::lround(v)) : 0;
 }
@@ -52,8 +53,9 @@ int FlexAge(int entry, int model_year_index, int pollutant) noexcept {
     return engine::NEGNORM_AGE_MY()(entry, model_year_slot(model_year_index), index_from<Pollutant>(pollutant));
 }
 
-int TgFlexAge(int slot, int model_year_index) noexcept {
-    return stored_int(engine::RUN_ARRAYS().TG_FLEX_AGE_MY, slot, model_year_index);
+int TgFlexAge(int slot, int model_year_index, int pollutant) noexcept {
+    if (pollutant < 1 || pollutant > 11) return 0;
+    return stored_int(engine::RUN_ARRAYS().TG_FLEX_AGE_MY, slot, model_year_index, pollutant);
 }
 
 int TgFuel(int slot, int model_year_index) noexcept {

@@ -49,9 +49,10 @@ float AreaOdoFuelAge(int age, int fuel, int veh_class) noexcept;
 // The flex-point age of a model year (index 1..76) and pollutant, entry 1
 // without I/M and 2 with I/M, as the calculation left it.
 int FlexAge(int entry, int model_year_index, int pollutant) noexcept;
-// The flex-point age and the fuel (1..3; no fuel counts as petrol) of the
-// group in slot 1..20 of a model year, stored with the model year.
-int TgFlexAge(int slot, int model_year_index) noexcept;
+// The flex-point age (by pollutant 1..11) and the fuel (1..3; no fuel counts
+// as petrol) of the group in slot 1..20 of a model year, stored with the
+// model year.
+int TgFlexAge(int slot, int model_year_index, int pollutant) noexcept;
 int TgFuel(int slot, int model_year_index) noexcept;
 // The group id of a slot of a model year; 0 for none.
 int TgIdOfSlot(int slot, int model_year_index) noexcept;

@@ -161,7 +161,7 @@ void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
             for (int j = 1; j <= engine::kTgSlotsUsed; ++j) {
                 const int g = TgIdOfSlot(j, i);
                 if (g == 0) break;
-                const float x = AreaOdoFuelAge(ClampAge(TgFlexAge(j, i)), TgFuel(j, i), v);
+                const float x = AreaOdoFuelAge(ClampAge(TgFlexAge(j, i, p)), TgFuel(j, i), v);
                 const float z = have ? ra.TG_BEF_ZML(j, p, m, i) : 0.0f;
                 const float d1 = have ? ra.TG_BEF_DET1(j, p, m, i) : 0.0f;
                 const float d2 = have ? ra.TG_BEF_DET2(j, p, m, i) : 0.0f;

@@ -59,7 +59,7 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeQuilmard)));
     EXPECT_EQ(allocated(), join({every, shaped, {"ALLCF", "BEF_ZML_NOIM", "BEF_DET1_NOIM", "BEF_DET2_NOIM", "BEF_ZML_IM", "BEF_DET1_IM",
                                                  "BEF_DET2_IM", "TG_BEF_ZML", "TG_BEF_DET1", "TG_BEF_DET2", "TG_ID_MY", "MYR_RATE_NOIM",
-                                                 "MYR_RATE_IM"}}));
+                                                 "MYR_RATE_IM", "TG_FUEL_MY", "TG_FLEX_AGE_MY"}}));
     engine::DeallocRunArrays();
 
     const std::set<std::string> zn = {"Grams_NO_IM",  "Grams_IM",  "Grams_NO2_NO_IM",   "Grams_NO2_IM",      "CLASS_FUEL",

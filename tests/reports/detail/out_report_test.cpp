@@ -61,8 +61,10 @@ protected:
             for (int j = 1; j <= 4; ++j) ra().TG_ID_MY(j, i) = static_cast<float>(ids[j - 1]);
             ra().TG_FUEL_MY(1, i) = 1.0f;
             ra().TG_FUEL_MY(2, i) = 2.0f;
-            ra().TG_FLEX_AGE_MY(1, i) = 3.0f;
-            ra().TG_FLEX_AGE_MY(2, i) = 2.0f;
+            for (int p = 1; p <= 11; ++p) {
+                ra().TG_FLEX_AGE_MY(1, i, p) = 3.0f;
+                ra().TG_FLEX_AGE_MY(2, i, p) = 2.0f;
+            }
         }
     }
 

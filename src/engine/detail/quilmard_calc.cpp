@@ -1,0 +1,492 @@
+// The per-model-year calculation of a QUILMARD scenario (see the header).
+#include "engine/detail/quilmard_calc.hpp"
+
+#include "core/messages.hpp"
+#include "core/text.hpp"
+#include "data/activity.hpp"
+#include "data/hourly_profiles.hpp"
+#include "data/pm_size.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/detail/quilmard_evap.hpp"
+#include "engine/detail/run_array_view.hpp"
+#include "engine/detail/quilmard_species.hpp"
+#include "engine/factors/ac_offset.hpp"
+#include "engine/factors/start_mode_copies.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
+#include "engine/run/step_entries.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "scenario/areas.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace zanto::engine {
+
+namespace {
+
+constexpr char kRoutine[] = "Quilmard_Calc";
+constexpr int kDaySlot = 25;
+
+std::function<void(const scenario::ScenRec&, const RunPosition&)>& observer() {
+    static std::function<void(const scenario::ScenRec&, const RunPosition&)> f;
+    return f;
+}
+
+Age A(int a) { return index_from<Age>(a); }
+Hour H(int h) { return index_from<Hour>(h); }
+Fuel F(int f) { return index_from<Fuel>(f); }
+Pollutant P(int p) { return index_from<Pollutant>(p); }
+
+// What the rate loops need of one slot, looked up once per call.
+struct SlotInfo {
+    int id = 0;
+    float frac = 0.0f;
+    Fuel fuel = Fuel::Petrol;
+    int cat = 1;
+    int tg_class = 1;
+    int my_class = 2;
+};
+
+struct SlotList {
+    std::array<SlotInfo, kTgSlotsUsed> slots{};
+    int count = 0;
+};
+
+void collect_slots(Pollutant selector, int model_year, SlotList& list) {
+    list.count = 0;
+    for (int j = 1; j <= kTgSlotsUsed; ++j) {
+        const int id = Get_TG_Id(selector, j);
+        if (id <= 0) break;
+        SlotInfo& s = list.slots[static_cast<std::size_t>(j - 1)];
+        s.id = id;
+        s.frac = Get_TG_Frac(selector, j);
+        s.fuel = F(Get_TG_FuelIdx(selector, j));
+        s.cat = TG_CatFlag(selector, j);
+        s.tg_class = TG_Class(selector, j);
+        s.my_class = SpeciesModelYearClass(s.fuel, model_year);
+        list.count = j;
+    }
+}
+
+// The groups of the model year, their fuels and flex ages, beside the
+// results: exhaust slots 1..10, evaporative slots 11..20; 0 past the last.
+void record_groups(const SlotList& exh, const SlotList& evap, int myi, int upper) {
+    RunArrays& ra = RUN_ARRAYS();
+    for (int k = 0; k < 2; ++k) {
+        const SlotList& list = k == 0 ? exh : evap;
+        for (int j = 1; j <= kTgSlotsUsed; ++j) {
+            const int slot = j + 10 * k;
+            const bool used = j <= list.count;
+            const SlotInfo& s = list.slots[static_cast<std::size_t>(j - 1)];
+            ra.TG_ID_MY(slot, myi) = used ? static_cast<float>(s.id) : 0.0f;
+            if (ra.TG_FUEL_MY.allocated())
+                ra.TG_FUEL_MY(slot, myi) = used ? static_cast<float>(static_cast<int>(s.fuel)) : 0.0f;
+            if (ra.TG_FLEX_AGE_MY.allocated())
+                for (int p = 1; p <= 11; ++p) {
+                    // An evaporative group has the flex age of evaporative HC.
+                    const Pollutant q = k == 0 ? P(p) : Pollutant::EvapHC;
+                    ra.TG_FLEX_AGE_MY(slot, myi, p) = used ? static_cast<float>(TgFlexAge(j, q, upper)) : 0.0f;
+                }
+        }
+    }
+}
+
+void set_months(const RunPosition& pos, QuilmardWork& w) {
+    if (pos.season == 15 || pos.season < 1 || pos.season > 15) {
+        w.first_month = 1;
+        w.last_month = 12;
+    } else {
+        w.first_month = w.last_month = pos.season;
+    }
+    w.month_count = w.last_month - w.first_month + 1;
+}
+
+void set_sub_area(const scenario::ScenRec& scen, const RunPosition& pos, QuilmardWork& w) {
+    int sub = 0;
+    if (scen.area_method == 1) {
+        sub = pos.sub_area;
+    } else {
+        const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
+        if (list.count == 1) sub = list.at(1);
+    }
+    w.sub_area = sub >= 1 && sub <= kSubAreaSlots ? sub : 0;
+}
+
+void set_odometers(const RunPosition& pos, QuilmardWork& w) {
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const int model_year = pos.model_year_index + 1964;
+    const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
+    w.odo_fuel_age.zero();
+    w.odo_my_age.zero();
+    const bool with_sub = w.sub_area > 0;
+    for (int f = 1; f <= 3; ++f) {
+        if (!w.fuel_present[f - 1]) continue;
+        for (int a = 1; a <= kAgeCount; ++a) {
+            float x = 0.0f;
+            if (w.pop_flag) x = AREA1_ODO()(a, F(f), v);
+            else if (with_sub) x = data::ODO_AGE()(a, F(f), v, w.sub_area);
+            w.odo_fuel_age(A(a), F(f)) = x;
+        }
+    }
+    for (int a = 1; a <= kAgeCount; ++a) {
+        if (w.pop_flag) {
+            w.odo_my_age(A(a)) = AREA1_ODO_AVG()(a, v);
+        } else if (with_sub) {
+            float x = 0.0f;
+            for (int f = 1; f <= 3; ++f)
+                if (w.fuel_present[f - 1]) x += data::ODO_AGE()(a, F(f), v, w.sub_area) * share(F(f), model_year, v);
+            w.odo_my_age(A(a)) = x;
+        }
+    }
+}
+
+// Copies the mode-4 basic rates over mode 6 (start) in the three rate sets.
+void copy_bag_mode() {
+    RunArrays& ra = RUN_ARRAYS();
+    for (RunArray* arr : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
+        if (!arr->allocated()) continue;
+        for (int p = 1; p <= 11; ++p) {
+            if (!POLFLAG(P(p)) || p == 4) continue;
+            for (int set = 0; set <= 3; ++set)
+                for (int j = 1; j <= kTgSlotsUsed; ++j)
+                    for (int a = 1; a <= kAgeCount; ++a) (*arr)(a, p, 6, j, set) = (*arr)(a, p, 4, j, set);
+        }
+    }
+}
+
+using HourRates = std::array<float, kHourCount>;
+
+// The fraction-weighted exhaust rates of one age, pollutant and mode.
+void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
+                   Pollutant p, int m, bool speciate, HourRates& no_im, HourRates& im) {
+    const RunArrays& ra = RUN_ARRAYS();
+    const int process = QuilmardProcess(p, m);
+    const int pi = static_cast<int>(p);
+    const bool corrected = scen.correction_option == 2;
+    const float inv_months = 1.0f / static_cast<float>(w.month_count);
+    for (int j = 1; j <= exh.count; ++j) {
+        const SlotInfo& s = exh.slots[static_cast<std::size_t>(j - 1)];
+        float base_no = ra.TG_BER_NO_IM(a, pi, m, j, 0);
+        float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, pi, m, j, 0) + ra.TG_BER_POST_IM(a, pi, m, j, 0));
+        if (p == Pollutant::PM) {
+            const float size = data::PM_SIZE_FRAC(scen.pm_mode, s.tg_class, process);
+            base_no *= size;
+            base_im *= size;
+        }
+        const bool ac = Use_AC_Offset(p, m, j, v);
+        // The factors of the 24 hours: a pointer walked along the hour.
+        const float* cf_row = nullptr;
+        std::size_t cf_step = 0;
+        if (corrected) {
+            cf_row = detail_view::ReadAt(ra.ALLCF, a, pi, m, j, 1, 0);
+            cf_step = detail_view::DimStride(ra.ALLCF, 4);
+        } else if (m == 6) {
+            cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
+            cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
+        }
+        for (int h = 1; h <= kHourCount; ++h) {
+            float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
+            if (cf == 0.0f) cf = 1.0f;
+            float o = 0.0f;
+            if (ac) {
+                float sum = 0.0f;
+                for (int month = w.first_month; month <= w.last_month; ++month)
+                    sum += Get_AC_Offset(h, a, p, m, j, v, month);
+                o = sum * inv_months;
+            }
+            float rn = cf * (base_no + o);
+            float ri = (o + base_im) * cf;
+            if (speciate && p == Pollutant::THC) {
+                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
+                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
+            }
+            no_im[static_cast<std::size_t>(h - 1)] += s.frac * rn;
+            im[static_cast<std::size_t>(h - 1)] += s.frac * ri;
+        }
+    }
+}
+
+void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
+                int m, bool speciate, HourRates& no_im, HourRates& im) {
+    HourRates slot_no{}, slot_im{};
+    for (int j = 1; j <= evap.count; ++j) {
+        const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
+        Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        for (std::size_t k = 0; k < kHourCount; ++k) {
+            float rn = slot_no[k], ri = slot_im[k];
+            if (speciate) {
+                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+            }
+            no_im[k] += s.frac * rn;
+            im[k] += s.frac * ri;
+        }
+    }
+}
+
+}  // namespace
+
+int SHARE_KIND(Pollutant p, int m) noexcept {
+    if (p == Pollutant::EvapHC) {
+        if (m == 1 || m == 2) return 2;
+        return m >= 3 && m <= 8 ? 3 : 0;
+    }
+    if ((m >= 1 && m <= 5) || m == 10) return 1;
+    if (m == 6) return 2;
+    if (m == 7) return 3;
+    if (p == Pollutant::PM && (m == 8 || m == 9)) return 1;
+    return 0;
+}
+
+int BAGMODE(VehClass v, int bag_option) noexcept {
+    static constexpr int kStartClasses[6] = {1, 2, 3, 6, 5, 10};
+    static constexpr int kOtherClasses[6] = {1, 2, 3, 1, 3, 10};
+    if (bag_option < 1 || bag_option > 6) return 0;
+    const int c = static_cast<int>(v);
+    const bool start = c == 1 || c == 2 || c == 3 || c == 16 || c == 17;
+    return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
+}
+
+int QuilmardProcess(Pollutant p, int m) noexcept {
+    if (p == Pollutant::CH4) return 0;
+    if (p == Pollutant::EvapHC) {
+        switch (m) {
+        case 1: return 5;
+        case 2: return 6;
+        case 3: return 7;
+        case 4: return 8;
+        case 6: return 10;
+        case 7: return 11;
+        default: return 0;
+        }
+    }
+    if (m >= 1 && m <= 5) return 1;
+    if (m == 7) return 2;
+    if (m == 6) return 3;
+    if (p == Pollutant::PM && m == 8) return 14;
+    if (p == Pollutant::PM && m == 9) return 15;
+    return 0;
+}
+
+QuilmardWork& QUILMARD_WORK() {
+    static QuilmardWork w;
+    return w;
+}
+
+int FlexAge(int entry, int model_year_index, Pollutant p, int upper_age) noexcept {
+    const int f = NEGNORM_AGE_MY()(entry, model_year_index, p);
+    return std::clamp(f, 1, std::max(upper_age, 1));
+}
+
+int TgFlexAge(int slot, Pollutant p, int upper_age) noexcept {
+    const int f = NEGNORM_AGE_SLOT()(slot, p);
+    return std::clamp(f, 1, std::max(upper_age, 1));
+}
+
+void SetQuilmardObserver(std::function<void(const scenario::ScenRec&, const RunPosition&)> f) {
+    observer() = std::move(f);
+}
+
+void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const int model_year = pos.model_year_index + 1964;
+    float travel[kHourCount], starts[kHourCount];
+    const data::HourlyVktPctTable& pct = data::HOURLY_VKT_PCT();
+    const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
+    for (int h = 1; h <= kHourCount; ++h) {
+        float t = 0.0f, s = 0.0f;
+        if (w.pop_flag) {
+            t = AREA1_VKT()(h, w.age, v, Fuel::All);
+            s = AREA1_STARTS()(w.age, h, v, Fuel::All);
+        } else {
+            for (int f = 1; f <= 3; ++f) {
+                const float sh = share(F(f), model_year, v);
+                t += pct(h, v, F(f), 2) * sh;
+                s += pct(h, v, F(f), 1) * sh;
+            }
+        }
+        travel[h - 1] = t;
+        starts[h - 1] = s;
+    }
+    float st = 0.0f, ss = 0.0f;
+    for (int h = 0; h < kHourCount; ++h) {
+        st += travel[h];
+        ss += starts[h];
+    }
+    for (int h = 1; h <= kHourCount; ++h) {
+        w.hour_profile(H(h), 1) = st > 0.0f ? travel[h - 1] / st : 0.0f;
+        w.hour_profile(H(h), 2) = ss > 0.0f ? starts[h - 1] / ss : 0.0f;
+        w.hour_profile(H(h), 3) = 1.0f / 24.0f;
+    }
+}
+
+// With vehicles of the class at the model year's age in the area, the
+// area's travel share of each age (kind 1 of the area age shares) is the
+// weight. Otherwise, per fuel, the sub-area's age distribution of the class
+// normalised to sum 1 times the mileage of each age (the first odometer
+// value, then the differences of successive ones); all fuels mix the
+// distributions by the model year's fuel shares and take the mileage of the
+// all-fuel odometer. A distribution whose sum is not above 0, or no
+// sub-area, gives weights of 0.
+void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const int model_year = pos.model_year_index + 1964;
+    w.reg_weight.zero();
+    if (w.pop_flag) {
+        const AreaAgePop& share = Area1().vkt_agefrac;
+        for (int f = 1; f <= 4; ++f)
+            for (int a = 1; a <= kAgeCount; ++a) w.reg_weight(A(a), F(f)) = share(a, v, F(f));
+        return;
+    }
+    if (w.sub_area <= 0) return;
+    const data::AreaAgePopTable& pop = data::ALL_AREA_AGE_POP();
+    const data::OdoAgeTable& odo = data::ODO_AGE();
+    const TgFuelFrac& fuel_share = TG_FUEL_FRAC_EXH();
+    float mixed[kAgeCount] = {};
+    for (int f = 1; f <= 3; ++f) {
+        float sum = 0.0f;
+        for (int a = 1; a <= kAgeCount; ++a) sum += pop(a, v, F(f), w.sub_area);
+        if (!(sum > 0.0f)) continue;
+        const float sh = fuel_share(F(f), model_year, v);
+        for (int a = 1; a <= kAgeCount; ++a) {
+            const float dist = pop(a, v, F(f), w.sub_area) / sum;
+            const float now = odo(a, F(f), v, w.sub_area);
+            const float miles = a == 1 ? now : now - odo(a - 1, F(f), v, w.sub_area);
+            w.reg_weight(A(a), F(f)) = dist * miles;
+            mixed[a - 1] += dist * sh;
+        }
+    }
+    for (int a = 1; a <= kAgeCount; ++a) {
+        const float now = w.odo_my_age(A(a));
+        const float miles = a == 1 ? now : now - w.odo_my_age(A(a - 1));
+        w.reg_weight(A(a), Fuel::All) = mixed[a - 1] * miles;
+    }
+}
+
+void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Quilmard_Calc", pos.model_year);
+    RunArrays& ra = RUN_ARRAYS();
+    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.model_year_index < 1 ||
+        pos.model_year_index > 76) {
+        ErrorMsg(kRoutine, "Vehicle class or model year out of range: " + IntToText(pos.veh_class) + ", " +
+                               IntToText(pos.model_year_index + 1964));
+        return;
+    }
+    if (!ra.MYR_RATE_NOIM.allocated() || !ra.MYR_RATE_IM.allocated() || !ra.TG_ID_MY.allocated()) {
+        ErrorMsg(kRoutine, "The per-model-year result arrays are not allocated.");
+        return;
+    }
+    QuilmardWork& w = QUILMARD_WORK();
+    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const int myi = pos.model_year_index;
+    const int model_year = myi + 1964;
+
+    // 1, 2. Months; the soak-day shares of the class, taken afresh every
+    // call, so that a data edit of the parked-time table is never missed.
+    set_months(pos, w);
+    SplitSoakByHour(v, w.soak_day_share);
+
+    // 3. Ages. The upper age is the model year's age in the calendar year
+    // (calendar year - model year + 1, at most 45): the technology-fraction
+    // check's range reaches one age further (the basic rates have it), an
+    // age the model year's vehicles have not reached.
+    const AgeRangeRec range = AgeRange();
+    w.first_age = std::clamp(range.first, 1, kAgeCount);
+    w.upper_age = std::clamp(std::min(pos.cal_year - model_year + 1, range.last), w.first_age, kAgeCount);
+    w.age = std::clamp(pos.cal_year - model_year + 1, w.first_age, w.upper_age);
+    w.pop_flag = AREA1_POP()(w.age, v, Fuel::All) > 0.0f;
+
+    // 4. Fuels present among the exhaust groups.
+    SlotList exh, evap;
+    collect_slots(Pollutant::THC, model_year, exh);
+    collect_slots(Pollutant::EvapHC, model_year, evap);
+    for (bool& b : w.fuel_present) b = false;
+    for (int j = 1; j <= exh.count; ++j) {
+        const SlotInfo& s = exh.slots[static_cast<std::size_t>(j - 1)];
+        w.fuel_present[static_cast<int>(s.fuel) - 1] = s.frac > 0.0f;
+    }
+    w.fuel_present[3] = w.fuel_present[0] || w.fuel_present[1] || w.fuel_present[2];
+
+    // 5-8. Hour profiles, area, odometers, age weights.
+    Quilmard_HourProfiles(pos, w);
+    set_sub_area(scen, pos, w);
+    set_odometers(pos, w);
+    Quilmard_AgeWeights(pos, w);
+
+    // 9, 10. Start-mode copies, then the bag option's.
+    CopyPolRates_MY(pos.veh_class);
+    if (BAGMODE(v, scen.bag_option) == 6) copy_bag_mode();
+
+    record_groups(exh, evap, myi, w.upper_age);
+
+    // 11, 12. The rates by age, pollutant, mode and hour, and the day.
+    const int hc = scen.hc_mode;
+    const bool speciate = hc == 8 || hc == 9 || hc == 11;
+    EvapRateContext ctx;
+    PrepareEvapContext(v, w.soak_day_share, ctx);
+    RunArray& out_no = ra.MYR_RATE_NOIM;
+    RunArray& out_im = ra.MYR_RATE_IM;
+    for (int a = w.first_age; a <= w.upper_age; ++a) {
+        for (int pi = 1; pi <= 11; ++pi) {
+            const Pollutant p = P(pi);
+            if (!POLFLAG(p)) continue;
+            const bool species_copy = speciate && p == Pollutant::THC;
+            for (int m = 1; m <= kBasicModes; ++m) {
+                if (!MODE_ON(m, p)) continue;
+                HourRates no_im{}, im{};
+                if (m == COMP_MODE(p)) {
+                    const int q = species_copy ? hc : pi;
+                    const float* n1 = detail_view::ReadAt(out_no, 1, 1, q, a, myi);
+                    const float* i1 = detail_view::ReadAt(out_im, 1, 1, q, a, myi);
+                    const std::size_t mode_step = detail_view::DimStride(out_no, 1);
+                    for (std::size_t k = 0; k < kHourCount; ++k) {
+                        if (UC_CLASS(v)) {
+                            no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
+                            im[k] = HDComposite(i1[k], i1[k + mode_step], i1[k + 2 * mode_step]);
+                        } else {
+                            no_im[k] = n1[k + mode_step];
+                            im[k] = i1[k + mode_step];
+                        }
+                    }
+                } else if (p == Pollutant::EvapHC) {
+                    evap_rates(scen, ctx, evap, v, a, m, speciate, no_im, im);
+                } else {
+                    exhaust_rates(scen, w, exh, v, a, p, m, speciate, no_im, im);
+                }
+                const int kind = SHARE_KIND(p, m);
+                float day_no = 0.0f, day_im = 0.0f;
+                for (int h = 1; h <= kHourCount; ++h) {
+                    const auto k = static_cast<std::size_t>(h - 1);
+                    const float prof = kind > 0 ? w.hour_profile(H(h), kind) : 0.0f;
+                    day_no += prof * no_im[k];
+                    day_im += prof * im[k];
+                }
+                for (int target : {pi, species_copy ? hc : 0}) {
+                    if (target == 0) continue;
+                    // Hour slots 1..25 are contiguous.
+                    float* wn = detail_view::WriteAt(out_no, 1, m, target, a, myi);
+                    float* wi = detail_view::WriteAt(out_im, 1, m, target, a, myi);
+                    for (std::size_t k = 0; k < kHourCount; ++k) {
+                        wn[k] = no_im[k];
+                        wi[k] = im[k];
+                    }
+                    wn[kDaySlot - 1] = day_no;
+                    wi[kDaySlot - 1] = day_im;
+                }
+            }
+        }
+    }
+
+    // 13. The model-year rows.
+    if (scen.quilmard_rpt(4, 1)) Print_My(scen, pos);
+
+    // 14. The deterioration lines.
+    Quilmard_Regressions(scen, pos, w);
+
+    if (observer()) observer()(scen, pos);
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,23 @@
+// HC species of the per-model-year rates: a slot's hourly THC (exhaust) or
+// evaporative-HC rate turned into the scenario's HC output choice (8 TOG,
+// 9 VOC, 11 CH4) before the slot is weighted by its fraction. The species
+// functions and tables are those of the fleet-rate entries; only the fuel
+// era is taken from the model year of the slot's group.
+#pragma once
+
+#include "core/index_types.hpp"
+
+namespace zanto::engine {
+
+// The fuel era of a model year's group: 1 for model years before 1992
+// (diesel: before 1994), else 2.
+int SpeciesModelYearClass(Fuel fuel, int model_year) noexcept;
+
+// The rate of hc_choice for the rate x of pollutant 1 (exhaust) or 4
+// (evaporative) in basic mode `mode` of class `cls`, for a group of `fuel`,
+// model-year class 1..2 and catalyst flag 1..2. Choices other than 8, 9 and
+// 11, and pollutants other than 1 and 4, give x itself.
+float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+                         int my_class, int cat_flag) noexcept;
+
+}  // namespace zanto::engine
