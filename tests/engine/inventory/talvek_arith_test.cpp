@@ -8,6 +8,7 @@
 
 #include "core/options.hpp"
 #include "data/basic_rate_tables.hpp"
+#include "data/default_tables.hpp"
 #include "data/defaults/fuel_content.hpp"
 #include "data/hourly_profiles.hpp"
 #include "data/im_benefit.hpp"
@@ -18,6 +19,7 @@
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/no2_ratio.hpp"
 #include "engine/factors/regimes.hpp"
+#include "engine/factors/speed_bins.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "engine/inventory/talvek_calc.hpp"
@@ -496,6 +498,50 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         for (int q : {5, 6, 7, 8, 10, 11}) EXPECT_EQ(hours_of(4, q).size(), 24u) << q;
         on_hour() = nullptr;
     }
+}
+
+// Speed detail: each hour's running exhaust of a pollutant (and the THC
+// species) spread over the speed bins adds up to the hour's emissions; the
+// other processes have no speed bins.
+TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
+    scen.talvek_rpt(6, 3) = true;
+    std::vector<float> fracs(18 * 24, 0.0f);
+    for (int h = 0; h < 24; ++h) {
+        fracs[static_cast<std::size_t>(h * 18 + 3)] = 0.25f;
+        fracs[static_cast<std::size_t>(h * 18 + 6)] = 0.25f;
+        fracs[static_cast<std::size_t>(h * 18 + 9)] = 0.5f;
+    }
+    engine::SpeedFracTarget where;
+    where.area_average = true;
+    where.veh_class = 1;
+    ASSERT_TRUE(engine::Put_SpeedFracs24(where, 5, 18, 1, fracs));
+    data::Load_SCF_Defaults();  // the speed-correction equations
+    use_group(VehClass::PC, find_group(false, 'G', cat_not_scr));
+    fill_exhaust();
+    ASSERT_TRUE(RunCalcThreadBody([this] { calc(); })) << headless().console.lines().size();
+    const int tb = engine::TG_Class_Flag(false, 1);
+    EXPECT_NE(engine::WrittenTables(engine::InvMember::SpeedEmissions, 1) & engine::TableBit(tb), 0);
+    const auto& se = InvAcc().speed_emissions;
+    for (int s = 1; s <= 2; ++s)
+        for (int p : {1, 2, 3, 8, 10, 11})
+            for (int h = 1; h <= 24; ++h) {
+                double bins = 0.0;
+                int used = 0;
+                for (int b = 1; b <= 90; ++b) {
+                    bins += se(s, p, b, tb, h, 1);
+                    used += se(s, p, b, tb, h, 1) != 0.0f;
+                }
+                const float hour = InvAcc().emissions(s, p, 1, tb, h, 1);
+                EXPECT_GT(hour, 0.0f);
+                EXPECT_GE(used, 1);
+                EXPECT_TRUE(near_rel(bins, hour, 1e-5)) << s << " " << p << " " << h << " " << bins << " " << hour;
+            }
+    // Without the option, no speed bins at all.
+    scen.talvek_rpt(6, 3) = false;
+    calc();
+    double any = 0.0;
+    for (float v : se.raw()) any += std::fabs(v);
+    EXPECT_EQ(any, 0.0);
 }
 
 // ---- Fuel, sulfur dioxide and lead ----
