@@ -114,8 +114,11 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 
 TEST(TalvekDumpsProgramTest, DumpFilesWithTestAndNoneWithout) {
     test::TempDir dir;
+    // Two input files after one start: the second file's rows follow the
+    // first's, under the one title and label line.
     WriteScenario(dir.path() / "dump.inp");
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "-TEST", "-GEN2", "dump.inp"});
+    WriteScenario(dir.path() / "again.inp");
+    const RunResult run = RunZanto(dir.path(), {"-BATCH", "-TEST", "-GEN2", "dump.inp", "again.inp"});
     ASSERT_EQ(run.exit_status, 0) << run.console.substr(0, 2000);
 
     const std::vector<std::string> a = Lines(test::read_file(dir.path() / "fort.7383"));
@@ -143,7 +146,10 @@ TEST(TalvekDumpsProgramTest, DumpFilesWithTestAndNoneWithout) {
         EXPECT_EQ(f[9], head[7] == "1" ? "NCAT" : head[7] == "2" ? "CAT" : head[7] == "4" ? "DSL" : "LPG");
         ++rows;
     }
-    EXPECT_EQ(rows % 24, 0);
+    EXPECT_EQ(rows % 48, 0);
+    int titles = 0;
+    for (const std::string& line : a) titles += line.rfind("Dumping", 0) == 0;
+    EXPECT_EQ(titles, 1);
 
     const std::vector<std::string> r = Lines(test::read_file(dir.path() / "fort.7385"));
     ASSERT_GT(r.size(), 2u);
@@ -155,7 +161,7 @@ TEST(TalvekDumpsProgramTest, DumpFilesWithTestAndNoneWithout) {
             EXPECT_EQ(Split(Split(r[i + static_cast<std::size_t>(g)], '\t')[0], ' ').at(2), std::to_string(g));
 
     const std::vector<std::string> h = Lines(test::read_file(dir.path() / "fort.7686"));
-    ASSERT_EQ(h.size(), 2u + 7 * 24) << "seven pollutants of one group, 24 hours";
+    ASSERT_EQ(h.size(), 2u + 2 * 7 * 24) << "seven pollutants of one group, 24 hours, two files";
     EXPECT_EQ(h[0], "Dumping HDV IM values from Talvek_Calc");
     EXPECT_EQ(h[1], "MY Tc Pl IM BM Vh TT Hr\tHDV_IM\tUse_MDV\tUse_Lookup\tIM_Ben\tPol\tIMode\tBMode\tVeh\tTTech");
     for (std::size_t i = 2; i < h.size(); ++i) {
