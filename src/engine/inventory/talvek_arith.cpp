@@ -1,12 +1,512 @@
 // The arithmetic phases of the technology-group inventory: the age pass with
-// the hourly emission arithmetic, and the derived fuel, sulfur dioxide and
-// lead. Empty in this edition: a group's level 1 carries its activity only.
-#include "engine/inventory/talvek_calc.hpp"
+// its per-age rate set-up, the pollutant, mode and hour loops, the hourly
+// emission arithmetic with NO2, hydrocarbon species and speed bins, and then
+// the derived fuel, sulfur dioxide and lead (see talvek_arith.hpp).
+//
+// Single precision throughout; every sum is a plain addition in loop order,
+// so the results depend on that order and are the same on every run.
+#include "engine/inventory/talvek_arith.hpp"
+
+#include "core/checked_output.hpp"
+#include "core/messages.hpp"
+#include "core/options.hpp"
+#include "core/text.hpp"
+#include "data/defaults/fuel_content.hpp"
+#include "data/hourly_profiles.hpp"
+#include "data/im_benefit.hpp"
+#include "data/pm_size.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/ac_offset.hpp"
+#include "engine/factors/array_utils.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/im_regime_model.hpp"
+#include "engine/factors/no2_ratio.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/factors/speed_cf.hpp"
+#include "engine/factors/start_mode_copies.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/talvek_dumps.hpp"
+#include "engine/rates/zanto_calc.hpp"
+#include "engine/rates/zanto_profile.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "scenario/im_evaluation.hpp"
+
+#include <cmath>
+#include <span>
+#include <string>
 
 namespace zanto::engine {
 
-void Talvek_Age_Pass(scenario::ScenRec&, RunPosition&, const TalvekFrame&) {}
+namespace {
 
-void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame&) {}
+constexpr std::string_view kRoutine = "Talvek_Calc";
+constexpr int kL1 = kLevelTechGroup;
+constexpr int kMaxAge = 45;
+constexpr int kSpeedBins = 90;
+constexpr int kNOx = 3;
+constexpr int kEvapPollutant = 4;
+constexpr int kPM = 6;
+
+TalvekHourObserver g_observer = nullptr;
+
+// The scenario last warned about out-of-table I/M benefit codes.
+std::string& warned_key() {
+    static std::string key;
+    return key;
+}
+
+bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
+
+// What one call fixes for all its pollutants, modes and hours.
+struct CallValues {
+    const scenario::ScenRec* scen = nullptr;
+    const RunPosition* pos = nullptr;
+    const TalvekFrame* f = nullptr;
+    int veh = 0;
+    int group = 0;
+    bool heavy_petrol = false;  // heavy-duty class, petrol group
+    int pm_choice = 1;
+    bool cfno = false;
+    bool test = false;
+    bool speeds = false;
+    float no2_share = 1.0f;
+    float month_div = 1.0f;
+    int fuel_era = 2;
+    scenario::IMStepEntry hdv;
+};
+
+// The heavy-duty I/M benefit of a pollutant: the record's factor times the
+// table's share, held within 0..1 so that a with-I/M rate never turns
+// negative. Codes outside the table give 0 with one warning per scenario.
+float HeavyDutyBenefit(const CallValues& c, int pollutant) {
+    const scenario::IMStepEntry& e = c.hdv;
+    if (!e.applies) return 0.0f;
+    const int k1 = e.test_type, k2 = e.stringency, k3 = e.repair_cost_limit;
+    const int cy = c.f->cal_year;
+    const bool in_table = k1 >= 1 && k1 <= 4 && k2 >= 1 && k2 <= 3 && k3 >= 1 && k3 <= 4 &&
+                          cy >= data::kImBenFirstYear && cy <= data::kImBenLastYear;
+    if (!in_table) {
+        const std::string key = std::string(c.pos->stamp_text()) + "#" + std::to_string(c.scen->scen_no);
+        if (warned_key() != key) {
+            warned_key() = key;
+            WarningMsg(kRoutine,
+                       "I/M benefit codes outside the benefit table for exhaust group " + std::to_string(c.group) +
+                           " (test type " + std::to_string(k1) + ", stringency " + std::to_string(k2) +
+                           ", repair-cost limit " + std::to_string(k3) + ", calendar year " + std::to_string(cy) +
+                           "); no heavy-duty I/M benefit is applied.",
+                       true);
+        }
+        return 0.0f;
+    }
+    float b = e.freq_factor * data::IM_BEN_TABLE()(index_from<Pollutant>(pollutant), cy, k1, k2, k3);
+    if (!(b > 0.0f)) b = 0.0f;
+    if (b > 1.0f) b = 1.0f;
+    return b;
+}
+
+[[noreturn]] void FailNotFinite(const CallValues& c, const TalvekHour& h, const char* what) {
+    FailInputFile(kRoutine, std::string("Non-finite ") + what + " for group " + std::to_string(c.group) +
+                                ", pollutant " + std::to_string(h.pollutant) + ", mode " + std::to_string(h.mode) +
+                                ", hour " + std::to_string(h.hour) + "; the inventory cannot be used.");
+}
+
+// The dumps of the hour, when TEST is set: heavy-duty I/M, the all-regimes
+// values, then regime groups 0..3.
+void DumpHour(const CallValues& c, const TalvekHour& h) {
+    const TalvekFrame& f = *c.f;
+    TalvekDumpKey k;
+    k.model_year_index = f.model_year_index;
+    k.slot = f.slot;
+    k.evap = f.is_evap;
+    k.pollutant = h.pollutant;
+    k.mode = h.mode;
+    k.process = h.process;
+    k.veh_class = c.veh;
+    k.table = f.table;
+    k.hour = h.hour;
+    Dump_Talvek_HDV_IM(k, TalvekHdvValues{h.hdv_im, h.use_mdv, h.use_lookup, h.im_ben});
+    TalvekDumpValues v;
+    v.activity = h.activity;
+    v.tech_pop_frac = f.tech_pop_frac;
+    v.std_ratio = h.std_ratio;
+    v.regime_group = 0;
+    v.ber_x_cfac = h.ber_x_cfac;
+    v.imber_x_cfac = h.imber_x_cfac;
+    v.cfac = h.cfac[0];
+    v.im_cfac = h.im_cfac[0];
+    Dump_Talvek_Calc(kTalvekDumpUnit, k, v);
+    for (int g = 0; g <= 3; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        v.regime_group = g;
+        v.ber_x_cfac = h.reg_ber_x_cfac[i];
+        v.imber_x_cfac = h.reg_imber_x_cfac[i];
+        v.cfac = h.cfac[i];
+        v.im_cfac = h.im_cfac[i];
+        Dump_Talvek_Calc(kTalvekRegDumpUnit, k, v);
+    }
+}
+
+// The activity of the hour for the mode: level-1 travel, trips or
+// population of the group's table; idle exhaust times the idle hours per
+// vehicle of the age (0 without vehicles).
+float HourActivity(const CallValues& c, int pollutant, int mode, int process, int hour) {
+    const TalvekFrame& f = *c.f;
+    const int k = ACT_TYPE(index_from<Pollutant>(pollutant), mode);
+    if (k < 1 || k > 3) return 0.0f;
+    const int quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
+    float a = InvAcc().activity(f.table, hour, quantity, kL1);
+    if (process == index_value(Process::IdleExhaust)) {
+        float idle_hours = 0.0f;
+        if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(f.age, f.veh, f.fuel) > 0.0f)
+            idle_hours = AREA1_IDLE()(f.age, hour, f.veh, f.fuel) / 60.0f;
+        a = a * idle_hours;
+    }
+    return a;
+}
+
+// The hourly emission arithmetic once the hour's rates, factors and
+// activity are set: the rate pair, species, dumps, emissions, NO2, species
+// additions and speed bins.
+void HourEmissions(const CallValues& c, TalvekHour& h) {
+    const TalvekFrame& f = *c.f;
+    h.rate_no_im = c.cfno ? h.ber_x_cfac : h.reg_ber_x_cfac[0];
+    h.rate_im = c.cfno ? h.imber_x_cfac : h.reg_imber_x_cfac[0];
+    if (!std::isfinite(h.rate_no_im) || !std::isfinite(h.rate_im)) FailNotFinite(c, h, "rate");
+    if (!std::isfinite(h.activity)) FailNotFinite(c, h, "activity");
+
+    const bool hc = h.pollutant == 1 || h.pollutant == kEvapPollutant;
+    if (hc) {
+        const int source = h.pollutant == kEvapPollutant ? kSpeciesEvap : kSpeciesExhaust;
+        const int cat = TG_CatFlag(index_from<Pollutant>(h.pollutant), f.slot);
+        h.species_no_im = HC_Species(h.rate_no_im, source, f.fuel, c.fuel_era, cat, f.veh, h.mode);
+        h.species_im = HC_Species(h.rate_im, source, f.fuel, c.fuel_era, cat, f.veh, h.mode);
+    } else {
+        h.species_no_im = {};
+        h.species_im = {};
+    }
+    if (c.test) DumpHour(c, h);
+
+    InvAccRec& acc = InvAcc();
+    const int tb = f.table;
+    const int p = h.pollutant;
+    const int q = h.process;
+    const int t = h.hour;
+    h.emis_weight = h.activity * f.tech_pop_frac / 1000000.0f;
+    const float w = h.emis_weight;
+    acc.emissions(1, p, q, tb, t, kL1) += h.rate_no_im * w;
+    acc.emissions(2, p, q, tb, t, kL1) += h.rate_im * w;
+    if (p == kNOx) {
+        acc.no2(1, q, tb, t, kL1) = c.no2_share * acc.emissions(1, kNOx, q, tb, t, kL1);
+        acc.no2(2, q, tb, t, kL1) = c.no2_share * acc.emissions(2, kNOx, q, tb, t, kL1);
+    }
+    if (hc) {
+        acc.emissions(1, 8, q, tb, t, kL1) += h.species_no_im.tog * w;
+        acc.emissions(1, 9, q, tb, t, kL1) += h.species_no_im.voc * w;
+        acc.emissions(1, 11, q, tb, t, kL1) += h.species_no_im.ch4 * w;
+        acc.emissions(2, 8, q, tb, t, kL1) += h.species_im.tog * w;
+        acc.emissions(2, 9, q, tb, t, kL1) += h.species_im.voc * w;
+        acc.emissions(2, 11, q, tb, t, kL1) += h.species_im.ch4 * w;
+    }
+    if (q == index_value(Process::RunningExhaust) && c.speeds) {
+        std::array<float, kSpeedBins> shares{};
+        int n = 0;
+        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, index_from<Pollutant>(p), h.mode, t, n,
+                    std::span<float>(shares));
+        if (n > kSpeedBins) n = kSpeedBins;
+        for (int b = 1; b <= n; ++b) {
+            const float sw = shares[static_cast<std::size_t>(b - 1)] * w;
+            acc.speed_emissions(1, p, b, tb, t, kL1) += sw * h.rate_no_im;
+            acc.speed_emissions(2, p, b, tb, t, kL1) += sw * h.rate_im;
+            if (p == 1) {
+                acc.speed_emissions(1, 8, b, tb, t, kL1) += sw * h.species_no_im.tog;
+                acc.speed_emissions(1, 9, b, tb, t, kL1) += sw * h.species_no_im.voc;
+                acc.speed_emissions(1, 11, b, tb, t, kL1) += sw * h.species_no_im.ch4;
+                acc.speed_emissions(2, 8, b, tb, t, kL1) += sw * h.species_im.tog;
+                acc.speed_emissions(2, 9, b, tb, t, kL1) += sw * h.species_im.voc;
+                acc.speed_emissions(2, 11, b, tb, t, kL1) += sw * h.species_im.ch4;
+            }
+        }
+    }
+    if (g_observer) g_observer(h, f);
+}
+
+// One exhaust mode of a pollutant: the with-I/M rates of the mode, then 24
+// hours of rates, factors, activity and month averages.
+void ExhaustMode(const CallValues& c, int p, int mode, int process) {
+    const TalvekFrame& f = *c.f;
+    RunArrays& ra = RUN_ARRAYS();
+    const int age = f.age;
+    const int s = f.slot;
+    std::array<float, 4> imber_by_mode{};
+    for (int g = 1; g <= 3; ++g)
+        imber_by_mode[static_cast<std::size_t>(g)] =
+            (ra.TG_BER_PRE_IM(age, p, mode, s, g) + ra.TG_BER_POST_IM(age, p, mode, s, g)) * 0.5f;
+    imber_by_mode[0] = imber_by_mode[1] + imber_by_mode[2] + imber_by_mode[3];
+
+    const Pollutant pol = index_from<Pollutant>(p);
+    const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
+    const float pm_share = p == kPM ? data::PM_SIZE_FRAC(c.pm_choice, f.table, process) : 1.0f;
+    const bool wear = process == index_value(Process::TyreWear) || process == index_value(Process::BrakeWear);
+    const float im_ben = HeavyDutyBenefit(c, p);
+
+    TalvekHour h;
+    h.pollutant = p;
+    h.mode = mode;
+    h.process = process;
+    for (int hr = 1; hr <= 24; ++hr) {
+        h.hour = hr;
+        h.use_mdv = false;
+        h.use_lookup = true;
+        h.hdv_im = c.hdv.applies;
+        h.im_ben = im_ben;
+        for (int g = 0; g <= 3; ++g) {
+            const auto i = static_cast<std::size_t>(g);
+            h.imber[i] = imber_by_mode[i];
+            h.ber[i] = ra.TG_BER_NO_IM(age, p, mode, s, g);
+        }
+        if (c.heavy_petrol)
+            for (std::size_t i = 0; i < 4; ++i) h.imber[i] = (1.0f - h.im_ben) * h.ber[i];
+        if (p == kPM)
+            for (std::size_t i = 0; i < 4; ++i) {
+                h.imber[i] *= pm_share;
+                h.ber[i] *= pm_share;
+            }
+        for (int g = 0; g <= 3; ++g) {
+            const auto i = static_cast<std::size_t>(g);
+            h.cfac[i] = ra.ALLCF(age, p, mode, s, hr, g);
+            h.im_cfac[i] = h.cfac[i];
+        }
+        h.std_ratio = wear ? 1.0f : STD_RATIO()(pol, s);
+        h.activity = HourActivity(c, p, mode, process, hr);
+
+        // The month averages.
+        float b = 0.0f, ib = 0.0f;
+        std::array<float, 4> rb{}, rib{};
+        const float sr = h.std_ratio;
+        for (int m = f.first_month; m <= f.last_month; ++m) {
+            const float ac = use_ac ? Get_AC_Offset(hr, age, pol, mode, s, f.veh, m) : 0.0f;
+            b += sr * (h.ber[0] + ac) * h.cfac[0];
+            ib += sr * (h.imber[0] + ac) * h.im_cfac[0];
+            for (std::size_t g = 1; g <= 3; ++g) {
+                rb[g] += sr * (h.ber[g] + ac) * h.cfac[g];
+                rib[g] += sr * (h.imber[g] + ac) * h.im_cfac[g];
+            }
+        }
+        rb[0] = rb[1] + rb[2] + rb[3];
+        rib[0] = rib[1] + rib[2] + rib[3];
+        h.ber_x_cfac = b / c.month_div;
+        h.imber_x_cfac = ib / c.month_div;
+        for (std::size_t g = 0; g < 4; ++g) {
+            h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
+            h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
+        }
+        HourEmissions(c, h);
+    }
+}
+
+// The evaporative basic rate of regime r in the hour for the process.
+float EvapRate(const CallValues& c, int process, int r, int hr, float runls_weight_sum) {
+    const TalvekFrame& f = *c.f;
+    RunArrays& ra = RUN_ARRAYS();
+    const int a = f.age;
+    const int s = f.slot;
+    const SoakHourShares& split = f.soak_day_split;
+    const Hour hh = index_from<Hour>(hr);
+    switch (static_cast<Process>(process)) {
+    case Process::HotSoak: return ra.EV_HTSK(a, r, s);
+    case Process::RunningLoss: {
+        float wsum = 0.0f;
+        if (runls_weight_sum > 0.0f) {
+            const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
+            const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
+            const Regime rg = index_from<Regime>(r);
+            const Age ag = index_from<Age>(a);
+            const TgSlot sl = index_from<TgSlot>(s);
+            float sum = 0.0f;
+            for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hr, f.veh, f.fuel) * bins(k, rg, ag, sl);
+            wsum = sum / runls_weight_sum;
+        }
+        return wsum + ra.EV_RUNLS(a, r, s);
+    }
+    case Process::PartialDayResting: return ra.EV_REST(1, hr, r, s) * split(1, hh, f.fuel);
+    case Process::MultiDayResting:
+        return ra.EV_REST(3, hr, r, s) * split(3, hh, f.fuel) + ra.EV_REST(2, hr, r, s) * split(2, hh, f.fuel);
+    case Process::PartialDayDiurnal: return ra.EV_DIUR(1, hr, r, s) * split(1, hh, f.fuel);
+    case Process::MultiDayDiurnal:
+        return ra.EV_DIUR(3, hr, r, s) * split(3, hh, f.fuel) + ra.EV_DIUR(2, hr, r, s) * split(2, hh, f.fuel);
+    default: return 0.0f;
+    }
+}
+
+// One evaporative mode: the regime fractions with I/M of the mode, then 24
+// hours of rates, factors and activity, folded into regime groups.
+void EvapMode(const CallValues& c, int mode, int process) {
+    const TalvekFrame& f = *c.f;
+    const int a = f.age;
+    const int s = f.slot;
+    const Age ag = index_from<Age>(a);
+    const BasicMode bm = index_from<BasicMode>(mode);
+    const TgSlot sl = index_from<TgSlot>(s);
+    TalvekHour h;
+    h.pollutant = kEvapPollutant;
+    h.mode = mode;
+    h.process = process;
+    std::array<float, 5> no_im_frac{};
+    for (int r = 1; r <= 5; ++r) {
+        const Regime rg = index_from<Regime>(r);
+        const auto i = static_cast<std::size_t>(r - 1);
+        h.ev_imfrac[i] = (EV_REGFRAC_POST_IM()(rg, ag, bm, sl) + EV_REGFRAC_PRE_IM()(rg, ag, bm, sl)) * 0.5f;
+        no_im_frac[i] = EV_REGFRAC()(rg, ag, bm, sl);
+    }
+    const RunArray& cf = RUN_ARRAYS().EVAP_CF;
+    const bool running_loss = process == index_value(Process::RunningLoss);
+    const float sr = STD_RATIO()(Pollutant::EvapHC, s);
+    for (int hr = 1; hr <= 24; ++hr) {
+        h.hour = hr;
+        h.use_mdv = false;
+        h.use_lookup = true;
+        h.hdv_im = c.hdv.applies;
+        h.im_ben = 0.0f;
+        float weight_sum = 0.0f;
+        if (running_loss) {
+            const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
+            for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, hr, f.veh, f.fuel);
+        }
+        for (int r = 1; r <= 5; ++r) h.ev_ber[static_cast<std::size_t>(r - 1)] = EvapRate(c, process, r, hr, weight_sum);
+        for (int r = 1; r <= 5; ++r) h.ev_cfac[static_cast<std::size_t>(r - 1)] = cf(a, r, mode, s, hr);
+        h.std_ratio = sr;
+        h.activity = HourActivity(c, kEvapPollutant, mode, process, hr);
+
+        float b = 0.0f, ib = 0.0f;
+        std::array<float, 4> rb{}, rib{};
+        for (int m = f.first_month; m <= f.last_month; ++m) {
+            std::array<float, 5> e{}, ei{};
+            for (std::size_t r = 0; r < 5; ++r) {
+                const float pr = sr * h.ev_ber[r] * h.ev_cfac[r];
+                e[r] = no_im_frac[r] * pr;
+                ei[r] = h.ev_imfrac[r] * pr;
+            }
+            rb[1] += e[0];
+            rb[2] += e[1] + e[2] + e[3];
+            rb[3] += e[4];
+            b += e[0] + e[1] + e[2] + e[3] + e[4];
+            rib[1] += ei[0];
+            rib[2] += ei[1] + ei[2] + ei[3];
+            rib[3] += ei[4];
+            ib += ei[0] + ei[1] + ei[2] + ei[3] + ei[4];
+        }
+        rb[0] = rb[1] + rb[2] + rb[3];
+        rib[0] = rib[1] + rib[2] + rib[3];
+        h.ber_x_cfac = b / c.month_div;
+        h.imber_x_cfac = ib / c.month_div;
+        for (std::size_t g = 0; g < 4; ++g) {
+            h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
+            h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
+        }
+        HourEmissions(c, h);
+    }
+}
+
+}  // namespace
+
+void SetTalvekHourObserver(TalvekHourObserver observer) noexcept { g_observer = observer; }
+
+int TalvekFuelEra(Fuel fuel, int cal_year) noexcept {
+    if (fuel == Fuel::Diesel) return cal_year <= 1993 ? 1 : 2;
+    return cal_year <= 1991 ? 1 : 2;
+}
+
+void ResetTalvekWarnings() noexcept { warned_key().clear(); }
+
+void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFrame& f) {
+    RunArrays& ra = RUN_ARRAYS();
+    if (!ra.TG_BER_NO_IM.allocated() || !ra.ALLCF.allocated() || !ra.EVAP_CF.allocated() ||
+        ra.EVAP_CF.extent(4).count < 24)
+        return;
+    CallValues c;
+    c.scen = &scen;
+    c.pos = &pos;
+    c.f = &f;
+    c.veh = index_value(f.veh);
+    const TgSlotList& list = f.is_evap ? TG_SLOTS().evap : TG_SLOTS().exh;
+    c.group = list.id(f.slot);
+    c.heavy_petrol = HeavyDutyClass(f.veh) && f.fuel == Fuel::Petrol;
+    c.pm_choice = scen.pm_mode >= 1 && scen.pm_mode <= 3 ? scen.pm_mode : 1;
+    c.cfno = OptionIsSet(OptionFlag::CFNO);
+    c.test = OptionIsSet(OptionFlag::TEST);
+    c.speeds = detail_speeds(scen);
+    c.month_div = static_cast<float>(f.month_count >= 1 ? f.month_count : 1);
+    c.fuel_era = TalvekFuelEra(f.fuel, f.cal_year);
+    if (f.slot >= 1 && f.slot <= scenario::kIMStepSlots && f.age >= 1 && f.age <= scenario::kIMStepAges)
+        c.hdv = scenario::IMStepParams()(f.slot, f.age);
+
+    // Per-age set-up: the start rates of the exhaust group, the standard
+    // ratios.
+    if (!f.is_evap) {
+        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, kNOx, f.slot);
+        else CopyPolRates_TG(f.age, c.veh, f.slot);
+        // The NO2 share depends on the class, slot and age only.
+        c.no2_share = static_cast<float>(NO2_Ratio(c.veh, f.slot, f.age));
+    }
+    FillOnes10x11(c.veh, f.model_year_index, std::span<float, 110>(STD_RATIO().data(), 110));
+
+    // Marked before the first write, so that the next clearing finds every
+    // cell written even when a failure stops the pass half-way.
+    MarkWritten(InvMember::Emissions, kL1, f.table);
+    if (!f.is_evap) MarkWritten(InvMember::NO2, kL1, f.table);
+    if (c.speeds && !f.is_evap) MarkWritten(InvMember::SpeedEmissions, kL1, f.table);
+
+    for (int p = 1; p <= 11; ++p) {
+        const Pollutant pol = index_from<Pollutant>(p);
+        if (f.is_evap != (p == kEvapPollutant) || !POL_CALC(pol)) continue;
+        for (int mode = 1; mode <= kBasicModes; ++mode) {
+            if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
+            const int process = ZantoProcessOf(pol, mode, f.veh);
+            if (process == 0) continue;
+            if (f.is_evap) EvapMode(c, mode, process);
+            else ExhaustMode(c, p, mode, process);
+        }
+    }
+}
+
+void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
+    const int tb = f.table;
+    if (tb != kTabNonCat && tb != kTabCat && tb != kTabDiesel && tb != kTabLPG) return;
+    // A table nothing was written into holds zeros, and so do its derived
+    // values.
+    if (!InvAccFullClearing() && (WrittenTables(InvMember::Emissions, kL1) & TableBit(tb)) == 0) return;
+    const int y = data::ClampFuelYear(f.cal_year);
+    auto& e = InvAcc().emissions;
+
+    // Fuel by carbon balance; diesel from CO2 alone.
+    for (int t = 1; t <= kDaySlot; ++t)
+        for (int q = 1; q <= 3; ++q)
+            for (int s = 1; s <= 2; ++s) {
+                if (tb == kTabDiesel)
+                    e(s, 12, q, tb, t, kL1) = e(s, 10, q, tb, t, kL1) * 0.09f;
+                else
+                    e(s, 12, q, tb, t, kL1) = (e(s, 10, q, tb, t, kL1) * 0.273f + e(s, 2, q, tb, t, kL1) * 0.429f +
+                                               e(s, 1, q, tb, t, kL1) * 0.866f) *
+                                              0.375f;
+            }
+    // Lead of non-catalyst petrol only.
+    const float lead = tb == kTabNonCat ? 0.001101f * data::LEAD_CONTENT(y) : 0.0f;
+    for (int t = 1; t <= kDaySlot; ++t)
+        for (int q = 1; q <= 3; ++q)
+            for (int s = 1; s <= 2; ++s)
+                e(s, 7, q, tb, t, kL1) = tb == kTabNonCat ? e(s, 12, q, tb, t, kL1) * lead : 0.0f;
+    // Sulfur dioxide: the column by table, the region weight by fuel.
+    const data::SulfurColumn col = tb == kTabNonCat ? data::SulfurColumn::NonCatPetrol
+                                   : tb == kTabDiesel ? data::SulfurColumn::Diesel
+                                                      : data::SulfurColumn::CatPetrol;
+    const float g = tb == kTabDiesel ? 7.07157e-6f : 6.2501254e-6f;
+    const float w = SULFUR_MIX_FRAC()(f.fuel);
+    const float sulfur = (data::SULFUR_PPM_A(col, y) * w + (1.0f - w) * data::SULFUR_PPM_B(col, y)) * g;
+    for (int t = 1; t <= kDaySlot; ++t)
+        for (int q = 1; q <= 3; ++q)
+            for (int s = 1; s <= 2; ++s) e(s, 5, q, tb, t, kL1) = e(s, 12, q, tb, t, kL1) * sulfur;
+    MarkWritten(InvMember::Emissions, kL1, tb);
+}
 
 }  // namespace zanto::engine
