@@ -87,12 +87,7 @@ public:
 
     // Whole-table operations.
     void fill(const T& v) noexcept { std::fill_n(data_.get(), count, v); }
-    void zero() noexcept {
-        if constexpr (std::is_trivially_default_constructible_v<T>)
-            platform::ZeroBlock(data_.get(), count * sizeof(T));
-        else
-            std::fill_n(data_.get(), count, T{});
-    }
+    void zero() noexcept { std::fill_n(data_.get(), count, T{}); }
 
     // Raw contiguous storage, first index fastest, for bulk loads and checks.
     T* data() noexcept { return data_.get(); }

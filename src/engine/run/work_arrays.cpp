@@ -4,7 +4,6 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/run/step_entries.hpp"
-#include "platform/memory.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <algorithm>
@@ -168,9 +167,9 @@ void RunArray::zero() noexcept {
             const std::size_t used = static_cast<std::size_t>(std::clamp(noted_hi_ - e.lo + 1, 0, e.count));
             const std::size_t block = inner * static_cast<std::size_t>(e.count);
             for (std::size_t start = 0; block > 0 && start < size_; start += block)
-                platform::ZeroBlock(data_.get() + start, inner * used * sizeof(float));
+                std::fill_n(data_.get() + start, inner * used, 0.0f);
         } else {
-            platform::ZeroBlock(data_.get(), size_ * sizeof(float));
+            std::fill_n(data_.get(), size_, 0.0f);
         }
     }
     clean_ = data_ != nullptr;
