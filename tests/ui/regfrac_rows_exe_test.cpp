@@ -3,13 +3,11 @@
 // diagnostic listings of REGF, a rerun that writes the same bytes, and a
 // regime-fraction file that cannot be written.
 #include "support/test_support.hpp"
+#include "ui/run_zanto.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,38 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct RunResult {
-    int exit_status = -1;
-    std::string console;
-};
-
-// Runs the program in the folder; standard output and error both go to the
-// kept console text.
-RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
-    const fs::path console_file = dir / "console.txt";
-    std::vector<std::string> argv_text = {ZANTO_EXE};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        // Headless: no display for the toolkit.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
-        ::execv(argv[0], argv.data());
-        ::_exit(122);
-    }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    result.console = test::read_file(console_file);
-    fs::remove(console_file);
-    return result;
-}
+using test::RunResult;
+using test::RunZanto;
 
 // A QUILMARD scenario file of the TAXI class (its LPG groups have the
 // odometer repair reset) in calendar year 2020, with the regime-fraction
