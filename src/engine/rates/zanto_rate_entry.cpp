@@ -19,7 +19,7 @@ namespace {
 
 ZantoEntryObserver g_observer = nullptr;
 
-constexpr int kTHC = 1, kEvapHC = 4, kTOG = 8, kVOC = 9, kCH4 = 11;
+constexpr int kTHC = 1, kTOG = 8, kVOC = 9, kCH4 = 11;
 
 std::size_t stride_of(const RunArray& a, int dims) {
     std::size_t s = 1;
