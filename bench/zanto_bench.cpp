@@ -1,9 +1,11 @@
-// Timings of the fleet-rate routine Zanto_Calc (its rate entry step as it
-// stands in the build): one model year of PC (model year 2015, calendar year
+// Timings of the fleet-rate routine Zanto_Calc with its rate entry step: one
+// model year of PC (model year 2015, calendar year
 // 2025) with the lists of examples/territory-rates.inp (4 speeds, 3
 // temperatures, 2 humidities) and with 24 speeds x 24 temperatures x 24
 // humidities, and a whole calendar year (every class and model year) with the
-// example's lists. The slots come from the built-in fraction tables.
+// example's lists. The slots come from the built-in fraction tables. The
+// counter "entry" is the time per rate entry (every pollutant's entries of
+// the model year counted once before timing).
 #include "core/messages.hpp"
 #include "core/run_position.hpp"
 #include "data/reset.hpp"
@@ -50,16 +52,38 @@ void ModelYear(scenario::ScenRec& scen, int veh_class, int model_year) {
     Zanto_Calc(scen, pos);
 }
 
+long g_entries = 0;
+void CountEntry(const ZantoStep&) { ++g_entries; }
+
+// The rate entries of one model year.
+long EntriesOf(scenario::ScenRec& scen, int veh_class, int model_year) {
+    g_entries = 0;
+    SetZantoEntryObserver(CountEntry);
+    ModelYear(scen, veh_class, model_year);
+    SetZantoEntryObserver(nullptr);
+    return g_entries;
+}
+
+void PerEntry(benchmark::State& state, long entries) {
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["entry"] = benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ZantoCalc_PC_ExampleLists(benchmark::State& state) {
     scenario::ScenRec scen = ScenOf(4, 3, 2);
+    const long entries = EntriesOf(scen, 1, 2015);
     for (auto _ : state) ModelYear(scen, 1, 2015);
+    PerEntry(state, entries);
     DeallocRunArrays();
 }
 BENCHMARK(BM_ZantoCalc_PC_ExampleLists)->Unit(benchmark::kMicrosecond);
 
 void BM_ZantoCalc_PC_24x24x24(benchmark::State& state) {
     scenario::ScenRec scen = ScenOf(24, 24, 24);
+    const long entries = EntriesOf(scen, 1, 2015);
     for (auto _ : state) ModelYear(scen, 1, 2015);
+    PerEntry(state, entries);
     DeallocRunArrays();
 }
 BENCHMARK(BM_ZantoCalc_PC_24x24x24)->Unit(benchmark::kMicrosecond);

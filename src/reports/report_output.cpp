@@ -230,9 +230,18 @@ bool AppendE(std::string& out, double v, int width, int decimals) {
 
 bool AppendI(std::string& out, long long v, int width) {
     if (width < 1) return true;
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", v);
-    return AppendRight(out, buf, static_cast<std::size_t>(n), width);
+    // Digits from the right; the magnitude as unsigned so the most negative
+    // value has one too.
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0) *--p = '-';
+    return AppendRight(out, p, static_cast<std::size_t>(end - p), width);
 }
 
 // Files (by channel) that have had their overflow warning.
@@ -338,6 +347,16 @@ ReportLine& ReportLine::text(std::string_view s, std::size_t width) {
     return *this;
 }
 
+ReportLine& ReportLine::a(std::string_view s, std::size_t width) {
+    if (s.size() >= width) {
+        line_.append(s.substr(0, width));
+    } else {
+        line_.append(width - s.size(), ' ');
+        line_.append(s);
+    }
+    return *this;
+}
+
 ReportLine& ReportLine::blanks(std::size_t count) {
     line_.append(count, ' ');
     return *this;
@@ -377,6 +396,43 @@ ReportLine& ReportLine::trim_right() {
 void ReportLine::write() {
     CheckedWriteLine(unit_, line_, routine_);
     line_.clear();
+}
+
+namespace {
+
+void AppendLE32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+}
+
+}  // namespace
+
+BinaryRecord& BinaryRecord::chars(std::string_view s) {
+    payload_.append(s);
+    return *this;
+}
+
+BinaryRecord& BinaryRecord::i32(std::int32_t v) {
+    AppendLE32(payload_, static_cast<std::uint32_t>(v));
+    return *this;
+}
+
+BinaryRecord& BinaryRecord::f32(float v, std::string_view field) {
+    RequireFinite(unit_, v, field, routine_);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    AppendLE32(payload_, bits);
+    return *this;
+}
+
+void BinaryRecord::write() {
+    framed_.clear();
+    const auto n = static_cast<std::uint32_t>(payload_.size());
+    AppendLE32(framed_, n);
+    framed_.append(payload_);
+    AppendLE32(framed_, n);
+    CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(framed_.data()), framed_.size()),
+                      routine_);
+    payload_.clear();
 }
 
 }  // namespace zanto::reports

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,9 @@ public:
     ReportLine& text(std::string_view s);
     // A text blank-padded or cut to exactly `width` columns (Aw).
     ReportLine& text(std::string_view s, std::size_t width);
+    // A text right-justified in exactly `width` columns (Aw): a shorter text
+    // gets leading blanks, a longer one keeps its leftmost `width`.
+    ReportLine& a(std::string_view s, std::size_t width);
     // `count` blanks (nX).
     ReportLine& blanks(std::size_t count);
     ReportLine& ch(char c);
@@ -103,6 +107,34 @@ private:
     int unit_;
     std::string routine_;
     std::string line_;
+};
+
+// One framed binary record: a 4-byte little-endian signed byte count, the
+// payload, and the count again. Payload fields are single bytes for
+// characters, 4-byte little-endian two's complement integers and 4-byte
+// little-endian IEEE single-precision reals. The builder keeps its buffer
+// from one record to the next. A real that is not finite is never written
+// (the input file fails, as for the text records).
+class BinaryRecord {
+public:
+    BinaryRecord(int unit, std::string_view routine) : unit_(unit), routine_(routine) {}
+
+    // The characters as they stand.
+    BinaryRecord& chars(std::string_view s);
+    BinaryRecord& i32(std::int32_t v);
+    BinaryRecord& f32(float v, std::string_view field);
+
+    // The payload built so far (without the frame).
+    const std::string& payload() const noexcept { return payload_; }
+    void clear() noexcept { payload_.clear(); }
+    // Writes the framed record (checked, one write) and starts a new one.
+    void write();
+
+private:
+    int unit_;
+    std::string routine_;
+    std::string payload_;
+    std::string framed_;
 };
 
 }  // namespace zanto::reports

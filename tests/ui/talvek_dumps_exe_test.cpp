@@ -7,10 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,37 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct RunResult {
-    int exit_status = -1;
-    std::string console;
-};
-
-// Runs the program in the folder; standard output and error both go to the
-// kept console text.
-RunResult RunZanto(const fs::path& dir, const std::vector<std::string>& args) {
-    const fs::path console_file = dir / "console.txt";
-    std::vector<std::string> argv_text = {ZANTO_EXE};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
-        ::execv(argv[0], argv.data());
-        ::_exit(122);
-    }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    result.console = test::read_file(console_file);
-    fs::remove(console_file);
-    return result;
-}
+using test::ProgramRun;
+using test::RunZanto;
 
 // TAXI and LGV6 in calendar year 2020, model year 2019; the built-in LGV6
 // fleet has only diesel exhaust groups, so its 2019 model year is given one
@@ -118,7 +85,7 @@ TEST(TalvekDumpsProgramTest, DumpFilesWithTestAndNoneWithout) {
     // first's, under the one title and label line.
     WriteScenario(dir.path() / "dump.inp");
     WriteScenario(dir.path() / "again.inp");
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "-TEST", "-GEN2", "dump.inp", "again.inp"});
+    const ProgramRun run = RunZanto(dir.path(), {"-BATCH", "-TEST", "-GEN2", "dump.inp", "again.inp"});
     ASSERT_EQ(run.exit_status, 0) << run.console.substr(0, 2000);
 
     const std::vector<std::string> a = Lines(test::read_file(dir.path() / "fort.7383"));
@@ -178,7 +145,7 @@ TEST(TalvekDumpsProgramTest, DumpFilesWithTestAndNoneWithout) {
     // Without TEST no dump file at all.
     test::TempDir plain;
     WriteScenario(plain.path() / "dump.inp");
-    const RunResult quiet = RunZanto(plain.path(), {"-BATCH", "-GEN2", "dump.inp"});
+    const ProgramRun quiet = RunZanto(plain.path(), {"-BATCH", "-GEN2", "dump.inp"});
     ASSERT_EQ(quiet.exit_status, 0);
     for (const auto& e : fs::directory_iterator(plain.path()))
         EXPECT_NE(e.path().filename().string().rfind("fort.", 0), 0u) << e.path();
@@ -189,7 +156,7 @@ TEST(TalvekDumpsProgramTest, AFullDumpFileFailsTheInputFile) {
     test::TempDir dir;
     WriteScenario(dir.path() / "dump.inp");
     fs::create_symlink("/dev/full", dir.path() / "fort.7383");
-    const RunResult run = RunZanto(dir.path(), {"-BATCH", "-TEST", "dump.inp"});
+    const ProgramRun run = RunZanto(dir.path(), {"-BATCH", "-TEST", "dump.inp"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_THAT(run.console, HasSubstr("fort.7383"));
     EXPECT_THAT(run.console, HasSubstr("ERROR from Dump_Talvek_Calc"));

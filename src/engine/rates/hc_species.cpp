@@ -8,9 +8,7 @@
 namespace zanto::engine {
 namespace {
 
-struct Row {
-    float c[5];
-};
+using Row = HcSpeciesRow;
 
 Row RowOf(const data::HcSpecTable& t, VehClass cls, Fuel fuel, int era, int cat, int source, BasicMode m) {
     Row r{};
@@ -49,33 +47,45 @@ int SpeciesTableMode(int basic_mode, VehClass cls) noexcept {
     return basic_mode;
 }
 
-HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
-                     int mode) noexcept {
-    HcSpecies s;
-    if (!(x > 0.0f)) return s;
+HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, int mode) noexcept {
+    HcSpeciesRows rows;
     const int tm = SpeciesTableMode(mode, cls);
     const int f = static_cast<int>(fuel);
     const int c = static_cast<int>(cls);
     if (source < 1 || source > 2 || f < 1 || f > 3 || fuel_era < 1 || fuel_era > 2 || cat_flag < 1 ||
         cat_flag > 2 || c < 1 || c > 21 || tm < 1 || tm > 10)
-        return s;
+        return rows;
     const auto m = static_cast<BasicMode>(tm);
-    const bool low = source == kSpeciesExhaust && x < 0.1f;
-    const Row tog = RowOf(data::TOG_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
-    const Row voc = RowOf(data::VOC_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+    rows.valid = true;
+    rows.exhaust = source == kSpeciesExhaust;
+    rows.petrol = fuel == Fuel::Petrol;
+    rows.tog = RowOf(data::TOG_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+    rows.voc = RowOf(data::VOC_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+    if (!rows.petrol) rows.ch4 = RowOf(data::CH4_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
+    return rows;
+}
 
-    s.tog = low ? EvalAtTenth(tog) / 0.1f * x : Eval(tog, x);
-    s.voc = (low ? EvalAtTenth(voc) : Eval(voc, x)) * s.tog;
-    if (fuel == Fuel::Petrol) {
+HcSpecies HC_SpeciesOf(const HcSpeciesRows& rows, float x) noexcept {
+    HcSpecies s;
+    if (!rows.valid || !(x > 0.0f)) return s;
+    const bool low = rows.exhaust && x < 0.1f;
+    s.tog = low ? EvalAtTenth(rows.tog) / 0.1f * x : Eval(rows.tog, x);
+    s.voc = (low ? EvalAtTenth(rows.voc) : Eval(rows.voc, x)) * s.tog;
+    if (rows.petrol) {
         s.ch4 = s.tog == 0.0f ? 0.0f : 0.15f * std::pow(x, 0.8644f);
     } else {
-        const Row ch4 = RowOf(data::CH4_COEF(), cls, fuel, fuel_era, cat_flag, source, m);
-        s.ch4 = (low ? EvalAtTenth(ch4) : Eval(ch4, x)) * s.tog;
+        s.ch4 = (low ? EvalAtTenth(rows.ch4) : Eval(rows.ch4, x)) * s.tog;
     }
     s.tog = Finite(s.tog);
     s.voc = Finite(s.voc);
     s.ch4 = Finite(s.ch4);
     return s;
+}
+
+HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
+                     int mode) noexcept {
+    if (!(x > 0.0f)) return {};
+    return HC_SpeciesOf(HC_SpeciesRows(source, fuel, fuel_era, cat_flag, cls, mode), x);
 }
 
 }  // namespace zanto::engine

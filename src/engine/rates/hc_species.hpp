@@ -25,4 +25,18 @@ int SpeciesTableMode(int basic_mode, VehClass cls) noexcept;
 HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
                      int mode) noexcept;
 
+// The same in two steps, for a caller that converts many rates of one row
+// selection: the coefficient rows of the selectors, then the species of x.
+struct HcSpeciesRow {
+    float c[5] = {};
+};
+struct HcSpeciesRows {
+    bool valid = false;    // false: selectors out of range, species 0
+    bool exhaust = false;  // the low-rate rule applies
+    bool petrol = false;   // CH4 from the petrol power law
+    HcSpeciesRow tog, voc, ch4;
+};
+HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, int mode) noexcept;
+HcSpecies HC_SpeciesOf(const HcSpeciesRows& rows, float x) noexcept;
+
 }  // namespace zanto::engine

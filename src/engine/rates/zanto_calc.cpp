@@ -403,6 +403,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     st.h_count = ext.h;
                     st.t_count = ext.t;
                     st.s_count = ext.s;
+                    PrepareRateEntryStep(st);
                     run_entries(st);
                 }
             }

@@ -1,18 +1,250 @@
-// The rate entry step (see the header). Until the loops hand their entries to
-// the entry body, the entry does nothing but let an observer see what it is
-// handed.
+// The rate entry step (see zanto_rate_entry.hpp and rate_entry_step.hpp):
+// the per-step cells and ratios, and each entry's read of its factors, its
+// rates and its contributions. The body and the entry share this file so
+// that the body is inlined into the entry.
 #include "engine/rates/zanto_rate_entry.hpp"
+
+#include "core/options.hpp"
+#include "engine/factors/ac_offset.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/no2_ratio.hpp"
+#include "engine/rates/rate_entry_step.hpp"
+#include "engine/rates/rate_dumps.hpp"
+#include "engine/rates/zanto_calc.hpp"
+#include "engine/run/work_arrays.hpp"
 
 namespace zanto::engine {
 
 namespace {
+
 ZantoEntryObserver g_observer = nullptr;
+
+constexpr int kTHC = 1, kTOG = 8, kVOC = 9, kCH4 = 11;
+
+std::size_t stride_of(const RunArray& a, int dims) {
+    std::size_t s = 1;
+    for (int d = 0; d < dims; ++d) s *= static_cast<std::size_t>(a.extent(d).count);
+    return s;
+}
+
+// True when index i of dimension d of the array can be reached (lower bound 1).
+bool fits(const RunArray& a, int d, int hi) { return a.allocated() && hi >= 1 && hi <= a.extent(d).count; }
+
+// The cells of the step, or ok = false when one would lie outside its array.
+ZantoStepCells cells_of(const ZantoStep& st) {
+    ZantoStepCells c;
+    RunArrays& ra = RUN_ARRAYS();
+    const int h = st.h_count, t = st.t_count, s = st.s_count;
+    if (h <= 0 || t <= 0 || s <= 0) return c;
+    const int p = static_cast<int>(st.pollutant), x = static_cast<int>(st.process), col = st.etech;
+    if (col < 1 || col > 4 || st.slot < 1 || st.slot > 10) return c;
+    RunArray& gn = ra.Grams_NO_IM;
+    RunArray& gi = ra.Grams_IM;
+    if (!fits(gn, 0, s) || !fits(gn, 1, t) || !fits(gn, 2, h) || !gi.allocated()) return c;
+    // The rows the step adds to: its own, and for THC and evaporative HC
+    // the species rows (evaporative HC also THC).
+    const bool species = st.evap || st.pollutant == Pollutant::THC;
+    const int rows[5] = {p, kTOG, kVOC, kCH4, kTHC};
+    const int nrows = st.evap ? 5 : (species ? 4 : 1);
+    for (int i = 0; i < nrows; ++i) {
+        const int row = rows[i];
+        c.no_im[row] = &gn(1, 1, 1, x, row, col);
+        c.im[row] = &gi(1, 1, 1, x, row, col);
+    }
+    c.grams_t = stride_of(gn, 1);
+    c.grams_h = stride_of(gn, 2);
+    if (st.pollutant == Pollutant::NOx) {
+        if (!ra.Grams_NO2_NO_IM.allocated() || !ra.Grams_NO2_IM.allocated()) return c;
+        c.no2_no_im = &ra.Grams_NO2_NO_IM(1, 1, 1, x, col);
+        c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, x, col);
+    }
+    const RunArray& cf = ra.E_ALLCF;
+    const RunArray& ev = ra.EVAP_CF;
+    if (st.evap) {
+        if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
+        for (int k = 1; k <= 5; ++k) c.evap_cf[k - 1] = ev.cptr(1, k, st.mode, st.slot, 1);
+        c.evap_cf_s = stride_of(ev, 4);
+        if (st.process == Process::MultiDayDiurnal) {
+            const RunArray& d = ra.EV_DIUR;
+            if (!fits(d, 1, t)) return c;
+            for (int k = 1; k <= 5; ++k) {
+                c.diur2[k - 1] = d.cptr(2, 1, k, st.slot);
+                c.diur3[k - 1] = d.cptr(3, 1, k, st.slot);
+            }
+            c.diur_t = stride_of(d, 1);
+        }
+    } else {
+        if (!fits(cf, 0, t) || !fits(cf, 1, s) || !fits(cf, 2, h)) return c;
+        for (int k = 0; k <= 3; ++k) c.allcf[k] = cf.cptr(1, 1, 1, p, st.mode, st.slot, k);
+        c.allcf_s = stride_of(cf, 1);
+        c.allcf_h = stride_of(cf, 2);
+        if (st.process == Process::StartExhaust) {
+            if (!fits(ra.START_SOAK_CF, 2, s)) return c;
+            c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
+            c.start_soak_s = stride_of(ra.START_SOAK_CF, 2);
+        }
+    }
+    c.ok = true;
+    return c;
+}
+
+// The entry's factors.
+RateEntryInputs inputs_of(const ZantoStep& st) {
+    const ZantoStepCells& c = st.cells;
+    RateEntryInputs in;
+    const auto h = static_cast<std::size_t>(st.h - 1), t = static_cast<std::size_t>(st.t - 1),
+               s = static_cast<std::size_t>(st.s - 1);
+    if (st.evap) {
+        for (std::size_t k = 0; k < 5; ++k) in.evap_cfac[k] = c.evap_cf[k][t + s * c.evap_cf_s];
+        if (st.process == Process::MultiDayDiurnal)
+            for (std::size_t k = 0; k < 5; ++k) {
+                in.diur_day2[k] = c.diur2[k][t * c.diur_t];
+                in.diur_day3[k] = c.diur3[k][t * c.diur_t];
+            }
+    } else {
+        const std::size_t off = t + s * c.allcf_s + h * c.allcf_h;
+        for (std::size_t k = 0; k < 4; ++k) in.cfac[k] = c.allcf[k][off];
+        if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
+    }
+    if (st.ac) in.ac_offset = Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1);
+    return in;
+}
+
+}  // namespace
+
+RateEntryRates ComputeRateEntry(const ZantoStep& st, const RateEntryInputs& e) noexcept {
+    RateEntryRates r;
+    const bool wear = st.process == Process::TyreWear || st.process == Process::BrakeWear;
+    r.std_ratio = wear ? 1.0f : st.std_ratio;
+    const float a = e.ac_offset;
+    if (st.evap) {
+        float w[5], wi[5];
+        for (std::size_t k = 0; k < 5; ++k) {
+            const float ber = st.process == Process::MultiDayDiurnal
+                                  ? e.diur_day2[k] * st.soak_day_share2 + e.diur_day3[k] * st.soak_day_share3
+                                  : st.evap_ber[k];
+            const float rk = r.std_ratio * (ber + a) * e.evap_cfac[k];
+            w[k] = st.evap_regfrac[k] * rk;
+            wi[k] = st.evap_im_regfrac[k] * rk;
+        }
+        r.ber_x_cfac = w[0] + w[1] + w[2] + w[3] + w[4];
+        r.imber_x_cfac = wi[0] + wi[1] + wi[2] + wi[3] + wi[4];
+        // Normal -> NORM, Moderate/High/VeryHi -> MODR, SuperHi -> HIGH.
+        r.ber_x_cfac_reg[1] = w[0];
+        r.ber_x_cfac_reg[2] = w[1] + w[2] + w[3];
+        r.ber_x_cfac_reg[3] = w[4];
+        r.imber_x_cfac_reg[1] = wi[0];
+        r.imber_x_cfac_reg[2] = wi[1] + wi[2] + wi[3];
+        r.imber_x_cfac_reg[3] = wi[4];
+    } else {
+        const bool start = st.process == Process::StartExhaust;
+        for (std::size_t k = 0; k < 4; ++k) {
+            r.cfac[k] = start ? e.cfac[k] * e.start_soak_cf : e.cfac[k];
+            r.im_cfac[k] = r.cfac[k];
+            r.ber_x_cfac_reg[k] = (st.ber_no_im[k] + a) * r.std_ratio * r.cfac[k];
+            r.imber_x_cfac_reg[k] = r.std_ratio * (st.ber_im[k] + a) * r.im_cfac[k];
+        }
+        r.ber_x_cfac = r.ber_x_cfac_reg[0];
+        r.imber_x_cfac = r.imber_x_cfac_reg[0];
+    }
+    r.ber_x_cfac_reg[0] = r.ber_x_cfac_reg[1] + r.ber_x_cfac_reg[2] + r.ber_x_cfac_reg[3];
+    r.imber_x_cfac_reg[0] = r.imber_x_cfac_reg[1] + r.imber_x_cfac_reg[2] + r.imber_x_cfac_reg[3];
+    r.rn = st.cfno ? r.ber_x_cfac : r.ber_x_cfac_reg[0];
+    r.ri = st.cfno ? r.imber_x_cfac : r.imber_x_cfac_reg[0];
+    if (st.pollutant == Pollutant::THC || st.evap) {
+        r.species_no_im = HC_SpeciesOf(st.species_rows, r.rn);
+        // Without an I/M effect both rates agree: one conversion serves.
+        r.species_im = r.ri == r.rn ? r.species_no_im : HC_SpeciesOf(st.species_rows, r.ri);
+    }
+    return r;
+}
+
+void DumpRateEntry(const ZantoStep& st, const RateEntryRates& r, float grams_no_im, float grams_im) {
+    if (st.veh_class != VehClass::TAXI || st.process != Process::RunningExhaust || st.evap) return;
+    ZantoDumpRow row;
+    row.model_year_index = st.model_year_index;
+    row.slot = st.slot;
+    row.regime = 0;
+    row.pollutant = static_cast<int>(st.pollutant);
+    row.mode = st.mode;
+    row.process = static_cast<int>(st.process);
+    row.veh_class = static_cast<int>(st.veh_class);
+    row.column = st.etech;
+    row.s = st.s;
+    row.t = st.t;
+    row.h = st.h;
+    row.grams_no_im = grams_no_im;
+    row.grams_im = grams_im;
+    row.ber_x_cfac = r.ber_x_cfac;
+    row.imber_x_cfac = r.imber_x_cfac;
+    row.activity = st.activity;
+    row.tech_pop_frac = st.tech_pop_frac;
+    row.cfac = r.cfac[0];
+    row.im_cfac = r.im_cfac[0];
+    row.std_ratio = r.std_ratio;
+    DumpZantoCalc(kZantoDumpUnit, row);
+    if (st.cfno) return;
+    row.ber_x_cfac = r.ber_x_cfac_reg[0];
+    row.imber_x_cfac = r.imber_x_cfac_reg[0];
+    DumpZantoCalc(kZantoRegDumpUnit, row);
 }
 
 void SetZantoEntryObserver(ZantoEntryObserver observer) noexcept { g_observer = observer; }
 
-void Zanto_RateEntry(const ZantoStep& step) {
-    if (g_observer) g_observer(step);
+void PrepareRateEntryStep(ZantoStep& st) {
+    st.std_ratio = STD_RATIO()(st.pollutant, st.slot);
+    st.no2_ratio = st.pollutant == Pollutant::NOx
+                       ? static_cast<float>(NO2_Ratio(static_cast<int>(st.veh_class), st.slot, st.age))
+                       : 0.0f;
+    const Fuel f = index_from<Fuel>(st.fuel);
+    st.soak_day_share2 = SOAK_DAY_SHARE()(2, f);
+    st.soak_day_share3 = SOAK_DAY_SHARE()(3, f);
+    st.evap_regfrac.fill(0.0f);
+    if (st.evap) {
+        for (int r = 1; r <= 5; ++r)
+            st.evap_regfrac[static_cast<std::size_t>(r - 1)] = EV_REGFRAC()(
+                index_from<Regime>(r), index_from<Age>(st.age), index_from<BasicMode>(st.mode), index_from<TgSlot>(st.slot));
+    }
+    st.cfno = OptionIsSet(OptionFlag::CFNO);
+    st.test = OptionIsSet(OptionFlag::TEST);
+    st.ac = !st.evap && Use_AC_Offset(st.pollutant, st.mode, st.slot, st.veh_class) && AC_Offset_Allocated();
+    st.species_rows = HcSpeciesRows{};
+    if (st.pollutant == Pollutant::THC || st.evap)
+        st.species_rows = HC_SpeciesRows(st.evap ? kSpeciesEvap : kSpeciesExhaust, f, st.fuel_era, st.cat_flag,
+                                         st.veh_class, st.mode);
+    st.cells = cells_of(st);
+}
+
+void Zanto_RateEntry(const ZantoStep& st) {
+    const ZantoStepCells& c = st.cells;
+    if (c.ok) {
+        const RateEntryRates r = ComputeRateEntry(st, inputs_of(st));
+        const std::size_t off = static_cast<std::size_t>(st.s - 1) + static_cast<std::size_t>(st.t - 1) * c.grams_t +
+                                static_cast<std::size_t>(st.h - 1) * c.grams_h;
+        const int p = static_cast<int>(st.pollutant);
+        const float w = st.tech_pop_frac * st.activity;
+        c.no_im[p][off] += w * r.rn;
+        c.im[p][off] += w * r.ri;
+        if (c.no2_no_im) {
+            c.no2_no_im[off] += r.rn * st.tech_pop_frac * st.no2_ratio * st.activity;
+            c.no2_im[off] += r.ri * st.tech_pop_frac * st.no2_ratio * st.activity;
+        }
+        if (st.pollutant == Pollutant::THC || st.evap) {
+            const float tp = st.tech_pop_frac, act = st.activity;
+            c.no_im[kTOG][off] += tp * r.species_no_im.tog * act;
+            c.no_im[kVOC][off] += tp * r.species_no_im.voc * act;
+            c.no_im[kCH4][off] += tp * r.species_no_im.ch4 * act;
+            c.im[kTOG][off] += tp * r.species_im.tog * act;
+            c.im[kVOC][off] += tp * r.species_im.voc * act;
+            c.im[kCH4][off] += tp * r.species_im.ch4 * act;
+        }
+        if (st.evap) {
+            c.no_im[kTHC][off] += r.rn * st.tech_pop_frac * st.activity;
+            c.im[kTHC][off] += r.ri * st.tech_pop_frac * st.activity;
+        }
+        if (st.test) DumpRateEntry(st, r, c.no_im[p][off], c.im[p][off]);
+    }
+    if (g_observer) g_observer(st);
 }
 
 }  // namespace zanto::engine

@@ -6,15 +6,48 @@
 //
 // Zanto_Calc hands it the step values in one record (ZantoStep): fixed for
 // the step (slot, pollutant, basic mode, process, fuel, technology column,
-// TechPopFrac, Activity, basic rates) and, per entry, the indices and the
-// evaporative basic rates of the entry.
+// TechPopFrac, Activity, basic rates, ratios and the cells the entries read
+// and add to) and, per entry, the indices and the evaporative basic rates
+// of the entry. Nothing here allocates.
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/rates/hc_species.hpp"
 
 #include <array>
+#include <cstddef>
 
 namespace zanto::engine {
+
+// Where the entries of one step read and add: element addresses at the
+// step's fixed indices and the strides of the entry indices, taken once per
+// step from the run arrays. `ok` is false when an entry of the step would
+// lie outside an array (a scenario without humidity entries has no cells
+// for a start entry); the step then adds nothing.
+struct ZantoStepCells {
+    bool ok = false;
+    // E_ALLCF(t, s, h, p, m, slot, k) at t = s = h = 1, k = 0..3.
+    const float* allcf[4] = {};
+    std::size_t allcf_s = 0, allcf_h = 0;
+    // START_SOAK_CF(p, slot, s) at s = 1.
+    const float* start_soak = nullptr;
+    std::size_t start_soak_s = 0;
+    // EVAP_CF(t, k, m, slot, s) at t = s = 1, k = 1..5 at [0..4].
+    const float* evap_cf[5] = {};
+    std::size_t evap_cf_s = 0;
+    // EV_DIUR(2 and 3, t, k, slot) at t = 1, k = 1..5 at [0..4].
+    const float* diur2[5] = {};
+    const float* diur3[5] = {};
+    std::size_t diur_t = 0;
+    // Grams_NO_IM, Grams_IM (s, t, h, process, row, column) at s = t = h = 1
+    // for the rows the step adds to (index = row 1..11; others null), and
+    // Grams_NO2_NO_IM, Grams_NO2_IM (s, t, h, process, column) for NOx.
+    float* no_im[12] = {};
+    float* im[12] = {};
+    float* no2_no_im = nullptr;
+    float* no2_im = nullptr;
+    std::size_t grams_t = 0, grams_h = 0;
+};
 
 struct ZantoStep {
     // The model year.
@@ -56,13 +89,33 @@ struct ZantoStep {
     // entry (EVAP_BER) for processes 5 to 10; 0 for process 11, whose
     // multi-day diurnal rates the entry step forms itself.
     std::array<float, 5> evap_ber{};
+
+    // Set once per step by PrepareRateEntryStep, read by every entry.
+    float std_ratio = 1.0f;             // STD_RATIO(pollutant, slot)
+    float no2_ratio = 0.0f;             // NO2 share of NOx (NOx steps; 0 otherwise)
+    float soak_day_share2 = 0.0f;       // SOAK_DAY_SHARE(2, fuel)
+    float soak_day_share3 = 0.0f;       // SOAK_DAY_SHARE(3, fuel)
+    // Evaporative steps: the regime fractions without I/M (EV_REGFRAC).
+    std::array<float, 5> evap_regfrac{};
+    bool cfno = false;                  // option CFNO: the all-regime rates are used
+    bool test = false;                  // option TEST: the calculation dumps are written
+    bool ac = false;                    // the air-conditioning offset applies to the step
+    HcSpeciesRows species_rows;         // THC and evaporative HC steps
+    ZantoStepCells cells;
 };
 
-// The rate entry step for the entry step.h, step.t, step.s.
+// Fills the per-step part of the record (ratios, shares, options and the
+// cells) from the run arrays; the entries then only walk them.
+void PrepareRateEntryStep(ZantoStep& step);
+
+// The rate entry step for the entry step.h, step.t, step.s: its correction
+// factors from the run arrays, its rates, their contributions added into the
+// class's result arrays, and the dump rows under TEST.
 void Zanto_RateEntry(const ZantoStep& step);
 
 // Tests watch the entries: the observer, when set, is called with every
-// entry Zanto_RateEntry is handed. nullptr removes it.
+// entry Zanto_RateEntry is handed, after its contributions were added.
+// nullptr removes it.
 using ZantoEntryObserver = void (*)(const ZantoStep& step);
 void SetZantoEntryObserver(ZantoEntryObserver observer) noexcept;
 

@@ -7,6 +7,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "reports/rates/impact_files.hpp"
 #include "scenario/log_handlers.hpp"
 #include "scenario/scen_list.hpp"
 
@@ -118,6 +119,8 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
         if (binary) g_binary_units.insert(unit);
         else g_binary_units.erase(unit);
     }
+    // A fresh impact file is due its pollutant-code record.
+    reports::ArmImpactCodes(unit);
     PostEventText(503, TrimRight(extension), scenario::LogScen);
 }
 

@@ -11,7 +11,6 @@ using data::TraceStep;
 
 
 
-void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) { TraceStep("Print_Impacts", stage); if (stage == 2) Zanto_Calc(scen, pos); }  // stage 2: the model year's fleet rates
 
 
 

@@ -78,6 +78,11 @@ public:
     float operator()(I... idx) const noexcept {
         return data_[offset({static_cast<int>(idx)...})];
     }
+    // The address of an element, for a reader that walks a row by strides.
+    template <class... I>
+    const float* cptr(I... idx) const noexcept {
+        return &data_[offset({static_cast<int>(idx)...})];
+    }
 
 private:
     std::size_t offset(std::initializer_list<int> idx) const noexcept;

@@ -5,6 +5,7 @@
 #include "engine/rates/zanto_calc.hpp"
 
 #include "engine/factors/speed_bins.hpp"
+#include "engine/run/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,12 +69,75 @@ void watch(const engine::ZantoStep& s) {
                           std::to_string(no));
 }
 
+// The class's result arrays at its end, before the impact writer adds to
+// them: every cell finite and non-negative; with I/M never above without for
+// THC, CO and NOx (relative 1E-6); cells with I/M below; the running CO2 of
+// catalyst petrol cars in g/mile at the second speed entry (30 km/h, about
+// 19 mph).
+struct ClassTally {
+    long cells = 0, bad = 0, above = 0, lower = 0;
+    long above_unexplained = 0;  // above, and neither of the two known sources
+    float above_rel = 0.0f;
+    std::map<std::string, int> above_by;  // "class/process/pollutant" -> cells
+    std::string first_problem;
+    std::vector<float> pc_co2;
+};
+ClassTally& class_tally() {
+    static ClassTally t;
+    return t;
+}
+
+void check_class_end() {
+    ClassTally& t = class_tally();
+    const engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const engine::RunArray& no = ra.Grams_NO_IM;
+    const engine::RunArray& im = ra.Grams_IM;
+    const int ns = no.extent(0).count, nt = no.extent(1).count, nh = no.extent(2).count;
+    const int vc = static_cast<int>(engine::ZANTO_STEP().veh_class);
+    for (int col = 1; col <= 4; ++col)
+        for (int p = 1; p <= 11; ++p)
+            for (int x = 1; x <= 15; ++x)
+                for (int h = 1; h <= nh; ++h)
+                    for (int tt = 1; tt <= nt; ++tt)
+                        for (int sp = 1; sp <= ns; ++sp) {
+                            const float a = no(sp, tt, h, x, p, col), b = im(sp, tt, h, x, p, col);
+                            ++t.cells;
+                            const std::string where = "class " + std::to_string(vc) + " cell (" + std::to_string(sp) +
+                                                      "," + std::to_string(tt) + "," + std::to_string(h) + "," +
+                                                      std::to_string(x) + "," + std::to_string(p) + "," +
+                                                      std::to_string(col) + ")";
+                            if (!good(a) || !good(b)) {
+                                if (t.bad++ == 0) t.first_problem = where + " not finite or negative";
+                                continue;
+                            }
+                            if (p > 3) continue;
+                            if (b > a * (1.0f + 1e-6f) + 1e-30f) {
+                                t.above_rel = std::max(t.above_rel, (b - a) / std::max(a, 1e-30f));
+                                ++t.above_by[std::to_string(vc) + "/" + std::to_string(x) + "/" + std::to_string(p)];
+                                // Known: the evaporative regime fractions with I/M of the oldest
+                                // ages (THC of processes 5-11) and the NOx of the groups whose
+                                // with-I/M basic rates lie above (listed by the step tally).
+                                t.above_unexplained += !((p == 1 && x >= 5) || p == 3);
+                                if (t.above++ == 0 && t.bad == 0)
+                                    t.first_problem = where + ": " + std::to_string(b) + " > " + std::to_string(a);
+                            }
+                            t.lower += b < a * (1.0f - 1e-6f);
+                        }
+    if (vc == 1 && ra.VKT_CLS(1, 2) > 0.0f)
+        for (int h = 1; h <= nh; ++h)
+            for (int tt = 1; tt <= nt; ++tt) t.pc_co2.push_back(no(2, tt, h, 1, 10, 2) / ra.VKT_CLS(1, 2));
+}
+
 class ZantoExamples : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
         tally() = Tally{};
+        class_tally() = ClassTally{};
         engine::SetZantoEntryObserver(watch);
+        on_step = [](std::string_view routine, int stage) {
+            if (routine == "Print_Impacts" && stage == 3) check_class_end();
+        };
     }
     void TearDown() override {
         engine::SetZantoEntryObserver(nullptr);
@@ -91,6 +156,7 @@ TEST_F(ZantoExamples, StepValuesOfTheRateExamples) {
     for (const char* name : {"territory-rates.inp", "territory-rates-im.inp"}) {
         SCOPED_TRACE(name);
         tally() = Tally{};
+        class_tally() = ClassTally{};
         TempDir d;
         ASSERT_TRUE(run({copy_example(name, d)}));
         const Tally& t = tally();
@@ -110,6 +176,26 @@ TEST_F(ZantoExamples, StepValuesOfTheRateExamples) {
         if (std::string(name) == "territory-rates-im.inp") {
             EXPECT_GT(t.lower, 0);
         }
+        const ClassTally& c = class_tally();
+        EXPECT_GT(c.cells, 0);
+        EXPECT_EQ(c.bad, 0) << c.first_problem;
+        if (std::string(name) == "territory-rates.inp") {
+            EXPECT_EQ(c.above, 0) << c.first_problem;
+        } else {
+            EXPECT_EQ(c.above_unexplained, 0) << c.first_problem;
+        }
+        for (const auto& [k, n] : c.above_by) std::printf("  above class/process/pollutant %s: %d cells\n", k.c_str(), n);
+        std::printf("  max relative %g\n", static_cast<double>(c.above_rel));
+        if (std::string(name) == "territory-rates-im.inp") {
+            EXPECT_GT(c.lower, 0);
+        }
+        ASSERT_FALSE(c.pc_co2.empty());
+        for (float g : c.pc_co2) {
+            EXPECT_GE(g, 200.0f);
+            EXPECT_LE(g, 500.0f);
+        }
+        std::printf("%s: %ld result cells, %ld lower with I/M; PC CO2 at 30 km/h %g g/mile\n", name, c.cells,
+                    c.lower, static_cast<double>(c.pc_co2.front()));
     }
 }
 

@@ -1,0 +1,575 @@
+// The impact files (see the header).
+#include "reports/rates/impact_files.hpp"
+
+#include "core/text.hpp"
+#include "data/defaults/fuel_content.hpp"
+#include "data/hourly_profiles.hpp"
+#include "data/step_trace.hpp"
+#include "engine/activity/area_average.hpp"
+#include "engine/factors/soak_time.hpp"
+#include "engine/rates/zanto_calc.hpp"
+#include "engine/run/step_entries.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "reports/name_tables.hpp"
+#include "reports/report_output.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace zanto::reports {
+
+namespace {
+
+constexpr std::string_view kRoutine = "Print_Impacts";
+constexpr std::size_t kTextWidth = 43;
+
+// Pollutant rows of Grams_IM and processes.
+constexpr int kCO = 2, kNOx = 3, kSOx = 5, kPM = 6, kCO2 = 10;
+constexpr int kRunEx = 1, kIdleEx = 2, kStartEx = 3, kHotSoak = 5, kRunLoss = 6, kPdRest = 7, kMdRest = 8,
+              kPdDiurn = 10, kMdDiurn = 11, kTyreWear = 14, kBrakeWear = 15;
+// Rate-report slots beyond the pollutant rows.
+constexpr int kSlotNO2 = 12, kSlotTyre = 14, kSlotBrake = 15, kSlotKmPerLitre = 15;
+
+constexpr float kGramsPerShortTon = 907180.0f;
+constexpr float kKmPerMile = 1.609344f;
+constexpr float kLitresPerGallon = 3.7853f;
+// The trip-duration bins the rate step fills with running-loss grams.
+constexpr int kRunLossBins = 30;
+constexpr int kRateSoakBins = 18;
+constexpr int kRateRunLossBins = 16;
+constexpr int kHotSoakWeights = 5;
+constexpr int kOneDayMinutes = 1440;
+
+// Record "8" still due in the file open on each impact unit.
+bool g_codes_pending[2] = {false, false};
+bool& codes_pending(int unit) { return g_codes_pending[unit == kImpactErpUnit ? 1 : 0]; }
+
+struct Flags {
+    bool bin = false, erp = false, rates = false;
+};
+Flags flags_of(const scenario::ScenRec& scen) {
+    Flags f;
+    f.bin = scen.zanto_rpt(1);
+    f.erp = scen.zanto_rpt(2);
+    const engine::RunArrays& ra = engine::RUN_ARRAYS();
+    f.rates = (scen.zanto_rpt(3) || scen.zanto_rpt(4)) && ra.RATE_SPD.allocated();
+    return f;
+}
+
+// One record "1" to "8": code, subcode and a 43-character text, to .bin
+// when BIN is set, then to .erp when ERP is set.
+void write_text_record(char code, char sub, std::string_view text, bool bin, bool erp) {
+    static ReportLine erp_line(kImpactErpUnit, kRoutine);
+    static BinaryRecord bin_rec(kImpactBinUnit, kRoutine);
+    std::string body;
+    body.reserve(kTextWidth + 2);
+    body.push_back(code);
+    body.push_back(sub);
+    body.append(text.substr(0, std::min(text.size(), kTextWidth)));
+    body.resize(kTextWidth + 2, ' ');
+    if (bin) {
+        bin_rec.chars(body);
+        bin_rec.write();
+    }
+    if (erp) {
+        erp_line.text(body);
+        erp_line.write();
+    }
+}
+
+// The text of a list record: up to `per_line` I3 entries from `first`.
+std::string list_text(const std::array<int, 24>& values, int first, int last, int unit) {
+    ReportLine l(unit, kRoutine);
+    for (int i = first; i <= last; ++i) l.i(values[static_cast<std::size_t>(i - 1)], 3, "the list entry");
+    return l.str();
+}
+
+void write_list_records(char code, const std::array<int, 24>& values, int count, int per_line, const Flags& f) {
+    const int unit = f.bin ? kImpactBinUnit : kImpactErpUnit;
+    write_text_record(code, '1', list_text(values, 1, std::min(count, per_line), unit), f.bin, f.erp);
+    if (count > per_line) write_text_record(code, '2', list_text(values, per_line + 1, count, unit), f.bin, f.erp);
+}
+
+std::string_view column_code(int column) {
+    static constexpr std::string_view kCodes[4] = {"NCAT", "CAT ", "DSL ", "LPG "};
+    return kCodes[column - 1];
+}
+
+// The first four characters of the particulate codes of a choice.
+std::string particulate_codes(int pm_mode) {
+    static constexpr std::string_view kCodes[3][3] = {{"EX30 ", "TW30 ", "BW30 "},
+                                                      {"EX10 ", "TW10 ", "BW10 "},
+                                                      {"EX2_5", "TW2_5", "BW2_5"}};
+    const int m = pm_mode >= 1 && pm_mode <= 3 ? pm_mode : 1;
+    std::string s;
+    for (std::string_view c : kCodes[m - 1]) s.append(c.substr(0, 4));
+    return s;
+}
+
+char season_letter(int season) {
+    return season >= 1 && season <= 15 ? kSeasonLetters[static_cast<std::size_t>(season - 1)] : ' ';
+}
+
+// ---- Data records ----
+
+struct DataRecord {
+    int rh = 0, temp = 0, speed = 0;
+    float v[9] = {};
+    int n = 0;
+};
+
+// The record writer of stage 4: the key letters of the class and column,
+// and one record to .bin (59 bytes) and .erp (110 characters).
+class DataWriter {
+public:
+    DataWriter() : line_(kImpactErpUnit, kRoutine), bin_(kImpactBinUnit, kRoutine) {}
+    void start(const Flags& f, int veh_class, int column, char season) {
+        bin_on_ = f.bin;
+        erp_on_ = f.erp;
+        veh_class_ = veh_class;
+        column_ = column;
+        season_ = season;
+    }
+    void kind(char letter) { kind_ = letter; }
+    bool any() const { return bin_on_ || erp_on_; }
+
+    void write(const DataRecord& r) {
+        if (!any()) return;
+        key_.clear();
+        key_.push_back('9');
+        key_.push_back(kind_);
+        {
+            line_.clear();
+            line_.i(veh_class_, 2, "the vehicle class").i(column_, 1, "the technology column");
+            key_.append(line_.str());
+            line_.clear();
+        }
+        key_.push_back('Y');
+        key_.push_back(season_);
+        if (bin_on_) {
+            bin_.chars(key_).i32(r.rh).i32(r.temp).i32(r.speed);
+            for (float v : r.v) bin_.f32(v, "a data value");
+            bin_.i32(r.n);
+            bin_.write();
+        }
+        if (erp_on_) {
+            line_.text(key_);
+            line_.i(r.rh, 3, "RH").i(r.temp, 3, "TEMP").i(r.speed, 3, "SPEED");
+            for (float v : r.v) line_.f(v, 10, 3, "a data value");
+            line_.i(r.n, 4, "N");
+            line_.write();
+        }
+    }
+
+private:
+    ReportLine line_;
+    BinaryRecord bin_;
+    std::string key_;
+    bool bin_on_ = false, erp_on_ = false;
+    int veh_class_ = 0, column_ = 0;
+    char season_ = ' ', kind_ = 'B';
+};
+
+DataWriter& data_writer() {
+    static DataWriter w;
+    return w;
+}
+
+// What the kinds of one column read.
+struct ColumnStep {
+    const scenario::ScenRec* scen = nullptr;
+    Flags flags;
+    ImpactLists lists;
+    int veh_class = 0;
+    VehClass cls = VehClass::PC;
+    int column = 0;
+    Fuel fs = Fuel::Petrol;
+    int hc = 1;
+    int nS = 0, nT = 0, nH = 0;
+    float vkt = 0.0f, trips = 0.0f, veh = 0.0f, tpv = 0.0f;
+};
+
+float grams(const ColumnStep& c, int b, int t, int h, int p, int q) {
+    const engine::RunArray& a = engine::RUN_ARRAYS().Grams_IM;
+    return a(b, t, h, p, q, c.column);
+}
+float no2(const ColumnStep& c, int b, int t, int h, int p) {
+    const engine::RunArray& a = engine::RUN_ARRAYS().Grams_NO2_IM;
+    return a(b, t, h, p, c.column);
+}
+float fuel(const ColumnStep& c, int b, int t, int h, int p) {
+    const engine::RunArray& a = engine::RUN_ARRAYS().CLASS_FUEL;
+    return a(b, t, h, p, c.column);
+}
+
+// Kinds 2 "L" and 4 "G": multi-day and partial-day losses per vehicle.
+void kind_losses(const ColumnStep& c, int md_process, int pd_process, int md_table, int pd_table) {
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const float share1 = engine::SOAK_DAY_SHARE()(1, c.fs);
+    for (int t = 1; t <= c.nT; ++t) {
+        float a = 0.0f, b = 0.0f;
+        if (c.veh > 0.0f) {
+            a = grams(c, 1, t, 1, md_process, c.hc) / c.veh;
+            b = grams(c, 1, t, 1, pd_process, c.hc) / c.veh;
+        }
+        DataRecord r;
+        r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
+        r.v[0] = a;
+        r.v[8] = b;
+        data_writer().write(r);
+        if (c.flags.rates) {
+            ra.RATE_EVAP(md_table, t, c.veh_class, c.column) = a;
+            ra.RATE_EVAP(pd_table, t, c.veh_class, c.column) = b * share1;
+        }
+    }
+}
+
+// Kind 3 "K": hot soak per trip weighted over the soak times.
+void kind_hot_soak(const ColumnStep& c) {
+    const data::SoakPctTable& pct = data::SOAK_PCT();
+    float w[kHotSoakWeights] = {};
+    for (int k = 1; k <= data::kSoakBins; ++k)
+        for (int hr = 1; hr <= kHourCount; ++hr) w[std::min(k, kHotSoakWeights) - 1] += pct(k, hr, c.cls, c.fs);
+    const float total = w[0] + w[1] + w[2] + w[3] + w[4];
+    for (float& x : w) x = total > 0.0f ? x / total : 0.0f;
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    for (int t = 1; t <= c.nT; ++t) {
+        float g[kHotSoakWeights];
+        for (int m = 1; m <= kHotSoakWeights; ++m) g[m - 1] = grams(c, m, t, 1, kHotSoak, c.hc);
+        float v = 0.0f;
+        if (c.trips > 0.0f) v = (w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3] + w[4] * g[4]) / c.trips;
+        DataRecord r;
+        r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
+        r.v[8] = v;
+        data_writer().write(r);
+        if (c.flags.rates)
+            for (int m = 1; m <= kHotSoakWeights; ++m)
+                ra.RATE_HOTSOAK(t, m, c.veh_class, c.column) = c.trips > 0.0f ? g[m - 1] / c.trips : 0.0f;
+    }
+}
+
+// Kind 5 "S": starts per trip by start-soak bin up to one day.
+void kind_starts(const ColumnStep& c) {
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const data::SoakBinTable& bins = data::SOAK_BINS();
+    const int first_extent = ra.Grams_IM.extent(0).count;
+    for (int t = 1; t <= c.nT; ++t)
+        for (int k = 1; k <= data::kSoakBins; ++k) {
+            if (bins(k) > kOneDayMinutes || k > first_extent) continue;
+            DataRecord r;
+            float no2v = 0.0f, sox = 0.0f;
+            if (c.trips > 0.0f) {
+                const auto s = [&](int q) { return grams(c, k, t, 1, kStartEx, q) / c.trips; };
+                r.v[0] = s(c.hc);
+                r.v[1] = s(kCO);
+                r.v[2] = s(kNOx);
+                r.v[3] = s(kCO2);
+                r.v[4] = s(kPM);
+                r.v[7] = fuel(c, k, t, 1, kStartEx) / c.trips;
+                no2v = no2(c, k, t, 1, kStartEx) / c.trips;
+                sox = s(kSOx);
+            }
+            r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
+            r.n = bins(k);
+            data_writer().write(r);
+            if (c.flags.rates && k <= kRateSoakBins) {
+                const auto put = [&](int slot, float v) { ra.RATE_SOAK(t, k, slot, c.veh_class, c.column) = v; };
+                put(c.hc, r.v[0]);
+                put(kCO, r.v[1]);
+                put(kNOx, r.v[2]);
+                put(kCO2, r.v[3]);
+                put(kPM, r.v[4]);
+                put(kSlotNO2, no2v);
+                put(kSOx, sox);
+            }
+        }
+}
+
+// Kind 6 "R": running (or idle) exhaust, wear, fuel and running loss.
+void kind_running(const ColumnStep& c) {
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const data::TripDurPctTable& trip_pct = data::TRIP_DUR_PCT();
+    const data::TripDurBinTable& trip_bins = data::TRIP_DUR_BINS();
+    // Trip-time shares and the running time of the column's trips.
+    float p[data::kTripDurBins] = {};
+    float minutes = 0.0f;
+    for (int i = 1; i <= data::kTripDurBins; ++i) {
+        float sum = 0.0f;
+        for (int hr = 1; hr <= kHourCount; ++hr) sum += trip_pct(i, hr, c.cls, c.fs);
+        p[i - 1] = sum / 100.0f;
+        minutes += static_cast<float>(trip_bins(i)) * p[i - 1];
+    }
+    const float d = minutes / 60.0f * c.tpv * c.veh;
+    // Running-loss bins the rate step fills, never past the array's first extent.
+    const int loss_bins = std::min(kRunLossBins, ra.Grams_IM.extent(0).count);
+    // The idle divisor of the rate tables.
+    float k_idle = 0.0f;
+    if (c.flags.rates) {
+        float weighted = 0.0f, pop = 0.0f;
+        for (int age = 1; age <= kAgeCount; ++age) {
+            const float n = engine::AREA1_POP()(age, c.cls, c.fs);
+            weighted += engine::AREA1_IDLE()(age, 25, c.cls, c.fs) * n;
+            pop += n;
+        }
+        float m = weighted > 0.0f && pop > 0.0f ? weighted / pop / 60.0f : 0.0f;
+        m = m / 24.0f;
+        if (m == 0.0f) m = 1.0f;
+        k_idle = m * kKmPerMile;
+    }
+    const scenario::ScenRec& scen = *c.scen;
+    for (int h = 1; h <= c.nH; ++h)
+        for (int t = 1; t <= c.nT; ++t) {
+            // Running loss: the same for every speed entry of (h, t).
+            float v9 = 0.0f;
+            if (c.trips > 0.0f && d > 0.0f) {
+                float sum = 0.0f;
+                for (int i = 1; i <= loss_bins; ++i) sum += grams(c, i, t, h, kRunLoss, c.hc) * p[i - 1];
+                v9 = sum / d;
+            }
+            for (int s = 1; s <= c.nS; ++s) {
+                const float spd = scen.speeds(s);
+                DataRecord r;
+                float no2v = 0.0f, sox = 0.0f;
+                const bool idle = spd <= 0.1f;
+                if (c.vkt > 0.0f && c.veh > 0.0f) {
+                    if (idle) {
+                        const auto x = [&](int q) { return grams(c, s, t, h, kIdleEx, q) / c.veh; };
+                        r.v[0] = x(c.hc);
+                        r.v[1] = x(kCO);
+                        r.v[2] = x(kNOx);
+                        r.v[3] = x(kCO2);
+                        r.v[4] = x(kPM);
+                        sox = x(kSOx);
+                        no2v = no2(c, s, t, h, kIdleEx) / c.veh;
+                        r.v[7] = fuel(c, s, t, h, kIdleEx) / c.veh;
+                    } else {
+                        const auto x = [&](int q, int proc) { return grams(c, s, t, h, proc, q) / c.vkt * spd; };
+                        r.v[0] = x(c.hc, kRunEx);
+                        r.v[1] = x(kCO, kRunEx);
+                        r.v[2] = x(kNOx, kRunEx);
+                        r.v[3] = x(kCO2, kRunEx);
+                        r.v[4] = x(kPM, kRunEx);
+                        sox = x(kSOx, kRunEx);
+                        r.v[5] = x(kPM, kTyreWear);
+                        r.v[6] = x(kPM, kBrakeWear);
+                        no2v = no2(c, s, t, h, kRunEx) / c.vkt * spd;
+                        r.v[7] = fuel(c, s, t, h, kRunEx) / c.vkt * spd;
+                    }
+                }
+                r.v[8] = v9;
+                r.rh = c.lists.rh[static_cast<std::size_t>(h - 1)];
+                r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
+                r.speed = c.lists.speed[static_cast<std::size_t>(s - 1)];
+                data_writer().write(r);
+                if (!c.flags.rates) continue;
+                const float k = idle ? k_idle : spd * kKmPerMile;
+                const auto put = [&](int slot, float v) {
+                    ra.RATE_SPD(t, h, s, slot, c.veh_class, c.column) = k != 0.0f ? v / k : 0.0f;
+                };
+                put(c.hc, r.v[0]);
+                put(kCO, r.v[1]);
+                put(kNOx, r.v[2]);
+                put(kCO2, r.v[3]);
+                put(kPM, r.v[4]);
+                put(kSlotTyre, r.v[5]);
+                put(kSlotBrake, r.v[6]);
+                put(kSlotNO2, no2v);
+                put(kSOx, sox);
+                if (r.v[7] > 0.0f && k != 0.0f)
+                    ra.RATE_SPD(t, h, s, kSlotKmPerLitre + static_cast<int>(c.fs), c.veh_class, c.column) =
+                        1.0f / ((r.v[7] * kLitresPerGallon) / k);
+            }
+            // The running-loss rates have no speed or humidity index: the
+            // last humidity entry's values remain.
+            if (c.flags.rates && c.trips > 0.0f && c.nS > 0)
+                for (int m = 1; m <= kRateRunLossBins; ++m)
+                    ra.RATE_RUNLOSS(t, m, c.veh_class, c.column) =
+                        grams(c, m, t, h, kRunLoss, c.hc) / c.trips / static_cast<float>(trip_bins(m));
+        }
+}
+
+}  // namespace
+
+int ImpSpeedInt(float mph) noexcept { return static_cast<int>(std::trunc(mph + 0.5f)); }
+int ImpTempInt(float fahrenheit) noexcept {
+    const int t = static_cast<int>(std::trunc(fahrenheit + 0.5f));
+    return t < 0 ? t - 1 : t;
+}
+int ImpRHInt(float percent) noexcept { return static_cast<int>(std::trunc(percent + 0.5f)); }
+
+ImpactLists ImpactListsOf(const scenario::ScenRec& scen) noexcept {
+    ImpactLists l;
+    for (int i = 1; i <= 24; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        l.speed[k] = ImpSpeedInt(scen.speeds(i));
+        l.temp[k] = ImpTempInt(scen.temps(i));
+        l.rh[k] = ImpRHInt(scen.rhs(i));
+    }
+    return l;
+}
+
+void ArmImpactCodes(int unit) noexcept {
+    if (unit == kImpactBinUnit || unit == kImpactErpUnit) codes_pending(unit) = true;
+}
+
+void WriteImpactHeaders(const scenario::ScenRec& scen, const RunPosition& pos) {
+    const Flags f = flags_of(scen);
+    if (!f.bin && !f.erp) return;
+    const ImpactLists lists = ImpactListsOf(scen);
+    write_text_record('1', '1', scen.title, f.bin, f.erp);
+    write_text_record('1', '2', std::string(TrimRight(scenario::ProgramName())) + scenario::MakeRptTitle(scen), f.bin,
+                      f.erp);
+    const int unit = f.bin ? kImpactBinUnit : kImpactErpUnit;
+    ReportLine l(unit, kRoutine);
+    l.i(pos.cal_year, 4, "the calendar year").blanks(17);
+    l.i(scen.speed_count, 2, "the speed count").i(scen.temp_count, 2, "the temperature count");
+    l.i(scen.rh_count, 2, "the humidity count").blanks(8).a(DateMMDDYY(pos.stamp_text()), 8);
+    write_text_record('2', ' ', l.str(), f.bin, f.erp);
+    write_list_records('3', lists.speed, std::clamp(scen.speed_count, 0, 24), 13, f);
+    write_list_records('4', lists.temp, std::clamp(scen.temp_count, 0, 24), 12, f);
+    write_list_records('5', lists.rh, std::clamp(scen.rh_count, 0, 24), 12, f);
+}
+
+void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& pos) {
+    const Flags f = flags_of(scen);
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const int v = pos.veh_class;
+    if (v < 1 || v > kVehClassCount || !ra.VKT_CLS.allocated()) return;
+    const int unit = f.bin ? kImpactBinUnit : kImpactErpUnit;
+    const std::string_view class_code = VehClassCode(v);
+    float total[3] = {};
+    const engine::RunArray* act[3] = {&ra.VKT_CLS, &ra.TRIP_CLS, &ra.VEH_CLS};
+    for (int a = 0; a < 3; ++a)
+        for (int j = 1; j <= 4; ++j) total[a] += (*act[a])(v, j);
+    for (int k = 1; k <= 4; ++k) {
+        float share[3];
+        for (int a = 0; a < 3; ++a) {
+            share[a] = total[a] > 0.0f ? (*act[a])(v, k) / total[a] : 0.0f;
+            if (ra.COL_SHARE_CLS.allocated()) ra.COL_SHARE_CLS(a + 1, v, k) = share[a];
+        }
+        const float veh = ra.VEH_CLS(v, k);
+        const float annual = veh > 0.0f ? ra.VKT_CLS(v, k) * 365.0f / veh : 0.0f;
+        const char sub = static_cast<char>('A' + k - 1);
+        ReportLine l(unit, kRoutine);
+        l.i(v, 2, "the vehicle class").i(k, 1, "the technology column").text(class_code, 4).text(column_code(k), 4);
+        for (float s : share) l.f(s, 7, 4, "an activity share");
+        l.f(annual, 8, 0, "the annual travel per vehicle");
+        write_text_record('6', sub, l.str(), f.bin, f.erp);
+        l.clear();
+        l.i(v, 2, "the vehicle class").i(k, 1, "the technology column").text(class_code, 4).text(column_code(k), 4);
+        for (int z = 0; z < 3; ++z) l.f(0.0, 9, 6, "a zero value");
+        write_text_record('7', sub, l.str(), f.bin, f.erp);
+    }
+    // The pollutant codes, once in each impact file the run driver opened.
+    const bool bin8 = f.bin && codes_pending(kImpactBinUnit);
+    const bool erp8 = f.erp && codes_pending(kImpactErpUnit);
+    if (bin8 || erp8) {
+        std::string codes;
+        codes.append(PadRight(PollutantShortName(scen.hc_mode), 4));
+        codes.append("CO  NOX CO2 ");
+        codes.append(particulate_codes(scen.pm_mode));
+        codes.append("FUELEVAP");
+        write_text_record('8', ' ', codes, bin8, erp8);
+        if (bin8) codes_pending(kImpactBinUnit) = false;
+        if (erp8) codes_pending(kImpactErpUnit) = false;
+    }
+}
+
+void ClassFuelAndSox(int cal_year) {
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    engine::RunArray& g = ra.Grams_IM;
+    engine::RunArray& cf = ra.CLASS_FUEL;
+    if (!g.allocated() || !cf.allocated()) return;
+    const std::size_t block = static_cast<std::size_t>(g.extent(0).count) * static_cast<std::size_t>(g.extent(1).count) *
+                              static_cast<std::size_t>(g.extent(2).count);
+    const std::size_t proc = static_cast<std::size_t>(g.extent(3).count);
+    const std::size_t pols = static_cast<std::size_t>(g.extent(4).count);
+    float* gd = g.data();
+    float* fd = cf.data();
+    const int y = data::ClampFuelYear(cal_year);
+    const engine::Area1FuelTable& mix = engine::SULFUR_MIX_FRAC();
+    // Sulfur entry of each column: non-catalyst petrol, catalyst petrol (also
+    // LPG), diesel; the blend weight of the first table by fuel.
+    static constexpr data::SulfurColumn kColumnSulfur[4] = {data::SulfurColumn::NonCatPetrol,
+                                                             data::SulfurColumn::CatPetrol, data::SulfurColumn::Diesel,
+                                                             data::SulfurColumn::CatPetrol};
+    for (int k = 1; k <= 4; ++k) {
+        const bool diesel = k == 3;
+        const float m = mix(diesel ? Fuel::Diesel : Fuel::Petrol);
+        const data::SulfurColumn sc = kColumnSulfur[k - 1];
+        const float factor = (diesel ? 0.0064151874f : 0.0056699887f) *
+                             (m * data::SULFUR_PPM_A(sc, y) + (1.0f - m) * data::SULFUR_PPM_B(sc, y));
+        const std::size_t col = static_cast<std::size_t>(k - 1);
+        for (std::size_t p = 0; p < proc; ++p) {
+            const auto at = [&](int q) { return gd + block * (p + proc * (static_cast<std::size_t>(q - 1) + pols * col)); };
+            const float* hc = at(1);
+            const float* co = at(kCO);
+            const float* co2 = at(kCO2);
+            float* sox = at(kSOx);
+            float* fu = fd + block * (p + proc * col);
+            for (std::size_t e = 0; e < block; ++e) {
+                fu[e] = diesel ? co2[e] / kGramsPerShortTon * 90.0f
+                               : 375.0f * (0.866f * hc[e] + 0.429f * co[e] + 0.273f * co2[e]) / kGramsPerShortTon;
+                sox[e] = fu[e] * factor;
+            }
+        }
+    }
+}
+
+void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
+    engine::RunArrays& ra = engine::RUN_ARRAYS();
+    const int v = pos.veh_class;
+    if (v < 1 || v > kVehClassCount || !ra.Grams_IM.allocated() || !ra.VKT_CLS.allocated()) return;
+    ClassFuelAndSox(pos.cal_year);
+    const VehClass cls = index_from<VehClass>(v);
+    engine::SplitSoakByDay(cls, engine::SOAK_DAY_SHARE());
+    ColumnStep c;
+    c.scen = &scen;
+    c.flags = flags_of(scen);
+    c.lists = ImpactListsOf(scen);
+    c.veh_class = v;
+    c.cls = cls;
+    c.hc = scen.hc_mode == 8 || scen.hc_mode == 9 || scen.hc_mode == 11 ? scen.hc_mode : 1;
+    c.nS = std::min(std::max(scen.speed_count, 0), ra.Grams_IM.extent(0).count);
+    c.nT = std::min(std::max(scen.temp_count, 0), ra.Grams_IM.extent(1).count);
+    c.nH = std::min(std::max(scen.rh_count, 0), ra.Grams_IM.extent(2).count);
+    DataWriter& w = data_writer();
+    for (int col = 1; col <= 4; ++col) {
+        c.column = col;
+        c.fs = index_from<Fuel>(ColumnFuelSlot(col));
+        c.vkt = ra.VKT_CLS(v, col);
+        c.trips = ra.TRIP_CLS(v, col);
+        c.veh = ra.VEH_CLS(v, col);
+        c.tpv = c.veh > 0.0f ? c.trips / c.veh : 0.0f;
+        w.start(c.flags, v, col, season_letter(pos.season));
+        w.kind('B');
+        w.write(DataRecord{});
+        w.kind('L');
+        kind_losses(c, kMdDiurn, kPdDiurn, 6, 5);
+        w.kind('K');
+        kind_hot_soak(c);
+        w.kind('G');
+        kind_losses(c, kMdRest, kPdRest, 8, 7);
+        w.kind('S');
+        kind_starts(c);
+        w.kind('R');
+        kind_running(c);
+    }
+}
+
+}  // namespace zanto::reports
+
+namespace zanto::engine {
+
+void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Impacts", stage);
+    switch (stage) {
+    case 1: reports::WriteImpactHeaders(scen, pos); break;
+    case 2: Zanto_Calc(scen, pos); break;
+    case 3: reports::WriteImpactClassRecords(scen, pos); break;
+    case 4: reports::WriteImpactData(scen, pos); break;
+    default: break;
+    }
+}
+
+}  // namespace zanto::engine
