@@ -1,7 +1,7 @@
 // The population check listing: nothing without the option TEST, "Exiting
 // not ready" before any population exists, the layout of both blocks with
-// their sums, and a second listing following the first in the start-up
-// folder's file.
+// their sums, a second listing following the first in the start-up
+// folder's file, and a listing that cannot be written.
 #include "ui/shell/do_test.hpp"
 
 #include "core/channels.hpp"
@@ -122,6 +122,21 @@ TEST_F(DoTestTest, ListingLayoutSumsAndASecondListingFollows) {
     };
     for (const Row& r : rows) EXPECT_EQ(lines[r.at], r.text) << "line " << r.at;
     pop.zero();
+}
+
+TEST_F(DoTestTest, AListingThatCannotBeWrittenIsReportedAndGrowthStillListed) {
+    const fs::path gone = dir.path() / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    platform::capture_startup(nullptr);
+    fs::current_path(dir.path());
+    fs::remove(gone);
+    data::Alloc_Area_Activity();
+    option_flags().set(OptionFlag::TEST, true);
+    DoTestCmd();
+    EXPECT_TRUE(console_has("ERROR from DumpPopByAge:"));
+    EXPECT_FALSE(channels().is_open(kPopByAgeUnit));
+    EXPECT_TRUE(fs::exists(dir.path() / ("fort." + std::to_string(engine::kGrowthDumpUnit))));
 }
 
 }  // namespace

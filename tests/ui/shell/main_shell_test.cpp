@@ -279,6 +279,7 @@ TEST_F(ShellTest, ASecondRunWhileTheThreadRunsIsRefused) {
     ASSERT_TRUE(wait_for([&] { return sink->held.load(); }));
     scenario::BatchList().append(a);
     EXPECT_FALSE(engine::RunFiles());
+    scenario::BatchList().clear();  // nothing of this test needs to run
     sink->release.store(true);
     ASSERT_TRUE(wait_for([&] { return finished.load(); }));
     RunFinishedCmd();
