@@ -8,11 +8,13 @@
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
 #include "scenario/wis_types.hpp"
+#include "ui/dialogs/clipboard_tables.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/input_checks.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zanto::ui::editors {
 
@@ -134,7 +136,8 @@ void OpenProfileState(ProfileEditState& st, ProfileKind kind, const scenario::Sc
     const int first = kind == ProfileKind::Temperature ? 2 : kind == ProfileKind::Humidity ? 4 : 6;
     st.editor_kind = st.averaged ? first : first + 1;
     scenario::Area_LoopList_Scen(scen);
-    st.tab_count = st.averaged ? 1 : scenario::AreaLoopList().count;
+    st.list_count = scenario::AreaLoopList().count;
+    st.tab_count = st.averaged ? 1 : st.list_count;
     if (st.season == kAnnualSeason) prepare_annual(st, scen, context);
     st.current_tab = 1;
     st.sub_area = tab_sub_area(st, 1);
@@ -325,6 +328,63 @@ void ProfileCancel(ProfileEditState& st) {
     ResetRangeFlags(st);
     st.field_changed = false;
     st.pending = false;
+}
+
+std::string ProfileDialogTitle(ProfileKind kind) {
+    switch (kind) {
+        case ProfileKind::Temperature: return "Diurnal Temperature Profile";
+        case ProfileKind::Humidity: return "Diurnal Relative Humidity Profile";
+        case ProfileKind::Rvp: return "Diurnal Reid Vapor Pressure (RVP) Profile";
+    }
+    return {};
+}
+
+std::string ProfileGroupCaption(ProfileKind kind) {
+    switch (kind) {
+        case ProfileKind::Temperature: return "Temperatures (C)";
+        case ProfileKind::Humidity: return "Relative Humidity (%)";
+        case ProfileKind::Rvp: return "RVP (kPa)";
+    }
+    return {};
+}
+
+std::string ProfileMonthLine(const ProfileEditState& st) {
+    const std::string name(reports::SeasonName(st.season));
+    if (st.kind != ProfileKind::Rvp) return "Month: " + name;
+    return "Month: " + PadRight(name, reports::kSeasonNameWidth) + " Year: " + IntToText(st.cal_year);
+}
+
+std::string ProfileAveragingLine(const ProfileEditState& st) {
+    return std::string(st.averaged ? "VKT-Weighted Average of " : "Data By Sub-area For ") +
+           IntToText(st.list_count) + " Sub-areas";
+}
+
+std::string ProfileFieldLabel(ProfileKind kind, int field) {
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+                                              "Sep", "Oct", "Nov", "Dec", "N/A", "N/A", "Ann"};
+    if (kind == ProfileKind::Rvp) return field >= 1 && field <= kRvpFields ? kMonths[field - 1] : "";
+    if (field < 1 || field > kProfileFields) return "";
+    const int hour = field - 1;
+    return std::string(1, static_cast<char>('0' + hour / 10)) + static_cast<char>('0' + hour % 10) + "00";
+}
+
+std::string ProfileInfoText() {
+    return "Temperature and Relative Humidity vary by geographic\r\n"
+           "area, season and hour.  They DO NOT vary by calendar\r\n"
+           "year.  Hence, if temperature or relative humidity are \r\n"
+           "edited, in a scenario containing multiple calendar\r\n"
+           "years, then the edits are applied to all calendar\r\n"
+           "years in that scenario.\r\n";
+}
+
+std::string ProfileCopyText(const ProfileEditState& st) {
+    const int n = ProfileValueCount(st.kind);
+    std::vector<std::string> heads;
+    for (int i = 1; i <= n; ++i) heads.push_back(ProfileFieldLabel(st.kind, i));
+    const std::vector<std::string> rows{std::string(32, ' ')};
+    const std::string corner = ProfileGroupCaption(st.kind).substr(0, 16);
+    return ArrRealHToStr(std::span<const float>(st.values.data(), static_cast<std::size_t>(n)), 1, 1, 1, n, corner,
+                         rows, heads);
 }
 
 }  // namespace zanto::ui::editors

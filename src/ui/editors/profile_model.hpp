@@ -32,6 +32,7 @@ struct ProfileEditState {
     int season = 1;
     bool averaged = true;
     int tab_count = 1;
+    int list_count = 0;  // sub-areas of the scenario's area
     int current_tab = 1;
     int sub_area = 0;  // 0 averaged
     std::array<float, kProfileFields> values{};  // field i at [i - 1]
@@ -107,5 +108,21 @@ int SpreadAnnual(std::array<float, 15>& m, float target, float lo, float hi, flo
 // below tol); m[h][k - 1].
 int SpreadAnnualHours(std::array<std::array<float, 15>, 24>& m, std::span<const float> targets, float lo, float hi,
                       float tol);
+
+// ---- Texts of the dialog ----
+std::string ProfileDialogTitle(ProfileKind kind);
+std::string ProfileGroupCaption(ProfileKind kind);
+// "Month: " and the season's name; for RVP the name padded to 9, " Year: "
+// and the year.
+std::string ProfileMonthLine(const ProfileEditState& st);
+// "VKT-Weighted Average of " or "Data By Sub-area For ", the count and " Sub-areas".
+std::string ProfileAveragingLine(const ProfileEditState& st);
+// Field i's label: "0000".."2300", or for RVP "Jan".."Dec", "N/A", "Ann" (1..15).
+std::string ProfileFieldLabel(ProfileKind kind, int field);
+// The six lines of the Info message, each ended by CR LF.
+std::string ProfileInfoText();
+// The copy table: corner the first 16 characters of the group caption, one
+// row of the 24 (RVP 15) values under their labels, ended by a NUL.
+std::string ProfileCopyText(const ProfileEditState& st);
 
 }  // namespace zanto::ui::editors

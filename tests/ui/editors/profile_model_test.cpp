@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialog_fixture.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 using namespace zanto;
@@ -324,6 +325,40 @@ TEST_F(ProfileModel, RvpApply) {
     EXPECT_NEAR(engine::AREA1_RVP()(Season::Mar, 2020), 72.0f * kPsiPerKpa, 1e-6f);
     EXPECT_EQ(scen.wis.size(), 1u);  // the same edit of the year, updated
     EXPECT_EQ(ctx.season, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileModel, DialogTexts) {
+    open(ProfileKind::Rvp, 7);
+    EXPECT_EQ(ProfileDialogTitle(ProfileKind::Rvp), "Diurnal Reid Vapor Pressure (RVP) Profile");
+    EXPECT_EQ(ProfileMonthLine(st), "Month: July      Year: 2020");
+    EXPECT_EQ(ProfileAveragingLine(st), "VKT-Weighted Average of 1 Sub-areas");
+    EXPECT_EQ(ProfileFieldLabel(ProfileKind::Rvp, 15), "Ann");
+    EXPECT_EQ(ProfileFieldLabel(ProfileKind::Rvp, 13), "N/A");
+    // The copy: "RVP (kPa)" in the corner, Jan..Ann, one row of 15 values.
+    const std::string text = ProfileCopyText(st);
+    const std::size_t eol = text.find("\r\n");
+    ASSERT_NE(eol, std::string::npos);
+    const std::string head = text.substr(0, eol);
+    EXPECT_EQ(head.rfind("RVP (kPa)", 0), 0u) << head;
+    EXPECT_NE(head.find("\tJan\t"), std::string::npos);
+    EXPECT_EQ(head.substr(head.size() - 4), "\tAnn");
+    std::string row = text.substr(eol + 2);
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 15);
+
+    by_sub_area();
+    open(ProfileKind::Temperature, 1);
+    EXPECT_EQ(ProfileMonthLine(st), "Month: January");
+    EXPECT_EQ(ProfileAveragingLine(st), "Data By Sub-area For 69 Sub-areas");
+    EXPECT_EQ(ProfileFieldLabel(ProfileKind::Temperature, 1), "0000");
+    EXPECT_EQ(ProfileFieldLabel(ProfileKind::Temperature, 24), "2300");
+    EXPECT_EQ(ProfileGroupCaption(ProfileKind::Humidity).substr(0, 16), "Relative Humidit");
+    const std::string info = ProfileInfoText();
+    EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 6);
+    EXPECT_NE(info.find("humidity are \r\nedited"), std::string::npos);
 }
 
 }  // namespace
