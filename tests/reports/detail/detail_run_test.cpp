@@ -118,6 +118,11 @@ TEST_F(DetailRun, TablesInOrderPerClassStepAndFactorsAgreeWithTheModelYearRows) 
     for (const std::string& s : file_lines(d.path() / "territory-detail-all.my1")) {
         if (s.size() != 149) continue;
         const int v = std::stoi(s.substr(2, 2));
+        // Each model year at its age in 2020: the rows of its other ages
+        // belong to other calendar years of the factor tables.
+        const int model_year = std::stoi(s.substr(5, 4));
+        const int age = std::stoi(s.substr(10, 2));
+        if (age != 2020 - model_year + 1) continue;
         const double tfrac = std::stod(s.substr(22, 7));
         for (std::size_t c = 0; c < 4; ++c) sums[v][c] += tfrac * std::stod(s.substr(30 + 10 * c, 9));
     }
