@@ -5,6 +5,7 @@
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
 #include "ui/wizard/wizard.hpp"
+#include "ui/editors/tech_frac_editor.hpp"
 
 #include <array>
 
@@ -46,6 +47,7 @@ void InitDialogSupport() {
     // The scenario editor's pages, opened by the shell's file commands.
     wizard::RegisterWizardLayouts();
     wizard::InstallScenEditor();
+    editors::InstallTechFracEditor();
 }
 
 }  // namespace zanto::ui
