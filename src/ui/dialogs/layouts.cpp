@@ -5,6 +5,7 @@
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
 #include "ui/wizard/wizard.hpp"
+#include "ui/wizard/wizard_pages.hpp"
 
 #include <array>
 
@@ -45,6 +46,7 @@ void InitDialogSupport() {
     engine::editor_wait_cursor_hook() = [](bool on) { platform::wait_cursor().set(on); };
     // The scenario editor's pages, opened by the shell's file commands.
     wizard::RegisterWizardLayouts();
+    wizard::RegisterWizardPages();
     wizard::InstallScenEditor();
 }
 
