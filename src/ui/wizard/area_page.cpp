@@ -63,6 +63,8 @@ void BYrCallBack(DialogRecord& page, int id, int) {
 }
 
 void RegisterYearSelectLayout();
+void RegisterVehClassLayout();
+void BindTitlePage(DialogRecord& page);
 
 namespace {
 
@@ -79,7 +81,9 @@ void BindAreaPage(DialogRecord& page) {
 
 void RegisterWizardPages() {
     RegisterYearSelectLayout();
+    RegisterVehClassLayout();
     SetPageBinder(kDlgArea, BindAreaPage);
+    SetPageBinder(kDlgTitle, BindTitlePage);
 }
 
 }  // namespace zanto::ui::wizard

@@ -4,6 +4,10 @@
 #pragma once
 
 #include "platform/dialog.hpp"
+#include "scenario/scen_rec.hpp"
+
+#include <array>
+#include <string>
 
 namespace zanto::ui::wizard {
 
@@ -23,6 +27,22 @@ inline constexpr int kYearSelCal = 2, kYearSelBase = 22, kYearSelModel = 5;
 bool YearSelectDlg(int mode);
 void YearSelMoveCallBack(platform::DialogRecord& rec, int id, int reason);
 void YearSelAllCallBack(platform::DialogRecord& rec, int id, int reason);
+
+inline constexpr int kDlgVehClassSel = 153;
+namespace dlg153 {
+// The box of class c (1..21) at [c - 1]; 17..21 are the placeholders.
+inline constexpr std::array<int, 21> kClassBoxes{1438, 1440, 1442, 1444, 1446, 1448, 1450, 1452, 1454, 1456, 1458,
+                                                 1460, 1462, 1555, 1557, 1559, 1561, 1563, 1565, 1567, 1569};
+inline constexpr int kResetAll = 1090, kSummary = 1495;
+}  // namespace dlg153
+
+// The title page's callback (title, model years, vehicle classes) and the
+// callback of dialog 153.
+void TitleYearsCallBack(platform::DialogRecord& page, int id, int reason);
+void VehClassCallBack(platform::DialogRecord& rec, int id, int reason);
+// The class summary of the page and of dialog 153: "MODIFIED: " before the
+// selected classes unless all 21 are set.
+std::string VehSummaryText(const scenario::VehFlags& flags);
 
 // The area page's callback (area, calendar year, alternate base year).
 void BYrCallBack(platform::DialogRecord& page, int id, int reason);
