@@ -65,6 +65,7 @@ void BYrCallBack(DialogRecord& page, int id, int) {
 void RegisterYearSelectLayout();
 void RegisterVehClassLayout();
 void BindTitlePage(DialogRecord& page);
+void BindBasisPage(DialogRecord& page);
 
 namespace {
 
@@ -84,6 +85,7 @@ void RegisterWizardPages() {
     RegisterVehClassLayout();
     SetPageBinder(kDlgArea, BindAreaPage);
     SetPageBinder(kDlgTitle, BindTitlePage);
+    SetPageBinder(kDlgBasis, BindBasisPage);
 }
 
 }  // namespace zanto::ui::wizard

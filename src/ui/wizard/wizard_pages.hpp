@@ -47,6 +47,9 @@ std::string VehSummaryText(const scenario::VehFlags& flags);
 // The area page's callback (area, calendar year, alternate base year).
 void BYrCallBack(platform::DialogRecord& page, int id, int reason);
 
+// The calendar-year basis page's callback.
+void CalYrBasisCallBack(platform::DialogRecord& page, int id, int reason);
+
 // Registers the layouts of the page dialogs and binds the pages' controls.
 void RegisterWizardPages();
 
