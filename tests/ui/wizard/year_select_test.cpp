@@ -243,5 +243,25 @@ TEST_F(YearSelectTest, AreaPageCalendarYearThroughTheDialog) {
     EXPECT_FALSE(tab_enabled(3));
 }
 
+// The area controls only drive the page: the type line, the list and the
+// schedule note, hidden on any change of the area.
+TEST_F(YearSelectTest, AreaControlsHideTheScheduleNote) {
+    Open();
+    ASSERT_TRUE(click(1, dlg127::kAddNew));
+    for (int id : {dlg128::kZur, dlg128::kAreaList}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(platform::DialogSetVisible(page(2), dlg128::kSchedNote, true));
+        platform::DialogSetText(page(2), dlg128::kAreaType, "");
+        if (id == dlg128::kZur) ASSERT_TRUE(click(2, id));
+        else ASSERT_TRUE(platform::act::Select(page(2), id, 1));
+        EXPECT_FALSE(platform::DialogIsVisible(page(2), dlg128::kSchedNote));
+        EXPECT_EQ(text(2, dlg128::kAreaType), id == dlg128::kZur ? "Area Type: ZUR" : "");
+        EXPECT_EQ(text(2, dlg128::kAreaCaption), "ZUR");
+        EXPECT_EQ(page(2).control(dlg128::kAreaList)->entries.size(), 1u);
+        EXPECT_EQ(page(2).control(dlg128::kAreaList)->selected, 1);
+        EXPECT_FALSE(platform::DialogIsVisible(page(2), dlg128::kMethodGroup));
+    }
+}
+
 }  // namespace
 }  // namespace zanto::test
