@@ -4,8 +4,9 @@
 #include "core/messages.hpp"
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
-#include "ui/wizard/wizard.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
+#include "ui/wizard/wizard.hpp"
+#include "ui/wizard/wizard_pages.hpp"
 
 #include <array>
 
@@ -46,6 +47,7 @@ void InitDialogSupport() {
     engine::editor_wait_cursor_hook() = [](bool on) { platform::wait_cursor().set(on); };
     // The scenario editor's pages, opened by the shell's file commands.
     wizard::RegisterWizardLayouts();
+    wizard::RegisterWizardPages();
     wizard::InstallScenEditor();
     editors::InstallTechFracEditor();
 }
