@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto {
@@ -53,7 +54,12 @@ std::map<std::string, std::string> reports(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
         if (e.path().extension() == ".log" || e.path().extension() == ".inp" || name == "console.txt") continue;
-        out[name] = std::regex_replace(test::read_file(e.path()), stamp, "<time>");
+        std::string text = std::regex_replace(test::read_file(e.path()), stamp, "<time>");
+        // Reports that name their own file carry the folder of the run.
+        const std::string folder = dir.string();
+        for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+            text.replace(at, folder.size(), "<dir>");
+        out[name] = std::move(text);
     }
     return out;
 }
@@ -76,7 +82,7 @@ TEST(BatchWithDisplay, RunsInTheWindowAndClosesByItself) {
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, text] : a) {
         ASSERT_TRUE(b.count(name)) << name;
-        EXPECT_EQ(text, b.at(name)) << name;
+        EXPECT_TRUE(text == b.at(name)) << name << " differs between the two runs";
     }
 }
 

@@ -1,11 +1,14 @@
 // Shared test helpers.
 #include "support/test_support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +37,20 @@ std::string read_file(const std::filesystem::path& p) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden) {
+    if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(golden.parent_path());
+        std::ofstream out(golden, std::ios::binary);
+        for (const std::string& l : lines) out << l << '\n';
+    }
+    std::vector<std::string> want;
+    std::istringstream in(read_file(golden));
+    for (std::string line; std::getline(in, line);) want.push_back(line);
+    ASSERT_FALSE(want.empty()) << golden;
+    ASSERT_EQ(lines.size(), want.size()) << golden;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], want[i]) << golden << " line " << i + 1;
 }
 
 ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args) {

@@ -30,6 +30,11 @@ private:
 // Whole contents of a text file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& p);
 
+// Compares the lines with a golden file, line by line. With
+// ZANTO_UPDATE_GOLDEN=1 in the environment the file is first written anew
+// from the lines (for reviewing the change in version control).
+void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden);
+
 // What a run of the built zanto program left: its exit status (-1 when it
 // did not exit normally) and its console, standard output and error together.
 struct ProgramRun {

@@ -15,6 +15,7 @@
 #include "engine/factors/start_mode_copies.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
+#include "engine/rates/zanto_calc.hpp"
 #include "engine/run/step_entries.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "scenario/areas.hpp"
@@ -251,24 +252,8 @@ int BAGMODE(VehClass v, int bag_option) noexcept {
 }
 
 int QuilmardProcess(Pollutant p, int m) noexcept {
-    if (p == Pollutant::CH4) return 0;
-    if (p == Pollutant::EvapHC) {
-        switch (m) {
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 7;
-        case 4: return 8;
-        case 6: return 10;
-        case 7: return 11;
-        default: return 0;
-        }
-    }
-    if (m >= 1 && m <= 5) return 1;
-    if (m == 7) return 2;
-    if (m == 6) return 3;
-    if (p == Pollutant::PM && m == 8) return 14;
-    if (p == Pollutant::PM && m == 9) return 15;
-    return 0;
+    // Every exhaust bag mode 1..5 is a running-exhaust mode here.
+    return ModeProcess(p, m, m >= 1 && m <= 5);
 }
 
 QuilmardWork& QUILMARD_WORK() {

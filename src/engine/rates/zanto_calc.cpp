@@ -274,7 +274,7 @@ int ACT_TYPE(Pollutant p, int mode) noexcept {
     return p == Pollutant::PM ? 1 : 0;
 }
 
-int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {
+int ModeProcess(Pollutant p, int mode, bool running_exhaust) noexcept {
     if (p == Pollutant::CH4) return 0;
     if (p == Pollutant::EvapHC) {
         switch (mode) {
@@ -287,12 +287,16 @@ int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {
         default: return 0;
         }
     }
-    if (mode == RunningExhaustMode(veh_class)) return 1;
+    if (running_exhaust) return 1;
     if (mode == 7) return 2;
     if (mode == 6) return 3;
     if (p == Pollutant::PM && mode == 8) return 14;
     if (p == Pollutant::PM && mode == 9) return 15;
     return 0;
+}
+
+int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {
+    return ModeProcess(p, mode, mode == RunningExhaustMode(veh_class));
 }
 
 ZantoExtents ZantoLoopExtents(Process process, const scenario::ScenRec& scen) noexcept {

@@ -92,17 +92,7 @@ protected:
     // Compares with a golden file of tests/fixtures/reports/detail;
     // ZANTO_UPDATE_GOLDEN=1 rewrites it.
     static void expect_golden(const Lines& lines, const std::string& name) {
-        const std::filesystem::path dirp = std::filesystem::path(ZANTO_TEST_DATA_DIR) / "reports" / "detail";
-        const std::filesystem::path path = dirp / name;
-        if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
-            std::filesystem::create_directories(dirp);
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : lines) out << l << '\n';
-        }
-        const Lines want = file_lines(path);
-        ASSERT_FALSE(want.empty()) << path;
-        ASSERT_EQ(lines.size(), want.size()) << name;
-        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], want[i]) << name << " line " << i + 1;
+        test::ExpectGolden(lines, std::filesystem::path(ZANTO_TEST_DATA_DIR) / "reports" / "detail" / name);
     }
 
     static bool console_has(std::string_view text) {

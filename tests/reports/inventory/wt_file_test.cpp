@@ -39,18 +39,7 @@ using test::planning::split;
 
 fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "wt"; }
 
-void expect_golden(const Lines& lines, const std::string& name) {
-    const fs::path path = golden_dir() / name;
-    if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
-        fs::create_directories(golden_dir());
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& l : lines) out << l << '\n';
-    }
-    const Lines want = test::file_lines(path);
-    ASSERT_FALSE(want.empty()) << path;
-    ASSERT_EQ(lines.size(), want.size()) << name;
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], want[i]) << name << " line " << i + 1;
-}
+void expect_golden(const Lines& lines, const std::string& name) { test::ExpectGolden(lines, golden_dir() / name); }
 
 // The first exhaust group of a fuel (1 petrol, 2 diesel) with or without a
 // catalyst (flag 1 "NONE", 2 any other code).

@@ -178,18 +178,8 @@ protected:
         return f;
     }
 
-    // Compares with a golden file; ZANTO_UPDATE_GOLDEN=1 rewrites it.
     static void expect_golden(const Lines& lines, const std::string& name) {
-        const fs::path path = golden_dir() / name;
-        if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
-            fs::create_directories(golden_dir());
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : lines) out << l << '\n';
-        }
-        const Lines want = test::file_lines(path);
-        ASSERT_FALSE(want.empty()) << path;
-        ASSERT_EQ(lines.size(), want.size()) << name;
-        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], want[i]) << name << " line " << i + 1;
+        test::ExpectGolden(lines, golden_dir() / name);
     }
 
     test::TempDir dir;
