@@ -21,6 +21,7 @@
 #include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
+#include "ui/wizard/wizard.hpp"
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -32,6 +33,8 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace zanto::app {
 
@@ -101,9 +104,9 @@ public:
     void command(int c) {
         switch (c) {
             case sh::kCmdExit: Close(); break;
-            case sh::kCmdNew: sh::NewCmd(); break;
-            case sh::kCmdOpen: sh::OpenCmd(); break;
-            case sh::kCmdReOpen: sh::ReOpenCmd(); break;
+            case sh::kCmdNew: editing([] { sh::NewCmd(); }); break;
+            case sh::kCmdOpen: editing([] { sh::OpenCmd(); }); break;
+            case sh::kCmdReOpen: editing([] { sh::ReOpenCmd(); }); break;
             case sh::kCmdSave: sh::SaveCmd(); break;
             case sh::kCmdSaveAs: sh::SaveAsCmd(); break;
             case sh::kCmdDoTest: sh::DoTestCmd(); break;
@@ -121,7 +124,31 @@ public:
         sync_menu();
     }
 
+    // A file command that opens the scenario editor makes its tab set inside
+    // this window, below the banner, where the run status page is; the
+    // status page is hidden while the editor is open.
+    template <class Command>
+    void editing(Command run) {
+        if (wxWindow* status = WxDialogs::window_of(status_)) {
+            const wxPoint below = status->GetPosition();
+            ui::wizard::editor_place_hook() = [below] { return std::make_optional(std::make_pair(below.x, below.y)); };
+        }
+        WxDialogs::set_page_host(this);
+        run();
+        WxDialogs::set_page_host(nullptr);
+        show_status_page();
+    }
+
+    void show_status_page() {
+        wxWindow* status = WxDialogs::window_of(status_);
+        if (!status) return;
+        const bool editor_open = ui::wizard::EditorState().open;
+        if (status->IsShown() == !editor_open) return;
+        status->Show(!editor_open);
+    }
+
     void sync_menu() {
+        show_status_page();
         if (seen_changes_ == sh::MainMenu().changes) return;
         seen_changes_ = sh::MainMenu().changes;
         wxMenuBar* bar = GetMenuBar();

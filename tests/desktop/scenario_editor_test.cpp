@@ -85,22 +85,19 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", original);
     const std::string walked = dir.file("walked.inp");
 
-    // The tab set goes below the banner, where the run status page is.
+    // Open makes the editor's tab set inside the main window, below the
+    // banner, in place of the run status page, which the window hides.
     wxWindowList& children = frame->GetChildren();
     ASSERT_GE(children.size(), 2u);
     wxWindow* status = *std::next(children.begin());
-    const wxPoint below = status->GetPosition();
-    wz::editor_place_hook() = [below] { return std::make_optional(std::make_pair(below.x, below.y)); };
-    // The editor's tab set is made inside the main window.
-    WxDialogs::set_page_host(frame);
     files.script(original);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
     test::PumpUntil([] { return wz::EditorState().open; });
-    WxDialogs::set_page_host(nullptr);
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
-    status->Hide();
     ASSERT_TRUE(wz::EditorState().open);
+    test::PumpUntil([status] { return !status->IsShown(); });
+    EXPECT_FALSE(status->IsShown());
     ASSERT_GE(wz::ScenCount(), 1);
     Shoot("page-127");
 
@@ -130,6 +127,9 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     Click(1, wz::dlg127::kFinish);
     EXPECT_FALSE(wz::EditorState().open);
     EXPECT_EQ(sh::ProgState(), 0);
+    // With the editor closed the run status page is back.
+    test::PumpUntil([status] { return status->IsShown(); });
+    EXPECT_TRUE(status->IsShown());
     // The saved set read back is the example's set, as the writer keeps it.
     const std::string reference = dir.file("reference.inp");
     const std::string again = dir.file("again.inp");
