@@ -9,7 +9,9 @@
 #include "ui/shell/file_commands.hpp"
 #include "ui/wizard/wizard.hpp"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace zanto::ui::wizard {
 
@@ -26,8 +28,10 @@ constexpr std::array<std::string_view, kPageCount + 1> kInitialLabels{
     "",      "MAIN",        "Input 1",     "Input 2",   "Mode and Output",
     "Tech/IM", "Targ Yr Basis", "Pop/Accrual", "VKT/Trips", "Profiles/Speed"};
 
-std::map<int, PageBinder>& Binders() {
-    static std::map<int, PageBinder> b;
+// Several editors may bind controls of one page; each binder runs once per
+// page creation, in the order the editors registered.
+std::map<int, std::vector<PageBinder>>& Binders() {
+    static std::map<int, std::vector<PageBinder>> b;
     return b;
 }
 
@@ -86,7 +90,11 @@ void InstallScenEditor() {
     h.list_page = []() -> DialogRecord* { return EditorState().open ? &Page(1) : nullptr; };
 }
 
-void SetPageBinder(int page_dialog, PageBinder binder) { Binders()[page_dialog] = binder; }
+void SetPageBinder(int page_dialog, PageBinder binder) {
+    if (!binder) return;
+    std::vector<PageBinder>& list = Binders()[page_dialog];
+    if (std::find(list.begin(), list.end(), binder) == list.end()) list.push_back(binder);
+}
 
 bool BuildScenTabs(DialogRecord* main_window) {
     ScenEditorState& ed = EditorState();
@@ -180,7 +188,8 @@ void ScenPageInit(DialogRecord& page, int id, int reason) {
         default: break;
     }
     auto it = Binders().find(d);
-    if (it != Binders().end() && it->second) it->second(page);
+    if (it != Binders().end())
+        for (PageBinder b : it->second) b(page);
 }
 
 void ScenTabCallBack(DialogRecord& rec, int id, int reason) {

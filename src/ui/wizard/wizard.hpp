@@ -127,7 +127,8 @@ void RefreshScenList(DialogRecord& page);
 
 // ---- Hooks of the pages that later editors fill ------------------------------------------
 // The bindings of a page's own controls (besides navigation), installed when
-// the page is created; the editors' pages register theirs here.
+// the page is created; the editors' pages register theirs here. Several
+// editors may bind one page: every binder registered for it runs.
 using PageBinder = void (*)(DialogRecord& page);
 void SetPageBinder(int page_dialog, PageBinder binder);
 
