@@ -197,13 +197,18 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
     auto hour = [](const std::string& text, const char* name) {
         return CheckIntValue(text, kRangeDefaultHour, 0, 23, name);
     };
+    // The hour just checked is read again as the field shows it afterwards,
+    // so a corrected hour does not ask a second time.
+    std::string lo_text(lower_text), hi_text(upper_text);
     if (which == 1) {
         const int m = hour(lower_text, "Lower Range");
         if (shown_lower) *shown_lower = m;
+        lo_text = IntToText(m);
         st.lower_ok = true;
     } else if (which == 2) {
         const int m = hour(upper_text, "Upper Range");
         if (shown_upper) *shown_upper = m;
+        hi_text = IntToText(m);
         st.upper_ok = true;
     } else if (which == 3) {
         const std::string head = value_text.substr(0, std::min<std::size_t>(6, value_text.size()));
@@ -213,7 +218,7 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
         }
     }
     if (!(st.lower_ok && st.upper_ok && st.value_ok)) return false;
-    const int lo = hour(lower_text, "Lower Range"), hi = hour(upper_text, "Upper Range");
+    const int lo = hour(lo_text, "Lower Range"), hi = hour(hi_text, "Upper Range");
     const float x = TextToReal(value_text, kUnreadableReal);
     for (int h = std::min(lo, hi); h <= std::max(lo, hi); ++h) st.values[static_cast<std::size_t>(h)] = x;
     st.pending = true;
