@@ -28,42 +28,44 @@ using platform::DialogRecord;
 namespace st = platform::style;
 namespace d = dlg146;
 
-// Twelve columns of fields in two rows: the hours 0000..1100 over
-// 1200..2300, or January..December over the two unused slots and Annual.
-constexpr int kColX = 36, kColStep = 25, kColW = 23;
-constexpr int kRowLabelY[2] = {68, 93}, kRowFieldY[2] = {77, 102};
+// Three rows of eight fields: the hours of the night, the day and the
+// evening; for RVP January..August over September..December, the two unused
+// slots and Annual.
+constexpr int kColumns = 8, kColX = 36, kColStep = 40, kColW = 36;
+constexpr int kRowLabelY = 75, kRowFieldY = 84, kRowStep = 24;
 
 const std::vector<ControlSpec>& ProfileControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v{
-            {d::kAreaLine, Ctl::Static, "Area:", 4, 4, 336, 10, st::kAlignCenter, 0, 0},
-            {d::kMonthLine, Ctl::Static, "Month:", 4, 15, 336, 10, st::kAlignCenter, 0, 0},
-            {d::kAveragingLine, Ctl::Static, "", 4, 26, 336, 10, st::kAlignCenter, 0, 0},
-            {d::kTabs, Ctl::Tab, "", 4, 38, 336, 16, 0, 0, 0},
-            {d::kGroup, Ctl::Group, "Temperatures (C)", 4, 58, 336, 62, 0, 0, 0},
-            {d::kColumnHead, Ctl::Static, "Hour", 8, 84, 26, 10, st::kAlignCenter, 0, 0},
+            {d::kAreaLine, Ctl::Static, "Area:", 50, 4, 264, 10, st::kAlignCenter, 0, 0},
+            {d::kMonthLine, Ctl::Static, "Month:", 50, 15, 264, 10, st::kAlignCenter, 0, 0},
+            {d::kAveragingLine, Ctl::Static, "", 50, 26, 264, 10, st::kAlignCenter, 0, 0},
+            {d::kPicTemp, Ctl::Picture, "", 4, 4, 40, 32, st::kHidden, 0, 107},
+            {d::kPicHumid, Ctl::Picture, "", 4, 4, 40, 32, st::kHidden, 0, 105},
+            {d::kPicRvp, Ctl::Picture, "", 4, 4, 40, 32, st::kHidden, 0, 104},
+            {d::kTabs, Ctl::Tab, "", 4, 38, 356, 24, 0, 0, 0},
+            {d::kGroup, Ctl::Group, "Temperatures (C)", 4, 64, 356, 86, 0, 0, 0},
+            {d::kColumnHead, Ctl::Static, "Hour", 6, kRowFieldY + kRowStep + 2, 28, 10, st::kAlignCenter, 0, 0},
         };
         for (int i = 1; i <= kProfileFields; ++i) {
-            const int row = (i - 1) / 12, col = (i - 1) % 12;
+            const int row = (i - 1) / kColumns, col = (i - 1) % kColumns;
             const int x = kColX + col * kColStep;
-            v.push_back({d::Label(i), Ctl::Static, "0000", x, kRowLabelY[row], kColW, 9, st::kAlignCenter, 0, 0});
-            v.push_back({d::Field(i), Ctl::Edit, "", x, kRowFieldY[row], kColW, 12, st::kAlignRight, 0, 0});
+            v.push_back({d::Label(i), Ctl::Static, "0000", x, kRowLabelY + row * kRowStep, kColW, 9, st::kAlignCenter,
+                         0, 0});
+            v.push_back({d::Field(i), Ctl::Edit, "", x, kRowFieldY + row * kRowStep, kColW, 12, st::kAlignRight, 0, 0});
         }
         const std::vector<ControlSpec> tail{
-            {d::kRangeTick, Ctl::Check, "Modify Values for Range of Hours", 8, 126, 140, 12, 0, 0, 0},
-            {d::kLower, Ctl::Edit, "", 150, 126, 22, 12, st::kDisabled, 0, 0},
-            {d::kTo, Ctl::Static, "to", 175, 128, 10, 10, st::kDisabled | st::kAlignCenter, 0, 0},
-            {d::kUpper, Ctl::Edit, "", 188, 126, 22, 12, st::kDisabled, 0, 0},
-            {d::kRangeText, Ctl::Static, "Constant Value for Range", 214, 128, 90, 10, st::kAlignRight, 0, 0},
-            {d::kRangeValue, Ctl::Edit, "", 306, 126, 30, 12, st::kDisabled, 0, 0},
-            {d::kPicTemp, Ctl::Picture, "", 8, 144, 48, 40, st::kHidden, 0, 107},
-            {d::kPicHumid, Ctl::Picture, "", 8, 144, 48, 40, st::kHidden, 0, 105},
-            {d::kPicRvp, Ctl::Picture, "", 8, 144, 48, 40, st::kHidden, 0, 104},
-            {d::kApply, Ctl::Button, "Apply", 8, 194, 56, 14, st::kDisabled, 0, 0},
-            {d::kCancel, Ctl::Button, "Cancel", 70, 194, 56, 14, st::kDisabled, 0, 0},
-            {d::kDone, Ctl::Button, "Done", 132, 194, 56, 14, st::kDefault, 0, 0},
-            {d::kCopy, Ctl::Button, "Copy with Headings", 200, 194, 66, 14, 0, 0, 0},
-            {d::kPaste, Ctl::Button, "Paste Data Only", 272, 194, 64, 14, 0, 0, 0},
+            {d::kRangeTick, Ctl::Check, "Modify Values for Range of Hours", 8, 155, 140, 14, 0, 0, 0},
+            {d::kLower, Ctl::Edit, "", 150, 156, 22, 12, st::kDisabled, 0, 0},
+            {d::kTo, Ctl::Static, "to", 173, 158, 10, 10, st::kDisabled | st::kAlignCenter, 0, 0},
+            {d::kUpper, Ctl::Edit, "", 184, 156, 22, 12, st::kDisabled, 0, 0},
+            {d::kRangeText, Ctl::Static, "Constant Value for Range", 208, 158, 104, 10, st::kAlignRight, 0, 0},
+            {d::kRangeValue, Ctl::Edit, "", 316, 156, 40, 12, st::kDisabled, 0, 0},
+            {d::kApply, Ctl::Button, "Apply", 8, 176, 56, 14, st::kDisabled, 0, 0},
+            {d::kCancel, Ctl::Button, "Cancel", 70, 176, 56, 14, st::kDisabled, 0, 0},
+            {d::kDone, Ctl::Button, "Done", 132, 176, 56, 14, st::kDefault, 0, 0},
+            {d::kCopy, Ctl::Button, "Copy with Headings", 200, 176, 78, 14, 0, 0, 0},
+            {d::kPaste, Ctl::Button, "Paste Data Only", 284, 176, 72, 14, 0, 0, 0},
         };
         v.insert(v.end(), tail.begin(), tail.end());
         return v;
@@ -183,7 +185,7 @@ DialogRecord& ProfileDialog() {
 
 void RegisterProfileLayout() {
     if (platform::FindDialogLayout(kDlgProfile)) return;
-    static const platform::DialogLayout l{kDlgProfile, "Profiles: Temps/Speeds/RH", 344, 214, "MS Sans Serif", 8,
+    static const platform::DialogLayout l{kDlgProfile, "Profiles: Temps/Speeds/RH", 364, 196, "MS Sans Serif", 8,
                                           platform::KeyMode::Standard, false, ProfileControls()};
     platform::RegisterDialogLayout(l);
 }

@@ -55,6 +55,10 @@ TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
     ASSERT_TRUE(click(1, dlg127::kEdit));
     to_profiles();
     ASSERT_TRUE(enabled(9, ed::kBtnTemp));
+    // Info tells that the weather edits hold for every calendar year.
+    boxes();
+    ASSERT_TRUE(click(9, ed::kBtnProfileInfo));
+    EXPECT_EQ(boxes(), std::vector<std::string>{ed::ProfileInfoText()});
 
     // Annual: hour 0000 raised by one degree; the months follow.
     float annual_before = 0.0f, july_before = 0.0f;
