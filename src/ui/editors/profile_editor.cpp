@@ -6,6 +6,8 @@
 #include "engine/activity/editor_prep.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/model_dims.hpp"
+#include "scenario/selections.hpp"
 #include "ui/dialogs/clipboard_tables.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
@@ -16,6 +18,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zanto::ui::editors {
@@ -112,10 +115,16 @@ float read_real(DialogRecord& rec, int id) {
     return GetCtlReal(rec, id);
 }
 
-void open_profile(ProfileKind kind) {
+void open_profile(ProfileKind kind, std::string_view routine) {
     ProfileEditState& s = state();
     const scenario::ScenRec& scen = scenario::EditScen();
     const scenario::WISAppliesTo at = scenario::AppliesToOf(engine::EditorStep());
+    // The profiles are read for the step's year and season: without them
+    // (the program data not prepared) there is nothing to show.
+    if (!scenario::IsValidSeason(at.season) || at.cal_year < kFirstCalYear || at.cal_year > kLastCalYear) {
+        ErrorMsg(routine, "No calendar year and season are prepared for the profiles.");
+        return;
+    }
     OpenProfileState(s, kind, scen, at);
     EditorKind() = s.editor_kind;
     EditPending() = false;
@@ -203,13 +212,13 @@ void InstallProfileEditor() {
 }
 
 void EditTempProfileCB(DialogRecord&, int, int reason) {
-    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Temperature);
+    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Temperature, "EditTempProfileCB");
 }
 void EditRHProfileCB(DialogRecord&, int, int reason) {
-    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Humidity);
+    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Humidity, "EditRHProfileCB");
 }
 void EditRVPProfileCB(DialogRecord&, int, int reason) {
-    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Rvp);
+    if (reason == platform::kReasonClicked) open_profile(ProfileKind::Rvp, "EditRVPProfileCB");
 }
 
 void ProfileInfoCB(DialogRecord&, int, int reason) {

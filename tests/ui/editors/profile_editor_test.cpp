@@ -402,6 +402,19 @@ TEST_F(ProfileEditor, PageButtonsAndInfo) {
     // Other reasons open nothing.
     EditTempProfileCB(page, kBtnTemp, platform::kReasonFocusIn);
     EditRVPProfileCB(page, kBtnRvp, platform::kReasonChanged);
+    // Without a prepared year and season the click opens nothing and says so.
+    struct Case {
+        int cal_year, season;
+    };
+    for (const Case c : {Case{-1, 7}, Case{2020, -1}, Case{2041, 7}, Case{2020, 16}}) {
+        set_step(c.season);
+        engine::EditorStep().cal_year = c.cal_year;
+        test::headless().boxes.clear();
+        EditRHProfileCB(page, kBtnHumid, platform::kReasonClicked);
+        const auto shown = test::headless().boxes.records();
+        ASSERT_EQ(shown.size(), 1u) << c.cal_year << " " << c.season;
+        EXPECT_NE(shown[0].request.text.find("No calendar year and season"), std::string::npos);
+    }
 }
 
 }  // namespace
