@@ -33,22 +33,27 @@ constexpr int RowX(int row) { return row <= 12 ? 8 : 172; }
 constexpr int RowY(int row) { return kRowTop + kRowStep * ((row - 1) % 12); }
 
 constexpr ControlSpec RadioSpec(int row) {
-    return {dlg121::RowRadio(row), Ctl::Radio, "", RowX(row), RowY(row), 104, 10, 0, 0, 0};
+    return {dlg121::RowRadio(row), Ctl::Radio, "", RowX(row), RowY(row), 104, 10, row == 1 ? st::kGroupStart : 0u,
+            0, 0};
 }
 constexpr ControlSpec FieldSpec(int row) {
     return {dlg121::RowField(row), Ctl::Edit, "", RowX(row) + 106, RowY(row) - 2, 40, 12, 0, 0, 0};
 }
 
-constexpr std::size_t kFixedControls = 6;
+// The rows' radios act as buttons: they form one group with a hidden radio
+// that is selected after every click, so no row shows as chosen and a second
+// click on the same row acts again.
+constexpr int kNoRow = 1062;
+
+constexpr std::size_t kFixedControls = 7;
 constexpr std::array<ControlSpec, kFixedControls + 2 * dlg121::kRows> MakeControls() {
     std::array<ControlSpec, kFixedControls + 2 * dlg121::kRows> c{};
     c[0] = {dlg121::kPrompt, Ctl::Static, "", 8, 6, 312, 10, 0, 0, 0};
     c[1] = {dlg121::kHint, Ctl::Static, "Enter values of speed and temperature", 8, 18, 312, 10, 0, 0, 0};
     std::size_t k = 2;
-    for (int row = 1; row <= dlg121::kRows; ++row) {
-        c[k++] = RadioSpec(row);
-        c[k++] = FieldSpec(row);
-    }
+    for (int row = 1; row <= dlg121::kRows; ++row) c[k++] = RadioSpec(row);
+    c[k++] = {kNoRow, Ctl::Radio, "", 8, 220, 10, 10, st::kHidden | st::kDisabled, 0, 0};
+    for (int row = 1; row <= dlg121::kRows; ++row) c[k++] = FieldSpec(row);
     c[k++] = {dlg121::kSort, Ctl::Check, "Sort the array (done after exit)", 8, 206, 200, 10, 0, 0, 0};
     c[k++] = {dlg121::kSpeedNote, Ctl::Static, " ", 8, 220, 312, 10, 0, 0, 0};
     c[k++] = {platform::kIdOk, Ctl::Button, "OK", 106, 236, 50, 14, st::kDefault, 0, 0};
@@ -82,10 +87,12 @@ std::string RowLabel(bool enter, int row) {
     return (enter ? "Enter " : "Delete ") + State().name + " " + IntToText(row);
 }
 
+// No row's radio selected.
+void ClearRowRadios(DialogRecord& rec) { platform::DialogSetLogical(rec, kNoRow, true, kAttrState); }
+
 void SetRadio(DialogRecord& rec, int row, bool enter, bool enabled) {
     const int id = dlg121::RowRadio(row);
     platform::DialogSetText(rec, id, RowLabel(enter, row));
-    platform::DialogSetLogical(rec, id, false, kAttrState);
     platform::DialogSetLogical(rec, id, enabled, kAttrEnabled);
 }
 
@@ -172,6 +179,7 @@ void ZANTO_DATA(scenario::ZantoList& list, int& count, bool& changed, std::strin
         }
     }
     if (s.n < dlg121::kRows) MakeEntryRow(rec, s.n + 1);
+    ClearRowRadios(rec);
     platform::DialogSetLogical(rec, dlg121::kSort, false, kAttrState);
     for (int row = 1; row <= dlg121::kRows; ++row) {
         platform::DialogSetCallback(rec, dlg121::RowRadio(row), ZANTO_CALLBACK);
@@ -237,14 +245,12 @@ void ZANTO_CALLBACK(DialogRecord& rec, int id, int reason) {
         if (n < dlg121::kRows) MakeEntryRow(rec, n + 1);
     } else if (r >= 1 && r <= n && n == 1) {
         WarnOkCancel(" You cannot delete last " + s.name + " entry", " Press ok to continue", "", "", "", "");
-        platform::DialogSetLogical(rec, id, false, kAttrState);
     } else if (r >= 1 && r <= n) {
         for (int i = r; i < n; ++i)
             platform::DialogSetText(rec, dlg121::RowField(i), FieldText(rec, i + 1, 25));
         --n;
         MakeEntryRow(rec, n + 1);
         if (n + 2 <= dlg121::kRows) MakeFreeRow(rec, n + 2);
-        platform::DialogSetLogical(rec, id, false, kAttrState);
     } else {
         // No such row can be clicked through the dialog.
         ConsoleMsg("", "",
@@ -257,6 +263,7 @@ void ZANTO_CALLBACK(DialogRecord& rec, int id, int reason) {
         // The layer reports it as an error and ends the dialog as Cancel.
         FatalErrorMsg("ZANTO_CALLBACK", "Error in callback");
     }
+    ClearRowRadios(rec);
 }
 
 void ListEditKillFocus(DialogRecord& rec, int id, int reason) {

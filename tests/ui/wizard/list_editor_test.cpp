@@ -103,6 +103,8 @@ TEST_F(ListEditorTest, FullListHasNoEntryRowAndDeletingOneMakesRow24TheEntryRow)
         }
         ASSERT_TRUE(platform::act::Click(rec, d::RowRadio(3)));
         EXPECT_EQ(ListEditRowCount(), 23);
+        for (int row = 1; row <= d::kRows; ++row)
+            EXPECT_FALSE(rec.control(d::RowRadio(row))->checked) << "the rows act as buttons: " << row;
         EXPECT_EQ(Text(rec, d::RowField(3)), "20");
         EXPECT_EQ(Text(rec, d::RowField(23)), "120");
         EXPECT_EQ(Text(rec, d::RowRadio(24)), "Enter speed 24");

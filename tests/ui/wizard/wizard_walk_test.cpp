@@ -47,6 +47,7 @@ std::vector<float> Values(const scenario::ZantoList& l, int n) {
     return v;
 }
 
+#ifdef NDEBUG
 // Runs the program on the file in its folder: the exit status.
 int RunBatch(const fs::path& folder, const std::string& name) {
     const std::string cmd = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
@@ -55,6 +56,7 @@ int RunBatch(const fs::path& folder, const std::string& name) {
     if (!WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+#endif
 
 class WizardWalkTest : public WizardFixture {};
 
