@@ -204,6 +204,22 @@ TEST_F(ListEditorTest, OkDropsBadAndDuplicateValuesWithTheirWarnings) {
                        }));
 }
 
+TEST_F(ListEditorTest, TheRangeAlwaysStartsAtZero) {
+    // A caller's lower limit does not widen the range.
+    List list{5.0f, 10.0f};
+    side.dialogs.script(kDlgListEdit, [](DialogRecord& rec) {
+        SetRow(rec, 1, "-5");
+        Ok(rec);
+    });
+    bool changed = false;
+    ZANTO_DATA(list.values, list.count, changed, "temperature", -40.0f, 40.0f, 25.0f);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(list.kept(), std::vector<float>{10.0f});
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\r\n is less than the minimum value of: 0\r\n"), std::string::npos);
+}
+
 TEST_F(ListEditorTest, FieldShowsWholeNumberOnLeavingAndOkStoresIt) {
     struct Case {
         const char* typed;
