@@ -86,6 +86,7 @@ void RegisterWizardPages() {
     SetPageBinder(kDlgArea, BindAreaPage);
     SetPageBinder(kDlgTitle, BindTitlePage);
     SetPageBinder(kDlgBasis, BindBasisPage);
+    RegisterOutputPages();
 }
 
 }  // namespace zanto::ui::wizard

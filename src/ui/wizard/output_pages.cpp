@@ -5,7 +5,13 @@
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/wizard/list_editor.hpp"
 #include "ui/wizard/wizard.hpp"
+#include "ui/wizard/wizard_pages.hpp"
+
+#include <array>
+#include <span>
+#include <vector>
 
 namespace zanto::ui::wizard {
 
@@ -55,14 +61,7 @@ void CreateOutputPages(DialogRecord& mode_page) {
     DialogSetInt(mode_page, tabs, kDlgQuilmard, 3);
     DialogSetText(mode_page, tabs, "Invalid", 4);
     for (DialogRecord* p : {&ed.talvek, &ed.zanto, &ed.quilmard}) {
-        platform::DialogSetCallback(*p, p->resource_id(), [](DialogRecord& r, int id, int reason) {
-            if (reason != platform::kReasonInit || id != r.resource_id()) return;
-            // The type-specific controls' routines come with the pages' own behaviour.
-            if (id == kDlgTalvek) {
-                HideCtl(r, dlg131::kCsvStandard);
-                HideCtl(r, dlg131::kCsvModelYears);
-            }
-        });
+        platform::DialogSetCallback(*p, p->resource_id(), OutputPageInit);
         platform::DialogModeless(*p, false, &mode_page, tabs);
     }
     ModePageState& ms = ModeState();
@@ -223,6 +222,166 @@ void ReadQuilmardPage(scenario::ScenRec& w, DialogRecord& page) {
     w.correction_option = Checked(page, dlg132::kNoCorr) ? 1 : 2;
     w.pm_mode = GetPMRadios(page);
     w.hc_mode = GetHCRadios(page);
+}
+
+
+// ---- Callbacks of page 130 and the output pages -----------------------------------
+
+namespace {
+
+// A report family with sub-options: its main box and its sub-options, the
+// default one first.
+struct Family {
+    int main;
+    std::array<int, 3> subs;  // 0: none
+};
+constexpr Family kTalvekFamilies[] = {
+    {dlg131::kTvk, {dlg131::kTvkStandard, dlg131::kTvkHD, 0}},
+    {dlg131::kCsv, {dlg131::kCsvStandard, dlg131::kCsvModelYears, 0}},
+    {dlg131::kTkn, {dlg131::kTknModelYears, dlg131::kTknTechGroups, dlg131::kTknSpeeds}},
+};
+constexpr Family kQuilmardFamilies[] = {
+    {dlg132::kOut, {dlg132::kOutIM, dlg132::kOutNoIM, dlg132::kOutTG}},
+    {dlg132::kCyw, {dlg132::kCywIM, dlg132::kCywNoIM, dlg132::kCywCredits}},
+};
+
+// A main box clicked ticks its default sub-option when none is ticked, or
+// clears them all; a sub-option clicked sets its main box to whether any of
+// its family is ticked.
+void FamilyClick(DialogRecord& page, std::span<const Family> families, int id) {
+    for (const Family& f : families) {
+        bool any = false;
+        bool sub = false;
+        for (int s : f.subs)
+            if (s != 0) {
+                any = any || Checked(page, s);
+                sub = sub || s == id;
+            }
+        if (id == f.main) {
+            if (Checked(page, f.main)) {
+                if (!any) Tick(page, f.subs[0], true);
+            } else {
+                for (int s : f.subs)
+                    if (s != 0) Tick(page, s, false);
+            }
+            return;
+        }
+        if (sub) {
+            Tick(page, f.main, any);
+            return;
+        }
+    }
+}
+
+constexpr int kTalvekControls[] = {
+    dlg131::kTvk,    dlg131::kTvkStandard,    dlg131::kTvkHD,          dlg131::kCsv,        dlg131::kCsvStandard,
+    dlg131::kCsvModelYears, dlg131::kTkn,     dlg131::kTknModelYears,  dlg131::kTknSpeeds,  dlg131::kTknTechGroups,
+    dlg131::kWeight, dlg131::kBcd,            dlg131::kCtf,            dlg131::kHour,       dlg131::kDay,
+    out::kTotalPM,   out::kPM10,              out::kPM25,              out::kTOG,           out::kTHC,
+    out::kVOC,       out::kCH4,               dlg131::kBin1,           dlg131::kBin5,       dlg131::kBin10};
+constexpr int kZantoControls[] = {out::kTotalPM, out::kPM10,     out::kPM25,     out::kTOG,  out::kTHC,
+                                  out::kVOC,     out::kCH4,      dlg133::kTemps, dlg133::kHumids,
+                                  dlg133::kSpeeds, dlg133::kBin, dlg133::kErp,   dlg133::kRts, dlg133::kRtl};
+
+void Bind(DialogRecord& page, std::span<const int> ids, void (*routine)(DialogRecord&, int, int)) {
+    for (int c : ids)
+        if (page.control(c)) platform::DialogSetCallback(page, c, routine);
+}
+
+void BindModePage(DialogRecord& page) {
+    constexpr int ids[] = {dlg130::kTalvek, dlg130::kZanto, dlg130::kQuilmard, dlg130::kInvalid,
+                           dlg130::kOutputTabs};
+    Bind(page, ids, ProgModeCallBack);
+}
+
+}  // namespace
+
+void OutputPageInit(DialogRecord& page, int id, int reason) {
+    if (reason != platform::kReasonInit || id != page.resource_id()) return;
+    switch (id) {
+        case kDlgTalvek:
+            HideCtl(page, dlg131::kCsvStandard);
+            HideCtl(page, dlg131::kCsvModelYears);
+            Bind(page, kTalvekControls, TalvekOptCallBack);
+            break;
+        case kDlgQuilmard: {
+            std::vector<int> ids = {out::kTotalPM, out::kPM10,       out::kPM25,      out::kTOG,
+                                    out::kTHC,     out::kVOC,        out::kCH4,       dlg132::kOut,
+                                    dlg132::kOutNoIM, dlg132::kOutIM, dlg132::kOutTG, dlg132::kCyw,
+                                    dlg132::kCywNoIM, dlg132::kCywIM, dlg132::kCywCredits, dlg132::kRegFracs,
+                                    dlg132::kModelYears};
+            for (int c = dlg132::kBagGroup; c <= dlg132::kFullCorr; ++c) ids.push_back(c);
+            Bind(page, ids, QuilmardOptCallBack);
+            break;
+        }
+        case kDlgZanto: Bind(page, kZantoControls, ZantoListCallBack); break;
+        default: break;
+    }
+}
+
+void ProgModeCallBack(DialogRecord& page, int id, int reason) {
+    ModePageState& ms = ModeState();
+    if (id == dlg130::kOutputTabs) {
+        // Only the type radios change the output page: a click on a tab
+        // header selects the chosen type's tab again.
+        if (reason != platform::kReasonSelChange) return;
+        int sel = 0;
+        platform::DialogGetInt(page, dlg130::kOutputTabs, sel, kAttrState);
+        if (sel != ms.selected_tab) DialogSetInt(page, dlg130::kOutputTabs, ms.selected_tab, kAttrState);
+        return;
+    }
+    switch (id) {
+        case dlg130::kTalvek: ms.clicked_type = 1; break;
+        case dlg130::kZanto: ms.clicked_type = 2; break;
+        case dlg130::kQuilmard: ms.clicked_type = 3; break;
+        case dlg130::kInvalid: break;
+        default: return;
+    }
+    const scenario::ScenRec& s = scenario::EditScen();
+    if (ms.clicked_type == ms.selected_tab && ms.clicked_type == s.mode) return;
+    ms.selected_tab = ms.clicked_type;
+    ms.shown_type = ms.clicked_type;
+    // The output page starts from the options stored in the scenario.
+    ScenEditorState& ed = EditorState();
+    switch (ms.clicked_type) {
+        case 1: LoadTalvekPage(s, ed.talvek); break;
+        case 2: LoadZantoPage(s, ed.zanto); break;
+        case 3: LoadQuilmardPage(s, ed.quilmard); break;
+        default: break;
+    }
+    DialogSetInt(page, dlg130::kOutputTabs, ms.clicked_type, kAttrState);
+    RefreshScenTabs();
+    UpdateNavButtons(page, ModePageValid(page));
+}
+
+void TalvekOptCallBack(DialogRecord& page, int id, int reason) {
+    if (reason != platform::kReasonClicked) return;
+    FamilyClick(page, kTalvekFamilies, id);
+    if (id == dlg131::kTknSpeeds) EnableSpeedCats(page, Checked(page, dlg131::kTknSpeeds));
+}
+
+void QuilmardOptCallBack(DialogRecord& page, int id, int reason) {
+    if (reason != platform::kReasonClicked) return;
+    FamilyClick(page, kQuilmardFamilies, id);
+}
+
+void ZantoListCallBack(DialogRecord&, int id, int reason) {
+    if (reason != platform::kReasonClicked) return;
+    scenario::ScenRec& s = scenario::EditScen();
+    bool changed = false;
+    switch (id) {
+        case dlg133::kTemps: ZANTO_DATA(s.temps, s.temp_count, changed, "temperature", 0.0f, 40.0f, 25.0f); break;
+        case dlg133::kHumids: ZANTO_DATA(s.rhs, s.rh_count, changed, "rel hum", 0.0f, 100.0f, 60.0f); break;
+        case dlg133::kSpeeds: ZANTO_DATA(s.speeds, s.speed_count, changed, "speed", 0.0f, 160.0f, 35.0f); break;
+        default: return;
+    }
+    // The lists are edited in the scenario itself: an OK counts as a change.
+    if (changed) scenario::ProgEditState().ScenEdited = true;
+}
+
+void RegisterOutputPages() {
+    RegisterListEditLayout();
+    SetPageBinder(kDlgMode, BindModePage);
 }
 
 }  // namespace zanto::ui::wizard

@@ -3,6 +3,7 @@
 // change rule and the layout of the navigation buttons.
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/placement.hpp"
@@ -69,10 +70,9 @@ ModePageState& ModeState() {
     return m;
 }
 
-int& ScenCount() {
-    static int n = 0;
-    return n;
-}
+// One count of the set for the editor and the scenario file: a set made or
+// changed in the editor is written with the number of scenarios it holds.
+int& ScenCount() { return scenario::ScenCount(); }
 
 const std::array<std::string_view, kPageCount + 1>& InitialTabLabels() { return kInitialLabels; }
 

@@ -30,8 +30,8 @@ constexpr unsigned kOff = st::kHidden | st::kDisabled;
 // Two columns of class boxes.
 #define ZANTO_CLASS_BOX(cls, caption, styles)                                                          \
     ControlSpec {                                                                                       \
-        dlg153::kClassBoxes[(cls) - 1], Ctl::Check, caption, (cls) <= 11 ? 10 : 170,                    \
-            8 + 14 * (((cls) - 1) % 11), 150, 12, styles, 0, 0                                          \
+        dlg153::kClassBoxes[(cls) - 1], Ctl::Check, caption, (cls) <= 11 ? 10 : 182,                    \
+            8 + 14 * (((cls) - 1) % 11), 166, 12, styles, 0, 0                                          \
     }
 
 constexpr ControlSpec kVehClassSel[] = {
@@ -44,11 +44,11 @@ constexpr ControlSpec kVehClassSel[] = {
     ZANTO_CLASS_BOX(19, "P3", kOff), ZANTO_CLASS_BOX(20, "P4", kOff), ZANTO_CLASS_BOX(21, "P5", kOff),
     {dlg153::kResetAll, Ctl::Button, "Reset to All", 10, 166, 60, 14, 0, 0, 0},
     {dlg153::kSummary, Ctl::Static, "5 of 16 vehicle classes selected", 80, 168, 240, 10, 0, 0, 0},
-    {platform::kIdOk, Ctl::Button, "&OK", 110, 186, 50, 14, st::kDefault, 0, 0},
-    {platform::kIdCancel, Ctl::Button, "&Cancel", 170, 186, 50, 14, 0, 0, 0},
+    {platform::kIdOk, Ctl::Button, "&OK", 120, 186, 50, 14, st::kDefault, 0, 0},
+    {platform::kIdCancel, Ctl::Button, "&Cancel", 180, 186, 50, 14, 0, 0, 0},
 };
 #undef ZANTO_CLASS_BOX
-constexpr DialogLayout kVehClassLayout{kDlgVehClassSel, "Vehicle Class Selection", 330, 206, "MS Sans Serif", 8,
+constexpr DialogLayout kVehClassLayout{kDlgVehClassSel, "Vehicle Class Selection", 356, 206, "MS Sans Serif", 8,
                                        platform::KeyMode::Standard, false, kVehClassSel};
 
 constexpr std::string_view kLongTitleNote = "In Zanto Impact Rate reports, titles over 40 characters will be truncated!";
@@ -84,6 +84,17 @@ std::string PageTitle(DialogRecord& page) {
     return t;
 }
 
+// A class name as a box caption: an ampersand of the name is shown as one,
+// not taken as the box's access key.
+std::string Caption(std::string_view name) {
+    std::string c;
+    for (char ch : name) {
+        if (ch == '&') c += '&';
+        c += ch;
+    }
+    return c;
+}
+
 void ReadClassBoxes(DialogRecord& rec, scenario::VehFlags& flags) {
     for (int c = 1; c <= kVehClassCount; ++c) flags(Cls(c)) = GetCtlCheck(rec, dlg153::kClassBoxes[c - 1]);
 }
@@ -96,7 +107,7 @@ void RunVehClassDialog() {
     platform::DialogSetCallback(rec, dlg153::kResetAll, VehClassCallBack);
     for (int c = 1; c <= kVehClassCount; ++c) {
         const int box = dlg153::kClassBoxes[c - 1];
-        platform::DialogSetText(rec, box, Trim(scenario::VEH_CLASS_TITLE(c)));
+        platform::DialogSetText(rec, box, Caption(Trim(scenario::VEH_CLASS_TITLE(c))));
         platform::DialogSetLogical(rec, box, WorkData().veh(Cls(c)), platform::kAttrState);
     }
     ReadClassBoxes(rec, DialogFlags());

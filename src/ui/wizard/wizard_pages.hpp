@@ -50,6 +50,18 @@ void BYrCallBack(platform::DialogRecord& page, int id, int reason);
 // The calendar-year basis page's callback.
 void CalYrBasisCallBack(platform::DialogRecord& page, int id, int reason);
 
+// Page 130: the type radios and the output tab control (only the radios
+// change the tab). The output pages' initialise routine binds their
+// controls; the main boxes follow their sub-options; the ZANTO page's
+// buttons open the value-list editor on the working scenario's lists.
+void ProgModeCallBack(platform::DialogRecord& page, int id, int reason);
+void OutputPageInit(platform::DialogRecord& page, int id, int reason);
+void TalvekOptCallBack(platform::DialogRecord& page, int id, int reason);
+void QuilmardOptCallBack(platform::DialogRecord& page, int id, int reason);
+void ZantoListCallBack(platform::DialogRecord& page, int id, int reason);
+// Registers dialog 121 and binds page 130.
+void RegisterOutputPages();
+
 // Registers the layouts of the page dialogs and binds the pages' controls.
 void RegisterWizardPages();
 

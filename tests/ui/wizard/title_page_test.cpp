@@ -106,6 +106,7 @@ TEST_F(TitlePageTest, ClassDialogCancelOkAndReset) {
         EXPECT_EQ(rec.title(), "Vehicle Class Selection");
         EXPECT_EQ(rec.control(Box(1))->text, "Private Cars (PC)");
         EXPECT_EQ(rec.control(Box(16))->text, "Motorcycles  (MC)");
+        EXPECT_EQ(rec.control(Box(6))->text, "Medium && Heavy Goods Vehicles<=15t") << "the & shown as itself";
         EXPECT_EQ(rec.control(Box(17))->text, "<Placeholder (P1)>");
         EXPECT_FALSE(platform::DialogIsVisible(rec, Box(21)));
         EXPECT_EQ(rec.control(dlg153::kSummary)->text, "MODIFIED: All vehicle classes selected");
