@@ -23,6 +23,8 @@ inline constexpr int kArea = 1345, kAveraging = 1346, kYear = 1347, kTabs = 1349
 inline constexpr int kScheme1 = 1552, kScheme5 = 1553, kScheme10 = 1554;
 inline constexpr int kGradeGroup = 1629, kFlat = 1630, kHigh = 1631, kLow = 1632;
 inline constexpr int kIcon = 1324, kTotal = 1386, kNotEqual = 1323;
+// Texts of the layout that are never shown.
+inline constexpr int kBinsNote = 1321, kOthersNote = 1322;
 inline constexpr int kApply = 1184, kCancel = 1185, kDone = 1186, kApplyOthers = 1187;
 inline constexpr int kCopy = 1493, kPaste = 1494;
 // The instruction pictures: the five steps, copied, paste only left,
