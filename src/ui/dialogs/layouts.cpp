@@ -5,6 +5,7 @@
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
 #include "ui/editors/profile_editor.hpp"
+#include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -52,6 +53,7 @@ void InitDialogSupport() {
     wizard::InstallScenEditor();
     editors::InstallTechFracEditor();
     editors::InstallProfileEditor();
+    editors::InstallSpeedFracEditor();
 }
 
 }  // namespace zanto::ui

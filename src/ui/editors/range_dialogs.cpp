@@ -18,31 +18,31 @@ using platform::DialogRecord;
 namespace st = platform::style;
 
 constexpr std::array<ControlSpec, 7> kAskControls{{
-    {1, Ctl::Button, "OK", 20, 80, 50, 14, st::kDefault, 0, 0},
-    {2, Ctl::Button, "Cancel", 90, 80, 50, 14, 0, 0, 0},
+    {1, Ctl::Button, "OK", 40, 80, 50, 14, st::kDefault, 0, 0},
+    {2, Ctl::Button, "Cancel", 120, 80, 50, 14, 0, 0, 0},
     {-1, Ctl::Icon, "", 10, 10, 20, 20, 0, 0, 103},
-    {-1, Ctl::Static, "Apply This Profile to a Range of Values?", 40, 12, 120, 10, 0, 0, 0},
-    {-1, Ctl::Group, "Parameters", 10, 30, 150, 42, 0, 0, 0},
-    {dlg139::kFirst, Ctl::Check, "Check1", 20, 42, 130, 10, 0, 0, 0},
-    {dlg139::kSecond, Ctl::Check, "Check2", 20, 56, 130, 10, 0, 0, 0},
+    {-1, Ctl::Static, "Apply This Profile to a Range of Values?", 36, 14, 166, 10, 0, 0, 0},
+    {-1, Ctl::Group, "Parameters", 10, 30, 190, 42, 0, 0, 0},
+    {dlg139::kFirst, Ctl::Check, "Check1", 20, 42, 170, 10, 0, 0, 0},
+    {dlg139::kSecond, Ctl::Check, "Check2", 20, 56, 170, 10, 0, 0, 0},
 }};
-constexpr platform::DialogLayout kAskLayout{kDlgApplyRange, "Apply to Range?", 170, 102, "MS Sans Serif", 8,
+constexpr platform::DialogLayout kAskLayout{kDlgApplyRange, "Apply to Range?", 210, 102, "MS Sans Serif", 8,
                                             platform::KeyMode::Standard, false, kAskControls};
 
 constexpr unsigned kListStyle = st::kSorted | st::kExtendedSel;
 constexpr std::array<ControlSpec, 10> kRangeControls{{
-    {dlg145::kNote, Ctl::Static, "", 10, 6, 230, 10, 0, 0, 0},
-    {dlg145::kGroup, Ctl::Group, "Static", 6, 18, 238, 150, 0, 0, 0},
-    {dlg145::kAvailLabel, Ctl::Static, "Selections Available", 12, 30, 90, 10, 0, 0, 0},
-    {dlg145::kAvail, Ctl::List, "", 12, 42, 95, 120, kListStyle, 0, 0},
-    {dlg145::kToLabel, Ctl::Static, "Apply To:", 143, 30, 90, 10, 0, 0, 0},
-    {dlg145::kTo, Ctl::List, "", 143, 42, 95, 120, kListStyle, 0, 0},
-    {dlg145::kRight, Ctl::Button, "&>>", 112, 70, 26, 14, 0, 0, 0},
-    {dlg145::kLeft, Ctl::Button, "&<<", 112, 100, 26, 14, 0, 0, 0},
-    {1, Ctl::Button, "&OK", 60, 174, 50, 14, st::kDefault, 0, 0},
-    {2, Ctl::Button, "&Cancel", 140, 174, 50, 14, 0, 0, 0},
+    {dlg145::kNote, Ctl::Static, "", 10, 6, 280, 10, 0, 0, 0},
+    {dlg145::kGroup, Ctl::Group, "Static", 6, 18, 288, 150, 0, 0, 0},
+    {dlg145::kAvailLabel, Ctl::Static, "Selections Available", 12, 30, 120, 10, 0, 0, 0},
+    {dlg145::kAvail, Ctl::List, "", 12, 42, 120, 120, kListStyle, 0, 0},
+    {dlg145::kToLabel, Ctl::Static, "Apply To:", 168, 30, 120, 10, 0, 0, 0},
+    {dlg145::kTo, Ctl::List, "", 168, 42, 120, 120, kListStyle, 0, 0},
+    {dlg145::kRight, Ctl::Button, "&>>", 137, 70, 26, 14, 0, 0, 0},
+    {dlg145::kLeft, Ctl::Button, "&<<", 137, 100, 26, 14, 0, 0, 0},
+    {1, Ctl::Button, "&OK", 85, 174, 50, 14, st::kDefault, 0, 0},
+    {2, Ctl::Button, "&Cancel", 165, 174, 50, 14, 0, 0, 0},
 }};
-constexpr platform::DialogLayout kRangeLayout{kDlgRangeUpdates, "Apply Range Updates", 250, 194, "MS Sans Serif", 8,
+constexpr platform::DialogLayout kRangeLayout{kDlgRangeUpdates, "Apply Range Updates", 300, 194, "MS Sans Serif", 8,
                                               platform::KeyMode::Standard, false, kRangeControls};
 
 int entry_count(const DialogRecord& rec, int id) {

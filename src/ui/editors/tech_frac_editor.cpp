@@ -43,20 +43,20 @@ const std::vector<ControlSpec>& TechFracControls() {
             {d::kClass, Ctl::Combo, "", 70, 20, 150, 120, 0, 0, 0},
             {-1, Ctl::Static, "Model Year", 230, 22, 45, 10, 0, 0, 0},
             {d::kModelYear, Ctl::Edit, "", 278, 20, 30, 12, 0, 0, 0},
-            {d::kModelYearUpDown, Ctl::UpDown, "", 308, 20, 10, 12, 0, d::kModelYear, 0},
-            {-1, Ctl::Static, "# of Tech Groups", 8, 38, 60, 10, 0, 0, 0},
-            {d::kCount, Ctl::Edit, "", 70, 36, 24, 12, 0, 0, 0},
-            {d::kCountUpDown, Ctl::UpDown, "", 94, 36, 10, 12, 0, d::kCount, 0},
+            {d::kModelYearUpDown, Ctl::UpDown, "", 308, 20, 22, 12, 0, d::kModelYear, 0},
+            {-1, Ctl::Static, "# of Tech Groups", 8, 38, 72, 10, 0, 0, 0},
+            {d::kCount, Ctl::Edit, "", 82, 36, 24, 12, 0, 0, 0},
+            {d::kCountUpDown, Ctl::UpDown, "", 106, 36, 22, 12, 0, d::kCount, 0},
             {-1, Ctl::Static, "Group", 8, 54, 40, 10, 0, 0, 0},
-            {-1, Ctl::Static, "%", 62, 54, 30, 10, 0, 0, 0},
-            {-1, Ctl::Static, "Model years, vehicle classes, standards", 110, 54, 200, 10, 0, 0, 0},
+            {-1, Ctl::Static, "%", 64, 54, 30, 10, 0, 0, 0},
+            {-1, Ctl::Static, "Model years, vehicle classes, standards", 116, 54, 200, 10, 0, 0, 0},
         };
         for (int i = 1; i <= d::kRows; ++i) {
             const int y = 66 + 15 * (i - 1);
-            v.push_back({d::GroupBox(i), Ctl::Edit, "", 8, y, 34, 12, 0, 0, 0});
-            v.push_back({d::GroupUpDown(i), Ctl::UpDown, "", 42, y, 10, 12, 0, d::GroupBox(i), 0});
-            v.push_back({d::FracBox(i), Ctl::Edit, "", 58, y, 46, 12, st::kAlignRight, 0, 0});
-            v.push_back({d::GroupName(i), Ctl::Static, "Txt", 110, y + 2, 260, 10, 0, 0, 0});
+            v.push_back({d::GroupBox(i), Ctl::Edit, "", 8, y, 28, 12, 0, 0, 0});
+            v.push_back({d::GroupUpDown(i), Ctl::UpDown, "", 36, y, 22, 12, 0, d::GroupBox(i), 0});
+            v.push_back({d::FracBox(i), Ctl::Edit, "", 62, y, 46, 12, st::kAlignRight, 0, 0});
+            v.push_back({d::GroupName(i), Ctl::Static, "Txt", 114, y + 2, 260, 10, 0, 0, 0});
         }
         const std::vector<ControlSpec> tail{
             {d::kIcon, Ctl::Icon, "", 8, 218, 20, 20, st::kHidden, 0, 102},

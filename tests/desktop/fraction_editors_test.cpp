@@ -1,0 +1,199 @@
+// The speed-fraction and technology-fraction editors and the two range
+// dialogs on real windows: each dialog's picture is saved, the texts and
+// button states the layer set are checked on the toolkit's controls, and
+// the dialogs are ended through their own buttons.
+#include "desktop/desktop_fixture.hpp"
+
+#include "data/tg_fractions.hpp"
+#include "engine/activity/editor_prep.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "platform/desktop/wx_dialogs.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/edit_state.hpp"
+#include "scenario/scen_rec.hpp"
+#include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/speed_frac_editor.hpp"
+#include "ui/editors/tech_frac_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace ed = ui::editors;
+using platform::DialogRecord;
+using platform::desktop::WxDialogs;
+
+constexpr int kYear = 2020;
+
+std::string Label(const DialogRecord& r, int id) {
+    auto* w = dynamic_cast<wxStaticText*>(WxDialogs::control_window(r, id));
+    return w ? w->GetLabel().utf8_string() : std::string("<no text control>");
+}
+bool Enabled(const DialogRecord& r, int id) {
+    wxWindow* w = WxDialogs::control_window(r, id);
+    return w && w->IsEnabled();
+}
+
+struct FractionEditorsTest : ::testing::Test {
+    void SetUp() override {
+        scenario::ScenRec& s = scenario::EditScen();
+        scenario::InitScenDefaults(s);
+        s.cyr.fill(false);
+        s.cyr(kYear) = true;
+        s.veh.fill(false);
+        s.veh(index_from<VehClass>(3)) = true;
+        s.wis.clear();
+        s.wis_count = 0;
+        s.area_method = scenario::kAreaMethodOneCounty;
+        s.area_type = scenario::kAreaTypeCounty;
+        s.area_number = 38;
+        RunPosition& p = engine::EditorStep();
+        p = RunPosition{};
+        p.cal_year = kYear;
+        p.season = 15;
+        p.area_method = s.area_method;
+        p.area_type = s.area_type;
+        p.area_number = s.area_number;
+        data::Load_Exh_TG_Fracs();
+        data::Load_Evap_TG_Fracs();
+        ed::TechFracState().at = {};
+    }
+    void TearDown() override {
+        engine::SPDFRAC_AVG().zero();
+        engine::EditorStep() = RunPosition{};
+        data::Load_Exh_TG_Fracs();
+        data::Load_Evap_TG_Fracs();
+        scenario::InitScenRec(scenario::EditScen());
+        EXPECT_TRUE(test::desktop().dialogs.all_used());
+    }
+    // Scripts the dialog: its picture saved as name.png once painted, then body.
+    static void Shoot(int dialog, const std::string& name, std::function<void(DialogRecord&)> body) {
+        std::filesystem::remove(test::ScreenshotPath(name));
+        test::desktop().dialogs.script(dialog, [name, body](DialogRecord& rec) {
+            wxWindow* win = WxDialogs::window_of(rec);
+            ASSERT_NE(win, nullptr);
+            test::AfterPaint(win, [win, r = &rec, name, body]() {
+                EXPECT_TRUE(test::SaveScreenshot(win, name));
+                body(*r);
+            });
+        });
+    }
+};
+
+TEST_F(FractionEditorsTest, SpeedFractionEditor) {
+    // Class 1 flat over the 18 bins of 5 mph.
+    auto& t = engine::SPDFRAC_AVG();
+    for (int h = 1; h <= 24; ++h) {
+        for (int k = 1; k <= 18; ++k) t(k, h, index_from<VehClass>(1), 1) = 1.0f / 18.0f;
+        t(91, h, index_from<VehClass>(1), 1) = 5.0f;
+    }
+    namespace d = ed::dlg143;
+    std::string total, averaging, year, tab;
+    bool apply_on = true, done_on = false, copy_on = false;
+    Shoot(ed::kDlgSpeedFrac, "dialog-143", [&](DialogRecord& r) {
+        total = Label(r, d::kTotal);
+        averaging = Label(r, d::kAveraging);
+        year = Label(r, d::kYear);
+        if (auto* nb = dynamic_cast<wxNotebook*>(WxDialogs::control_window(r, d::kTabs)); nb && nb->GetPageCount() > 0)
+            tab = nb->GetPageText(0).utf8_string();
+        apply_on = Enabled(r, d::kApply);
+        done_on = Enabled(r, d::kDone);
+        copy_on = Enabled(r, d::kCopy);
+        platform::act::Click(r, d::kDone);
+    });
+    DialogRecord page;
+    ed::EditSpeedFracCB(page, ed::kBtnSpeedFracs, platform::kReasonClicked);
+    EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-143")));
+    EXPECT_EQ(total, "Total 100 % in each hour");
+    EXPECT_EQ(averaging, "VKT-Weighted Average");
+    EXPECT_EQ(year, "Scenario Year: 2020");
+    EXPECT_EQ(tab, scenario::AreaTitle_Scen(scenario::EditScen()));
+    EXPECT_FALSE(apply_on);
+    EXPECT_TRUE(done_on);
+    EXPECT_TRUE(copy_on);
+    EXPECT_EQ(engine::EditorStep().veh_class, -1);
+}
+
+TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {
+    auto& f = data::EXH_TG_FRAC();
+    const VehClass c3 = index_from<VehClass>(3);
+    for (int g = 1; g <= kTechGroupCount; ++g) f(g, kYear, c3) = 0.0f;
+    f(5, kYear, c3) = 60.0f;
+    f(7, kYear, c3) = 40.0f;
+    namespace d = ed::dlg144;
+    std::string total, title;
+    bool others_on = false;
+    Shoot(ed::kDlgTechFrac, "dialog-144-exhaust", [&](DialogRecord& r) {
+        total = Label(r, d::kTotal);
+        title = WxDialogs::window_of(r)->GetLabel().utf8_string();
+        others_on = Enabled(r, d::kApplyOthers);
+        platform::act::Click(r, d::kDone);
+    });
+    DialogRecord page;
+    ed::MAIN_EDIT_TFRAC(page, ed::kBtnExhTech, platform::kReasonClicked);
+    EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-144-exhaust")));
+    EXPECT_EQ(title, "Exhaust Technology Fractions");
+    EXPECT_EQ(total, "EXHAUST Technology Groups Total: 100.0000%  OK");
+    EXPECT_TRUE(others_on);
+}
+
+TEST_F(FractionEditorsTest, ApplyToRangeDialog) {
+    bool second_shown = true, first_checked = false;
+    Shoot(ed::kDlgApplyRange, "dialog-139", [&](DialogRecord& r) {
+        second_shown = WxDialogs::control_window(r, ed::dlg139::kSecond)->IsShown();
+        platform::act::Click(r, ed::dlg139::kFirst);
+        first_checked = static_cast<wxCheckBox*>(WxDialogs::control_window(r, ed::dlg139::kFirst))->GetValue();
+        platform::act::Click(r, platform::kIdOk);
+    });
+    const ed::RangeKinds k = ed::AskApplyRange("Vehicle Class", "NONE");
+    EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-139")));
+    EXPECT_FALSE(second_shown);
+    EXPECT_TRUE(first_checked);
+    EXPECT_TRUE(k.first);
+    EXPECT_FALSE(k.second);
+}
+
+TEST_F(FractionEditorsTest, ApplyRangeUpdatesDialog) {
+    namespace d = ed::dlg145;
+    std::vector<std::string> offered;
+    for (int c = 1; c <= kVehClassCount; ++c) offered.push_back(ed::ClassEntry(c, 28));
+    unsigned avail_before = 0, avail_after = 0, to_after = 0;
+    std::string title, note;
+    Shoot(ed::kDlgRangeUpdates, "dialog-145", [&](DialogRecord& r) {
+        title = WxDialogs::window_of(r)->GetLabel().utf8_string();
+        note = Label(r, d::kNote);
+        auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
+        auto* to = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kTo));
+        avail_before = avail->GetCount();
+        platform::act::Select(r, d::kAvail, 1);
+        platform::act::Select(r, d::kAvail, 2, true);
+        platform::act::Click(r, d::kRight);
+        avail_after = avail->GetCount();
+        to_after = to->GetCount();
+        platform::act::Click(r, platform::kIdOk);
+    });
+    const auto chosen = ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(3, 28));
+    EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-145")));
+    EXPECT_EQ(title, "Apply updated values for Tech Group Fractions");
+    EXPECT_EQ(note, "Updates Will Be Applied to Selections in \"Apply To:\" Column.");
+    EXPECT_EQ(avail_before, 20u);
+    EXPECT_EQ(avail_after, 18u);
+    EXPECT_EQ(to_after, 3u);
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[0].substr(0, 2), "01");
+    EXPECT_EQ(chosen[1].substr(0, 2), "02");
+    EXPECT_EQ(chosen[2].substr(0, 2), "03");
+}
+
+}  // namespace
+}  // namespace zanto
