@@ -324,8 +324,14 @@ void InitTypeDependent(scenario::ScenRec& scen, RunPosition& pos, int data_type)
 }
 
 void ActEditorInit(DialogRecord& rec, int id, int reason) {
-    if (reason != platform::kReasonInit || id != kDlgActivity) return;
+    if (id != kDlgActivity) return;
     ActivityEditState& s = ActState();
+    // The pages go before the dialog whose window holds theirs.
+    if (reason == platform::kReasonDestroy) {
+        for (DialogRecord* pr : {&s.total_page, &s.class_page, &s.fuel_page}) platform::DialogFree(*pr);
+        return;
+    }
+    if (reason != platform::kReasonInit) return;
     CenterDlgInit(rec, id, reason);
     for (int tab = 1; tab <= s.tab_count; ++tab)
         if (DialogRecord* pr = page_record(s.tab_page[static_cast<std::size_t>(tab)]))
@@ -334,6 +340,12 @@ void ActEditorInit(DialogRecord& rec, int id, int reason) {
     platform::DialogSetInt(rec, d::kPageTabs, s.cur_tab, platform::kAttrState);
     select_sub_area(1);
     ActFetchPage();
+    // The step pictures' panels: amber, pale green, green and red.
+    const std::array<std::pair<int, platform::Rgb>, 4> panels{{{d::kStepPlain, {255, 204, 102}},
+                                                               {d::kStepCopied, {204, 238, 204}},
+                                                               {d::kStepPasted, {120, 200, 120}},
+                                                               {d::kStepFailed, {230, 110, 110}}}};
+    for (const auto& [p, back] : panels) platform::DialogSetColors(rec, p, platform::Rgb{0, 0, 0}, back);
     platform::DialogSetLogical(rec, d::kPetrol, true, platform::kAttrState);
     for (int r : {d::kPetrol, d::kDiesel, d::kLpg}) platform::DialogSetCallback(rec, r, ActFuelRadioCB);
     ActShowFuelGroup(false);

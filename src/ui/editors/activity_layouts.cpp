@@ -51,18 +51,18 @@ const std::vector<ControlSpec>& EditorControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v{
             {d::kAreaLine, Ctl::Static, "Area or Subareas", 8, 4, 428, 10, 0, 0, 0},
-            {d::kSubAreaTabs, Ctl::Tab, "", 8, 16, 428, 16, 0, 0, 0},
-            {-1, Ctl::Static, "Editing Mode", 8, 36, 60, 10, 0, 0, 0},
-            {d::kUnits, Ctl::Static, "Units of data on form", 80, 36, 356, 10, st::kAlignRight, 0, 0},
-            {d::kPageTabs, Ctl::Tab, "", 8, 48, 428, 258, 0, 0, 0},
-            {d::kFuelGroup, Ctl::Group, "Fuel Type", 16, 68, 80, 58, 0, 0, 0},
-            {d::kPetrol, Ctl::Radio, "Petrol", 24, 82, 60, 10, st::kGroupStart, 0, 0},
-            {d::kDiesel, Ctl::Radio, "Diesel", 24, 96, 60, 10, 0, 0, 0},
-            {d::kLpg, Ctl::Radio, "LPG", 24, 110, 60, 10, 0, 0, 0},
+            {d::kSubAreaTabs, Ctl::Tab, "", 8, 16, 428, 24, 0, 0, 0},
+            {-1, Ctl::Static, "Editing Mode", 8, 42, 60, 10, 0, 0, 0},
+            {d::kUnits, Ctl::Static, "Units of data on form", 80, 42, 356, 10, st::kAlignRight, 0, 0},
+            {d::kPageTabs, Ctl::Tab, "", 8, 54, 428, 252, 0, 0, 0},
+            {d::kFuelGroup, Ctl::Group, "Fuel Type", 16, 80, 80, 58, 0, 0, 0},
+            {d::kPetrol, Ctl::Radio, "Petrol", 24, 94, 60, 10, st::kGroupStart, 0, 0},
+            {d::kDiesel, Ctl::Radio, "Diesel", 24, 108, 60, 10, 0, 0, 0},
+            {d::kLpg, Ctl::Radio, "LPG", 24, 122, 60, 10, 0, 0, 0},
         };
         // The step pictures, one shown at a time in the same place.
         for (int p = d::kStepPlain; p <= d::kStepFailed; ++p)
-            v.push_back({p, Ctl::Static, StepText(p), 104, 68, 324, 150, st::kHidden, 0, 180 + (p - d::kStepPlain)});
+            v.push_back({p, Ctl::Static, StepText(p), 104, 80, 324, 110, st::kHidden, 0, 180 + (p - d::kStepPlain)});
         const std::vector<ControlSpec> buttons{
             {d::kApply, Ctl::Button, "Apply", 8, 312, 60, 14, st::kDisabled, 0, 0},
             {d::kCancel, Ctl::Button, "Cancel", 76, 312, 60, 14, st::kDisabled, 0, 0},
@@ -91,11 +91,11 @@ const std::vector<ControlSpec>& ByClassControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v;
         for (int k = 1; k <= kVehClassCount; ++k) {
-            const int y = 4 + 10 * (k - 1);
+            const int y = 8 + 10 * (k - 1);
             v.push_back({dlg148::Field(k), Ctl::Edit, "", 220, y, 80, 10, st::kAlignRight, 0, 0});
             v.push_back({dlg148::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
         }
-        v.push_back({dlg148::kNote, Ctl::Static, "", 10, 216, 400, 12, st::kHidden, 0, 0});
+        v.push_back({dlg148::kNote, Ctl::Static, "", 10, 220, 400, 12, st::kHidden, 0, 0});
         return v;
     }();
     return c;
@@ -104,12 +104,12 @@ const std::vector<ControlSpec>& ByClassControls() {
 const std::vector<ControlSpec>& ClassFuelControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v{
-            {dlg149::kPetrolHead, Ctl::Static, "Petrol", 220, 4, 64, 10, st::kAlignCenter, 0, 0},
-            {dlg149::kDieselHead, Ctl::Static, "Diesel", 290, 4, 64, 10, st::kAlignCenter, 0, 0},
-            {dlg149::kLpgHead, Ctl::Static, "LPG", 360, 4, 56, 10, st::kAlignCenter, 0, 0},
+            {dlg149::kPetrolHead, Ctl::Static, "Petrol", 220, 8, 64, 10, st::kAlignCenter, 0, 0},
+            {dlg149::kDieselHead, Ctl::Static, "Diesel", 290, 8, 64, 10, st::kAlignCenter, 0, 0},
+            {dlg149::kLpgHead, Ctl::Static, "LPG", 360, 8, 56, 10, st::kAlignCenter, 0, 0},
         };
         for (int k = 1; k <= kVehClassCount; ++k) {
-            const int y = 16 + 10 * (k - 1);
+            const int y = 20 + 10 * (k - 1);
             v.push_back({dlg149::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
             v.push_back({dlg149::Field(k, 1), Ctl::Edit, "", 220, y, 64, 10, st::kAlignRight, 0, 0});
             v.push_back({dlg149::Field(k, 2), Ctl::Edit, "", 290, y, 64, 10, st::kAlignRight, 0, 0});
