@@ -48,6 +48,12 @@ TEST_F(ActivityWalkTest, PopulationTotalAppliedSavedAndShownAgain) {
     const std::string saved = dir.file("edited.inp");
     OpenFile(dir.file(name));
     to_population_page();
+    // The accrual information box of the page.
+    boxes();
+    ASSERT_TRUE(click(7, ed::actbtn::kAccrualInfo));
+    const auto info = boxes();
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_NE(info[0].find(ed::AccrualInfoText()), std::string::npos) << info[0];
 
     side.dialogs.script(ed::kDlgActivity, [&](platform::DialogRecord& r) {
         platform::DialogRecord& total = ed::ActState().total_page;
