@@ -153,7 +153,7 @@ void paste() {
                 for (int f = 1; f <= kFuelCount; ++f) show_field(s.fuel_page, dlg149::Field(c, f), value(c, f));
             break;
         case SumLevel::Detail: {
-            const int n = rl - rf + 1 == kVehClassCount ? cl - cf + 1 : 0;
+            const int n = cl - cf + 1;
             std::vector<float> work(static_cast<std::size_t>(n * kVehClassCount));
             for (int k = 1; k <= n; ++k)
                 for (int c = 1; c <= kVehClassCount; ++c)

@@ -261,7 +261,10 @@ void InitTypeDependent(scenario::ScenRec& scen, RunPosition& pos, int data_type)
 
     DialogRecord& rec = s.dlg;
     platform::DialogFree(rec);
-    if (!platform::DialogLoad(kDlgActivity, rec)) return;
+    if (!platform::DialogLoad(kDlgActivity, rec)) {
+        SetTypeDims(0);
+        return;
+    }
     platform::DialogSetCallback(rec, kDlgActivity, ActEditorInit);
     platform::DialogSetTitle(rec, "Editing " + trimmed(s.type_label) + " data for scenario " +
                                       IntToText(scenario::ProgEditState().CurScenNo) + ": " + trimmed(scen.title));
