@@ -80,6 +80,11 @@ TEST_F(ActivityEditorTest, LabelsAndTabsOfEachType) {
             EXPECT_EQ(engine::EditorStep().sub_area, 0);
             EXPECT_FALSE(visible(r, d::kFuelGroup));
             EXPECT_EQ(visible(st().total_page, ed::dlg147::kNote), c.type == 2);
+            EXPECT_EQ(visible(st().class_page, ed::dlg148::kNote), c.type == 2);
+            if (c.type != 6) {
+                EXPECT_EQ(text(st().total_page, ed::dlg147::kNewLabel), std::string("Revised Total ") + c.caption_type);
+                EXPECT_EQ(text(st().class_page, ed::dlg148::Label(3)).substr(0, 5), "03 - ");
+            }
         });
     }
     EXPECT_TRUE(side.dialogs.runs().size() == 6u);
