@@ -6,6 +6,7 @@
 #include "platform/window_services.hpp"
 #include "ui/editors/profile_editor.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
+#include "ui/editors/activity_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -54,6 +55,7 @@ void InitDialogSupport() {
     editors::InstallTechFracEditor();
     editors::InstallProfileEditor();
     editors::InstallSpeedFracEditor();
+    editors::InstallActivityEditor();
 }
 
 }  // namespace zanto::ui
