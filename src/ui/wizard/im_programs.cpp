@@ -56,7 +56,9 @@ void IMCenterOnOwner(DialogRecord& rec) {
 IMDlgCounts& IMDialogCounts(int dialog_id) { return counts_by_dialog()[dialog_id]; }
 bool IMDlgBusy(int dialog_id) { return IMDialogCounts(dialog_id).busy; }
 void IMSetDlgBusy(int dialog_id, bool busy) { IMDialogCounts(dialog_id).busy = busy; }
-void IMResetDialogCounts() { counts_by_dialog().clear(); }
+void IMResetDialogCounts() {
+    for (auto& entry : counts_by_dialog()) entry.second = IMDlgCounts{};
+}
 
 void IMSetDlgButtons(platform::DialogRecord& rec, bool clean, bool cancel_also, bool valid) {
     enable(rec, kIMDone, clean && valid);
@@ -114,7 +116,6 @@ scenario::IMProgram& IMEditProgram() { return IMEditorState().edit_program; }
 
 void FillIMProgramList(DialogRecord& rec, int id) {
     const scenario::IMProgramTable& t = IMEditorState().work;
-    DlgWindow w = rec.window();
     platform::DialogSetInt(rec, id, 0, platform::kAttrCount);
     std::vector<std::pair<std::string, int>> lines;
     std::string scratch;
@@ -129,7 +130,6 @@ void FillIMProgramList(DialogRecord& rec, int id) {
         platform::DialogSetItemData(rec, id, e, lines[k].second);
     }
     platform::DialogSetInt(rec, id, 0, platform::kAttrState);
-    (void)w;
 }
 
 std::string IMSubprogListText(int k, const scenario::IMSubprogram& sub) {
@@ -336,7 +336,7 @@ void IMProgramDlgProc(DialogRecord& rec, int id, int reason) {
         case kIMDelete:
             if (!AskYesNo(platform::BoxOwner::Editor, "REALLY delete this program?", "Delete I/M Program")) return;
             s.edit_program.key = 0;
-            s.edit_program.description = PadRight("EMPTY", kDescWidth);
+            s.edit_program.description = "EMPTY";
             ++c.applied;
             end_with(rec, platform::kIdOk);
             return;
@@ -446,8 +446,10 @@ void IMProgramsDlgProc(DialogRecord& rec, int id, int reason) {
 
 namespace {
 
+// Loads the dialog, binds its procedure to the dialog and to each (control,
+// reason), runs it modal and releases it; the dialog's result.
 int run_dialog(DialogRecord& rec, int dialog_id, void (*proc)(DialogRecord&, int, int),
-               std::initializer_list<std::pair<int, int>> bindings) {
+               const std::vector<std::pair<int, int>>& bindings) {
     if (!platform::DialogLoad(dialog_id, rec)) {
         ErrorMsg("DialogBoxParam", "Dialog " + IntToText(dialog_id) + " cannot be loaded");
         return platform::kIdCancel;
@@ -493,16 +495,7 @@ int IMRunSubprogDialog() {
         for (int r : {platform::kReasonChanged, platform::kReasonFocusIn, platform::kReasonFocusOut})
             b.emplace_back(id, r);
     for (int id : {kIMApply, kIMCancel, kIMDone, kIMDelete}) b.emplace_back(id, kReasonClicked);
-    DialogRecord& rec = IMEditorState().d163;
-    if (!platform::DialogLoad(kDlgIMSubprog, rec)) {
-        ErrorMsg("DialogBoxParam", "Dialog " + IntToText(kDlgIMSubprog) + " cannot be loaded");
-        return platform::kIdCancel;
-    }
-    platform::DialogSetCallback(rec, kDlgIMSubprog, IMSubprogDlgProc);
-    for (auto [id, reason] : b) platform::DialogSetCallback(rec, id, IMSubprogDlgProc, reason);
-    const int r = platform::DialogModal(rec);
-    platform::DialogFree(rec);
-    return r;
+    return run_dialog(IMEditorState().d163, kDlgIMSubprog, IMSubprogDlgProc, b);
 }
 
 bool IMEditProgramTable() {
@@ -516,7 +509,6 @@ bool IMEditProgramTable() {
         // The own schedules of every scenario name programmes of the table
         // they were made with: they go back to their areas' defaults.
         scenario::IMResetAllScenSched();
-        scenario::ProgEditState().SetEdited = true;
         shell::NoteSetEdited();
     }
     s.work = scenario::IMProgramTable{};

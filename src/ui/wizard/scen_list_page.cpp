@@ -192,9 +192,7 @@ void ScenListCallBack(DialogRecord& page, int id, int) {
         case dlg127::kFinish: FinishOrRun(page, false); return;
         case dlg127::kRun: FinishOrRun(page, true); return;
         case dlg127::kCancel: CancelAll(); return;
-        case dlg127::kIMPrograms:
-            if (IMEditProgramTable()) shell::ShowFileStatus(&page);
-            return;
+        case dlg127::kIMPrograms: IMEditProgramTable(); return;
         case dlg127::kApplyRegime: ApplyRegimeClick(page); return;
         default: break;
     }

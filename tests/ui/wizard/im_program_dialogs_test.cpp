@@ -452,6 +452,65 @@ TEST_F(IMProgramDialogsTest, UnchangedDoneEndsWithCancelAndKeysDoNothing) {
     EXPECT_TRUE(headless().boxes.records().empty());
 }
 
+TEST_F(IMProgramDialogsTest, NewItemsAppliedThenCancelledStoreNothing) {
+    own_table(2);
+    const scenario::IMProgramTable before = scenario::IMProgTable();
+    side.dialogs.script(kDlgIMPrograms, [&](DialogRecord& r) {
+        ASSERT_TRUE(act::DoubleClick(r, dlg156::kList, add_line(r)));
+        EXPECT_FALSE(on(r, kIMCancel));
+        act::Click(r, kIMDone);
+    });
+    side.dialogs.script(kDlgIMProgram, [&](DialogRecord& r) {
+        act::ReplaceText(r, dlg161::kDescription, "Short lived");
+        // A new subprogramme applied and then cancelled is not counted.
+        ASSERT_TRUE(act::DoubleClick(r, dlg161::kSubprogs, 1));
+        EXPECT_EQ(entries(r, dlg161::kSubprogs), std::vector<std::string>{"Add subprogram..."});
+        EXPECT_EQ(IMEditProgram().subprogram_count, 0);
+        ASSERT_TRUE(act::DoubleClick(r, dlg161::kSubprogs, 1));
+        EXPECT_EQ(IMEditProgram().subprogram_count, 1);
+        ASSERT_TRUE(act::Click(r, kIMCancel));  // pending: the programme goes back to its slot
+        EXPECT_TRUE(r.running());
+        EXPECT_EQ(txt(r, dlg161::kDescription), "Empty");
+        EXPECT_EQ(IMEditProgram().subprogram_count, 0);
+        EXPECT_EQ(entries(r, dlg161::kSubprogs), std::vector<std::string>{"Add subprogram..."});
+        act::ReplaceText(r, dlg161::kDescription, "Short lived");
+        ASSERT_TRUE(act::DoubleClick(r, dlg161::kSubprogs, 1));
+        ASSERT_TRUE(act::Click(r, kIMApply));
+        EXPECT_TRUE(on(r, kIMCancel));
+        ASSERT_TRUE(act::Click(r, kIMCancel));  // nothing pending: ends, nothing stored
+        EXPECT_FALSE(r.running());
+    });
+    side.dialogs.script(kDlgIMSubprog, [&](DialogRecord& r) {
+        act::Select(r, d163::kFrequency, 1);
+        act::Click(r, d163::GroupCheck(3));
+        ASSERT_TRUE(act::Click(r, kIMApply));
+        ASSERT_TRUE(act::Click(r, kIMCancel));
+        EXPECT_FALSE(r.running());
+    });
+    side.dialogs.script(kDlgIMSubprog, [&](DialogRecord& r) {
+        act::Select(r, d163::kFrequency, 3);
+        act::Click(r, d163::GroupCheck(1));
+        ASSERT_TRUE(act::Click(r, kIMApply));
+        act::Click(r, d163::GroupCheck(2));
+        ASSERT_TRUE(act::Click(r, kIMCancel));  // the last Apply comes back
+        EXPECT_TRUE(r.running());
+        EXPECT_FALSE(r.control(d163::GroupCheck(2))->checked);
+        EXPECT_TRUE(r.control(d163::GroupCheck(1))->checked);
+        EXPECT_EQ(sel(r, d163::kFrequency), 3);
+        ASSERT_TRUE(act::Click(r, kIMDone));
+    });
+    side.dialogs.script(kDlgIMSubprog, [&](DialogRecord& r) {
+        act::Select(r, d163::kFrequency, 2);
+        act::Click(r, d163::GroupCheck(4));
+        ASSERT_TRUE(act::Click(r, kIMApply));
+        ASSERT_TRUE(act::Click(r, kIMDone));
+    });
+    EXPECT_FALSE(IMEditProgramTable());
+    const scenario::IMProgramTable& t = scenario::IMProgTable();
+    EXPECT_EQ(t.count, 2);
+    for (int i = 1; i <= scenario::kIMProgSlots; ++i) EXPECT_EQ(t.slot(i), before.slot(i)) << i;
+}
+
 TEST_F(IMProgramDialogsTest, ListPageEntryIsDisabledAndItsRoutineOpensTheEditor) {
     Open();
     EXPECT_FALSE(enabled(1, dlg127::kIMPrograms));
