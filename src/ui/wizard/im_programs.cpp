@@ -451,7 +451,7 @@ namespace {
 int run_dialog(DialogRecord& rec, int dialog_id, void (*proc)(DialogRecord&, int, int),
                const std::vector<std::pair<int, int>>& bindings) {
     if (!platform::DialogLoad(dialog_id, rec)) {
-        ErrorMsg("DialogBoxParam", "Dialog " + IntToText(dialog_id) + " cannot be loaded");
+        ErrorMsg("DialogLoad", "Dialog " + IntToText(dialog_id) + " cannot be loaded");
         return platform::kIdCancel;
     }
     platform::DialogSetCallback(rec, dialog_id, proc);
