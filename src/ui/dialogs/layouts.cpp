@@ -8,6 +8,7 @@
 #include "ui/editors/profile_editor.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
+#include "ui/wizard/im_programs.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
@@ -56,6 +57,7 @@ void InitDialogSupport() {
     editors::InstallProfileEditor();
     editors::InstallSpeedFracEditor();
     editors::InstallActivityEditor();
+    wizard::RegisterIMProgramLayouts();
 }
 
 }  // namespace zanto::ui
