@@ -75,7 +75,7 @@ struct ActivityEditorDesktopTest : ::testing::Test {
     }
     static std::string label(const DialogRecord& r, int id) {
         wxWindow* w = WxDialogs::control_window(r, id);
-        if (auto* t = dynamic_cast<wxStaticText*>(w)) return t->GetLabel().utf8_string();
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) return t->GetLabelText().utf8_string();
         if (auto* e = dynamic_cast<wxTextCtrl*>(w)) return e->GetValue().utf8_string();
         return {};
     }

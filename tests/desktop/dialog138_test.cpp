@@ -33,8 +33,8 @@ TEST(Dialog138, EnterNewValueTypeAndOkReturnTheTypedValue) {
             EXPECT_TRUE(test::SaveScreenshot(win, "dialog-138"));
             platform::act::Click(*r, d::kEnterNew);
             auto* field = static_cast<wxTextCtrl*>(WxDialogs::control_window(*r, d::kField));
-            label_seen = static_cast<wxStaticText*>(WxDialogs::control_window(*r, d::kLabel))->GetLabel().utf8_string();
-            line2_seen = static_cast<wxStaticText*>(WxDialogs::control_window(*r, d::kLine2))->GetLabel().utf8_string();
+            label_seen = static_cast<wxStaticText*>(WxDialogs::control_window(*r, d::kLabel))->GetLabelText().utf8_string();
+            line2_seen = static_cast<wxStaticText*>(WxDialogs::control_window(*r, d::kLine2))->GetLabelText().utf8_string();
             enter_new_disabled = !WxDialogs::control_window(*r, d::kEnterNew)->IsEnabled();
             field_enabled = field->IsEnabled();
             platform::act::ReplaceText(*r, d::kField, "");

@@ -63,7 +63,7 @@ TEST(IMProgramDialogs, ListProgrammeAndNewSubprogrammeShown) {
             EXPECT_TRUE(test::SaveScreenshot(win, "dialog-163"));
             wxWindow* v = WxDialogs::control_window(*r, wz::kIMValidation);
             validation_shown = v && v->IsShown();
-            if (auto* s = dynamic_cast<wxStaticText*>(v)) validation = s->GetLabel().utf8_string();
+            if (auto* s = dynamic_cast<wxStaticText*>(v)) validation = s->GetLabelText().utf8_string();
             red = v && v->GetForegroundColour() == wxColour(208, 0, 0);
             platform::act::Click(*r, wz::kIMCancel);
         });

@@ -84,7 +84,11 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     switch (c.kind) {
         case Ctl::Static: {
             long st = (s & style::kAlignRight) ? wxALIGN_RIGHT : (s & style::kAlignCenter) ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT;
-            return new wxStaticText(parent, wxID_ANY, text, pos, size, st | wxST_NO_AUTORESIZE);
+            // Labels show their text as it stands: an "&" in a class name is
+            // not an access key.
+            auto* t = new wxStaticText(parent, wxID_ANY, wxString(), pos, size, st | wxST_NO_AUTORESIZE);
+            t->SetLabelText(text);
+            return t;
         }
         case Ctl::Edit: {
             long st = (s & style::kReadOnly) ? wxTE_READONLY : 0;
@@ -221,6 +225,12 @@ void sync_control(WxDlg& d, const ControlState& c) {
     const wxString text = wxs(c.text);
     switch (c.kind) {
         case Ctl::Static:
+            if (auto* t = dynamic_cast<wxStaticText*>(w)) {
+                if (t->GetLabelText() != text) t->SetLabelText(text);
+            } else if (w->GetLabel() != text) {
+                w->SetLabel(text);
+            }
+            break;
         case Ctl::Button:
         case Ctl::Group:
             if (w->GetLabel() != text) w->SetLabel(text);
@@ -353,7 +363,17 @@ bool WxDialogs::create(DialogRecord& rec) {
     } else if (page) {
         WxDlg* parent = state(*rec.parent());
         wxPoint at(0, 0);
-        if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);
+        if (const ControlState* pc = rec.parent()->control(rec.parent_control())) {
+            at = wxPoint(pc->x + 4, pc->y + 24);
+            // A page inside a tab control of another page starts below the tab
+            // strip, whose height is the toolkit's (taller than the classic 24
+            // pixels here). The top-level pages keep 24: their layouts leave a
+            // top margin and fill the window to its bottom.
+            auto host = parent->ctls.find(rec.parent_control());
+            auto* nb = host == parent->ctls.end() ? nullptr : dynamic_cast<wxNotebook*>(host->second);
+            if (nb && rec.parent()->parent() && nb->GetPageCount() > 0 && !nb->HasFlag(wxNB_LEFT))
+                at.y = pc->y + std::max(24, nb->CalcSizeFromPage(wxSize(0, 0)).y);
+        }
         st->win = new wxPanel(parent->win, wxID_ANY, at, wxSize(rec.width(), rec.height()));
     } else {
         wxWindow* owner = nullptr;
