@@ -38,8 +38,8 @@ constexpr std::string_view kAddLine = "Add program...";
 
 constexpr ControlSpec kSchedControls[] = {
     {dlg158::kLabel, Ctl::Static, "I/M Program Schedule for area...", 8, 6, 280, 10, 0, 0, 0},
-    {dlg158::kTabs, Ctl::Tab, "", 8, 18, 284, 16, 0, 0, 0},
-    {dlg158::kList, Ctl::List, "", 8, 36, 284, 112, 0, 0, 0},
+    {dlg158::kTabs, Ctl::Tab, "", 8, 18, 284, 26, 0, 0, 0},
+    {dlg158::kList, Ctl::List, "", 8, 46, 284, 102, 0, 0, 0},
     {-1, Ctl::Static, "Double-click item to edit", 8, 151, 200, 10, 0, 0, 0},
     {dlg158::kReset, Ctl::Button, "Reset List to Defaults", 8, 164, 96, 14, st::kDisabled, 0, 0},
     {kIMApply, Ctl::Button, "Apply", 112, 182, 56, 14, 0, 0, 0},
