@@ -212,7 +212,6 @@ void sched_double_click(platform::DialogRecord& rec) {
     if (ref >= 1 && ref <= scenario::kIMSchedItems) {
         s.item = static_cast<int>(ref);
         s.new_item = false;
-        before = s.working.item(s.item);
     } else {
         const int slot = item_count(s.working) + 1;
         if (slot > scenario::kIMSchedItems) return;
@@ -224,17 +223,10 @@ void sched_double_click(platform::DialogRecord& rec) {
         s.item = slot;
         s.new_item = true;
     }
-    const int result = RunIMSchedItemDialog(&rec);
-    if (result != platform::kIdOk) {
-        if (s.new_item) {
-            // A cancelled addition leaves nothing behind in the working copy.
-            s.working.item(s.item) = before;
-            return;
-        }
-        // An item changed by Apply in dialog 159 before it was left with
-        // Cancel is an accepted change: it counts, so it is not lost with
-        // the next tab change.
-        if (s.working.item(s.item) == before) return;
+    if (RunIMSchedItemDialog(&rec) != platform::kIdOk) {
+        // A cancelled addition leaves nothing behind in the working copy.
+        if (s.new_item) s.working.item(s.item) = before;
+        return;
     }
     ++C158().pending;
     IMCompactSchedItems(s.working);
