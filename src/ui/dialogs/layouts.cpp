@@ -5,6 +5,7 @@
 #include "engine/activity/editor_prep.hpp"
 #include "platform/window_services.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
+#include "ui/wizard/im_programs.hpp"
 #include "ui/wizard/im_schedules.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -51,6 +52,7 @@ void InitDialogSupport() {
     wizard::RegisterWizardPages();
     wizard::InstallScenEditor();
     editors::InstallTechFracEditor();
+    wizard::RegisterIMProgramLayouts();
     wizard::InstallIMScheduleEditors();
 }
 

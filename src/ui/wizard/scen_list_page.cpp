@@ -16,6 +16,7 @@
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
+#include "ui/wizard/im_programs.hpp"
 #include "ui/wizard/wizard.hpp"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void ScenListCallBack(DialogRecord& page, int id, int) {
         case dlg127::kFinish: FinishOrRun(page, false); return;
         case dlg127::kRun: FinishOrRun(page, true); return;
         case dlg127::kCancel: CancelAll(); return;
-        case dlg127::kIMPrograms: return;  // the I/M programme editor is not reachable
+        case dlg127::kIMPrograms: IMEditProgramTable(); return;
         case dlg127::kApplyRegime: ApplyRegimeClick(page); return;
         default: break;
     }
