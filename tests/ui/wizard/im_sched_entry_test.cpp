@@ -63,6 +63,17 @@ TEST_F(IMSchedEntryTest, TheEntryControlsStayDisabledAndClicksDoNothing) {
     EXPECT_FALSE(click(1, dlg127::kIMPrograms));
     EXPECT_TRUE(side.dialogs.runs().empty());
     EXPECT_EQ(scenario::MemberScenarioList(scenario::ScenList(), 1)->im_sched_count, 1);
+    EXPECT_FALSE(es().ScenEdited);
+
+    // Enabled, the title page's "Default" takes the scenario back to its
+    // area's default schedule.
+    ASSERT_TRUE(click(1, dlg127::kEdit));
+    ASSERT_TRUE(click(2, nav::kNext));
+    Enable(3, dlg129::kIMDefault);
+    ASSERT_TRUE(click(3, dlg129::kIMDefault));
+    EXPECT_EQ(scenario::EditScen().im_sched_count, -1);
+    EXPECT_TRUE(es().ScenEdited);
+    EXPECT_TRUE(side.dialogs.runs().empty());
 }
 
 TEST_F(IMSchedEntryTest, EditsOfBothDialogsAreSavedReadBackAndRun) {
