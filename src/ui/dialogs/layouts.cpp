@@ -9,6 +9,7 @@
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/wizard/im_programs.hpp"
+#include "ui/wizard/im_schedules.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
@@ -58,6 +59,7 @@ void InitDialogSupport() {
     editors::InstallSpeedFracEditor();
     editors::InstallActivityEditor();
     wizard::RegisterIMProgramLayouts();
+    wizard::InstallIMScheduleEditors();
 }
 
 }  // namespace zanto::ui

@@ -10,6 +10,7 @@
 #include "scenario/selections.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/wizard/im_schedules.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
@@ -177,6 +178,8 @@ void TitleYearsCallBack(DialogRecord& page, int id, int) {
             RunVehClassDialog();
             platform::DialogSetText(page, dlg129::kVehText, VehSummaryText(w.veh));
             break;
+        case dlg129::kIMDefault:
+        case dlg129::kIMModify: ModifyIMSchedules(&page, id); break;
         default: break;
     }
     RefreshScenTabs();
