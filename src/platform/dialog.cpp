@@ -644,6 +644,13 @@ bool DialogSetVisible(DialogRecord& rec, int id, bool show) {
     return true;
 }
 
+bool DialogSetFocus(DialogRecord& rec, int id) {
+    if (!rec.control(id)) return false;
+    rec.focus_id = id;
+    if (rec.window()) dialog_backend().focus(rec, id);
+    return true;
+}
+
 bool DialogIsVisible(const DialogRecord& rec, int id) {
     if (id == rec.resource_id()) return rec.visible();
     const ControlState* c = rec.control(id);

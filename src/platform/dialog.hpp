@@ -197,6 +197,8 @@ public:
     // end's choice), and the icon resource shown in the caption.
     std::optional<std::pair<int, int>> place;
     std::string icon;
+    // The control the layer last asked to take the keyboard focus (0: none).
+    int focus_id = 0;
 
     // The controls' states (the test view of every control).
     ControlState* control(int id);
@@ -259,6 +261,8 @@ bool DialogSetVisible(DialogRecord& rec, int id, bool show);
 // Moves a control (client pixels); places the dialog on the screen (pixels);
 // draws the dialog again.
 bool DialogMoveControl(DialogRecord& rec, int id, int x, int y, int w, int h);
+// Gives control id the keyboard focus (after the event in hand is done).
+bool DialogSetFocus(DialogRecord& rec, int id);
 void DialogSetPlace(DialogRecord& rec, int x, int y);
 void DialogRepaint(DialogRecord& rec);
 bool DialogIsVisible(const DialogRecord& rec, int id);
@@ -344,6 +348,8 @@ public:
     virtual void destroy(DialogRecord& rec) = 0;
     // The layer changed control id (0: the dialog's title, size or visibility).
     virtual void sync(DialogRecord& rec, int id) = 0;
+    // Moves the keyboard focus to control id (rec.focus_id holds it too).
+    virtual void focus(DialogRecord&, int) {}
     // Delivers a user action; the default applies it at once.
     virtual bool perform(DialogRecord& rec, const UserAction& a) { return ApplyUserAction(rec, a); }
     // Dialog units to pixels.

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <memory>
@@ -475,6 +476,18 @@ void WxDialogs::sync(DialogRecord& rec, int id) {
     if (id == 0 || id == rec.resource_id()) sync_dialog(*d);
     else if (const ControlState* c = rec.control(id)) sync_control(*d, *c);
     d->syncing = false;
+}
+
+void WxDialogs::focus(DialogRecord& rec, int id) {
+    wxWindow* w = control_window(rec, id);
+    if (!w) return;
+    // After the event in hand: a field that refused its value on losing the
+    // focus takes it back once the toolkit has finished moving it.
+    wxWeakRef<wxWindow> ref(w);
+    if (wxTheApp)
+        wxTheApp->CallAfter([ref] {
+            if (ref) ref->SetFocus();
+        });
 }
 
 bool WxDialogs::perform(DialogRecord& rec, const UserAction& a) {

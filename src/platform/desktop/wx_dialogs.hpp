@@ -28,6 +28,7 @@ public:
     void end(DialogRecord& rec) override;
     void destroy(DialogRecord& rec) override;
     void sync(DialogRecord& rec, int id) override;
+    void focus(DialogRecord& rec, int id) override;
     bool perform(DialogRecord& rec, const UserAction& a) override;
     int dlu_x(int units) const override;
     int dlu_y(int units) const override;

@@ -319,9 +319,11 @@ void item_year_focus_out(platform::DialogRecord& rec) {
     if (s.year_changed) {
         s.year_changed = false;
         const int year = GetDlgInt(rec.window(), dlg159::kYear);
-        if (year < kFirstYear || year > kLastYear)
+        if (year < kFirstYear || year > kLastYear) {
             InfoMsgBox("", "Value " + std::string(TrimRight(GetDlgText128(rec.window(), dlg159::kYear))) +
                                " invalid or out of range 1980 to 2040");
+            platform::DialogSetFocus(rec, dlg159::kYear);
+        }
     }
     s.item_work = read_item_form(rec);
     set_item_buttons(rec);

@@ -228,6 +228,7 @@ void IMSubprogDlgProc(DialogRecord& rec, int id, int reason) {
             if (!edit_value_ok(id, text)) {
                 InfoMsgBox("", "Value " + text + " out of range!");
                 s.focus_back = id;
+                platform::DialogSetFocus(rec, id);
             }
             recheck(rec);
         }

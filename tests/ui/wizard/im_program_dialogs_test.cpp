@@ -384,6 +384,7 @@ TEST_F(IMProgramDialogsTest, SubprogrammeCutpointsFocusCheckAndDelete) {
         act::Focus(r, d163::kMinMYr, false);
         EXPECT_EQ(boxes(), std::vector<std::string>{"Value 2041 out of range!"});
         EXPECT_EQ(IMEditorState().focus_back, d163::kMinMYr);
+        EXPECT_EQ(r.focus_id, d163::kMinMYr);
         EXPECT_NE(txt(r, kIMValidation).find("\r\nMin model year out of range"), std::string::npos);
         EXPECT_FALSE(on(r, kIMApply));
         // Leaving it again unchanged says nothing.

@@ -245,6 +245,7 @@ TEST_F(IMSchedTest, ItemEditDeleteAndTheYearField) {
         boxes();
         ASSERT_TRUE(platform::act::Focus(item, dlg159::kYear, false));
         EXPECT_EQ(boxes(), std::vector<std::string>{"Value 2041 invalid or out of range 1980 to 2040"});
+        EXPECT_EQ(item.focus_id, dlg159::kYear);
         EXPECT_EQ(Buttons(item), (std::vector<bool>{false, true, false}));
         ASSERT_TRUE(platform::act::Click(item, kIMCancel));
         EXPECT_EQ(item.control(dlg159::kYear)->text, "1998");
