@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace zanto::engine {
 namespace {
 
@@ -118,6 +120,43 @@ TEST(RateEntryBody, MultiDayDiurnalWeighsDaysTwoAndThreeBySoakShares) {
     st.soak_day_share2 = 0.25f;
     st.soak_day_share3 = 0.5f;
     EXPECT_FLOAT_EQ(ComputeRateEntry(st, e).rn, 1.75f);
+}
+
+// A repaired vehicle's regime weighed more by its correction factors than
+// the regime it left: the rate with I/M is held at the rate without (never
+// above it), and its species follow the held rate; a rate with I/M below the
+// one without is kept.
+TEST(RateEntryBody, RateWithIMNeverAboveRateWithout) {
+    struct Case {
+        const char* what;
+        std::array<float, 5> evap_cfac;
+        bool held;
+    };
+    const Case cases[] = {
+        {"Normal weighed five times Super High", {10.0f, 1.0f, 1.0f, 1.0f, 2.0f}, true},
+        {"factors rising with the regime", {1.0f, 1.0f, 1.0f, 1.0f, 2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RateEntryInputs e;
+        for (int k = 0; k < 5; ++k) e.evap_cfac[k] = c.evap_cfac[static_cast<std::size_t>(k)];
+        // With I/M the Super High tenth is repaired to Normal.
+        const RateEntryRates r = ComputeRateEntry(EvapStep(Process::HotSoak), e);
+        const float rn = 0.5f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4 + 0.1f * 5 * c.evap_cfac[4];
+        const float ri = 0.6f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4;
+        EXPECT_FLOAT_EQ(r.rn, rn);
+        EXPECT_FLOAT_EQ(r.ri, c.held ? rn : ri);
+        EXPECT_LE(r.ri, r.rn);
+        EXPECT_FLOAT_EQ(r.species_im.tog, r.ri * (r.species_no_im.tog / r.rn));
+    }
+    // The same for an exhaust step whose Normal factor outweighs the others.
+    ZantoStep st = ExhaustStep(Pollutant::CO, Process::RunningExhaust);
+    st.ber_im = {0.9f, 0.9f, 0.0f, 0.0f};  // all lower, Normal higher
+    RateEntryInputs e = ExhaustEntry();
+    e.cfac[1] = 50.0f;
+    const RateEntryRates r = ComputeRateEntry(st, e);
+    EXPECT_FLOAT_EQ(r.rn, 2.0f * (0.5f * 50 + 2.0f * 2 + 4.0f * 3));
+    EXPECT_FLOAT_EQ(r.ri, r.rn);
 }
 
 // The entry on the run arrays of a scenario of 3 speeds, 2 temperatures and
