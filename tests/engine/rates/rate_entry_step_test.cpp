@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zanto::engine {
 namespace {
@@ -242,6 +244,53 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 8, 2), 0.5f * sp.tog * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 9, 2), 0.5f * sp.voc * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 11, 2), 0.5f * sp.ch4 * 10.0f);
+}
+
+// The loop over a whole exhaust step adds to every cell exactly what the
+// entries one by one add (bit for bit), with and without CFNO, for running,
+// start and NOx steps, and hands every entry to the observer in order.
+std::vector<std::array<int, 3>>& seen_entries() {
+    static std::vector<std::array<int, 3>> v;
+    return v;
+}
+void note_entry(const ZantoStep& st) { seen_entries().push_back({st.h, st.t, st.s}); }
+
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
+    alloc();
+    TG_SLOTS() = TgSlots{};
+    struct Case {
+        Pollutant p;
+        Process x;
+        bool cfno;
+    };
+    const Case cases[] = {{Pollutant::THC, Process::RunningExhaust, false}, {Pollutant::THC, Process::StartExhaust, true},
+                          {Pollutant::NOx, Process::RunningExhaust, false}, {Pollutant::NOx, Process::StartExhaust, false}};
+    RunArrays& ra = RUN_ARRAYS();
+    RunArray* cells[] = {&ra.Grams_NO_IM, &ra.Grams_IM, &ra.Grams_NO2_NO_IM, &ra.Grams_NO2_IM};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.p) * 100 + static_cast<int>(c.x));
+        ZantoStep st = prepared(ExhaustStep(c.p, c.x));
+        ASSERT_TRUE(st.cells.ok);
+        st.cfno = c.cfno;
+        st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is held
+        std::vector<std::vector<float>> one_by_one;
+        for (RunArray* a : cells) a->zero();
+        for (int h = 1; h <= st.h_count; ++h)
+            for (int t = 1; t <= st.t_count; ++t)
+                for (int s = 1; s <= st.s_count; ++s) entry(st, h, t, s);
+        for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
+        for (RunArray* a : cells) a->zero();
+        seen_entries().clear();
+        SetZantoEntryObserver(note_entry);
+        Zanto_RateEntries(st);
+        SetZantoEntryObserver(nullptr);
+        for (std::size_t i = 0; i < std::size(cells); ++i)
+            EXPECT_TRUE(std::equal(one_by_one[i].begin(), one_by_one[i].end(), cells[i]->data())) << "array " << i;
+        ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+        EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
+        EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+    }
 }
 
 TEST_F(RateEntryOnRunArrays, EvaporativeEntriesAddToTheirRowAndThc) {
