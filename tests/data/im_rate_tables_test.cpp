@@ -88,6 +88,21 @@ Faults check_im_checks_rate(const ImChecksRateTable& t) {
               [&](Regime r) { return t(r, Pollutant::THC, 1, 1, 2, 1, 1); });
     check_row(f, "the same cell with visual 1", {0, 0, 0, 0, 0},
               [&](Regime r) { return t(r, Pollutant::THC, 1, 1, 1, 1, 1); });
+    // The mechanics' effectiveness 1 INITIAL, 2 ENHANCED, 3 BEST: a better
+    // code finds more in every cell that finds anything.
+    for (TechGroup g = 1; g <= 330; ++g) {
+        if (!covered(g)) continue;
+        for (Pollutant p : index_range<Pollutant>(1, 3))
+            for (TestType tt = 1; tt <= 4; ++tt)
+                for (int s = 1; s <= 3; ++s)
+                    for (int v = 2; v <= 3; ++v)
+                        for (Regime r = 1; r <= 5; ++r) {
+                            const float e1 = t(r, p, tt, s, v, 1, g), e2 = t(r, p, tt, s, v, 2, g),
+                                        e3 = t(r, p, tt, s, v, 3, g);
+                            check(f, e1 == 0.0f || (e1 < e2 && e2 < e3), "group ", g, " test type ", tt,
+                                  " visual ", v, " regime ", r, ": effectiveness not rising");
+                        }
+    }
     return f;
 }
 
@@ -125,6 +140,7 @@ TEST_F(ImRateTables, CheckersCatchDamage) {
         {"group 170 given data", [] { auto t = IM_TEST_RATE(); t(1, Pollutant::THC, 4, 170) = 0.1f; return check_im_test_rate(t).size(); }},
         {"telling row changed", [] { auto t = IM_STRINGENCY_RATE(); t(2, Pollutant::THC, 1, 1, 1) = 0.5f; return check_im_stringency_rate(t).size(); }},
         {"covered group lost", [] { auto t = IM_CHECKS_RATE(); auto* p = t.data() + (t.size() / 330) * 79;  /* group 80 */ std::fill_n(p, t.size() / 330, 0.0f); return check_im_checks_rate(t).size(); }},
+        {"BEST finds less than ENHANCED", [] { auto t = IM_CHECKS_RATE(); t(2, Pollutant::CO, 4, 2, 3, 3, 30) = t(2, Pollutant::CO, 4, 2, 3, 2, 30) * 0.9f; return check_im_checks_rate(t).size(); }},
         {"visual 1 of group 1 written", [] { auto t = IM_CHECKS_RATE(); t(4, Pollutant::THC, 1, 1, 1, 1, 1) = 0.2f; return check_im_checks_rate(t).size(); }},
     };
     for (const Case& c : cases) EXPECT_GT(c.faults(), 0u) << c.what;

@@ -16,6 +16,10 @@ using namespace im_detail;
 
 namespace {
 
+// A cohort's mean is compared with the fleet without I/M allowing for the
+// rounding of single-precision shares: a few parts in a million.
+constexpr float kSameRate = 1.0f + 1e-5f;
+
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
 void weighted_sets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p, int mode) {
     float f[5];
@@ -118,10 +122,12 @@ void IM_Age_Step(int j, int k) {
                 rate += ber(j, p, q, R(r)) * d;
                 sum += d;
             }
-            // A cohort with nothing left ages from age 1.
+            // A cohort with nothing left ages from age 1. A cohort running at
+            // the rate without I/M of its own age (within the rounding of its
+            // shares) ages from that age, as the fleet without I/M does.
             int a = 1;
             if (sum != 0.0f) {
-                const float mean = rate / sum;
+                const float mean = rate / sum * kSameRate;
                 for (int b = j; b >= 2; --b)
                     if (*no_im.at(b, index_value(p), q, s) <= mean) {
                         a = b;
@@ -137,7 +143,12 @@ void IM_Age_Step(int j, int k) {
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             for (int h = 1; h <= 2; ++h) {
-                const float gas_cap = st.REGDIST_EV_IM(h, R(2), AG(j), BM(m));
+                // The cohort's gas-cap share as a fraction of the cohort (its
+                // shares sum to one half), so that it compares with the
+                // fractions of the fleet without I/M.
+                float sum = 0.0f;
+                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), BM(m));
+                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), BM(m)) / sum * kSameRate : 0.0f;
                 int a = 1;
                 for (int b = j; b >= 2; --b)
                     if (ev(R(2), AG(b), BM(m), TS(s)) <= gas_cap) {
@@ -172,8 +183,7 @@ void IM_Age_Step(int j, int k) {
         const BerViews& v = CallViews();
         const int ip = index_value(p);
         float share[5];
-        for (int r = 1; r <= 5; ++r)
-            share[r - 1] = st.REGDIST_EX(1, R(r), AG(k), p) + st.REGDIST_EX(2, R(r), AG(k), p);
+        HeldExhaustShares(st.REGDIST_EX, k, share);
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, p) || m == COMP_MODE(p)) continue;
             float* out = v.pre_im.at(k, ip, m, s);
@@ -181,17 +191,18 @@ void IM_Age_Step(int j, int k) {
                 // Idle keeps the rate of the year before.
                 const float* in = v.post_im.at(j, ip, m, s);
                 for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
-                continue;
+            } else {
+                weighted_sets(out, share, ber, k, p, m);
             }
-            weighted_sets(out, share, ber, k, p, m);
+            HoldSetsAtRatesWithout(out, v.no_im.at(k, ip, m, s));
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, Pollutant::EvapHC)) continue;
-            for (int r = 1; r <= 5; ++r)
-                pre(R(r), AG(k), BM(m), TS(s)) =
-                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) + st.REGDIST_EV(2, R(r), AG(k), BM(m));
+            float share[5];
+            HeldEvapShares(st.REGDIST_EV, k, m, share);
+            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
         }
     }
 }

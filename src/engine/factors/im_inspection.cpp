@@ -139,14 +139,12 @@ void IM_Prepare_Exhaust() {
 void IM_Prepare_Evap(bool changed) {
     IMModelState& st = IM_MODEL_STATE();
     const int j = st.age;
-    const int s = st.slot;
     const bool gcde = OptionIsSet(OptionFlag::GCDE);
     const bool by_age = OptionIsSet(OptionFlag::GASC);
     const AreaOdoAge& odo = AREA1_ODO();
     st.IM_ID_EV.zero();
     if (!st.IMSeen) st.GCAge.fill(j);
     for (int& a : st.GCAge) a = std::clamp(a, 1, kAgeCount);
-    const EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
     for (int m = 1; m <= kBasicModes; ++m) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         const int a = st.GCAge[static_cast<std::size_t>(m - 1)];
@@ -162,7 +160,8 @@ void IM_Prepare_Evap(bool changed) {
                                            g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
                              "IM_Prepare_Evap");
         }
-        const float x = pre(R(2), AG(j), BM(m), TS(s));
+        // The gas-cap share at the start of the year, as the cohorts hold it.
+        const float x = st.REGDIST_EV(1, R(2), AG(j), BM(m)) + st.REGDIST_EV(2, R(2), AG(j), BM(m));
         float share = 0.0f;
         if (x > 0.0f) {
             share = std::min(g / x, 1.0f) * 0.95f - st.GCPrev[static_cast<std::size_t>(m - 1)];

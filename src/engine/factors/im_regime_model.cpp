@@ -8,6 +8,7 @@
 #include "core/options.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_internal.hpp"
 #include "scenario/im_evaluation.hpp"
 
@@ -186,6 +187,32 @@ void put_sci(std::string& out, float v, std::string_view routine) {
 
 }  // namespace
 
+bool im_detail::HoldWithinShares(float* g, const float* f) noexcept {
+    // The tails from Super High down to Moderate.
+    float tg[6] = {}, tf[6] = {};
+    bool over = false;
+    for (int r = 4; r >= 1; --r) {
+        tg[r] = tg[r + 1] + g[r];
+        tf[r] = tf[r + 1] + f[r];
+        over = over || tg[r] > tf[r];
+    }
+    if (!over) return false;
+    const float total = g[0] + tg[1];
+    float held[6] = {};
+    bool clipped[6] = {};
+    for (int r = 4; r >= 1; --r) {
+        clipped[r] = tg[r] > tf[r];
+        held[r] = clipped[r] ? tf[r] : tg[r];
+    }
+    for (int r = 4; r >= 1; --r) {
+        // Two held tails differ by the share without I/M itself.
+        const float v = clipped[r] && (r == 4 || clipped[r + 1]) ? f[r] : held[r] - held[r + 1];
+        g[r] = std::max(v, 0.0f);
+    }
+    g[0] = std::max(total - held[1], 0.0f);
+    return true;
+}
+
 namespace im_detail {
 
 bool ViewOf(RunArray& a, BerView& v) noexcept {
@@ -269,6 +296,28 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     if (observer()) observer()(pos);
 }
 
+void im_detail::HeldExhaustShares(const RegDistExTable& d, int j, float* share) noexcept {
+    const IMModelState& st = IM_MODEL_STATE();
+    const RegFracTable& rf = REGFRAC();
+    float f[5];
+    for (int r = 1; r <= 5; ++r) {
+        share[r - 1] = d(1, R(r), AG(j), st.pol) + d(2, R(r), AG(j), st.pol);
+        f[r - 1] = rf(R(r), j, st.pol);
+    }
+    HoldWithinShares(share, f);
+}
+
+void im_detail::HeldEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept {
+    const IMModelState& st = IM_MODEL_STATE();
+    const EvRegFracTable& ev = EV_REGFRAC();
+    float f[5];
+    for (int r = 1; r <= 5; ++r) {
+        share[r - 1] = d(1, R(r), AG(j), BM(m)) + d(2, R(r), AG(j), BM(m));
+        f[r - 1] = ev(R(r), AG(j), BM(m), TS(st.slot));
+    }
+    HoldWithinShares(share, f);
+}
+
 void Store_TG_IMBER(int j) {
     IMModelState& st = IM_MODEL_STATE();
     const int s = st.slot;
@@ -276,9 +325,9 @@ void Store_TG_IMBER(int j) {
         EvRegFracImTable& post = EV_REGFRAC_POST_IM();
         for (int k = 1; k <= kBasicModes; ++k) {
             if (!MODE_ON(k, Pollutant::EvapHC)) continue;
-            for (int r = 1; r <= 5; ++r)
-                post(R(r), AG(j), BM(k), TS(s)) =
-                    st.REGDIST_EV_IM(1, R(r), AG(j), BM(k)) + st.REGDIST_EV_IM(2, R(r), AG(j), BM(k));
+            float share[5];
+            HeldEvapShares(st.REGDIST_EV_IM, j, k, share);
+            for (int r = 1; r <= 5; ++r) post(R(r), AG(j), BM(k), TS(s)) = share[r - 1];
         }
         return;
     }
@@ -287,8 +336,7 @@ void Store_TG_IMBER(int j) {
     const BerViews& v = CallViews();
     const RegBerTable& ber = REG_BER();
     float share[5];
-    for (int r = 1; r <= 5; ++r)
-        share[r - 1] = st.REGDIST_EX_IM(1, R(r), AG(j), p) + st.REGDIST_EX_IM(2, R(r), AG(j), p);
+    HeldExhaustShares(st.REGDIST_EX_IM, j, share);
     float check = 0.0f;
     for (int k = 1; k <= kBasicModes; ++k) {
         if (!MODE_ON(k, p) || k == COMP_MODE(p)) continue;
@@ -296,16 +344,16 @@ void Store_TG_IMBER(int j) {
         if (k == 7) {
             const float* in = v.pre_im.at(j, ip, k, s);
             for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
-            continue;
+        } else {
+            float f[5];
+            for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(j, p, k, R(r));
+            out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
+            out[BerView::kSetStride] = f[0];
+            out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
+            out[3 * BerView::kSetStride] = f[4];
         }
-        float f[5];
-        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(j, p, k, R(r));
-        const float all = f[0] + f[1] + f[2] + f[3] + f[4];
-        out[0] = all;
-        out[BerView::kSetStride] = f[0];
-        out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
-        out[3 * BerView::kSetStride] = f[4];
-        check += all;
+        HoldSetsAtRatesWithout(out, v.no_im.at(j, ip, k, s));
+        check += out[0];
     }
     if (!std::isfinite(check))
         FailInputFile("Calc_TG_IMBER", "A rate after I/M is not a finite number (group " + std::to_string(st.tg) +
@@ -317,9 +365,7 @@ void Write_RegFrac_Row(int j) {
     const int ip = index_value(st.pol);
     if (ip < 1 || ip > 3) return;
     std::array<float, 5> f{};
-    for (int r = 1; r <= 5; ++r)
-        f[static_cast<std::size_t>(r - 1)] =
-            st.REGDIST_EX_IM(1, R(r), AG(j), st.pol) + st.REGDIST_EX_IM(2, R(r), AG(j), st.pol);
+    HeldExhaustShares(st.REGDIST_EX_IM, j, f.data());
     CheckedWriteLine(63 + ip, RegFracRowText(1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f),
                      "Write_RegFrac_Row");
 }

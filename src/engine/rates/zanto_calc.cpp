@@ -216,6 +216,10 @@ void evap_entry_rates(ZantoStep& st) {
 
 // The entry loop of a step.
 void run_entries(ZantoStep& st) {
+    if (!st.evap) {
+        Zanto_RateEntries(st);
+        return;
+    }
     for (st.h = 1; st.h <= st.h_count; ++st.h)
         for (st.t = 1; st.t <= st.t_count; ++st.t)
             for (st.s = 1; st.s <= st.s_count; ++st.s) {

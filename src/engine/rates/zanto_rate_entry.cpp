@@ -13,6 +13,8 @@
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/run/work_arrays.hpp"
 
+#include <array>
+
 namespace zanto::engine {
 
 namespace {
@@ -151,6 +153,11 @@ RateEntryRates ComputeRateEntry(const ZantoStep& st, const RateEntryInputs& e) n
     r.imber_x_cfac_reg[0] = r.imber_x_cfac_reg[1] + r.imber_x_cfac_reg[2] + r.imber_x_cfac_reg[3];
     r.rn = st.cfno ? r.ber_x_cfac : r.ber_x_cfac_reg[0];
     r.ri = st.cfno ? r.imber_x_cfac : r.imber_x_cfac_reg[0];
+    // An inspection programme never raises a rate: where the correction
+    // factors weigh a repaired vehicle's regime more than the regime it left
+    // (the ethanol factors of a sound fuel system, the running-loss factors
+    // of the cleaner regimes), the rate with I/M is held at the rate without.
+    if (r.ri > r.rn) r.ri = r.rn;
     if (st.pollutant == Pollutant::THC || st.evap) {
         r.species_no_im = HC_SpeciesOf(st.species_rows, r.rn);
         // Without an I/M effect both rates agree: one conversion serves.
@@ -213,6 +220,71 @@ void PrepareRateEntryStep(ZantoStep& st) {
         st.species_rows = HC_SpeciesRows(st.evap ? kSpeciesEvap : kSpeciesExhaust, f, st.fuel_era, st.cat_flag,
                                          st.veh_class, st.mode);
     st.cells = cells_of(st);
+}
+
+void Zanto_RateEntries(ZantoStep& st) {
+    const ZantoStepCells& c = st.cells;
+    if (st.evap || st.test || !c.ok) {
+        // The dumps go row by row; an evaporative step's entries are handed
+        // over one by one with their basic rates.
+        for (st.h = 1; st.h <= st.h_count; ++st.h)
+            for (st.t = 1; st.t <= st.t_count; ++st.t)
+                for (st.s = 1; st.s <= st.s_count; ++st.s) Zanto_RateEntry(st);
+        return;
+    }
+    // An exhaust step: what the entries share is taken once; each entry then
+    // reads its four factors and adds its cells, as Zanto_RateEntry does.
+    const bool wear = st.process == Process::TyreWear || st.process == Process::BrakeWear;
+    const bool start = st.process == Process::StartExhaust;
+    const float sr = wear ? 1.0f : st.std_ratio;
+    const int p = static_cast<int>(st.pollutant);
+    const bool species = st.pollutant == Pollutant::THC;
+    const float tp = st.tech_pop_frac, act = st.activity;
+    const float w = tp * act;
+    const std::array<float, 4> bn = st.ber_no_im, bi = st.ber_im;
+    float* const no = c.no_im[p];
+    float* const im = c.im[p];
+    for (st.h = 1; st.h <= st.h_count; ++st.h) {
+        const auto h = static_cast<std::size_t>(st.h - 1);
+        for (st.t = 1; st.t <= st.t_count; ++st.t) {
+            const auto t = static_cast<std::size_t>(st.t - 1);
+            const float a = st.ac ? Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1) : 0.0f;
+            const std::size_t cf0 = t + h * c.allcf_h;
+            const std::size_t g0 = t * c.grams_t + h * c.grams_h;
+            for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                const auto s = static_cast<std::size_t>(st.s - 1);
+                const std::size_t off = cf0 + s * c.allcf_s;
+                float reg_no[4], reg_im[4];
+                const float soak = start ? c.start_soak[s * c.start_soak_s] : 1.0f;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const float cf = start ? c.allcf[k][off] * soak : c.allcf[k][off];
+                    reg_no[k] = (bn[k] + a) * sr * cf;
+                    reg_im[k] = sr * (bi[k] + a) * cf;
+                }
+                const float rn = st.cfno ? reg_no[0] : reg_no[1] + reg_no[2] + reg_no[3];
+                float ri = st.cfno ? reg_im[0] : reg_im[1] + reg_im[2] + reg_im[3];
+                if (ri > rn) ri = rn;
+                const std::size_t g = g0 + s;
+                no[g] += w * rn;
+                im[g] += w * ri;
+                if (c.no2_no_im) {
+                    c.no2_no_im[g] += rn * tp * st.no2_ratio * act;
+                    c.no2_im[g] += ri * tp * st.no2_ratio * act;
+                }
+                if (species) {
+                    const HcSpecies sn = HC_SpeciesOf(st.species_rows, rn);
+                    const HcSpecies si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
+                    c.no_im[kTOG][g] += tp * sn.tog * act;
+                    c.no_im[kVOC][g] += tp * sn.voc * act;
+                    c.no_im[kCH4][g] += tp * sn.ch4 * act;
+                    c.im[kTOG][g] += tp * si.tog * act;
+                    c.im[kVOC][g] += tp * si.voc * act;
+                    c.im[kCH4][g] += tp * si.ch4 * act;
+                }
+                if (g_observer) g_observer(st);
+            }
+        }
+    }
 }
 
 void Zanto_RateEntry(const ZantoStep& st) {

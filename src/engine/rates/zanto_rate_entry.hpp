@@ -113,6 +113,11 @@ void PrepareRateEntryStep(ZantoStep& step);
 // class's result arrays, and the dump rows under TEST.
 void Zanto_RateEntry(const ZantoStep& step);
 
+// Every entry of an exhaust step, in the order h, t, s (s fastest), with
+// the results of Zanto_RateEntry for each (the step's shared values taken
+// once). Evaporative steps go entry by entry through Zanto_RateEntry.
+void Zanto_RateEntries(ZantoStep& step);
+
 // Tests watch the entries: the observer, when set, is called with every
 // entry Zanto_RateEntry is handed, after its contributions were added.
 // nullptr removes it.

@@ -8,6 +8,7 @@
 #include "core/channels.hpp"
 #include "core/options.hpp"
 #include "data/im_rate_tables.hpp"
+#include "engine/factors/evap_rates.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -34,78 +34,6 @@ fs::path example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / 
 // at age 6, from calendar year 2005.
 constexpr int kFreeYears = 6;
 constexpr int kStartYear = 2005;
-
-// Groups whose shares or rates with I/M come out, at some ages, a little
-// dirtier than without: the model's own ageing does this, nothing else. After
-// an inspected year a cohort ages from its effective age, the first age
-// (counting down from its own) at which the fleet without I/M runs at no more
-// than the cohort's mean running rate, and takes that age's step of the
-// regime fractions. Where that step is larger than the step of the cohort's
-// own age, the cohort gains more Moderate to Super High share in the year than
-// the fleet without I/M does, and until the next inspection it can run above
-// it:
-// - "nothing caught": groups without identification rates. Nothing is caught,
-//   but the cohort's mean is taken over its shares, which the normalisation
-//   leaves a few parts in ten million above one half, so the mean falls a hair
-//   below the age's rate without I/M and the cohort ages from the age before.
-// - "slowing growth": a cohort a little cleaner than its age ages from the age
-//   before, where the regime fractions grew faster (the yearly distance falls
-//   with age).
-// - "end of growth table": the taxis (about 98,600 miles a year) pass the last
-//   odometer bin of their regime-growth table by age 5 to 8; from there the
-//   fractions without I/M stop growing, while the cohort takes the step of a
-//   younger age.
-// - "effective age, small": the same ageing with an excess of a few parts in
-//   ten thousand at most, in groups whose cause is one of the above.
-// - "odometer repair reset": the reset groups' odometer, and with it their
-//   fractions and rates without I/M, fall back with age; the cohort ages from
-//   a younger age, where they still grow.
-// The excess stays below these bounds; any other group above is a fault.
-struct KnownGroup {
-    int veh_class, tg, pollutant;
-    const char* why;
-};
-constexpr KnownGroup kRatesAbove[] = {
-    {1, 39, 1, "nothing caught"},
-    {2, 19, 3, "end of growth table"},       {2, 29, 3, "end of growth table"},
-    {2, 39, 3, "nothing caught, end of growth table"},
-    {3, 38, 2, "effective age, small"},            {3, 195, 3, "effective age, small"},
-    {3, 196, 1, "effective age, small"},           {3, 196, 2, "effective age, small"},
-    {3, 196, 3, "effective age, small"},
-    {8, 56, 3, "odometer repair reset"},     {8, 58, 2, "odometer repair reset"},
-    {8, 58, 3, "odometer repair reset"},
-    {9, 31, 3, "slowing growth"},
-    {10, 37, 3, "effective age, small"},           {10, 140, 3, "odometer repair reset"},
-    {10, 141, 3, "odometer repair reset"},   {10, 142, 3, "odometer repair reset"},
-    {10, 149, 1, "nothing caught"},          {10, 149, 2, "nothing caught"},
-    {10, 149, 3, "nothing caught"},          {10, 150, 1, "nothing caught"},
-    {10, 150, 2, "nothing caught"},          {10, 150, 3, "nothing caught"},
-    {10, 151, 2, "nothing caught"},          {10, 151, 3, "nothing caught"},
-};
-// The repair reset of group 58 lifts the excess to about 5.7 percent.
-constexpr float kRatesAboveBound = 0.06f;  // relative
-// In examples/territory-detail-im.inp (calendar year 2020).
-constexpr KnownGroup kNormalBelow[] = {
-    {1, 175, 3, "slowing growth"},
-    {2, 29, 3, "end of growth table"},
-    {3, 196, 2, "effective age, small"},           {3, 196, 3, "effective age, small"},
-    {8, 48, 3, "odometer repair reset"},     {8, 56, 3, "odometer repair reset"},
-    {8, 58, 1, "odometer repair reset"},     {8, 58, 3, "odometer repair reset"},
-    {10, 140, 2, "odometer repair reset"},   {10, 140, 3, "odometer repair reset"},
-    {10, 141, 3, "odometer repair reset"},   {10, 142, 3, "odometer repair reset"},
-    {10, 149, 1, "nothing caught"},          {10, 149, 2, "nothing caught"},
-    {10, 149, 3, "nothing caught"},          {10, 150, 1, "nothing caught"},
-    {10, 150, 2, "nothing caught"},          {10, 150, 3, "nothing caught"},
-    {10, 151, 2, "nothing caught"},          {10, 151, 3, "nothing caught"},
-};
-constexpr float kNormalBelowBound = 0.02f;  // share
-
-template <std::size_t N>
-const KnownGroup* known(const KnownGroup (&list)[N], int veh_class, int tg, int pollutant) {
-    for (const KnownGroup& k : list)
-        if (k.veh_class == veh_class && k.tg == tg && k.pollutant == pollutant) return &k;
-    return nullptr;
-}
 
 class ImExamples : public RunFixture {
 protected:
@@ -127,13 +55,39 @@ protected:
 TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     TempDir d;
     const std::string file = copy_example("territory-rates-im.inp", d);
-    long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0, known_above = 0;
+    long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0;
     std::vector<std::string> above;
-    // Groups above and not known, with their largest relative excess.
-    std::map<std::tuple<int, int, int>, float> unknown_above;
-    std::set<const KnownGroup*> known_seen;
+    // Groups above, with their largest relative excess.
+    std::map<std::tuple<int, int, int>, float> groups_above;
+    long evap_cells = 0;
+    std::vector<std::string> evap_dirtier;
     engine::SetIMBERObserver([&](const RunPosition& pos) {
-        if (pos.evap_tg) return;
+        if (pos.evap_tg) {
+            // Evaporative: no tail of dirty regimes (Moderate and up, High
+            // and up, ...) holds more of the fleet with I/M than without.
+            using engine::Regime;
+            const auto R = [](int r) { return static_cast<Regime>(r); };
+            const auto at = [&](const auto& t, int r, int a, int m) {
+                return t(R(r), static_cast<Age>(a), static_cast<BasicMode>(m), static_cast<TgSlot>(pos.tg_slot));
+            };
+            for (int m = 1; m <= 10; ++m) {
+                if (!engine::MODE_ON(m, Pollutant::EvapHC)) continue;
+                for (int a = 1; a <= pos.age; ++a) {
+                    float no = 0.0f, post = 0.0f, pre = 0.0f;
+                    for (int r = 5; r >= 2; --r) {
+                        no += at(engine::EV_REGFRAC(), r, a, m);
+                        post += at(engine::EV_REGFRAC_POST_IM(), r, a, m);
+                        pre += at(engine::EV_REGFRAC_PRE_IM(), r, a, m);
+                        ++evap_cells;
+                        if (std::max(post, pre) > no + 1e-6f && evap_dirtier.size() < 20)
+                            evap_dirtier.push_back("class " + std::to_string(pos.veh_class) + " group " +
+                                                   std::to_string(pos.tg) + " mode " + std::to_string(m) + " age " +
+                                                   std::to_string(a) + " regimes " + std::to_string(r) + "-5");
+                    }
+                }
+            }
+            return;
+        }
         const engine::RunArrays& ra = RUN_ARRAYS();
         inspected_calls += engine::IM_MODEL_STATE().IMSeen;
         for (int p = 1; p <= 3; ++p)
@@ -142,21 +96,19 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                 for (int a = 1; a <= pos.age; ++a) {
                     const float no = ra.TG_BER_NO_IM(a, p, m, pos.tg_slot, 0);
                     const float post = ra.TG_BER_POST_IM(a, p, m, pos.tg_slot, 0);
+                    const float pre = ra.TG_BER_PRE_IM(a, p, m, pos.tg_slot, 0);
                     ++cells;
                     nonzero += no != 0.0f;
-                    const bool is_above = post > no * (1.0f + 1e-6f) + 1e-12f;
-                    const KnownGroup* k = known(kRatesAbove, pos.veh_class, pos.tg, p);
-                    if (is_above && k && post <= no * (1.0f + kRatesAboveBound)) {
-                        ++known_above;
-                        known_seen.insert(k);
-                    } else if (is_above) {
-                        float& worst = unknown_above[{pos.veh_class, pos.tg, p}];
-                        worst = std::max(worst, no > 0.0f ? post / no - 1.0f : 1.0f);
+                    const bool is_above = std::max(post, pre) > no * (1.0f + 1e-6f) + 1e-12f;
+                    if (is_above) {
+                        float& worst = groups_above[{pos.veh_class, pos.tg, p}];
+                        worst = std::max(worst, no > 0.0f ? std::max(post, pre) / no - 1.0f : 1.0f);
+                        if (above.size() < 20)
+                            above.push_back("class " + std::to_string(pos.veh_class) + " MY " +
+                                            std::to_string(pos.model_year) + " group " + std::to_string(pos.tg) +
+                                            " pollutant " + std::to_string(p) + " mode " + std::to_string(m) +
+                                            " age " + std::to_string(a));
                     }
-                    if (is_above && !(k && post <= no * (1.0f + kRatesAboveBound)) && above.size() < 20)
-                        above.push_back("class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) +
-                                        " group " + std::to_string(pos.tg) + " pollutant " + std::to_string(p) + " mode " +
-                                        std::to_string(m) + " age " + std::to_string(a));
                     // Past the free years of an inspected car group with identification rates.
                     const bool found = data::IM_STRINGENCY_RATE()(5, static_cast<Pollutant>(p), 2, 3, pos.tg) > 0.0f ||
                                        data::IM_CHECKS_RATE()(5, static_cast<Pollutant>(p), 2, 3, 3, 2, pos.tg) > 0.0f;
@@ -172,20 +124,17 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     EXPECT_GT(cells, 0);
     EXPECT_GT(inspected_calls, 0);
     std::string groups;
-    for (const auto& [key, worst] : unknown_above)
+    for (const auto& [key, worst] : groups_above)
         groups += " (" + std::to_string(std::get<0>(key)) + ", " + std::to_string(std::get<1>(key)) + ", " +
                   std::to_string(std::get<2>(key)) + ") +" + std::to_string(worst);
-    EXPECT_TRUE(above.empty()) << above.size() << " cells above, first " << above.front()
+    EXPECT_TRUE(above.empty()) << above.size() << " cells above, first " << (above.empty() ? "" : above.front())
                                << "; (class, group, pollutant) above:" << groups;
+    EXPECT_GT(evap_cells, 0);
+    EXPECT_TRUE(evap_dirtier.empty()) << evap_dirtier.size() << " evaporative tails above, first "
+                                      << (evap_dirtier.empty() ? "" : evap_dirtier.front());
     if (nonzero == 0) GTEST_SKIP() << "the basic rates are all zero";
     EXPECT_GT(expect_lower, 0);
     EXPECT_EQ(lower, expect_lower);
-    // The list holds no group that is not above.
-    std::string unseen;
-    for (const KnownGroup& k : kRatesAbove)
-        if (!known_seen.count(&k))
-            unseen += " (" + std::to_string(k.veh_class) + ", " + std::to_string(k.tg) + ", " + std::to_string(k.pollutant) + ")";
-    EXPECT_EQ(known_seen.size(), std::size(kRatesAbove)) << known_above << " known cells above; listed, not above:" << unseen;
 }
 
 struct Row {
@@ -280,8 +229,7 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
 
     if (zero_rows == rows) GTEST_SKIP() << "the regime fractions are all zero";
     // The Normal share with I/M at least that without, row by row.
-    std::set<const KnownGroup*> known_seen;
-    std::map<std::tuple<int, int, int>, float> unknown_below;
+    std::map<std::tuple<int, int, int>, float> below;
     for (int u = 1; u <= 3; ++u) {
         const std::vector<Row> without = rows_of(d.file("territory-detail-im.rg" + std::to_string(u)));
         const std::vector<Row> with = rows_of(d.file("territory-detail-im.rg" + std::to_string(u + 3)));
@@ -293,30 +241,18 @@ TEST_F(ImExamples, DetailRowsWithIMAgainstRowsWithout) {
             const auto it = normal.find({r.cls, r.myi, r.tg, r.age});
             if (it == normal.end()) continue;
             ++compared;
-            const KnownGroup* k = known(kNormalBelow, r.cls, r.tg, u);
-            if (r.f[0] < it->second - 1e-5f && k) {
-                known_seen.insert(k);
-                EXPECT_GE(r.f[0], it->second - kNormalBelowBound) << k->why << ": class " << r.cls << " MY index " << r.myi << " group " << r.tg << " age " << r.age << " pollutant " << u;
-                continue;
-            }
             if (r.f[0] < it->second - 1e-5f) {
-                float& worst = unknown_below[{r.cls, r.tg, u}];
+                float& worst = below[{r.cls, r.tg, u}];
                 worst = std::max(worst, it->second - r.f[0]);
             }
         }
         EXPECT_GT(compared, 0);
     }
     std::string groups;
-    for (const auto& [key, worst] : unknown_below)
+    for (const auto& [key, worst] : below)
         groups += " (" + std::to_string(std::get<0>(key)) + ", " + std::to_string(std::get<1>(key)) + ", " +
                   std::to_string(std::get<2>(key)) + ") -" + std::to_string(worst);
-    EXPECT_TRUE(unknown_below.empty()) << "(class, group, pollutant) with less Normal share after I/M:" << groups;
-    // The list holds no group that is not below.
-    std::string unseen;
-    for (const KnownGroup& k : kNormalBelow)
-        if (!known_seen.count(&k))
-            unseen += " (" + std::to_string(k.veh_class) + ", " + std::to_string(k.tg) + ", " + std::to_string(k.pollutant) + ")";
-    EXPECT_EQ(known_seen.size(), std::size(kNormalBelow)) << "listed, not below:" << unseen;
+    EXPECT_TRUE(below.empty()) << "(class, group, pollutant) with less Normal share after I/M:" << groups;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/evap_rates.hpp"
+#include "engine/factors/im_regime_internal.hpp"
 #include "engine/run/work_arrays.hpp"
 #include "engine/engine_fixture.hpp"
 #include "scenario/im_evaluation.hpp"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -532,6 +534,65 @@ TEST_F(ImModelTest, ZeroCohortAgesFromAgeOne) {
     for (int r = 2; r <= 5; ++r) EXPECT_GE(st.REGDIST_EX(1, R(r), AG(7), Pollutant::THC), 0.0f);
 }
 
+// The full-year shares with I/M held against those without: no tail of
+// dirty regimes above the same tail without I/M, the excess one regime
+// cleaner, the total kept; shares within the bounds are left alone.
+TEST_F(ImModelTest, SharesWithIMHeldWithinTheTailsWithout) {
+    using Shares = std::array<float, 5>;
+    struct Case {
+        const char* what;
+        Shares with, without, want;
+        bool changed;
+    };
+    const Shares base = {0.6f, 0.2f, 0.1f, 0.05f, 0.05f};
+    const Case cases[] = {
+        {"repairs to Moderate and Normal", {0.7f, 0.22f, 0.05f, 0.02f, 0.01f}, base, {0.7f, 0.22f, 0.05f, 0.02f, 0.01f}, false},
+        {"High grown past", {0.6f, 0.15f, 0.15f, 0.05f, 0.05f}, base, base, true},
+        {"every tail past", {0.3f, 0.3f, 0.2f, 0.1f, 0.1f}, base, base, true},
+        {"Super High past, the rest cleaner", {0.7f, 0.1f, 0.05f, 0.05f, 0.1f}, base, {0.7f, 0.1f, 0.1f, 0.05f, 0.05f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shares g = c.with;
+        EXPECT_EQ(engine::im_detail::HoldWithinShares(g.data(), c.without.data()), c.changed);
+        float total = 0.0f, tail = 0.0f, tail_without = 0.0f;
+        for (int r = 4; r >= 0; --r) {
+            const auto i = static_cast<std::size_t>(r);
+            EXPECT_NEAR(g[i], c.want[i], 1e-6f) << "regime " << r + 1;
+            total += g[i];
+            if (r == 0) break;
+            tail += g[i];
+            tail_without += c.without[i];
+            EXPECT_LE(tail, tail_without + 1e-6f) << "regimes " << r + 1 << "-5";
+        }
+        EXPECT_NEAR(total, 1.0f, 1e-6f);
+    }
+}
+
+// A cohort whose gas-cap share is that of the fleet without I/M at its age
+// (nothing was caught) ages from that age: its share is compared as a
+// fraction of the cohort, which holds one half of the fleet.
+TEST_F(ImModelTest, EvaporativeCohortLikeTheFleetAgesFromItsOwnAge) {
+    pos = position(true);
+    call();
+    IMModelState& st = IM_MODEL_STATE();
+    st.evap = true;
+    st.pol = Pollutant::EvapHC;
+    st.slot = kSlot;
+    st.IMSeen = true;
+    st.year_active = true;
+    st.GCAge.fill(1);
+    for (int m = 1; m <= 10; ++m)
+        for (int h = 1; h <= 2; ++h)
+            for (int r = 1; r <= 5; ++r) st.REGDIST_EV_IM(h, R(r), AG(10), BM(m)) = 0.5f * evfrac(r, 10);
+    engine::IM_Age_Step(10, 11);
+    for (int m : {1, 2, 3, 4, 6, 7}) {
+        EXPECT_EQ(st.GCAge[static_cast<std::size_t>(m - 1)], 11) << m;
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_NEAR(st.REGDIST_EV(1, R(r), AG(11), BM(m)), 0.5f * evfrac(r, 11), 1e-6f) << m << " " << r;
+    }
+}
+
 TEST_F(ImModelTest, GasCapCurves) {
     EXPECT_NEAR(engine::GCF_ODO(0.0f), 9.350e-05f, 0.0005e-05f);
     EXPECT_NEAR(engine::GCF_ODO(0.0f), 0.3531114f / 3776.431f, 1e-10f);
@@ -568,7 +629,9 @@ TEST_F(ImModelTest, GasCapIdentification) {
         st.IMSeen = false;
         st.GCPrev.fill(0.0f);
         engine::AREA1_ODO()(8, Fuel::Petrol, VehClass::PC) = c.odo;
-        for (int m = 1; m <= 10; ++m) engine::EV_REGFRAC_PRE_IM()(R(2), AG(8), BM(m), TS(kSlot)) = c.x;
+        // The gas-cap share of the year's start, half in each cohort.
+        for (int m = 1; m <= 10; ++m)
+            for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, R(2), AG(8), BM(m)) = 0.5f * c.x;
         engine::IM_Prepare_Evap(true);
         const float g = c.by_age ? engine::GCF_AGE(8.0f) : engine::GCF_ODO(c.odo);
         for (int m = 1; m <= 10; ++m) {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace zanto::engine {
 namespace {
 
@@ -120,6 +124,43 @@ TEST(RateEntryBody, MultiDayDiurnalWeighsDaysTwoAndThreeBySoakShares) {
     EXPECT_FLOAT_EQ(ComputeRateEntry(st, e).rn, 1.75f);
 }
 
+// A repaired vehicle's regime weighed more by its correction factors than
+// the regime it left: the rate with I/M is held at the rate without (never
+// above it), and its species follow the held rate; a rate with I/M below the
+// one without is kept.
+TEST(RateEntryBody, RateWithIMNeverAboveRateWithout) {
+    struct Case {
+        const char* what;
+        std::array<float, 5> evap_cfac;
+        bool held;
+    };
+    const Case cases[] = {
+        {"Normal weighed five times Super High", {10.0f, 1.0f, 1.0f, 1.0f, 2.0f}, true},
+        {"factors rising with the regime", {1.0f, 1.0f, 1.0f, 1.0f, 2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RateEntryInputs e;
+        for (int k = 0; k < 5; ++k) e.evap_cfac[k] = c.evap_cfac[static_cast<std::size_t>(k)];
+        // With I/M the Super High tenth is repaired to Normal.
+        const RateEntryRates r = ComputeRateEntry(EvapStep(Process::HotSoak), e);
+        const float rn = 0.5f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4 + 0.1f * 5 * c.evap_cfac[4];
+        const float ri = 0.6f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4;
+        EXPECT_FLOAT_EQ(r.rn, rn);
+        EXPECT_FLOAT_EQ(r.ri, c.held ? rn : ri);
+        EXPECT_LE(r.ri, r.rn);
+        EXPECT_FLOAT_EQ(r.species_im.tog, r.ri * (r.species_no_im.tog / r.rn));
+    }
+    // The same for an exhaust step whose Normal factor outweighs the others.
+    ZantoStep st = ExhaustStep(Pollutant::CO, Process::RunningExhaust);
+    st.ber_im = {0.9f, 0.9f, 0.0f, 0.0f};  // all lower, Normal higher
+    RateEntryInputs e = ExhaustEntry();
+    e.cfac[1] = 50.0f;
+    const RateEntryRates r = ComputeRateEntry(st, e);
+    EXPECT_FLOAT_EQ(r.rn, 2.0f * (0.5f * 50 + 2.0f * 2 + 4.0f * 3));
+    EXPECT_FLOAT_EQ(r.ri, r.rn);
+}
+
 // The entry on the run arrays of a scenario of 3 speeds, 2 temperatures and
 // 2 (or 0) humidities.
 class RateEntryOnRunArrays : public test::EngineFixture {
@@ -203,6 +244,53 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 8, 2), 0.5f * sp.tog * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 9, 2), 0.5f * sp.voc * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 11, 2), 0.5f * sp.ch4 * 10.0f);
+}
+
+// The loop over a whole exhaust step adds to every cell exactly what the
+// entries one by one add (bit for bit), with and without CFNO, for running,
+// start and NOx steps, and hands every entry to the observer in order.
+std::vector<std::array<int, 3>>& seen_entries() {
+    static std::vector<std::array<int, 3>> v;
+    return v;
+}
+void note_entry(const ZantoStep& st) { seen_entries().push_back({st.h, st.t, st.s}); }
+
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
+    alloc();
+    TG_SLOTS() = TgSlots{};
+    struct Case {
+        Pollutant p;
+        Process x;
+        bool cfno;
+    };
+    const Case cases[] = {{Pollutant::THC, Process::RunningExhaust, false}, {Pollutant::THC, Process::StartExhaust, true},
+                          {Pollutant::NOx, Process::RunningExhaust, false}, {Pollutant::NOx, Process::StartExhaust, false}};
+    RunArrays& ra = RUN_ARRAYS();
+    RunArray* cells[] = {&ra.Grams_NO_IM, &ra.Grams_IM, &ra.Grams_NO2_NO_IM, &ra.Grams_NO2_IM};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.p) * 100 + static_cast<int>(c.x));
+        ZantoStep st = prepared(ExhaustStep(c.p, c.x));
+        ASSERT_TRUE(st.cells.ok);
+        st.cfno = c.cfno;
+        st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is held
+        std::vector<std::vector<float>> one_by_one;
+        for (RunArray* a : cells) a->zero();
+        for (int h = 1; h <= st.h_count; ++h)
+            for (int t = 1; t <= st.t_count; ++t)
+                for (int s = 1; s <= st.s_count; ++s) entry(st, h, t, s);
+        for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
+        for (RunArray* a : cells) a->zero();
+        seen_entries().clear();
+        SetZantoEntryObserver(note_entry);
+        Zanto_RateEntries(st);
+        SetZantoEntryObserver(nullptr);
+        for (std::size_t i = 0; i < std::size(cells); ++i)
+            EXPECT_TRUE(std::equal(one_by_one[i].begin(), one_by_one[i].end(), cells[i]->data())) << "array " << i;
+        ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+        EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
+        EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+    }
 }
 
 TEST_F(RateEntryOnRunArrays, EvaporativeEntriesAddToTheirRowAndThc) {

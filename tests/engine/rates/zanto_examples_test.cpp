@@ -76,7 +76,6 @@ void watch(const engine::ZantoStep& s) {
 // 19 mph).
 struct ClassTally {
     long cells = 0, bad = 0, above = 0, lower = 0;
-    long above_unexplained = 0;  // above, and neither of the two known sources
     float above_rel = 0.0f;
     std::map<std::string, int> above_by;  // "class/process/pollutant" -> cells
     std::string first_problem;
@@ -114,10 +113,6 @@ void check_class_end() {
                             if (b > a * (1.0f + 1e-6f) + 1e-30f) {
                                 t.above_rel = std::max(t.above_rel, (b - a) / std::max(a, 1e-30f));
                                 ++t.above_by[std::to_string(vc) + "/" + std::to_string(x) + "/" + std::to_string(p)];
-                                // Known: the evaporative regime fractions with I/M of the oldest
-                                // ages (THC of processes 5-11) and the NOx of the groups whose
-                                // with-I/M basic rates lie above (listed by the step tally).
-                                t.above_unexplained += !((p == 1 && x >= 5) || p == 3);
                                 if (t.above++ == 0 && t.bad == 0)
                                     t.first_problem = where + ": " + std::to_string(b) + " > " + std::to_string(a);
                             }
@@ -164,14 +159,9 @@ TEST_F(ZantoExamples, StepValuesOfTheRateExamples) {
         EXPECT_EQ(t.bad, 0) << "first " << t.first_bad;
         std::printf("%s: %ld entries, %ld exhaust steps, %ld lower, %ld above (max relative %g)\n", name, t.entries,
                     t.im_cells, t.lower, t.above_count, static_cast<double>(t.above_rel));
-        // Known: in the I/M run the I/M regime model leaves rates after
-        // inspection above those without I/M in some cells (the same cells
-        // the I/M example checks report); they are listed, not hidden.
-        if (std::string(name) == "territory-rates.inp") {
-            EXPECT_EQ(t.above_count, 0) << "first " << t.above.front();
-        } else {
-            for (const std::string& a : t.above) std::printf("  known above: %s\n", a.c_str());
-        }
+        // The basic rates with I/M of every exhaust step are at most those
+        // without.
+        EXPECT_EQ(t.above_count, 0) << "first " << (t.above.empty() ? std::string() : t.above.front());
         EXPECT_GT(t.im_cells, 0);
         if (std::string(name) == "territory-rates-im.inp") {
             EXPECT_GT(t.lower, 0);
@@ -179,13 +169,10 @@ TEST_F(ZantoExamples, StepValuesOfTheRateExamples) {
         const ClassTally& c = class_tally();
         EXPECT_GT(c.cells, 0);
         EXPECT_EQ(c.bad, 0) << c.first_problem;
-        if (std::string(name) == "territory-rates.inp") {
-            EXPECT_EQ(c.above, 0) << c.first_problem;
-        } else {
-            EXPECT_EQ(c.above_unexplained, 0) << c.first_problem;
-        }
-        for (const auto& [k, n] : c.above_by) std::printf("  above class/process/pollutant %s: %d cells\n", k.c_str(), n);
-        std::printf("  max relative %g\n", static_cast<double>(c.above_rel));
+        std::string where;
+        for (const auto& [k, n] : c.above_by) where += " " + k + ": " + std::to_string(n);
+        EXPECT_EQ(c.above, 0) << c.first_problem << "; max relative " << c.above_rel
+                              << "; class/process/pollutant cells above:" << where;
         if (std::string(name) == "territory-rates-im.inp") {
             EXPECT_GT(c.lower, 0);
         }

@@ -15,7 +15,9 @@ Rules of the made values:
 - test and stringency rates rise with the regime (a dirtier vehicle fails more
   often); stringency 1 is the tightest cutpoint set; visual/functional code 1
   (no checks) is zero, the checks act mostly on the cleaner regimes, and
-  effectiveness 1 is the most effective.
+  the mechanics' effectiveness codes 1 INITIAL, 2 ENHANCED, 3 BEST find more
+  with each step (every cell of a better code above the cell of the code
+  before).
 - neighbouring groups of a family sometimes share one block.
 """
 
@@ -43,7 +45,7 @@ CHECKS_ROWS = {  # (pollutant, test type, stringency, visual, mechanic, group)
 TEST_TYPE_POWER = {1: 0.55, 2: 0.7, 3: 1.0, 4: 0.88}   # how much each test finds
 POLLUTANT_POWER = {1: 1.0, 2: 0.95, 3: 0.7}
 STRINGENCY_POWER = {1: 1.0, 2: 0.82, 3: 0.64}
-MECHANIC_POWER = {1: 1.0, 2: 0.8, 3: 0.6}
+MECHANIC_POWER = {1: 1.0, 2: 1.3, 3: 1.7}   # INITIAL, ENHANCED, BEST
 VISUAL_POWER = {1: 0.0, 2: 1.0, 3: 1.35}
 
 
@@ -122,6 +124,14 @@ def generate(out):
                                 cells_c[off_c(r + 1, p, t, s, v, m, g)] = row[r]
     for cells in (cells_t, cells_s, cells_c):
         assert all(0.0 <= v <= 1.0 for v in cells.values())
+    for g in GROUPS:
+        for p in (1, 2, 3):
+            for t in (1, 2, 3, 4):
+                for s in (1, 2, 3):
+                    for v in (2, 3):
+                        for r in range(1, 6):
+                            row = [cells_c[off_c(r, p, t, s, v, m, g)] for m in (1, 2, 3)]
+                            assert row[0] == 0.0 or row[0] < row[1] < row[2], (g, p, t, s, v, r, row)
     assert len(cells_t) == 114 * 60 and len(cells_s) == 114 * 180 and len(cells_c) == 114 * 1620
     out.table("IM_TEST_RATE_DEFAULTS", 5 * 3 * 4 * 330, cells_t,
               comment="regime 5, pollutant 3, test type 4, group 330")
