@@ -214,7 +214,22 @@ void RunArray::zero_box() noexcept {
         std::size_t off = first;
         for (int d = k + 2; d < rank_; ++d)
             off += static_cast<std::size_t>(idx[static_cast<std::size_t>(d)]) * stride[static_cast<std::size_t>(d)];
-        for (int i = lo[w]; i <= hi[w]; ++i) std::fill_n(p + off + static_cast<std::size_t>(i) * stride[w], run, 0.0f);
+        float* const q = p + off;
+        if (run <= 4) {
+            // Short runs (a few ages) are stored directly: a library call
+            // per run would cost more than the stores.
+            for (int i = lo[w]; i <= hi[w]; ++i) {
+                float* const r = q + static_cast<std::size_t>(i) * stride[w];
+                switch (run) {
+                    case 4: r[3] = 0.0f; [[fallthrough]];
+                    case 3: r[2] = 0.0f; [[fallthrough]];
+                    case 2: r[1] = 0.0f; [[fallthrough]];
+                    default: r[0] = 0.0f;
+                }
+            }
+        } else {
+            for (int i = lo[w]; i <= hi[w]; ++i) std::fill_n(q + static_cast<std::size_t>(i) * stride[w], run, 0.0f);
+        }
         int d = k + 2;
         for (; d < rank_; ++d) {
             const std::size_t u = static_cast<std::size_t>(d);
