@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,6 +35,17 @@ protected:
         engine::SetInvAccFullClearing(false);
         RunFixture::TearDown();
     }
+    // A file of one scenario under an I/M programme of the territory.
+    std::string write_im_scen(const std::string& name, const std::string& body) {
+        std::ofstream out(dir.file(name));
+        out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count 1\n    VQ-IM Y";
+        for (int i = 0; i < 4; ++i) out << " 10 20 2015";
+        for (int i = 0; i < 8; ++i) out << " 0 0 2020";
+        out << " 5 5 2030\n    VQUNITS Y\nEnd-Header\nBegin-Scenario 1\n    Title I/M scenario\n" << body
+            << "End-Scenario\nBegin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n"
+               "        Schedule-Item 10 2005 1\n    End-IM-AreaSched\nEnd-Scenario-IM\n";
+        return dir.file(name);
+    }
 };
 
 TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
@@ -41,12 +53,14 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         const char* name;
         const char* mode;
         const char* extra;  // lines replacing the class and season lines
+        bool im;
     };
     const Case cases[] = {
-        {"talvek-annual", "Talvek", "    Vehicles PC LGV6 HGV7 FBDD MC\n    Season Annual\n"},
-        {"talvek-july", "Talvek", "    Vehicles PC TAXI HGV8 PLB\n    Season July\n"},
-        {"quilmard", "Quilmard", "    Vehicles PC HGV7\n    Season Annual\n"},
-        {"zanto", "Zanto", "    Vehicles PC LGV6 MC\n    Season Annual\n"},
+        {"talvek-annual", "Talvek", "    Vehicles PC LGV6 HGV7 FBDD MC\n    Season Annual\n", false},
+        {"talvek-july", "Talvek", "    Vehicles PC TAXI HGV8 PLB\n    Season July\n", false},
+        {"talvek-im", "Talvek", "    Vehicles PC LGV3 HGV7\n    Season Annual\n", true},
+        {"quilmard", "Quilmard", "    Vehicles PC HGV7\n    Season Annual\n", false},
+        {"zanto", "Zanto", "    Vehicles PC LGV6 MC\n    Season Annual\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +79,8 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
                                       &r.START_SOAK_CF})
                 if (nonzero_cells(*a) > 0) ++dirty[std::string(a->name())];
         };
-        ASSERT_TRUE(run({write_scen(std::string(c.name) + ".inp", {body})}));
+        const std::string file = std::string(c.name) + ".inp";
+        ASSERT_TRUE(run({c.im ? write_im_scen(file, body) : write_scen(file, {body})}));
         EXPECT_GT(model_years, 4);
         EXPECT_GT(written, 4);
         std::string left;
