@@ -530,12 +530,6 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
 
 }  // namespace
 
-// The slot dimension (0 the first) of the two result layouts:
-// (temperature, speed, humidity, pollutant, mode, slot, set) and
-// (age, pollutant, mode, slot, hour, set).
-constexpr int kZantoSlotDim = 5;
-constexpr int kHourlySlotDim = 3;
-
 std::string DumpValueText(float value) {
     if (value == 0.0f) return "0";
     return std::string(Trim(RealToTextF(value)));
@@ -553,6 +547,8 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
         return;
     }
+    // The pollutants and modes written, for the note to the clearing.
+    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0;
     for (int pi = 1; pi <= 11; ++pi) {
         const Pollutant p = static_cast<Pollutant>(pi);
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
@@ -574,13 +570,27 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             AcFactors(st, ps);
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
+            pi_lo = std::min(pi_lo, pi);
+            pi_hi = std::max(pi_hi, pi);
+            // A start pass also writes the start mode.
+            m_lo = std::min(m_lo, m);
+            m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartMode) : m);
             if (st.zanto) CombineRates(st, ps, out);
             else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
             else CombineHourlyFast(st, ps, out);
         }
     }
-    // Only this slot was written: the model-year clearing need not go past it.
-    out.note_written_up_to(st.zanto ? kZantoSlotDim : kHourlySlotDim, st.slot);
+    // Only this slot, these pollutants and modes, the step's ages (hourly
+    // layout), the hours and the regime sets 0..3 were written: the
+    // model-year clearing clears that part only.
+    using R = RunArray::Range;
+    const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, 3};
+    if (st.zanto) {
+        const auto whole = [&](int d) { return R{out.extent(d).lo, out.extent(d).lo + out.extent(d).count - 1}; };
+        out.note_written_within({whole(0), whole(1), whole(2), pol, mode, slot, sets});
+    } else {
+        out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
+    }
 }
 
 }  // namespace zanto::engine

@@ -180,7 +180,9 @@ void CompleteInvLevel(int level, int hc) {
     }
 }
 
-void Rollup_Level(int level, ScenRec& scen, bool add_activity) {
+namespace {
+
+void rollup(int level, ScenRec& scen, bool add_activity, bool complete) {
     data::TraceStep("Rollup_Level", level);
     if (level < kLevelTechGroup || level > kLevelArea) {
         ErrorMsg("Rollup_Level", "Level " + std::to_string(level) + " has no level above it to roll into.");
@@ -193,7 +195,15 @@ void Rollup_Level(int level, ScenRec& scen, bool add_activity) {
         add_hours(activity(), level);
         add_hours(speed_travel(), level);
     }
-    CompleteInvLevel(level, scen.hc_mode);
+    if (complete) CompleteInvLevel(level, scen.hc_mode);
+}
+
+}  // namespace
+
+void Rollup_Level(int level, ScenRec& scen, bool add_activity) { rollup(level, scen, add_activity, true); }
+
+void Rollup_TechGroupLevel(ScenRec& scen, bool add_activity, bool complete) {
+    rollup(kLevelTechGroup, scen, add_activity, complete);
 }
 
 void Rollup_CY(int level, ScenRec& scen) {

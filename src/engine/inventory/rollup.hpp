@@ -21,4 +21,10 @@ namespace zanto::engine {
 // its own.
 void CompleteInvLevel(int level, int hc_slot);
 
+// Rollup_Level of the technology-group level, which is completed only when
+// `complete` is set: the level's own whole day and derived cells are read by
+// the group's records of the detailed file and by nothing else, and the
+// level above takes hours 1..24 only, before the completion.
+void Rollup_TechGroupLevel(scenario::ScenRec& scen, bool add_activity, bool complete);
+
 }  // namespace zanto::engine

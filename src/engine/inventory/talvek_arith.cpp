@@ -250,6 +250,16 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
     const bool wear = process == index_value(Process::TyreWear) || process == index_value(Process::BrakeWear);
     const float im_ben = HeavyDutyBenefit(c, p);
 
+    // The basic rates of the mode are the same every hour; the factors of
+    // hour hr and set g lie at fixed strides from those of hour 1, set 0.
+    std::array<float, 4> ber_by_mode{};
+    for (int g = 0; g <= 3; ++g) ber_by_mode[static_cast<std::size_t>(g)] = ra.TG_BER_NO_IM(age, p, mode, s, g);
+    const RunArray& allcf = ra.ALLCF;
+    const float* const cf_first = allcf.cptr(age, p, mode, s, 1, 0);
+    std::size_t hour_stride = 1;
+    for (int d = 0; d < 4; ++d) hour_stride *= static_cast<std::size_t>(allcf.extent(d).count);
+    const std::size_t set_stride = hour_stride * static_cast<std::size_t>(allcf.extent(4).count);
+
     TalvekHour h;
     h.pollutant = p;
     h.mode = mode;
@@ -263,7 +273,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
         for (int g = 0; g <= 3; ++g) {
             const auto i = static_cast<std::size_t>(g);
             h.imber[i] = imber_by_mode[i];
-            h.ber[i] = ra.TG_BER_NO_IM(age, p, mode, s, g);
+            h.ber[i] = ber_by_mode[i];
         }
         if (c.heavy_petrol)
             for (std::size_t i = 0; i < 4; ++i) h.imber[i] = (1.0f - h.im_ben) * h.ber[i];
@@ -272,9 +282,10 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
                 h.imber[i] *= pm_share;
                 h.ber[i] *= pm_share;
             }
+        const float* const cf_hour = cf_first + static_cast<std::size_t>(hr - 1) * hour_stride;
         for (int g = 0; g <= 3; ++g) {
             const auto i = static_cast<std::size_t>(g);
-            h.cfac[i] = ra.ALLCF(age, p, mode, s, hr, g);
+            h.cfac[i] = cf_hour[i * set_stride];
             h.im_cfac[i] = h.cfac[i];
         }
         h.std_ratio = wear ? 1.0f : STD_RATIO()(pol, s);

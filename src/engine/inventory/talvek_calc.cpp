@@ -157,7 +157,8 @@ void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
         f.last_month = pos.season;
         f.month_count = 1;
     }
-    SplitSoakByHour(f.veh, f.soak_day_split);
+    // Only the evaporative resting and diurnal rates read the soak split.
+    if (f.is_evap) SplitSoakByHour(f.veh, f.soak_day_split);
 
     Talvek_Age_Pass(scen, pos, f);
     Derive_Fuel_SOx_Pb(scen, f);

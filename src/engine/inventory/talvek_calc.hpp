@@ -30,7 +30,7 @@ struct TalvekFrame {
     int first_month = 0;
     int last_month = 0;
     int month_count = 0;
-    SoakHourShares soak_day_split;  // SplitSoakByHour of the class
+    SoakHourShares soak_day_split;  // SplitSoakByHour of the class (evaporative groups)
 };
 
 // The group's inventory into level 1 of InvAcc (which the caller has

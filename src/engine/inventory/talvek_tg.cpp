@@ -5,6 +5,7 @@
 #include "core/run_position.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/rollup.hpp"
 #include "engine/inventory/talvek_calc.hpp"
 #include "engine/run/inv_acc.hpp"
 #include "engine/run/step_entries.hpp"
@@ -24,9 +25,10 @@ bool detail_tech_group_set(const ScenRec& scen) { return scen.talvek_rpt(6, 2); 
 void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     ZeroAreaResults(kLevelTechGroup);
     Talvek_Calc(scen, pos);
-    Rollup_Level(kLevelTechGroup, scen, !evaporative);
-    if (detail_tech_group_set(scen) && scen.veh.in_range(index_from<VehClass>(pos.veh_class)) &&
-        scen.veh(index_from<VehClass>(pos.veh_class))) {
+    const bool records = detail_tech_group_set(scen) && scen.veh.in_range(index_from<VehClass>(pos.veh_class)) &&
+                         scen.veh(index_from<VehClass>(pos.veh_class));
+    Rollup_TechGroupLevel(scen, !evaporative, records);
+    if (records) {
         const std::string label = scenario::TGLabel(pos);
         const int table = TG_Class_Flag(pos.evap_tg, pos.tg_slot);
         for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t)

@@ -158,33 +158,108 @@ void RunArray::release() noexcept {
 
 void RunArray::zero() noexcept {
     if (data_ && !clean_) {
-        if (noted_) {
-            // Only indices lo..hi of the noted dimension: for every index of
-            // the dimensions after it, one run of the dimensions before it.
-            std::size_t inner = 1;
-            for (int d = 0; d < noted_dim_; ++d) inner *= static_cast<std::size_t>(ext_[static_cast<std::size_t>(d)].count);
-            const Extent& e = ext_[static_cast<std::size_t>(noted_dim_)];
-            const std::size_t used = static_cast<std::size_t>(std::clamp(noted_hi_ - e.lo + 1, 0, e.count));
-            const std::size_t block = inner * static_cast<std::size_t>(e.count);
-            for (std::size_t start = 0; block > 0 && start < size_; start += block)
-                std::fill_n(data_.get() + start, inner * used, 0.0f);
-        } else {
-            std::fill_n(data_.get(), size_, 0.0f);
-        }
+        if (noted_) zero_box();
+        else std::fill_n(data_.get(), size_, 0.0f);
     }
     clean_ = data_ != nullptr;
     noted_ = false;
 }
 
-void RunArray::note_written_up_to(int dim, int hi) noexcept {
-    if (dim < 0 || dim >= rank_) return;
-    if (noted_ && dim != noted_dim_) {
-        // Two writers noted different dimensions: clear everything.
-        noted_hi_ = ext_[static_cast<std::size_t>(noted_dim_)].lo + ext_[static_cast<std::size_t>(noted_dim_)].count - 1;
+void RunArray::zero_whole() noexcept {
+    noted_ = false;
+    zero();
+}
+
+void RunArray::zero_box() noexcept {
+    // The noted box within the array's bounds, as indices from 0.
+    std::array<int, kMaxRank> lo{}, hi{};
+    for (int d = 0; d < rank_; ++d) {
+        const std::size_t u = static_cast<std::size_t>(d);
+        lo[u] = std::max(box_[u].lo - ext_[u].lo, 0);
+        hi[u] = std::min(box_[u].hi - ext_[u].lo, ext_[u].count - 1);
+        if (lo[u] > hi[u]) return;  // nothing written within the bounds
+    }
+    // The leading dimensions the box holds whole, with the first one it
+    // cuts, form one contiguous run; the dimensions after it are walked.
+    std::size_t inner = 1;
+    int k = 0;
+    while (k < rank_ && lo[static_cast<std::size_t>(k)] == 0 &&
+           hi[static_cast<std::size_t>(k)] == ext_[static_cast<std::size_t>(k)].count - 1) {
+        inner *= static_cast<std::size_t>(ext_[static_cast<std::size_t>(k)].count);
+        ++k;
+    }
+    float* const p = data_.get();
+    if (k == rank_) {
+        std::fill_n(p, size_, 0.0f);
         return;
     }
-    noted_hi_ = noted_ ? std::max(noted_hi_, hi) : hi;
-    noted_dim_ = dim;
+    const std::size_t uk = static_cast<std::size_t>(k);
+    const std::size_t run = inner * static_cast<std::size_t>(hi[uk] - lo[uk] + 1);
+    const std::size_t first = inner * static_cast<std::size_t>(lo[uk]);
+    std::array<std::size_t, kMaxRank> stride{};
+    std::size_t s = inner * static_cast<std::size_t>(ext_[uk].count);
+    for (int d = k + 1; d < rank_; ++d) {
+        stride[static_cast<std::size_t>(d)] = s;
+        s *= static_cast<std::size_t>(ext_[static_cast<std::size_t>(d)].count);
+    }
+    if (k + 1 == rank_) {
+        std::fill_n(p + first, run, 0.0f);
+        return;
+    }
+    // The dimension after the cut one runs innermost; the others count on
+    // like an odometer.
+    const std::size_t w = uk + 1;
+    std::array<int, kMaxRank> idx = lo;
+    for (;;) {
+        std::size_t off = first;
+        for (int d = k + 2; d < rank_; ++d)
+            off += static_cast<std::size_t>(idx[static_cast<std::size_t>(d)]) * stride[static_cast<std::size_t>(d)];
+        float* const q = p + off;
+        if (run <= 4) {
+            // Short runs (a few ages) are stored directly: a library call
+            // per run would cost more than the stores.
+            for (int i = lo[w]; i <= hi[w]; ++i) {
+                float* const r = q + static_cast<std::size_t>(i) * stride[w];
+                switch (run) {
+                    case 4: r[3] = 0.0f; [[fallthrough]];
+                    case 3: r[2] = 0.0f; [[fallthrough]];
+                    case 2: r[1] = 0.0f; [[fallthrough]];
+                    default: r[0] = 0.0f;
+                }
+            }
+        } else {
+            for (int i = lo[w]; i <= hi[w]; ++i) std::fill_n(q + static_cast<std::size_t>(i) * stride[w], run, 0.0f);
+        }
+        int d = k + 2;
+        for (; d < rank_; ++d) {
+            const std::size_t u = static_cast<std::size_t>(d);
+            if (++idx[u] <= hi[u]) break;
+            idx[u] = lo[u];
+        }
+        if (d >= rank_) break;
+    }
+}
+
+void RunArray::note_written_up_to(int dim, int hi) noexcept {
+    if (dim < 0 || dim >= rank_) return;
+    std::array<Range, kMaxRank> box{};
+    for (int d = 0; d < rank_; ++d) {
+        const Extent& e = ext_[static_cast<std::size_t>(d)];
+        box[static_cast<std::size_t>(d)] = {e.lo, d == dim ? hi : e.lo + e.count - 1};
+    }
+    note_written_within({box[0], box[1], box[2], box[3], box[4], box[5], box[6]});
+}
+
+void RunArray::note_written_within(std::initializer_list<Range> box) noexcept {
+    if (rank_ == 0) return;
+    std::size_t d = 0;
+    for (; d < static_cast<std::size_t>(rank_); ++d) {
+        const Extent& e = ext_[d];
+        Range r = {e.lo, e.lo + e.count - 1};
+        if (d < box.size()) r = *(box.begin() + d);
+        if (!noted_) box_[d] = r;
+        else box_[d] = {std::min(box_[d].lo, r.lo), std::max(box_[d].hi, r.hi)};
+    }
     noted_ = true;
 }
 

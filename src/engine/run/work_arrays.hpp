@@ -57,10 +57,21 @@ public:
     // nobody has written since it was last zeroed is not cleared again, so
     // the per-step clearing costs only where a step wrote.
     void zero() noexcept;
+    // Sets every element to 0 whatever was noted.
+    void zero_whole() noexcept;
     // A writer whose writes since the last clearing touched only indices up
     // to `hi` of dimension `dim` (0 the first) says so; the next zero() then
     // clears just that part. Without such a note zero() clears everything.
     void note_written_up_to(int dim, int hi) noexcept;
+    // The same for a writer that stayed within lo..hi of every dimension
+    // (one range per dimension, first dimension first; dimensions left out
+    // count whole). Several notes add up to the smallest box holding them
+    // all, and the next zero() clears that box only.
+    struct Range {
+        int lo = 0;
+        int hi = -1;
+    };
+    void note_written_within(std::initializer_list<Range> box) noexcept;
 
     // Writable access marks the array as written.
     float* data() noexcept {
@@ -95,10 +106,11 @@ private:
     int rank_ = 0;
     std::array<Extent, kMaxRank> ext_{};
     bool clean_ = false;  // all elements 0 and not written since
+    void zero_box() noexcept;
+
     // The part written since the last clearing, when a writer noted it.
     bool noted_ = false;
-    int noted_dim_ = 0;
-    int noted_hi_ = 0;
+    std::array<Range, kMaxRank> box_{};
 };
 
 // The run work arrays by name.

@@ -1,0 +1,118 @@
+// The model-year clearing of the work arrays clears only what the model
+// year's steps wrote: whole runs of each scenario type check that every
+// per-model-year work array is all zero when the next model year's factors
+// begin, and that the arrays did hold values before.
+#include "engine/inventory/inv_results.hpp"
+#include "engine/run/inv_acc.hpp"
+#include "engine/run/work_arrays.hpp"
+#include "engine/run_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zanto::test {
+namespace {
+
+using engine::RunArray;
+
+std::size_t nonzero_cells(const RunArray& a) {
+    if (!a.allocated()) return 0;
+    const float* d = a.data();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += d[i] != 0.0f;
+    return n;
+}
+
+class ModelYearClearingTest : public RunFixture {
+protected:
+    void TearDown() override {
+        engine::SetInvAccFullClearing(false);
+        RunFixture::TearDown();
+    }
+    // A file of one scenario under an I/M programme of the territory.
+    std::string write_im_scen(const std::string& name, const std::string& body) {
+        std::ofstream out(dir.file(name));
+        out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count 1\n    VQ-IM Y";
+        for (int i = 0; i < 4; ++i) out << " 10 20 2015";
+        for (int i = 0; i < 8; ++i) out << " 0 0 2020";
+        out << " 5 5 2030\n    VQUNITS Y\nEnd-Header\nBegin-Scenario 1\n    Title I/M scenario\n" << body
+            << "End-Scenario\nBegin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n"
+               "        Schedule-Item 10 2005 1\n    End-IM-AreaSched\nEnd-Scenario-IM\n";
+        return dir.file(name);
+    }
+};
+
+TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* extra;  // lines replacing the class and season lines
+        bool im;
+    };
+    const Case cases[] = {
+        {"talvek-annual", "Talvek", "    Vehicles PC LGV6 HGV7 FBDD MC\n    Season Annual\n", false},
+        {"talvek-july", "Talvek", "    Vehicles PC TAXI HGV8 PLB\n    Season July\n", false},
+        {"talvek-im", "Talvek", "    Vehicles PC LGV3 HGV7\n    Season Annual\n", true},
+        {"quilmard", "Quilmard", "    Vehicles PC HGV7\n    Season Annual\n", false},
+        {"zanto", "Zanto", "    Vehicles PC LGV6 MC\n    Season Annual\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = small_body(c.mode, "", "1990 2005 2019 2020");
+        for (const std::string line : {"    Vehicles PC\n", "    Season Annual\n"}) body.erase(body.find(line), line.size());
+        body += c.extra;
+        std::map<std::string, int> dirty;  // model years that began with leftovers, by array
+        int model_years = 0, written = 0;
+        on_step = [&](std::string_view routine, int arg) {
+            engine::RunArrays& r = engine::RUN_ARRAYS();
+            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF;
+            if (routine == "StopPoint" && arg == 6) written += nonzero_cells(cf) > 0;
+            if (routine != "StartSoakCF") return;
+            ++model_years;
+            for (const RunArray* a : std::initializer_list<const RunArray*>{&cf, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM, &r.EVAP_CF,
+                                      &r.START_SOAK_CF})
+                if (nonzero_cells(*a) > 0) ++dirty[std::string(a->name())];
+        };
+        const std::string file = std::string(c.name) + ".inp";
+        ASSERT_TRUE(run({c.im ? write_im_scen(file, body) : write_scen(file, {body})}));
+        EXPECT_GT(model_years, 4);
+        EXPECT_GT(written, 4);
+        std::string left;
+        for (const auto& [name, n] : dirty) left += name + " (" + std::to_string(n) + " model years) ";
+        EXPECT_EQ(left, "");
+    }
+}
+
+// The full clearing (every array whole) and the narrowed one give the same
+// inventory, bit for bit.
+TEST_F(ModelYearClearingTest, NarrowedWorkClearingGivesTheFullClearingsInventory) {
+    std::vector<float> out[2];
+    for (int full = 0; full <= 1; ++full) {
+        engine::SetInvAccFullClearing(full == 1);
+        on_step = [&](std::string_view routine, int) {
+            if (routine != "Close_Area") return;
+            const auto& e = engine::AREA_EMIS_NO_IM();
+            out[full].insert(out[full].end(), e.data(), e.data() + e.size());
+            const auto& i = engine::AREA_EMIS_IM();
+            out[full].insert(out[full].end(), i.data(), i.data() + i.size());
+        };
+        std::string body = small_body("Talvek", "    Talvek-Hourly\n", "1975 1998 2019 2020");
+        body.replace(body.find("    Vehicles PC\n"), 16, "    Vehicles PC LGV4 HGV7 FBSD MC\n");
+        ASSERT_TRUE(run({write_scen("full.inp", {body})}));
+    }
+    ASSERT_FALSE(out[0].empty());
+    ASSERT_EQ(out[0].size(), out[1].size());
+    EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0);
+    double sum = 0.0;
+    for (float v : out[0]) sum += v;
+    EXPECT_GT(sum, 0.0);
+}
+
+}  // namespace
+}  // namespace zanto::test
