@@ -13,6 +13,7 @@
 #include "scenario/wis_records.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/activity_editor.hpp"
@@ -28,27 +29,21 @@ namespace zanto::test {
 
 namespace act_ed = ui::editors;
 
-class ActivityFixture : public ::testing::Test {
+class ActivityFixture : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         ui::GridStoreReset();
         Prepare([](scenario::ScenRec&) {});
     }
     void TearDown() override {
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
         ui::GridStoreReset();
         scenario::ScenListFreeAll(scenario::ScenList());
         scenario::InitScenRec(scenario::EditScen());
         scenario::ResetEditFlags();
         engine::EditorStep() = RunPosition{};
         scenario::VQUnitsFlag() = false;
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        WindowSideFixture::TearDown();
     }
     // The example's scenario as the working scenario, changed by `change`,
     // with the program data prepared up to the last page.
@@ -145,7 +140,6 @@ protected:
         }
         return v;
     }
-    platform::HeadlessWindowSide side;
 };
 
 }  // namespace zanto::test

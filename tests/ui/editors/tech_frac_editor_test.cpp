@@ -7,6 +7,7 @@
 #include "scenario/scen_rec.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
@@ -28,14 +29,10 @@ using platform::DialogRecord;
 constexpr int kClass = 3, kYear = 2020;
 constexpr VehClass kC = index_from<VehClass>(kClass);
 
-class TechFracTest : public ::testing::Test {
+class TechFracTest : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         data::Load_Exh_TG_Fracs();
         data::Load_Evap_TG_Fracs();
         scenario::ScenRec& s = scenario::EditScen();
@@ -51,12 +48,10 @@ protected:
         set_row(kClass, kYear, {{5, 60.0f}, {7, 40.0f}});
     }
     void TearDown() override {
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
         data::Load_Exh_TG_Fracs();
         data::Load_Evap_TG_Fracs();
         scenario::InitScenRec(scenario::EditScen());
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        WindowSideFixture::TearDown();
     }
     static void set_row(int c, int y, std::vector<std::pair<int, float>> groups) {
         auto& t = data::EXH_TG_FRAC();
@@ -99,7 +94,6 @@ protected:
         return false;
     }
     static int edits() { return static_cast<int>(scenario::EditScen().wis.size()); }
-    platform::HeadlessWindowSide side;
 };
 
 TEST_F(TechFracTest, TotalLineBand) {
