@@ -111,6 +111,9 @@ int IMRunProgramDialog();
 int IMRunSubprogDialog();
 // Centres an I/M dialog on the dialog that opened it.
 void IMCenterOnOwner(platform::DialogRecord& rec);
+// A form opened on a new record hides Delete and its Done button reads
+// "Add"; on an existing record Delete shows and the button reads "Done".
+void IMShowAddOrDone(platform::DialogRecord& rec, bool new_record);
 // The edits of dialog 163, and whether one holds a rate.
 const std::vector<int>& IMSubprogEditIds();
 bool IMSubprogRateField(int id);

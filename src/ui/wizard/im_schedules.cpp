@@ -295,16 +295,9 @@ void item_init(platform::DialogRecord& rec) {
     s.item_work = selected_item();
     s.year_changed = false;
     fill_item_form(rec);
-    if (s.new_item) {
-        C159().applied = 1;
-        SetCtlVisible(rec, kIMDelete, false);
-        platform::DialogSetText(rec, kIMDone, "Add");
-    } else {
-        C159().applied = 0;
-        enable(rec, kIMDelete, true);
-        SetCtlVisible(rec, kIMDelete, true);
-        platform::DialogSetText(rec, kIMDone, "Done");
-    }
+    C159().applied = s.new_item ? 1 : 0;
+    if (!s.new_item) enable(rec, kIMDelete, true);
+    IMShowAddOrDone(rec, s.new_item);
     set_item_buttons(rec);
 }
 
