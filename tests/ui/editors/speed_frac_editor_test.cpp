@@ -12,6 +12,7 @@
 #include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/range_script.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
@@ -455,13 +456,7 @@ void ScriptClasses(platform::HeadlessDialogs& dialogs, std::vector<int> position
         int offered = 0;
         platform::DialogGetInt(r, ed::dlg145::kAvail, offered, platform::kAttrCount);
         EXPECT_EQ(offered, kVehClassCount);
-        bool first = true;
-        for (int p : positions) {
-            platform::act::Select(r, ed::dlg145::kAvail, p, !first);
-            first = false;
-        }
-        if (!positions.empty()) platform::act::Click(r, ed::dlg145::kRight);
-        platform::act::Click(r, platform::kIdOk);
+        MoveRangeEntries(r, positions);
     });
 }
 

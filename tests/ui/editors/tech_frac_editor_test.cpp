@@ -10,6 +10,7 @@
 #include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/range_script.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
 #include <gtest/gtest.h>
@@ -256,13 +257,7 @@ void ScriptAsk(platform::HeadlessDialogs& dialogs, bool classes, bool years) {
 // Moves the entries at the positions of "Selections Available" and presses OK.
 void ScriptMove(platform::HeadlessDialogs& dialogs, std::vector<int> positions) {
     dialogs.script(ed::kDlgRangeUpdates, [=](DialogRecord& r) {
-        bool first = true;
-        for (int p : positions) {
-            platform::act::Select(r, ed::dlg145::kAvail, p, !first);
-            first = false;
-        }
-        if (!positions.empty()) platform::act::Click(r, ed::dlg145::kRight);
-        platform::act::Click(r, platform::kIdOk);
+        MoveRangeEntries(r, positions);
     });
 }
 
