@@ -297,8 +297,7 @@ void IMProgramDlgProc(DialogRecord& rec, int id, int reason) {
             s.edit_program.description = form.description;
             s.edit_program.start_year = form.start_year;
             s.edit_program.start_month = form.start_month;
-            c.applied += c.pending;
-            c.pending = 0;
+            c.apply_pending();
             recheck_form(rec);
             return;
         }

@@ -35,6 +35,11 @@ struct IMDlgCounts {
     bool busy = false;
     int pending = 0;  // changes typed or accepted since the last Apply
     int applied = 0;  // changes applied (dialog 156: programme edits accepted)
+    // Apply: the pending changes count as applied.
+    void apply_pending() {
+        applied += pending;
+        pending = 0;
+    }
 };
 // The counts of the I/M dialog with that id (156, 158, 159, 161, 163; any
 // other id has a record of its own as well).

@@ -324,8 +324,7 @@ void item_year_focus_out(platform::DialogRecord& rec) {
 
 void item_apply(platform::DialogRecord& rec) {
     selected_item() = S().item_work;
-    C159().applied += C159().pending;
-    C159().pending = 0;
+    C159().apply_pending();
     set_item_buttons(rec);
 }
 

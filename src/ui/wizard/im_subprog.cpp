@@ -242,8 +242,7 @@ void IMSubprogDlgProc(DialogRecord& rec, int id, int reason) {
         case kIMApply:
             IMReadSubprogForm(rec, s.scratch);
             slot() = s.scratch;
-            c.applied += c.pending;
-            c.pending = 0;
+            c.apply_pending();
             recheck(rec);
             return;
         case kIMCancel:
