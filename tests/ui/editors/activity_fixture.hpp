@@ -12,6 +12,7 @@
 #include "scenario/scen_list.hpp"
 #include "scenario/wis_records.hpp"
 #include "support/test_support.hpp"
+#include "ui/editors/activity_example.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/grid_store.hpp"
@@ -37,33 +38,13 @@ protected:
         Prepare([](scenario::ScenRec&) {});
     }
     void TearDown() override {
-        ui::GridStoreReset();
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::InitScenRec(scenario::EditScen());
-        scenario::ResetEditFlags();
-        engine::EditorStep() = RunPosition{};
-        scenario::VQUnitsFlag() = false;
+        ClearActivityExample();
         WindowSideFixture::TearDown();
     }
     // The example's scenario as the working scenario, changed by `change`,
     // with the program data prepared up to the last page.
     static void Prepare(const std::function<void(scenario::ScenRec&)>& change) {
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::ResetEditFlags();
-        const auto path = std::filesystem::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp";
-        ASSERT_TRUE(scenario::Read_Scenario_File(path.string()));
-        const scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
-        ASSERT_NE(first, nullptr);
-        scenario::ScenRec& s = scenario::EditScen();
-        scenario::InitScenRec(s);
-        scenario::CopyScenRec(*first, s);
-        s.wis.clear();
-        s.wis_count = 0;
-        change(s);
-        scenario::ProgEditState().CurScenNo = 1;
-        scenario::VQUnitsFlag() = false;
-        engine::EditorStep() = RunPosition{};
-        engine::Prep_Area_Data(s, 0, 9);
+        ASSERT_NO_FATAL_FAILURE(PrepareActivityExample(change));
         headless().boxes.clear();
     }
     // Runs the editor for the data type; the body acts on dialog 151.
