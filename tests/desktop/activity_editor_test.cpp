@@ -2,6 +2,7 @@
 // example: the population total page, the VKT class-and-fuel page and the
 // detail page with its step picture, each one's picture saved.
 #include "desktop/desktop_fixture.hpp"
+#include "ui/editors/activity_example.hpp"
 
 #include "engine/activity/editor_prep.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
@@ -30,26 +31,9 @@ using platform::desktop::WxDialogs;
 struct ActivityEditorDesktopTest : ::testing::Test {
     void SetUp() override {
         ui::GridStoreReset();
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::ResetEditFlags();
-        const auto path = std::filesystem::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp";
-        ASSERT_TRUE(scenario::Read_Scenario_File(path.string()));
-        scenario::ScenRec& s = scenario::EditScen();
-        scenario::InitScenRec(s);
-        scenario::CopyScenRec(*scenario::MemberScenarioList(scenario::ScenList(), 1), s);
-        s.wis.clear();
-        s.wis_count = 0;
-        scenario::ProgEditState().CurScenNo = 1;
-        engine::EditorStep() = RunPosition{};
-        engine::Prep_Area_Data(s, 0, 9);
+        test::PrepareActivityExample([](scenario::ScenRec&) {});
     }
-    void TearDown() override {
-        ui::GridStoreReset();
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::InitScenRec(scenario::EditScen());
-        scenario::ResetEditFlags();
-        engine::EditorStep() = RunPosition{};
-    }
+    void TearDown() override { test::ClearActivityExample(); }
     // Opens the editor for the type, selects the level tab, saves the picture
     // once painted, lets `check` look at the shown dialog, then Done.
     void Shoot(int type, int tab, const std::string& name, std::function<void(DialogRecord&)> check) {

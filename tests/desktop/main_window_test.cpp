@@ -3,7 +3,7 @@
 // and ending ready, Stop Run keeping the rest of the batch, a close during a
 // run that waits for the calculation thread while the window goes on
 // handling events, and the help book.
-#include "desktop/desktop_fixture.hpp"
+#include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
 #include "engine/run/run_driver.hpp"
@@ -46,25 +46,9 @@ bool PumpLong(const std::function<bool()>& done) {
     return false;
 }
 
-struct MainWindowTest : ::testing::Test {
-    test::TempDir dir;
-    platform::ScriptedFileDialogs files;
-    platform::WindowServices saved = platform::window_services();
-    wxFrame* frame = nullptr;
-
-    void SetUp() override {
-        sh::ResetShell();
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
-        scenario::BatchList().clear();
-        scenario::ReadCommandLine({});
-        ui::GetVersionInfo();
-        platform::WindowServices s = saved;
-        s.file_dialogs = &files;
-        platform::install_window_services(s);
-        frame = app::StartMainWindow(&test::desktop());
-        ASSERT_NE(frame, nullptr);
-    }
+struct MainWindowTest : test::MainWindowFixture {
+    // A run may still be ending: the window's close is waited for longer
+    // and the run flags are cleared again.
     void TearDown() override {
         if (app::MainWindow()) app::MainWindow()->Close();
         EXPECT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));

@@ -2,7 +2,7 @@
 // the scripted file dialog, Edit, every enabled page in turn (each one's
 // picture saved as page-NNN.png), Finish, and Save As under a new name; the
 // saved file holds the set read from the example.
-#include "desktop/desktop_fixture.hpp"
+#include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
 #include "engine/run/run_driver.hpp"
@@ -32,34 +32,7 @@ namespace sh = ui::shell;
 namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
 
-struct ScenarioEditorTest : ::testing::Test {
-    test::TempDir dir;
-    platform::ScriptedFileDialogs files;
-    platform::WindowServices saved = platform::window_services();
-    wxFrame* frame = nullptr;
-
-    void SetUp() override {
-        sh::ResetShell();
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
-        scenario::BatchList().clear();
-        scenario::ReadCommandLine({});
-        ui::GetVersionInfo();
-        platform::WindowServices s = saved;
-        s.file_dialogs = &files;
-        platform::install_window_services(s);
-        frame = app::StartMainWindow(&test::desktop());
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        wz::editor_place_hook() = nullptr;
-        wz::CloseScenTabs();
-        test::BoxHook hook;  // the close asks nothing once the set is saved
-        if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
-        engine::SetStatusSink(nullptr);
-        platform::install_window_services(saved);
-    }
+struct ScenarioEditorTest : test::MainWindowFixture {
     // Saves the main window's picture once it has painted.
     void Shoot(const std::string& name) {
         bool shot = false;

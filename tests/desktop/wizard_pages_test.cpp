@@ -3,7 +3,7 @@
 // page with its TALVEK and ZANTO output pages and dialog 121, Finish and
 // Save As through the scripted file dialog; and the QUILMARD page of an
 // example. The pictures of the pages and dialogs are saved.
-#include "desktop/desktop_fixture.hpp"
+#include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
 #include "engine/run/run_driver.hpp"
@@ -50,33 +50,9 @@ int OutputTab() {
     return t;
 }
 
-struct WizardPagesTest : ::testing::Test {
-    test::TempDir dir;
-    platform::ScriptedFileDialogs files;
-    platform::WindowServices saved = platform::window_services();
-    wxFrame* frame = nullptr;
-
-    void SetUp() override {
-        sh::ResetShell();
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
-        scenario::BatchList().clear();
-        scenario::ReadCommandLine({});
-        ui::GetVersionInfo();
-        platform::WindowServices s = saved;
-        s.file_dialogs = &files;
-        platform::install_window_services(s);
-        frame = app::StartMainWindow(&test::desktop());
-        ASSERT_NE(frame, nullptr);
-    }
+struct WizardPagesTest : test::MainWindowFixture {
     void TearDown() override {
-        wz::editor_place_hook() = nullptr;
-        wz::CloseScenTabs();
-        test::BoxHook hook;
-        if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
-        engine::SetStatusSink(nullptr);
-        platform::install_window_services(saved);
+        test::MainWindowFixture::TearDown();
         EXPECT_TRUE(test::desktop().dialogs.all_used());
     }
     void Shoot(const std::string& name) {

@@ -53,6 +53,11 @@ void IMCenterOnOwner(DialogRecord& rec) {
     CenterDlgInit(rec, rec.resource_id(), platform::kReasonInit);
 }
 
+void IMShowAddOrDone(DialogRecord& rec, bool new_record) {
+    SetCtlVisible(rec, kIMDelete, !new_record);
+    platform::DialogSetText(rec, kIMDone, new_record ? "Add" : "Done");
+}
+
 IMDlgCounts& IMDialogCounts(int dialog_id) { return counts_by_dialog()[dialog_id]; }
 bool IMDlgBusy(int dialog_id) { return IMDialogCounts(dialog_id).busy; }
 void IMSetDlgBusy(int dialog_id, bool busy) { IMDialogCounts(dialog_id).busy = busy; }
@@ -268,16 +273,9 @@ void IMProgramDlgProc(DialogRecord& rec, int id, int reason) {
         IMCenterOnOwner(rec);
         c.pending = c.applied = 0;
         IMFillProgramForm(rec);
-        DlgWindow w = rec.window();
-        if (s.new_program) {
-            c.applied = 1;
-            ShowDlgItem(w, kIMDelete, false);
-            platform::DialogSetText(rec, kIMDone, "Add");
-        } else {
-            ShowDlgItem(w, kIMDelete, true);
-            platform::DialogSetText(rec, kIMDone, "Done");
-        }
-        EnableDlgItem(w, kIMDelete, true);
+        if (s.new_program) c.applied = 1;
+        IMShowAddOrDone(rec, s.new_program);
+        EnableDlgItem(rec.window(), kIMDelete, true);
         recheck_program(rec, s.edit_program);
         c.busy = false;
         return;
@@ -299,8 +297,7 @@ void IMProgramDlgProc(DialogRecord& rec, int id, int reason) {
             s.edit_program.description = form.description;
             s.edit_program.start_year = form.start_year;
             s.edit_program.start_month = form.start_month;
-            c.applied += c.pending;
-            c.pending = 0;
+            c.apply_pending();
             recheck_form(rec);
             return;
         }

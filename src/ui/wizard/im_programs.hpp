@@ -35,6 +35,11 @@ struct IMDlgCounts {
     bool busy = false;
     int pending = 0;  // changes typed or accepted since the last Apply
     int applied = 0;  // changes applied (dialog 156: programme edits accepted)
+    // Apply: the pending changes count as applied.
+    void apply_pending() {
+        applied += pending;
+        pending = 0;
+    }
 };
 // The counts of the I/M dialog with that id (156, 158, 159, 161, 163; any
 // other id has a record of its own as well).
@@ -111,6 +116,9 @@ int IMRunProgramDialog();
 int IMRunSubprogDialog();
 // Centres an I/M dialog on the dialog that opened it.
 void IMCenterOnOwner(platform::DialogRecord& rec);
+// A form opened on a new record hides Delete and its Done button reads
+// "Add"; on an existing record Delete shows and the button reads "Done".
+void IMShowAddOrDone(platform::DialogRecord& rec, bool new_record);
 // The edits of dialog 163, and whether one holds a rate.
 const std::vector<int>& IMSubprogEditIds();
 bool IMSubprogRateField(int id);

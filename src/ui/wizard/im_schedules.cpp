@@ -295,16 +295,9 @@ void item_init(platform::DialogRecord& rec) {
     s.item_work = selected_item();
     s.year_changed = false;
     fill_item_form(rec);
-    if (s.new_item) {
-        C159().applied = 1;
-        SetCtlVisible(rec, kIMDelete, false);
-        platform::DialogSetText(rec, kIMDone, "Add");
-    } else {
-        C159().applied = 0;
-        enable(rec, kIMDelete, true);
-        SetCtlVisible(rec, kIMDelete, true);
-        platform::DialogSetText(rec, kIMDone, "Done");
-    }
+    C159().applied = s.new_item ? 1 : 0;
+    if (!s.new_item) enable(rec, kIMDelete, true);
+    IMShowAddOrDone(rec, s.new_item);
     set_item_buttons(rec);
 }
 
@@ -331,8 +324,7 @@ void item_year_focus_out(platform::DialogRecord& rec) {
 
 void item_apply(platform::DialogRecord& rec) {
     selected_item() = S().item_work;
-    C159().applied += C159().pending;
-    C159().pending = 0;
+    C159().apply_pending();
     set_item_buttons(rec);
 }
 

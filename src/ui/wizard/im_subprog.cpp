@@ -199,14 +199,8 @@ void IMSubprogDlgProc(DialogRecord& rec, int id, int reason) {
         s.focus_back = 0;
         s.scratch = slot();
         FillIMSubprogCombos(rec, s.scratch);
-        if (s.new_subprog) {
-            c.applied = 1;
-            ShowDlgItem(w, kIMDelete, false);
-            platform::DialogSetText(rec, kIMDone, "Add");
-        } else {
-            ShowDlgItem(w, kIMDelete, true);
-            platform::DialogSetText(rec, kIMDone, "Done");
-        }
+        if (s.new_subprog) c.applied = 1;
+        IMShowAddOrDone(rec, s.new_subprog);
         std::string text;
         const bool ok = IMCheckSubprog(s.scratch, text);
         IMSetDlgButtons(rec, true, s.new_subprog, ok);
@@ -248,8 +242,7 @@ void IMSubprogDlgProc(DialogRecord& rec, int id, int reason) {
         case kIMApply:
             IMReadSubprogForm(rec, s.scratch);
             slot() = s.scratch;
-            c.applied += c.pending;
-            c.pending = 0;
+            c.apply_pending();
             recheck(rec);
             return;
         case kIMCancel:

@@ -1,5 +1,5 @@
-// A headless window side for the dialog helper tests, with one test dialog
-// of each control kind the helpers dispatch on.
+// The headless window side of the dialog tests, and for the dialog helper
+// tests one test dialog of each control kind the helpers dispatch on.
 #pragma once
 
 #include "platform/dialog.hpp"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 
 namespace zanto::test {
 
@@ -39,11 +41,13 @@ inline const platform::DialogLayout& TestLayout() {
     return l;
 }
 
-class DialogFixture : public ::testing::Test {
+// The program's dialogs registered and the headless side installed, its
+// boxes and console empty; at the end every scripted dialog must have run and
+// nothing points at the side any more.
+class WindowSideFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::InitDialogSupport();
-        platform::RegisterDialogLayout(TestLayout());
         side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
         side.install();
         headless().boxes.clear();
@@ -53,6 +57,15 @@ protected:
         EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
         platform::install_dialog_backend(nullptr);
         platform::install_window_services({});
+    }
+    platform::HeadlessWindowSide side;
+};
+
+class DialogFixture : public WindowSideFixture {
+protected:
+    void SetUp() override {
+        WindowSideFixture::SetUp();
+        platform::RegisterDialogLayout(TestLayout());
     }
     // Runs the test dialog modal with the script.
     void with_dialog(std::function<void(platform::DialogRecord&)> body) {
@@ -64,7 +77,6 @@ protected:
         });
         platform::DialogModal(rec);
     }
-    platform::HeadlessWindowSide side;
 };
 
 }  // namespace zanto::test

@@ -12,7 +12,9 @@
 #include "scenario/scen_list.hpp"
 #include "scenario/wis_records.hpp"
 #include "support/test_support.hpp"
+#include "ui/editors/activity_example.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/activity_editor.hpp"
@@ -28,47 +30,21 @@ namespace zanto::test {
 
 namespace act_ed = ui::editors;
 
-class ActivityFixture : public ::testing::Test {
+class ActivityFixture : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         ui::GridStoreReset();
         Prepare([](scenario::ScenRec&) {});
     }
     void TearDown() override {
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
-        ui::GridStoreReset();
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::InitScenRec(scenario::EditScen());
-        scenario::ResetEditFlags();
-        engine::EditorStep() = RunPosition{};
-        scenario::VQUnitsFlag() = false;
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        ClearActivityExample();
+        WindowSideFixture::TearDown();
     }
     // The example's scenario as the working scenario, changed by `change`,
     // with the program data prepared up to the last page.
     static void Prepare(const std::function<void(scenario::ScenRec&)>& change) {
-        scenario::ScenListFreeAll(scenario::ScenList());
-        scenario::ResetEditFlags();
-        const auto path = std::filesystem::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp";
-        ASSERT_TRUE(scenario::Read_Scenario_File(path.string()));
-        const scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
-        ASSERT_NE(first, nullptr);
-        scenario::ScenRec& s = scenario::EditScen();
-        scenario::InitScenRec(s);
-        scenario::CopyScenRec(*first, s);
-        s.wis.clear();
-        s.wis_count = 0;
-        change(s);
-        scenario::ProgEditState().CurScenNo = 1;
-        scenario::VQUnitsFlag() = false;
-        engine::EditorStep() = RunPosition{};
-        engine::Prep_Area_Data(s, 0, 9);
+        ASSERT_NO_FATAL_FAILURE(PrepareActivityExample(change));
         headless().boxes.clear();
     }
     // Runs the editor for the data type; the body acts on dialog 151.
@@ -145,7 +121,6 @@ protected:
         }
         return v;
     }
-    platform::HeadlessWindowSide side;
 };
 
 }  // namespace zanto::test

@@ -6,17 +6,13 @@
 
 #include "ui/editors/activity_editor.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include <sys/wait.h>
+#include <string>
 
 namespace zanto::test {
 namespace {
 
 using namespace ui::wizard;
 namespace ed = ui::editors;
-namespace fs = std::filesystem;
 
 class ActivityWalkTest : public WizardFixture {
 protected:
@@ -43,10 +39,8 @@ protected:
 
 TEST_F(ActivityWalkTest, PopulationTotalAppliedSavedAndShownAgain) {
     TempDir dir;
-    const std::string name = "territory-annual.inp";
-    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, dir.path() / name);
     const std::string saved = dir.file("edited.inp");
-    OpenFile(dir.file(name));
+    ASSERT_NO_FATAL_FAILURE(OpenCopyOf(dir, "territory-annual.inp"));
     to_population_page();
     // The accrual information box of the page.
     boxes();
@@ -66,17 +60,9 @@ TEST_F(ActivityWalkTest, PopulationTotalAppliedSavedAndShownAgain) {
     });
     ASSERT_TRUE(click(7, ed::actbtn::kPopulation));
     EXPECT_EQ(shown_total(), "750000.");
-    ASSERT_TRUE(click(current(), nav::kFinish));
-    ASSERT_EQ(current(), 1);
-    EXPECT_TRUE(es().SetEdited);
-    side.file_dialogs.script(saved);
-    ASSERT_TRUE(click(1, dlg127::kSaveAs));
-    ASSERT_TRUE(fs::exists(saved));
-    wz::CloseScenTabs();
-
-    ResetSet();
-    ASSERT_TRUE(scenario::Read_Scenario_File(saved));
-    const scenario::ScenRec* s1 = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NO_FATAL_FAILURE(FinishToList());
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(saved));
+    const scenario::ScenRec* s1 = Member(1);
     ASSERT_NE(s1, nullptr);
     bool found = false;
     for (const auto& e : s1->wis) found = found || (e.item_type >= 19 && e.item_type <= 22);
@@ -87,13 +73,7 @@ TEST_F(ActivityWalkTest, PopulationTotalAppliedSavedAndShownAgain) {
     to_population_page();
     EXPECT_EQ(shown_total(), "750000.");
 
-#ifdef NDEBUG
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH edited.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    EXPECT_TRUE(BatchRuns(dir.path(), "edited.inp"));
 }
 
 }  // namespace

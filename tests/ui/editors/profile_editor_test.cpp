@@ -4,6 +4,8 @@
 // record, Cancel, the refused Apply, copy and paste, Info and Done.
 #include "ui/editors/profile_editor.hpp"
 
+#include "profile_fixture.hpp"
+
 #include "data/climate_tables.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/editor_prep.hpp"
@@ -12,7 +14,6 @@
 #include "scenario/scen_list.hpp"
 #include "scenario/wis_store.hpp"
 #include "ui/dialogs/control_helpers.hpp"
-#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
 
 #include <functional>
@@ -22,10 +23,9 @@ using namespace zanto::ui::editors;
 namespace d = zanto::ui::editors::dlg146;
 namespace ie = zanto::ui::dlg138;
 using platform::DialogRecord;
+using test::F;
 
 namespace {
-
-float F(float c) { return c * 9.0f / 5.0f + 32.0f; }
 
 std::string text(const DialogRecord& r, int id) {
     std::string t;
@@ -49,25 +49,19 @@ int selected_tab(const DialogRecord& r) {
     return v;
 }
 
-class ProfileEditor : public test::DialogFixture {
+class ProfileEditor : public test::FlatWeatherFixture {
 protected:
     void SetUp() override {
-        test::DialogFixture::SetUp();
+        test::FlatWeatherFixture::SetUp();
         scenario::ScenRec& s = scenario::EditScen();
         scenario::InitScenRec(s);
         scenario::InitScenDefaults(s);
-        data::TEMP_PROFILE().fill(F(20.0f));
-        data::RH_PROFILE().fill(50.0f);
-        data::RVP_TABLE().fill(9.0f);
-        engine::AREA1_TEMP().fill(F(20.0f));
-        engine::AREA1_RH().fill(50.0f);
-        engine::AREA1_RVP().fill(9.0f);
         set_step(7);
     }
     void TearDown() override {
         scenario::InitScenRec(scenario::EditScen());
         engine::EditorStep() = RunPosition{};
-        test::DialogFixture::TearDown();
+        test::FlatWeatherFixture::TearDown();
     }
     // The whole territory by sub-area (69 tabs).
     static void by_sub_area() {

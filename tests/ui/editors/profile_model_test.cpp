@@ -3,12 +3,13 @@
 // paste, Apply with the Annual spreads, and the data edits Apply records.
 #include "ui/editors/profile_model.hpp"
 
+#include "profile_fixture.hpp"
+
 #include "data/climate_tables.hpp"
 #include "engine/activity/area_average.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/control_helpers.hpp"
-#include "ui/dialogs/dialog_fixture.hpp"
 
 #include <cmath>
 #include <algorithm>
@@ -18,22 +19,15 @@ using namespace zanto;
 using namespace zanto::ui::editors;
 using scenario::WISAppliesTo;
 namespace d = zanto::ui::dlg138;
+using test::F;
 
 namespace {
 
-float F(float c) { return c * 9.0f / 5.0f + 32.0f; }
-
-class ProfileModel : public test::DialogFixture {
+class ProfileModel : public test::FlatWeatherFixture {
 protected:
     void SetUp() override {
-        test::DialogFixture::SetUp();
+        test::FlatWeatherFixture::SetUp();
         scenario::InitScenDefaults(scen);
-        data::TEMP_PROFILE().fill(F(20.0f));
-        data::RH_PROFILE().fill(50.0f);
-        data::RVP_TABLE().fill(9.0f);
-        engine::AREA1_TEMP().fill(F(20.0f));
-        engine::AREA1_RH().fill(50.0f);
-        engine::AREA1_RVP().fill(9.0f);
     }
     // A scenario of the whole state by sub-area (69 tabs), or the averaged
     // territory.

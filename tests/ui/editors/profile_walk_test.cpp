@@ -9,11 +9,7 @@
 #include "scenario/scen_file_writer.hpp"
 #include "ui/editors/profile_editor.hpp"
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-
-#include <sys/wait.h>
 
 namespace zanto::test {
 namespace {
@@ -21,7 +17,6 @@ namespace {
 using namespace ui::wizard;
 namespace ed = ui::editors;
 namespace d = ui::editors::dlg146;
-namespace fs = std::filesystem;
 
 class ProfileWalkTest : public WizardFixture {
 protected:
@@ -47,10 +42,8 @@ protected:
 
 TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
     TempDir dir;
-    const std::string name = "territory-annual.inp";
-    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, dir.path() / name);
     const std::string saved = dir.file("edited.inp");
-    OpenFile(dir.file(name));
+    ASSERT_NO_FATAL_FAILURE(OpenCopyOf(dir, "territory-annual.inp"));
     ASSERT_TRUE(platform::act::Select(page(1), dlg127::kList, 1));
     ASSERT_TRUE(click(1, dlg127::kEdit));
     to_profiles();
@@ -101,19 +94,12 @@ TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
     choose_season(13);
     ASSERT_TRUE(click(2, nav::kNext));
     ASSERT_TRUE(enabled(current(), nav::kFinish));
-    ASSERT_TRUE(click(current(), nav::kFinish));
-    ASSERT_EQ(current(), 1);
-    EXPECT_TRUE(es().SetEdited);
-    side.file_dialogs.script(saved);
-    ASSERT_TRUE(click(1, dlg127::kSaveAs));
-    ASSERT_TRUE(fs::exists(saved));
-    wz::CloseScenTabs();
+    ASSERT_NO_FATAL_FAILURE(FinishToList());
 
     // Read back: one temperature edit per month (the file holds degrees C
     // under its metric switch), July's with the typed noon value.
-    ResetSet();
-    ASSERT_TRUE(scenario::Read_Scenario_File(saved));
-    const scenario::ScenRec* s1 = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(saved));
+    const scenario::ScenRec* s1 = Member(1);
     ASSERT_NE(s1, nullptr);
     EXPECT_TRUE(s1->season(Season::Annual));
     std::map<int, const scenario::WISItem*> by_month;
@@ -128,13 +114,7 @@ TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
     EXPECT_NEAR(july.array->values[12], 31.5f, 1e-3f);
     EXPECT_NEAR(july.array->values[0], july_spread, 1e-3f);
 
-#ifdef NDEBUG
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH edited.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    EXPECT_TRUE(BatchRuns(dir.path(), "edited.inp"));
 }
 
 }  // namespace

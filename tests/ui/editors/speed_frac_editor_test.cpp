@@ -8,9 +8,11 @@
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
 #include "support/test_support.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/range_script.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
@@ -72,14 +74,10 @@ std::string DataPart(int bins, const std::function<float(int)>& value) {
     return DataPart(rows);
 }
 
-class SpeedFracTest : public ::testing::Test {
+class SpeedFracTest : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         engine::SPDFRAC_AVG().zero();
         engine::SPDFRAC_SUB().zero();
         scenario::ScenRec& s = scenario::EditScen();
@@ -93,13 +91,11 @@ protected:
         for (int c = 1; c <= kVehClassCount; ++c) set_avg(c, 5, Flat18());
     }
     void TearDown() override {
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
         engine::SPDFRAC_AVG().zero();
         engine::SPDFRAC_SUB().zero();
         engine::EditorStep() = RunPosition{};
         scenario::InitScenRec(scenario::EditScen());
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        WindowSideFixture::TearDown();
     }
     static void set_area(int method, int type, int number) {
         scenario::ScenRec& s = scenario::EditScen();
@@ -185,7 +181,6 @@ protected:
         return t;
     }
     static int edits() { return static_cast<int>(scenario::EditScen().wis.size()); }
-    platform::HeadlessWindowSide side;
 };
 
 TEST_F(SpeedFracTest, HourCheckBand) {
@@ -461,13 +456,7 @@ void ScriptClasses(platform::HeadlessDialogs& dialogs, std::vector<int> position
         int offered = 0;
         platform::DialogGetInt(r, ed::dlg145::kAvail, offered, platform::kAttrCount);
         EXPECT_EQ(offered, kVehClassCount);
-        bool first = true;
-        for (int p : positions) {
-            platform::act::Select(r, ed::dlg145::kAvail, p, !first);
-            first = false;
-        }
-        if (!positions.empty()) platform::act::Click(r, ed::dlg145::kRight);
-        platform::act::Click(r, platform::kIdOk);
+        MoveRangeEntries(r, positions);
     });
 }
 

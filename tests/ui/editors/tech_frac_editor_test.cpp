@@ -7,8 +7,10 @@
 #include "scenario/scen_rec.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/range_script.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
 #include <gtest/gtest.h>
@@ -28,14 +30,10 @@ using platform::DialogRecord;
 constexpr int kClass = 3, kYear = 2020;
 constexpr VehClass kC = index_from<VehClass>(kClass);
 
-class TechFracTest : public ::testing::Test {
+class TechFracTest : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         data::Load_Exh_TG_Fracs();
         data::Load_Evap_TG_Fracs();
         scenario::ScenRec& s = scenario::EditScen();
@@ -51,12 +49,10 @@ protected:
         set_row(kClass, kYear, {{5, 60.0f}, {7, 40.0f}});
     }
     void TearDown() override {
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
         data::Load_Exh_TG_Fracs();
         data::Load_Evap_TG_Fracs();
         scenario::InitScenRec(scenario::EditScen());
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        WindowSideFixture::TearDown();
     }
     static void set_row(int c, int y, std::vector<std::pair<int, float>> groups) {
         auto& t = data::EXH_TG_FRAC();
@@ -99,7 +95,6 @@ protected:
         return false;
     }
     static int edits() { return static_cast<int>(scenario::EditScen().wis.size()); }
-    platform::HeadlessWindowSide side;
 };
 
 TEST_F(TechFracTest, TotalLineBand) {
@@ -262,13 +257,7 @@ void ScriptAsk(platform::HeadlessDialogs& dialogs, bool classes, bool years) {
 // Moves the entries at the positions of "Selections Available" and presses OK.
 void ScriptMove(platform::HeadlessDialogs& dialogs, std::vector<int> positions) {
     dialogs.script(ed::kDlgRangeUpdates, [=](DialogRecord& r) {
-        bool first = true;
-        for (int p : positions) {
-            platform::act::Select(r, ed::dlg145::kAvail, p, !first);
-            first = false;
-        }
-        if (!positions.empty()) platform::act::Click(r, ed::dlg145::kRight);
-        platform::act::Click(r, platform::kIdOk);
+        MoveRangeEntries(r, positions);
     });
 }
 

@@ -10,13 +10,9 @@
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace zanto::test {
 namespace {
@@ -24,7 +20,6 @@ namespace {
 using namespace ui::wizard;
 namespace ed = ui::editors;
 namespace d = ui::editors::dlg144;
-namespace fs = std::filesystem;
 
 class TechFracWalkTest : public WizardFixture {
 protected:
@@ -37,10 +32,8 @@ protected:
 
 TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
     TempDir dir;
-    const std::string name = "territory-annual.inp";
-    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, dir.path() / name);
     const std::string saved = dir.file("edited.inp");
-    OpenFile(dir.file(name));
+    ASSERT_NO_FATAL_FAILURE(OpenCopyOf(dir, "territory-annual.inp"));
     ASSERT_TRUE(platform::act::Select(page(1), dlg127::kList, 1));
     ASSERT_TRUE(click(1, dlg127::kEdit));
     for (int guard = 0; guard < 8 && current() < 5; ++guard)
@@ -119,17 +112,9 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
     ASSERT_TRUE(click(9, ed::kBtnSpeedFracs));
     ASSERT_NE(full_bin, 0);
     EXPECT_NEAR(engine::SPDFRAC_AVG()(full_bin, 8, index_from<VehClass>(2), 1), full_share - 0.02f, 1e-4f);
-    ASSERT_TRUE(click(current(), nav::kFinish));
-    ASSERT_EQ(current(), 1);
-    EXPECT_TRUE(es().SetEdited);
-    side.file_dialogs.script(saved);
-    ASSERT_TRUE(click(1, dlg127::kSaveAs));
-    ASSERT_TRUE(fs::exists(saved));
-    wz::CloseScenTabs();
-
-    ResetSet();
-    ASSERT_TRUE(scenario::Read_Scenario_File(saved));
-    const scenario::ScenRec* s1 = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NO_FATAL_FAILURE(FinishToList());
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(saved));
+    const scenario::ScenRec* s1 = Member(1);
     ASSERT_NE(s1, nullptr);
     bool found = false;
     for (const auto& e : s1->wis)
@@ -145,13 +130,7 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
     EXPECT_EQ(speeds->int_value, 5);
     EXPECT_NEAR(speeds->array->values[static_cast<std::size_t>(full_bin - 1 + 18 * 7)], full_share - 0.02f, 1e-4f);
 
-#ifdef NDEBUG
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH edited.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    EXPECT_TRUE(BatchRuns(dir.path(), "edited.inp"));
 }
 
 }  // namespace

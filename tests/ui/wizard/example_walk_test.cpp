@@ -6,10 +6,7 @@
 
 #include "scenario/scen_file_writer.hpp"
 
-#include <cstdlib>
 #include <filesystem>
-
-#include <sys/wait.h>
 
 namespace zanto::test {
 namespace {
@@ -66,15 +63,8 @@ TEST_P(ExampleWalkTest, WalkFinishAndSaveAsKeepTheSet) {
     ASSERT_TRUE(scenario::Write_Scen_Header(again));
     EXPECT_EQ(read_file(again), read_file(reference));
 
-#ifdef NDEBUG
-    // The program runs the saved file unattended (the optimised build only:
-    // the sanitizer build runs the examples elsewhere).
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH walked.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    // The program runs the saved file unattended.
+    EXPECT_TRUE(BatchRuns(dir.path(), "walked.inp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleWalkTest,

@@ -6,10 +6,6 @@
 #include "scenario/im_programs.hpp"
 #include "ui/wizard/im_programs.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include <sys/wait.h>
 
 namespace zanto::test {
 namespace {
@@ -17,7 +13,6 @@ namespace {
 using namespace ui::wizard;
 using platform::DialogRecord;
 namespace act = platform::act;
-namespace fs = std::filesystem;
 namespace d163 = dlg163;
 
 int entry_of(const DialogRecord& r, int id, const std::string& start) {
@@ -37,10 +32,8 @@ protected:
 
 TEST_F(IMProgramWalkTest, EditedTableSavedReadBackAndRun) {
     TempDir dir;
-    const std::string name = "territory-rates-im.inp";
-    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, dir.path() / name);
     const std::string saved = dir.file("edited.inp");
-    OpenFile(dir.file(name));
+    ASSERT_NO_FATAL_FAILURE(OpenCopyOf(dir, "territory-rates-im.inp"));
     ASSERT_GE(scenario::MemberScenarioList(scenario::ScenList(), 1)->im_sched_count, 0);
 
     side.dialogs.script(kDlgIMPrograms, [&](DialogRecord& r) {
@@ -85,13 +78,7 @@ TEST_F(IMProgramWalkTest, EditedTableSavedReadBackAndRun) {
     EXPECT_EQ(adopted.slot(13).key, 3001);
     EXPECT_EQ(adopted.slot(13).description, "Territory trial (2030)");
 
-    side.file_dialogs.script(saved);
-    ASSERT_TRUE(click(1, dlg127::kSaveAs));
-    ASSERT_TRUE(fs::exists(saved));
-    wz::CloseScenTabs();
-
-    ResetSet();
-    ASSERT_TRUE(scenario::Read_Scenario_File(saved));
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(saved));
     const scenario::IMProgramTable& back = scenario::IMProgTable();
     ASSERT_EQ(back.count, adopted.count);
     // What the file holds of a programme: its fields and its counted
@@ -106,13 +93,7 @@ TEST_F(IMProgramWalkTest, EditedTableSavedReadBackAndRun) {
         for (int k = 1; k <= a.subprogram_count; ++k) EXPECT_EQ(b.subprog(k), a.subprog(k)) << i << " " << k;
     }
 
-#ifdef NDEBUG
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH edited.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    EXPECT_TRUE(BatchRuns(dir.path(), "edited.inp"));
 }
 
 }  // namespace

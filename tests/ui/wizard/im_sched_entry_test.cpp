@@ -8,17 +8,13 @@
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/wizard/im_interim.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include <sys/wait.h>
+#include <string>
 
 namespace zanto::test {
 namespace {
 
 using namespace ui::wizard;
 using platform::DialogRecord;
-namespace fs = std::filesystem;
 
 class IMSchedEntryTest : public IMSchedFixture {
 protected:
@@ -26,8 +22,7 @@ protected:
         IMSchedFixture::SetUp();
         ui::GridStoreReset();
         saved_consts_ = scenario::IM_INTERIM_CONST();
-        fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / kExample, dir.path() / kExample);
-        OpenFile(dir.file(kExample));
+        ASSERT_NO_FATAL_FAILURE(OpenCopyOf(dir, kExample));
         ASSERT_TRUE(click(1, dlg127::kEdit));
         ASSERT_TRUE(click(2, nav::kNext));
         ASSERT_EQ(current(), 3);
@@ -106,16 +101,11 @@ TEST_F(IMSchedEntryTest, EditsOfBothDialogsAreSavedReadBackAndRun) {
     });
     Enable(5, dlg134::kInterim);
     ASSERT_TRUE(click(5, dlg134::kInterim));
-    ASSERT_TRUE(click(5, nav::kFinish));
-    EXPECT_TRUE(es().SetEdited);
+    ASSERT_EQ(current(), 5);
+    ASSERT_NO_FATAL_FAILURE(FinishToList());
 
-    const std::string saved = dir.file("edited.inp");
-    side.file_dialogs.script(saved);
-    ASSERT_TRUE(click(1, dlg127::kSaveAs));
-    wz::CloseScenTabs();
-    ResetSet();
-    ASSERT_TRUE(scenario::Read_Scenario_File(saved));
-    const scenario::ScenRec* back = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(dir.file("edited.inp")));
+    const scenario::ScenRec* back = Member(1);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->im_sched_count, 1);
     EXPECT_EQ(back->im_sched[0].area, 43);
@@ -131,14 +121,7 @@ TEST_F(IMSchedEntryTest, EditsOfBothDialogsAreSavedReadBackAndRun) {
     }
     EXPECT_EQ(interim, 1);
 
-#ifdef NDEBUG
-    // The program runs the saved file unattended (the optimised build only).
-    const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH edited.inp > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    EXPECT_TRUE(BatchRuns(dir.path(), "edited.inp"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 #include "support/test_support.hpp"
+#include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,14 +28,10 @@ namespace zanto::test {
 
 namespace wz = ui::wizard;
 
-class WizardFixture : public ::testing::Test {
+class WizardFixture : public WindowSideFixture {
 protected:
     void SetUp() override {
-        ui::InitDialogSupport();
-        side.dialogs.on_failure([](const std::string& f) { ADD_FAILURE() << f; });
-        side.install();
-        headless().boxes.clear();
-        headless().console.clear();
+        WindowSideFixture::SetUp();
         ResetSet();
         ui::shell::LoadMenuAccel();
     }
@@ -41,9 +39,7 @@ protected:
         ui::shell::CloseScenEditor();
         wz::CloseScenTabs();
         ResetSet();
-        EXPECT_TRUE(side.dialogs.all_used()) << "a scripted dialog was not run";
-        platform::install_dialog_backend(nullptr);
-        platform::install_window_services({});
+        WindowSideFixture::TearDown();
     }
     // An empty set without a file, nothing edited.
     static void ResetSet() {
@@ -102,7 +98,47 @@ protected:
         return t;
     }
     static bool click(int n, int id) { return platform::act::Click(page(n), id); }
-    platform::HeadlessWindowSide side;
+
+    // The end of a walk through the editor on a copy of an example.
+    // Copies the example into `dir` and opens the editor on the copy.
+    void OpenCopyOf(const TempDir& dir, const std::string& example) {
+        const std::filesystem::path from = std::filesystem::path(ZANTO_SOURCE_DIR) / "examples" / example;
+        std::filesystem::copy_file(from, dir.path() / example);
+        OpenFile(dir.file(example));
+    }
+    // Finish on the current page: back on the list, the set marked edited.
+    static void FinishToList() {
+        ASSERT_TRUE(click(current(), wz::nav::kFinish));
+        ASSERT_EQ(current(), 1);
+        EXPECT_TRUE(es().SetEdited);
+    }
+    // Save As from the list to `path`; the tabs closed, the set emptied and
+    // the saved file read back in its place.
+    void SaveAsAndReadBack(const std::string& path) {
+        side.file_dialogs.script(path);
+        ASSERT_TRUE(click(1, wz::dlg127::kSaveAs));
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        wz::CloseScenTabs();
+        ResetSet();
+        ASSERT_TRUE(scenario::Read_Scenario_File(path)) << path;
+    }
+    // Scenario n of the set read.
+    static const scenario::ScenRec* Member(int n) { return scenario::MemberScenarioList(scenario::ScenList(), n); }
+    // The program runs `file` of `dir` unattended and exits 0. Only the
+    // optimised build runs it (the sanitizer build runs the examples
+    // elsewhere); the others pass.
+    static ::testing::AssertionResult BatchRuns(const std::filesystem::path& dir, const std::string& file) {
+#ifdef NDEBUG
+        const ProgramRun run = RunZanto(dir, {"-BATCH", file});
+        if (run.exit_status != 0)
+            return ::testing::AssertionFailure()
+                   << "exit status " << run.exit_status << " for " << file << ":\n" << run.console.substr(0, 2000);
+#else
+        (void)dir;
+        (void)file;
+#endif
+        return ::testing::AssertionSuccess();
+    }
 };
 
 }  // namespace zanto::test

@@ -9,11 +9,8 @@
 #include "ui/wizard/list_editor.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
-
-#include <sys/wait.h>
 
 namespace zanto::test {
 namespace {
@@ -46,17 +43,6 @@ std::vector<float> Values(const scenario::ZantoList& l, int n) {
     for (int i = 1; i <= n; ++i) v.push_back(l(i));
     return v;
 }
-
-#ifdef NDEBUG
-// Runs the program on the file in its folder: the exit status.
-int RunBatch(const fs::path& folder, const std::string& name) {
-    const std::string cmd = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                            std::string(ZANTO_EXE) + "' -BATCH " + name + " > run.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    if (!WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-#endif
 
 class WizardWalkTest : public WizardFixture {};
 
@@ -133,7 +119,7 @@ TEST_F(WizardWalkTest, NewTalvekScenarioFromNewToSaveAs) {
     EXPECT_TRUE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
 
 #ifdef NDEBUG
-    ASSERT_EQ(RunBatch(dir.path(), "harbour.inp"), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
+    ASSERT_TRUE(BatchRuns(dir.path(), "harbour.inp"));
     EXPECT_TRUE(fs::exists(dir.path() / "harbour.tkn.csv"));
     EXPECT_TRUE(fs::exists(dir.path() / "harbour.wt"));
     EXPECT_GT(fs::file_size(dir.path() / "harbour.tkn.csv"), 0u);
@@ -194,9 +180,7 @@ TEST_F(WizardWalkTest, ZantoListsEditedThroughDialog121AreSavedAsEdited) {
     EXPECT_EQ(Values(s->rhs, s->rh_count), (std::vector<float>{70}));
     EXPECT_EQ(Values(s->speeds, s->speed_count), (std::vector<float>{30, 50, 80, 90}));
 
-#ifdef NDEBUG
-    ASSERT_EQ(RunBatch(dir.path(), "rates-edited.inp"), 0) << read_file(dir.path() / "run.txt").substr(0, 2000);
-#endif
+    ASSERT_TRUE(BatchRuns(dir.path(), "rates-edited.inp"));
 }
 
 }  // namespace

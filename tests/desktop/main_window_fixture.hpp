@@ -1,0 +1,55 @@
+// The program's main window on the desktop platform for a test: the shell
+// and the run flags reset, no command line, file dialogs scripted, the
+// window started. The default tear-down closes the scenario editor and the
+// window (boxes at the close answered) and puts the services back.
+#pragma once
+
+#include "desktop/desktop_fixture.hpp"
+#include "desktop_shell.hpp"
+
+#include "engine/run/run_driver.hpp"
+#include "engine/run/run_status.hpp"
+#include "platform/headless_dialogs.hpp"
+#include "platform/window_services.hpp"
+#include "scenario/command_line.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/version_data.hpp"
+#include "ui/wizard/wizard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+namespace zanto::test {
+
+struct MainWindowFixture : ::testing::Test {
+    TempDir dir;
+    platform::ScriptedFileDialogs files;
+    platform::WindowServices saved = platform::window_services();
+    wxFrame* frame = nullptr;
+
+    void SetUp() override {
+        ui::shell::ResetShell();
+        engine::RunControl().quit_request.store(false);
+        engine::RunControl().stop_request.store(false);
+        scenario::BatchList().clear();
+        scenario::ReadCommandLine({});
+        ui::GetVersionInfo();
+        platform::WindowServices s = saved;
+        s.file_dialogs = &files;
+        platform::install_window_services(s);
+        frame = app::StartMainWindow(&desktop());
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        ui::wizard::editor_place_hook() = nullptr;
+        ui::wizard::CloseScenTabs();
+        BoxHook hook;  // the close asks nothing once the set is saved
+        if (app::MainWindow()) app::MainWindow()->Close();
+        EXPECT_TRUE(PumpUntil([] { return app::MainWindowClosed(); }));
+        engine::SetStatusSink(nullptr);
+        platform::install_window_services(saved);
+    }
+};
+
+}  // namespace zanto::test
