@@ -13,6 +13,7 @@
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/editors/step_panels.hpp"
 #include "ui/wizard/wizard.hpp"
 
 #include <string>
@@ -343,12 +344,7 @@ void ActEditorInit(DialogRecord& rec, int id, int reason) {
     platform::DialogSetInt(rec, d::kPageTabs, s.cur_tab, platform::kAttrState);
     select_sub_area(1);
     ActFetchPage();
-    // The step pictures' panels: amber, pale green, green and red.
-    const std::array<std::pair<int, platform::Rgb>, 4> panels{{{d::kStepPlain, {255, 204, 102}},
-                                                               {d::kStepCopied, {204, 238, 204}},
-                                                               {d::kStepPasted, {120, 200, 120}},
-                                                               {d::kStepFailed, {230, 110, 110}}}};
-    for (const auto& [p, back] : panels) platform::DialogSetColors(rec, p, platform::Rgb{0, 0, 0}, back);
+    ColourStepPanels(rec, d::kStepPlain);
     platform::DialogSetLogical(rec, d::kPetrol, true, platform::kAttrState);
     for (int r : {d::kPetrol, d::kDiesel, d::kLpg}) platform::DialogSetCallback(rec, r, ActFuelRadioCB);
     ActShowFuelGroup(false);

@@ -4,6 +4,8 @@
 // class and fuel).
 #include "ui/editors/activity_editor.hpp"
 
+#include "ui/editors/step_panels.hpp"
+
 #include <string>
 #include <vector>
 
@@ -20,33 +22,6 @@ namespace d = dlg151;
 
 constexpr int kPageW = 420, kPageH = 232;
 
-// The texts of the step pictures: each a panel with the headline and the
-// five steps, and the outcome of the last copy or paste.
-const std::string& StepText(int picture) {
-    static const std::string head = "Grid Control Removed/Deactivated (Replaced with 5-step process).\n\n";
-    static const std::string s1 = "->  1. Press Copy with Headings to copy the data to the clipboard.\n";
-    static const std::string s1_done = "     (1. Copy with Headings done.)\n";
-    static const std::string rest =
-        "->  2. Open a spreadsheet and paste the clipboard contents into it\n"
-        "        for viewing and editing.\n"
-        "->  3. Perform the edits.\n"
-        "->  4. Highlight the Data Only portion in the spreadsheet and copy it\n"
-        "        to the clipboard.\n"
-        "->  5. Press Paste Data Only to paste the edits back into the program.\n";
-    static const std::string plain = head + s1 + rest;
-    static const std::string copied = head + "Data Copied to Clipboard.. Perform STEPS 2 thru 5.\n\n" + s1_done + rest;
-    static const std::string pasted = head + s1 + rest + "\n6. PASTE SUCCESSFUL.";
-    static const std::string failed = head + s1 + rest + "\n6. PASTE FAILED.  Invalid Data or Data Range.  Cancel and Retry.";
-    static const std::string none;
-    switch (picture) {
-        case d::kStepPlain: return plain;
-        case d::kStepCopied: return copied;
-        case d::kStepPasted: return pasted;
-        case d::kStepFailed: return failed;
-        default: return none;
-    }
-}
-
 const std::vector<ControlSpec>& EditorControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v{
@@ -62,7 +37,7 @@ const std::vector<ControlSpec>& EditorControls() {
         };
         // The step pictures, one shown at a time in the same place.
         for (int p = d::kStepPlain; p <= d::kStepFailed; ++p)
-            v.push_back({p, Ctl::Static, StepText(p), 104, 80, 324, 110, st::kHidden, 0, 180 + (p - d::kStepPlain)});
+            v.push_back(StepPanelSpec(p, static_cast<StepPanel>(p - d::kStepPlain), 104, 80, 324, 110, false));
         const std::vector<ControlSpec> buttons{
             {d::kApply, Ctl::Button, "Apply", 8, 312, 60, 14, st::kDisabled, 0, 0},
             {d::kCancel, Ctl::Button, "Cancel", 76, 312, 60, 14, st::kDisabled, 0, 0},

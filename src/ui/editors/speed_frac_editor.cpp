@@ -16,6 +16,7 @@
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/dialogs/placement.hpp"
 #include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/step_panels.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/wizard/wizard.hpp"
 
@@ -55,11 +56,11 @@ const std::vector<ControlSpec>& SpeedFracControls() {
         {d::kFlat, Ctl::Radio, "Flat", 174, 82, 40, 10, st::kDisabled | st::kGroupStart, 0, 0},
         {d::kHigh, Ctl::Radio, "High", 222, 82, 40, 10, st::kDisabled, 0, 0},
         {d::kLow, Ctl::Radio, "Low", 270, 82, 40, 10, st::kDisabled, 0, 0},
-        {d::kPicSteps, Ctl::Picture, "", 8, 104, 318, 78, 0, 0, 180},
-        {d::kPicCopied, Ctl::Picture, "", 8, 104, 318, 78, st::kHidden, 0, 181},
-        {d::kPicLastStep, Ctl::Picture, "", 8, 104, 318, 78, st::kHidden, 0, 182},
-        {d::kPicPasted, Ctl::Picture, "", 8, 104, 318, 78, st::kHidden, 0, 183},
-        {d::kPicFailed, Ctl::Picture, "", 8, 104, 318, 78, st::kHidden, 0, 184},
+        StepPanelSpec(d::kPicSteps, StepPanel::Steps, 8, 104, 318, 78, true),
+        StepPanelSpec(d::kPicCopied, StepPanel::Copied, 8, 104, 318, 78, false),
+        StepPanelSpec(d::kPicLastStep, StepPanel::LastStep, 8, 104, 318, 78, false),
+        StepPanelSpec(d::kPicPasted, StepPanel::Pasted, 8, 104, 318, 78, false),
+        StepPanelSpec(d::kPicFailed, StepPanel::Failed, 8, 104, 318, 78, false),
         {d::kOthersNote, Ctl::Static, "Apply This Profile to Other Vehicle Classes", 8, 186, 160, 10, st::kHidden, 0, 0},
         {d::kNotEqual, Ctl::Static, "NOT EQUAL 100% !!", 170, 186, 80, 10, st::kHidden, 0, 0},
         {d::kIcon, Ctl::Icon, "", 8, 188, 20, 20, st::kHidden, 0, 102},
@@ -407,6 +408,7 @@ void SpdFracInitCB(DialogRecord& rec, int id, int reason) {
     }
     if (reason != platform::kReasonInit) return;
     CenterDlgInit(rec, id, reason);
+    ColourStepPanels(rec, d::kPicSteps);
     int status = 0;
     s.work.fill(0.0f);
     s.grid = GridInitEx(&rec, d::kGrid, 1, kBins, 1, kHours, s.work, 6, 4, SpdFracBinLabel(5), "Hour (1 to 24)",

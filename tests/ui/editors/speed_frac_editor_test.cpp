@@ -369,6 +369,7 @@ TEST_F(SpeedFracTest, PastedEditIsPendingUntilApplyOrCancel) {
         EXPECT_TRUE(ui::EditPending());
         EXPECT_EQ(buttons(r), "1101000");
         EXPECT_EQ(shown_picture(r), d::kPicPasted);
+        EXPECT_NE(text(r, d::kPicPasted).find("6. PASTE SUCCESSFUL."), std::string::npos);
         EXPECT_EQ(text(r, d::kTotal), "Total 100 % in each hour");
         // Class, scheme and tab changes are refused while the paste is pending.
         ed::SpdFracClassCB(r, d::kClass, platform::kReasonSelChange);
@@ -413,6 +414,9 @@ TEST_F(SpeedFracTest, RefusedPastes) {
             EXPECT_EQ(asked, c.asked) << c.what;
             EXPECT_EQ(buttons(r).substr(0, 6), "010000") << c.what;
             EXPECT_EQ(shown_picture(r), d::kPicFailed) << c.what;
+            EXPECT_NE(text(r, d::kPicFailed).find("6. PASTE FAILED.  Invalid Data or Data Range.  Cancel and Retry."),
+                      std::string::npos)
+                << c.what;
             EXPECT_EQ(text(r, d::kTotal), c.total.empty() ? "Total 100 % in each hour" : c.total) << c.what;
             if (c.total.empty()) {
                 EXPECT_NEAR(ed::SpeedFracState().work[0], 1.0f / 18.0f, 1e-6f) << c.what << ": unchanged";
