@@ -233,6 +233,21 @@ void HourEmissions(const CallValues& c, TalvekHour& h) {
 
 // One exhaust mode of a pollutant: the with-I/M rates of the mode, then 24
 // hours of rates, factors, activity and month averages.
+// The hour's month sums (all regimes, and regimes 1-3 with their total in
+// slot 0) become month averages; then the hour's emissions.
+void FinishHour(const CallValues& c, TalvekHour& h, float b, float ib, std::array<float, 4>& rb,
+                std::array<float, 4>& rib) {
+    rb[0] = rb[1] + rb[2] + rb[3];
+    rib[0] = rib[1] + rib[2] + rib[3];
+    h.ber_x_cfac = b / c.month_div;
+    h.imber_x_cfac = ib / c.month_div;
+    for (std::size_t g = 0; g < 4; ++g) {
+        h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
+        h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
+    }
+    HourEmissions(c, h);
+}
+
 void ExhaustMode(const CallValues& c, int p, int mode, int process) {
     const TalvekFrame& f = *c.f;
     RunArrays& ra = RUN_ARRAYS();
@@ -304,15 +319,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
                 rib[g] += sr * (h.imber[g] + ac) * h.im_cfac[g];
             }
         }
-        rb[0] = rb[1] + rb[2] + rb[3];
-        rib[0] = rib[1] + rib[2] + rib[3];
-        h.ber_x_cfac = b / c.month_div;
-        h.imber_x_cfac = ib / c.month_div;
-        for (std::size_t g = 0; g < 4; ++g) {
-            h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
-            h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
-        }
-        HourEmissions(c, h);
+        FinishHour(c, h, b, ib, rb, rib);
     }
 }
 
@@ -407,15 +414,7 @@ void EvapMode(const CallValues& c, int mode, int process) {
             rib[3] += ei[4];
             ib += ei[0] + ei[1] + ei[2] + ei[3] + ei[4];
         }
-        rb[0] = rb[1] + rb[2] + rb[3];
-        rib[0] = rib[1] + rib[2] + rib[3];
-        h.ber_x_cfac = b / c.month_div;
-        h.imber_x_cfac = ib / c.month_div;
-        for (std::size_t g = 0; g < 4; ++g) {
-            h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
-            h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
-        }
-        HourEmissions(c, h);
+        FinishHour(c, h, b, ib, rb, rib);
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/run_position.hpp"
+#include "core/units.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "scenario/scen_rec.hpp"
 
@@ -31,7 +32,7 @@ inline constexpr float kLitresPerGallon = 3.7853f;
 inline constexpr float kSulfurFactorPetrol = 0.0000056700183f;
 inline constexpr float kSulfurFactorDiesel = 0.0000064152205f;
 inline constexpr float kLeadFactor = 0.0009988104f;
-inline constexpr float kKmPerMile = 1.609344f;
+using units::kKmPerMile;
 
 // Finalises the reporting period named by the run position's area index
 // (calendar year from the run position, limited to the years of the fuel

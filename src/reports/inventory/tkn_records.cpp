@@ -4,6 +4,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "core/units.hpp"
 #include "data/pm_size.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/speed_bins.hpp"
@@ -32,7 +33,7 @@ constexpr std::string_view kLineRoutine = "Tkn_SpeedLine";
 constexpr int kPollutantNOx = 3;
 constexpr int kPollutantPM = 6;
 constexpr int kWithIM = 2;
-constexpr float kKmPerMile = 1.609344f;
+using units::kKmPerMile;
 constexpr int kMaxSpeedBins = 90;
 
 // The record being built: one buffer for the program, grown as needed and

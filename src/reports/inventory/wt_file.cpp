@@ -6,6 +6,7 @@
 #include "core/options.hpp"
 #include "core/run_position.hpp"
 #include "core/text.hpp"
+#include "core/units.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/population_steps.hpp"
@@ -30,7 +31,7 @@ constexpr int kLastModelYear = 2040;
 constexpr int kMaxAge = 45;
 constexpr int kClassCount = 21;
 constexpr int kDaySlot = 25;
-constexpr float kKmPerMile = 1.609344f;
+using units::kKmPerMile;
 // The area odometer is held in 10,000 miles.
 constexpr float kKmPer10kMiles = 16093.44f;
 constexpr float kOdometerFloor = 0.001f;

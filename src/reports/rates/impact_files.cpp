@@ -2,6 +2,7 @@
 #include "reports/rates/impact_files.hpp"
 
 #include "core/text.hpp"
+#include "core/units.hpp"
 #include "data/defaults/fuel_content.hpp"
 #include "data/hourly_profiles.hpp"
 #include "data/step_trace.hpp"
@@ -31,7 +32,7 @@ constexpr int kRunEx = 1, kIdleEx = 2, kStartEx = 3, kHotSoak = 5, kRunLoss = 6,
 constexpr int kSlotNO2 = 12, kSlotTyre = 14, kSlotBrake = 15, kSlotKmPerLitre = 15;
 
 constexpr float kGramsPerShortTon = 907180.0f;
-constexpr float kKmPerMile = 1.609344f;
+using units::kKmPerMile;
 constexpr float kLitresPerGallon = 3.7853f;
 // The trip-duration bins the rate step fills with running-loss grams.
 constexpr int kRunLossBins = 30;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/run_position.hpp"
+#include "core/units.hpp"
 #include "engine/activity/activity_sums.hpp"
 #include "platform/dialog.hpp"
 #include "scenario/scen_rec.hpp"
@@ -57,7 +58,7 @@ inline constexpr int kTrips = 1294, kVkt = 1295, kIdle = 1486;
 }  // namespace actbtn
 
 // Distances at the editing edge (single precision).
-inline constexpr float kMilesToKm = 1.609344f, kKmToMiles = 0.6213712f;
+inline constexpr float kMilesToKm = units::kKmPerMile, kKmToMiles = units::kMilesPerKm;
 
 struct ActivityEditState {
     // The scenario and the position record handed to the editor (the
