@@ -1,5 +1,7 @@
 // Test entry point: installs the headless platform (console lines kept in
-// memory, not echoed) before any test runs.
+// memory, not echoed) before any test runs. A run whose tests all skipped
+// themselves (each says why in the output) exits with kAllSkipped, which CTest
+// reports as skipped; any failure still exits 1.
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -9,5 +11,10 @@ int main(int argc, char** argv) {
     zanto::test::headless().console.set_echo(false);
     zanto::test::headless().install();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    constexpr int kAllSkipped = 77;
+    if (rc == 0 && unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+        return kAllSkipped;
+    return rc;
 }

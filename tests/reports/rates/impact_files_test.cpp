@@ -72,9 +72,11 @@ protected:
     RunPosition pos;
     test::TempDir dir;
 
+    // The tests only read the program data: one reset serves the suite.
+    static void SetUpTestSuite() { data::Reset_All_ProgData(); }
+
     void SetUp() override {
         MessageFixture::SetUp();
-        data::Reset_All_ProgData();
         scenario::InitScenRec(scen);
         scen.mode = scenario::kModeZanto;
         scen.title = "Impact test scenario whose title is longer than forty-three characters";
