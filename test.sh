@@ -11,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZANTO_WERROR=ON -DZANTO_SANITIZE=OFF \
   -DZANTO_BUILD_TESTS=ON -DZANTO_BUILD_BENCH=ON -DZANTO_BUILD_FUZZ=OFF -DZANTO_DESKTOP=ON
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs" -LE desktop
+ctest --test-dir build/release --output-on-failure --no-tests=error --timeout 3600 -j "$jobs" -LE desktop
 # The desktop tests: real windows, one at a time, on a virtual screen.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   ctest --test-dir build/release --output-on-failure --no-tests=error -L desktop -j1
@@ -20,4 +20,4 @@ CXX=clang++-14 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZANTO_WERROR=
   -DZANTO_BUILD_TESTS=ON -DZANTO_BUILD_BENCH=OFF -DZANTO_BUILD_FUZZ=OFF -DZANTO_DESKTOP=OFF
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
+  ctest --test-dir build/asan --output-on-failure --no-tests=error --timeout 3600 -j "$jobs"
