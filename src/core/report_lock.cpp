@@ -139,7 +139,8 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
                 return EEXIST;
             }
             const std::string line = lock_line(holder);
-            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) {
+            const auto size = static_cast<ssize_t>(line.size());
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.data(), line.size(), 0) != size) {
                 const int status = errno_status();
                 ::close(fd);
                 return status;

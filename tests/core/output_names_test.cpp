@@ -76,8 +76,8 @@ TEST(OutputNamesTest, TheBookNamesBothFilesOfAClash) {
     OutputNameBook book;
     book.reset({dir.file("a.inp"), dir.file("a.csv")});
     EXPECT_EQ(book.clash(dir.file("a.csv"), dir.file("a.inp")),
-              "Output file \"" + dir.file("a.csv") + "\" of \"" + dir.file("a.inp") + "\" would overwrite input file \"" +
-                  dir.file("a.csv") + "\" of the batch");
+              "Output file \"" + dir.file("a.csv") + "\" of \"" + dir.file("a.inp") +
+                  "\" would overwrite input file \"" + dir.file("a.csv") + "\" of the batch");
     EXPECT_EQ(book.clash(dir.file("a.tvk"), dir.file("a.inp")), "");
     book.add_written(dir.file("a.tvk"), dir.file("a.inp"));
     EXPECT_EQ(book.clash(dir.file("./a.tvk"), dir.file("a.scn")),

@@ -240,8 +240,8 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
 bool output_name_free(const std::string& output, const std::string& input, std::size_t max_length) {
     std::string why;
     if (output.size() > max_length) {
-        why = "Output file " + QuotedName(output) + " of " + QuotedName(input) + " is longer than " + IntToText(static_cast<int>(max_length)) +
-              " characters";
+        why = "Output file " + QuotedName(output) + " of " + QuotedName(input) + " is longer than " +
+              IntToText(static_cast<int>(max_length)) + " characters";
     } else {
         std::lock_guard guard(g_book_mu);
         why = g_book.clash(output, input);
