@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
     if (!zanto::scenario::BatchList().empty()) {
         zanto::ui::shell::ListBatch();
         zanto::ui::RunBatch();
+    } else if (!zanto::scenario::program_settings().stay_open) {
+        zanto::engine::ReportEmptyBatch();
     }
 
     // Without a window there is nothing to wait for once the batch has ended:

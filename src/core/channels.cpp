@@ -7,6 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,10 +40,19 @@ struct Channel {
     std::FILE* file = nullptr;
     std::string name;
     bool reading = false;
+    // Replace mode: the temporary file written in place of `name`, and the
+    // first failed write's status (the file is then never put in place).
+    std::string temp;
+    std::string target;  // the named file, through any link
+    int write_error = 0;
     // Start offsets of the lines read so far, for stepping back.
     std::vector<long long> line_starts;
     ~Channel() {
         if (file) std::fclose(file);
+        if (!temp.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+        }
     }
 };
 
@@ -65,8 +79,47 @@ int WriteTo(Channel& ch, const void* data, std::size_t size) {
     if (!ch.file) return EBADF;  // closed by another thread meanwhile
     if (size == 0) return kStatusOk;
     errno = 0;
-    if (std::fwrite(data, 1, size, ch.file) != size) return ErrnoStatus();
+    if (std::fwrite(data, 1, size, ch.file) != size) {
+        const int status = ErrnoStatus();
+        if (ch.write_error == 0) ch.write_error = status;
+        return status;
+    }
     return kStatusOk;
+}
+
+// The temporary name of a Replace channel: beside the file, so that the
+// rename stays on one file system, and unique to this process.
+std::string TempNameFor(const std::string& path) {
+#if defined(_WIN32)
+    const unsigned long pid = static_cast<unsigned long>(_getpid());
+#else
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+    return path + ".~" + std::to_string(pid);
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+// Closes the channel's file; for a Replace channel, puts the temporary file
+// in place when `commit` is set and nothing failed, else removes it.
+int CloseChannel(Channel& ch, bool commit) {
+    int status = kStatusOk;
+    errno = 0;
+    if (ch.file && std::fclose(ch.file) != 0) status = ErrnoStatus();
+    ch.file = nullptr;
+    if (ch.temp.empty()) return status;
+    if (status == kStatusOk) status = ch.write_error;
+    if (commit && status == kStatusOk) {
+        std::error_code ec;
+        std::filesystem::rename(ch.temp, ch.target, ec);
+        if (ec) status = ec.value() != 0 ? ec.value() : EIO;
+    }
+    if (!commit || status != kStatusOk) RemoveFile(ch.temp);
+    ch.temp.clear();
+    return status;
 }
 
 }  // namespace
@@ -144,11 +197,30 @@ int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) return EISDIR;
     }
-    const char* how = mode == OpenMode::Read ? "rb" : (mode == OpenMode::Write ? "wb" : "ab");
+    const char* how = mode == OpenMode::Read ? "rb" : (mode == OpenMode::Append ? "ab" : "wb");
     auto ch = std::make_shared<Channel>();
+    if (mode == OpenMode::Replace) {
+        // A link is written through, as an open for writing would; a name
+        // that stands for something other than a file (a device) is written
+        // directly, never replaced.
+        std::error_code ec;
+        ch->target = path;
+        if (std::filesystem::is_symlink(path, ec)) {
+            const auto resolved = std::filesystem::weakly_canonical(path, ec);
+            if (!ec) ch->target = resolved.string();
+        }
+        const auto kind = std::filesystem::status(ch->target, ec).type();
+        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular)
+            ch->temp = TempNameFor(ch->target);
+    }
+    const std::string& opened = ch->temp.empty() ? path : ch->temp;
     errno = 0;
-    ch->file = std::fopen(path.c_str(), how);
-    if (!ch->file) return ErrnoStatus();
+    ch->file = std::fopen(opened.c_str(), how);
+    if (!ch->file) {
+        const int status = ErrnoStatus();
+        ch->temp.clear();
+        return status;
+    }
     ch->name = path;
     ch->reading = mode == OpenMode::Read;
     std::lock_guard lock(impl_->mu);
@@ -160,11 +232,14 @@ int ChannelTable::close(int unit) {
     ChannelPtr ch = impl_->take(unit);
     if (!ch) return kStatusOk;
     std::lock_guard lock(ch->mu);
-    int status = kStatusOk;
-    errno = 0;
-    if (std::fclose(ch->file) != 0) status = ErrnoStatus();
-    ch->file = nullptr;
-    return status;
+    return CloseChannel(*ch, true);
+}
+
+int ChannelTable::discard(int unit) {
+    ChannelPtr ch = impl_->take(unit);
+    if (!ch) return kStatusOk;
+    std::lock_guard lock(ch->mu);
+    return CloseChannel(*ch, false);
 }
 
 void ChannelTable::close_all() {
@@ -173,7 +248,7 @@ void ChannelTable::close_all() {
         std::lock_guard lock(impl_->mu);
         for (const auto& entry : impl_->open) units.push_back(entry.first);
     }
-    for (int unit : units) close(unit);
+    for (int unit : units) discard(unit);
 }
 
 int ChannelTable::read_line(int unit, std::string& line) {
@@ -270,11 +345,22 @@ int ChannelTable::flush(int unit) {
     std::lock_guard lock(ch->mu);
     if (!ch->file) return EBADF;
     errno = 0;
-    if (std::fflush(ch->file) != 0) return ErrnoStatus();
+    if (std::fflush(ch->file) != 0) {
+        const int status = ErrnoStatus();
+        if (ch->write_error == 0) ch->write_error = status;
+        return status;
+    }
     return kStatusOk;
 }
 
 bool ChannelTable::is_open(int unit) const { return impl_->find(unit) != nullptr; }
+
+bool ChannelTable::is_pending(int unit) const {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return false;
+    std::lock_guard lock(ch->mu);
+    return !ch->temp.empty();
+}
 
 std::string ChannelTable::name(int unit, int* status) const {
     if (status) *status = unit < 0 ? EBADF : kStatusOk;

@@ -37,6 +37,13 @@ enum class OpenMode {
     Read,    // an existing file, read from its start
     Write,   // created, or an existing file replaced
     Append,  // created, or an existing file written after its end
+    // Written to a temporary file beside the named one, which replaces the
+    // named file only when the channel is closed with every write and the
+    // close itself done; a channel discarded, or a close after a failed
+    // write, removes the temporary file and leaves the named file as it was.
+    // A link is written through; a name of a device or another non-file is
+    // written directly, as in Write mode.
+    Replace,
 };
 
 class ChannelTable {
@@ -49,8 +56,12 @@ public:
     // Opens the named file on the channel (closing what was open there first).
     int open(int unit, std::string_view name, OpenMode mode);
     // Closes the channel; closing a channel that is not open is no error.
+    // A Replace channel then puts its file in place, unless a write to it
+    // failed (that write's status is returned) or the close fails.
     int close(int unit);
-    // Closes every open channel.
+    // Closes the channel; a Replace channel leaves the named file untouched.
+    int discard(int unit);
+    // Closes every open channel; Replace channels are discarded.
     void close_all();
 
     // Reads the next line (without its line end, CR LF or LF) into `line`.
@@ -80,6 +91,9 @@ public:
 
     // True when a file is open on the channel.
     bool is_open(int unit) const;
+    // True when the channel is open in Replace mode (its named file is
+    // replaced only by a close).
+    bool is_pending(int unit) const;
     // Name of the file open on the channel ("" when none). Fails with EBADF
     // for a negative channel number; status goes to `status` when given.
     std::string name(int unit, int* status = nullptr) const;

@@ -4,6 +4,7 @@
 
 #include "core/files.hpp"
 #include "core/messages.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 
 #include <cerrno>
@@ -16,7 +17,6 @@ namespace zanto {
 
 namespace {
 
-constexpr std::size_t kLogNameLength = 260;
 // How many names a main log tries when its first choice is taken.
 constexpr int kMainLogNameTries = 99;
 
@@ -49,14 +49,6 @@ int claim_main_log_name(const std::string& base, std::string& name) {
         if (status != EEXIST) return status;
     }
     return status;
-}
-
-bool same_file(std::string_view a, std::string_view b) {
-    if (TrimRight(a) == TrimRight(b)) return true;
-    std::error_code ec;
-    bool eq = std::filesystem::equivalent(std::filesystem::path(std::string(TrimRight(a))),
-                                          std::filesystem::path(std::string(TrimRight(b))), ec);
-    return !ec && eq;
 }
 
 // Writes the first line of a freshly opened log.
@@ -172,13 +164,20 @@ void OpenScenLog(std::string_view input_file) {
     LogSettings& ls = log_settings();
     if (!ls.log_requested) return;
     if (channels().is_open(kFileLogUnit)) close_log(kFileLog);
+    const std::string name = ScenLogName(input_file);
+    ls.file_log_name = name;
+    // A name cut to fit could name another file: refuse it instead.
+    const int status =
+        name.size() > kLogNameLength ? ENAMETOOLONG : channels().open(kFileLogUnit, name, OpenMode::Write);
+    finish_open(kFileLog, "OpenScenLog", status, name);
+}
+
+std::string ScenLogName(std::string_view input_file) {
     std::string name = std::string(TrimRight(StripExtension(input_file))) + ".log";
     // An input named *.log would be its own log: its log then takes the
     // whole input name and ".log", so the input is never written over.
-    if (same_file(name, input_file)) name = std::string(TrimRight(input_file)) + ".log";
-    name = cut_name(std::move(name));
-    ls.file_log_name = name;
-    finish_open(kFileLog, "OpenScenLog", channels().open(kFileLogUnit, name, OpenMode::Write), name);
+    if (SameFileName(name, input_file)) name = std::string(TrimRight(input_file)) + ".log";
+    return name;
 }
 
 void CloseScenLog() {

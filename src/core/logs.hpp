@@ -45,9 +45,15 @@ bool LogOptions(int& index, std::string_view switch_arg, std::string_view next_a
 // second) gets "_2", "_3", ... before ".log" instead of replacing that log.
 void OpenMainLog();
 void CloseMainLog();
-// Opens the log of one input file beside it (its name without extension and
+// A log file name is at most this long; a longer one is refused, not cut.
+inline constexpr std::size_t kLogNameLength = 260;
+
+// The name of the log of one input file: its name without extension and
 // ".log"; when that would be the input file itself, the whole input name and
-// ".log"), replacing an earlier log of that name.
+// ".log".
+std::string ScenLogName(std::string_view input_file);
+// Opens the log of one input file beside it (ScenLogName), replacing an
+// earlier log of that name. A name longer than kLogNameLength is not opened.
 void OpenScenLog(std::string_view input_file);
 void CloseScenLog();
 // Recomputes the current log: the per-file log when open, else the main log

@@ -6,17 +6,17 @@
 #include "core/events.hpp"
 #include "core/files.hpp"
 #include "core/messages.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "reports/rates/impact_files.hpp"
 #include "scenario/log_handlers.hpp"
 #include "scenario/scen_list.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
 
 namespace zanto::engine {
 
@@ -46,20 +46,6 @@ std::mutex g_binary_mu;
 std::set<int> g_binary_units;
 
 bool is_log_unit(int unit) { return unit == kFileLogUnit || unit == kMainLogUnit; }
-
-// The path as it names a file: absolute and without "." and ".." parts.
-std::filesystem::path normal_path(std::string_view name) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec);
-    if (ec) p = std::filesystem::path(std::string(name));
-    return p.lexically_normal();
-}
-
-bool same_file(std::string_view a, std::string_view b) {
-    if (normal_path(a) == normal_path(b)) return true;
-    std::error_code ec;
-    return std::filesystem::equivalent(std::string(a), std::string(b), ec) && !ec;
-}
 
 }  // namespace
 
@@ -108,8 +94,9 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
     full += TrimRight(extension);
     // A name cut to fit could name another file: refuse it instead.
     int status = full.size() > kReportNameLength ? ENAMETOOLONG : 0;
-    // Opened for writing: an existing file is replaced, so no old tail stays.
-    if (status == 0) status = channels().open(unit, full, OpenMode::Write);
+    // Written beside the file and put in place only when closed whole: a
+    // failed or stopped run leaves the previous report as it was.
+    if (status == 0) status = channels().open(unit, full, OpenMode::Replace);
     if (status != 0) {
         FatalErrorMsg("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
                                                "\" for output.");
@@ -132,16 +119,23 @@ void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen) {
     if (!scenario::IsQuilmardMode(scen)) scen.quilmard_rpt.fill(false);
 }
 
+std::vector<std::string> WantedReportNames(std::string_view scen_file) {
+    std::vector<std::string> names;
+    for (const scenario::ScenRec& scen : scenario::ScenList()) {
+        for (const ReportUnit& u : WantedReportUnits(scen)) {
+            std::string name = ReportFileName(scen_file, u.extension);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
 std::string FindSelfOverwrite(std::string_view scen_file) {
     const std::string input(TrimRight(scen_file));
     const std::string log = ReportFileName(input, ".log");
-    if (same_file(log, input)) return log;
-    for (const scenario::ScenRec& scen : scenario::ScenList()) {
-        for (const ReportUnit& u : WantedReportUnits(scen)) {
-            const std::string name = ReportFileName(input, u.extension);
-            if (same_file(name, input)) return name;
-        }
-    }
+    if (SameFileName(log, input)) return log;
+    for (const std::string& name : WantedReportNames(input))
+        if (SameFileName(name, input)) return name;
     return {};
 }
 
@@ -151,14 +145,32 @@ bool ReportUnitIsBinary(int unit) {
 }
 
 void CloseReportUnits() {
-    for (int unit : kShellUnits)
-        if (!is_log_unit(unit) && UnitIsOpen(unit)) channels().close(unit);
+    for (int unit : kShellUnits) {
+        if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
+        if (channels().is_pending(unit))
+            WarningMsg("Close Report Files",
+                       "Report file not replaced: \"" + channels().name(unit) + "\" (a previous file stays as it was).",
+                       true);
+        channels().discard(unit);
+    }
     std::lock_guard guard(g_binary_mu);
     g_binary_units.clear();
 }
 
 void CloseReportUnitsChecked() {
+    // Every report is flushed before the first is put in place: a file whose
+    // output fails keeps the whole set of the input file from replacing the
+    // previous one.
     std::optional<InputFileFailed> first;
+    for (int unit : kShellUnits) {
+        if (!channels().is_pending(unit)) continue;
+        try {
+            CheckedFlush(unit, "Close Report Files");
+        } catch (const InputFileFailed& failed) {
+            if (!first) first = failed;
+        }
+    }
+    if (first) throw *first;
     for (int unit : kShellUnits) {
         if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
         try {

@@ -44,12 +44,18 @@ std::string ReportFileName(std::string_view scen_file, std::string_view extensio
 std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen);
 
 // Opens the report units the scenario asks for (units already open are
-// reused without a message) and posts event 503 for each one opened; then
+// reused without a message) and posts event 503 for each one opened. A
+// report is written beside its file and replaces it only when closed whole
+// at the end of the input file (CloseReportUnitsChecked). Then
 // clears the report options of the two other types. A file that cannot be
 // opened is a fatal error.
 void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen);
 // Opens one unit as OpenReportFiles does.
 void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary);
+
+// The names of every report file the scenario set read from `scen_file`
+// asks for, each once, in opening order.
+std::vector<std::string> WantedReportNames(std::string_view scen_file);
 
 // The first report or log name of the scenario set read from `scen_file`
 // that would be the scenario file itself; "" when there is none.
@@ -58,11 +64,13 @@ std::string FindSelfOverwrite(std::string_view scen_file);
 // True when the unit is open as a binary report file.
 bool ReportUnitIsBinary(int unit);
 
-// Closes every open unit of the shell's list except the two logs.
+// Closes every open unit of the shell's list except the two logs; a report
+// not yet put in place is dropped, its file left as it was, and the log
+// tells which reports were not replaced.
 void CloseReportUnits();
-// Closes them at the normal end of an input file: every one is closed, and
-// the first that fails (buffered output lost) fails the input file
-// (InputFileFailed, core/checked_output.hpp) once all are closed.
+// Closes them at the normal end of an input file: every report is flushed
+// first, and only when all succeed are they put in place; the first that
+// fails fails the input file (InputFileFailed, core/checked_output.hpp).
 void CloseReportUnitsChecked();
 // Flushes every open unit of the shell's list; a failed flush fails the
 // input file.

@@ -2,10 +2,13 @@
 #include "run/run_driver.hpp"
 
 #include "core/checked_output.hpp"
+#include "core/files.hpp"
 #include "core/hooks.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
+#include "core/output_names.hpp"
+#include "core/report_lock.hpp"
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
@@ -40,7 +43,7 @@
 #include "scenario/scen_list.hpp"
 #include "run/step_zeroing.hpp"
 
-#include <filesystem>
+#include <cerrno>
 #include <mutex>
 
 namespace zanto::engine {
@@ -62,6 +65,14 @@ std::string g_current_file;
 std::mutex g_tally_mu;
 BatchTally g_tally;
 int g_failed_total = 0;
+
+// The batch's input files and the files its input files wrote: no input
+// file writes over any of them.
+std::mutex g_book_mu;
+OutputNameBook g_book;
+// True while the batch loop runs; an input file run on its own has a book of
+// its own.
+bool g_in_batch = false;
 
 // Set on the thread that runs the calculation body.
 thread_local bool t_on_calc = false;
@@ -230,9 +241,81 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
     return allocated;
 }
 
-bool file_exists(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec);
+// An input file's output name that may not be written: too long to open
+// uncut, or the name of another input or an earlier input's output. The
+// error is reported; false then.
+bool output_name_free(const std::string& output, const std::string& input, std::size_t max_length) {
+    std::string why;
+    if (output.size() > max_length) {
+        why = "Output file " + QuotedName(output) + " of " + QuotedName(input) + " is longer than " +
+              IntToText(static_cast<int>(max_length)) + " characters";
+    } else {
+        std::lock_guard guard(g_book_mu);
+        why = g_book.clash(output, input);
+    }
+    if (why.empty()) return true;
+    ErrorMsg("RunInputFile", why + "; " + QuotedName(input) + " is not run.");
+    return false;
+}
+
+void note_written(const std::string& output, const std::string& input) {
+    std::lock_guard guard(g_book_mu);
+    g_book.add_written(output, input);
+}
+
+// The report files the input file's scenarios ask for: every one may be
+// written, and each is booked as written by it. False (reported) otherwise.
+bool claim_report_names(const std::string& input) {
+    {
+        std::lock_guard guard(g_book_mu);
+        if (g_in_batch)
+            g_book.add_input(input);
+        else
+            g_book.reset({input});
+    }
+    const std::vector<std::string> names = WantedReportNames(input);
+    for (const std::string& name : names)
+        if (!output_name_free(name, input, kReportNameLength)) return false;
+    for (const std::string& name : names) note_written(name, input);
+    return true;
+}
+
+// Before the input file's log opens: its log and lock file may be written,
+// and no other run holds its report set. False (reported) otherwise.
+bool claim_report_set(const std::string& input, ReportSetLock& lock) {
+    // An input named like its own log is not run at all.
+    if (const std::string own_log = ReportFileName(input, ".log"); SameFileName(own_log, input)) {
+        ErrorMsg("ZaziZizuzo", "Log file " + QuotedName(own_log) + " would overwrite its own input file; " +
+                                   QuotedName(input) + " is not run.");
+        return false;
+    }
+    const bool logged = log_settings().log_requested;
+    const std::string log_name = ScenLogName(input);
+    if (logged && !output_name_free(log_name, input, kLogNameLength)) return false;
+    const std::string lock_name = ReportLockName(input);
+    if (!output_name_free(lock_name, input, kLogNameLength)) return false;
+    std::string other;
+    const int status = lock.acquire(lock_name, "input file " + QuotedName(input) + ", since " + TimeStamp19(), other);
+    if (status == EWOULDBLOCK) {
+        ErrorMsg("RunInputFile", "The report files of " + QuotedName(input) + " are in use by another run (" +
+                                     (other.empty() ? std::string("starting") : other) + "); " + QuotedName(input) +
+                                     " is not run.");
+        return false;
+    }
+    if (status == EEXIST) {
+        ErrorMsg("RunInputFile", QuotedName(lock_name) + " is no lock file of this program; " + QuotedName(input) +
+                                     " is not run.");
+        return false;
+    }
+    // A folder that takes no new file takes no report either: the run goes on
+    // and its first report fails as it would have.
+    if (status != 0 && status != EACCES && status != EROFS && status != EPERM) {
+        ErrorMsg("RunInputFile", OpenErrText(status, lock_name, "WRITE") + " " + QuotedName(input) + " is not run.");
+        return false;
+    }
+    if (status == 0) note_written(lock_name, input);
+    if (logged) note_written(log_name, input);
+    return true;
 }
 
 }  // namespace
@@ -259,8 +342,16 @@ BatchTally LastBatchTally() {
 
 int BatchExitStatus() {
     if (const int s = ProgramExitStatus(); s != 0) return s;
+    // Input files an argument file named were not run either.
+    if (scenario::ArgFailureCount() > 0) return 1;
     std::lock_guard guard(g_tally_mu);
     return g_failed_total > 0 ? 1 : 0;
+}
+
+void ReportEmptyBatch() {
+    ErrorMsg("ZaziZizuzo", "No input files to run.");
+    std::lock_guard guard(g_tally_mu);
+    ++g_failed_total;
 }
 
 void ResetBatchTotals() {
@@ -312,9 +403,7 @@ FileOutcome RunInputFile(std::string_view file_name) {
         CloseAllUnits();
         return FileOutcome::Failed;
     }
-    if (const std::string clash = FindSelfOverwrite(file_name); !clash.empty()) {
-        ErrorMsg("RunInputFile", "Output file \"" + clash + "\" would overwrite its own input file; \"" +
-                                     std::string(TrimRight(file_name)) + "\" is not run.");
+    if (!claim_report_names(std::string(TrimRight(file_name)))) {
         CloseAllUnits();
         return FileOutcome::Failed;
     }
@@ -375,22 +464,48 @@ void ZaziZizuzo() {
     }
     SetRunFailedFiles(0, 0);
     scenario::BatchListRec& batch = scenario::BatchList();
+    {
+        std::lock_guard guard(g_book_mu);
+        g_book.reset(batch.names());
+        g_in_batch = true;
+    }
+    struct BatchEnd {
+        ~BatchEnd() {
+            std::lock_guard guard(g_book_mu);
+            g_in_batch = false;
+        }
+    } batch_end;
     while (!batch.empty()) {
         ShowRunStatus(RunState::Running, RunPositionTemplate());
         const std::optional<std::string> entry = batch.take_first();
         if (!entry) break;
         const std::string name(TrimRight(*entry));
-        if (!file_exists(name)) {
+        {
+            std::lock_guard guard(g_book_mu);
+            g_book.add_input(name);
+        }
+        // A name cut to fit could name another file: it is refused.
+        if (name.size() > scenario::kArgLength) {
+            ErrorMsg("ZaziZizuzo", "Input file name longer than " + IntToText(static_cast<int>(scenario::kArgLength)) +
+                                       " characters: " + QuotedName(name) + "; not run.");
+            count_file(FileOutcome::Failed);
+            continue;
+        }
+        const FileKind kind = KindOfFile(name);
+        if (kind == FileKind::Missing) {
             WarningMsg("ZaziZizuzo", "Missing file: \"" + name + "\"");
+            count_file(FileOutcome::Failed);
+            continue;
+        }
+        if (kind != FileKind::Regular) {
+            ErrorMsg("ZaziZizuzo", "Input file " + QuotedName(name) + " " + NotRegularFileText(kind) + "; not run.");
             count_file(FileOutcome::Failed);
             continue;
         }
         set_current_file(name);
         PostEventText(kEvFileStart, name, LogRun);
-        const std::string log_name = ReportFileName(name, ".log");
-        if (std::filesystem::path(log_name).lexically_normal() == std::filesystem::path(name).lexically_normal()) {
-            ErrorMsg("ZaziZizuzo", "Log file \"" + log_name + "\" would overwrite its own input file; \"" + name +
-                                       "\" is not run.");
+        ReportSetLock lock;
+        if (!claim_report_set(name, lock)) {
             count_file(FileOutcome::Failed);
             PostEventText(kEvFileEnd, name, LogRun);
             continue;
@@ -404,6 +519,7 @@ void ZaziZizuzo() {
             std::lock_guard guard(message_lock());
             CloseScenLog();
         }
+        lock.release();
         PostEventText(kEvFileEnd, name, LogRun);
     }
     set_current_file("");

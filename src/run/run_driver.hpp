@@ -39,8 +39,11 @@ struct BatchTally {
 };
 BatchTally LastBatchTally();
 // 0 when every input file of this program run ran; the fatal-error status
-// after a fatal error; 1 when an input file failed.
+// after a fatal error; 1 when an input file failed, an argument file could
+// not be read or an unattended run had nothing to run.
 int BatchExitStatus();
+// An unattended run with an empty batch: reported, and the exit status is 1.
+void ReportEmptyBatch();
 // Forgets the failed files of earlier batches.
 void ResetBatchTotals();
 
@@ -48,7 +51,11 @@ void ResetBatchTotals();
 bool LogRun(const LogEvent& event, int level);
 
 enum class FileOutcome { Run, Failed };
-// Runs one input file: reads it, then runs each of its scenarios.
+// Runs one input file: reads it, then runs each of its scenarios. Before
+// its first report opens, every report name it asks for is checked: none may
+// be longer than a report name may be, nor name an input file of the batch
+// or a file an earlier input file of the batch wrote; else the file fails
+// with an error naming both files.
 FileOutcome RunInputFile(std::string_view file_name);
 
 // The stop point of the calculation thread: returns at once unless a stop has
@@ -61,7 +68,10 @@ void StopCheck();
 // resets the scenario set.
 void CloseAllUnits();
 
-// The calculation thread's body.
+// The calculation thread's body: runs the batch list. An input file must be
+// a regular file with a name that needs no cut; its log and lock file are
+// checked as its reports are, and the lock on its report set (ReportSetLock,
+// core/report_lock.hpp) is held while it runs.
 void ZaziZizuzo();
 // Runs the body on the calling thread as the calculation thread, with the
 // fatal-error and stop handling of a thread's top. False after a fatal error.

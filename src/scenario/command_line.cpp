@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "ReadArgFile";
 
-std::string cut_arg(std::string_view text) {
-    return std::string(text.substr(0, std::min(text.size(), kArgLength)));
-}
-
 struct ArgHandlerState {
     // Messages raised while neither the console nor a log was open.
     std::vector<std::string> held;
@@ -27,6 +23,8 @@ struct ArgHandlerState {
     int depth = 0;
     // The full batch list has been reported once.
     bool overflow_reported = false;
+    // Argument files not read and input files not queued.
+    int failures = 0;
 };
 
 ArgHandlerState& state() {
@@ -37,6 +35,7 @@ ArgHandlerState& state() {
 // A warning of the argument handler: written at once when the console or a
 // log can show it, else held for FlushArgMessages.
 void ArgWarning(std::string text) {
+    ++state().failures;
     if (message_switches().console_on || log_settings().logging_on)
         WarningMsg(kRoutine, text);
     else
@@ -65,11 +64,12 @@ void HandleSwitch(int& index, std::string_view arg, std::string_view next_arg) {
     }
 }
 
-// One line of an argument file as an argument: at most 260 characters,
-// control and non-ASCII characters blanked, cut at the last "#", without
-// trailing blanks; leading blanks stay.
+// One line of an argument file as an argument: control and non-ASCII
+// characters blanked, cut at the last "#", without trailing blanks; leading
+// blanks stay. Its length is that of the line (ReadArgFile cuts switches;
+// an input file name too long is refused by the run, never cut).
 std::string CleanArgLine(std::string_view raw) {
-    std::string line = cut_arg(raw);
+    std::string line(raw);
     CtrlToBlank(line);
     CutAtLastMark(line, '#');
     line.resize(TrimRight(line).size());
@@ -120,7 +120,7 @@ void HandleArgFile(std::string_view arg) {
 }
 
 void QueueInputFile(std::string_view arg) {
-    const std::string name(TrimRight(cut_arg(arg)));
+    const std::string name(TrimRight(arg));
     if (BatchList().append(name)) return;
     ArgHandlerState& st = state();
     if (st.overflow_reported) return;
@@ -139,7 +139,7 @@ int BatchListRec::count() const {
 bool BatchListRec::append(std::string_view name) {
     std::lock_guard guard(mu_);
     if (static_cast<int>(names_.size()) >= kBatchListMax) return false;
-    names_.push_back(cut_arg(name));
+    names_.emplace_back(name);
     return true;
 }
 
@@ -177,19 +177,23 @@ void SetStayOpen(bool stay_open) {
 }
 
 void ReadArgFile(int& index, std::string_view arg, std::string_view next_arg) {
+    const char first = arg.empty() ? ' ' : arg.front();
+    if (first != '-' && first != '@') {
+        // Queued whole: a name cut to fit could name another file.
+        QueueInputFile(arg);
+        return;
+    }
     arg = arg.substr(0, std::min(arg.size(), kArgLength));
     next_arg = next_arg.substr(0, std::min(next_arg.size(), kArgLength));
-    const char first = arg.empty() ? ' ' : arg.front();
     if (first == '-')
         HandleSwitch(index, arg, next_arg);
-    else if (first == '@')
-        HandleArgFile(arg);
     else
-        QueueInputFile(arg);
+        HandleArgFile(arg);
 }
 
 void ReadCommandLine(std::span<const std::string> args) {
     BatchList().clear();
+    state().failures = 0;
     const int n = static_cast<int>(args.size());
     for (int i = 1; i <= n; ++i) {
         const std::string_view next =
@@ -205,6 +209,8 @@ void FlushArgMessages() {
 }
 
 int HeldArgMessageCount() { return static_cast<int>(state().held.size()); }
+
+int ArgFailureCount() { return state().failures; }
 
 void ResetCommandLine() {
     BatchList().clear();

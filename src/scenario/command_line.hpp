@@ -19,8 +19,9 @@ namespace zanto::scenario {
 
 // The batch list holds at most this many input files.
 inline constexpr int kBatchListMax = 50;
-// An argument, an argument-file line and a batch entry hold at most this
-// many characters.
+// A switch or argument-file argument holds at most this many characters (a
+// longer one is cut); an input file name longer than this is queued whole
+// and refused by the run.
 inline constexpr std::size_t kArgLength = 260;
 // Argument files that name further argument files are followed this deep;
 // a file named deeper is not read (reported).
@@ -34,7 +35,7 @@ public:
     int count() const;
     bool empty() const { return count() == 0; }
     bool full() const { return count() >= kBatchListMax; }
-    // Appends a name (cut to 260 characters); false, list unchanged, when the
+    // Appends a name as it stands; false, list unchanged, when the
     // list already holds 50 names.
     bool append(std::string_view name);
     // Removes and returns the first name; nullopt when the list is empty.
@@ -75,6 +76,8 @@ void SetStayOpen(bool stay_open);
 //    nothing.
 //  - anything else is an input file, appended to the batch list; the first
 //    name that does not fit is reported with a warning.
+// Each argument file not read and the names that do not fit count as
+// failures (ArgFailureCount): the batch then ends with exit status 1.
 void ReadArgFile(int& index, std::string_view arg, std::string_view next_arg);
 
 // Empties the batch list and hands the arguments (the program's own name not
@@ -87,6 +90,9 @@ void ReadCommandLine(std::span<const std::string> args);
 void FlushArgMessages();
 // Number of messages waiting.
 int HeldArgMessageCount();
+// How many argument files could not be read (or were nested too deep) and
+// whether input files did not fit, since the command line was read.
+int ArgFailureCount();
 
 // Back to the start state: empty batch list, default settings (stay-open,
 // boxes on), no held messages, nesting depth 0.

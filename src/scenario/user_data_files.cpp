@@ -8,6 +8,7 @@
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
 #include "core/options.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "data/basins.hpp"
 #include "data/default_tables.hpp"
@@ -17,6 +18,7 @@
 #include "scenario/scen_file_records.hpp"
 
 #include <array>
+#include <cerrno>
 #include <span>
 #include <vector>
 
@@ -315,8 +317,12 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
 
     int accepted = 0;
     bool read_to_end = false;
-    const int open_status = ch.open(info.unit, file, OpenMode::Read);
-    if (open_status != 0) {
+    // Only a regular file is read: a device or a FIFO may never end.
+    const std::string not_regular = NotRegularFileText(KindOfFile(file));
+    const int open_status = not_regular.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
+    if (!not_regular.empty()) {
+        ComposeMsg(QuotedName(file) + " " + not_regular + "; not read.");
+    } else if (open_status != 0) {
         ComposeMsg(OpenErrText(open_status, file, "READ"));
     } else {
         std::string raw;

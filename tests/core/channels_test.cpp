@@ -1,5 +1,6 @@
 // Tests of the numbered channel table: open, read, step back, rewind, append,
-// free-format reads, the fort.N files of unnamed channels, and two threads.
+// free-format reads, the fort.N files of unnamed channels, two threads, and
+// files replaced only when closed whole.
 #include "core/channels.hpp"
 
 #include "core/files.hpp"
@@ -7,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 namespace zanto {
 namespace {
@@ -153,6 +159,101 @@ TEST_F(ChannelTest, TwoThreadsOnDifferentChannels) {
     for (int i = 0; i < 2000; ++i) expected += std::to_string(i) + "\n";
     EXPECT_EQ(test::read_file(a), expected);
     EXPECT_EQ(test::read_file(b), expected);
+}
+
+// The files of the folder other than the listed ones (temporary files left).
+std::vector<std::string> OtherFiles(const std::filesystem::path& dir, const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+// Lowers the file-size limit of the process for its lifetime, so that a
+// write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(ChannelTest, ReplaceModePutsTheFileInPlaceOnlyWhenClosedWhole) {
+    const std::string big(64 * 1024, 'n');
+    struct Case {
+        const char* what;
+        std::function<int(ChannelTable&)> finish;  // after "new" was written
+        bool replaced;
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"closed", [](ChannelTable& ch) { return ch.close(31); }, true, false},
+        {"discarded", [](ChannelTable& ch) { return ch.discard(31); }, false, false},
+        {"closed with every channel", [](ChannelTable& ch) { ch.close_all(); return 0; }, false, false},
+        {"a write failed",
+         [&big](ChannelTable& ch) {
+             {
+                 const FileSizeLimit limit(16 * 1024);
+                 EXPECT_EQ(ch.write(31, big), EFBIG);
+             }
+             return ch.close(31);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.file("r.tvk");
+        write_file(name, "old report\n");
+        ChannelTable& ch = channels();
+        ASSERT_EQ(ch.open(31, name, OpenMode::Replace), 0);
+        EXPECT_TRUE(ch.is_pending(31));
+        EXPECT_EQ(ch.name(31), name);
+        ASSERT_EQ(ch.write_line(31, "new"), 0);
+        ASSERT_EQ(ch.flush(31), 0);
+        // While open, the named file is the old one.
+        EXPECT_EQ(test::read_file(name), "old report\n");
+        const int status = c.finish(ch);
+        EXPECT_EQ(status != 0, c.fails) << status;
+        EXPECT_FALSE(ch.is_open(31));
+        EXPECT_EQ(test::read_file(name), c.replaced ? "new\n" : "old report\n");
+        EXPECT_EQ(OtherFiles(dir.path(), {"r.tvk"}), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ChannelTest, ReplaceModeWritesThroughLinksAndIntoDevices) {
+    ChannelTable& ch = channels();
+    const std::string target = dir.file("target.csv"), link = dir.file("link.csv");
+    write_file(target, "old\n");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(ch.open(33, link, OpenMode::Replace), 0);
+    ASSERT_EQ(ch.write_line(33, "new"), 0);
+    ASSERT_EQ(ch.close(33), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::read_file(target), "new\n");
+    EXPECT_EQ(OtherFiles(dir.path(), {"target.csv", "link.csv"}), std::vector<std::string>{});
+
+    // A device is written as it stands, never renamed over.
+    const std::string null_link = dir.file("null.tvk");
+    std::filesystem::create_symlink("/dev/null", null_link);
+    ASSERT_EQ(ch.open(31, null_link, OpenMode::Replace), 0);
+    EXPECT_FALSE(ch.is_pending(31));
+    ASSERT_EQ(ch.write_line(31, "gone"), 0);
+    ASSERT_EQ(ch.close(31), 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 }  // namespace

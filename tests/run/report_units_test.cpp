@@ -84,7 +84,7 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
     engine::OpenReportFiles(dir.file("two.inp"), b);
     EXPECT_TRUE(engine::ReportUnitIsBinary(21));
     EXPECT_FALSE(engine::ReportUnitIsBinary(22));
-    engine::CloseReportUnits();
+    engine::CloseReportUnitsChecked();
     CloseScenLog();
     EXPECT_EQ(read_file(dir.file("two.erp")), "first scenario\n");
     const std::string log = read_file(dir.file("two.log"));

@@ -200,8 +200,10 @@ TEST_F(CommandLineTest, BatchListIsFirstInFirstOut) {
     EXPECT_TRUE(list.full());
     EXPECT_FALSE(list.append("extra"));
     EXPECT_EQ(list.take_first(), "f0");
+    // A name is kept whole, never cut to another file's name: the run
+    // refuses one that is too long.
     EXPECT_TRUE(list.append(std::string(300, 'x')));
-    EXPECT_EQ(list.names().back().size(), kArgLength);
+    EXPECT_EQ(list.names().back().size(), 300u);
 }
 
 }  // namespace

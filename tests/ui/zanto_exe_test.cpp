@@ -50,7 +50,8 @@ TEST(ZantoProgramTest, UnattendedBatchRunsAndLogs) {
     std::ofstream(dir.path() / "args.txt") << "# batch of the test\n-LOGLEV\nV\nsmall.inp\n@missing.txt\n";
 
     const test::ProgramRun run = RunZanto(dir.path(), {"-BATCH", "@args.txt"});
-    EXPECT_EQ(run.exit_status, 0);
+    // small.inp ran, but what the missing argument file named did not.
+    EXPECT_EQ(run.exit_status, 1);
 
     const auto logs = MainLogs(dir.path());
     ASSERT_EQ(logs.size(), 1u);
@@ -75,7 +76,9 @@ TEST(ZantoProgramTest, UnattendedBatchRunsAndLogs) {
 TEST(ZantoProgramTest, NoLogSwitchLeavesNoLogFile) {
     test::TempDir dir;
     const test::ProgramRun run = RunZanto(dir.path(), {"-EXIT", "-NOLOG", "-LOGLEV", "V"});
-    EXPECT_EQ(run.exit_status, 0);
+    // Nothing to run unattended is an error.
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.console, ::testing::HasSubstr("No input files to run."));
     EXPECT_TRUE(MainLogs(dir.path()).empty());
     EXPECT_THAT(run.console, ::testing::Not(::testing::HasSubstr("Files in batch run list:")));
 }

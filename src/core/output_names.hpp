@@ -1,0 +1,49 @@
+// What a run may write: the kind of file a name stands for, the comparison
+// of names as the system opens them, and the book of a batch's names (its
+// input files and every file an input file of it wrote), against which each
+// input file's own output names are checked before any of them is opened.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanto {
+
+enum class FileKind { Missing, Regular, Directory, Device, Fifo, Socket, Other };
+
+// The kind of file the name stands for, through links.
+FileKind KindOfFile(std::string_view name);
+// "is a directory", "is a device", "is a FIFO", "is a socket", "is not a
+// regular file"; "" for a regular file or a missing one.
+std::string NotRegularFileText(FileKind kind);
+
+// The name in double quotes, as file names stand in messages.
+std::string QuotedName(std::string_view name);
+
+// True when both names open one file: equal once made absolute, normalised
+// and resolved through links, or two names (links) of one existing file.
+bool SameFileName(std::string_view a, std::string_view b);
+
+class OutputNameBook {
+public:
+    // A new batch of these input files.
+    void reset(const std::vector<std::string>& inputs);
+    // One more input file of the batch (queued after the batch began).
+    void add_input(std::string_view name);
+    // A file that the input file `writer` wrote (or began to write).
+    void add_written(std::string_view name, std::string_view writer);
+    // Why the input file `own_input` must not write `output`: an error text
+    // naming both files, or "" when nothing stands in its way.
+    std::string clash(std::string_view output, std::string_view own_input) const;
+
+private:
+    struct Written {
+        std::string name;
+        std::string writer;
+    };
+    std::vector<std::string> inputs_;
+    std::vector<Written> written_;
+};
+
+}  // namespace zanto
