@@ -5,9 +5,8 @@
 // inspection) and the same evaporative regime fractions with I/M.
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
-#include "engine/factors/speed_bins.hpp"
+#include "engine/factors/im_run_fixture.hpp"
 #include "engine/run/work_arrays.hpp"
-#include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +83,8 @@ Values values_of(const RunPosition& pos) {
     return v;
 }
 
-class ImAcrossTypes : public RunFixture {
+class ImAcrossTypes : public ImRunFixture {
 protected:
-    void TearDown() override {
-        engine::SetIMBERObserver({});
-        engine::SPDFRAC_AVG().zero();
-        engine::SPDFRAC_SUB().zero();
-        RunFixture::TearDown();
-    }
-
     std::map<Key, Values> run_type(const std::string& mode, const std::string& reports) {
         std::map<Key, Values> seen;
         engine::SetIMBERObserver([&](const RunPosition& pos) {

@@ -12,7 +12,7 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/run/work_arrays.hpp"
-#include "engine/run_fixture.hpp"
+#include "engine/factors/im_run_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +37,8 @@ fs::path example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / 
 constexpr int kFreeYears = 6;
 constexpr int kStartYear = 2005;
 
-class ImExamples : public RunFixture {
+class ImExamples : public ImRunFixture {
 protected:
-    void TearDown() override {
-        engine::SetIMBERObserver({});
-        // The runs leave the area's speed fractions behind; later tests of
-        // the same process expect them clear.
-        engine::SPDFRAC_AVG().zero();
-        engine::SPDFRAC_SUB().zero();
-        RunFixture::TearDown();
-    }
     std::string copy_example(const std::string& name, const TempDir& d) {
         const std::string file = d.file(name);
         fs::copy_file(example(name), file, fs::copy_options::overwrite_existing);
