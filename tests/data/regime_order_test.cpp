@@ -23,7 +23,7 @@
 namespace zanto::data {
 namespace {
 
-using engine::Regime;
+using zanto::Regime;
 using Faults = std::vector<std::string>;
 using Rates = std::array<double, 5>;
 

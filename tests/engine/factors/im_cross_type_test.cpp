@@ -6,7 +6,7 @@
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/im_run_fixture.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <gtest/gtest.h>
 

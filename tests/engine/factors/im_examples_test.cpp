@@ -11,8 +11,8 @@
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_bins.hpp"
-#include "engine/run/work_arrays.hpp"
 #include "engine/factors/im_run_fixture.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <gtest/gtest.h>
 
