@@ -131,29 +131,27 @@ Faults check_trip_rates(const BerView& b) {
             for (int m = 1; m <= 10; ++m) {
                 const bool cell = data_group(g) && (m == 1 || m == 2 || m == 3 || m == 6);
                 if (!cell) check(f, b.zm(r, m, g) == 0.0f && b.dr(r, m, g) == 0.0f, "cell group ", g, " mode ", m, " regime ", r);
-                // Deterioration only in Normal (the only regime of 1 and 5 with data).
-                if (r != 1) check(f, b.dr(r, m, g) == 0.0f, "deterioration in regime ", r, " group ", g, " mode ", m);
+                // Hot soak deteriorates only in Normal (the only regime of 1
+                // and 5 with data); the running-loss base of every regime
+                // with a rate deteriorates at least as fast as Normal's.
+                if (r != 1 && m != 2) check(f, b.dr(r, m, g) == 0.0f, "deterioration in regime ", r, " group ", g, " mode ", m);
+                if (m == 2 && used) check(f, b.dr(r, m, g) >= b.dr(1, m, g), "running-loss deterioration of regime ", r, " group ", g, " below Normal's");
                 if (r >= 4) check(f, b.zm(r, m, g) == 0.0f, "regime ", r, " group ", g, " mode ", m, " not empty");
             }
         }
         if (!data_group(g)) continue;
         check(f, b.dr(1, 1, g) > 0.0f && b.dr(1, 2, g) > 0.0f, "group ", g, " Normal does not deteriorate");
+        // The order of the regimes has its own checker: here every regime's
+        // rates are positive.
         for (int a = 1; a <= 45; ++a) {
-            double hs_prev = 0.0;
-            for (int r = 1; r <= 3; ++r) {
-                const double hs = b.zm(r, 1, g) + a * b.dr(r, 1, g);
-                check(f, hs > hs_prev, "group ", g, " hot soak not ordered at age ", a, " regime ", r);
-                hs_prev = hs;
-            }
-            for (int t : minutes) {
-                double prev = 0.0;
+            for (int r = 1; r <= 3; ++r)
+                check(f, b.zm(r, 1, g) + a * b.dr(r, 1, g) > 0.0, "group ", g, " hot soak not positive at age ", a, " regime ", r);
+            for (int t : minutes)
                 for (int r = 1; r <= 3; ++r) {
                     const double base = runloss_base(b, r, g, a);
                     const double v = base + trip_increment(ta(rg(r), tg(g)), tb(rg(r), tg(g)), base, t);
-                    check(f, v > prev, "group ", g, " running loss not ordered at age ", a, " trip ", t, " regime ", r);
-                    prev = v;
+                    check(f, v > 0.0, "group ", g, " running loss not positive at age ", a, " trip ", t, " regime ", r);
                 }
-            }
             // Hot soak of a catalyst car with canister, Normal, at 7.94 psi.
             if (cat_canister_car(g))
                 check(f, (b.zm(1, 1, g) + a * b.dr(1, 1, g)) * std::exp(0.241183 * (7.94 - 9.0)) < 1.0,
@@ -222,7 +220,7 @@ Faults check_curves(const EvTempCoefTable& c, int mode, const BerView& b) {
         for (double t = 60.0; t <= 100.0; t += 0.5) {
             const double n = curve(c, 1, g, b.zm(1, mode, g), t), m = curve(c, 2, g, b.zm(2, mode, g), t);
             const double h = curve(c, 3, g, b.zm(3, mode, g), t);
-            check(f, 0.0 < n && n < m && m < h, "mode ", mode, " group ", g, " not 0 < Normal < Moderate < High at ", t);
+            check(f, 0.0 < n && 0.0 < m && 0.0 < h, "mode ", mode, " group ", g, " a loss not positive at ", t);
         }
         if (cat_canister_car(g))
             check(f, rvp_factor(mode, 1, g, 75, 7.94) * curve(c, 1, g, b.zm(1, mode, g), 75) < 0.3, "mode ", mode,

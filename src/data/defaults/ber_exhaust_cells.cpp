@@ -12,6 +12,9 @@ extern const GenTable<float> BER_ZM_EXH_R3;
 extern const GenTable<float> BER_ZM_EXH_R4;
 extern const GenTable<float> BER_ZM_EXH_R5;
 extern const GenTable<float> BER_DR_EXH_R1;
+extern const GenTable<float> BER_DR_EXH_R2;
+extern const GenTable<float> BER_DR_EXH_R3;
+extern const GenTable<float> BER_DR_EXH_R4;
 extern const GenTable<float> BER_DR_EXH_R5;
 }  // namespace zanto::data::gen
 
@@ -31,8 +34,10 @@ void Load_Exhaust_BER_Cells() {
     Load(gen::BER_ZM_EXH_R3, BER_ZM(zanto::Regime::High));
     Load(gen::BER_ZM_EXH_R4, BER_ZM(zanto::Regime::VeryHigh));
     Load(gen::BER_ZM_EXH_R5, BER_ZM(zanto::Regime::SuperHigh));
-    // Deterioration exists in the Normal and Super High regimes only.
     Load(gen::BER_DR_EXH_R1, BER_DR(zanto::Regime::Normal));
+    Load(gen::BER_DR_EXH_R2, BER_DR(zanto::Regime::Moderate));
+    Load(gen::BER_DR_EXH_R3, BER_DR(zanto::Regime::High));
+    Load(gen::BER_DR_EXH_R4, BER_DR(zanto::Regime::VeryHigh));
     Load(gen::BER_DR_EXH_R5, BER_DR(zanto::Regime::SuperHigh));
 }
 

@@ -71,9 +71,6 @@ std::bitset<kTechGroupCount + 1>& warned_no_fuel() {
     return b;
 }
 
-bool RegFracReportWanted(const scenario::ScenRec& scen) {
-    return scen.quilmard_rpt(3, 1) || scen.quilmard_rpt(3, 2) || scen.quilmard_rpt(3, 3);
-}
 
 // The rates of a group without an exhaust fuel letter stay 0.
 void NoFuelGroup(int group) {
@@ -94,6 +91,8 @@ bool RepairResetGroup(int group) noexcept {
     default: return false;
     }
 }
+
+bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept { return scen.quilmard_rpt(3, 1); }
 
 std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
                        const float (&fractions)[5]) {

@@ -40,6 +40,10 @@ float RepairResetOdometer(const Odo& odo, int age, int cal_year, int veh_class, 
 // pos.tg_slot of TG_SLOTS), for the ages 1..min(last age of the step + 1, 45).
 void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
 
+// True when a QUILMARD scenario asks for the regime-fraction rows (its
+// report option "RGn_RegFracs"), with and without I/M alike.
+bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept;
+
 // One regime-fraction row: I/M indicator, class, model-year index, group,
 // age, pollutant and the five fractions, each field followed by a blank.
 std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,

@@ -300,6 +300,9 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
     if (start) {
+        // Start factors do not depend on the humidity; a scenario without
+        // humidity entries still has their humidity index 1.
+        const int nh = std::max(st.nh, 1);
         RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         const int q = m == 3 ? 1 : 4;
         for (RegimeSet r : kSets) {
@@ -309,12 +312,12 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                     const float w = share(j, slot);
                     const float value = ResultChecked(
                         (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
-                    for (int h = 1; h <= st.nh; ++h) out(t, j, h, p, kStartMode, slot, ri) = value;
+                    for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, ri) = value;
                 }
         }
         for (int t = 1; t <= st.nt; ++t)
             for (int j = 1; j <= kStartIndices; ++j)
-                for (int h = 1; h <= st.nh; ++h) out(t, j, h, p, kStartMode, slot, 0) = out(t, j, h, p, kStartMode, slot, 1);
+                for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, 0) = out(t, j, h, p, kStartMode, slot, 1);
     }
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const bool dump = st.test && st.veh_class == 2 && p <= 3 && m <= 5;

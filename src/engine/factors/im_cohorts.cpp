@@ -20,8 +20,11 @@ namespace {
 // rounding of single-precision shares: a few parts in a million.
 constexpr float kSameRate = 1.0f + 1e-5f;
 
+}  // namespace
+
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
-void weighted_sets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p, int mode) {
+void im_detail::WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
+                             int mode) noexcept {
     float f[5];
     for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
     out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
@@ -29,8 +32,6 @@ void weighted_sets(float* out, const float* share, const RegBerTable& ber, int a
     out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
     out[3 * BerView::kSetStride] = f[4];
 }
-
-}  // namespace
 
 void IMBER_Setup(const RunPosition& pos) {
     IMModelState& st = IM_MODEL_STATE();
@@ -183,7 +184,7 @@ void IM_Age_Step(int j, int k) {
         const BerViews& v = CallViews();
         const int ip = index_value(p);
         float share[5];
-        HeldExhaustShares(st.REGDIST_EX, k, share);
+        FullYearExhaustShares(st.REGDIST_EX, k, share);
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, p) || m == COMP_MODE(p)) continue;
             float* out = v.pre_im.at(k, ip, m, s);
@@ -192,16 +193,15 @@ void IM_Age_Step(int j, int k) {
                 const float* in = v.post_im.at(j, ip, m, s);
                 for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
             } else {
-                weighted_sets(out, share, ber, k, p, m);
+                WeightedSets(out, share, ber, k, p, m);
             }
-            HoldSetsAtRatesWithout(out, v.no_im.at(k, ip, m, s));
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             float share[5];
-            HeldEvapShares(st.REGDIST_EV, k, m, share);
+            FullYearEvapShares(st.REGDIST_EV, k, m, share);
             for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
         }
     }

@@ -40,30 +40,16 @@ inline bool SubprogCodesInRange(const scenario::IMSubprogram& s) noexcept {
            s.repair_cost_limit >= 1 && s.repair_cost_limit <= 4;
 }
 
-// Holds the full-year regime shares with I/M `g` (five, Normal first) so
-// that no tail of dirty regimes (Moderate and up, High and up, ...) holds
-// more of the fleet than the same tail without I/M, `f`: an inspection moves
-// vehicles only to cleaner regimes, so where the ageing of an inspected
-// cohort would carry it past the uninspected fleet, the excess stays in the
-// next cleaner regime. The total is kept. Shares within the bounds are left
-// as they are. Returns true when a share was changed.
-bool HoldWithinShares(float* g, const float* f) noexcept;
-
 // The full-year shares of age j of the current pollutant (exhaust) or of
-// evaporative mode m, from the cohort shares `d` (start of year or after the
-// inspection), held against the group's regime fractions without I/M.
-void HeldExhaustShares(const RegDistExTable& d, int j, float* share) noexcept;
-void HeldEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept;
+// evaporative mode m: the sum of the two cohorts' shares `d` (start of year
+// or after the inspection), Normal first.
+void FullYearExhaustShares(const RegDistExTable& d, int j, float* share) noexcept;
+void FullYearEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept;
 
-// The four regime sets of one stored rate with I/M (`out`, set 0 first, at
-// the set stride) against the same rate without I/M (`no`): where the rates
-// of the regimes are not in the order of the regimes (a cleaner regime
-// emitting more at this odometer), the held shares can still give a rate
-// above the one without; that rate takes the sets without I/M.
-inline void HoldSetsAtRatesWithout(float* out, const float* no) noexcept {
-    if (!(out[0] > no[0])) return;
-    for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = no[set * BerView::kSetStride];
-}
+// The four regime sets of one stored rate (`out`, set 0 first, at the set
+// stride) from the full-year shares at an age: ALL, NORM (Normal), MODR
+// (Moderate, High, Very High), HIGH (Super High).
+void WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p, int mode) noexcept;
 
 // The views of the current call (set by Calc_TG_IMBER and IMBER_Setup).
 struct BerViews {

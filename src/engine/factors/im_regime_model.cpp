@@ -8,6 +8,7 @@
 #include "core/options.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/basic_rates.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_internal.hpp"
 #include "scenario/im_evaluation.hpp"
@@ -27,9 +28,6 @@ IMBERObserver& observer() {
     static IMBERObserver o;
     return o;
 }
-
-// The report option "RGn_RegFracs" of a QUILMARD scenario.
-bool regfrac_report(const scenario::ScenRec& scen) { return scen.quilmard_rpt(3, 1); }
 
 bool valid_call(const RunPosition& pos) {
     return pos.veh_class >= 1 && pos.veh_class <= kVehClassCount && pos.model_year_index >= 1 &&
@@ -187,32 +185,6 @@ void put_sci(std::string& out, float v, std::string_view routine) {
 
 }  // namespace
 
-bool im_detail::HoldWithinShares(float* g, const float* f) noexcept {
-    // The tails from Super High down to Moderate.
-    float tg[6] = {}, tf[6] = {};
-    bool over = false;
-    for (int r = 4; r >= 1; --r) {
-        tg[r] = tg[r + 1] + g[r];
-        tf[r] = tf[r + 1] + f[r];
-        over = over || tg[r] > tf[r];
-    }
-    if (!over) return false;
-    const float total = g[0] + tg[1];
-    float held[6] = {};
-    bool clipped[6] = {};
-    for (int r = 4; r >= 1; --r) {
-        clipped[r] = tg[r] > tf[r];
-        held[r] = clipped[r] ? tf[r] : tg[r];
-    }
-    for (int r = 4; r >= 1; --r) {
-        // Two held tails differ by the share without I/M itself.
-        const float v = clipped[r] && (r == 4 || clipped[r + 1]) ? f[r] : held[r] - held[r + 1];
-        g[r] = std::max(v, 0.0f);
-    }
-    g[0] = std::max(total - held[1], 0.0f);
-    return true;
-}
-
 namespace im_detail {
 
 bool ViewOf(RunArray& a, BerView& v) noexcept {
@@ -280,7 +252,7 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
 
     IMBER_Setup(pos);
     IMModelState& st = IM_MODEL_STATE();
-    const bool rows = !st.evap && (regfrac_report(scen) || OptionIsSet(OptionFlag::TEST));
+    const bool rows = !st.evap && (RegFracReportWanted(scen) || OptionIsSet(OptionFlag::TEST));
     const int last = std::min(pos.age, kAgeCount);
     for (int ip = 1; ip <= 11; ++ip) {
         const Pollutant p = PL(ip);
@@ -296,26 +268,13 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     if (observer()) observer()(pos);
 }
 
-void im_detail::HeldExhaustShares(const RegDistExTable& d, int j, float* share) noexcept {
-    const IMModelState& st = IM_MODEL_STATE();
-    const RegFracTable& rf = REGFRAC();
-    float f[5];
-    for (int r = 1; r <= 5; ++r) {
-        share[r - 1] = d(1, R(r), AG(j), st.pol) + d(2, R(r), AG(j), st.pol);
-        f[r - 1] = rf(R(r), j, st.pol);
-    }
-    HoldWithinShares(share, f);
+void im_detail::FullYearExhaustShares(const RegDistExTable& d, int j, float* share) noexcept {
+    const Pollutant p = IM_MODEL_STATE().pol;
+    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), p) + d(2, R(r), AG(j), p);
 }
 
-void im_detail::HeldEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept {
-    const IMModelState& st = IM_MODEL_STATE();
-    const EvRegFracTable& ev = EV_REGFRAC();
-    float f[5];
-    for (int r = 1; r <= 5; ++r) {
-        share[r - 1] = d(1, R(r), AG(j), BM(m)) + d(2, R(r), AG(j), BM(m));
-        f[r - 1] = ev(R(r), AG(j), BM(m), TS(st.slot));
-    }
-    HoldWithinShares(share, f);
+void im_detail::FullYearEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept {
+    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), BM(m)) + d(2, R(r), AG(j), BM(m));
 }
 
 void Store_TG_IMBER(int j) {
@@ -326,7 +285,7 @@ void Store_TG_IMBER(int j) {
         for (int k = 1; k <= kBasicModes; ++k) {
             if (!MODE_ON(k, Pollutant::EvapHC)) continue;
             float share[5];
-            HeldEvapShares(st.REGDIST_EV_IM, j, k, share);
+            FullYearEvapShares(st.REGDIST_EV_IM, j, k, share);
             for (int r = 1; r <= 5; ++r) post(R(r), AG(j), BM(k), TS(s)) = share[r - 1];
         }
         return;
@@ -336,7 +295,7 @@ void Store_TG_IMBER(int j) {
     const BerViews& v = CallViews();
     const RegBerTable& ber = REG_BER();
     float share[5];
-    HeldExhaustShares(st.REGDIST_EX_IM, j, share);
+    FullYearExhaustShares(st.REGDIST_EX_IM, j, share);
     float check = 0.0f;
     for (int k = 1; k <= kBasicModes; ++k) {
         if (!MODE_ON(k, p) || k == COMP_MODE(p)) continue;
@@ -345,14 +304,8 @@ void Store_TG_IMBER(int j) {
             const float* in = v.pre_im.at(j, ip, k, s);
             for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
         } else {
-            float f[5];
-            for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(j, p, k, R(r));
-            out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
-            out[BerView::kSetStride] = f[0];
-            out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
-            out[3 * BerView::kSetStride] = f[4];
+            WeightedSets(out, share, ber, j, p, k);
         }
-        HoldSetsAtRatesWithout(out, v.no_im.at(j, ip, k, s));
         check += out[0];
     }
     if (!std::isfinite(check))
@@ -365,7 +318,7 @@ void Write_RegFrac_Row(int j) {
     const int ip = index_value(st.pol);
     if (ip < 1 || ip > 3) return;
     std::array<float, 5> f{};
-    HeldExhaustShares(st.REGDIST_EX_IM, j, f.data());
+    FullYearExhaustShares(st.REGDIST_EX_IM, j, f.data());
     CheckedWriteLine(63 + ip, RegFracRowText(1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f),
                      "Write_RegFrac_Row");
 }

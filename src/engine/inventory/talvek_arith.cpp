@@ -13,12 +13,12 @@
 #include "core/text.hpp"
 #include "data/defaults/fuel_content.hpp"
 #include "data/hourly_profiles.hpp"
-#include "data/im_benefit.hpp"
 #include "data/pm_size.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/ac_offset.hpp"
 #include "engine/factors/array_utils.hpp"
 #include "engine/factors/evap_rates.hpp"
+#include "engine/factors/hd_im_benefit.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/no2_ratio.hpp"
 #include "engine/factors/regimes.hpp"
@@ -50,12 +50,6 @@ constexpr int kPM = 6;
 
 TalvekHourObserver g_observer = nullptr;
 
-// The scenario last warned about out-of-table I/M benefit codes.
-std::string& warned_key() {
-    static std::string key;
-    return key;
-}
-
 bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
 
 // What one call fixes for all its pollutants, modes and hours.
@@ -76,33 +70,10 @@ struct CallValues {
     scenario::IMStepEntry hdv;
 };
 
-// The heavy-duty I/M benefit of a pollutant: the record's factor times the
-// table's share, held within 0..1 so that a with-I/M rate never turns
-// negative. Codes outside the table give 0 with one warning per scenario.
+// The heavy-duty I/M benefit of a pollutant.
 float HeavyDutyBenefit(const CallValues& c, int pollutant) {
-    const scenario::IMStepEntry& e = c.hdv;
-    if (!e.applies) return 0.0f;
-    const int k1 = e.test_type, k2 = e.stringency, k3 = e.repair_cost_limit;
-    const int cy = c.f->cal_year;
-    const bool in_table = k1 >= 1 && k1 <= 4 && k2 >= 1 && k2 <= 3 && k3 >= 1 && k3 <= 4 &&
-                          cy >= data::kImBenFirstYear && cy <= data::kImBenLastYear;
-    if (!in_table) {
-        const std::string key = std::string(c.pos->stamp_text()) + "#" + std::to_string(c.scen->scen_no);
-        if (warned_key() != key) {
-            warned_key() = key;
-            WarningMsg(kRoutine,
-                       "I/M benefit codes outside the benefit table for exhaust group " + std::to_string(c.group) +
-                           " (test type " + std::to_string(k1) + ", stringency " + std::to_string(k2) +
-                           ", repair-cost limit " + std::to_string(k3) + ", calendar year " + std::to_string(cy) +
-                           "); no heavy-duty I/M benefit is applied.",
-                       true);
-        }
-        return 0.0f;
-    }
-    float b = e.freq_factor * data::IM_BEN_TABLE()(index_from<Pollutant>(pollutant), cy, k1, k2, k3);
-    if (!(b > 0.0f)) b = 0.0f;
-    if (b > 1.0f) b = 1.0f;
-    return b;
+    return HeavyDutyImBenefit(c.hdv, index_from<Pollutant>(pollutant), c.f->cal_year, c.group, kRoutine,
+                              std::string(c.pos->stamp_text()) + "#" + std::to_string(c.scen->scen_no));
 }
 
 [[noreturn]] void FailNotFinite(const CallValues& c, const TalvekHour& h, const char* what) {
@@ -427,7 +398,7 @@ int TalvekFuelEra(Fuel fuel, int cal_year) noexcept {
     return cal_year <= 1991 ? 1 : 2;
 }
 
-void ResetTalvekWarnings() noexcept { warned_key().clear(); }
+void ResetTalvekWarnings() noexcept { ResetHeavyDutyImBenefitWarning(); }
 
 void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFrame& f) {
     RunArrays& ra = RUN_ARRAYS();

@@ -4,12 +4,12 @@
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "data/im_benefit.hpp"
 #include "data/pm_size.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/array_utils.hpp"
 #include "engine/factors/evap_rates.hpp"
+#include "engine/factors/hd_im_benefit.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/start_mode_copies.hpp"
@@ -29,13 +29,6 @@ namespace {
 
 constexpr const char* kRoutine = "Zanto_Calc";
 constexpr int kLastMyIndex = 76;
-
-// The step context's extra state: the scenario whose I/M benefit codes were
-// last warned about (one warning per scenario).
-std::string& warned_key() {
-    static std::string key;
-    return key;
-}
 
 std::string real_text(double v) {
     char buf[40];
@@ -124,24 +117,8 @@ float step_activity(const ZantoStep& st) {
 
 // The heavy-duty petrol I/M benefit of the step's slot and age.
 float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const ZantoStep& st) {
-    const scenario::IMStepEntry& e = scenario::IMStepParams()(st.slot, st.age);
-    if (!e.applies) return 0.0f;
-    const int i1 = e.test_type, i2 = e.stringency, i3 = e.repair_cost_limit;
-    const bool in_table = i1 >= 1 && i1 <= 4 && i2 >= 1 && i2 <= 3 && i3 >= 1 && i3 <= 4 &&
-                          st.cal_year >= data::kImBenFirstYear && st.cal_year <= data::kImBenLastYear;
-    if (!in_table) {
-        const std::string key = std::string(pos.stamp_text()) + "#" + std::to_string(scen.scen_no);
-        if (warned_key() != key) {
-            warned_key() = key;
-            WarningMsg(kRoutine, "I/M benefit codes outside the benefit table for group " + std::to_string(st.tg) +
-                                     " (test type " + std::to_string(i1) + ", stringency " + std::to_string(i2) +
-                                     ", repair-cost limit " + std::to_string(i3) + ", calendar year " +
-                                     std::to_string(st.cal_year) + "); no benefit is applied.",
-                       true);
-        }
-        return 0.0f;
-    }
-    return e.freq_factor * data::IM_BEN_TABLE()(st.pollutant, st.cal_year, i1, i2, i3);
+    return HeavyDutyImBenefit(scenario::IMStepParams()(st.slot, st.age), st.pollutant, st.cal_year, st.tg, kRoutine,
+                              std::string(pos.stamp_text()) + "#" + std::to_string(scen.scen_no));
 }
 
 // Exhaust step set-up: the basic rates without and with I/M.

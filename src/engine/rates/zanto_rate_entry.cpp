@@ -153,11 +153,6 @@ RateEntryRates ComputeRateEntry(const ZantoStep& st, const RateEntryInputs& e) n
     r.imber_x_cfac_reg[0] = r.imber_x_cfac_reg[1] + r.imber_x_cfac_reg[2] + r.imber_x_cfac_reg[3];
     r.rn = st.cfno ? r.ber_x_cfac : r.ber_x_cfac_reg[0];
     r.ri = st.cfno ? r.imber_x_cfac : r.imber_x_cfac_reg[0];
-    // An inspection programme never raises a rate: where the correction
-    // factors weigh a repaired vehicle's regime more than the regime it left
-    // (the ethanol factors of a sound fuel system, the running-loss factors
-    // of the cleaner regimes), the rate with I/M is held at the rate without.
-    if (r.ri > r.rn) r.ri = r.rn;
     if (st.pollutant == Pollutant::THC || st.evap) {
         r.species_no_im = HC_SpeciesOf(st.species_rows, r.rn);
         // Without an I/M effect both rates agree: one conversion serves.
@@ -262,8 +257,7 @@ void Zanto_RateEntries(ZantoStep& st) {
                     reg_im[k] = sr * (bi[k] + a) * cf;
                 }
                 const float rn = st.cfno ? reg_no[0] : reg_no[1] + reg_no[2] + reg_no[3];
-                float ri = st.cfno ? reg_im[0] : reg_im[1] + reg_im[2] + reg_im[3];
-                if (ri > rn) ri = rn;
+                const float ri = st.cfno ? reg_im[0] : reg_im[1] + reg_im[2] + reg_im[3];
                 const std::size_t g = g0 + s;
                 no[g] += w * rn;
                 im[g] += w * ri;

@@ -82,7 +82,10 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     const int s = std::max(ns, 35);
     const int s30 = std::max(ns, 30);
     const int t = std::max(scen.temp_count, 0);
-    const int h = std::max(scen.rh_count, 0);
+    // Without humidity entries the entries of the processes that do not
+    // run over them (starts, hot soak, resting and diurnal losses) still
+    // have their humidity index 1.
+    const int h = std::max(scen.rh_count, 1);
     for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 11}, {1, 4}})) return false;
     for (RunArray* a : {&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
@@ -96,7 +99,7 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     if (!alloc_evap_soak(true, t)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
-    return alloc(r.RATE_SPD, {{1, t}, {1, h}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
+    return alloc(r.RATE_SPD, {{1, t}, {1, std::max(scen.rh_count, 0)}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
            alloc(r.RATE_SOAK, {{1, t}, {1, 18}, {1, 22}, {1, 28}, {1, 5}}) &&
            alloc(r.RATE_HOTSOAK, {{1, t}, {1, 5}, {1, 28}, {1, 5}}) &&
            alloc(r.RATE_EVAP, {{5, 4}, {1, t}, {1, 28}, {1, 5}}) &&

@@ -534,41 +534,6 @@ TEST_F(ImModelTest, ZeroCohortAgesFromAgeOne) {
     for (int r = 2; r <= 5; ++r) EXPECT_GE(st.REGDIST_EX(1, R(r), AG(7), Pollutant::THC), 0.0f);
 }
 
-// The full-year shares with I/M held against those without: no tail of
-// dirty regimes above the same tail without I/M, the excess one regime
-// cleaner, the total kept; shares within the bounds are left alone.
-TEST_F(ImModelTest, SharesWithIMHeldWithinTheTailsWithout) {
-    using Shares = std::array<float, 5>;
-    struct Case {
-        const char* what;
-        Shares with, without, want;
-        bool changed;
-    };
-    const Shares base = {0.6f, 0.2f, 0.1f, 0.05f, 0.05f};
-    const Case cases[] = {
-        {"repairs to Moderate and Normal", {0.7f, 0.22f, 0.05f, 0.02f, 0.01f}, base, {0.7f, 0.22f, 0.05f, 0.02f, 0.01f}, false},
-        {"High grown past", {0.6f, 0.15f, 0.15f, 0.05f, 0.05f}, base, base, true},
-        {"every tail past", {0.3f, 0.3f, 0.2f, 0.1f, 0.1f}, base, base, true},
-        {"Super High past, the rest cleaner", {0.7f, 0.1f, 0.05f, 0.05f, 0.1f}, base, {0.7f, 0.1f, 0.1f, 0.05f, 0.05f}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Shares g = c.with;
-        EXPECT_EQ(engine::im_detail::HoldWithinShares(g.data(), c.without.data()), c.changed);
-        float total = 0.0f, tail = 0.0f, tail_without = 0.0f;
-        for (int r = 4; r >= 0; --r) {
-            const auto i = static_cast<std::size_t>(r);
-            EXPECT_NEAR(g[i], c.want[i], 1e-6f) << "regime " << r + 1;
-            total += g[i];
-            if (r == 0) break;
-            tail += g[i];
-            tail_without += c.without[i];
-            EXPECT_LE(tail, tail_without + 1e-6f) << "regimes " << r + 1 << "-5";
-        }
-        EXPECT_NEAR(total, 1.0f, 1e-6f);
-    }
-}
-
 // A cohort whose gas-cap share is that of the fleet without I/M at its age
 // (nothing was caught) ages from that age: its share is compared as a
 // fraction of the cohort, which holds one half of the fleet.

@@ -277,7 +277,7 @@ TEST_F(TalvekArithTest, HeavyDutyPetrolBenefitReplacesTheWithImRates) {
         EXPECT_EQ(warnings, c.warns ? 1 : 0);
         if (c.warns) {
             EXPECT_TRUE(console_has("test type 5, stringency 1, repair-cost limit 2"));
-            EXPECT_TRUE(console_has("exhaust group " + std::to_string(pos.tg)));
+            EXPECT_TRUE(console_has("for group " + std::to_string(pos.tg)));
         }
     }
 }

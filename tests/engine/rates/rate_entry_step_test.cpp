@@ -124,31 +124,25 @@ TEST(RateEntryBody, MultiDayDiurnalWeighsDaysTwoAndThreeBySoakShares) {
     EXPECT_FLOAT_EQ(ComputeRateEntry(st, e).rn, 1.75f);
 }
 
-// A repaired vehicle's regime weighed more by its correction factors than
-// the regime it left: the rate with I/M is held at the rate without (never
-// above it), and its species follow the held rate; a rate with I/M below the
-// one without is kept.
-TEST(RateEntryBody, RateWithIMNeverAboveRateWithout) {
-    struct Case {
-        const char* what;
-        std::array<float, 5> evap_cfac;
-        bool held;
+// The rate with I/M is the sum of its regimes' products whatever the rate
+// without: where the correction factors weigh a repaired vehicle's regime
+// more than the regime it left, it comes out above the rate without, and
+// its species follow it.
+TEST(RateEntryBody, RateWithIMIsItsRegimeSumEvenAboveTheRateWithout) {
+    const std::array<float, 5> factor_cases[] = {
+        {10.0f, 1.0f, 1.0f, 1.0f, 2.0f},  // Normal weighed five times Super High: above
+        {1.0f, 1.0f, 1.0f, 1.0f, 2.0f},   // factors rising with the regime: below
     };
-    const Case cases[] = {
-        {"Normal weighed five times Super High", {10.0f, 1.0f, 1.0f, 1.0f, 2.0f}, true},
-        {"factors rising with the regime", {1.0f, 1.0f, 1.0f, 1.0f, 2.0f}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& cfac : factor_cases) {
+        SCOPED_TRACE(cfac[0]);
         RateEntryInputs e;
-        for (int k = 0; k < 5; ++k) e.evap_cfac[k] = c.evap_cfac[static_cast<std::size_t>(k)];
+        for (int k = 0; k < 5; ++k) e.evap_cfac[k] = cfac[static_cast<std::size_t>(k)];
         // With I/M the Super High tenth is repaired to Normal.
         const RateEntryRates r = ComputeRateEntry(EvapStep(Process::HotSoak), e);
-        const float rn = 0.5f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4 + 0.1f * 5 * c.evap_cfac[4];
-        const float ri = 0.6f * 1 * c.evap_cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4;
+        const float rn = 0.5f * 1 * cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4 + 0.1f * 5 * cfac[4];
+        const float ri = 0.6f * 1 * cfac[0] + 0.2f * 2 + 0.1f * 3 + 0.1f * 4;
         EXPECT_FLOAT_EQ(r.rn, rn);
-        EXPECT_FLOAT_EQ(r.ri, c.held ? rn : ri);
-        EXPECT_LE(r.ri, r.rn);
+        EXPECT_FLOAT_EQ(r.ri, ri);
         EXPECT_FLOAT_EQ(r.species_im.tog, r.ri * (r.species_no_im.tog / r.rn));
     }
     // The same for an exhaust step whose Normal factor outweighs the others.
@@ -158,7 +152,8 @@ TEST(RateEntryBody, RateWithIMNeverAboveRateWithout) {
     e.cfac[1] = 50.0f;
     const RateEntryRates r = ComputeRateEntry(st, e);
     EXPECT_FLOAT_EQ(r.rn, 2.0f * (0.5f * 50 + 2.0f * 2 + 4.0f * 3));
-    EXPECT_FLOAT_EQ(r.ri, r.rn);
+    EXPECT_FLOAT_EQ(r.ri, 2.0f * (0.9f * 50));
+    EXPECT_GT(r.ri, r.rn);
 }
 
 // The entry on the run arrays of a scenario of 3 speeds, 2 temperatures and
@@ -272,7 +267,7 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
         ZantoStep st = prepared(ExhaustStep(c.p, c.x));
         ASSERT_TRUE(st.cells.ok);
         st.cfno = c.cfno;
-        st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is held
+        st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is above
         std::vector<std::vector<float>> one_by_one;
         for (RunArray* a : cells) a->zero();
         for (int h = 1; h <= st.h_count; ++h)
@@ -308,15 +303,37 @@ TEST_F(RateEntryOnRunArrays, EvaporativeEntriesAddToTheirRowAndThc) {
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 8, 2), 2.0f * 1.0862f * w);
 }
 
-TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesNoProcessHasCells) {
+// Without humidity entries only the processes that run over them (running
+// and idle exhaust, running loss, tyre and brake wear) have no entries; a
+// start and the resting loss still add at humidity index 1.
+TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesOnlyTheHumidityProcessesDrop) {
     scen.rh_count = 0;
     alloc();
-    // Running exhaust has no entries at all; a start entry would lie outside
-    // the arrays, so its step adds nothing.
-    EXPECT_EQ(prepared(ExhaustStep(Pollutant::CO, Process::RunningExhaust)).h_count, 0);
-    EXPECT_FALSE(prepared(ExhaustStep(Pollutant::CO, Process::RunningExhaust)).cells.ok);
-    EXPECT_FALSE(prepared(ExhaustStep(Pollutant::CO, Process::StartExhaust)).cells.ok);
-    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.size(), 0u);
+    RunArrays& ra = RUN_ARRAYS();
+    ASSERT_EQ(ra.Grams_NO_IM.extent(2).count, 1);
+    for (Process x : {Process::RunningExhaust, Process::IdleExhaust, Process::TyreWear, Process::BrakeWear}) {
+        const ZantoStep st = prepared(ExhaustStep(Pollutant::PM, x));
+        EXPECT_EQ(st.h_count, 0) << static_cast<int>(x);
+        EXPECT_FALSE(st.cells.ok) << static_cast<int>(x);
+    }
+    EXPECT_EQ(prepared(EvapStep(Process::RunningLoss)).h_count, 0);
+    EXPECT_FALSE(prepared(EvapStep(Process::RunningLoss)).cells.ok);
+
+    for (int k = 0; k <= 3; ++k)
+        for (int s = 1; s <= 30; ++s) ra.E_ALLCF(2, s, 1, 1, 6, 1, k) = 1.0f;
+    ZantoStep start = prepared(ExhaustStep(Pollutant::THC, Process::StartExhaust));
+    ASSERT_TRUE(start.cells.ok);
+    start.std_ratio = 1.0f;
+    entry(start, 1, 2, 30);
+    // 0.5 (soak) x 5 (weight) x (0.5 + 2 + 4).
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 1, 2), 0.5f * 5.0f * 6.5f);
+
+    for (int r = 1; r <= 5; ++r) EV_REGFRAC()(index_from<Regime>(r), Age{5}, BasicMode{3}, TgSlot{1}) = 0.2f;
+    ZantoStep rest = prepared(EvapStep(Process::PartialDayResting));
+    ASSERT_TRUE(rest.cells.ok);
+    rest.std_ratio = 1.0f;
+    entry(rest, 1, 2, 1);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 4, 2), 2.0f * 0.2f * (1 + 2 + 3 + 4 + 5));
 }
 
 }  // namespace

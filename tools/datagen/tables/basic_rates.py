@@ -26,9 +26,12 @@ How the values are made:
   group's regime-growth tables populate (diesel THC and CO have no Moderate
   and no Very High regime; SOx, Pb and CO2 have only Normal); the other
   regimes hold 0.
-- Deterioration only in Normal and Super High, never negative. The Normal
-  rate at 450,000 miles stays below the next populated regime's rate, so the
-  rates never fall from Normal to Super High at any odometer 0..45.
+- Deterioration in every populated regime, never negative: Normal closes a
+  share of the gap to the next populated regime by 450,000 miles, Super High
+  grows by a share of its own zero-mile rate, and every dirtier regime
+  deteriorates at least as fast as the cleaner one before it. With zero-mile
+  rates and deterioration both ordered, the rates keep the order Normal <=
+  Moderate <= High <= Very High <= Super High at every odometer.
 - PM of catalyst groups that are not diesel, modes 1 and 4, is evaluated as
   z e^(d x) with the odometer capped at 19.82: there d is a growth rate,
   kept so that e^(19.82 d) stays below 3.
@@ -286,6 +289,13 @@ def group_cells(cat, fuel, kind, year, rng):
             else:
                 dr[0] = z1 * NORMAL_REACH * (nxt - 1.0) / 45.0
                 dr[4] = zm[4] * SUPER_GROWTH / 45.0
+            # A dirtier populated regime deteriorates at least as fast as the
+            # cleaner one before it.
+            prev = dr[0]
+            for r in range(1, 5):
+                if rm[r] > 0.0:
+                    dr[r] = max(dr[r], prev)
+                    prev = dr[r]
             out[(p, mode)] = (zm, dr)
     return out
 
@@ -312,17 +322,20 @@ def check(cells, attrs):
         for (p, mode), (zm, dr) in cells[g].items():
             zm, dr = [f32(v) for v in zm], [f32(v) for v in dr]
             assert all(v >= 0.0 for v in zm + dr), (g, p, mode)
-            assert dr[1] == dr[2] == dr[3] == 0.0, (g, p, mode)
             pop = populated(p, fuel)
+            assert all(zm[r - 1] == 0.0 and dr[r - 1] == 0.0 for r in range(1, 6) if r not in pop), (g, p, mode)
             for r in pop:
                 if not (p == PB and cat != "NONE"):
                     assert zm[r - 1] > 0.0, (g, p, mode, r)
             if exponential(p, fuel, cat, mode):
                 assert math.exp(PM_CAP_EXP * dr[0]) < 3.0 and math.exp(PM_CAP_EXP * dr[4]) < 3.0
-            for x in range(0, 46):
+            # Zero-mile rates and deterioration ordered: the rates are ordered
+            # at every odometer, in the linear and the exponential form.
+            for a, b in zip(pop, pop[1:]):
+                assert zm[a - 1] <= zm[b - 1] and dr[a - 1] <= dr[b - 1], (g, p, mode, a, b)
+            for x in (0, 45, 100, 1000):
                 rs = [rate(zm[r - 1], dr[r - 1], p, fuel, cat, mode, x) for r in pop]
-                if p in (THC, CO, NOX, PM):
-                    assert all(a <= b * (1 + 1e-6) for a, b in zip(rs, rs[1:])), (g, p, mode, x)
+                assert all(a <= b for a, b in zip(rs, rs[1:])), (g, p, mode, x)
         if cat != "NONE":
             assert all(cells[g][(PB, m)][0][0] == 0.0 for m in MODES), g
 

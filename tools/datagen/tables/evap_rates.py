@@ -26,10 +26,13 @@ the checker of the loaded tables):
   group 1 temperature curves);
 - regimes 4 and 5 are empty everywhere: fractions, curves and constants 0;
 - Normal fractions fall with age, Moderate and High fractions rise;
-- hot soak and running loss never fall with age and rise in Normal
-  (deterioration only in regime 1); Normal < Moderate < High for hot soak at
-  every age, for running loss at every age and trip up to 60 minutes, and for
-  the resting and diurnal curves from 60 to 100 F; all positive there;
+- hot soak and running loss never fall with age and rise in Normal; hot
+  soak deteriorates only in regime 1, the running-loss base of Moderate and
+  High at least as fast per mile as Normal's; Normal < Moderate < High for
+  hot soak at every age, for running loss at every age, odometer and trip
+  duration bin (1 to 600 minutes), and for the resting and diurnal curves
+  from 60 to 100 F, all positive there; the curves never out of order from
+  20 to 115 F;
 - each group's size follows its control level (uncontrolled systems many
   times the losses of enhanced controls; on-board refuelling and near-zero
   systems lowest; the two fuel-system-free groups 16 and 36 a trace);
@@ -76,7 +79,7 @@ DIUR_GIVEN = {1: [[-0.022091, 0.000317, 0.0, 0.02736], [2.597825, -0.034665, 0.0
 # Fraction row sets: 1 hot soak, 2 running loss, 3 the resting and diurnal modes.
 ROW_SET_MODES = {1: [1], 2: [2], 3: [3, 4, 6, 7]}
 TRIP_MIN = [1, 2, 3, 4, 5] + list(range(10, 601, 5))
-ODO_PER_YEAR = 1.2  # odometer of the ordering checks, 10,000 miles per year of age
+RUNLOSS_CEILING = 350.0  # the running loss of one trip reaches at most this (g)
 # Hot-soak factor of the plausibility limit: exp(kR (7.94 - 9)) of the groups' coefficients.
 HS_RVP_FACTOR = math.exp(0.241183 * (7.94 - 9.0))
 
@@ -121,24 +124,26 @@ def trip_increment(A, B, base, t):
         d = (B * t + A) * t
     else:
         d = (t / 25.0 - 1.0) * base + ((A * 25.0 + B * 625.0) * t) / 25.0
-        d = min(d, 350.0 - base)
+        d = min(d, RUNLOSS_CEILING - base)
     if d + base < 0:
         d = -base
     return d
 
 
-def runloss_base(age_coef, zm, dr, a):
-    return age_coef * a + zm + dr * 10000.0 * (ODO_PER_YEAR * a)
-
-
 def runloss_ordered(g, zm, dr, age, A, B, lo, hi):
+    """Regime hi above regime lo at every age, trip bin and odometer: with the
+    deterioration of hi at least that of lo the gap of the bases never
+    shrinks with the odometer, so the odometer of no mileage decides."""
+    if dr[hi] < dr[lo]:
+        return False
     for a in range(1, 46):
-        bl = runloss_base(age[lo], zm[lo], dr[lo], a)
-        bh = runloss_base(age[hi], zm[hi], dr[hi], a)
+        bl = age[lo] * a + zm[lo]
+        bh = age[hi] * a + zm[hi]
         for t in TRIP_MIN:
-            if t > 60:
-                break
-            if not bl + trip_increment(A[lo], B[lo], bl, t) < bh + trip_increment(A[hi], B[hi], bh, t):
+            vl = bl + trip_increment(A[lo], B[lo], bl, t)
+            vh = bh + trip_increment(A[hi], B[hi], bh, t)
+            # Strictly above, unless both reach the 350 g ceiling of a trip.
+            if vl > vh or (vl == vh and vh < RUNLOSS_CEILING):
                 return False
     return True
 
@@ -165,6 +170,13 @@ def curves_ok(rows, consts):
     for t in temps:
         vals = [curve(rows[r - 1], consts[r - 1], t, r) for r in (1, 2, 3)]
         if not (0.0 < vals[0] < vals[1] < vals[2]):
+            return False
+    # Never out of order from 20 to 115 F (below the breaks the low lines of
+    # Normal and Moderate reach 0).
+    for i in range(191):
+        t = 20.0 + 0.5 * i
+        vals = [curve(rows[r - 1], consts[r - 1], t, r) for r in (1, 2, 3)]
+        if not (vals[0] <= vals[1] <= vals[2]):
             return False
     # Rising above the break up to 110 F.
     for r in (1, 2, 3):
@@ -251,6 +263,7 @@ def generate(out):
         if g not in AGE_GIVEN:
             age[0] = f32(rl_zm[0] * rng.uniform(0.01, 0.02))
         rl_dr[0] = f32(rl_zm[0] * rng.uniform(1.0e-6, 2.0e-6))
+        rl_dr[1] = rl_dr[2] = rl_dr[0]
         rl_zm[1] = f32(rl_zm[0] * 2.0)
         while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1):
             rl_zm[1] = f32(rl_zm[1] * 1.1 + 0.01)
