@@ -1,7 +1,7 @@
 // The desktop platform services on wxWidgets.
 #include "platform/desktop/wx_platform.hpp"
 
-#include "platform/desktop/zantoapp_icon.hpp"
+#include "platform/desktop/wx_pictures.hpp"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -18,6 +18,7 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -88,25 +89,31 @@ BoxAnswer WxBoxes::show(const BoxRequest& request) {
 
 void WxConsole::open(const std::string& title) {
     if (frame_) return;
-    frame_ = new wxFrame(nullptr, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320));
-    frame_->SetIcon(wxIcon(zantoapp_xpm));
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    frame_ = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320));
+    frame_->SetIcon(ProgramIcon());
     text_ = new wxTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
-    // Beside the main window when there is one.
-    if (wxTheApp && wxTheApp->GetTopWindow() && wxTheApp->GetTopWindow() != frame_) {
-        wxRect r = wxTheApp->GetTopWindow()->GetScreenRect();
-        frame_->Move(r.GetRight() + 8, r.GetTop());
+    // Beside the main window when there is one, kept on the screen.
+    if (main) {
+        const wxRect r = main->GetScreenRect();
+        const wxSize screen = wxGetDisplaySize();
+        frame_->Move(std::max(0, std::min(r.GetRight() + 8, screen.x - 640)), r.GetTop());
     }
     frame_->Show();
     frame_->Iconize(true);
+    // Straight to the console, outside the message routines.
+    write_line(frame_->GetTitle() == wxs(title) ? "Console window for text messages"
+                                                : "Failed to set the console window title.");
 }
 
 void WxConsole::close() {
     if (!frame_) return;
-    frame_->Destroy();
+    wxFrame* f = frame_;
     frame_ = nullptr;
     text_ = nullptr;
+    f->Destroy();
 }
 
 void WxConsole::write_line(std::string_view line) {
