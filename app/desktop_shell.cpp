@@ -30,6 +30,8 @@
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+// After the box declarations it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -238,7 +240,9 @@ private:
         else if (c == sh::kCmdHelpSearch) ok = help_.keyword(file, "");
         else ok = help_.contents(file);
         if (!ok)
-            wxMessageBox("Unable to activate help", wxs(ui::version_data().prog_title), wxOK | wxICON_ERROR, this);
+            wxGenericMessageDialog(this, "Unable to activate help", wxs(ui::version_data().prog_title),
+                                   wxOK | wxICON_ERROR)
+                .ShowModal();
     }
 
     void on_close(wxCloseEvent& e) {

@@ -33,7 +33,7 @@ struct BoxHook::Impl final : public wxModalDialogHook {
     std::vector<FileDlg> files;
 
     int Enter(wxDialog* dialog) override {
-        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (auto* m = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             std::lock_guard lock(mu);
             boxes.push_back({m->GetCaption().utf8_string(), m->GetMessage().utf8_string(), m->GetMessageDialogStyle(),
                              wxIsMainThread()});

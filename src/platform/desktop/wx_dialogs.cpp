@@ -221,12 +221,13 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
 
 // A label, button, check box or radio whose text is wider than its control
 // in the toolkit's font: a label of several lines wraps, and what still does
-// not fit is drawn in a smaller font (down to 6 points), so no text is cut.
+// not fit is drawn in a smaller font (down to 6 points, a button's to 5), so
+// no text is cut.
 void fit_text(wxWindow* w, const ControlState& c) {
     if (c.font || c.text.empty() || c.w <= 0) return;
     const bool label = c.kind == Ctl::Static;
     if (!label && c.kind != Ctl::Button && c.kind != Ctl::Check && c.kind != Ctl::Radio) return;
-    const int pad = c.kind == Ctl::Button ? 10 : label ? 0 : 22;
+    const int pad = c.kind == Ctl::Button ? 20 : label ? 0 : 22;
     const wxString text = wxs(c.text);
     wxFont f = w->GetParent() ? w->GetParent()->GetFont() : w->GetFont();
     auto fits = [&](const wxFont& font) {
@@ -236,7 +237,9 @@ void fit_text(wxWindow* w, const ControlState& c) {
         // A wrapped label has about its width times its lines to fill.
         return tw + pad <= c.w * lines - (lines > 1 ? c.w / 4 : 0) && (lines > 1 || tw + pad <= c.w);
     };
-    while (!fits(f) && f.GetFractionalPointSize() > 6.0) f.SetFractionalPointSize(f.GetFractionalPointSize() - 0.5);
+    const double smallest = c.kind == Ctl::Button ? 5.0 : 6.0;
+    while (!fits(f) && f.GetFractionalPointSize() > smallest)
+        f.SetFractionalPointSize(f.GetFractionalPointSize() - 0.5);
     if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
     if (auto* t = dynamic_cast<wxStaticText*>(w)) {
         int th = 0;

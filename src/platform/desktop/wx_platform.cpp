@@ -14,11 +14,12 @@
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+// After the box declarations it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +42,9 @@ BoxAnswer answer_of(int id, BoxButtons b) {
 
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
-    wxMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
+    // The toolkit's own box of this platform shows no icon: the generic one
+    // carries the standard error, warning and information pictures.
+    wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
     return dlg.ShowModal();
 }
 
@@ -95,11 +98,10 @@ void WxConsole::open(const std::string& title) {
     text_ = new wxTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
-    // Beside the main window when there is one, kept on the screen.
+    // Beside the main window when there is one.
     if (main) {
         const wxRect r = main->GetScreenRect();
-        const wxSize screen = wxGetDisplaySize();
-        frame_->Move(std::max(0, std::min(r.GetRight() + 8, screen.x - 640)), r.GetTop());
+        frame_->Move(r.GetRight() + 8, r.GetTop());
     }
     frame_->Show();
     frame_->Iconize(true);
