@@ -6,6 +6,7 @@
 #include "core/messages.hpp"
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
+#include "platform/desktop/wx_pictures.hpp"
 #include "platform/desktop/wx_platform.hpp"
 #include "platform/headless.hpp"
 #include "platform/window_services.hpp"
@@ -29,6 +30,8 @@
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+// After the box declarations it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -237,7 +240,9 @@ private:
         else if (c == sh::kCmdHelpSearch) ok = help_.keyword(file, "");
         else ok = help_.contents(file);
         if (!ok)
-            wxMessageBox("Unable to activate help", wxs(ui::version_data().prog_title), wxOK | wxICON_ERROR, this);
+            wxGenericMessageDialog(this, "Unable to activate help", wxs(ui::version_data().prog_title),
+                                   wxOK | wxICON_ERROR)
+                .ShowModal();
     }
 
     void on_close(wxCloseEvent& e) {
@@ -262,6 +267,7 @@ private:
         wait_.Stop();
         sh::CloseSteps();
         engine::SetStatusSink(nullptr);
+        ui::main_window_rect_hook() = nullptr;
         if (g_frame == this) g_frame = nullptr;
         g_closed = true;
         Destroy();
@@ -299,7 +305,11 @@ public:
     void set_pos(int control, int pos) override {
         post([control, pos](DialogRecord& r) { platform::DialogSetInt(r, control, pos); });
     }
-    void set_title(std::string_view) override {}
+    void set_title(std::string_view title) override {
+        post([t = std::string(title)](DialogRecord&) {
+            if (g_frame) g_frame->SetTitle(wxs(t));
+        });
+    }
 
 private:
     static void post(std::function<void(DialogRecord&)> f) {
@@ -328,10 +338,16 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     int w = 0, h = 0;
     ui::CheckScreenSize(sh::kDesignWidth, sh::kDesignHeight, w, h);
     auto* frame = new MainFrame(w, h);
-    frame->SetIcon(wxIcon());
+    frame->SetIcon(platform::desktop::ProgramIcon());
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
     engine::SetStatusSink(std::make_shared<WindowStatusSink>());
+    // Dialogs without an owner dialog are centred on this window.
+    ui::main_window_rect_hook() = []() -> std::optional<ui::ScreenRect> {
+        if (!g_frame || !g_frame->IsShown()) return std::nullopt;
+        const wxRect r = g_frame->GetScreenRect();
+        return ui::ScreenRect{r.x, r.y, r.width, r.height, g_frame->IsIconized()};
+    };
     sh::window_hooks().exit = [] {
         if (g_frame) g_frame->Close();
     };

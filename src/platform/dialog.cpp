@@ -535,7 +535,10 @@ bool DialogSetLogical(DialogRecord& rec, int id, bool value, int attr) {
     ControlState* c = rec.control(id);
     if (!c) return false;
     bool checkable = c->kind == Ctl::Check || c->kind == Ctl::Radio;
-    if (attr == kAttrEnabled || (attr == kAttrMain && !checkable)) {
+    if (attr == kAttrBlankItems) {
+        if (c->kind != Ctl::Tab) return false;
+        c->blank_items = value;
+    } else if (attr == kAttrEnabled || (attr == kAttrMain && !checkable)) {
         c->enabled = value;
     } else if ((attr == kAttrMain || attr == kAttrState) && checkable) {
         if (c->kind == Ctl::Radio && value) check_radio(rec, *c);
@@ -555,7 +558,8 @@ bool DialogGetLogical(const DialogRecord& rec, int id, bool& value, int attr) {
     const ControlState* c = rec.control(id);
     if (!c) return false;
     bool checkable = c->kind == Ctl::Check || c->kind == Ctl::Radio;
-    if (attr == kAttrEnabled || (attr == kAttrMain && !checkable)) value = c->enabled;
+    if (attr == kAttrBlankItems && c->kind == Ctl::Tab) value = c->blank_items;
+    else if (attr == kAttrEnabled || (attr == kAttrMain && !checkable)) value = c->enabled;
     else if ((attr == kAttrMain || attr == kAttrState) && checkable) value = c->checked;
     else if (attr > 0 && is_list_like(c->kind)) {
         if (static_cast<std::size_t>(attr) > c->entries.size()) return false;
@@ -784,6 +788,10 @@ bool ApplyUserAction(DialogRecord& rec, const UserAction& a) {
                 note_ignored(rec, what, rec.resource_id(), "the dialog ignores it");
                 return false;
             }
+            if (a.kind == UserAction::Press && a.key == Key::Enter && mode == KeyMode::EscapeDone) {
+                note_ignored(rec, what, rec.resource_id(), "the dialog ignores Enter");
+                return false;
+            }
             if (a.kind == UserAction::Press && a.key == Key::Enter) {
                 ControlState* d = default_button(rec);
                 if (!d || !d->enabled || !d->visible) {
@@ -797,13 +805,18 @@ bool ApplyUserAction(DialogRecord& rec, const UserAction& a) {
                 DialogClose(rec);
                 return true;
             }
+            // Cancel; a dialog without one ends as its Done or, failing that, its OK does.
+            auto usable = [&rec](int bid) {
+                ControlState* c = rec.control(bid);
+                return c && c->kind == Ctl::Button && c->enabled && c->visible ? c : nullptr;
+            };
             ControlState* b = rec.control(kIdCancel);
             if (!b || b->kind != Ctl::Button) {
-                b = rec.control(kIdDone);
-                if (b && (!b->enabled || !b->visible)) b = nullptr;
+                b = usable(kIdDone);
+                if (!b) b = usable(kIdOk);
             }
             if (!b || !b->enabled || !b->visible) {
-                note_ignored(rec, what, rec.resource_id(), "no enabled Cancel or Done");
+                note_ignored(rec, what, rec.resource_id(), "no enabled Cancel, Done or OK");
                 return false;
             }
             return click_control(rec, *b);
@@ -865,11 +878,17 @@ bool ApplyUserAction(DialogRecord& rec, const UserAction& a) {
                 note_ignored(rec, what, id, "not a list");
                 return false;
             }
-            if (a.n < 1 || static_cast<std::size_t>(a.n) > c->entries.size()) {
+            const bool shown = a.shown && is_multi(*c) && a.kind == UserAction::Select;
+            if (!shown && (a.n < 1 || static_cast<std::size_t>(a.n) > c->entries.size())) {
                 note_ignored(rec, what, id, "no such entry");
                 return false;
             }
-            if (is_multi(*c) && a.add) {
+            if (shown) {
+                for (auto& e : c->entries) e.selected = false;
+                for (int k : *a.shown)
+                    if (k >= 1 && static_cast<std::size_t>(k) <= c->entries.size())
+                        c->entries[static_cast<std::size_t>(k - 1)].selected = true;
+            } else if (is_multi(*c) && a.add) {
                 auto& e = c->entries[static_cast<std::size_t>(a.n - 1)];
                 e.selected = !e.selected;
             } else if (is_multi(*c)) {

@@ -74,9 +74,10 @@ struct ControlSpec {
 
 // What Enter and Escape (and the close box) do in a dialog.
 enum class KeyMode {
-    Standard,   // Enter: enabled default button; Escape/close: Cancel (2), else enabled Done (1186)
+    Standard,   // Enter: enabled default button; Escape/close: Cancel (2), else enabled Done (1186), else OK (1)
     JustClose,  // Enter: enabled default button; Escape/close end the dialog (return 2)
     Ignore,     // both ignored
+    EscapeDone, // Enter ignored; Escape/close as Standard (the editors' Done)
 };
 
 struct DialogLayout {
@@ -119,6 +120,9 @@ inline constexpr int kAttrState = -5;
 inline constexpr int kAttrRangeMax = -8;
 inline constexpr int kAttrCount = -13;
 inline constexpr int kAttrRangeMin = -16;
+// Logical of a tab strip: its items are drawn by the page's own routine, which
+// paints nothing of them (the strip shows no labels).
+inline constexpr int kAttrBlankItems = -40;
 
 // Button ids with a fixed meaning.
 inline constexpr int kIdOk = 1;
@@ -163,6 +167,7 @@ struct ControlState {
     int top = 0;                     // list: first visible entry, from 0
     int pos = 0, lo = 0, hi = 100;   // up-down, progress, trackbar
     std::vector<int> tab_pages;      // tab n: the page dialog shown on it
+    bool blank_items = false;        // tab: items drawn empty (kAttrBlankItems)
     std::optional<Rgb> text_color;
     std::optional<Rgb> back_color;
     std::optional<ControlFont> font;
@@ -308,6 +313,9 @@ struct UserAction {
     int n = 0;              // Select/DoubleClick/TabClick: entry from 1; Spin: steps; Resize: width
     int m = 0;              // Resize: height
     bool add = false;       // Select in a multiple-selection list: add to the selection
+    // Select in a multiple-selection list: every entry (from 1) the list itself
+    // shows selected after the user's click; when given, it is the selection.
+    std::optional<std::vector<int>> shown;
     Key key = Key::Enter;   // Press
 };
 

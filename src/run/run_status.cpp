@@ -291,6 +291,12 @@ void SetStatusSink(std::shared_ptr<StatusSink> sink) {
 
 void SetStatusCpuClock(CpuClock clock) noexcept { page().cpu = clock ? clock : process_cpu_seconds; }
 
+void NoteReadyState() {
+    Page& pg = page();
+    std::lock_guard guard(pg.mu);
+    pg.ready_cpu = pg.cpu();
+}
+
 void ShowRunStatus(RunState state, const RunPosition& pos) {
     Page& pg = page();
     std::lock_guard guard(pg.mu);

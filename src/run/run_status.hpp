@@ -87,6 +87,11 @@ void SetStatusSink(std::shared_ptr<StatusSink> sink);
 using CpuClock = double (*)();
 void SetStatusCpuClock(CpuClock clock) noexcept;
 
+// The program has come back to the ready state (a run's end with the window
+// kept open): the next run's elapsed time counts from here. The page keeps
+// what it shows.
+void NoteReadyState();
+
 // Shows a state of the page. Progress is shown with the scenario overload.
 void ShowRunStatus(RunState state, const RunPosition& pos);
 // Shows the progress of the run at the position, for the scenario in hand.

@@ -33,7 +33,7 @@ struct BoxHook::Impl final : public wxModalDialogHook {
     std::vector<FileDlg> files;
 
     int Enter(wxDialog* dialog) override {
-        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (auto* m = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             std::lock_guard lock(mu);
             boxes.push_back({m->GetCaption().utf8_string(), m->GetMessage().utf8_string(), m->GetMessageDialogStyle(),
                              wxIsMainThread()});
@@ -91,14 +91,16 @@ std::string ScreenshotPath(const std::string& name) {
 bool SaveScreenshot(wxWindow* w, const std::string& name) {
     std::filesystem::create_directories(ZANTO_SCREENSHOT_DIR);
     w->Update();
-    const wxRect r = w->GetScreenRect();
-    wxBitmap bmp(r.width, r.height, 24);
-    wxMemoryDC mem(bmp);
     // The whole window (menu bar included) from its own device context: on
     // this toolkit a screen context gives back its first picture of the
-    // screen again, so later windows would show stale pixels.
+    // screen again, so later windows would show stale pixels. The picture is
+    // as large as that context (the window's rectangle on the screen can be
+    // taller than what the context draws, which left a black strip).
     wxWindowDC wdc(w);
-    mem.Blit(0, 0, r.width, r.height, &wdc, 0, 0);
+    const wxSize r = wdc.GetSize();
+    wxBitmap bmp(r.x, r.y, 24);
+    wxMemoryDC mem(bmp);
+    mem.Blit(0, 0, r.x, r.y, &wdc, 0, 0);
     mem.SelectObject(wxNullBitmap);
     static bool png = (wxInitAllImageHandlers(), true);
     (void)png;

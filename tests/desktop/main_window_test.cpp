@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -94,6 +96,12 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !engine::CalcThreadActive());
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
+    // The picture once the page shows the run's progress.
+    test::PumpUntil([] {
+        return engine::StatusPageNow().state == engine::RunState::Progress || !engine::CalcThreadActive();
+    });
+    const auto painted = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    test::PumpUntil([painted] { return std::chrono::steady_clock::now() >= painted; });
     EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
     ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
     EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Finished);

@@ -15,6 +15,7 @@
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_writer.hpp"
 #include "scenario/scen_list.hpp"
+#include "ui/dialogs/control_helpers.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 #include "ui/wizard/wizard.hpp"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <filesystem>
 
@@ -103,6 +105,13 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     // With the editor closed the run status page is back.
     test::PumpUntil([status] { return status->IsShown(); });
     EXPECT_TRUE(status->IsShown());
+    // The saved file can be run from the menu.
+    wxIdleEvent idle;
+    frame->GetEventHandler()->ProcessEvent(idle);
+    const wxMenuItem* run = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdRun));
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->IsEnabled()) << run->GetItemLabel();
+    EXPECT_FALSE(ui::FindMenuItem(sh::MainMenu(), sh::kCmdRun)->grey);
     // The saved set read back is the example's set, as the writer keeps it.
     const std::string reference = dir.file("reference.inp");
     const std::string again = dir.file("again.inp");
@@ -114,6 +123,27 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     scenario::ScenListFreeAll(scenario::ScenList());
     EXPECT_EQ(test::read_file(again), test::read_file(reference));
     EXPECT_EQ(test::read_file(walked), test::read_file(reference));
+}
+
+}  // namespace
+}  // namespace zanto
+
+namespace zanto {
+namespace {
+
+TEST_F(ScenarioEditorTest, FinishWithNothingChangedLeavesTheFileToRun) {
+    const std::string original = dir.file("territory-annual.inp");
+    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", original);
+    files.script(original);
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
+    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    Click(1, wz::dlg127::kFinish);
+    EXPECT_FALSE(wz::EditorState().open);
+    wxIdleEvent idle;
+    frame->GetEventHandler()->ProcessEvent(idle);
+    const wxMenuItem* run = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdRun));
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->IsEnabled()) << run->GetItemLabel();
 }
 
 }  // namespace

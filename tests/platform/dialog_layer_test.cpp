@@ -40,11 +40,18 @@ constexpr std::array<ControlSpec, 1> kDoneOnly{{{1186, Ctl::Button, "Done", 5, 5
 constexpr DialogLayout kDoneLayout{903, "Done", 90, 60, "MS Sans Serif", 8, KeyMode::Standard, false, kDoneOnly};
 constexpr DialogLayout kIgnoreLayout{904, "Ignore", 90, 60, "MS Sans Serif", 8, KeyMode::Ignore, false, kDoneOnly};
 constexpr DialogLayout kCloseLayout{905, "Close", 90, 60, "MS Sans Serif", 8, KeyMode::JustClose, false, kDoneOnly};
+constexpr std::array<ControlSpec, 1> kOkOnly{{{1, Ctl::Button, "OK", 5, 5, 40, 14, style::kDefault, 0, 0}}};
+constexpr DialogLayout kOkLayout{906, "OK", 90, 60, "MS Sans Serif", 8, KeyMode::Standard, false, kOkOnly};
+constexpr std::array<ControlSpec, 2> kDoneDefault{{{1186, Ctl::Button, "Done", 5, 5, 40, 14, style::kDefault, 0, 0},
+                                                   {31, Ctl::Edit, "", 5, 25, 40, 12, 0, 0, 0}}};
+constexpr DialogLayout kEscapeDoneLayout{907, "Editor", 90, 60, "MS Sans Serif", 8, KeyMode::EscapeDone, false,
+                                         kDoneDefault};
 
 class DialogLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const DialogLayout* l : {&kMainLayout, &kPageA, &kPageB, &kDoneLayout, &kIgnoreLayout, &kCloseLayout})
+        for (const DialogLayout* l : {&kMainLayout, &kPageA, &kPageB, &kDoneLayout, &kIgnoreLayout, &kCloseLayout,
+                                      &kOkLayout, &kEscapeDoneLayout})
             RegisterDialogLayout(*l);
         side.dialogs.on_failure([this](const std::string& f) { failures.push_back(f); });
         side.install();
@@ -220,6 +227,28 @@ TEST_F(DialogLayer, EnterAndEscapeByKeyMode) {
         int want = dlg == 905 ? 2 : 1186;
         EXPECT_EQ(DialogModal(rec), want) << dlg;
     }
+    // Without Cancel or Done, Escape and the close box end the dialog as its OK does.
+    for (bool close_box : {false, true}) {
+        DialogRecord ok;
+        DialogLoad(906, ok);
+        side.dialogs.script(906, [close_box](DialogRecord& r) {
+            EXPECT_TRUE(close_box ? act::CloseBox(r) : act::Press(r, Key::Escape));
+        });
+        EXPECT_EQ(DialogModal(ok), 1) << close_box;
+    }
+    // An editor whose only way out is Done: Escape and the close box press
+    // it, Enter (its default button) does nothing.
+    for (bool close_box : {false, true}) {
+        DialogRecord editor;
+        DialogLoad(907, editor);
+        DialogSetCallback(editor, 1186, done_closes);
+        side.dialogs.script(907, [close_box](DialogRecord& r) {
+            EXPECT_FALSE(act::Press(r, Key::Enter));
+            EXPECT_TRUE(r.running());
+            EXPECT_TRUE(close_box ? act::CloseBox(r) : act::Press(r, Key::Escape));
+        });
+        EXPECT_EQ(DialogModal(editor), 1186) << close_box;
+    }
     // A disabled Done is not pressed.
     DialogRecord rec;
     DialogLoad(903, rec);
@@ -323,3 +352,43 @@ TEST_F(DialogLayer, InitAndDestroyReachTheDialogsRoutine) {
 }
 
 }  // namespace
+
+TEST_F(DialogLayer, TabStripItemsDrawnBlankOnRequest) {
+    run([](DialogRecord& rec) {
+        bool blank = true;
+        EXPECT_TRUE(DialogGetLogical(rec, 60, blank, kAttrBlankItems));
+        EXPECT_FALSE(blank);
+        EXPECT_TRUE(DialogSetLogical(rec, 60, true, kAttrBlankItems));
+        EXPECT_TRUE(DialogGetLogical(rec, 60, blank, kAttrBlankItems));
+        EXPECT_TRUE(blank);
+        EXPECT_FALSE(DialogSetLogical(rec, 40, true, kAttrBlankItems)) << "only a tab strip";
+        act::Click(rec, 1);
+    });
+}
+
+TEST_F(DialogLayer, ASelectionAsTheListShowsItReplacesTheLayers) {
+    run([](DialogRecord& rec) {
+        DialogSetInt(rec, 40, 5);
+        for (int i = 1; i <= 5; ++i) DialogSetText(rec, 40, "item " + std::to_string(i), i);
+        act::Select(rec, 40, 2);
+        act::Select(rec, 40, 4, true);
+        int k = 0;
+        // A selection as the list itself shows it replaces the layer's.
+        UserAction shown;
+        shown.kind = UserAction::Select;
+        shown.id = 40;
+        shown.n = 3;
+        shown.shown = std::vector<int>{1, 3, 5};
+        EXPECT_TRUE(ApplyUserAction(rec, shown));
+        for (int i = 1; i <= 5; ++i) {
+            bool on = false;
+            DialogGetLogical(rec, 40, on, i);
+            EXPECT_EQ(on, i % 2 == 1) << i;
+        }
+        shown.shown = std::vector<int>{};  // the last entry deselected
+        EXPECT_TRUE(ApplyUserAction(rec, shown));
+        DialogGetInt(rec, 40, k, 1);
+        EXPECT_EQ(k, 0);
+        act::Click(rec, 1);
+    });
+}

@@ -1,7 +1,7 @@
 // The desktop back end of the dialog layer.
 #include "platform/desktop/wx_dialogs.hpp"
 
-#include "platform/desktop/zantoapp_icon.hpp"
+#include "platform/desktop/wx_pictures.hpp"
 #include "platform/grid_model.hpp"
 
 #include <wx/app.h>
@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/gdicmn.h>
 #include <wx/gauge.h>
 #include <wx/grid.h>
 #include <wx/icon.h>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zanto::platform::desktop {
@@ -109,7 +111,8 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
         case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
         case Ctl::Picture:
-        case Ctl::Icon: return new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap, pos, size);
+        case Ctl::Icon:
+            return new wxStaticBitmap(parent, wxID_ANY, PictureBitmap(c.spec ? c.spec->image : 0, c.w, c.h), pos, size);
         case Ctl::Progress: return new wxGauge(parent, wxID_ANY, 100, pos, size);
         case Ctl::Trackbar:
             return new wxSlider(parent, wxID_ANY, 0, 0, 100, pos, size,
@@ -121,6 +124,17 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         }
     }
     return nullptr;
+}
+
+// What a list of several selections shows selected (entries from 1): the
+// toolkit has already applied the click, shift-click or control-click.
+std::optional<std::vector<int>> shown_selection(const wxListBox& lb) {
+    if (!(lb.GetWindowStyle() & (wxLB_MULTIPLE | wxLB_EXTENDED))) return std::nullopt;
+    wxArrayInt sel;
+    lb.GetSelections(sel);
+    std::vector<int> v;
+    for (int i : sel) v.push_back(i + 1);
+    return v;
 }
 
 void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
@@ -146,7 +160,7 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
             w->Bind(wxEVT_LISTBOX, [st, id, w](wxCommandEvent& e) {
                 UserAction a = action(UserAction::Select, id);
                 a.n = e.GetSelection() + 1;
-                a.add = (static_cast<wxListBox*>(w)->GetWindowStyle() & (wxLB_MULTIPLE | wxLB_EXTENDED)) != 0;
+                a.shown = shown_selection(*static_cast<wxListBox*>(w));
                 deliver(st, a);
             });
             w->Bind(wxEVT_LISTBOX_DCLICK, [st, id](wxCommandEvent& e) {
@@ -205,14 +219,44 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
     });
 }
 
+// A label, button, check box or radio whose text is wider than its control
+// in the toolkit's font: a label of several lines wraps, and what still does
+// not fit is drawn in a smaller font (down to 6 points, a button's to 5), so
+// no text is cut.
+void fit_text(wxWindow* w, const ControlState& c) {
+    if (c.font || c.text.empty() || c.w <= 0) return;
+    const bool label = c.kind == Ctl::Static;
+    if (!label && c.kind != Ctl::Button && c.kind != Ctl::Check && c.kind != Ctl::Radio) return;
+    const int pad = c.kind == Ctl::Button ? 20 : label ? 0 : 22;
+    const wxString text = wxs(c.text);
+    wxFont f = w->GetParent() ? w->GetParent()->GetFont() : w->GetFont();
+    auto fits = [&](const wxFont& font) {
+        int tw = 0, th = 0;
+        w->GetTextExtent(text, &tw, &th, nullptr, nullptr, &font);
+        const int lines = label && th > 0 ? std::max(1, c.h / th) : 1;
+        // A wrapped label has about its width times its lines to fill.
+        return tw + pad <= c.w * lines - (lines > 1 ? c.w / 4 : 0) && (lines > 1 || tw + pad <= c.w);
+    };
+    const double smallest = c.kind == Ctl::Button ? 5.0 : 6.0;
+    while (!fits(f) && f.GetFractionalPointSize() > smallest)
+        f.SetFractionalPointSize(f.GetFractionalPointSize() - 0.5);
+    if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
+    if (auto* t = dynamic_cast<wxStaticText*>(w)) {
+        int th = 0;
+        w->GetTextExtent(text, nullptr, &th, nullptr, nullptr, &f);
+        if (th > 0 && c.h / th >= 2) t->Wrap(c.w);
+    }
+}
+
 void sync_control(WxDlg& d, const ControlState& c) {
     auto it = d.ctls.find(c.id);
     if (it == d.ctls.end()) return;
     wxWindow* w = it->second;
     w->Enable(c.enabled);
     w->Show(c.visible);
-    if (w->GetPosition() != wxPoint(c.x, c.y) || (c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h)))
-        w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
+    const bool resized = c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
+    if (w->GetPosition() != wxPoint(c.x, c.y) || resized) w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
+    if (resized) fit_text(w, c);
     if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
     if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
     if (c.font) {
@@ -227,21 +271,38 @@ void sync_control(WxDlg& d, const ControlState& c) {
     switch (c.kind) {
         case Ctl::Static:
             if (auto* t = dynamic_cast<wxStaticText*>(w)) {
-                if (t->GetLabelText() != text) t->SetLabelText(text);
+                // A wrapped label carries line breaks of its own.
+                wxString shown = t->GetLabelText();
+                shown.Replace("\n", " ");
+                wxString want = text;
+                want.Replace("\n", " ");
+                if (shown != want || t->GetLabelText().empty() != text.empty()) {
+                    t->SetLabelText(text);
+                    fit_text(w, c);
+                }
             } else if (w->GetLabel() != text) {
                 w->SetLabel(text);
             }
             break;
         case Ctl::Button:
         case Ctl::Group:
-            if (w->GetLabel() != text) w->SetLabel(text);
+            if (w->GetLabel() != text) {
+                w->SetLabel(text);
+                fit_text(w, c);
+            }
             break;
         case Ctl::Check:
-            if (w->GetLabel() != text) w->SetLabel(text);
+            if (w->GetLabel() != text) {
+                w->SetLabel(text);
+                fit_text(w, c);
+            }
             static_cast<wxCheckBox*>(w)->SetValue(c.checked);
             break;
         case Ctl::Radio:
-            if (w->GetLabel() != text) w->SetLabel(text);
+            if (w->GetLabel() != text) {
+                w->SetLabel(text);
+                fit_text(w, c);
+            }
             if (c.checked) static_cast<wxRadioButton*>(w)->SetValue(true);
             break;
         case Ctl::Edit: {
@@ -270,7 +331,7 @@ void sync_control(WxDlg& d, const ControlState& c) {
             auto* nb = static_cast<wxNotebook*>(w);
             while (nb->GetPageCount() > c.entries.size()) nb->DeletePage(nb->GetPageCount() - 1);
             while (nb->GetPageCount() < c.entries.size()) nb->AddPage(new wxPanel(nb), wxString());
-            const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels));
+            const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels)) && !c.blank_items;
             for (std::size_t i = 0; i < c.entries.size(); ++i) {
                 wxString l = labels ? wxs(c.entries[i].text) : wxString();
                 if (nb->GetPageText(i) != l) nb->SetPageText(i, l);
@@ -316,11 +377,32 @@ void sync_control(WxDlg& d, const ControlState& c) {
     }
 }
 
+// A dialog whose keys end nothing has no close box: it would do nothing.
+bool shows_close_box(const DialogRecord& rec) {
+    const KeyMode keys = rec.layout() ? rec.layout()->keys : KeyMode::Standard;
+    return keys != KeyMode::JustClose && keys != KeyMode::Ignore;
+}
+
+// Until the dialog's own routine places it, it sits centred on its owner (the
+// screen when it has none), kept on the screen.
+void place_on_owner(wxDialog& dlg) {
+    wxWindow* owner = dlg.GetParent();
+    if (!owner || !owner->IsShown()) {
+        dlg.CentreOnScreen();
+        return;
+    }
+    const wxRect o = owner->GetScreenRect();
+    const wxSize size = dlg.GetSize();
+    const wxSize screen = wxGetDisplaySize();
+    auto fit = [](int at, int ext, int sz, int scr) { return std::max(0, std::min(at + (ext - sz) / 2, scr - sz)); };
+    dlg.Move(fit(o.x, o.width, size.x, screen.x), fit(o.y, o.height, size.y, screen.y));
+}
+
 void sync_dialog(WxDlg& d) {
     const DialogRecord& rec = *d.rec;
     if (d.dialog) {
         if (d.dialog->GetTitle() != wxs(rec.title())) d.dialog->SetTitle(wxs(rec.title()));
-        if (!rec.icon.empty()) d.dialog->SetIcon(wxIcon(zantoapp_xpm));
+        if (!rec.icon.empty()) d.dialog->SetIcon(ProgramIcon());
     }
     if (d.win->GetClientSize() != wxSize(rec.width(), rec.height())) d.win->SetClientSize(rec.width(), rec.height());
     if (rec.place) d.win->Move(rec.place->first, rec.place->second);
@@ -361,6 +443,8 @@ bool WxDialogs::create(DialogRecord& rec) {
     const bool hosted = !rec.modal() && !rec.parent() && page_host_ && rec.layout() && rec.layout()->child;
     if (hosted) {
         st->win = new wxPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        // The window's panels (banner, status page, editor tab set) take its colour.
+        st->win->SetBackgroundColour(page_host_->GetBackgroundColour());
     } else if (page) {
         WxDlg* parent = state(*rec.parent());
         wxPoint at(0, 0);
@@ -384,7 +468,7 @@ bool WxDialogs::create(DialogRecord& rec) {
         if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(owner); tlw && (tlw->IsIconized() || !tlw->IsShown()))
             owner = nullptr;
         long style = wxCAPTION;
-        if (!rec.layout() || rec.layout()->keys != KeyMode::JustClose) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
+        if (shows_close_box(rec)) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
         st->dialog = new wxDialog(owner, wxID_ANY, wxs(rec.title()), wxDefaultPosition, wxDefaultSize, style);
         st->win = st->dialog;
     }
@@ -393,6 +477,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     for (const ControlState& c : rec.controls()) {
         wxWindow* w = make_control(st->win, c);
         if (!w) continue;
+        fit_text(w, c);
         if (c.id != -1) st->ctls[c.id] = w;
         bind_control(st, w, c);
     }
@@ -425,7 +510,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     rec.backend_data = new WxDlgPtr(st);
     st->syncing = true;
     for (const ControlState& c : rec.controls()) sync_control(*st, c);
-    if (st->dialog) st->dialog->CentreOnScreen();
+    if (st->dialog) place_on_owner(*st->dialog);
     if (!st->dialog) st->win->Show(rec.visible());
     st->syncing = false;
     return true;
@@ -599,7 +684,9 @@ bool WxDialogs::perform(DialogRecord& rec, const UserAction& a) {
                     d->syncing = false;
                     return ApplyUserAction(rec, a);
                 }
-                lb->SetSelection(a.n - 1, multi ? !lb->IsSelected(a.n - 1) : true);
+                if (multi && !lb->IsSelected(a.n - 1)) lb->SetSelection(a.n - 1);
+                else if (multi) lb->Deselect(a.n - 1);
+                else lb->SetSelection(a.n - 1);
                 wxCommandEvent e(wxEVT_LISTBOX, w->GetId());
                 e.SetInt(a.n - 1);
                 return send(e);

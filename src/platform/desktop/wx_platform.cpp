@@ -1,7 +1,7 @@
 // The desktop platform services on wxWidgets.
 #include "platform/desktop/wx_platform.hpp"
 
-#include "platform/desktop/zantoapp_icon.hpp"
+#include "platform/desktop/wx_pictures.hpp"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -14,6 +14,8 @@
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+// After the box declarations it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
@@ -40,7 +42,9 @@ BoxAnswer answer_of(int id, BoxButtons b) {
 
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
-    wxMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
+    // The toolkit's own box of this platform shows no icon: the generic one
+    // carries the standard error, warning and information pictures.
+    wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
     return dlg.ShowModal();
 }
 
@@ -88,25 +92,31 @@ BoxAnswer WxBoxes::show(const BoxRequest& request) {
 
 void WxConsole::open(const std::string& title) {
     if (frame_) return;
-    frame_ = new wxFrame(nullptr, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320));
-    frame_->SetIcon(wxIcon(zantoapp_xpm));
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    frame_ = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320),
+                         wxDEFAULT_FRAME_STYLE | (main ? wxFRAME_FLOAT_ON_PARENT : 0));
+    frame_->SetIcon(ProgramIcon());
     text_ = new wxTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
     // Beside the main window when there is one.
-    if (wxTheApp && wxTheApp->GetTopWindow() && wxTheApp->GetTopWindow() != frame_) {
-        wxRect r = wxTheApp->GetTopWindow()->GetScreenRect();
+    if (main) {
+        const wxRect r = main->GetScreenRect();
         frame_->Move(r.GetRight() + 8, r.GetTop());
     }
     frame_->Show();
     frame_->Iconize(true);
+    // Straight to the console, outside the message routines.
+    write_line(frame_->GetTitle() == wxs(title) ? "Console window for text messages"
+                                                : "Failed to set the console window title.");
 }
 
 void WxConsole::close() {
     if (!frame_) return;
-    frame_->Destroy();
+    wxFrame* f = frame_;
     frame_ = nullptr;
     text_ = nullptr;
+    f->Destroy();
 }
 
 void WxConsole::write_line(std::string_view line) {

@@ -9,6 +9,10 @@
 #include "platform/platform.hpp"
 #include "platform/window_services.hpp"
 
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,8 +46,11 @@ public:
     wxFrame* frame() const { return frame_; }
 
 private:
-    wxFrame* frame_ = nullptr;
-    wxTextCtrl* text_ = nullptr;
+    // The console belongs to the main window (it comes and goes with it and
+    // the window manager keeps it with it), so the main window's end also
+    // ends it: both are held weakly.
+    wxWeakRef<wxFrame> frame_;
+    wxWeakRef<wxTextCtrl> text_;
 };
 
 // Commands to the main window: posted, the call does not wait.

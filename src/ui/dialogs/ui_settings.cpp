@@ -82,6 +82,12 @@ void ApplyPanelStyle(platform::DialogRecord& rec) {
 
 bool TabDrawItem(int control_id) { return control_id == 1219; }
 
+void SubclassTabDraw(platform::DialogRecord& rec) {
+    for (const auto& c : rec.controls())
+        if (c.kind == platform::Ctl::Tab && TabDrawItem(c.id))
+            platform::DialogSetLogical(rec, c.id, true, platform::kAttrBlankItems);
+}
+
 std::optional<platform::ControlFont> ControlFontOf(int n) {
     if (n < 1 || n > static_cast<int>(ui_fonts().fonts.size())) return std::nullopt;
     const UIFont& f = ui_fonts().fonts[static_cast<std::size_t>(n - 1)];

@@ -68,5 +68,8 @@ PanelStyle ChildColorStyle(int control_id);
 void ApplyPanelStyle(platform::DialogRecord& rec);
 // True when the item-draw of the control draws nothing (the strip 1219).
 bool TabDrawItem(int control_id);
+// Puts the item-draw routine on the page: its tab strips that TabDrawItem
+// draws show no labels.
+void SubclassTabDraw(platform::DialogRecord& rec);
 
 }  // namespace zanto::ui

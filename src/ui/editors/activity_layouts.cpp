@@ -99,8 +99,8 @@ const std::vector<ControlSpec>& ClassFuelControls() {
 
 void RegisterActivityLayouts() {
     if (platform::FindDialogLayout(kDlgActivity)) return;
-    // Done is the only way out: Enter and Escape do nothing.
-    static const DialogLayout editor{kDlgActivity, "Test Caption", 444, 332, "MS Sans Serif", 8, KeyMode::Ignore,
+    // Enter does nothing; Escape and the close box do what Done does.
+    static const DialogLayout editor{kDlgActivity, "Test Caption", 444, 332, "MS Sans Serif", 8, KeyMode::EscapeDone,
                                      false, EditorControls()};
     static const DialogLayout total{kDlgActTotal, "", kPageW, kPageH, "MS Sans Serif", 8, KeyMode::Ignore, true,
                                     TotalControls()};

@@ -110,10 +110,8 @@ void refresh(DialogRecord& rec) {
 
 // A real as the window family reads it: blank or unreadable text gives the
 // unreadable value, so a cleared field goes through the input check.
-float read_real(DialogRecord& rec, int id) {
-    if (rec.window()) return GetDlgReal(rec.window(), id);
-    return GetCtlReal(rec, id);
-}
+// A field's value as the editor reads it: a blank field is 0.0.
+float read_real(DialogRecord& rec, int id) { return GetCtlReal(rec, id); }
 
 void open_profile(ProfileKind kind, std::string_view routine) {
     ProfileEditState& s = state();
@@ -306,8 +304,8 @@ void ProfileRangeCB(DialogRecord& rec, int id, int reason) {
     const bool filled = ProfileRangeText(s, ticked, which, text_of(rec, d::kLower), text_of(rec, d::kUpper),
                                          text_of(rec, d::kRangeValue), &lower, &upper);
     // An hour the check corrected is written back into its box.
-    if (which == 1 && lower != GetDlgInt(rec.window(), d::kLower)) SetCtlInt(rec, d::kLower, lower);
-    if (which == 2 && upper != GetDlgInt(rec.window(), d::kUpper)) SetCtlInt(rec, d::kUpper, upper);
+    if (which == 1 && lower != GetCtlInt(rec, d::kLower)) SetCtlInt(rec, d::kLower, lower);
+    if (which == 2 && upper != GetCtlInt(rec, d::kUpper)) SetCtlInt(rec, d::kUpper, upper);
     if (!filled) return;
     for (int i = 1; i <= kProfileFields; ++i)
         if (s.values[static_cast<std::size_t>(i - 1)] != before[static_cast<std::size_t>(i - 1)]) show_field(rec, i);

@@ -194,8 +194,12 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
                       const std::string& upper_text, const std::string& value_text, int* shown_lower,
                       int* shown_upper) {
     if (!ticked) ResetRangeFlags(st);
+    // An hour box reads as an integer field does (a blank box is 0, an
+    // unreadable one the unreadable value) and is checked against 0 to 23.
     auto hour = [](const std::string& text, const char* name) {
-        return CheckIntValue(text, kRangeDefaultHour, 0, 23, name);
+        int status = 0;
+        int n = TextToInt(text, kUnreadableInt, 0);
+        return CheckIntRange(status, n, kRangeDefaultHour, 0, 23, name);
     };
     // The hour just checked is read again as the field shows it afterwards,
     // so a corrected hour does not ask a second time.

@@ -280,6 +280,7 @@ void RunFinishedCmd() {
     engine::WaitForCalcThread();
     if (scenario::program_settings().stay_open) {
         SetProgState(0);
+        engine::NoteReadyState();
         return;
     }
     SetProgState(4);

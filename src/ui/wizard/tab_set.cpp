@@ -7,6 +7,7 @@
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/dialogs/ui_settings.hpp"
 #include "ui/shell/file_commands.hpp"
 #include "ui/wizard/wizard.hpp"
 
@@ -150,6 +151,8 @@ void ScenTabsCallback(DialogRecord& rec, int id, int reason) {
     ScenEditorState& ed = EditorState();
     if (reason == platform::kReasonInit) {
         for (int p = 1; p <= ed.page_count; ++p) platform::DialogModeless(Page(p), false, &rec, dlg141::kTabs);
+        ApplyPanelStyle(rec);
+        if (ed.page_count >= 4) SubclassTabDraw(Page(4));
         ed.current_page = 1;
         DialogSetInt(rec, dlg141::kTabs, 1, kAttrState);
     } else if (reason != platform::kReasonSize) {

@@ -61,6 +61,11 @@ bool AllSet(const Flags& f) {
     return true;
 }
 
+template <class Flags>
+bool SameFlags(const Flags& a, const Flags& b) {
+    return std::ranges::equal(a.raw(), b.raw());
+}
+
 VehClass Cls(int c) { return static_cast<VehClass>(c); }
 
 // The class flags shown in dialog 153 while it runs.
@@ -167,6 +172,8 @@ void TitleYearsCallBack(DialogRecord& page, int id, int) {
             if (YearSelectDlg(kYearSelModel))
                 platform::DialogSetText(page, dlg129::kMYrText,
                                         (AllSet(w.myr) ? "" : "MODIFIED: ") + scenario::MYrSelectedText(w.myr));
+            // Left with every year still chosen (a cancel among them), "All" is on again.
+            if (AllSet(w.myr)) platform::DialogSetLogical(page, dlg129::kMYrAll, true, platform::kAttrState);
             break;
         case dlg129::kVehAll:
             if (!AllSet(w.veh)) {
@@ -177,6 +184,8 @@ void TitleYearsCallBack(DialogRecord& page, int id, int) {
         case dlg129::kVehModify:
             RunVehClassDialog();
             platform::DialogSetText(page, dlg129::kVehText, VehSummaryText(w.veh));
+            if (AllSet(w.veh) || SameFlags(w.veh, scenario::DefaultClassSelection()))
+                platform::DialogSetLogical(page, dlg129::kVehAll, true, platform::kAttrState);
             break;
         case dlg129::kIMDefault:
         case dlg129::kIMModify: ModifyIMSchedules(&page, id); break;

@@ -154,13 +154,28 @@ TEST_F(ProfileModel, RangeTool) {
     EXPECT_FALSE(st.pending);
     EXPECT_TRUE(lines.empty());
 
-    // An hour out of 0..23 goes through the dialog under "Lower Range".
+    // An hour out of 0..23 goes through the range dialog under "Lower Range".
     use_default_next();
     int shown = -1;
     ProfileRangeText(st, true, 1, "24", "4", "", &shown);
     EXPECT_EQ(shown, 12);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Lower Range"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Your input of 24 for Lower Range"), std::string::npos) << lines[0];
+
+    // A cleared hour box reads 0, which is in range: no dialog, and 0 stays.
+    lines.clear();
+    open(ProfileKind::Temperature, 7);
+    ProfileRangeTicked(st);
+    shown = -1;
+    EXPECT_FALSE(ProfileRangeText(st, true, 2, "", "", "", nullptr, &shown));
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(lines.empty());
+    // An unreadable hour cannot be read as an integer.
+    use_default_next();
+    ProfileRangeText(st, true, 2, "", "x", "", nullptr, &shown);
+    EXPECT_EQ(shown, 12);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Your input for Upper Range"), std::string::npos) << lines[0];
 }
 
 TEST_F(ProfileModel, PasteRefusesValuesOutsideTheKind) {

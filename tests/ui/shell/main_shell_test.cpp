@@ -193,6 +193,26 @@ TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));
 }
 
+double g_fake_cpu = 0.0;
+
+TEST_F(ShellTest, ARunsElapsedTimeCountsFromTheReadyStateItsPredecessorLeft) {
+    engine::SetStatusCpuClock([] { return g_fake_cpu; });
+    g_fake_cpu = 30.0;
+    engine::ShowRunStatus(engine::RunState::Ready, RunPosition{});
+    g_fake_cpu = 33.0;
+    engine::ShowRunStatus(engine::RunState::Finished, RunPosition{});
+    // The end of the first run: the window is ready again.
+    RunFinishedCmd();
+    EXPECT_EQ(ProgState(), 0);
+    g_fake_cpu = 34.5;
+    engine::ShowRunStatus(engine::RunState::Running, RunPosition{});
+    engine::ShowRunStatus(engine::RunState::Finished, RunPosition{});
+    bool found = false;
+    for (const auto& [id, t] : engine::StatusPageNow().texts) found = found || t.find("1.50 seconds") != std::string::npos;
+    EXPECT_TRUE(found) << "the second run shows its own time, not 4.50";
+    engine::SetStatusCpuClock(nullptr);
+}
+
 TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     test::TempDir dir;
     const std::string a = copy_example(dir, "territory-annual.inp", "a.inp");

@@ -83,6 +83,14 @@ TEST_F(TitlePageTest, ModelYearsAllAndModify) {
     ASSERT_TRUE(click(3, dlg129::kMYrModify));
     EXPECT_FALSE(WorkData().myr(1965));
     EXPECT_EQ(text(3, dlg129::kMYrText), "MODIFIED: " + scenario::MYrSelectedText(WorkData().myr));
+    EXPECT_TRUE(Checked(page(3), dlg129::kMYrModify));
+
+    // Modify with every year chosen, then Cancel: "All" is on again.
+    ASSERT_TRUE(click(3, dlg129::kMYrAll));
+    side.dialogs.script(kDlgYearSel, [](DialogRecord& rec) { ASSERT_TRUE(platform::act::Click(rec, platform::kIdCancel)); });
+    ASSERT_TRUE(click(3, dlg129::kMYrModify));
+    EXPECT_TRUE(Checked(page(3), dlg129::kMYrAll));
+    EXPECT_FALSE(Checked(page(3), dlg129::kMYrModify));
 }
 
 TEST_F(TitlePageTest, ClassesAllIsTheDefaultSelection) {
@@ -119,6 +127,8 @@ TEST_F(TitlePageTest, ClassDialogCancelOkAndReset) {
     ASSERT_TRUE(click(3, dlg129::kVehModify));
     EXPECT_TRUE(WorkData().veh(static_cast<VehClass>(2)));
     EXPECT_EQ(text(3, dlg129::kVehText), before);
+    EXPECT_TRUE(Checked(page(3), dlg129::kVehAll)) << "the classes are all still chosen";
+    EXPECT_FALSE(Checked(page(3), dlg129::kVehModify));
 
     // OK copies the boxes.
     side.dialogs.script(kDlgVehClassSel, [](DialogRecord& rec) {
@@ -132,6 +142,7 @@ TEST_F(TitlePageTest, ClassDialogCancelOkAndReset) {
     EXPECT_TRUE(WorkData().veh(static_cast<VehClass>(4)));
     EXPECT_EQ(text(3, dlg129::kVehText), VehSummaryText(WorkData().veh));
     EXPECT_NE(text(3, dlg129::kVehText), before);
+    EXPECT_TRUE(Checked(page(3), dlg129::kVehModify));
 
     // "Reset to All" ticks classes 1 to 16 and leaves the placeholders off.
     side.dialogs.script(kDlgVehClassSel, [](DialogRecord& rec) {

@@ -1,0 +1,210 @@
+// Dialogs driven by real pointer and key events of the display server: the
+// lists of several selections keep the selection the list shows (click,
+// shift-click, control-click), Escape and the close box of dialogs without
+// Cancel do what their OK or Done does, and a dialog opens centred on the
+// main window. The screen is saved as a picture where placement is shown.
+#include "desktop/desktop_fixture.hpp"
+#include "desktop/main_window_fixture.hpp"
+
+#include "platform/desktop/wx_dialogs.hpp"
+#include "ui/editors/range_dialogs.hpp"
+#include "ui/editors/tech_frac_editor.hpp"
+#include "ui/dialogs/ui_settings.hpp"
+#include "ui/shell/about_box.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/version_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace ed = ui::editors;
+namespace sh = ui::shell;
+using platform::DialogRecord;
+using platform::desktop::WxDialogs;
+
+// Lets the toolkit take in what the display server has sent (about 0.3 s).
+void Settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    test::PumpUntil([until] { return std::chrono::steady_clock::now() >= until; });
+}
+
+// The screen point in the middle of entry n (from 0) of the list.
+std::optional<wxPoint> EntryPoint(wxListBox* lb, int n) {
+    const wxSize size = lb->GetClientSize();
+    for (int y = 1; y < size.y; ++y) {
+        if (lb->HitTest(wxPoint(size.x / 2, y)) != n) continue;
+        int bottom = y;
+        while (bottom + 1 < size.y && lb->HitTest(wxPoint(size.x / 2, bottom + 1)) == n) ++bottom;
+        return lb->ClientToScreen(wxPoint(size.x / 3, (y + bottom) / 2));
+    }
+    return std::nullopt;
+}
+
+// A real click on entry n, with shift or control held when asked.
+void ClickEntry(wxListBox* lb, int n, int modifier = wxMOD_NONE) {
+    const std::optional<wxPoint> p = EntryPoint(lb, n);
+    ASSERT_TRUE(p) << "entry " << n << " not shown";
+    wxUIActionSimulator sim;
+    sim.MouseMove(*p);
+    Settle();
+    if (modifier == wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    if (modifier == wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+    sim.MouseClick();
+    if (modifier == wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    if (modifier == wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+    Settle();
+}
+
+// The entries (from 1) the layer keeps selected, and those the list shows.
+std::vector<int> LayerSelection(const DialogRecord& r, int id) {
+    std::vector<int> v;
+    const platform::ControlState* c = r.control(id);
+    for (std::size_t i = 0; c && i < c->entries.size(); ++i)
+        if (c->entries[i].selected) v.push_back(static_cast<int>(i) + 1);
+    return v;
+}
+std::vector<int> ShownSelection(wxListBox* lb) {
+    wxArrayInt sel;
+    lb->GetSelections(sel);
+    std::vector<int> v;
+    for (int i : sel) v.push_back(i + 1);
+    return v;
+}
+
+// Presses a key on the keyboard of the display server with the pointer over
+// the window (the focus follows the pointer without a window manager).
+void PressKey(wxWindow* w, int key) {
+    wxUIActionSimulator sim;
+    const wxRect r = w->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + 8);
+    Settle();
+    w->Raise();
+    w->SetFocus();
+    Settle();
+    sim.Char(key);
+    Settle();
+}
+
+TEST(KeyboardMouse, ExtendedSelectionListKeepsWhatTheListShows) {
+    namespace d = ed::dlg145;
+    std::vector<std::string> offered;
+    for (int c = 1; c <= kVehClassCount; ++c) offered.push_back(ed::ClassEntry(c, 28));
+    std::vector<int> after_click, after_shift, after_plain, after_control, shown_control;
+    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [&](DialogRecord& r) {
+        auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
+        ASSERT_NE(avail, nullptr);
+        Settle();
+        ClickEntry(avail, 0);
+        after_click = LayerSelection(r, d::kAvail);
+        ClickEntry(avail, 3, wxMOD_SHIFT);
+        after_shift = LayerSelection(r, d::kAvail);
+        ClickEntry(avail, 1);
+        after_plain = LayerSelection(r, d::kAvail);
+        ClickEntry(avail, 4, wxMOD_CONTROL);
+        after_control = LayerSelection(r, d::kAvail);
+        shown_control = ShownSelection(avail);
+        platform::act::Click(r, d::kRight);
+        platform::act::Click(r, platform::kIdOk);
+    });
+    const auto chosen = ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(3, 28));
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
+    EXPECT_EQ(after_click, (std::vector<int>{1}));
+    EXPECT_EQ(after_shift, (std::vector<int>{1, 2, 3, 4})) << "a shift-click selects the range";
+    EXPECT_EQ(after_plain, (std::vector<int>{2})) << "a plain click replaces the selection";
+    EXPECT_EQ(after_control, (std::vector<int>{2, 5})) << "a control-click adds one entry";
+    EXPECT_EQ(shown_control, after_control);
+    // The current class and the two moved across.
+    EXPECT_EQ(chosen.size(), 3u);
+}
+
+TEST(KeyboardMouse, EscapeAndCloseBoxOfDialogsWithoutCancel) {
+    ui::GetVersionInfo();
+    sh::RegisterShellLayouts();
+    ed::RegisterRangeLayouts();
+    ui::SetupFonts(true);
+    // The About box has only OK: Escape ends it as OK does (result 1).
+    bool escaped_shown = false;
+    test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
+        wxWindow* w = WxDialogs::window_of(r);
+        ASSERT_NE(w, nullptr);
+        Settle();
+        escaped_shown = w->IsShown();
+        PressKey(w, WXK_ESCAPE);
+    });
+    EXPECT_EQ(sh::ShowAboutBox(), 1);
+    EXPECT_TRUE(escaped_shown);
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
+
+    // Its close box does the same.
+    test::desktop().dialogs.script(sh::kDlgAbout, [](DialogRecord& r) {
+        EXPECT_TRUE(WxDialogs::window_of(r)->HasFlag(wxCLOSE_BOX));
+        EXPECT_TRUE(platform::act::CloseBox(r));
+    });
+    EXPECT_EQ(sh::ShowAboutBox(), 1);
+
+    // Dialog 139 has Cancel: Escape cancels (nothing chosen).
+    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
+        Settle();
+        PressKey(WxDialogs::window_of(r), WXK_ESCAPE);
+    });
+    const ed::RangeKinds k = ed::AskApplyRange("Exhaust", "Evaporative");
+    EXPECT_FALSE(k.first);
+    EXPECT_FALSE(k.second);
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
+    ui::SetupFonts(false);
+}
+
+using PlacementTest = test::MainWindowFixture;
+
+TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
+    frame->SetSize(60, 40, 900, 700);
+    Settle();
+    const wxRect main = frame->GetScreenRect();
+    wxRect about;
+    test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
+        wxWindow* w = WxDialogs::window_of(r);
+        test::AfterPaint(w, [&, w, r = &r] {
+            about = w->GetScreenRect();
+            // The whole screen, to see the dialog over the main window.
+            const std::string shot = test::ScreenshotPath("placement-about-on-main-window");
+            std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+            const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            platform::act::Click(*r, sh::about::kOk);
+        });
+    });
+    sh::ShowAboutBox();
+    ASSERT_GT(about.width, 0);
+    const wxPoint c(about.x + about.width / 2, about.y + about.height / 2);
+    const wxPoint mc(main.x + main.width / 2, main.y + main.height / 2);
+    // Centred on the main window (within the frame's own decorations).
+    EXPECT_NEAR(c.x, mc.x, 24) << "main " << main.x << "," << main.y << " " << main.width << "x" << main.height;
+    EXPECT_NEAR(c.y, mc.y, 40);
+
+    // A main window at the right edge: the dialog is pushed back on the screen.
+    const wxSize screen = wxGetDisplaySize();
+    frame->SetSize(screen.x - 300, 100, 600, 500);
+    Settle();
+    test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
+        about = WxDialogs::window_of(r)->GetScreenRect();
+        platform::act::Click(r, sh::about::kOk);
+    });
+    sh::ShowAboutBox();
+    EXPECT_LE(about.x + about.width, screen.x + 24);
+}
+
+}  // namespace
+}  // namespace zanto
