@@ -243,7 +243,9 @@ def generate(out):
             else:
                 B[1] = f32(0.0025 * lvl * rng.uniform(0.6, 1.2))
                 A[1] = f32(A[0] * rng.uniform(0.3, 0.8))
-            A[2] = f32(7.454137 * min(1.0, 0.25 + lvl / 4.0))
+            # High-regime slope in proportion to the group's size: the given
+            # 7.454137 g per trip minute of the uncontrolled group 1 (level 12).
+            A[2] = f32(max(7.454137 * lvl / 12.0, 2.0 * A[1], 2.0 * A[0]))
         age = list(AGE_GIVEN.get(g, [0.0] * 5))
         rl_zm = [0.0] * 5
         rl_dr = [0.0] * 5
