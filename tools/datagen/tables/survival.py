@@ -4,8 +4,10 @@ still registered at each age 0..45, per vehicle class and fuel.
 Each row with data follows a Weibull scrappage curve S(a) = exp(-(a/L)^k)
 with a characteristic life L and shape k typical of the class (taxis wear
 out in under ten years, heavy lorries and buses run for twenty), held above a
-slowly falling floor for the few vehicles kept as classics or spares, and
-rounded to four decimals. Rows start at 1.0 at age 0, never increase and hold
+falling floor for the few vehicles kept as classics or spares, and
+rounded to four decimals (three significant digits below 0.001). The floor
+starts at 1.2 % and falls by e^(-2/L) a year, so that fewer than 5 % of any
+class are 25 years or older and the old cohorts keep thinning out. Rows start at 1.0 at age 0, never increase and hold
 no zero. Rows without data (classes and fuels the fleet does not have) are
 zero at every age.
 
@@ -46,8 +48,8 @@ def curve(life, shape):
     row = []
     for a in range(46):
         s = math.exp(-((a / life) ** shape))
-        floor = 0.012 * math.exp(-0.05 * a)
-        row.append(round(max(s, floor), 4))
+        v = max(s, 0.012 * math.exp(-2.0 * a / life))
+        row.append(round(v, 4) if v >= 0.001 else float("%.3g" % v))
     row[0] = 1.0
     return row
 
