@@ -173,6 +173,9 @@ ERA = {  # (catalyst code, kind): [(until model year, THC, CO, NOx, PM, CO2)]
     ("ATWC", "lpgbus"): [(2005, 1.0, 1.0, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
                          (9999, 0.55, 0.55, 0.55, 0.6, 0.96)],
 }
+# Diesel engines of each later stage burn a little less fuel.
+DIESEL_CO2_STAGE = [(1992, 1.0), (1996, 0.99), (2000, 0.98), (2005, 0.97), (2009, 0.96), (2013, 0.95),
+                    (9999, 0.94)]
 DIESEL_CO2 = {"light": 360.0, "medium": 900.0, "heavy": 1900.0}
 DIESEL_SCALE = {"medium": 0.55, "heavy": 1.0}
 WEAR = {"car": (0.008, 0.012), "moto": (0.006, 0.0065), "lpgbus": (0.012, 0.018),
@@ -239,7 +242,7 @@ def bag2_levels(cat, fuel, kind, year):
         else:
             s = DIESEL_SCALE[kind]
             thc, co, nox, pm = (v * s for v in stage_levels(STAGES, year))
-        return thc, co, nox, pm, DIESEL_CO2[kind]
+        return thc, co, nox, pm, DIESEL_CO2[kind] * stage_levels(DIESEL_CO2_STAGE, year)[0]
     levels = (LPG_LEVELS if fuel == "L" else PETROL_LEVELS)[(cat, kind)]
     if (cat, kind) not in ERA:
         return levels
@@ -271,7 +274,9 @@ def group_cells(cat, fuel, kind, year, rng):
                 mm = MODE_MULT[(SOX, "any")][mode]
                 if mode == 7 and kind == "heavy":
                     mm = 3.0
-                base_co2 = co2 * jig[CO2]
+                # CO2 follows the fuel burnt: groups of one technology differ
+                # by a quarter of the other pollutants' spread.
+                base_co2 = co2 * (1.0 + 0.25 * (jig[CO2] - 1.0))
                 if p == CO2:
                     z = base_co2 * mm
                 elif p == SOX:
