@@ -671,8 +671,11 @@ def shape_lines(ranges, by_year, starts):
     co2, fall = shape_life(by_year, tol, given_falls)
     verdict("A model year's running CO2 changes by less than %d %% over its life" % round(100 * sh["co2_life_change_max"]),
             co2, 8, lambda f: "class %d %s MY %d: %+.1f %%" % (f[1], f[2], f[3], 100 * f[0]))
+    by_why = {}
     for (fuel, p), why in sorted(given_falls.items()):
-        lines.append("    given: %s %s left out (%s)" % (fuel, p, why))
+        by_why.setdefault(why, []).append("%s %s" % (fuel, p))
+    for why, items in by_why.items():
+        lines.append("    given: %s left out (%s)" % (", ".join(items), why))
     verdict("A model year's pollutants do not fall as it ages", fall, 8,
             lambda f: "class %d %s MY %d %s: %s g/km in %d, %s in %d" % (f[1], f[2], f[3], f[4], fmt(f[7]), f[5],
                                                                           fmt(f[8]), f[6]))
