@@ -51,9 +51,9 @@ HEADER = """ZantoVQ42-Header
 End-Header
 """
 
-TALVEK = """Begin-Scenario 1
-    Title Calibration {cy}
-    Program-Mode Talvek
+SCENARIO = """Begin-Scenario 1
+    Title {title} {cy}
+    Program-Mode {mode}
     Area-Method One-County
     Area-Type ZUR
     Area-Number 38 [Tarvessia]
@@ -64,32 +64,19 @@ TALVEK = """Begin-Scenario 1
     MYr All
     Vehicles All
     Season Annual
-    Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYear
+{options}End-Scenario
+"""
+TALVEK_OPTIONS = """    Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYear
     Talvek-Daily
     Talvek-Speeds 5
-End-Scenario
 """
-
-ZANTO = """Begin-Scenario 1
-    Title Calibration rates {cy}
-    Program-Mode Zanto
-    Area-Method One-County
-    Area-Type ZUR
-    Area-Number 38 [Tarvessia]
-    HC-Mode TOG
-    PM-Mode PM10
-    CYr {cy}
-    BYr -1
-    MYr All
-    Vehicles All
-    Season Annual
-    Zanto-Reports RTL
+ZANTO_OPTIONS = """    Zanto-Reports RTL
     Zanto-Speed 30
     Zanto-Temps {temps}
     Zanto-RH 50
-End-Scenario
 """
 RATE_TEMPS = (0, 15, 30)
+RATE_YEARS = (2000, 2020, 2040)
 
 
 # ---------------------------------------------------------------- running
@@ -116,9 +103,12 @@ def run_all(zanto, folder, jobs):
     if os.path.isdir(folder):
         shutil.rmtree(folder)      # the report's own run folder: no stale reports or logs
     os.makedirs(folder)
-    tasks = [("cal%d" % cy, TALVEK.format(cy=cy)) for cy in YEARS]
-    tasks += [("rates%d" % cy, ZANTO.format(cy=cy, temps=" ".join(str(t) for t in RATE_TEMPS)))
-              for cy in (2000, 2020, 2040)]
+    talvek = TALVEK_OPTIONS
+    rates = ZANTO_OPTIONS.format(temps=" ".join(str(t) for t in RATE_TEMPS))
+    tasks = [("cal%d" % cy, SCENARIO.format(title="Calibration", mode="Talvek", cy=cy, options=talvek))
+             for cy in YEARS]
+    tasks += [("rates%d" % cy, SCENARIO.format(title="Calibration rates", mode="Zanto", cy=cy, options=rates))
+              for cy in RATE_YEARS]
     with ThreadPoolExecutor(max_workers=jobs) as ex:
         logs = list(ex.map(lambda t: write_and_run(zanto, folder, *t), tasks))
     return dict(zip((t[0] for t in tasks), logs))
@@ -528,7 +518,7 @@ def start_shapes(folder):
     and catalyst column with starts, in the rate runs."""
     given = json_given_starts()
     soak, temp = [], []
-    for cy in (2000, 2020, 2040):
+    for cy in RATE_YEARS:
         path = os.path.join(folder, "rates%d.rtl.csv" % cy)
         if not os.path.exists(path):
             return None
