@@ -184,7 +184,7 @@ TEST_F(BasicRateTables, RatesOfTheMeasuredFleetAtZeroAndOneHundredThousandMiles)
         {"catalyst petrol car from 2010", GroupsOf({1}, 2010, 2040), 'G', true,
          {{10, 250, 400}, {3, 0.01f, 0.1f}, {1, 0.01f, 0.05f}, {2, 0.2f, 1.5f}}},
         {"non-catalyst car of the 1970s", GroupsOf({1}, 1970, 1979), 'G', false,
-         {{1, 2, 6}, {2, 30, 80}, {3, 2, 4}}},
+         {{1, 2, 6}, {2, 5, 20}, {3, 2, 4}}},
         {"heavy diesel before 2010", GroupsOf({6, 7, 12, 13, 14, 15}, 1965, 2009), 'D', false,
          {{3, 5, 25}, {10, 1500, 2500}, {6, 0.1f, 1}}},
     };

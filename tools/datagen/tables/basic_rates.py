@@ -121,34 +121,39 @@ def default_first_year(cat, fuel):
 # Diesel emission stages by first model year: bag-2 Normal THC, CO, NOx, PM
 # of a heavy diesel (g/mile).
 STAGES = [  # (until model year, THC, CO, NOx, PM)
-    (1992, 2.0, 8.0, 18.0, 0.80),
-    (1996, 1.4, 6.0, 14.0, 0.60),
-    (2000, 1.0, 4.5, 12.0, 0.35),
-    (2005, 0.6, 3.0, 9.0, 0.25),
-    (2009, 0.4, 2.0, 7.0, 0.13),
+    (1992, 2.0, 5.0, 18.0, 0.80),
+    (1996, 1.4, 4.0, 14.0, 0.60),
+    (2000, 1.0, 3.2, 12.0, 0.35),
+    (2005, 0.6, 2.4, 9.0, 0.25),
+    (2009, 0.4, 1.6, 7.0, 0.13),
     (2013, 0.2, 1.2, 4.0, 0.05),
     (9999, 0.1, 0.5, 1.0, 0.01),
 ]
-LIGHT_STAGES = [  # light diesel cars and vans
-    (1992, 0.40, 1.5, 1.20, 0.30),
-    (1996, 0.30, 1.2, 1.00, 0.15),
-    (2000, 0.20, 0.9, 0.90, 0.10),
-    (2005, 0.12, 0.6, 0.80, 0.06),
-    (2009, 0.08, 0.4, 0.50, 0.03),
-    (2013, 0.05, 0.3, 0.35, 0.005),
-    (9999, 0.03, 0.2, 0.12, 0.002),
+LIGHT_STAGES = [  # light diesel cars and vans (NOx as measured on the road)
+    (1992, 0.40, 1.5, 1.60, 0.30),
+    (1996, 0.30, 1.2, 1.50, 0.15),
+    (2000, 0.20, 0.9, 1.40, 0.10),
+    (2005, 0.12, 0.6, 1.30, 0.06),
+    (2009, 0.08, 0.4, 1.20, 0.03),
+    (2013, 0.05, 0.3, 0.80, 0.008),
+    (9999, 0.03, 0.2, 0.30, 0.004),
 ]
 
 # Petrol and LPG bag-2 Normal levels (g/mile): THC, CO, NOx, PM, CO2.
+# A catalyst's emitting regimes lie much further above its Normal rate than a
+# non-catalyst engine's, so a catalyst group's Normal level sits well below
+# that of the group it replaces: at the same age the newer group is no dirtier.
+# Non-catalyst petrol cars run at about 7-12 g/km CO in urban driving,
+# heavy diesels of the first stages at 2-6 g/km.
 PETROL_LEVELS = {
-    ("NONE", "car"): (3.5, 50.0, 2.8, 0.05, 480.0),
-    ("OXID", "car"): (1.2, 15.0, 2.0, 0.03, 430.0),
-    ("TWCC", "car"): (0.5, 6.0, 0.9, 0.015, 400.0),
-    ("TWCF", "car"): (0.15, 2.5, 0.35, 0.008, 360.0),
+    ("NONE", "car"): (3.5, 10.0, 2.8, 0.05, 480.0),
+    ("OXID", "car"): (0.6, 1.5, 1.2, 0.03, 430.0),
+    ("TWCC", "car"): (0.5, 1.3, 0.9, 0.015, 400.0),
+    ("TWCF", "car"): (0.15, 1.0, 0.35, 0.008, 360.0),
     ("ATWC", "car"): (0.03, 0.7, 0.045, 0.003, 310.0),
     ("NONE", "moto"): (2.5, 15.0, 0.3, 0.05, 120.0),
     ("OXID", "moto"): (1.0, 8.0, 0.3, 0.03, 115.0),
-    ("TWCF", "moto"): (0.3, 3.0, 0.15, 0.01, 110.0),
+    ("TWCF", "moto"): (0.1, 0.5, 0.06, 0.005, 80.0),
     ("TWCC", "moto"): (0.5, 4.0, 0.2, 0.015, 112.0),
 }
 LPG_LEVELS = {
@@ -162,12 +167,19 @@ LPG_LEVELS = {
 # catalysts from their first limits to the latest; motorcycles before and
 # after their first limits).
 ERA = {  # (catalyst code, kind): [(until model year, THC, CO, NOx, PM, CO2)]
-    ("ATWC", "car"): [(2005, 1.5, 1.5, 3.0, 1.3, 1.08), (2010, 1.1, 1.2, 1.4, 1.1, 1.03),
+    ("ATWC", "car"): [(2005, 1.5, 1.1, 3.0, 1.3, 1.08), (2010, 1.1, 1.05, 1.4, 1.1, 1.03),
                       (2016, 1.0, 1.0, 1.0, 1.0, 1.0), (9999, 0.85, 0.85, 0.75, 0.8, 0.95)],
     ("NONE", "moto"): [(1998, 1.0, 1.0, 1.0, 1.0, 1.0), (2008, 0.6, 0.6, 1.0, 0.7, 0.95),
-                       (9999, 0.35, 0.35, 0.8, 0.5, 0.9)],
+                       (9999, 0.35, 0.25, 0.8, 0.5, 0.7)],
+    ("TWCF", "lpgbus"): [(2005, 1.0, 1.0, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
+                         (9999, 0.55, 0.55, 0.55, 0.6, 0.96)],
+    ("ATWC", "lpgbus"): [(2005, 1.0, 1.0, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
+                         (9999, 0.55, 0.55, 0.55, 0.6, 0.96)],
 }
-DIESEL_CO2 = {"light": 300.0, "medium": 900.0, "heavy": 1900.0}
+# Diesel engines of each later stage burn a little less fuel.
+DIESEL_CO2_STAGE = [(1992, 1.0), (1996, 0.99), (2000, 0.98), (2005, 0.97), (2009, 0.96), (2013, 0.95),
+                    (9999, 0.94)]
+DIESEL_CO2 = {"light": 360.0, "medium": 900.0, "heavy": 1900.0}
 DIESEL_SCALE = {"medium": 0.55, "heavy": 1.0}
 WEAR = {"car": (0.008, 0.012), "moto": (0.006, 0.0065), "lpgbus": (0.012, 0.018),
         "light": (0.008, 0.012), "medium": (0.012, 0.018), "heavy": (0.024, 0.027)}
@@ -209,7 +221,7 @@ REGIME_MULT = {
     (PM, "diesel"): (1.0, 1.5, 2.5, 4.0, 8.0),
 }
 FLAT = (1.0, 0.0, 0.0, 0.0, 0.0)
-CO2_DETERIORATION = 0.002   # share of the zero-mile rate per 10,000 miles
+CO2_DETERIORATION = 0.00015  # share of the zero-mile rate per 10,000 miles: under 10 % over a life
 NORMAL_REACH = 0.6          # share of the gap to the next regime the Normal rate closes by 45
 SUPER_GROWTH = 0.5          # Super High deterioration, share of its zero-mile rate per 45
 EXP_LIMIT = 0.9 * math.log(3.0) / PM_CAP_EXP
@@ -233,7 +245,7 @@ def bag2_levels(cat, fuel, kind, year):
         else:
             s = DIESEL_SCALE[kind]
             thc, co, nox, pm = (v * s for v in stage_levels(STAGES, year))
-        return thc, co, nox, pm, DIESEL_CO2[kind]
+        return thc, co, nox, pm, DIESEL_CO2[kind] * stage_levels(DIESEL_CO2_STAGE, year)[0]
     levels = (LPG_LEVELS if fuel == "L" else PETROL_LEVELS)[(cat, kind)]
     if (cat, kind) not in ERA:
         return levels
@@ -265,7 +277,9 @@ def group_cells(cat, fuel, kind, year, rng):
                 mm = MODE_MULT[(SOX, "any")][mode]
                 if mode == 7 and kind == "heavy":
                     mm = 3.0
-                base_co2 = co2 * jig[CO2]
+                # CO2 follows the fuel burnt: groups of one technology differ
+                # by a quarter of the other pollutants' spread.
+                base_co2 = co2 * (1.0 + 0.25 * (jig[CO2] - 1.0))
                 if p == CO2:
                     z = base_co2 * mm
                 elif p == SOX:

@@ -57,6 +57,9 @@ LEVEL = {
     21: 12.0, 22: 6.0, 23: 4.4, 24: 3.8, 25: 2.4, 26: 2.6, 27: 2.0, 28: 1.6, 29: 1.7, 30: 1.1,
     31: 0.9, 32: 0.95, 33: 0.65, 34: 0.45, 35: 0.32, 36: 0.02, 37: 0.14,
 }
+# Group 1 also carries the motorcycles, whose small tanks and short hot
+# engines lose a fraction of an old car's hot soak.
+HOT_SOAK_SCALE = {1: 0.3}
 # Catalyst petrol car groups with a canister (the plausibility limits apply).
 CAT_CANISTER_CARS = {3} | set(range(5, 16)) | {17}
 HEAVY = set(range(21, 38))
@@ -237,7 +240,7 @@ def generate(out):
         # Hot soak (mode 1): linear in age, deterioration only in Normal.
         hs_zm = [0.0] * 5
         hs_dr = [0.0] * 5
-        hs_zm[0] = f32(0.2 * lvl * rng.uniform(0.85, 1.1) * (1.4 if g in HEAVY else 1.0))
+        hs_zm[0] = f32(0.2 * lvl * rng.uniform(0.85, 1.1) * (1.4 if g in HEAVY else 1.0) * HOT_SOAK_SCALE.get(g, 1.0))
         hs_dr[0] = f32(hs_zm[0] * rng.uniform(0.008, 0.014))
         old_n = hs_zm[0] + 45 * hs_dr[0]
         hs_zm[1] = f32(old_n * rng.uniform(1.3, 1.8))
@@ -255,7 +258,9 @@ def generate(out):
             else:
                 B[1] = f32(0.0025 * lvl * rng.uniform(0.6, 1.2))
                 A[1] = f32(A[0] * rng.uniform(0.3, 0.8))
-            A[2] = f32(7.454137 * min(1.0, 0.25 + lvl / 4.0))
+            # High-regime slope in proportion to the group's size: the given
+            # 7.454137 g per trip minute of the uncontrolled group 1 (level 12).
+            A[2] = f32(max(7.454137 * lvl / 12.0, 2.0 * A[1], 2.0 * A[0]))
         age = list(AGE_GIVEN.get(g, [0.0] * 5))
         rl_zm = [0.0] * 5
         rl_dr = [0.0] * 5

@@ -12,12 +12,15 @@ Rules of the made values:
 - the seven given rows of groups 1 and 10 stand exactly; the other groups'
   rows are those of group 1 (exponent form) or group 10 (cubic form) by the
   group's catalyst, scaled by a factor of each group, pollutant and mode: cold
-  raises THC and CO, most in the cold-start modes 1 and 4, less in the hot
-  start (mode 3), least in running; NOx rises mildly in the cold.
+  raises THC and CO, most in the start modes, least in running; NOx rises
+  mildly in the cold. The start modes 3 and 4 take the row of the cold-start
+  mode 1 (a start after a long soak is a cold start), so that the start
+  emissions rise with the soak time at every temperature.
 - PM mode 2 is (1, 0, 0) (no temperature effect) in every group with
   attributes but group 62, whose PM rises as it gets colder.
 - regime sets 2 and 3 equal set 1 but in 31 of the 36,300 (mode, pollutant,
-  group) cells, where the Moderate and Super High rates react more strongly.
+  group) cells of the running modes, where the Moderate and Super High rates
+  react more strongly.
 
 NOX_HUM_BASE_DEFAULTS and NOX_HUM_COEF_DEFAULTS (basic mode 10, group 330,
 regime set 3): the specific humidity (grains per pound) at which the group's
@@ -142,10 +145,19 @@ def generate_tmpr(out, rng):
                 row = GIVEN_TMPR.get((g, p, m))
                 set1[(g, p, m)] = tuple(f32(c) for c in row) if row else made_row(rng, g, p, m)
         set1[(g, PM, 2)] = tuple(f32(c) for c in (PM_ODD_ROW if g == PM_ODD_GROUP else (1.0, 0.0, 0.0)))
-    # The cells whose Moderate and Super High sets react more strongly.
+    # A start after a long soak is a cold start: the start modes 3 and 4 react
+    # to the ambient temperature as the cold-start mode 1 does, so that start
+    # emissions never fall where a soak passes from short to long.
+    for g in GROUPS:
+        for p in (THC, CO, NOX):
+            for m in (3, 4):
+                if (g, p, m) not in GIVEN_TMPR:
+                    set1[(g, p, m)] = set1[(g, p, 1)]
+    # The cells whose Moderate and Super High sets react more strongly (not
+    # the start modes, which keep one row in every set).
     def stronger(row, s):
         return tuple(f32(c * s) for c in row)
-    candidates = sorted(k for k, row in set1.items() if k[1] != PM and k not in GIVEN_TMPR and
+    candidates = sorted(k for k, row in set1.items() if k[1] != PM and k not in GIVEN_TMPR and k[2] not in (1, 3, 4) and
                         all(plausible(stronger(row, s), cubic_form(k[0])) for s in (1.15, 1.3)))
     differing = set(rng.sample(candidates, DIFFERING_CELLS))
     cells = {}

@@ -11,7 +11,8 @@ small cells of rare durations come out zero, as in survey data.
 Models behind the made values:
 - hour shapes by kind of vehicle (profile_common.hour_shape);
 - trip and idle durations log-normal by kind, trips a little longer in the
-  rush hours;
+  rush hours; the trips of cars and motorcycles last 8-20 minutes on average,
+  as urban travel surveys find (median 8 minutes);
 - soak before a start: a mixture of short stops, a working day, the night and
   several days, weighted by the hour of the start;
 - parked time of the fleet-share classes: the share of the class's fleet
@@ -65,7 +66,7 @@ ON_ROAD_SHAPE = {1: 700, 2: 350, 4: 200, 5: 300, 6: 900, 7: 2000, 8: 3000, 9: 32
                  11: 2200, 12: 2300, 13: 2400, 14: 2200, 15: 2300, 16: 2600, 17: 3150,
                  19: 3250, 20: 2700, 21: 2100, 22: 1700, 23: 1300, 24: 1000}
 
-TRIP_MEDIAN = {"car": 16.0, "taxi": 11.0, "goods_light": 20.0, "goods_heavy": 32.0,
+TRIP_MEDIAN = {"car": 8.0, "taxi": 11.0, "goods_light": 20.0, "goods_heavy": 32.0,
                "minibus": 24.0, "bus": 38.0, "coach": 30.0}
 IDLE_MEDIAN = {"car": 1.2, "taxi": 3.5, "goods_light": 1.5, "goods_heavy": 2.0,
                "minibus": 2.5, "bus": 1.3, "coach": 2.2}

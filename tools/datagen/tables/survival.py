@@ -4,8 +4,10 @@ still registered at each age 0..45, per vehicle class and fuel.
 Each row with data follows a Weibull scrappage curve S(a) = exp(-(a/L)^k)
 with a characteristic life L and shape k typical of the class (taxis wear
 out in under ten years, heavy lorries and buses run for twenty), held above a
-slowly falling floor for the few vehicles kept as classics or spares, and
-rounded to four decimals. Rows start at 1.0 at age 0, never increase and hold
+falling floor for the few vehicles kept as classics or spares, and
+rounded to four decimals (three significant digits below 0.001). The floor
+starts at 1.2 % and falls every year (see floor_rate), so that fewer than 5 %
+of any class are 25 years or older and the old model years keep thinning out. Rows start at 1.0 at age 0, never increase and hold
 no zero. Rows without data (classes and fuels the fleet does not have) are
 zero at every age.
 
@@ -42,12 +44,20 @@ def no_data_vq25(cls, fuel):
     return fuel == 3 and cls in (3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 18, 20, 21)
 
 
+def floor_rate(life):
+    """Yearly fall of the floor: classes that wear out in under ten years
+    (taxis) keep hardly any old vehicles; in the others the last few vehicles
+    of a model year thin out by 6 % a year, so that a small model year keeps
+    a share of a vehicle to the table's last age."""
+    return 2.0 / life if life < 10.0 else 0.06
+
+
 def curve(life, shape):
     row = []
     for a in range(46):
         s = math.exp(-((a / life) ** shape))
-        floor = 0.012 * math.exp(-0.05 * a)
-        row.append(round(max(s, floor), 4))
+        v = max(s, 0.012 * math.exp(-floor_rate(life) * a))
+        row.append(round(v, 4) if v >= 0.001 else float("%.3g" % v))
     row[0] = 1.0
     return row
 
