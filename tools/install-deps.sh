@@ -3,9 +3,10 @@
 set -euo pipefail
 
 # The desktop platform needs wxWidgets 3.2; its tests run under a virtual
-# X display (xvfb-run needs xauth).
+# X display (xvfb-run needs xauth) with a window manager, drive the program
+# with X events (xdotool) and take pictures of the screen (imagemagick).
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev
-          libwxgtk3.2-dev xvfb xauth)
+          libwxgtk3.2-dev xvfb xauth openbox xdotool imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
