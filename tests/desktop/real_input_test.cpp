@@ -10,18 +10,18 @@
 #include "desktop_shell.hpp"
 
 #include "engine/factors/regime_fractions.hpp"
+#include "engine/run/run_driver.hpp"
+#include "engine/run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_platform.hpp"
 #include "scenario/edit_state.hpp"
-#include "scenario/scen_file_reader.hpp"
-#include "scenario/scen_file_writer.hpp"
-#include "scenario/scen_list.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -42,14 +42,7 @@ namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
 
 struct RealInputTest : test::MainWindowFixture {
-    void Shoot(const std::string& name) {
-        bool shot = false;
-        test::AfterPaint(frame, [&] {
-            EXPECT_TRUE(test::SaveScreenshot(frame, "real-" + name));
-            shot = true;
-        });
-        EXPECT_TRUE(test::PumpUntil([&] { return shot; })) << name;
-    }
+    void Shot(const std::string& name) { Shoot("real-" + name); }
     // File > Open on a copy of an example (the file dialog scripted).
     std::string OpenExample(const std::string& example) {
         const std::string file = dir.file(example);
@@ -161,20 +154,27 @@ TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
     }
 }
 
-// The walk of an example with the mouse only: Edit, Next > (Program
-// Constants on the mode page) through every page, Finish and Save As; the
-// saved file holds the set as read.
-TEST_F(RealInputTest, MouseWalkThroughEveryPageFinishAndSaveAs) {
-    const std::string original = OpenExample("territory-annual.inp");
+// The walk of an example with the mouse and keys only: Edit, Next >
+// (Program Constants on the mode page) through every page with a title typed
+// on the way, Finish, Save As, Run, File > Re-Open and File > Exit. The saved
+// file holds the title, the run writes its report, the reopened set shows
+// the title and the window closes.
+TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
+    OpenExample("territory-annual.inp");
     const std::string walked = dir.file("walked.inp");
-    Shoot("open");
+    Shot("open");
     Mouse(1, wz::dlg127::kEdit);
     ASSERT_EQ(current(), 2);
+    std::string title;
     std::vector<int> seen;
     for (int guard = 0; guard < 9; ++guard) {
         const int p = current();
         seen.push_back(p);
-        Shoot("page-" + std::to_string(p));
+        if (p == 3) {
+            TypeIntoTitle(" walked");
+            title = PageTitle();
+        }
+        Shot("page-" + std::to_string(p));
         const int next = p == 4 ? wz::nav::kEditConstants : wz::nav::kNext;
         wxWindow* w = Control(p, next);
         if (p == 9 || !w || !w->IsEnabled()) break;
@@ -187,13 +187,31 @@ TEST_F(RealInputTest, MouseWalkThroughEveryPageFinishAndSaveAs) {
     files.script(walked);
     Mouse(1, wz::dlg127::kSaveAs);
     ASSERT_TRUE(std::filesystem::exists(walked));
-    Shoot("saved");
+    EXPECT_NE(test::read_file(walked).find(title), std::string::npos) << title;
+    Shot("saved");
 
-    const std::string reference = dir.file("reference.inp");
-    ASSERT_TRUE(scenario::Read_Scenario_File(original));
-    ASSERT_TRUE(scenario::Write_Scen_Header(reference));
-    scenario::ScenListFreeAll(scenario::ScenList());
-    EXPECT_EQ(test::read_file(walked), test::read_file(reference));
+    Mouse(1, wz::dlg127::kRun);
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("walked.tvk")));
+    Shot("ran");
+
+    // File > Re-Open, the menu's third item.
+    test::RealClickAt(frame->GetMenuBar(), 16, frame->GetMenuBar()->GetClientSize().y / 2);
+    for (int k = 0; k < 3; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
+    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    std::string listed;
+    platform::DialogGetText(wz::Page(1), wz::dlg127::kTitle, listed);
+    EXPECT_EQ(listed, title);
+    Shot("reopened");
+
+    test::BoxHook boxes;
+    test::RealMenuExit(frame);
+    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 // Every key of a typed title stays in the field, and the title goes into
@@ -203,7 +221,7 @@ TEST_F(RealInputTest, TypedTitleKeepsEveryKey) {
     ToTitlePage();
     const std::string before = PageTitle();
     TypeIntoTitle(" by hand");
-    Shoot("title-typed");
+    Shot("title-typed");
     auto* field = dynamic_cast<wxTextCtrl*>(Control(3, wz::dlg129::kTitle));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetValue().utf8_string(), before + " by hand");
@@ -224,7 +242,7 @@ TEST_F(RealInputTest, ExitWithTheEditorOpen) {
     OpenExample("territory-annual.inp");
     Mouse(1, wz::dlg127::kEdit);
     ASSERT_EQ(current(), 2);
-    Shoot("before-exit");
+    Shot("before-exit");
     test::BoxHook boxes;
     test::RealMenuExit(frame);
     ASSERT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
@@ -250,7 +268,7 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
     EXPECT_FALSE(app::MainWindowClosed());
     EXPECT_EQ(current(), 3);
     EXPECT_NE(PageTitle().find(" changed"), std::string::npos);
-    Shoot("exit-declined");
+    Shot("exit-declined");
     // Cancel on the page drops the title: nothing is left to ask about.
     boxes.answer(wxID_YES);
     Mouse(3, wz::nav::kCancel);
@@ -273,7 +291,7 @@ TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
         EXPECT_EQ(r.GetBottom(), client.y - 1) << step;
         for (int id : {wz::nav::kCancel, wz::nav::kNext, wz::nav::kFinish})
             EXPECT_TRUE(InClientArea(Control(current(), id))) << step << " " << id;
-        Shoot(std::string("size-") + step);
+        Shot(std::string("size-") + step);
     };
     check_fill("default");
 
@@ -306,7 +324,7 @@ TEST_F(RealInputTest, RefusedRegimeValuesAreNotKept) {
     }
     test::BoxHook boxes;
     Mouse(1, wz::dlg127::kApplyRegime);
-    Shoot("regime-refused");
+    Shot("regime-refused");
     ASSERT_EQ(boxes.boxes().size(), 1u);
     bool on = true;
     platform::DialogGetLogical(wz::Page(1), wz::dlg127::kApplyRegime, on, platform::kAttrState);
