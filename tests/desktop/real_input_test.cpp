@@ -10,8 +10,8 @@
 #include "desktop_shell.hpp"
 
 #include "engine/factors/regime_fractions.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_platform.hpp"
 #include "scenario/edit_state.hpp"

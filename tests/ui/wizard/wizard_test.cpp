@@ -3,7 +3,7 @@
 // page's commands on the set.
 #include "wizard_fixture.hpp"
 
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"
 #include "ui/dialogs/control_helpers.hpp"
