@@ -12,9 +12,11 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZANTO_WERROR=ON -DZANTO
   -DZANTO_BUILD_TESTS=ON -DZANTO_BUILD_BENCH=ON -DZANTO_BUILD_FUZZ=OFF -DZANTO_DESKTOP=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure --no-tests=error --timeout 3600 -j "$jobs" -LE desktop
-# The desktop tests: real windows, one at a time, on a virtual screen.
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-  ctest --test-dir build/release --output-on-failure --no-tests=error -L desktop -j1
+# The desktop tests: real windows, one at a time, on a virtual screen with a
+# window manager (real decorations and focus) and real input events.
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" sh -c \
+  'openbox >/dev/null 2>&1 & wm=$!; sleep 1
+   ctest --test-dir build/release --output-on-failure --no-tests=error -L desktop -j1; rc=$?; kill $wm; exit $rc'
 
 CXX=clang++-14 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DZANTO_WERROR=ON -DZANTO_SANITIZE=ON \
   -DZANTO_BUILD_TESTS=ON -DZANTO_BUILD_BENCH=OFF -DZANTO_BUILD_FUZZ=OFF -DZANTO_DESKTOP=OFF

@@ -26,15 +26,18 @@
 
 #include <wx/accel.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 // After the box declarations it builds on.
 #include <wx/generic/msgdlgg.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -98,6 +101,7 @@ public:
     ~MainFrame() override {
         wait_.Stop();
         if (g_frame == this) g_frame = nullptr;
+        ui::wizard::editor_place_hook() = nullptr;
         platform::DialogFree(banner_);
         platform::DialogFree(status_);
     }
@@ -132,14 +136,54 @@ public:
     // status page is hidden while the editor is open.
     template <class Command>
     void editing(Command run) {
-        if (wxWindow* status = WxDialogs::window_of(status_)) {
+        ui::wizard::editor_place_hook() = [this]() -> std::optional<std::pair<int, int>> {
+            wxWindow* status = WxDialogs::window_of(status_);
+            if (!status) return std::nullopt;
             const wxPoint below = status->GetPosition();
-            ui::wizard::editor_place_hook() = [below] { return std::make_optional(std::make_pair(below.x, below.y)); };
-        }
+            return std::make_pair(below.x, below.y);
+        };
         WxDialogs::set_page_host(this);
         run();
         WxDialogs::set_page_host(nullptr);
         show_status_page();
+        fit_editor(true);
+    }
+
+    // The open editor fills the status page's rectangle and follows the
+    // window's size; on opening, the window grows to what a whole page needs
+    // and keeps that as its smallest size.
+    void fit_editor(bool opening) {
+        DialogRecord& ts = ui::wizard::EditorState().tab_set;
+        wxWindow* tabs = WxDialogs::window_of(ts);
+        wxWindow* status = WxDialogs::window_of(status_);
+        if (!ui::wizard::EditorState().open || !tabs || !status) return;
+        if (opening && g_desktop) {
+            auto* nb = dynamic_cast<wxNotebook*>(WxDialogs::control_window(ts, ui::wizard::dlg141::kTabs));
+            const platform::DialogLayout* page = platform::FindDialogLayout(ui::wizard::kDlgList);
+            if (nb && page) {
+                const platform::desktop::WxDialogs& d = g_desktop->dialogs;
+                const wxSize need = nb->CalcSizeFromPage(wxSize(d.dlu_x(page->w), d.dlu_y(page->h)));
+                const wxSize least(need.x, status->GetPosition().y + need.y);
+                SetMinClientSize(least);
+                const wxSize client = GetClientSize();
+                if (client.x < least.x || client.y < least.y) {
+                    SetClientSize(std::max(client.x, least.x), std::max(client.y, least.y));
+                    keep_on_screen();
+                }
+            }
+        }
+        const wxRect area = status->GetRect();
+        if (tabs->GetRect() != area) tabs->SetSize(area);
+    }
+
+    // A window grown past the screen's edge moves back onto it.
+    void keep_on_screen() {
+        const int n = wxDisplay::GetFromWindow(this);
+        const wxRect screen = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+        wxRect r = GetRect();
+        if (r.GetRight() > screen.GetRight()) r.x = std::max(screen.x, screen.GetRight() - r.width + 1);
+        if (r.GetBottom() > screen.GetBottom()) r.y = std::max(screen.y, screen.GetBottom() - r.height + 1);
+        if (r.GetPosition() != GetPosition()) Move(r.GetPosition());
     }
 
     void show_status_page() {
@@ -208,6 +252,7 @@ private:
         const int b = layout_banner(client.x);
         banner->SetSize(0, 0, client.x, b);
         status->SetSize(0, b, client.x, std::max(0, client.y - b));
+        fit_editor(false);
     }
 
     int layout_banner(int client_w) {
@@ -339,6 +384,9 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     ui::CheckScreenSize(sh::kDesignWidth, sh::kDesignHeight, w, h);
     auto* frame = new MainFrame(w, h);
     frame->SetIcon(platform::desktop::ProgramIcon());
+    // Wholly on the screen, where a window manager left to itself may not
+    // put a window of this size.
+    frame->CentreOnScreen();
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
     engine::SetStatusSink(std::make_shared<WindowStatusSink>());

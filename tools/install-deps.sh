@@ -3,10 +3,12 @@
 set -euo pipefail
 
 # The desktop platform needs wxWidgets 3.2; its tests run under a virtual
-# X display (xvfb-run needs xauth). The calibration report of the built-in data
-# (tools/datagen/calibrate.py) draws its plots with matplotlib.
+# X display (xvfb-run needs xauth) with a window manager, drive the program
+# with X events (xdotool) and take pictures of the screen (imagemagick). The
+# calibration report of the built-in data (tools/datagen/calibrate.py) draws
+# its plots with matplotlib.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev
-          libwxgtk3.2-dev xvfb xauth python3-matplotlib)
+          libwxgtk3.2-dev xvfb xauth openbox xdotool imagemagick python3-matplotlib)
 
 missing=()
 for p in "${packages[@]}"; do

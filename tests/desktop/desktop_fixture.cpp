@@ -7,10 +7,13 @@
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -82,6 +85,47 @@ bool PumpUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+void Settle(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    PumpUntil([until] { return std::chrono::steady_clock::now() > until; });
+}
+
+void RealClickAt(wxWindow* w, int x, int y) {
+    const wxPoint at = w->ClientToScreen(wxPoint(x, y));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Settle(100);
+    sim.MouseClick();
+    Settle();
+}
+
+void RealClick(wxWindow* w) {
+    const wxSize sz = w->GetClientSize();
+    RealClickAt(w, sz.x / 2, sz.y / 2);
+}
+
+void RealType(const std::string& text) {
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    Settle();
+}
+
+void RealKey(int key_code, int modifiers) {
+    wxUIActionSimulator sim;
+    sim.Char(key_code, modifiers);
+    Settle();
+}
+
+void RealMenuExit(wxWindow* frame) {
+    auto* f = dynamic_cast<wxFrame*>(frame);
+    wxWindow* bar = f ? f->GetMenuBar() : nullptr;
+    if (!bar) return;
+    // "File" is the bar's first menu; Up from its top goes to its last item.
+    RealClickAt(bar, 16, bar->GetClientSize().y / 2);
+    RealKey(WXK_UP);
+    RealKey(WXK_RETURN);
 }
 
 std::string ScreenshotPath(const std::string& name) {

@@ -45,6 +45,18 @@ private:
 
 // Runs the toolkit's queue until the condition holds (or about ten seconds pass).
 bool PumpUntil(const std::function<bool()>& done);
+// Runs the toolkit's queue for a while (the X server's replies included).
+void Settle(int ms = 200);
+
+// Real input through the X server, as a mouse and keyboard user gives it:
+// the pointer moved to the window's centre (or a point of its own, client
+// pixels) and clicked; text and keys typed to the window that has the focus.
+void RealClick(wxWindow* w);
+void RealClickAt(wxWindow* w, int x, int y);
+void RealType(const std::string& text);
+void RealKey(int key_code, int modifiers = 0);
+// File > the menu's last item (Exit) with the mouse and keys, on a frame.
+void RealMenuExit(wxWindow* frame);
 // After the window has painted (a one-shot timer), saves it with its frame
 // as build/<type>/screenshots/<name>.png and then runs next.
 void AfterPaint(wxWindow* w, std::function<void()> next);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -97,6 +99,22 @@ TEST(DesktopServices, ConsoleWindowTakesLinesFromAnyThread) {
     EXPECT_TRUE(test::PumpUntil([&] { return !con.frame()->IsIconized(); }) || true);
     EXPECT_EQ(con.frame()->GetTitle(), "Zanto-VQ Console");
     con.close();
+}
+
+// Text that another program offers only as UTF-8 (under either of the
+// names X programs use for it) is read from the clipboard as it stands.
+TEST(DesktopServices, ClipboardTextOfferedOnlyAsUtf8IsRead) {
+    const std::string text = "1\t2.5\n3\t\xC3\xA9\n";
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        auto* offer = new wxCustomDataObject(wxDataFormat(wxString(target)));
+        offer->SetData(text.size(), text.data());
+        ASSERT_TRUE(wxTheClipboard->SetData(offer));
+        wxTheClipboard->Close();
+        std::string got;
+        EXPECT_EQ(test::desktop().clipboard.get_text(got), Clipboard::Read::Ok) << target;
+        EXPECT_EQ(got, text + '\0') << target;
+    }
 }
 
 }  // namespace

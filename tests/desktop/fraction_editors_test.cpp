@@ -21,6 +21,7 @@
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <string>
@@ -145,6 +146,38 @@ TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {
     EXPECT_EQ(title, "Exhaust Technology Fractions");
     EXPECT_EQ(total, "EXHAUST Technology Groups Total: 100.0000%  OK");
     EXPECT_TRUE(others_on);
+}
+
+// The model-year spin button at its own size shows both arrows, and mouse
+// clicks on them step the model year down and up again.
+TEST_F(FractionEditorsTest, ModelYearSpinStepsWithTheMouse) {
+    namespace d = ed::dlg144;
+    std::vector<std::string> years;
+    bool whole = false;
+    Shoot(ed::kDlgTechFrac, "dialog-144-spin", [&](DialogRecord& r) {
+        wxWindow* spin = WxDialogs::control_window(r, d::kModelYearUpDown);
+        auto* year = dynamic_cast<wxTextCtrl*>(WxDialogs::control_window(r, d::kModelYear));
+        ASSERT_TRUE(spin && year);
+        const wxSize size = spin->GetSize(), best = spin->GetBestSize();
+        whole = size.x >= best.x && size.y >= best.y;
+        // Across: the down arrow left, the up arrow right; upright: up on top.
+        const bool across = size.x > size.y;
+        const wxPoint down = across ? wxPoint(size.x / 4, size.y / 2) : wxPoint(size.x / 2, size.y * 3 / 4);
+        const wxPoint up = across ? wxPoint(size.x * 3 / 4, size.y / 2) : wxPoint(size.x / 2, size.y / 4);
+        years.push_back(year->GetValue().utf8_string());
+        test::RealClickAt(spin, down.x, down.y);
+        years.push_back(year->GetValue().utf8_string());
+        test::RealClickAt(spin, up.x, up.y);
+        years.push_back(year->GetValue().utf8_string());
+        EXPECT_TRUE(test::SaveScreenshot(WxDialogs::window_of(r), "dialog-144-spin-stepped"));
+        platform::act::Click(r, d::kDone);
+    });
+    DialogRecord page;
+    ed::MAIN_EDIT_TFRAC(page, ed::kBtnExhTech, platform::kReasonClicked);
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(years.size(), 3u);
+    EXPECT_EQ(std::stoi(years[1]), std::stoi(years[0]) - 1);
+    EXPECT_EQ(years[2], years[0]);
 }
 
 TEST_F(FractionEditorsTest, ApplyToRangeDialog) {

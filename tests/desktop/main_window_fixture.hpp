@@ -20,6 +20,9 @@
 
 #include <wx/frame.h>
 
+#include <filesystem>
+#include <string>
+
 namespace zanto::test {
 
 struct MainWindowFixture : ::testing::Test {
@@ -40,6 +43,16 @@ struct MainWindowFixture : ::testing::Test {
         platform::install_window_services(s);
         frame = app::StartMainWindow(&desktop());
         ASSERT_NE(frame, nullptr);
+    }
+    // Saves the main window's picture as name.png once it has painted.
+    void Shoot(const std::string& name) {
+        std::filesystem::remove(ScreenshotPath(name));
+        bool shot = false;
+        AfterPaint(frame, [&] {
+            EXPECT_TRUE(SaveScreenshot(frame, name));
+            shot = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return shot; })) << name;
     }
     void TearDown() override {
         ui::wizard::editor_place_hook() = nullptr;

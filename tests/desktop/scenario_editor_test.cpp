@@ -35,15 +35,6 @@ namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
 
 struct ScenarioEditorTest : test::MainWindowFixture {
-    // Saves the main window's picture once it has painted.
-    void Shoot(const std::string& name) {
-        bool shot = false;
-        test::AfterPaint(frame, [&] {
-            EXPECT_TRUE(test::SaveScreenshot(frame, name));
-            shot = true;
-        });
-        EXPECT_TRUE(test::PumpUntil([&] { return shot; })) << name;
-    }
     static bool enabled(int page, int id) {
         bool v = false;
         platform::DialogGetLogical(wz::Page(page), id, v, platform::kAttrEnabled);

@@ -55,15 +55,6 @@ struct WizardPagesTest : test::MainWindowFixture {
         test::MainWindowFixture::TearDown();
         EXPECT_TRUE(test::desktop().dialogs.all_used());
     }
-    void Shoot(const std::string& name) {
-        std::filesystem::remove(test::ScreenshotPath(name));
-        bool shot = false;
-        test::AfterPaint(frame, [&] {
-            EXPECT_TRUE(test::SaveScreenshot(frame, name));
-            shot = true;
-        });
-        EXPECT_TRUE(test::PumpUntil([&] { return shot; })) << name;
-    }
     // The modal dialog's picture once it has painted, then the actions.
     static void ScriptModal(int dialog, const std::string& name, std::function<void(DialogRecord&)> actions) {
         std::filesystem::remove(test::ScreenshotPath(name));

@@ -37,10 +37,13 @@ namespace {
 
 // What the back end keeps of one created dialog. The toolkit's handlers hold
 // it by shared pointer and do nothing once the dialog has gone.
+//
+// The windows are held weakly: the main window takes its child panels with
+// it when it goes, and a record freed after that finds nothing to hide.
 struct WxDlg {
     DialogRecord* rec = nullptr;
-    wxWindow* win = nullptr;
-    wxDialog* dialog = nullptr;  // null for a page inside a parent
+    wxWeakRef<wxWindow> win;
+    wxWeakRef<wxDialog> dialog;  // null for a page inside a parent
     std::map<int, wxWindow*> ctls;
     bool syncing = false;
     bool last_ok = false;
@@ -79,6 +82,56 @@ UserAction action(UserAction::Kind k, int id) {
     return a;
 }
 
+// A page shown in a tab control lives inside the tab control's selected
+// page, an empty holder that the toolkit sizes to the display area: the page
+// in view is then the one that takes the clicks and keys, and it fills that
+// area (the size reaches the page's record as a resize).
+void fill_holder(wxWindow* holder) {
+    const wxSize sz = holder->GetClientSize();
+    // A holder the toolkit has not laid out yet has no size worth taking.
+    if (sz.x < 40 || sz.y < 40) return;
+    for (wxWindow* page : holder->GetChildren())
+        if (page->GetPosition() != wxPoint(0, 0) || page->GetSize() != sz) page->SetSize(0, 0, sz.x, sz.y);
+}
+
+// After the tab control's selection has moved: the pages go into the holder
+// now selected.
+void rehost_pages(wxNotebook* nb) {
+    wxWindow* cur = nb->GetCurrentPage();
+    if (!cur) return;
+    for (std::size_t i = 0; i < nb->GetPageCount(); ++i) {
+        wxWindow* holder = nb->GetPage(i);
+        if (holder == cur) continue;
+        const wxWindowList pages = holder->GetChildren();
+        for (wxWindow* page : pages) page->Reparent(cur);
+    }
+    fill_holder(cur);
+}
+
+wxWindow* add_holder(wxNotebook* nb) {
+    auto* holder = new wxPanel(nb);
+    holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
+        e.Skip();
+        fill_holder(holder);
+    });
+    return holder;
+}
+
+// A spin button as small as the toolkit lets it be: the theme's padding of
+// its two arrows taken away, so it keeps near the place its layout gives it.
+class CompactSpin final : public wxSpinButton {
+public:
+    CompactSpin(wxWindow* parent, const wxPoint& pos)
+        : wxSpinButton(parent, wxID_ANY, pos, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS) {
+#ifdef __WXGTK3__
+        GTKApplyCssStyle("spinbutton button { min-width: 12px; min-height: 12px; padding: 0 1px; }"
+                         "spinbutton { min-height: 0; padding: 0; }");
+        InvalidateBestSize();
+        SetSize(GetBestSize());
+#endif
+    }
+};
+
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const unsigned s = c.spec ? c.spec->styles : 0;
     const wxPoint pos(c.x, c.y);
@@ -108,7 +161,8 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
             return new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr, st);
         }
         case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
-        case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+        // At the toolkit's own size: smaller, its arrows do not show.
+        case Ctl::UpDown: return new CompactSpin(parent, pos);
         case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
         case Ctl::Picture:
         case Ctl::Icon:
@@ -177,10 +231,12 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
             });
             break;
         case Ctl::Tab:
-            w->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [st, id](wxBookCtrlEvent& e) {
+            w->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [st, id, w](wxBookCtrlEvent& e) {
                 UserAction a = action(UserAction::TabClick, id);
                 a.n = e.GetSelection() + 1;
+                wxWeakRef<wxWindow> nb(w);
                 deliver(st, a);
+                if (nb) rehost_pages(static_cast<wxNotebook*>(nb.get()));
             });
             break;
         case Ctl::UpDown:
@@ -254,9 +310,14 @@ void sync_control(WxDlg& d, const ControlState& c) {
     wxWindow* w = it->second;
     w->Enable(c.enabled);
     w->Show(c.visible);
-    const bool resized = c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
-    if (w->GetPosition() != wxPoint(c.x, c.y) || resized) w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
-    if (resized) fit_text(w, c);
+    // Choices keep their height and spin buttons their whole size.
+    if (c.kind == Ctl::UpDown) {
+        if (w->GetPosition() != wxPoint(c.x, c.y)) w->Move(c.x, c.y);
+    } else {
+        const bool resized = c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
+        if (w->GetPosition() != wxPoint(c.x, c.y) || resized) w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
+        if (resized) fit_text(w, c);
+    }
     if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
     if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
     if (c.font) {
@@ -330,13 +391,16 @@ void sync_control(WxDlg& d, const ControlState& c) {
         case Ctl::Tab: {
             auto* nb = static_cast<wxNotebook*>(w);
             while (nb->GetPageCount() > c.entries.size()) nb->DeletePage(nb->GetPageCount() - 1);
-            while (nb->GetPageCount() < c.entries.size()) nb->AddPage(new wxPanel(nb), wxString());
+            while (nb->GetPageCount() < c.entries.size()) nb->AddPage(add_holder(nb), wxString());
             const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels)) && !c.blank_items;
             for (std::size_t i = 0; i < c.entries.size(); ++i) {
                 wxString l = labels ? wxs(c.entries[i].text) : wxString();
                 if (nb->GetPageText(i) != l) nb->SetPageText(i, l);
             }
-            if (c.selected >= 1) nb->ChangeSelection(static_cast<std::size_t>(c.selected - 1));
+            if (c.selected >= 1 && nb->GetSelection() != c.selected - 1) {
+                nb->ChangeSelection(static_cast<std::size_t>(c.selected - 1));
+                rehost_pages(nb);
+            }
             break;
         }
         case Ctl::UpDown: {
@@ -400,6 +464,7 @@ void place_on_owner(wxDialog& dlg) {
 
 void sync_dialog(WxDlg& d) {
     const DialogRecord& rec = *d.rec;
+    if (!d.win) return;
     if (d.dialog) {
         if (d.dialog->GetTitle() != wxs(rec.title())) d.dialog->SetTitle(wxs(rec.title()));
         if (!rec.icon.empty()) d.dialog->SetIcon(ProgramIcon());
@@ -424,42 +489,50 @@ int WxDialogs::dlu_y(int units) const { return units * 13 / 8; }
 
 wxWindow* WxDialogs::window_of(const DialogRecord& rec) {
     WxDlg* d = state(rec);
-    return d ? d->win : nullptr;
+    return d ? d->win.get() : nullptr;
 }
 
 wxWindow* WxDialogs::control_window(const DialogRecord& rec, int id) {
     WxDlg* d = state(rec);
-    if (!d) return nullptr;
+    if (!d || !d->win) return nullptr;
     auto it = d->ctls.find(id);
     return it == d->ctls.end() ? nullptr : it->second;
 }
 
 wxWindow* WxDialogs::page_host_ = nullptr;
 
+namespace {
+
+// The selected holder of the tab control a page is shown in; null when its
+// parent control is no tab control with pages.
+wxWindow* notebook_holder(const DialogRecord& rec) {
+    WxDlg* parent = state(*rec.parent());
+    auto host = parent->ctls.find(rec.parent_control());
+    auto* nb = host == parent->ctls.end() ? nullptr : dynamic_cast<wxNotebook*>(host->second);
+    if (!nb || nb->GetPageCount() == 0) return nullptr;
+    return nb->GetCurrentPage() ? nb->GetCurrentPage() : nb->GetPage(0);
+}
+
+}  // namespace
+
 bool WxDialogs::create(DialogRecord& rec) {
     auto st = std::make_shared<WxDlg>();
     st->rec = &rec;
     const bool page = !rec.modal() && rec.parent() && state(*rec.parent());
     const bool hosted = !rec.modal() && !rec.parent() && page_host_ && rec.layout() && rec.layout()->child;
+    wxWindow* hold = nullptr;
     if (hosted) {
         st->win = new wxPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         // The window's panels (banner, status page, editor tab set) take its colour.
         st->win->SetBackgroundColour(page_host_->GetBackgroundColour());
+    } else if (wxWindow* holder = page ? notebook_holder(rec) : nullptr) {
+        st->win = new wxPanel(holder, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        hold = holder;
     } else if (page) {
-        WxDlg* parent = state(*rec.parent());
+        // Elsewhere in its parent: at its parent control.
         wxPoint at(0, 0);
-        if (const ControlState* pc = rec.parent()->control(rec.parent_control())) {
-            at = wxPoint(pc->x + 4, pc->y + 24);
-            // A page inside a tab control of another page starts below the tab
-            // strip, whose height is the toolkit's (taller than the classic 24
-            // pixels here). The top-level pages keep 24: their layouts leave a
-            // top margin and fill the window to its bottom.
-            auto host = parent->ctls.find(rec.parent_control());
-            auto* nb = host == parent->ctls.end() ? nullptr : dynamic_cast<wxNotebook*>(host->second);
-            if (nb && rec.parent()->parent() && nb->GetPageCount() > 0 && !nb->HasFlag(wxNB_LEFT))
-                at.y = pc->y + std::max(24, nb->CalcSizeFromPage(wxSize(0, 0)).y);
-        }
-        st->win = new wxPanel(parent->win, wxID_ANY, at, wxSize(rec.width(), rec.height()));
+        if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);
+        st->win = new wxPanel(state(*rec.parent())->win.get(), wxID_ANY, at, wxSize(rec.width(), rec.height()));
     } else {
         wxWindow* owner = nullptr;
         if (!modal_stack().empty()) owner = window_of(*modal_stack().back());
@@ -470,17 +543,21 @@ bool WxDialogs::create(DialogRecord& rec) {
         long style = wxCAPTION;
         if (shows_close_box(rec)) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
         st->dialog = new wxDialog(owner, wxID_ANY, wxs(rec.title()), wxDefaultPosition, wxDefaultSize, style);
-        st->win = st->dialog;
+        st->win = st->dialog.get();
     }
     st->win->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
     st->win->SetClientSize(rec.width(), rec.height());
-    for (const ControlState& c : rec.controls()) {
-        wxWindow* w = make_control(st->win, c);
-        if (!w) continue;
-        fit_text(w, c);
-        if (c.id != -1) st->ctls[c.id] = w;
-        bind_control(st, w, c);
-    }
+    // Spin buttons last: at their own size they reach over their neighbours,
+    // and the later control is drawn on top.
+    for (const bool spins : {false, true})
+        for (const ControlState& c : rec.controls()) {
+            if ((c.kind == Ctl::UpDown) != spins) continue;
+            wxWindow* w = make_control(st->win, c);
+            if (!w) continue;
+            if (!spins) fit_text(w, c);
+            if (c.id != -1) st->ctls[c.id] = w;
+            bind_control(st, w, c);
+        }
     if (st->dialog) {
         st->dialog->Bind(wxEVT_CHAR_HOOK, [st](wxKeyEvent& e) {
             const int k = e.GetKeyCode();
@@ -500,6 +577,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     st->win->Bind(wxEVT_SIZE, [st](wxSizeEvent& e) {
         e.Skip();
         if (!st->rec || st->syncing || !st->rec->running()) return;
+        if (!st->win) return;
         const wxSize sz = st->win->GetClientSize();
         if (sz.x == st->rec->width() && sz.y == st->rec->height()) return;
         UserAction a = action(UserAction::Resize, st->rec->resource_id());
@@ -513,6 +591,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     if (st->dialog) place_on_owner(*st->dialog);
     if (!st->dialog) st->win->Show(rec.visible());
     st->syncing = false;
+    if (hold) fill_holder(hold);
     return true;
 }
 
@@ -546,17 +625,18 @@ void WxDialogs::destroy(DialogRecord& rec) {
     delete h;
     rec.backend_data = nullptr;
     st->rec = nullptr;
+    if (!st->win) return;  // gone with its parent
     st->win->Hide();
     // A dialog goes once the toolkit has no more events of it in hand; a page
     // (a child window) is scheduled the same way.
-    if (st->dialog && !st->dialog->IsModal()) delete st->dialog;
-    else if (wxTheApp) wxTheApp->ScheduleForDestruction(st->win);
+    if (st->dialog && !st->dialog->IsModal()) delete st->dialog.get();
+    else if (wxTheApp) wxTheApp->ScheduleForDestruction(st->win.get());
     else st->win->Destroy();
 }
 
 void WxDialogs::sync(DialogRecord& rec, int id) {
     WxDlg* d = state(rec);
-    if (!d) return;
+    if (!d || !d->win) return;
     d->syncing = true;
     if (id == 0 || id == rec.resource_id()) sync_dialog(*d);
     else if (const ControlState* c = rec.control(id)) sync_control(*d, *c);
@@ -577,7 +657,7 @@ void WxDialogs::focus(DialogRecord& rec, int id) {
 
 bool WxDialogs::perform(DialogRecord& rec, const UserAction& a) {
     WxDlg* d = state(rec);
-    if (!d) return ApplyUserAction(rec, a);
+    if (!d || !d->win) return ApplyUserAction(rec, a);
     d->last_ok = false;
     switch (a.kind) {
         case UserAction::Press: {

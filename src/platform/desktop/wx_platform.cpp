@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -190,14 +191,23 @@ bool WxClipboard::set_text(std::string_view bytes) {
 Clipboard::Read WxClipboard::get_text(std::string& bytes) {
     if (!wxTheClipboard->Open()) return Read::OpenFailed;
     Read r = Read::NoText;
-    if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
+    // As the system keeps it: the text and its NUL.
+    auto take = [&](std::string text) {
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        bytes = std::move(text);
+        bytes.push_back('\0');
+        r = Read::Ok;
+    };
+    // Unicode text first (what most programs offer), the older plain text
+    // after it; a program may offer UTF-8 only under its MIME name.
+    static const wxDataFormat kUtf8Mime(wxString("text/plain;charset=utf-8"));
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) {
-            // As the system keeps it: the text and its NUL.
-            bytes = data.GetText().utf8_string();
-            bytes.push_back('\0');
-            r = Read::Ok;
-        }
+        if (wxTheClipboard->GetData(data)) take(data.GetText().utf8_string());
+    } else if (wxTheClipboard->IsSupported(kUtf8Mime)) {
+        wxCustomDataObject data(kUtf8Mime);
+        if (wxTheClipboard->GetData(data))
+            take(std::string(static_cast<const char*>(data.GetData()), data.GetSize()));
     }
     wxTheClipboard->Close();
     return r;

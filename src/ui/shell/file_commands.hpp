@@ -36,6 +36,8 @@ struct EditorHooks {
     std::function<platform::DialogRecord*()> list_page;
     // Resets the table of edited items when it is marked for reset.
     std::function<void()> reset_edit_track;
+    // True while an editor page holds changes not yet in the set.
+    std::function<bool()> pending_edits;
 };
 EditorHooks& editor_hooks();
 bool EditorOpen();

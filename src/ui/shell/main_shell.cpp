@@ -92,7 +92,9 @@ void set_item(int command, std::optional<bool> enabled, std::optional<std::strin
 
 bool edits_pending() {
     const scenario::EditState& es = scenario::ProgEditState();
-    return es.SetEdited || es.ScenEdited;
+    if (es.SetEdited || es.ScenEdited) return true;
+    const EditorHooks& h = editor_hooks();
+    return EditorOpen() && h.pending_edits && h.pending_edits();
 }
 
 }  // namespace
@@ -303,6 +305,9 @@ bool CloseRequested() {
 
 void CloseSteps() {
     if (g_close_done) return;
+    // The editor's pages are windows inside the main window: they go first,
+    // while the window that holds them is still there.
+    CloseScenEditor();
     engine::WaitForCalcThread();
     engine::DeallocRunArrays();
     engine::CloseReportUnits();

@@ -146,10 +146,13 @@ void ApplyRegimeClick(DialogRecord& page) {
         es.ScenEdited = true;
         es.SetEdited = true;
     }
+    // The rows are read into a copy: values out of range are refused and
+    // never reach the set (its Cancel, save or run).
+    auto rows = im.IMRegimeParams;
     bool valid = true;
     for (std::size_t r = 0; r < dlg127::kRegimeFields.size(); ++r) {
         const auto& ids = dlg127::kRegimeFields[r];
-        engine::IMRegimeRow& row = im.IMRegimeParams[r];
+        engine::IMRegimeRow& row = rows[r];
         row.very_high_pct = GetDlgInt(page.window(), ids[0]);
         row.super_high_pct = GetDlgInt(page.window(), ids[1]);
         row.start_year = GetDlgInt(page.window(), ids[2]);
@@ -162,6 +165,8 @@ void ApplyRegimeClick(DialogRecord& page) {
                      "Please Make Corrections.", "Click OK to Continue.", "");
         DialogSetLogical(page, dlg127::kApplyRegime, false, kAttrState);
         im.IMRegimeSwitch = false;
+    } else {
+        im.IMRegimeParams = rows;
     }
     shell::ShowFileStatus(&page);
 }

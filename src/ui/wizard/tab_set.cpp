@@ -88,6 +88,7 @@ void InstallScenEditor() {
     shell::EditorHooks& h = shell::editor_hooks();
     h.build_tabs = [] { BuildScenTabs(nullptr); };
     h.close_tabs = CloseScenTabs;
+    h.pending_edits = PageEditsPending;
     h.list_page = []() -> DialogRecord* { return EditorState().open ? &Page(1) : nullptr; };
 }
 

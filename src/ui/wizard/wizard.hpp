@@ -87,6 +87,10 @@ inline constexpr int kNavNext = -1, kNavBack = -2, kNavFinish = -3, kNavCancel =
 void WizNavCallBack(DialogRecord& page, int id, int reason);
 void WizStep(int nav_code);
 void ApplyAreaPage(scenario::ScenRec& scen, DialogRecord& page);
+// True while a scenario page shows changes the scenario does not hold yet
+// (the scenario already changed, a new one not yet finished, or the area
+// and title pages' selections and title not yet committed).
+bool PageEditsPending();
 
 // ---- Checks and tabs ----------------------------------------------------------
 bool AreaPageValid(DialogRecord& page);

@@ -16,6 +16,7 @@
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/wizard/wizard.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace zanto::ui::wizard {
@@ -42,23 +43,33 @@ std::string Year(int y) { return std::string(TrimRight(IntToText(y))); }
 
 const char* const kForYear = "for scenario year ";
 
-// The title page into the working scenario.
-void CommitTitlePage(scenario::ScenRec& s, DialogRecord& page) {
-    bool changed = false;
+// The title as the page holds it (at most 100 characters, no trailing blanks).
+std::string PageTitleText(const DialogRecord& page) {
     std::string title;
     DialogGetText(page, dlg129::kTitle, title);
     if (title.size() > 100) title.resize(100);
-    title = std::string(TrimRight(title));
+    return std::string(TrimRight(title));
+}
+
+template <class Flags>
+bool SameFlags(const Flags& a, const Flags& b) {
+    return std::equal(a.raw().begin(), a.raw().end(), b.raw().begin());
+}
+
+// The title page into the working scenario.
+void CommitTitlePage(scenario::ScenRec& s, DialogRecord& page) {
+    bool changed = false;
+    const std::string title = PageTitleText(page);
     if (title != TrimRight(s.title)) {
         s.title = title;
         changed = true;
     }
     const PageWorkData& w = WorkData();
-    if (scenario::AnyMYrSelected(w.myr) && !std::equal(w.myr.raw().begin(), w.myr.raw().end(), s.myr.raw().begin())) {
+    if (scenario::AnyMYrSelected(w.myr) && !SameFlags(w.myr, s.myr)) {
         s.myr = w.myr;
         changed = true;
     }
-    if (scenario::AnyVehSelected(w.veh) && !std::equal(w.veh.raw().begin(), w.veh.raw().end(), s.veh.raw().begin())) {
+    if (scenario::AnyVehSelected(w.veh) && !SameFlags(w.veh, s.veh)) {
         s.veh = w.veh;
         changed = true;
     }
@@ -338,13 +349,13 @@ void ApplyAreaPage(scenario::ScenRec& s, DialogRecord& page) {
         }
     }
     PageWorkData& w = WorkData();
-    if (scenario::AnyCYrSelected(w.cyr) && !std::equal(w.cyr.raw().begin(), w.cyr.raw().end(), s.cyr.raw().begin())) {
+    if (scenario::AnyCYrSelected(w.cyr) && !SameFlags(w.cyr, s.cyr)) {
         s.cyr = w.cyr;
         DialogSetText(page, dlg128::kCalText, scenario::CYrSelectedText(w.cyr));
         changed = true;
     }
     if (scenario::AnyFlagSet(s.byr) || scenario::OneBYrSelected(w.byr)) {
-        if (!std::equal(w.byr.raw().begin(), w.byr.raw().end(), s.byr.raw().begin())) {
+        if (!SameFlags(w.byr, s.byr)) {
             changed = true;
             int lo = 0, hi = 0, n = 0;
             scenario::Get_BYr_Range(w.byr, lo, hi, n);
@@ -362,6 +373,20 @@ void ApplyAreaPage(scenario::ScenRec& s, DialogRecord& page) {
         changed = true;
     }
     if (changed) scenario::ProgEditState().ScenEdited = true;
+}
+
+bool PageEditsPending() {
+    const ScenEditorState& ed = EditorState();
+    if (!ed.open || ed.current_page == 1) return false;
+    const scenario::EditState& es = scenario::ProgEditState();
+    if (es.ScenEdited || es.NewScenAdded) return true;
+    // What the area and title pages hold and their next step would commit.
+    const scenario::ScenRec& s = scenario::EditScen();
+    const PageWorkData& w = WorkData();
+    if (scenario::AnyCYrSelected(w.cyr) && !SameFlags(w.cyr, s.cyr)) return true;
+    if (Page(3).window() && PageTitleText(Page(3)) != TrimRight(s.title)) return true;
+    if (scenario::AnyMYrSelected(w.myr) && !SameFlags(w.myr, s.myr)) return true;
+    return scenario::AnyVehSelected(w.veh) && !SameFlags(w.veh, s.veh);
 }
 
 }  // namespace zanto::ui::wizard

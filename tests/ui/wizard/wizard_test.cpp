@@ -3,12 +3,14 @@
 // page's commands on the set.
 #include "wizard_fixture.hpp"
 
+#include "run/run_driver.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -348,6 +350,12 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
         EXPECT_EQ(shown[0].rfind("Regime Parameter(s) Out of Range!\r\n% Reduction Range: 0-99", 0), 0u) << shown[0];
         EXPECT_FALSE(ui::GetCtlCheck(page(1), dlg127::kApplyRegime));
         EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+        // The refused values stay out of the table (a later save writes it).
+        for (const engine::IMRegimeRow& row : engine::IM_REGIME_INPUTS().IMRegimeParams) {
+            EXPECT_EQ(row.very_high_pct, 0) << c.field;
+            EXPECT_EQ(row.super_high_pct, 0) << c.field;
+            EXPECT_EQ(row.start_year, 2020) << c.field;
+        }
     }
     // Valid values tick it; a typed value unticks it again.
     engine::IM_REGIME_INPUTS() = {};
@@ -374,6 +382,47 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
             EXPECT_EQ(line.find('Y'), std::string::npos) << line;
         }
     EXPECT_TRUE(seen);
+}
+
+// The close question covers what a page holds and has not committed yet:
+// a typed title, a changed class or calendar-year selection. An unchanged
+// page asks nothing; No keeps the program.
+TEST_F(WizardTest, CloseAsksAboutUncommittedPageEdits) {
+    TempDir dir;
+    const std::string file = dir.file("set.inp");
+    fs::copy_file(Example("territory-annual.inp"), file);
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"title", [] { ASSERT_TRUE(platform::act::Type(page(3), dlg129::kTitle, " more")); }, true},
+        {"classes", [] { WorkData().veh(index_from<VehClass>(1)) = !WorkData().veh(index_from<VehClass>(1)); }, true},
+        {"years", [] { WorkData().cyr(2031) = !WorkData().cyr(2031); }, true},
+    };
+    const bool boxes_on = message_switches().boxes_on;
+    message_switches().boxes_on = true;
+    for (const Case& c : cases) {
+        OpenFile(file);
+        ASSERT_TRUE(click(1, dlg127::kEdit));
+        ASSERT_TRUE(click(2, nav::kNext));
+        ASSERT_EQ(current(), 3);
+        c.edit();
+        ASSERT_FALSE(es().ScenEdited) << c.what;
+        boxes();
+        headless().boxes.script({platform::BoxAnswer::No});
+        EXPECT_EQ(ui::shell::CloseRequested(), !c.asks) << c.what;
+        EXPECT_EQ(boxes(), c.asks ? std::vector<std::string>{"Cancel all changes to all scenarios?"}
+                                  : std::vector<std::string>{})
+            << c.what;
+        engine::RunControl().quit_request.store(false);
+        engine::RunControl().stop_request.store(false);
+        headless().boxes.script({});
+        ui::shell::CloseScenEditor();
+    }
+    message_switches().boxes_on = boxes_on;
 }
 
 TEST_F(WizardTest, AFailedSaveKeepsTheEditorOpen) {

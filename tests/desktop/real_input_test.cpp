@@ -1,0 +1,349 @@
+// The main window and the scenario editor driven as a mouse and keyboard
+// user drives them: every click and key goes through the X server to the
+// toolkit (no dialog-layer actions), and each step's picture is saved as
+// real-*.png. Covered: the pages reached by Edit and Next take clicks, a
+// typed title keeps every key, Exit with the editor open closes it first,
+// Exit with an uncommitted title asks before anything is lost, the editor
+// fills the window and follows its size, and refused regime values are not
+// kept.
+#include "desktop/main_window_fixture.hpp"
+#include "desktop_shell.hpp"
+
+#include "engine/factors/regime_fractions.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
+#include "platform/desktop/wx_dialogs.hpp"
+#include "platform/desktop/wx_platform.hpp"
+#include "scenario/edit_state.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/wizard/wizard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zanto {
+namespace {
+
+namespace sh = ui::shell;
+namespace wz = ui::wizard;
+using platform::desktop::WxDialogs;
+
+struct RealInputTest : test::MainWindowFixture {
+    void Shot(const std::string& name) { Shoot("real-" + name); }
+    // File > Open on a copy of an example (the file dialog scripted).
+    std::string OpenExample(const std::string& example) {
+        const std::string file = dir.file(example);
+        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
+        files.script(file);
+        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
+        EXPECT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+        test::Settle(300);
+        return file;
+    }
+    static int current() { return wz::EditorState().current_page; }
+    static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
+    // A mouse click on a control of a page, which must be in view.
+    static void Mouse(int page, int id) {
+        wxWindow* w = Control(page, id);
+        ASSERT_NE(w, nullptr) << page << " " << id;
+        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
+        test::RealClick(w);
+    }
+    // The control lies wholly inside the main window's client area.
+    bool InClientArea(wxWindow* w) const {
+        const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+        return w && client.Contains(w->GetScreenRect());
+    }
+    // Edit on the first scenario of the list, then Next > to the title page.
+    void ToTitlePage() {
+        Mouse(1, wz::dlg127::kEdit);
+        ASSERT_EQ(current(), 2);
+        Mouse(2, wz::nav::kNext);
+        ASSERT_EQ(current(), 3);
+    }
+    // Keys typed at the end of the title.
+    void TypeIntoTitle(const std::string& text) {
+        Mouse(3, wz::dlg129::kTitle);
+        test::RealKey(WXK_END);
+        test::RealType(text);
+    }
+    static std::string PageTitle() {
+        std::string t;
+        platform::DialogGetText(wz::Page(3), wz::dlg129::kTitle, t);
+        return t;
+    }
+};
+
+// The output of a shell command (an X tool), its trailing newline cut.
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// The program itself on the display, driven with X events from xdotool:
+// File > New opens the editor, File > Exit ends the program, which exits
+// with status 0 (not a crash in its shutdown).
+TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
+    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    test::TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto shoot = [](const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
+        Shell("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
+    };
+    // Its main window: the one with a menu bar, the console being the other.
+    std::string win;
+    for (int i = 0; i < 100 && win.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+        for (std::string w; std::getline(ids, w);)
+            if (!w.empty() && Shell("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
+    }
+    ASSERT_FALSE(win.empty()) << "no main window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The menu bar's first menu is File: Down gives New, Up gives Exit.
+    auto file_menu = [&](const char* key) {
+        Shell("xdotool mousemove --window " + win + " 16 12 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Shell(std::string("xdotool key ") + key + " Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    };
+    file_menu("Down");
+    shoot("real-program-new");
+    file_menu("Up");
+    int status = -1;
+    for (int i = 0; i < 150; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        status = -1;
+    }
+    if (status == -1) {
+        shoot("real-program-still-open");
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end after File > Exit";
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// The walk of an example with the mouse and keys only: Edit, Next >
+// (Program Constants on the mode page) through every page with a title typed
+// on the way, Finish, Save As, Run, File > Re-Open and File > Exit. The saved
+// file holds the title, the run writes its report, the reopened set shows
+// the title and the window closes.
+TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
+    OpenExample("territory-annual.inp");
+    const std::string walked = dir.file("walked.inp");
+    Shot("open");
+    Mouse(1, wz::dlg127::kEdit);
+    ASSERT_EQ(current(), 2);
+    std::string title;
+    std::vector<int> seen;
+    for (int guard = 0; guard < 9; ++guard) {
+        const int p = current();
+        seen.push_back(p);
+        if (p == 3) {
+            TypeIntoTitle(" walked");
+            title = PageTitle();
+        }
+        Shot("page-" + std::to_string(p));
+        const int next = p == 4 ? wz::nav::kEditConstants : wz::nav::kNext;
+        wxWindow* w = Control(p, next);
+        if (p == 9 || !w || !w->IsEnabled()) break;
+        Mouse(p, next);
+        ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    Mouse(current(), wz::nav::kFinish);
+    ASSERT_EQ(current(), 1);
+    files.script(walked);
+    Mouse(1, wz::dlg127::kSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(walked));
+    EXPECT_NE(test::read_file(walked).find(title), std::string::npos) << title;
+    Shot("saved");
+
+    Mouse(1, wz::dlg127::kRun);
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("walked.tvk")));
+    Shot("ran");
+
+    // File > Re-Open, the menu's third item.
+    test::RealClickAt(frame->GetMenuBar(), 16, frame->GetMenuBar()->GetClientSize().y / 2);
+    for (int k = 0; k < 3; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
+    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    std::string listed;
+    platform::DialogGetText(wz::Page(1), wz::dlg127::kTitle, listed);
+    EXPECT_EQ(listed, title);
+    Shot("reopened");
+
+    test::BoxHook boxes;
+    test::RealMenuExit(frame);
+    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Every key of a typed title stays in the field, and the title goes into
+// the saved set.
+TEST_F(RealInputTest, TypedTitleKeepsEveryKey) {
+    OpenExample("territory-annual.inp");
+    ToTitlePage();
+    const std::string before = PageTitle();
+    TypeIntoTitle(" by hand");
+    Shot("title-typed");
+    auto* field = dynamic_cast<wxTextCtrl*>(Control(3, wz::dlg129::kTitle));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue().utf8_string(), before + " by hand");
+    EXPECT_EQ(PageTitle(), before + " by hand");
+    EXPECT_TRUE(field->HasFocus());
+
+    Mouse(3, wz::nav::kFinish);
+    ASSERT_EQ(current(), 1);
+    const std::string saved = dir.file("titled.inp");
+    files.script(saved);
+    Mouse(1, wz::dlg127::kSaveAs);
+    EXPECT_NE(test::read_file(saved).find(before + " by hand"), std::string::npos);
+}
+
+// File > Exit with the editor open: the editor's windows go before the main
+// window, so nothing is left to touch a window already destroyed.
+TEST_F(RealInputTest, ExitWithTheEditorOpen) {
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kEdit);
+    ASSERT_EQ(current(), 2);
+    Shot("before-exit");
+    test::BoxHook boxes;
+    test::RealMenuExit(frame);
+    ASSERT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_FALSE(wz::EditorState().open);
+    EXPECT_EQ(WxDialogs::window_of(wz::EditorState().tab_set), nullptr);
+    for (int p = 1; p <= wz::kPageCount; ++p) EXPECT_EQ(WxDialogs::window_of(wz::Page(p)), nullptr) << p;
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// File > Exit with a typed title not yet committed asks the close question;
+// No keeps the program and the title.
+TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
+    OpenExample("territory-annual.inp");
+    ToTitlePage();
+    TypeIntoTitle(" changed");
+    ASSERT_FALSE(scenario::ProgEditState().ScenEdited);
+    test::BoxHook boxes;
+    boxes.answer(wxID_NO);
+    test::RealMenuExit(frame);
+    test::Settle(300);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Cancel all changes to all scenarios?");
+    EXPECT_FALSE(app::MainWindowClosed());
+    EXPECT_EQ(current(), 3);
+    EXPECT_NE(PageTitle().find(" changed"), std::string::npos);
+    Shot("exit-declined");
+    // Cancel on the page drops the title: nothing is left to ask about.
+    boxes.answer(wxID_YES);
+    Mouse(3, wz::nav::kCancel);
+    ASSERT_EQ(current(), 1);
+}
+
+// The editor fills the area below the banner at the window's first size,
+// follows a resize either way, and the window keeps a size that shows the
+// navigation row, whose buttons take clicks after each change.
+TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kEdit);
+    ASSERT_EQ(current(), 2);
+    auto check_fill = [this](const char* step) {
+        wxWindow* tabs = WxDialogs::window_of(wz::EditorState().tab_set);
+        ASSERT_NE(tabs, nullptr);
+        const wxRect r = tabs->GetRect();
+        const wxSize client = frame->GetClientSize();
+        EXPECT_EQ(r.GetRight(), client.x - 1) << step;
+        EXPECT_EQ(r.GetBottom(), client.y - 1) << step;
+        for (int id : {wz::nav::kCancel, wz::nav::kNext, wz::nav::kFinish})
+            EXPECT_TRUE(InClientArea(Control(current(), id))) << step << " " << id;
+        Shot(std::string("size-") + step);
+    };
+    check_fill("default");
+
+    frame->SetClientSize(1180, 940);
+    test::Settle(500);
+    check_fill("large");
+    Mouse(2, wz::nav::kNext);
+    EXPECT_EQ(current(), 3);
+
+    frame->SetClientSize(320, 300);
+    test::Settle(500);
+    const wxSize least = frame->GetMinClientSize();
+    EXPECT_GE(frame->GetClientSize().x, least.x);
+    EXPECT_GE(frame->GetClientSize().y, least.y);
+    check_fill("small");
+    Mouse(3, wz::nav::kBack);
+    EXPECT_EQ(current(), 2);
+}
+
+// Regime values refused when Apply is ticked never reach the set: the rows
+// keep their values, and a later save writes those.
+TEST_F(RealInputTest, RefusedRegimeValuesAreNotKept) {
+    OpenExample("territory-annual.inp");
+    const auto kept = engine::IM_REGIME_INPUTS().IMRegimeParams;
+    const auto& row = wz::dlg127::kRegimeFields[0];
+    for (auto [id, text] : {std::pair{row[0], std::string("150")}, std::pair{row[2], std::string("1800")}}) {
+        Mouse(1, id);
+        test::RealKey('A', wxMOD_CONTROL);
+        test::RealType(text);
+    }
+    test::BoxHook boxes;
+    Mouse(1, wz::dlg127::kApplyRegime);
+    Shot("regime-refused");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    bool on = true;
+    platform::DialogGetLogical(wz::Page(1), wz::dlg127::kApplyRegime, on, platform::kAttrState);
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    auto unchanged = [&kept](const char* step) {
+        const auto& now = engine::IM_REGIME_INPUTS().IMRegimeParams;
+        for (std::size_t r = 0; r < now.size(); ++r) {
+            EXPECT_EQ(now[r].very_high_pct, kept[r].very_high_pct) << step << " " << r;
+            EXPECT_EQ(now[r].start_year, kept[r].start_year) << step << " " << r;
+        }
+    };
+    unchanged("refused");
+    // Cancel of the whole set (Yes to its question) leaves the table as it was.
+    boxes.answer(wxID_YES);
+    Mouse(1, wz::dlg127::kCancel);
+    EXPECT_FALSE(wz::EditorState().open);
+    unchanged("cancelled");
+}
+
+}  // namespace
+}  // namespace zanto
