@@ -7,7 +7,7 @@
 #include "core/messages.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "reports/inventory/planning_report.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_rec.hpp"
 

@@ -6,7 +6,7 @@
 #include "run/run_driver.hpp"
 #include "run/scenario_prep.hpp"
 #include "platform/platform.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
@@ -24,7 +24,7 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kDescriptionLength = 512;
 
 std::string_view class_code(int cls) {
-    return cls <= reports::kClassRows ? reports::VehClassCode(cls) : std::string_view();
+    return cls <= zanto::kClassRows ? zanto::VehClassCode(cls) : std::string_view();
 }
 
 double process_cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }

@@ -4,7 +4,7 @@
 
 #include "core/run_position.hpp"
 #include "core/text.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/area_tables.hpp"
 #include "scenario/validation.hpp"
 
@@ -189,7 +189,7 @@ ReportLabels& RptLabels() {
 
 void AreaHeaderBlock(const ScenRec& scen, const RunPosition& step, int time_index) {
     ReportLabels& out = RptLabels();
-    out.hour = std::string(reports::HourName(time_index));
+    out.hour = std::string(zanto::HourName(time_index));
 
     std::string area;
     if (step.area_index >= 1 && step.area_index <= kNamedSubAreas) {

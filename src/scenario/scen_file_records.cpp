@@ -6,7 +6,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 
 #include <algorithm>
@@ -151,10 +151,10 @@ constexpr std::string_view kBags[] = {"FTP_Bag_1", "FTP_Bag_2", "FTP_Bag_3",
 constexpr std::string_view kCorrections[] = {"Uncorrected", "Corrected"};
 }  // namespace
 
-std::span<const std::string_view> ScenMonthNames() { return reports::SeasonNames(); }
-std::span<const std::string_view> ScenVehicleCodes() { return reports::VehClassCodes().first(reports::kClassRows); }
+std::span<const std::string_view> ScenMonthNames() { return zanto::SeasonNames(); }
+std::span<const std::string_view> ScenVehicleCodes() { return zanto::VehClassCodes().first(zanto::kClassRows); }
 std::span<const std::string_view> ScenFuelNames() { return kFuels; }
-std::span<const std::string_view> ScenPollutantNames() { return reports::PollutantShortNames(); }
+std::span<const std::string_view> ScenPollutantNames() { return zanto::PollutantShortNames(); }
 std::span<const std::string_view> ScenPMNames() { return kPM; }
 std::span<const std::string_view> ScenBagNames() { return kBags; }
 std::span<const std::string_view> ScenCorrectionNames() { return kCorrections; }

@@ -7,7 +7,7 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/rate_dumps.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 
 #include <string>
 #include <string_view>
@@ -64,9 +64,9 @@ std::string Head(const TalvekDumpKey& k, const int* regime_group) {
 void AddCodes(std::string& s, const TalvekDumpKey& k, bool evap_names) {
     const std::string mode = ModeName(k.mode, evap_names);
     for (std::string_view piece :
-         {TrimRight(reports::PollutantShortName(k.pollutant)), std::string_view(mode),
-          TrimRight(reports::ProcessCode(k.process)), TrimRight(reports::VehClassCode(k.veh_class)),
-          TrimRight(reports::DetailTableCode(k.table))}) {
+         {TrimRight(zanto::PollutantShortName(k.pollutant)), std::string_view(mode),
+          TrimRight(zanto::ProcessCode(k.process)), TrimRight(zanto::VehClassCode(k.veh_class)),
+          TrimRight(zanto::DetailTableCode(k.table))}) {
         s += '\t';
         s += piece;
     }

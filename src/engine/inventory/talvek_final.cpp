@@ -9,7 +9,7 @@
 
 #include "data/defaults/fuel_content.hpp"
 #include "engine/activity/area_average.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/validation.hpp"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ void group_rows(float* s, const Layout& l) noexcept {
     for (size_t t = 1; t <= l.times; ++t)
         for (size_t tb = 1; tb <= kTables; ++tb) {
             float* base = s + block_offset(l, 1, tb, t);
-            for (const reports::ReportGroup& g : reports::REPORT_GROUPS()) {
+            for (const zanto::ReportGroup& g : zanto::REPORT_GROUPS()) {
                 float* dst = base + (static_cast<size_t>(g.row) - 1) * l.row_stride;
                 const float* first = base + (row_of(g.members.front()) - 1) * l.row_stride;
                 std::copy_n(first, l.elems, dst);

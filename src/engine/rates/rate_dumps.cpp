@@ -18,7 +18,7 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/work_arrays.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 
 namespace zanto::engine {
@@ -114,10 +114,10 @@ void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     tab(R(r.imber_x_cfac));
     tab(R(r.activity));
     tab(Rd(r.tech_pop_frac, 4));
-    tab(TrimRight(reports::PollutantShortName(r.pollutant)));
+    tab(TrimRight(zanto::PollutantShortName(r.pollutant)));
     tab(ExhModeName(r.mode));
-    tab(TrimRight(reports::ProcessCode(r.process)));
-    tab(TrimRight(reports::VehClassCode(r.veh_class)));
+    tab(TrimRight(zanto::ProcessCode(r.process)));
+    tab(TrimRight(zanto::VehClassCode(r.veh_class)));
     tab(ColumnCode(r.column));
     tab(R(r.cfac));
     tab(R(r.im_cfac));

@@ -8,7 +8,7 @@
 #include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/inventory/report_header.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/im_evaluation.hpp"
 

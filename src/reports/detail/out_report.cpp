@@ -7,7 +7,7 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/class_titles.hpp"
 #include "scenario/scen_file_records.hpp"

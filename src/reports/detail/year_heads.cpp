@@ -5,7 +5,7 @@
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "reports/inventory/report_header.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 
 #include <array>

@@ -9,7 +9,7 @@
 #include "engine/inventory/inv_results.hpp"
 #include "reports/inventory/report_header.hpp"
 #include "reports/inventory/transfer_files.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/validation.hpp"
 
 #include <array>

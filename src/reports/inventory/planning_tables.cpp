@@ -5,7 +5,7 @@
 #include "data/pm_size.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "core/text.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 
 #include <array>
 #include <cmath>

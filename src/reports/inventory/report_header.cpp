@@ -3,7 +3,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_evaluation.hpp"

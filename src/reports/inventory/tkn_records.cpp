@@ -10,7 +10,7 @@
 #include "engine/factors/speed_bins.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "reports/inventory/report_header.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/validation.hpp"

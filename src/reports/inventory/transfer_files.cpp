@@ -7,7 +7,7 @@
 #include "reports/inventory/planning_report.hpp"
 #include "reports/inventory/planning_tables.hpp"
 #include "reports/inventory/report_header.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/area_tables.hpp"
 #include "scenario/areas.hpp"

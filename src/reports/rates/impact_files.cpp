@@ -10,7 +10,7 @@
 #include "engine/factors/soak_time.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 
 #include <cmath>

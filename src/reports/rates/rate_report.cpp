@@ -9,7 +9,7 @@
 #include "data/step_trace.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "reports/inventory/report_header.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/rates/rate_report_tables.hpp"
 #include "reports/report_output.hpp"
 
@@ -495,7 +495,7 @@ void Print_Rates(ScenRec& scen, RunPosition& pos) {
     const bool rts = scen.zanto_rpt(reports::kOptRts);
     const bool rtl = scen.zanto_rpt(reports::kOptRtl);
     if (!rts && !rtl) return;
-    if (scen.hc_mode < 1 || scen.hc_mode > reports::kPollutantCount) {
+    if (scen.hc_mode < 1 || scen.hc_mode > zanto::kPollutantCount) {
         ErrorMsg("Print_Rates", "Invalid HC choice " + IntToText(scen.hc_mode) + "; no rate report is written.");
         return;
     }

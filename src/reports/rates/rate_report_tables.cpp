@@ -5,7 +5,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/work/work_arrays.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"

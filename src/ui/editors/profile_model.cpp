@@ -3,7 +3,7 @@
 #include "core/text.hpp"
 #include "data/climate_tables.hpp"
 #include "engine/activity/area_average.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
@@ -110,7 +110,7 @@ std::string ProfileFieldName(ProfileKind kind, int season) {
     switch (kind) {
         case ProfileKind::Temperature: return "Temperature (C)";
         case ProfileKind::Humidity: return "Relative Humidity (%)";
-        case ProfileKind::Rvp: return "RVP (kPa) " + PadRight(reports::SeasonName(season), reports::kSeasonNameWidth);
+        case ProfileKind::Rvp: return "RVP (kPa) " + PadRight(zanto::SeasonName(season), zanto::kSeasonNameWidth);
     }
     return {};
 }
@@ -358,9 +358,9 @@ std::string ProfileGroupCaption(ProfileKind kind) {
 }
 
 std::string ProfileMonthLine(const ProfileEditState& st) {
-    const std::string name(reports::SeasonName(st.season));
+    const std::string name(zanto::SeasonName(st.season));
     if (st.kind != ProfileKind::Rvp) return "Month: " + name;
-    return "Month: " + PadRight(name, reports::kSeasonNameWidth) + " Year: " + IntToText(st.cal_year);
+    return "Month: " + PadRight(name, zanto::kSeasonNameWidth) + " Year: " + IntToText(st.cal_year);
 }
 
 std::string ProfileAveragingLine(const ProfileEditState& st) {

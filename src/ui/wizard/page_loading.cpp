@@ -2,7 +2,7 @@
 // default scenario title, and the area page's area list, calculation-method
 // controls and alternate-base-year status.
 #include "core/text.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
@@ -139,8 +139,8 @@ void LoadAreaPage(const scenario::ScenRec& s, DialogRecord& page) {
     Enable(page, dlg128::kCalSelect, true);
     RefreshAltBasePage(s, page);
     std::vector<std::string> seasons;
-    for (int k = 1; k <= 12; ++k) seasons.emplace_back(reports::SeasonName(k));
-    seasons.emplace_back(reports::SeasonName(15));
+    for (int k = 1; k <= 12; ++k) seasons.emplace_back(zanto::SeasonName(k));
+    seasons.emplace_back(zanto::SeasonName(15));
     int season = scenario::Get_Season(s);
     if (season > kSeasonEntries) season = kSeasonEntries;
     FillListCtl(page, dlg128::kSeason, seasons, season, kSeasonEntries);
@@ -152,7 +152,7 @@ void LoadAreaPage(const scenario::ScenRec& s, DialogRecord& page) {
 std::string DefaultTitleText(const scenario::ScenRec& s) {
     std::string t = Trimmed(scenario::AreaTitle_Scen(s)) + " ";
     const int season = scenario::Get_Season(s);
-    if (scenario::IsValidSeason(season)) t = Trimmed(t) + " " + std::string(reports::SeasonName(season));
+    if (scenario::IsValidSeason(season)) t = Trimmed(t) + " " + std::string(zanto::SeasonName(season));
     t = Trimmed(t) + " " + Trimmed(scenario::CYrShortText(s.cyr));
     t = Trimmed(t);
     const std::size_t room = t.size() < 100 ? 100 - t.size() : 0;

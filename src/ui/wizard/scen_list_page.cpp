@@ -6,7 +6,7 @@
 #include "core/text.hpp"
 #include "engine/factors/regime_fractions.hpp"
 #include "run/run_driver.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
@@ -228,7 +228,7 @@ void RefreshScenList(DialogRecord& page) {
         DialogSetText(page, dlg127::kYear, std::to_string(lo));
         const int season = scenario::Get_Season(*cur);
         DialogSetText(page, dlg127::kSeason,
-                      season >= 1 && season <= 15 ? std::string(reports::SeasonName(season)) : "Invalid");
+                      season >= 1 && season <= 15 ? std::string(zanto::SeasonName(season)) : "Invalid");
         DialogSetText(page, dlg127::kMode,
                       cur->mode >= 1 && cur->mode <= 3 ? scenario::ModeToName(cur->mode) : "Invalid");
         int i = 0;

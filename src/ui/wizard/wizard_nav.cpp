@@ -6,7 +6,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/activity/editor_prep.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/im_schedules.hpp"
@@ -236,7 +236,7 @@ void SetUpPage(int r) {
         case 9: {
             program_page();
             const int season = scenario::Get_Season(s);
-            const std::string_view name = scenario::IsValidSeason(season) ? reports::SeasonName(season) : "";
+            const std::string_view name = scenario::IsValidSeason(season) ? zanto::SeasonName(season) : "";
             DialogSetText(page, dlg137::kCaption,
                           std::string("Editing Program Constants - RVP, Temperature, Humidity, Speed Fractions, and "
                                       "Idle Time ") +

@@ -7,7 +7,7 @@
 #include "core/files.hpp"
 #include "core/options.hpp"
 #include "engine/run_fixture.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 
 #include <gtest/gtest.h>
 

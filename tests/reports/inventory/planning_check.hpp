@@ -6,7 +6,7 @@
 
 #include "reports/inventory/planning_tables.hpp"
 #include "reports/inventory/transfer_files.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ inline void check_ctf_against_csv(const Lines& ctf_section, const Blocks& csv, i
                         case 10: block = 5; scale = 1000.0; break;
                         default: block = q == hc_choice ? 1 : 0; break;
                     }
-                    const auto it = csv.find({block, std::string(reports::ProcessLabel(p))});
+                    const auto it = csv.find({block, std::string(zanto::ProcessLabel(p))});
                     if (block == 0 || it == csv.end()) continue;
                     double ctf = 0.0, cell = 0.0;
                     if (!cell_value(r[23], ctf) || !cell_value(it->second[static_cast<std::size_t>((row - 1) * 5 + ti)], cell))

@@ -14,7 +14,7 @@
 #include "engine/inventory/inv_results.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/inventory/transfer_files.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"

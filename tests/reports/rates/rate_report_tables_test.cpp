@@ -8,7 +8,7 @@
 #include "core/units.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "core/text.hpp"
 #include "core/units.hpp"
 #include "engine/work/work_arrays.hpp"
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 #include "reports/rates/rate_report_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"

@@ -1,6 +1,6 @@
 // Tests of the report name tables: every table in full, their widths, the
 // rows outside them, and the membership rules of the report groups.
-#include "reports/name_tables.hpp"
+#include "core/name_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zanto::reports {
+namespace zanto {
 namespace {
 
 std::vector<std::string> rows(std::string_view (*name)(int), int lo, int hi) {
@@ -116,4 +116,4 @@ TEST(NameTables, ReportGroupMembership) {
 }
 
 }  // namespace
-}  // namespace zanto::reports
+}  // namespace zanto

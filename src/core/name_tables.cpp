@@ -1,9 +1,9 @@
-// The name tables of the reports (see the header).
-#include "reports/name_tables.hpp"
+// The name tables of the model (see the header).
+#include "core/name_tables.hpp"
 
 #include <array>
 
-namespace zanto::reports {
+namespace zanto {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string_view SeasonName(Season s) { return SeasonName(index_value(s)); }
 std::span<const std::string_view> HourNames() { return kHourNames; }
 std::string_view HourName(int t) { return Row(kHourNames, t, 0); }
 
-}  // namespace zanto::reports
+}  // namespace zanto

@@ -1,4 +1,4 @@
-// The name tables of the reports, one of each: vehicle-class codes and names
+// The name tables of the model, one of each: vehicle-class codes and names
 // (classes 1..21 and the report groups 22..28), pollutant short and long
 // names, process codes and report labels, the codes of the fuel and
 // technology tables, season and hour names, and the membership of the report
@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-namespace zanto::reports {
+namespace zanto {
 
 // ---- Vehicle classes and report groups: rows 1..28 ----
 inline constexpr int kClassRows = 21;    // vehicle classes 1..21
@@ -95,4 +95,4 @@ inline constexpr std::size_t kHourNameWidth = 4;
 std::span<const std::string_view> HourNames();
 std::string_view HourName(int time_index);
 
-}  // namespace zanto::reports
+}  // namespace zanto
