@@ -19,6 +19,7 @@
 #include "engine/run/step_dispatch.hpp"
 #include "engine/run/step_entries.hpp"
 #include "engine/run/step_iterators.hpp"
+#include "engine/factors/exh_cf.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
@@ -166,6 +167,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
     stop_point(4);
     ShowRunStatus(scen, pos);
     zero_class_work(scen, pos.veh_class);
+    ForgetExhCFFactors();
     int state = -1;
     while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);
     stop_point(7);
