@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace zanto::engine {
@@ -63,12 +62,52 @@ struct PartKey {
     bool operator==(const PartKey&) const = default;
 };
 
-struct PartKeyHash {
-    std::size_t operator()(const PartKey& k) const noexcept {
+// The kept factors: an open-addressed index of the parts (cleared by a new
+// generation) over one pool of values, both reused from class to class, so
+// that after the first classes keeping a part allocates nothing.
+class KeptParts {
+public:
+    const float* find(const PartKey& key) const noexcept {
+        for (std::size_t i = first(key);; i = (i + 1) & kMask) {
+            const Entry& e = entries_[i];
+            if (e.gen != gen_) return nullptr;
+            if (e.key == key) return pool_.data() + e.offset;
+        }
+    }
+    // Room for `count` values of a new part; nullptr when the index is full
+    // (the part is then evaluated again when next asked for).
+    float* add(const PartKey& key, std::size_t count) {
+        if (used_ >= kSlots / 4 * 3) return nullptr;
+        std::size_t i = first(key);
+        while (entries_[i].gen == gen_) i = (i + 1) & kMask;
+        entries_[i] = {key, pool_.size(), gen_};
+        ++used_;
+        pool_.resize(pool_.size() + count);
+        return pool_.data() + entries_[i].offset;
+    }
+    void forget() noexcept {
+        ++gen_;
+        used_ = 0;
+        pool_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSlots = 8192;
+    static constexpr std::size_t kMask = kSlots - 1;
+    struct Entry {
+        PartKey key;
+        std::size_t offset = 0;
+        unsigned gen = 0;
+    };
+    static std::size_t first(const PartKey& k) noexcept {
         std::size_t h = static_cast<std::size_t>(k.part);
         for (int v : {k.g, k.k, k.f, k.pi, k.m, k.season}) h = h * 1000003u + static_cast<std::size_t>(v);
-        return h;
+        return (h ^ (h >> 13)) & kMask;
     }
+    std::vector<Entry> entries_ = std::vector<Entry>(kSlots);
+    std::vector<float> pool_;
+    unsigned gen_ = 1;
+    std::size_t used_ = 0;
 };
 
 // The step the kept factors belong to.
@@ -89,7 +128,7 @@ struct Components {
     RhListTable rh_z;
     AcListTable ac_z;
     AvgScfMemo speed_memo;
-    std::unordered_map<PartKey, std::vector<float>, PartKeyHash> kept;
+    KeptParts kept;
     PartScope kept_scope;
 };
 
@@ -358,17 +397,16 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
         eval();
         return;
     }
-    auto& kept = CF().kept;
+    KeptParts& kept = CF().kept;
     const PartKey key{part, st.g, st.k, st.f, pi, m, st.season};
-    if (const auto it = kept.find(key); it != kept.end()) {
-        const float* v = it->second.data();
+    if (const float* v = kept.find(key)) {
         ForEachCell(st, part, m, [&](float& x) { x = *v++; });
         return;
     }
     eval();
-    std::vector<float> values;
-    ForEachCell(st, part, m, [&](float& x) { values.push_back(x); });
-    kept.emplace(key, std::move(values));
+    std::size_t count = 0;
+    ForEachCell(st, part, m, [&](float&) { ++count; });
+    if (float* v = kept.add(key, count)) ForEachCell(st, part, m, [&](float& x) { *v++ = x; });
 }
 
 // ---- the combination ----
@@ -701,7 +739,7 @@ std::string DumpValueText(float value) {
 void ResetExhCFDumpHeaders() noexcept { g_header_done = {}; }
 
 void ForgetExhCFFactors() noexcept {
-    CF().kept.clear();
+    CF().kept.forget();
     CF().kept_scope = {};
 }
 
