@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/messages.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 
 #include <memory>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "engine/factors/basic_rates.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <benchmark/benchmark.h>

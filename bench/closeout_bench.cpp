@@ -11,8 +11,8 @@
 #include "engine/inventory/closeout.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "engine/inventory/talvek_final.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_rec.hpp"
 

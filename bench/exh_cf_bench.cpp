@@ -9,8 +9,8 @@
 #include "core/messages.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 
 #include "bench_quiet.hpp"
 

@@ -9,7 +9,7 @@
 #include "core/channels.hpp"
 #include "core/run_position.hpp"
 #include "data/reset.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/rates/impact_files.hpp"
 #include "scenario/scen_rec.hpp"
 

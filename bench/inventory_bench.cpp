@@ -7,9 +7,9 @@
 #include "core/messages.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 
 #include "bench_quiet.hpp"
 

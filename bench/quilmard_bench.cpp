@@ -13,8 +13,8 @@
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "run/run_driver.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include "bench_quiet.hpp"

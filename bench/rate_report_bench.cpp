@@ -6,8 +6,7 @@
 // the timing too.
 #include "core/channels.hpp"
 #include "core/messages.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/rates/rate_report.hpp"
 #include "reports/rates/rate_report_tables.hpp"
 #include "scenario/areas.hpp"

@@ -5,13 +5,14 @@
 // reported as a counter.
 #include "core/messages.hpp"
 #include "data/reset.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include "bench_quiet.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <benchmark/benchmark.h>
 

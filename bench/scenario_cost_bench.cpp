@@ -4,9 +4,10 @@
 // 100 scenarios of one type; the time is per scenario. The work arrays held
 // by a scenario are reported as a counter; items_per_second counts scenarios.
 #include "core/messages.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <benchmark/benchmark.h>
 

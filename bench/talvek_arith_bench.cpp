@@ -9,8 +9,8 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "engine/inventory/talvek_calc.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_rec.hpp"
 

@@ -9,11 +9,12 @@
 // the full clearing of every array.
 #include "data/reset.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include "bench_quiet.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <benchmark/benchmark.h>
 

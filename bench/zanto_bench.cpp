@@ -11,7 +11,7 @@
 #include "data/reset.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/zanto_calc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <benchmark/benchmark.h>

@@ -29,6 +29,10 @@ void close_run_files() {
     if (auto& f = core_hooks().close_run_files) f();
 }
 
+void flush_run_files() {
+    if (auto& f = core_hooks().flush_run_files) f();
+}
+
 bool editor_is_open() {
     auto& f = core_hooks().editor_is_open;
     return f && f();

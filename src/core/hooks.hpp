@@ -1,8 +1,8 @@
 // Hooks through which the layers above core (run driver, shell) take part in
 // core's work without core knowing them: the cooperative stop check, the
 // shell's clean-up before a fatal end on the window thread, whether the caller
-// is the calculation thread, the closing of a run's report files, whether the
-// scenario editor is open, and the process exit. Each hook does nothing (or
+// is the calculation thread, the closing and flushing of a run's report
+// files, whether the scenario editor is open, and the process exit. Each hook does nothing (or
 // answers false; the exit ends the process) until the upper side installs it.
 #pragma once
 
@@ -25,6 +25,9 @@ struct CoreHooks {
     std::function<bool()> on_calc_thread;
     // Closes the report files of the run in progress.
     std::function<void()> close_run_files;
+    // Flushes the open report files of the run in progress (a failed flush
+    // fails the input file).
+    std::function<void()> flush_run_files;
     // True while the scenario editor window is open (it then owns the
     // OK/Cancel warning box).
     std::function<bool()> editor_is_open;
@@ -43,6 +46,7 @@ void stop_check();
 void window_fatal_cleanup();
 bool on_calc_thread();
 void close_run_files();
+void flush_run_files();
 bool editor_is_open();
 // Calls the installed exit; ends the process through the platform when
 // there is none or it returns.

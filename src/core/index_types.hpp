@@ -35,6 +35,27 @@ enum class Season : int {
     NA13, NA14, Annual
 };
 
+// Emission regimes 1..5.
+enum class Regime : int { Normal = 1, Moderate, High, VeryHigh, SuperHigh };
+
+// Regime sets, the last index of the basic-rate arrays: 0 the fraction-weighted
+// sum over all regimes, 1 Normal, 2 Moderate, High and Very High together,
+// 3 Super High alone.
+enum class RegimeSet : int { ALL = 0, NORM = 1, MODR = 2, HIGH = 3 };
+
+inline constexpr int kRegimes = 5;
+inline constexpr Regime kAllRegimes[kRegimes] = {Regime::Normal, Regime::Moderate, Regime::High,
+                                                 Regime::VeryHigh, Regime::SuperHigh};
+
+// The regime set a regime belongs to.
+constexpr RegimeSet RegimeSetOf(Regime r) noexcept {
+    switch (r) {
+    case Regime::Normal: return RegimeSet::NORM;
+    case Regime::SuperHigh: return RegimeSet::HIGH;
+    default: return RegimeSet::MODR;
+    }
+}
+
 // Integer-like indices of the model's tables, each a type of its own so that
 // a table indexed by (age, mode) does not accept (mode, age). Values are the
 // model's own numbers; loops use index_range, e.g.

@@ -8,8 +8,8 @@ namespace zanto::data {
 namespace {
 
 struct BerTables {
-    std::array<BerTable, engine::kRegimes> zm;
-    std::array<BerTable, engine::kRegimes> dr;
+    std::array<BerTable, zanto::kRegimes> zm;
+    std::array<BerTable, zanto::kRegimes> dr;
 };
 
 BerTables& tables() {
@@ -17,15 +17,15 @@ BerTables& tables() {
     return *t;
 }
 
-std::size_t slot(engine::Regime r) { return static_cast<std::size_t>(static_cast<int>(r) - 1); }
+std::size_t slot(zanto::Regime r) { return static_cast<std::size_t>(static_cast<int>(r) - 1); }
 
 }  // namespace
 
-BerTable& BER_ZM(engine::Regime regime) { return tables().zm[slot(regime)]; }
-BerTable& BER_DR(engine::Regime regime) { return tables().dr[slot(regime)]; }
+BerTable& BER_ZM(zanto::Regime regime) { return tables().zm[slot(regime)]; }
+BerTable& BER_DR(zanto::Regime regime) { return tables().dr[slot(regime)]; }
 
 void Load_BER_Defaults() {
-    for (engine::Regime r : engine::kAllRegimes) {
+    for (zanto::Regime r : zanto::kAllRegimes) {
         BER_ZM(r).zero();
         BER_DR(r).zero();
     }

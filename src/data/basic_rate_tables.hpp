@@ -6,14 +6,15 @@
 #pragma once
 
 #include "core/table.hpp"
-#include "engine/factors/regimes.hpp"
+#include "core/index_types.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 using BerTable = Table<float, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, 10>, Dim<TechGroup, 1, 330>>;
 
-BerTable& BER_ZM(engine::Regime regime);
-BerTable& BER_DR(engine::Regime regime);
+BerTable& BER_ZM(zanto::Regime regime);
+BerTable& BER_DR(zanto::Regime regime);
 
 // Clears both tables of every regime, then loads the built-in cells.
 void Load_BER_Defaults();

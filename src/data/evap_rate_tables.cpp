@@ -105,7 +105,7 @@ void Load_EvapRate_Defaults() {
     // Every regime of the groups with evaporative data is linear in age.
     for (const auto& [lo, hi] : kDataGroups)
         for (int g = lo; g <= hi; ++g)
-            for (Regime r : engine::kAllRegimes) t.eqtype(r, static_cast<TechGroup>(g)) = 1;
+            for (Regime r : kAllRegimes) t.eqtype(r, static_cast<TechGroup>(g)) = 1;
     load_tg_coef(t.tg_coef);
 }
 

@@ -9,24 +9,22 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
-#include "engine/factors/regimes.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
-
-using engine::Regime;
 
 // Regime-fraction curves: coefficient 1..4, regime group 1..5 (group g holds
 // the curve of regime 6 - g: 1 Super High ... 5 Normal), basic mode, group.
 using EvRegFracCoefTable =
     Table<float, Dim<int, 1, 4>, Dim<int, 1, 5>, Dim<BasicMode, 1, 10>, Dim<TechGroup, 1, 330>>;
 // One value per regime and group.
-using EvRegimeGroupTable = Table<float, Dim<Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
+using EvRegimeGroupTable = Table<float, Dim<zanto::Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
 // Hot-soak equation type per regime and group: 1 linear in age, 2 linear in
 // odometer, 3 exponential in age, 4 exponential in odometer; 0 without data.
-using EvEqTypeTable = Table<int, Dim<Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
+using EvEqTypeTable = Table<int, Dim<zanto::Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
 // Temperature curves: c1, c2, c3 (T, T^2, T^3 above the break), c4 (slope of
 // the low line), per regime and group.
-using EvTempCoefTable = Table<float, Dim<int, 1, 4>, Dim<Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
+using EvTempCoefTable = Table<float, Dim<int, 1, 4>, Dim<zanto::Regime, 1, 5>, Dim<TechGroup, 1, 330>>;
 // Correction-factor coefficients: coefficient 1..6, record 1..50 (record =
 // (basic mode - 1) x 5 + regime), group.
 using EvTgCoefTable = Table<float, Dim<int, 1, 6>, Dim<int, 1, 50>, Dim<TechGroup, 1, 330>>;
@@ -41,7 +39,7 @@ EvTempCoefTable& EV_DIUR_TCOEF();
 EvTgCoefTable& EV_TG_COEF();
 
 // The record of EV_TG_COEF of a basic mode (1..10) and regime.
-constexpr int EvTgRecord(int mode, Regime r) noexcept { return (mode - 1) * 5 + static_cast<int>(r); }
+constexpr int EvTgRecord(int mode, zanto::Regime r) noexcept { return (mode - 1) * 5 + static_cast<int>(r); }
 
 // Clears the tables and loads their built-in values (a step of the reset).
 void Load_EvapRate_Defaults();

@@ -5,16 +5,17 @@
 #pragma once
 
 #include "core/table.hpp"
-#include "engine/factors/regimes.hpp"
+#include "core/index_types.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 // c1..c3 by coefficient, basic mode, pollutant, group and regime set 1..3.
 using TmprCoefTable = Table<float, Dim<int, 1, 3>, Dim<BasicMode, 1, 10>, Dim<Pollutant, 1, 11>,
-                            Dim<TechGroup, 1, kTechGroupCount>, Dim<engine::RegimeSet, 1, 3>>;
+                            Dim<TechGroup, 1, kTechGroupCount>, Dim<zanto::RegimeSet, 1, 3>>;
 // By basic mode, group and regime set 1..3.
 using NoxHumTable =
-    Table<float, Dim<BasicMode, 1, 10>, Dim<TechGroup, 1, kTechGroupCount>, Dim<engine::RegimeSet, 1, 3>>;
+    Table<float, Dim<BasicMode, 1, 10>, Dim<TechGroup, 1, kTechGroupCount>, Dim<zanto::RegimeSet, 1, 3>>;
 // By basic mode, pollutant, variant 1..8 and group.
 using FuelEffectTable =
     Table<float, Dim<BasicMode, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, 8>, Dim<TechGroup, 1, kTechGroupCount>>;

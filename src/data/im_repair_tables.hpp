@@ -10,20 +10,19 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
-#include "engine/factors/regimes.hpp"
 #include "scenario/model_dims.hpp"
 
 namespace zanto::data {
 
 // Test type 1..4 (idle, idle/2500, IM240, ASM), repair effectiveness 1..3,
 // repair-cost limit 1..4: the subprogramme's codes.
-using ImRepairTable = Table<float, Dim<engine::Regime, 1, 5>, Dim<engine::Regime, 1, 5>, Dim<Pollutant, 1, 11>,
+using ImRepairTable = Table<float, Dim<zanto::Regime, 1, 5>, Dim<zanto::Regime, 1, 5>, Dim<Pollutant, 1, 11>,
                             Dim<int, 1, 4>, Dim<zanto::TechGroup, 1, kTechGroupCount>>;
 using ImRepFacTable = Table<float, Dim<int, 1, 3>, Dim<int, 1, 4>, Dim<Pollutant, 1, 11>,
                             Dim<ModelYearIdx, 1, 76>>;
-using ImBadTestTable = Table<float, Dim<engine::Regime, 1, 5>, Dim<Pollutant, 1, 11>, Dim<int, 1, 4>,
+using ImBadTestTable = Table<float, Dim<zanto::Regime, 1, 5>, Dim<Pollutant, 1, 11>, Dim<int, 1, 4>,
                              Dim<zanto::TechGroup, 1, kTechGroupCount>>;
-using ImRegimeRateTable = Table<float, Dim<engine::Regime, 1, 5>, Dim<Pollutant, 1, 11>,
+using ImRegimeRateTable = Table<float, Dim<zanto::Regime, 1, 5>, Dim<Pollutant, 1, 11>,
                                 Dim<zanto::TechGroup, 1, kTechGroupCount>>;
 
 // IM_REPAIR(destination, source, pollutant, test type, group).

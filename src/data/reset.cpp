@@ -12,7 +12,6 @@
 #include "data/step_trace.hpp"
 #include "data/survival.hpp"
 #include "data/tg_fractions.hpp"
-#include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_programs.hpp"
 
 #include <atomic>
@@ -22,6 +21,14 @@ namespace zanto::data {
 namespace {
 
 std::atomic<bool> complete{false};
+
+// Constant-initialised, so an installation during the program's start-up
+// always finds it in place.
+RegimeGrowthReset g_regime_growth_reset = nullptr;
+
+void reset_regime_growth() {
+    if (g_regime_growth_reset) g_regime_growth_reset();
+}
 
 // A cooperative stop point.
 void stop_point() {
@@ -81,6 +88,8 @@ void set_im_defaults() {
 
 bool ProgData_Complete() noexcept { return complete; }
 
+void SetRegimeGrowthReset(RegimeGrowthReset reset) noexcept { g_regime_growth_reset = reset; }
+
 void Reset_All_ProgData() {
     Incomplete mark;
     stop_point();
@@ -103,7 +112,7 @@ void Reset_All_ProgData() {
     // built-in values, so a user data file of one input file does not reach
     // the next.
     step("Surv_Restore_Defaults", Surv_Restore_Defaults);
-    step("Reset_RegimeGrowth_Defaults", engine::Reset_RegimeGrowth_Defaults);
+    step("Reset_RegimeGrowth_Defaults", reset_regime_growth);
     step("Load_AreaWeight_Defaults", Load_AreaWeight_Defaults);
     step("Load_EvapTemp_Defaults", Load_EvapTemp_Defaults);
     step("Load_SCF_Defaults", Load_SCF_Defaults);

@@ -27,4 +27,10 @@ void Load_Rate_Defaults();
 // false, and whoever next needs the program data resets them first.
 bool ProgData_Complete() noexcept;
 
+// The reset of the regime-growth tables, a step of Reset_All_ProgData. The
+// tables belong to the regime-fraction step of the engine, which installs its
+// reset here when the program starts; none is called until then.
+using RegimeGrowthReset = void (*)();
+void SetRegimeGrowthReset(RegimeGrowthReset reset) noexcept;
+
 }  // namespace zanto::data

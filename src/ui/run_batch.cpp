@@ -2,7 +2,7 @@
 // list on its calculation thread; the start-up waits for it to finish.
 #include "ui/run_batch.hpp"
 
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 
 namespace zanto::ui {
 

@@ -7,8 +7,8 @@
 #include "desktop/desktop_fixture.hpp"
 #include "desktop_shell.hpp"
 
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"

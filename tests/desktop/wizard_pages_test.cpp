@@ -6,8 +6,8 @@
 #include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"

@@ -5,9 +5,9 @@
 
 #include "core/message_fixture.hpp"
 #include "data/step_trace.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/scen_file_reader.hpp"
 

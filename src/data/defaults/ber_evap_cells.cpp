@@ -16,7 +16,7 @@ void Load_Evap_BER_Cells() {
                                               &gen::BER_EVAP_ZM_R4, &gen::BER_EVAP_ZM_R5};
     const gen::GenTable<float>* const dr[] = {&gen::BER_EVAP_DR_R1, &gen::BER_EVAP_DR_R2, &gen::BER_EVAP_DR_R3,
                                               &gen::BER_EVAP_DR_R4, &gen::BER_EVAP_DR_R5};
-    for (engine::Regime r : engine::kAllRegimes) {
+    for (zanto::Regime r : zanto::kAllRegimes) {
         const auto i = static_cast<std::size_t>(static_cast<int>(r) - 1);
         gen::load_into(*zm[i], BER_ZM(r).raw());
         gen::load_into(*dr[i], BER_DR(r).raw());

@@ -26,15 +26,14 @@ void Load(const gen::GenTable<float>& g, BerTable& table) {
 }  // namespace
 
 void Load_Exhaust_BER_Cells() {
-    using engine::Regime;
-    Load(gen::BER_ZM_EXH_R1, BER_ZM(Regime::Normal));
-    Load(gen::BER_ZM_EXH_R2, BER_ZM(Regime::Moderate));
-    Load(gen::BER_ZM_EXH_R3, BER_ZM(Regime::High));
-    Load(gen::BER_ZM_EXH_R4, BER_ZM(Regime::VeryHigh));
-    Load(gen::BER_ZM_EXH_R5, BER_ZM(Regime::SuperHigh));
+    Load(gen::BER_ZM_EXH_R1, BER_ZM(zanto::Regime::Normal));
+    Load(gen::BER_ZM_EXH_R2, BER_ZM(zanto::Regime::Moderate));
+    Load(gen::BER_ZM_EXH_R3, BER_ZM(zanto::Regime::High));
+    Load(gen::BER_ZM_EXH_R4, BER_ZM(zanto::Regime::VeryHigh));
+    Load(gen::BER_ZM_EXH_R5, BER_ZM(zanto::Regime::SuperHigh));
     // Deterioration exists in the Normal and Super High regimes only.
-    Load(gen::BER_DR_EXH_R1, BER_DR(Regime::Normal));
-    Load(gen::BER_DR_EXH_R5, BER_DR(Regime::SuperHigh));
+    Load(gen::BER_DR_EXH_R1, BER_DR(zanto::Regime::Normal));
+    Load(gen::BER_DR_EXH_R5, BER_DR(zanto::Regime::SuperHigh));
 }
 
 }  // namespace zanto::data

@@ -3,14 +3,17 @@
 #include "engine/activity/area_average.hpp"
 
 #include "core/channels.hpp"
+#include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/activity.hpp"
 #include "data/climate_tables.hpp"
+#include "data/step_trace.hpp"
 #include "engine/activity/pop_common.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/activity/speed_fractions.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/wis_apply.hpp"
 
 #include <algorithm>
@@ -461,6 +464,37 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
         const int a = list.at(last_pos);
         if (a >= 1 && a <= 70)
             std::copy_n(&idle(1, 1, VehClass::PC, Fuel::Petrol, a), Area1HourAgeTable::size(), A.idle.data());
+    }
+}
+
+namespace {
+
+void area_average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
+    data::TraceStep("Area_Average", pos.sub_area);
+    Area_Average(scen, pos, sched);
+}
+
+}  // namespace
+
+void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
+    // The area's odometer sums start from zero at every area.
+    AREA1_ODO_SUM().zero();
+    AREA1_ODO_AVG_SUM().zero();
+    switch (pos.area_method) {
+        case scenario::kAreaMethodAverage:
+        case scenario::kAreaMethodOneCounty:
+            area_average(scen, pos, sched);
+            break;
+        case scenario::kAreaMethodByArea:
+            if (pos.sub_area >= 1 && pos.sub_area <= kSubAreaSlots) {
+                data::TraceStep("Fuel_Fracs_From_TG");
+                Fuel_Fracs_From_TG();
+                area_average(scen, pos, sched);
+            }
+            break;
+        default:
+            ErrorMsg("Get_Area1_Average", "No area method");
+            break;
     }
 }
 

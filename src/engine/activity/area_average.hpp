@@ -105,4 +105,9 @@ void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1
 // humidity and vapour-pressure rows (done on first use of Area1() as well).
 void Install_Area1_Weather_Access();
 
+// The area-method dispatch of the area averages: methods 2 and 3 average the
+// area; method 1 averages a valid sub-area after its fuel split; any other
+// method is an error ("No area method").
+void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched);
+
 }  // namespace zanto::engine

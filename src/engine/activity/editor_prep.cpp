@@ -4,7 +4,6 @@
 #include "core/messages.hpp"
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
-#include "engine/run/begin_steps.hpp"
 #include "engine/activity/pop_common.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "scenario/areas.hpp"

@@ -16,8 +16,8 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/rates/zanto_calc.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "reports/detail/my_rows.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/areas.hpp"
 
 #include <algorithm>

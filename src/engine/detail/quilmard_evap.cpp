@@ -5,7 +5,7 @@
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/detail/run_array_view.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 namespace zanto::engine {
 

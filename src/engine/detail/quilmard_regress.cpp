@@ -7,7 +7,7 @@
 #include "engine/detail/lsq_fit.hpp"
 #include "engine/detail/quilmard_calc.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <array>
 #include <span>

@@ -5,7 +5,7 @@
 // checked builds, as the array's own access does.
 #pragma once
 
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <array>
 #include <cstddef>

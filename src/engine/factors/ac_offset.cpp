@@ -6,7 +6,7 @@
 #include "engine/factors/cf_checks.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <algorithm>
 #include <array>

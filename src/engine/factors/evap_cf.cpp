@@ -10,8 +10,8 @@
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/soak_time.hpp"
-#include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/im_evaluation.hpp"
 
 #include <algorithm>

@@ -14,8 +14,7 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_cf.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/factors/im_regime_model.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <cstddef>
 

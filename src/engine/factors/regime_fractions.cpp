@@ -9,6 +9,7 @@
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/defaults/gen_table.hpp"
+#include "data/reset.hpp"
 
 #include <algorithm>
 #include <bitset>
@@ -112,6 +113,13 @@ RegFracCoefTable& REGFRAC_COEF() {
     static RegFracCoefTable t;
     return t;
 }
+
+namespace {
+
+// The program-data reset restores the regime-growth tables through this.
+[[maybe_unused]] const bool g_reset_installed = (data::SetRegimeGrowthReset(Reset_RegimeGrowth_Defaults), true);
+
+}  // namespace
 
 void Reset_RegimeGrowth_Defaults() {
     warned_zero_width().reset();

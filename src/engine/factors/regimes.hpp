@@ -14,28 +14,16 @@
 
 namespace zanto::engine {
 
-// Emission regimes 1..5.
-enum class Regime : int { Normal = 1, Moderate, High, VeryHigh, SuperHigh };
+// The emission regimes and their sets (core/index_types.hpp), which the
+// data tables share.
+using ::zanto::kAllRegimes;
+using ::zanto::kRegimes;
+using ::zanto::Regime;
+using ::zanto::RegimeSet;
+using ::zanto::RegimeSetOf;
 
-// Regime sets, the last index of the basic-rate arrays: 0 the fraction-weighted
-// sum over all regimes, 1 Normal, 2 Moderate, High and Very High together,
-// 3 Super High alone.
-enum class RegimeSet : int { ALL = 0, NORM = 1, MODR = 2, HIGH = 3 };
-
-inline constexpr int kRegimes = 5;
-inline constexpr Regime kAllRegimes[kRegimes] = {Regime::Normal, Regime::Moderate, Regime::High,
-                                                 Regime::VeryHigh, Regime::SuperHigh};
 inline constexpr int kBasicModes = 10;
 inline constexpr int kTgSlotsUsed = 10;  // technology-group slots the calculations use
-
-// The regime set a regime belongs to.
-constexpr RegimeSet RegimeSetOf(Regime r) noexcept {
-    switch (r) {
-    case Regime::Normal: return RegimeSet::NORM;
-    case Regime::SuperHigh: return RegimeSet::HIGH;
-    default: return RegimeSet::MODR;
-    }
-}
 
 // Column text of a regime in the regime-fraction reports.
 constexpr std::string_view RegimeColumnText(Regime r) noexcept {

@@ -274,4 +274,9 @@ bool TempRising(int hour, std::span<const float, kHourCount> temps) {
     return (t - p) / (t + p) > 2.0E-5f;
 }
 
+AgeRangeRec& AgeRange() {
+    static AgeRangeRec r;
+    return r;
+}
+
 }  // namespace zanto::engine

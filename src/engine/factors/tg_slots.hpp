@@ -125,4 +125,15 @@ constexpr bool HeavyDutyClass(VehClass c) noexcept {
     return (v >= 5 && v <= 8) || (v >= 10 && v <= 15);
 }
 
+// Slots of each list that a model year uses.
+inline constexpr int kRunTgSlots = 10;
+
+// The first and the last age the steps of the current model year cover
+// (set by the technology-fraction check).
+struct AgeRangeRec {
+    int first = 1;
+    int last = 1;
+};
+AgeRangeRec& AgeRange();
+
 }  // namespace zanto::engine

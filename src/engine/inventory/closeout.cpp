@@ -1,15 +1,16 @@
 // The area and calendar-year close-out.
 #include "engine/inventory/closeout.hpp"
 
+#include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/inventory/talvek_final.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/report_units.hpp"
-#include "engine/run/step_dispatch.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "reports/rates/rate_report.hpp"
+#include "engine/inventory/rollup.hpp"
 #include "reports/inventory/planning_report.hpp"
+#include "reports/inventory/tkn_records.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
 
@@ -55,7 +56,7 @@ void Close_Area(scenario::ScenRec& scen, RunPosition& pos) {
             all_vehicle_records("Ar", scen, pos);
         }
     }
-    FlushReportUnits();
+    hooks::flush_run_files();
 }
 
 void Close_CY(scenario::ScenRec& scen, RunPosition& pos) {

@@ -18,7 +18,7 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 
 #include <cstddef>
 

@@ -3,13 +3,14 @@
 
 #include "core/messages.hpp"
 #include "data/step_trace.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
 
 #include <cstddef>
 #include <string>
 
 namespace zanto::engine {
+
+using scenario::ScenRec;
 
 namespace {
 

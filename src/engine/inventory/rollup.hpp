@@ -1,8 +1,8 @@
 // The roll-up of the inventory accumulators: one level of InvAcc carried into
 // the next (hours 1..24 only) and completed for its records (the whole day,
 // the derived processes, the derived tables GAS and TOT). The entries
-// Rollup_Level and Rollup_CY are declared with the run loops' step entries
-// (engine/run/step_entries.hpp); this header holds what they share.
+// Rollup_Level and Rollup_CY are the run loops' step entries; this header
+// also holds what they share.
 //
 // Only the tables marked as written (InvAccRec::written) are visited, unless
 // full clearing is on; the results are the same either way, since a table
@@ -26,5 +26,12 @@ void CompleteInvLevel(int level, int hc_slot);
 // the group's records of the detailed file and by nothing else, and the
 // level above takes hours 1..24 only, before the completion.
 void Rollup_TechGroupLevel(scenario::ScenRec& scen, bool add_activity, bool complete);
+
+// Adds hours 1..24 of level 1..4 of InvAcc into the level above (without the
+// activity and speed-bin values when add_activity is false) and completes the
+// level. A level outside 1..4 is refused.
+void Rollup_Level(int level, scenario::ScenRec& scen, bool add_activity = true);
+// Completes the calendar-year level (5) of InvAcc.
+void Rollup_CY(int level, scenario::ScenRec& scen);
 
 }  // namespace zanto::engine

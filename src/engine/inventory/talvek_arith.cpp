@@ -28,8 +28,8 @@
 #include "engine/inventory/talvek_dumps.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/rates/zanto_profile.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/im_evaluation.hpp"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "engine/factors/speed_bins.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/inventory/inv_results.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 
 #include <array>
 #include <span>

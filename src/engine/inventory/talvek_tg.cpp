@@ -7,13 +7,17 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/inventory/rollup.hpp"
 #include "engine/inventory/talvek_calc.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/inventory/talvek_tg.hpp"
+#include "reports/inventory/tkn_records.hpp"
+#include "reports/inventory/wt_file.hpp"
 #include "scenario/areas.hpp"
 
 #include <string>
 
 namespace zanto::engine {
+
+using scenario::ScenRec;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/activity/area_average.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
@@ -76,11 +76,6 @@ void rescale(TgSlotList& list, float sum) {
 }
 
 }  // namespace
-
-AgeRangeRec& AgeRange() {
-    static AgeRangeRec r;
-    return r;
-}
 
 data::TgFracTable& ALT_EXH_TG_FRAC() {
     static data::TgFracTable t;

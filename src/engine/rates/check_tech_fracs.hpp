@@ -4,24 +4,16 @@
 // share), the model year's fuel split, the report of fuels with vehicles but
 // no technology group, and the check that the exhaust and the evaporative
 // fractions each add to 100 percent (warned about and rescaled otherwise).
+// The age range and the slot count it sets are in engine/factors/tg_slots.hpp.
 #pragma once
 
 #include "core/run_position.hpp"
 #include "core/table.hpp"
 #include "data/tg_fractions.hpp"
+#include "engine/factors/tg_slots.hpp"
 #include "scenario/scen_rec.hpp"
 
 namespace zanto::engine {
-
-// Slots of each list that a model year uses.
-inline constexpr int kRunTgSlots = 10;
-
-// The first and the last age the steps of the current model year cover.
-struct AgeRangeRec {
-    int first = 1;
-    int last = 1;
-};
-AgeRangeRec& AgeRange();
 
 // The alternate technology set (percent, like the fraction tables). Nothing
 // in this edition gives them values.

@@ -17,8 +17,7 @@
 #include "engine/factors/speed_cf.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/name_tables.hpp"
 #include "reports/report_output.hpp"
 

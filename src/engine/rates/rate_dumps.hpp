@@ -50,4 +50,7 @@ std::string Rz(float v);
 // Resets the once-per-program titles and headings (tests only).
 void ResetDumpStateForTest();
 
+void DumpTG_BER(int unit, int veh_class, int model_year_index, int slot, bool post_im,
+                std::string_view title);
+
 }  // namespace zanto::engine

@@ -15,7 +15,7 @@
 #include "engine/factors/start_mode_copies.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/zanto_profile.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/im_evaluation.hpp"
 #include "scenario/model_dims.hpp"
 

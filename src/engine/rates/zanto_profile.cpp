@@ -5,7 +5,7 @@
 #include "data/basic_rate_tables.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 namespace zanto::engine {
 

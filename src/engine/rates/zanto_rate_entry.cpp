@@ -11,7 +11,7 @@
 #include "engine/rates/rate_entry_step.hpp"
 #include "engine/rates/rate_dumps.hpp"
 #include "engine/rates/zanto_calc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <array>
 

@@ -5,8 +5,7 @@
 #include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/regimes.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/inventory/report_header.hpp"
 #include "reports/name_tables.hpp"
@@ -250,6 +249,9 @@ void Cyw_CreditLine(const scenario::ScenRec& scen, const RunPosition& pos, const
 }  // namespace zanto::reports
 
 namespace zanto::engine {
+
+using scenario::IMProgramTable;
+using scenario::ScenRec;
 
 void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     data::TraceStep("Print_Cyw", pos.veh_class);

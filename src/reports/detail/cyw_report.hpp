@@ -55,3 +55,9 @@ void Cyw_CreditLine(const scenario::ScenRec& scen, const RunPosition& pos, const
                     std::string_view code);
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+void Print_Cyw(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs);
+
+}  // namespace zanto::engine

@@ -3,7 +3,7 @@
 
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/regimes.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "core/options.hpp"
 #include "core/text.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/report_output.hpp"
 

@@ -5,8 +5,7 @@
 #include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/regimes.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/name_tables.hpp"
 #include "reports/report_output.hpp"
@@ -252,6 +251,9 @@ void Print_Out_TG_Heading(int veh_class, int correction_option, int pollutant, s
 }  // namespace zanto::reports
 
 namespace zanto::engine {
+
+using scenario::IMProgramTable;
+using scenario::ScenRec;
 
 void Print_Out(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     data::TraceStep("Print_Out", pos.veh_class);

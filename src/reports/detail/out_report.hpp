@@ -49,3 +49,9 @@ float Level100K(float z, float d1, float x, float d2) noexcept;
 void Print_Out_IM(const scenario::ScenRec& scen, const RunPosition& pos, const scenario::IMProgramTable& programs);
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+void Print_Out(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs);
+
+}  // namespace zanto::engine

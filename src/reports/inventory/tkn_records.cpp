@@ -8,9 +8,7 @@
 #include "data/pm_size.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/speed_bins.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/step_dispatch.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "reports/inventory/report_header.hpp"
 #include "reports/name_tables.hpp"
 #include "reports/report_output.hpp"
@@ -219,6 +217,8 @@ void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level,
 
 namespace zanto::engine {
 
+using scenario::ScenRec;
+
 using reports::kTknUnit;
 
 void Print_Tkn_Header(ScenRec& scen, RunPosition& pos) {
@@ -311,6 +311,39 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(b - 1)]));
             Tkn_SpeedLine(rec_type, TknSpeedLabel(upper, table), level, scen, pos, b, table, time_index);
         }
+}
+
+namespace {
+
+bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
+
+}  // namespace
+
+bool AnyDetailOption(const scenario::ScenRec& scen) {
+    const auto& f = scen.talvek_rpt;
+    return f(6, 1) || f(6, 2) || f(6, 3);
+}
+
+void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
+    static const std::string kTables[] = {PadRight("GAS", 16), PadRight("DSL", 16), PadRight("LPG", 16),
+                                          PadRight("TOT", 16)};
+    const int level = InvLevelOfLabel(label);
+    for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) {
+        if (level != 0) {
+            for (int table = kTabGas; table <= kTabTotal; ++table)
+                Print_Tkn_Rec(label, kTables[table - kTabGas], level, scen, pos, table, t);
+        }
+        if (detail_speeds(scen)) Print_Tkn_Speeds(label, scen, pos, t);
+    }
+}
+
+int InvLevelOfLabel(std::string_view label) {
+    const std::string n(TrimRight(UpperCase(label)));
+    if (n == "MYR" || n == "MY") return kLevelModelYear;
+    if (n == "VEH" || n == "VH") return kLevelVehClass;
+    if (n == "AREA" || n == "AR") return kLevelArea;
+    if (n == "CYR" || n == "CY") return kLevelCalYear;
+    return 0;
 }
 
 }  // namespace zanto::engine

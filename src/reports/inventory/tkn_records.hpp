@@ -13,7 +13,7 @@
 // scenario's speed bins.
 //
 // The entries (Print_Tkn_Header, Print_Tkn_Rec, Print_Tkn_Speeds) are the
-// run's step entries of engine/run/step_entries.hpp; this header adds the
+// run's step entries, declared at the end; this header also has the
 // record builder and the pieces the tests and the other writers read. Every
 // write is checked (core/checked_output.hpp); a value that is not finite is
 // never written: the input file fails, naming the file and the column.
@@ -76,3 +76,26 @@ void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level,
                    const RunPosition& pos, int bin, int table, int time_index);
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+void Print_Tkn_Header(scenario::ScenRec& scen, RunPosition& pos);
+void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int level, scenario::ScenRec& scen,
+                   RunPosition& pos, int table, int time_index);
+void Print_Tkn_Speeds(std::string_view level_name, scenario::ScenRec& scen, RunPosition& pos, int time_index);
+
+
+// The inventory level of a record label: "MYR"/"MY" 2, "VEH"/"VH" 3,
+// "AREA"/"AR" 4, "CYR"/"CY" 5 (any case); 0 for any other label.
+int InvLevelOfLabel(std::string_view label);
+
+// Any of the detailed inventory file's options (model years, technology
+// groups, speeds).
+bool AnyDetailOption(const scenario::ScenRec& scen);
+
+// The detailed inventory records of the level a label names ("MY", "Vh",
+// "Ar", "CY"): per time index the four fuel-table records and, with
+// "Detail_Speeds", the speed-bin records.
+void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos);
+
+}  // namespace zanto::engine

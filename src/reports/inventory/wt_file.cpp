@@ -11,7 +11,6 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/step_entries.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_rec.hpp"
@@ -228,6 +227,8 @@ float WtWeight(float slot_percent, float fuel_share) noexcept {
 }  // namespace zanto::reports
 
 namespace zanto::engine {
+
+using scenario::ScenRec;
 
 void Print_Wt(int stage, ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Print_Wt", stage);

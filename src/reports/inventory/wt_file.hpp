@@ -4,7 +4,7 @@
 // catalyst petrol, diesel, LPG), each weighted by the technology-group
 // fractions of the model year.
 //
-// Print_Wt (a step entry of engine/run/step_entries.hpp) works in three
+// Print_Wt (a step entry of the run loops) works in three
 // stages: 1 at the start of an area clears the accumulators and writes the
 // header; 2 after each exhaust technology group adds the group's weighted
 // population, daily VKT and trips and sets the accrual and odometer of its
@@ -17,6 +17,8 @@
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
+#include "core/run_position.hpp"
+#include "scenario/scen_rec.hpp"
 
 #include <string_view>
 
@@ -47,3 +49,10 @@ WtAccRec& WtAcc();
 float WtWeight(float slot_percent, float fuel_share) noexcept;
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+// Stage 1..3 of the weighted activity file (see above).
+void Print_Wt(int stage, scenario::ScenRec& scen, RunPosition& pos);
+
+}  // namespace zanto::engine

@@ -9,8 +9,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/soak_time.hpp"
 #include "engine/rates/zanto_calc.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/name_tables.hpp"
 #include "reports/report_output.hpp"
 
@@ -561,6 +560,8 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
 }  // namespace zanto::reports
 
 namespace zanto::engine {
+
+using scenario::ScenRec;
 
 void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Print_Impacts", stage);

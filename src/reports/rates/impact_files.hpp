@@ -2,7 +2,7 @@
 // 21) and the text impact file (.erp, unit 22) carry the same records, the
 // text file as fixed-column lines, the binary file as framed records.
 //
-// Print_Impacts (engine/run/step_entries.hpp) writes them along the run:
+// Print_Impacts (a step entry of the run loops) writes them along the run:
 // stage 1 at each area start the header records "1" to "5"; stage 2 at each
 // model year's end the fleet rates (Zanto_Calc); stage 3 at each class end
 // the class activity shares and the class records "6", "7" and, once per
@@ -56,3 +56,10 @@ void ClassFuelAndSox(int cal_year);
 void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos);
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+// The impact-file stage 1..4 of the run (see above).
+void Print_Impacts(int stage, scenario::ScenRec& scen, RunPosition& pos);
+
+}  // namespace zanto::engine

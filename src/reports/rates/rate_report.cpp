@@ -7,8 +7,7 @@
 #include "core/text.hpp"
 #include "data/pm_size.hpp"
 #include "data/step_trace.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/inventory/report_header.hpp"
 #include "reports/name_tables.hpp"
 #include "reports/rates/rate_report_tables.hpp"
@@ -488,6 +487,8 @@ void Write_Rate_Reports(const scenario::ScenRec& scen, const RunPosition& pos, b
 }  // namespace zanto::reports
 
 namespace zanto::engine {
+
+using scenario::ScenRec;
 
 void Print_Rates(ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Print_Rates", pos.area_index);

@@ -41,3 +41,10 @@ std::string_view RateLineName(int code, int& pm_size);
 void Write_Rate_Reports(const scenario::ScenRec& scen, const RunPosition& pos, bool rts, bool rtl);
 
 }  // namespace zanto::reports
+
+namespace zanto::engine {
+
+// The rate reports of the area just finished.
+void Print_Rates(scenario::ScenRec& scen, RunPosition& pos);
+
+}  // namespace zanto::engine

@@ -4,7 +4,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"

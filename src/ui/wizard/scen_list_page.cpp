@@ -5,7 +5,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/factors/regime_fractions.hpp"
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 #include "reports/name_tables.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_file_reader.hpp"

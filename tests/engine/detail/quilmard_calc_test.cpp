@@ -11,7 +11,7 @@
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "data/hourly_profiles.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // entry of an earlier class is left in the result arrays.
 #include "engine/detail/quilmard_calc.hpp"
 
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

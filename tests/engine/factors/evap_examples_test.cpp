@@ -1,7 +1,7 @@
 // The example scenarios of the three types run with every evaporative rate,
 // loss and factor finite and not negative, checked at the end of each model
 // year while the run work arrays hold them.
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 
 #include "engine/factors/evap_rates.hpp"
 #include "engine/run_fixture.hpp"

@@ -12,7 +12,7 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 namespace zanto::test {
 

@@ -15,8 +15,9 @@
 #include "engine/factors/start_soak.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <gtest/gtest.h>
 

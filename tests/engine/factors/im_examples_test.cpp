@@ -10,7 +10,7 @@
 #include "data/im_rate_tables.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/speed_bins.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_internal.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/engine_fixture.hpp"
 #include "scenario/im_evaluation.hpp"
 #include "scenario/scen_rec.hpp"

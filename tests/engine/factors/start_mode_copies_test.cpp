@@ -3,7 +3,7 @@
 // the one-age, one-slot copy leaves every other age and slot alone.
 #include "engine/factors/start_mode_copies.hpp"
 
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/engine_fixture.hpp"
 #include "scenario/scen_rec.hpp"
 

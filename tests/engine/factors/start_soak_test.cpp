@@ -7,7 +7,7 @@
 #include "data/reset.hpp"
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <gtest/gtest.h>

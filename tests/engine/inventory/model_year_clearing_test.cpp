@@ -3,8 +3,8 @@
 // per-model-year work array is all zero when the next model year's factors
 // begin, and that the arrays did hold values before.
 #include "engine/inventory/inv_results.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

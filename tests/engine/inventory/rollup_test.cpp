@@ -4,8 +4,7 @@
 // the refused levels, and the calendar-year completion.
 #include "engine/inventory/rollup.hpp"
 
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

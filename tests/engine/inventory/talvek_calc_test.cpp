@@ -12,8 +12,7 @@
 #include "engine/factors/speed_bins.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/inventory/inv_results.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/run_fixture.hpp"
 #include "scenario/areas.hpp"
 

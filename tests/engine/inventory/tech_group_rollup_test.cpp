@@ -3,7 +3,7 @@
 // without those records the model-year level it feeds and the area arrays
 // come out the same, bit for bit.
 #include "engine/inventory/inv_results.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

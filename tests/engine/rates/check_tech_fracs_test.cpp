@@ -6,7 +6,7 @@
 
 #include "data/tg_fractions.hpp"
 #include "engine/activity/area_average.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"

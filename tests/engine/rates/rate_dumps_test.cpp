@@ -14,8 +14,7 @@
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/rates/rate_dumps.hpp"
 #include "engine/rates/zanto_profile.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <gtest/gtest.h>
 

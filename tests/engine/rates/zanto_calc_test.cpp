@@ -14,7 +14,7 @@
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/im_evaluation.hpp"
 #include "scenario/scen_rec.hpp"
 

@@ -5,7 +5,7 @@
 #include "engine/rates/zanto_calc.hpp"
 
 #include "engine/factors/speed_bins.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "reports/detail/cyw_report.hpp"
 
 #include "core/checked_output.hpp"
-#include "engine/run/step_entries.hpp"
 #include "reports/detail/detail_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "core/options.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/regimes.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_rec.hpp"

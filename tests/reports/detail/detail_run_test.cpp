@@ -4,7 +4,7 @@
 // technology groups); the .cyw factors of the run's own calendar year agree
 // with the .my1 rows they are weighted from; and a rerun writes the same
 // files again.
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 
 #include "engine/run_fixture.hpp"
 #include "reports/detail/detail_inputs.hpp"

@@ -5,7 +5,6 @@
 #include "reports/detail/out_report.hpp"
 
 #include "core/checked_output.hpp"
-#include "engine/run/step_entries.hpp"
 #include "reports/detail/detail_fixture.hpp"
 
 #include <gtest/gtest.h>

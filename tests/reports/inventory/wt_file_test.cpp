@@ -14,7 +14,6 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/step_entries.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"

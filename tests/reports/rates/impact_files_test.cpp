@@ -11,8 +11,8 @@
 #include "data/defaults/fuel_content.hpp"
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
-#include "engine/run/begin_steps.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "run/begin_steps.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "reports/rates/rate_report_tables.hpp"
 
 #include "core/units.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
 #include "reports/name_tables.hpp"
 #include "scenario/areas.hpp"

@@ -8,7 +8,7 @@
 #include "core/numeric.hpp"
 #include "core/options.hpp"
 #include "engine/factors/regime_fractions.hpp"
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"

@@ -6,8 +6,8 @@
 
 #include "core/messages.hpp"
 #include "core/options.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/run_status.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/wis_types.hpp"

@@ -1,5 +1,5 @@
 // The calculation thread, the batch loop and the input-file run loop.
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 
 #include "core/checked_output.hpp"
 #include "core/hooks.hpp"
@@ -10,20 +10,25 @@
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/inventory/closeout.hpp"
-#include "engine/run/begin_steps.hpp"
+#include "run/begin_steps.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
-#include "engine/run/inv_acc.hpp"
-#include "engine/run/report_units.hpp"
-#include "engine/run/run_status.hpp"
-#include "engine/run/scenario_prep.hpp"
-#include "engine/run/step_dispatch.hpp"
-#include "engine/run/step_entries.hpp"
-#include "engine/run/step_iterators.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "run/report_units.hpp"
+#include "run/run_status.hpp"
+#include "run/scenario_prep.hpp"
+#include "run/step_dispatch.hpp"
+#include "engine/factors/start_soak.hpp"
+#include "engine/factors/basic_rates.hpp"
 #include "engine/factors/exh_cf.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/evap_cf.hpp"
+#include "engine/rates/rate_dumps.hpp"
+#include "engine/inventory/talvek_tg.hpp"
+#include "run/step_iterators.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "platform/platform.hpp"
 #include "platform/thread.hpp"
 #include "reports/report_output.hpp"
@@ -33,6 +38,7 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <filesystem>
 #include <mutex>
@@ -459,6 +465,7 @@ void InstallRunHooks() {
         CloseReportUnits();
         ClearCurScen();
     };
+    h.flush_run_files = FlushReportUnits;
 }
 
 }  // namespace zanto::engine

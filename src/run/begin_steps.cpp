@@ -1,13 +1,15 @@
 // The calendar-year and area starts of a run.
-#include "engine/run/begin_steps.hpp"
+#include "run/begin_steps.hpp"
 
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/activity/population_steps.hpp"
-#include "engine/run/step_entries.hpp"
+#include "reports/rates/impact_files.hpp"
+#include "reports/inventory/tkn_records.hpp"
+#include "reports/inventory/wt_file.hpp"
 #include "reports/detail/year_heads.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_schedules.hpp"
@@ -40,37 +42,6 @@ void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
             data::TraceStep("Print_MYr_Heads");
             reports::Print_MYr_Heads(scen, pos);
         }
-    }
-}
-
-namespace {
-
-void area_average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
-    data::TraceStep("Area_Average", pos.sub_area);
-    Area_Average(scen, pos, sched);
-}
-
-}  // namespace
-
-void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched) {
-    // The area's odometer sums start from zero at every area.
-    AREA1_ODO_SUM().zero();
-    AREA1_ODO_AVG_SUM().zero();
-    switch (pos.area_method) {
-        case scenario::kAreaMethodAverage:
-        case scenario::kAreaMethodOneCounty:
-            area_average(scen, pos, sched);
-            break;
-        case scenario::kAreaMethodByArea:
-            if (pos.sub_area >= 1 && pos.sub_area <= kSubAreaSlots) {
-                data::TraceStep("Fuel_Fracs_From_TG");
-                Fuel_Fracs_From_TG();
-                area_average(scen, pos, sched);
-            }
-            break;
-        default:
-            ErrorMsg("Get_Area1_Average", "No area method");
-            break;
     }
 }
 

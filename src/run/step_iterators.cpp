@@ -1,5 +1,5 @@
 // The step iterators of a run.
-#include "engine/run/step_iterators.hpp"
+#include "run/step_iterators.hpp"
 
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"

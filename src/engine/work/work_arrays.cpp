@@ -1,9 +1,9 @@
 // The run work arrays: shapes by scenario type, allocation and release.
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "engine/run/step_entries.hpp"
+#include "engine/factors/ac_offset.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <algorithm>

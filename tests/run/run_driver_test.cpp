@@ -1,15 +1,15 @@
 // Tests of the calculation thread's batch loop and the input-file run loop:
 // the step sequence down to the technology groups, the run-log lines, the
 // report files opened, the nine stop points, and the counting of failed files.
-#include "engine/run/run_driver.hpp"
+#include "run/run_driver.hpp"
 
 #include "core/files.hpp"
 #include "core/logs.hpp"
 #include "data/tg_fractions.hpp"
-#include "engine/run/report_units.hpp"
-#include "engine/run/run_status.hpp"
-#include "engine/run/scenario_prep.hpp"
-#include "engine/run/work_arrays.hpp"
+#include "run/report_units.hpp"
+#include "run/run_status.hpp"
+#include "run/scenario_prep.hpp"
+#include "engine/work/work_arrays.hpp"
 #include "platform/platform.hpp"
 #include "engine/run_fixture.hpp"
 

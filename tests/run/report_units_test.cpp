@@ -1,11 +1,11 @@
 // Tests of the report files of a scenario (names, the units of each type,
 // reuse of an open unit, the clearing of the other types' options), of the
 // self-overwrite check, and of the unit conversions of scenario preparation.
-#include "engine/run/report_units.hpp"
+#include "run/report_units.hpp"
 
 #include "core/channels.hpp"
 #include "core/files.hpp"
-#include "engine/run/scenario_prep.hpp"
+#include "run/scenario_prep.hpp"
 #include "engine/run_fixture.hpp"
 #include "scenario/scen_list.hpp"
 

@@ -1,10 +1,10 @@
 // The run status page.
-#include "engine/run/run_status.hpp"
+#include "run/run_status.hpp"
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/scenario_prep.hpp"
+#include "run/run_driver.hpp"
+#include "run/scenario_prep.hpp"
 #include "platform/platform.hpp"
 #include "reports/name_tables.hpp"
 #include "scenario/areas.hpp"

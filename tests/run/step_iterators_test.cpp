@@ -1,7 +1,7 @@
 // Tests of the step iterators: scenarios in list order, selected calendar
 // years with the alternate base year, and the model-year window of a
 // calendar year (46 years from 2010 on, the two oldest at age 45).
-#include "engine/run/step_iterators.hpp"
+#include "run/step_iterators.hpp"
 
 #include "engine/factors/tg_slots.hpp"
 #include "scenario/scen_list.hpp"

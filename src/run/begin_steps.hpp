@@ -2,7 +2,8 @@
 // (Begin_Area) of a run: the population and activity of the year with its
 // area loop list, the area's I/M schedule and averages, and the clearing of
 // the inventory accumulators of that level; the report headings of those
-// starts are entries of the report subsystems.
+// starts are entries of the report subsystems. The area-method dispatch of
+// the area averages (Get_Area1_Average) is in engine/activity/area_average.hpp.
 #pragma once
 
 #include "core/run_position.hpp"
@@ -13,10 +14,5 @@ namespace zanto::engine {
 
 void Begin_CY(scenario::ScenRec& scen, RunPosition& pos);
 void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched);
-
-// The area-method dispatch of the area averages: methods 2 and 3 average the
-// area; method 1 averages a valid sub-area after its fuel split; any other
-// method is an error ("No area method").
-void Get_Area1_Average(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched);
 
 }  // namespace zanto::engine

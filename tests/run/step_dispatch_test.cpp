@@ -1,6 +1,7 @@
 // Tests of the end-of-step dispatch: the calls of the end of a model year and
 // of a vehicle class for each scenario type and detail option.
-#include "engine/run/step_dispatch.hpp"
+#include "run/step_dispatch.hpp"
+#include "reports/inventory/tkn_records.hpp"
 
 #include "engine/run_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // Clearing of a run work array by the box its writer noted: what lies in
 // the box is cleared, what lies outside it is left as it was.
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The report units of each scenario type and their opening.
-#include "engine/run/report_units.hpp"
+#include "run/report_units.hpp"
 
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"

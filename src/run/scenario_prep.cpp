@@ -1,5 +1,5 @@
 // Scenario preparation.
-#include "engine/run/scenario_prep.hpp"
+#include "run/scenario_prep.hpp"
 
 #include "core/hooks.hpp"
 #include "core/units.hpp"
@@ -8,9 +8,8 @@
 #include "engine/activity/population.hpp"
 #include "engine/factors/basic_rates.hpp"
 #include "engine/factors/no2_ratio.hpp"
-#include "engine/run/report_units.hpp"
-#include "engine/run/run_driver.hpp"
-#include "engine/run/step_entries.hpp"
+#include "run/report_units.hpp"
+#include "run/run_driver.hpp"
 #include "scenario/wis_apply.hpp"
 
 namespace zanto::engine {

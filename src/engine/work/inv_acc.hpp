@@ -1,9 +1,9 @@
 // The inventory accumulators of a TALVEK run (InvAcc): emissions, NO2
 // emissions, activity and speed-bin sums at the levels technology group,
 // model year, vehicle class, area and calendar year, the level always the last
-// index so that one level is one contiguous slice; and the routines that clear
-// accumulators, period results (engine/inventory/inv_results.hpp) and work
-// arrays at the start of the step that owns them.
+// index so that one level is one contiguous slice; and their clearing (the
+// run's zeroing of the work arrays and period results is in
+// run/step_zeroing.hpp).
 #pragma once
 
 #include "core/table.hpp"
@@ -82,13 +82,4 @@ bool InvAccFullClearing() noexcept;
 // Sets the written tables of one level (1..5) of all five members to 0 (every
 // element with full clearing) and clears the level's marks.
 void ZeroAreaResults(int level);
-// Start of a calendar year: every allocated run work array but EV_RUNLS,
-// and for TALVEK the TOTAL stage of the period results.
-void ZeroRunArrays(const scenario::ScenRec& scen);
-// Start of an area: for TALVEK the AREA stage of the period results (all but
-// the two fuel arrays).
-void ZeroAreaAccum(const scenario::ScenRec& scen);
-// Start of a model year: the per-model-year work arrays.
-void ZeroMYWork(const scenario::ScenRec& scen);
-
 }  // namespace zanto::engine

@@ -2,9 +2,9 @@
 // stopped states with their texts, the state being a field of its own (never
 // a scenario's title), the closing text with the processor time, and the
 // descriptions a real run shows.
-#include "engine/run/run_status.hpp"
+#include "run/run_status.hpp"
 
-#include "engine/run/scenario_prep.hpp"
+#include "run/scenario_prep.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>

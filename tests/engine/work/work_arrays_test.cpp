@@ -1,10 +1,11 @@
 // Tests of the run work arrays (the allocation set of each scenario type and
 // the ZANTO shapes), of the inventory accumulators' zeroing by level and of
 // the zeroing routines of a calendar year, an area and a model year.
-#include "engine/run/work_arrays.hpp"
+#include "engine/work/work_arrays.hpp"
 
 #include "engine/inventory/inv_results.hpp"
-#include "engine/run/inv_acc.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <gtest/gtest.h>
 

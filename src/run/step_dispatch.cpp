@@ -1,0 +1,57 @@
+// The end-of-step dispatch by scenario type.
+#include "run/step_dispatch.hpp"
+
+#include "engine/work/inv_acc.hpp"
+#include "reports/rates/impact_files.hpp"
+#include "engine/inventory/rollup.hpp"
+#include "reports/inventory/tkn_records.hpp"
+#include "reports/inventory/wt_file.hpp"
+#include "engine/detail/quilmard_calc.hpp"
+#include "reports/detail/cyw_report.hpp"
+#include "reports/detail/out_report.hpp"
+
+#include <string>
+
+namespace zanto::engine {
+
+void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
+    switch (scen.mode) {
+        case scenario::kModeZanto:
+            Print_Impacts(2, scen, pos);
+            break;
+        case scenario::kModeQuilmard:
+            Quilmard_Calc(scen, pos);
+            break;
+        case scenario::kModeTalvek:
+            Rollup_Level(kLevelModelYear, scen);
+            if (AnyDetailOption(scen)) Print_Level_Records("MY", scen, pos);
+            break;
+        default:
+            break;
+    }
+}
+
+void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs) {
+    switch (scen.mode) {
+        case scenario::kModeZanto:
+            Print_Impacts(3, scen, pos);
+            Print_Impacts(4, scen, pos);
+            break;
+        case scenario::kModeQuilmard:
+            Print_Cyw(scen, pos, programs);
+            Print_Out(scen, pos, programs);
+            break;
+        case scenario::kModeTalvek:
+            if (AnyDetailOption(scen)) {
+                Rollup_Level(kLevelVehClass, scen);
+                pos.model_year = -1;
+                Print_Level_Records("Vh", scen, pos);
+            }
+            if (scen.talvek_rpt(5, 1)) Print_Wt(3, scen, pos);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace zanto::engine

@@ -1,0 +1,64 @@
+// The zeroing of the run's work arrays at the start of a calendar year, an
+// area and a model year.
+#include "run/step_zeroing.hpp"
+
+#include "engine/factors/ac_offset.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/inv_results.hpp"
+#include "engine/work/inv_acc.hpp"
+#include "engine/work/work_arrays.hpp"
+
+namespace zanto::engine {
+
+namespace {
+
+// The slot dimension (0 the first) of the basic-rate arrays (age, pollutant,
+// mode, slot, set) and of EVAP_CF (age, regime, mode, slot, entry).
+constexpr int kSlotDim = 3;
+
+}  // namespace
+
+void ZeroRunArrays(const scenario::ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    const auto arrays = r.all();
+    for (int i = 0; i < 3; ++i) arrays[static_cast<std::size_t>(i)]->zero();
+    Zero_AC_Offset();
+    for (std::size_t i = 3; i < arrays.size(); ++i)
+        if (arrays[i] != &r.EV_RUNLS) arrays[i]->zero();
+    if (scenario::IsTalvekMode(scen)) ZeroTotalStage();
+}
+
+void ZeroAreaAccum(const scenario::ScenRec& scen) {
+    if (scenario::IsTalvekMode(scen)) ZeroAreaStage();
+}
+
+void ZeroMYWork(const scenario::ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF : r.ALLCF;
+    const std::initializer_list<RunArray*> per_slot = {&r.EVAP_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM,
+                                                       &r.TG_BER_POST_IM};
+    if (InvAccFullClearing()) {
+        cf.zero_whole();
+        r.START_SOAK_CF.zero_whole();
+        for (RunArray* a : per_slot) a->zero_whole();
+        Zero_CF_ModelYear_Work();
+        return;
+    }
+    cf.zero();
+    r.START_SOAK_CF.zero();
+    // A TALVEK model year writes the basic rates, I/M rates and evaporative
+    // factors of its groups' slots only: the slots in use until the next
+    // model year's slots are set.
+    if (scenario::IsTalvekMode(scen)) {
+        const TgSlots& slots = TG_SLOTS();
+        int used = 0;
+        for (int slot = 1; slot <= kRunTgSlots; ++slot)
+            if (slots.exh.id(slot) != 0 || slots.evap.id(slot) != 0) used = slot;
+        for (RunArray* a : per_slot) a->note_written_up_to(kSlotDim, used);
+    }
+    for (RunArray* a : per_slot) a->zero();
+    Zero_CF_ModelYear_Work();
+}
+
+}  // namespace zanto::engine
