@@ -2,6 +2,7 @@
 // layouts of reports, logs and the scenario file, text operations and the
 // time stamps.
 #include "core/text.hpp"
+#include "core/text_digits.hpp"
 
 #include "core/numeric.hpp"
 #include "platform/platform.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -79,8 +81,8 @@ std::string_view NonFiniteText(float v) noexcept {
     return v < 0 ? "-Infinity" : "Infinity";
 }
 
-// The exact decimal digits of a finite real: value = 0.d1d2d3... * 10^exp10
-// with d1 not 0 (zero has no digits). Rounding works on these digits, so a
+// The decimal digits of a finite real: value = 0.d1d2d3... * 10^exp10 with
+// d1 not 0 (zero has no digits). Rounding works on the exact digits, so a
 // value exactly half-way rounds away from zero, as report layouts expect.
 struct Digits {
     char d[136];
@@ -89,19 +91,54 @@ struct Digits {
     bool negative = false;
 };
 
+// Where a layout rounds: after a number of significant digits, or after a
+// number of decimals behind the point.
+struct RoundAt {
+    int keep = 0;
+    bool decimals = false;
+};
+constexpr RoundAt Significant(int n) noexcept { return {n, false}; }
+constexpr RoundAt Decimals(int n) noexcept { return {n, true}; }
+int KeptDigits(const Digits& g, RoundAt at) noexcept { return at.decimals ? g.exp10 + at.keep : at.keep; }
+
+// The digits of a positive value in scientific form with `precision` digits
+// after the first, correctly rounded from the exact value.
+void ScientificDigits(double a, int precision, Digits& g) noexcept {
+    char buf[160];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision);
+    const char* e = std::find(buf, r.ptr, 'e');
+    g.count = 0;
+    g.d[g.count++] = buf[0];
+    for (const char* p = buf + 2; p < e; ++p) g.d[g.count++] = *p;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
+    g.exp10 = exponent + 1;
+}
+
+// Seventeen digits are read first: enough to decide the rounding of every
+// layout but the widest fixed ones.
+constexpr int kFirstDigits = 17;
+
+// The exact expansion. A single-precision value is M * 2^E with M odd and
+// below 2^24: a whole number (E >= 0) has at most 39 digits, any other value
+// ends with its digit at the place 10^E, so that many digits are exact.
 Digits ExactDigits(float v) noexcept {
     Digits g;
     g.negative = std::signbit(v);
     if (v == 0.0f) return g;
-    // A single-precision value has at most 112 significant decimal digits, so
-    // 120 digits after the first give its exact expansion.
-    char buf[160];
-    const int n = Format(buf, sizeof buf, "%.120e", static_cast<double>(std::fabs(v)));
-    const char* e = std::find(buf, buf + n, 'e');
-    g.d[g.count++] = buf[0];
-    for (const char* p = buf + 2; p < e; ++p) g.d[g.count++] = *p;
+    const double a = std::fabs(static_cast<double>(v));
+    int e2 = 0;
+    auto mantissa = static_cast<std::uint32_t>(std::ldexp(std::frexp(a, &e2), 24));
+    int e = e2 - 24;
+    while ((mantissa & 1U) == 0U) {
+        mantissa >>= 1U;
+        ++e;
+    }
+    ScientificDigits(a, kFirstDigits - 1, g);
+    // The exponent read with 17 digits is the exact one or one above it.
+    const int precision = e >= 0 ? 39 : std::min(g.exp10 - e, 120);
+    ScientificDigits(a, precision, g);
     while (g.count > 1 && g.d[g.count - 1] == '0') --g.count;
-    g.exp10 = std::atoi(e + 1) + 1;
     return g;
 }
 
@@ -136,12 +173,32 @@ void RoundDigits(Digits& g, int keep) noexcept {
     while (g.count > 0 && g.d[g.count - 1] == '0') --g.count;
 }
 
+// The digits of a value rounded where `at` says. The 17 correctly rounded
+// digits are the exact ones up to the kept digit and the one after it unless
+// their rounding carried that far, which leaves only zeros behind that digit:
+// then, and where more digits are kept, the exact expansion decides.
+Digits RoundedDigits(float v, RoundAt at) noexcept {
+    Digits g;
+    g.negative = std::signbit(v);
+    if (v == 0.0f) return g;
+    ScientificDigits(std::fabs(static_cast<double>(v)), kFirstDigits - 1, g);
+    const int keep = KeptDigits(g, at);
+    bool settled = false;
+    for (int i = std::max(keep + 1, 1); i < kFirstDigits && !settled; ++i) settled = g.d[i] != '0';
+    if (!settled || keep >= kFirstDigits - 1) {
+        g = ExactDigits(v);
+        RoundDigits(g, KeptDigits(g, at));
+        return g;
+    }
+    RoundDigits(g, keep);
+    return g;
+}
+
 char DigitAt(const Digits& g, int i) noexcept { return (i >= 0 && i < g.count) ? g.d[i] : '0'; }
 
-// Appends the rounded digits in fixed notation with `decimals` decimals
-// (the point always written).
-void AppendFixed(std::string& out, Digits g, int decimals) {
-    RoundDigits(g, g.exp10 + decimals);
+// Appends digits rounded at `decimals` decimals in fixed notation (the point
+// always written).
+void AppendFixed(std::string& out, const Digits& g, int decimals) {
     if (g.negative) out += '-';
     if (g.count == 0 || g.exp10 <= 0) {
         out += '0';
@@ -158,7 +215,7 @@ std::string FixedText(float v, int decimals) {
     if (std::isnan(v) || std::isinf(v)) return std::string(NonFiniteText(v));
     if (decimals < 0) decimals = 0;
     if (decimals > kFixedFieldWidth) return std::string(kFixedFieldWidth, '*');
-    Digits g = ExactDigits(v);
+    Digits g = RoundedDigits(v, Decimals(decimals));
     if (v == 0.0f) g.negative = false;
     std::string s;
     AppendFixed(s, g, decimals);
@@ -177,8 +234,7 @@ void TrimFixedZeros(std::string& s, std::size_t keep) {
 // The whole number of a large value: its six significant digits followed by
 // zeros up to its magnitude and a point (2.3456789E+06 -> 2345680.).
 std::string WholeNumber(float v) {
-    Digits g = ExactDigits(v);
-    RoundDigits(g, 6);
+    const Digits g = RoundedDigits(v, Significant(6));
     std::string s;
     for (int i = 0; i < std::max(g.exp10, 6); ++i) s += DigitAt(g, i);
     s += '.';
@@ -198,6 +254,13 @@ bool BelowThreshold(float v, float threshold) noexcept {
 }
 
 }  // namespace
+
+std::string text_digits::RoundedText(float value, int keep, bool decimals) {
+    const Digits g = RoundedDigits(value, decimals ? Decimals(keep) : Significant(keep));
+    std::string s = g.negative ? "-" : "";
+    s.append(g.d, static_cast<std::size_t>(g.count));
+    return s + "e" + std::to_string(g.exp10);
+}
 
 // ---- Small text helpers ----------------------------------------------------
 
@@ -326,17 +389,16 @@ std::string RealToTextFree(float value) {
     if (std::isnan(value) || std::isinf(value)) return std::string(NonFiniteText(value));
     const float a = std::fabs(value);
     if (a == 0.0f) return "0.000000";
-    Digits g = ExactDigits(value);
     std::string s;
     if (a >= 0.1f && a < 1.0e7f) {
         // Seven significant digits; the rounded value's magnitude decides the
         // place of the point, so 99999.996 becomes 100000.0.
-        RoundDigits(g, 7);
+        const Digits g = RoundedDigits(value, Significant(7));
         AppendFixed(s, g, 7 - g.exp10);
         return s;
     }
     // d.dddddddE+nn: eight significant digits.
-    RoundDigits(g, 8);
+    const Digits g = RoundedDigits(value, Significant(8));
     if (g.negative) s += '-';
     s += DigitAt(g, 0);
     s += '.';

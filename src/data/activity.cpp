@@ -1,5 +1,7 @@
-// The activity arrays: allocation once, zeroing by sub-area slice.
+// The activity arrays: allocation once, zeroing by sub-area slice or whole.
 #include "data/activity.hpp"
+
+#include "platform/memory.hpp"
 
 #include <memory>
 
@@ -42,7 +44,21 @@ void Zero_Area_Activity(int sub_area) {
 }
 
 void Zero_All_Area_Activity() {
-    for (int sa = 1; sa <= kSubAreaSlots; ++sa) Zero_Area_Activity(sa);
+    // Whole arrays in one call each: their pages go back to the system, and
+    // only the sub-areas a run writes come back.
+    Alloc_Area_Activity();
+    ActivityArrays& a = *storage();
+    const auto release = [](auto& table) {
+        platform::ReleaseBlock(table.data(), table.size() * sizeof(*table.data()));
+    };
+    release(a.odo_age);
+    release(a.odo_age_vktw);
+    release(a.area_vkt);
+    release(a.area_starts);
+    release(a.area_idle);
+    release(a.all_area_age_pop);
+    release(a.area_age_pop_b);
+    release(a.area_age_pop_c);
 }
 
 }  // namespace zanto::data

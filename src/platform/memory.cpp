@@ -24,29 +24,35 @@ void* AllocZeroed(std::size_t bytes) noexcept { return std::calloc(bytes == 0 ? 
 
 void FreeZeroed(void* block) noexcept { std::free(block); }
 
-void ZeroBlock(void* block, std::size_t bytes) noexcept {
+void ReleaseBlock(void* block, std::size_t bytes) noexcept {
     if (block == nullptr || bytes == 0) return;
     auto* p = static_cast<unsigned char*>(block);
 #ifdef ZANTO_HAVE_MADVISE
-    if (bytes >= kReleaseThreshold) {
-        const long page_size = ::sysconf(_SC_PAGESIZE);
-        if (page_size > 0) {
-            const auto page = static_cast<std::uintptr_t>(page_size);
-            const auto begin = reinterpret_cast<std::uintptr_t>(p);
-            const std::uintptr_t end = begin + bytes;
-            const std::uintptr_t first = (begin + page - 1) / page * page;
-            const std::uintptr_t last = end / page * page;
-            // Private anonymous pages (the heap's) read back as zero once
-            // they are given up.
-            if (last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
-                std::memset(p, 0, first - begin);
-                std::memset(reinterpret_cast<void*>(last), 0, end - last);
-                return;
-            }
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (page_size > 0) {
+        const auto page = static_cast<std::uintptr_t>(page_size);
+        const auto begin = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t end = begin + bytes;
+        const std::uintptr_t first = (begin + page - 1) / page * page;
+        const std::uintptr_t last = end / page * page;
+        // Private anonymous pages (the heap's) read back as zero once they
+        // are given up.
+        if (last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+            std::memset(p, 0, first - begin);
+            std::memset(reinterpret_cast<void*>(last), 0, end - last);
+            return;
         }
     }
 #endif
     std::memset(p, 0, bytes);
+}
+
+void ZeroBlock(void* block, std::size_t bytes) noexcept {
+    if (bytes >= kReleaseThreshold) {
+        ReleaseBlock(block, bytes);
+        return;
+    }
+    if (block != nullptr && bytes != 0) std::memset(block, 0, bytes);
 }
 
 }  // namespace zanto::platform

@@ -16,5 +16,8 @@ void FreeZeroed(void* block) noexcept;
 // are returned to the system, which maps them in again, zero, when they are
 // next used; the rest is cleared in place. Any storage may be passed.
 void ZeroBlock(void* block, std::size_t bytes) noexcept;
+// The same, handing back every whole page whatever the size: for a block of
+// which little is written again before it is next cleared.
+void ReleaseBlock(void* block, std::size_t bytes) noexcept;
 
 }  // namespace zanto::platform

@@ -184,6 +184,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
     stop_point(4);
     ShowRunStatus(scen, pos);
     zero_class_work(scen, pos.veh_class);
+    ForgetExhCFFactors();
     int state = -1;
     while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);
     stop_point(7);

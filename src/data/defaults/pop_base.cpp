@@ -4,6 +4,7 @@
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
 #include "data/defaults/pop_base.hpp"
+#include "platform/memory.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -23,7 +24,8 @@ void Reset_PopBase_Area(int sub_area) {
     if (sub_area < 1 || sub_area >= kSpareSubArea) return;
     const std::span<float> slice =
         POP_BASE().raw().subspan(static_cast<std::size_t>(sub_area - 1) * kSliceCells, kSliceCells);
-    std::fill(slice.begin(), slice.end(), 0.0f);
+    // The other sub-areas' pages go back to the system: a run writes few.
+    platform::ReleaseBlock(slice.data(), slice.size_bytes());
     if (sub_area == kTerritorySubArea) {
         [[maybe_unused]] const bool loaded = gen::load_into(gen::POP_BASE_DEFAULTS, slice);
         assert(loaded);

@@ -5,6 +5,7 @@
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
 #include "data/defaults/plane_load.hpp"
+#include "platform/memory.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,11 +19,12 @@ void Fill_GrowthRate_Area(int sub_area) {
 
 void Zero_Pop2_Group(int basin) {
     // Each sub-area's slice is one contiguous block (the sub-area is the
-    // slowest index); clearing stores +0.0 whatever the cells held.
+    // slowest index); clearing stores +0.0 whatever the cells held, and hands
+    // the slice's pages back: a run writes few sub-areas.
     constexpr std::size_t slice = PopBaseTable::size() / kSubAreaSlots;
     float* const base = POP_BASE_AUX().data();
     for (const int sa : BasinSubAreas(basin))
-        std::fill_n(base + static_cast<std::size_t>(sa - 1) * slice, slice, 0.0f);
+        platform::ReleaseBlock(base + static_cast<std::size_t>(sa - 1) * slice, slice * sizeof(float));
 }
 
 }  // namespace zanto::data

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zanto::engine {
 
@@ -48,6 +49,73 @@ using SpdListTable = Table<float, Dim<int, 1, kListMax>, Dim<RegimeSet, 1, 3>>;
 using RhListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>, Dim<RegimeSet, 1, 3>>;
 using AcListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>>;
 
+// The speed, temperature and NOx humidity factors do not depend on the model
+// year or the age: each is evaluated once for a group (with its catalyst
+// flag and fuel), pollutant, mode and season within a vehicle class of an
+// area and kept for the class's other model years.
+enum class Part { Speed, Temperature, Humidity };
+
+struct PartKey {
+    Part part{};
+    int g = 0, k = 0, f = 0, pi = 0, m = 0, season = 0;
+    bool operator==(const PartKey&) const = default;
+};
+
+// The kept factors: an open-addressed index of the parts (cleared by a new
+// generation) over one pool of values, both reused from class to class, so
+// that after the first classes keeping a part allocates nothing.
+class KeptParts {
+public:
+    const float* find(const PartKey& key) const noexcept {
+        for (std::size_t i = first(key);; i = (i + 1) & kMask) {
+            const Entry& e = entries_[i];
+            if (e.gen != gen_) return nullptr;
+            if (e.key == key) return pool_.data() + e.offset;
+        }
+    }
+    // Room for `count` values of a new part; nullptr when the index is full
+    // (the part is then evaluated again when next asked for).
+    float* add(const PartKey& key, std::size_t count) {
+        if (used_ >= kSlots / 4 * 3) return nullptr;
+        std::size_t i = first(key);
+        while (entries_[i].gen == gen_) i = (i + 1) & kMask;
+        entries_[i] = {key, pool_.size(), gen_};
+        ++used_;
+        pool_.resize(pool_.size() + count);
+        return pool_.data() + entries_[i].offset;
+    }
+    void forget() noexcept {
+        ++gen_;
+        used_ = 0;
+        pool_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSlots = 8192;
+    static constexpr std::size_t kMask = kSlots - 1;
+    struct Entry {
+        PartKey key;
+        std::size_t offset = 0;
+        unsigned gen = 0;
+    };
+    static std::size_t first(const PartKey& k) noexcept {
+        std::size_t h = static_cast<std::size_t>(k.part);
+        for (int v : {k.g, k.k, k.f, k.pi, k.m, k.season}) h = h * 1000003u + static_cast<std::size_t>(v);
+        return (h ^ (h >> 13)) & kMask;
+    }
+    std::vector<Entry> entries_ = std::vector<Entry>(kSlots);
+    std::vector<float> pool_;
+    unsigned gen_ = 1;
+    std::size_t used_ = 0;
+};
+
+// The step the kept factors belong to.
+struct PartScope {
+    const scenario::ScenRec* scen = nullptr;
+    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0, veh_class = 0;
+    bool operator==(const PartScope&) const = default;
+};
+
 struct Components {
     TmprHourTable tmpr_hr;
     SpdHourTable spd_hr;
@@ -59,6 +127,8 @@ struct Components {
     RhListTable rh_z;
     AcListTable ac_z;
     AvgScfMemo speed_memo;
+    KeptParts kept;
+    PartScope kept_scope;
 };
 
 Components& CF() {
@@ -284,6 +354,60 @@ void FuelFactors(const Step& st, const Pass& ps) {
     }
 }
 
+// ---- the factors kept across model years ----
+
+// Visits the cells of one part of mode m that a pass writes, in a fixed order.
+template <class F>
+void ForEachCell(const Step& st, Part part, int m, F&& f) {
+    Components& c = CF();
+    for (RegimeSet r : kSets) {
+        if (st.zanto) {
+            switch (part) {
+                case Part::Speed:
+                    for (int s = 1; s <= st.ns; ++s) f(c.spd_z(s, r));
+                    break;
+                case Part::Temperature:
+                    for (int t = 1; t <= st.nt; ++t) f(c.tmpr_z(BasicMode{m}, t, r));
+                    break;
+                case Part::Humidity:
+                    for (int t = 1; t <= st.nt; ++t)
+                        for (int h = 1; h <= st.nh; ++h) f(c.rh_z(h, t, r));
+                    break;
+            }
+            continue;
+        }
+        if (part == Part::Speed) {
+            for (int h = 1; h <= kHourCount; ++h) f(c.spd_hr(Hour{h}, r));
+            continue;
+        }
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            for (int h = 1; h <= kHourCount; ++h) {
+                const Season sm = static_cast<Season>(mo);
+                f(part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r));
+            }
+    }
+}
+
+// Evaluates one part of pollutant pi, mode m, or takes it from the kept
+// factors of the same inputs. The listings (TEST) evaluate every time.
+template <class Eval>
+void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
+    if (st.test) {
+        eval();
+        return;
+    }
+    KeptParts& kept = CF().kept;
+    const PartKey key{part, st.g, st.k, st.f, pi, m, st.season};
+    if (const float* v = kept.find(key)) {
+        ForEachCell(st, part, m, [&](float& x) { x = *v++; });
+        return;
+    }
+    eval();
+    std::size_t count = 0;
+    ForEachCell(st, part, m, [&](float&) { ++count; });
+    if (float* v = kept.add(key, count)) ForEachCell(st, part, m, [&](float& x) { *v++ = x; });
+}
+
 // ---- the combination ----
 
 float ResultChecked(float value, const Step& st, const Pass& ps) {
@@ -344,6 +468,83 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                 }
                 out(t, s, h, p, m, slot, 0) = out(t, s, h, p, m, slot, 1);
             }
+}
+
+// The same as CombineRates without the listings, written in memory order
+// (the temperature fastest, then the speed or start index, then the
+// humidity); every cell's arithmetic is that of CombineRates. A value that is
+// not finite sends the step through CombineRates, which reports the first
+// one in its own order.
+void CombineRatesFast(const Step& st, const Pass& ps, RunArray& out) {
+    if (st.nt <= 0 || st.nh <= 0) return;  // no cell to write
+    Components& c = CF();
+    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
+    const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
+    const std::size_t s_step = static_cast<std::size_t>(out.extent(0).count);
+    const std::size_t h_step = s_step * static_cast<std::size_t>(out.extent(1).count);
+    const auto block = [&](int mode, int ri) { return &out(1, 1, 1, p, mode, slot, ri); };
+    const auto nt = static_cast<std::size_t>(st.nt);
+    bool finite = true;
+    // The rows of every speed or start index of one humidity, and their copy
+    // into regime set 0.
+    const auto copy_set1 = [&](int mode, int n_second) {
+        const float* from = block(mode, 1);
+        float* to = block(mode, 0);
+        for (int h = 0; h < st.nh; ++h)
+            for (int s = 0; s < n_second; ++s) {
+                const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
+                std::copy_n(from + o, nt, to + o);
+            }
+    };
+    if (start) {
+        const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const int q = m == 3 ? 1 : 4;
+        for (RegimeSet r : kSets) {
+            float* out_r = block(kStartMode, static_cast<int>(r));
+            for (int j = 1; j <= kStartIndices; ++j) {
+                const float w = share(j, slot);
+                float* row = out_r + static_cast<std::size_t>(j - 1) * s_step;
+                for (int t = 1; t <= st.nt; ++t) {
+                    const float value =
+                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel;
+                    finite = finite && std::isfinite(value);
+                    row[t - 1] = value;
+                }
+                for (int h = 1; h < st.nh; ++h)
+                    std::copy_n(row, nt, row + static_cast<std::size_t>(h) * h_step);
+            }
+        }
+        copy_set1(kStartMode, kStartIndices);
+    }
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    float lead[kListMax];
+    for (RegimeSet r : kSets) {
+        const int ri = static_cast<int>(r);
+        float* out_r = block(m, ri);
+        if (ri > 1 && st.cfno) {
+            const float* set1 = block(m, 1);
+            for (int h = 0; h < st.nh; ++h)
+                for (int s = 0; s < st.ns; ++s) {
+                    const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
+                    std::copy_n(set1 + o, nt, out_r + o);
+                }
+            continue;
+        }
+        for (int t = 1; t <= st.nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
+        for (int h = 1; h <= st.nh; ++h)
+            for (int s = 1; s <= st.ns; ++s) {
+                const float spd = c.spd_z(s, r);
+                float* row = out_r + static_cast<std::size_t>(h - 1) * h_step + static_cast<std::size_t>(s - 1) * s_step;
+                for (int t = 1; t <= st.nt; ++t) {
+                    const float value = lead[t - 1] * spd * c.rh_z(h, t, r) * c.ac_z(h, t);
+                    finite = finite && std::isfinite(value);
+                    row[t - 1] = value;
+                }
+            }
+    }
+    copy_set1(m, st.ns);
+    if (!finite) CombineRates(st, ps, out);
 }
 
 void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
@@ -539,12 +740,20 @@ std::string DumpValueText(float value) {
 
 void ResetExhCFDumpHeaders() noexcept { g_header_done = {}; }
 
+void ForgetExhCFFactors() noexcept {
+    CF().kept.forget();
+    CF().kept_scope = {};
+}
+
 void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep(kRoutine, pos.tg);
     Step st;
     if (!StepOf(scen, pos, st)) return;
     RunArrays& ra = RUN_ARRAYS();
     RunArray& out = st.zanto ? ra.E_ALLCF : ra.ALLCF;
+    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
+    if (!(scope == CF().kept_scope)) ForgetExhCFFactors();
+    CF().kept_scope = scope;
     if (!out.allocated() || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
         ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
         return;
@@ -557,7 +766,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         // The hot-start temperature factors of the pollutant come first: the
         // mode-1 start blend of the hourly types reads them.
         const bool hot_first = !st.zanto && MODE_ON(3, p);
-        if (hot_first) TemperatureFactors(st, p, 3);
+        if (hot_first) KeptPart(st, Part::Temperature, pi, 3, [&] { TemperatureFactors(st, p, 3); });
         for (int m = 1; m <= kBasicModes; ++m) {
             if (!MODE_ON(m, p) || m == kStartMode) continue;
             Pass ps;
@@ -566,9 +775,9 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             ps.m = m;
             ps.alt = AltCF_Eval(p, m, st.g);
             ps.load = LoadCF_Eval(p, m, st.g);
-            SpeedFactors(st, ps);
-            if (!(hot_first && m == 3)) TemperatureFactors(st, p, m);
-            HumidityFactors(st, ps);
+            KeptPart(st, Part::Speed, pi, m, [&] { SpeedFactors(st, ps); });
+            if (!(hot_first && m == 3)) KeptPart(st, Part::Temperature, pi, m, [&] { TemperatureFactors(st, p, m); });
+            KeptPart(st, Part::Humidity, pi, m, [&] { HumidityFactors(st, ps); });
             AcFactors(st, ps);
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
@@ -577,7 +786,8 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             // A start pass also writes the start mode.
             m_lo = std::min(m_lo, m);
             m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartMode) : m);
-            if (st.zanto) CombineRates(st, ps, out);
+            if (st.zanto && st.test) CombineRates(st, ps, out);
+            else if (st.zanto) CombineRatesFast(st, ps, out);
             else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
             else CombineHourlyFast(st, ps, out);
         }

@@ -17,6 +17,11 @@
 namespace zanto::engine {
 
 void ExhCF(scenario::ScenRec& scen, RunPosition& pos);
+// The speed, temperature and NOx humidity factors are evaluated once per
+// group, pollutant, mode and season within a vehicle class of an area and
+// kept for its other model years; this forgets them (the start of each
+// vehicle class, and wherever their inputs change).
+void ForgetExhCFFactors() noexcept;
 
 // Units and title lines of the listings.
 inline constexpr int kDumpAllcfUnit = 7282;

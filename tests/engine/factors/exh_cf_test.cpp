@@ -74,6 +74,7 @@ protected:
                 }
         TG_SLOTS() = TgSlots{};
         ResetExhCFDumpHeaders();
+        ForgetExhCFFactors();
     }
     void TearDown() override {
         DeallocRunArrays();
@@ -270,6 +271,46 @@ TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
                             differ += std::memcmp(&v, &alone[i++], sizeof v) != 0;
                         }
         EXPECT_EQ(differ, 0u) << "mode " << mode;
+        DeallocRunArrays();
+    }
+}
+
+// Model years after the first take the speed, temperature and humidity
+// factors kept from it, and ZANTO writes its products in memory order: both
+// give the factors, to the bit, that the listings' pass (option TEST, which
+// evaluates everything again in its own loop order) gives for every model
+// year. The groups span petrol, LPG and diesel; NOx has humidity factors.
+TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
+    in_temp_dir();
+    const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
+    struct Case {
+        scenario::ScenRec scen;
+        int season;
+    };
+    const Case cases[] = {
+        {ScenOf(scenario::kModeTalvek), 15},
+        {ScenOf(scenario::kModeQuilmard), 7},
+        {Zanto({10.0f, 25.0f, 40.0f, 65.0f}, {20.0f, 60.0f, 95.0f}, {20.0f, 55.0f, 90.0f}), 15},
+        {Zanto({30.0f}, {75.0f}, {40.0f}), 3},
+    };
+    for (const Case& c : cases) {
+        scenario::ScenRec scen = c.scen;
+        ForgetExhCFFactors();
+        for (int my : {2005, 2006, 2012}) {
+            std::vector<float> kept;
+            for (bool test : {false, true}) {
+                option_flags().set(OptionFlag::TEST, test);
+                model_year(scen, VehClass::LGV3, my, 2020, groups, {}, c.season);
+                const RunArray& out = scenario::IsZantoMode(scen) ? RUN_ARRAYS().E_ALLCF : RUN_ARRAYS().ALLCF;
+                if (!test) {
+                    kept.assign(out.data(), out.data() + out.size());
+                } else {
+                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                        << "mode " << scen.mode << " model year " << my;
+                }
+            }
+        }
+        option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
     }
 }

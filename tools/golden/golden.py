@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Golden check of the reports: runs the zanto program unattended on every
+example scenario file and on the large runs of tests/golden/*.inp (every
+calendar year of a TALVEK territory inventory, the largest ZANTO scenario, an
+hourly TALVEK year with every report), masks the run date in each report and
+compares the SHA-256 of each report with tests/golden/reports.sha256.
+
+    python3 tools/golden/golden.py --zanto build/release/app/zanto           # check
+    python3 tools/golden/golden.py --zanto build/release/app/zanto --update  # record
+
+Run --update after a change of the built-in data or of the arithmetic that is
+meant to change the numbers, and commit the new hash file with it.
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+HASHES = ROOT / "tests" / "golden" / "reports.sha256"
+# The large runs: every calendar year of a TALVEK territory inventory, the
+# largest ZANTO scenario (24 speeds, temperatures and humidities) and an
+# hourly TALVEK year with every report.
+LARGE = ROOT / "tests" / "golden"
+
+# The run date as the reports write it: yyyy/mm/dd hh:mm:ss, and mm/dd/yy.
+STAMP19 = re.compile(rb"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d")
+MMDDYY = re.compile(rb"(?<![0-9/])\d\d/\d\d/\d\d(?![0-9/])")
+
+
+def masked(data: bytes) -> bytes:
+    return MMDDYY.sub(b"mm/dd/yy", STAMP19.sub(b"yyyy/mm/dd hh:mm:ss", data))
+
+
+def run_case(zanto: Path, name: str, text: str, work: Path) -> dict:
+    case = work / Path(name).stem
+    case.mkdir()
+    (case / name).write_text(text)
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    run = subprocess.run([str(zanto), "-BATCH", name], cwd=case, env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if run.returncode != 0:
+        sys.stderr.write(run.stdout.decode(errors="replace"))
+        raise SystemExit(f"{name}: zanto exited with status {run.returncode}")
+    out = {}
+    for f in sorted(case.iterdir()):
+        if f.name == name or f.suffix == ".log":
+            continue
+        out[f"{case.name}/{f.name}"] = hashlib.sha256(masked(f.read_bytes())).hexdigest()
+    return out
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--zanto", required=True, type=Path)
+    ap.add_argument("--update", action="store_true", help="record the hashes instead of checking them")
+    ap.add_argument("--only", help="run only the cases whose file name contains this text")
+    args = ap.parse_args()
+
+    inputs = sorted((ROOT / "examples").glob("*.inp")) + sorted(LARGE.glob("*.inp"))
+    cases = {p.name: p.read_text() for p in inputs}
+    if args.only:
+        cases = {k: v for k, v in cases.items() if args.only in k}
+    work = Path(tempfile.mkdtemp(prefix="zanto_golden_"))
+    try:
+        got = {}
+        for name, text in cases.items():
+            got.update(run_case(args.zanto.resolve(), name, text, work))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    if args.update:
+        if args.only:
+            raise SystemExit("--update records every case: leave out --only")
+        HASHES.write_text("".join(f"{h}  {f}\n" for f, h in sorted(got.items())))
+        print(f"recorded {len(got)} reports in {HASHES.relative_to(ROOT)}")
+        return 0
+
+    want = {}
+    for line in HASHES.read_text().splitlines():
+        h, f = line.split(None, 1)
+        want[f] = h
+    if args.only:
+        stems = {Path(n).stem for n in cases}
+        want = {f: h for f, h in want.items() if f.split("/", 1)[0] in stems}
+    bad = 0
+    for f in sorted(set(want) | set(got)):
+        if f not in got:
+            print(f"missing report: {f}")
+        elif f not in want:
+            print(f"report not recorded: {f}")
+        elif want[f] != got[f]:
+            print(f"report differs: {f}")
+        else:
+            continue
+        bad += 1
+    ok = len(want) - bad if bad <= len(want) else 0
+    print(f"golden: {ok} passed, {bad} failed")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
