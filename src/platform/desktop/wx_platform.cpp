@@ -94,8 +94,7 @@ BoxAnswer WxBoxes::show(const BoxRequest& request) {
 void WxConsole::open(const std::string& title) {
     if (frame_) return;
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    frame_ = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320),
-                         wxDEFAULT_FRAME_STYLE | (main ? wxFRAME_FLOAT_ON_PARENT : 0));
+    frame_ = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320));
     frame_->SetIcon(ProgramIcon());
     text_ = new wxTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
