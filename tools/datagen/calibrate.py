@@ -276,8 +276,23 @@ def fmt(v):
 def fleet_tables(ranges, years):
     """Rows of the exhaust and evaporative tables and the count of cells out
     of range (given ones apart)."""
-    lines, out_count, given_count = [], 0, 0
+    lines = []
     notes = {}
+    counts = {"out": 0, "given": 0}
+
+    def judge(v, rng, kind, g, item):
+        """The cell's mark: "" in range, "given" where a given number puts it
+        out (its note kept), else "<<" or ">>"."""
+        m = mark(v, rng)
+        if m:
+            why = given_note(ranges, kind, g, item)
+            if why:
+                notes[(g, item)] = why
+                counts["given"] += 1
+                return "given"
+            counts["out"] += 1
+        return m
+
     lines.append("Exhaust (running + start), g/km; range of measured fleets in brackets")
     lines.append("%-8s %-6s" % ("group", "pol") + "".join("%24s" % cy for cy in YEARS))
     for g in ranges["groups"]:
@@ -289,15 +304,7 @@ def fleet_tables(ranges, years):
                 acc = years[cy][g]
                 v = acc[p] / acc["VKT"] if acc["VKT"] > 0 else 0.0
                 rng = reference_range(ranges, "exhaust_g_per_km", g, p, cy)
-                m = mark(v, rng)
-                if m:
-                    why = given_note(ranges, "exhaust", g, p)
-                    if why:
-                        m = "given"
-                        notes[(g, p)] = why
-                        given_count += 1
-                    else:
-                        out_count += 1
+                m = judge(v, rng, "exhaust", g, p)
                 cells.append("%24s" % ("%s %s[%s-%s]" % (m, fmt(v), fmt(rng[0]), fmt(rng[1]))))
             lines.append("%-8s %-6s" % (g, p) + "".join(cells))
     lines.append("")
@@ -311,15 +318,7 @@ def fleet_tables(ranges, years):
                 grams = sum(acc[e] for e in EVAP) if item == "total" else acc[item]
                 v = grams / acc["Pop"] if acc["Pop"] > 0 else 0.0
                 rng = reference_range(ranges, "evap_g_per_vehicle_day", g, item, cy)
-                m = mark(v, rng)
-                if m:
-                    why = given_note(ranges, "evap", g, item)
-                    if why:
-                        m = "given"
-                        notes[(g, item)] = why
-                        given_count += 1
-                    else:
-                        out_count += 1
+                m = judge(v, rng, "evap", g, item)
                 text = "%s %s" % (m, fmt(v))
                 if rng is not None:
                     text += "[%s-%s]" % (fmt(rng[0]), fmt(rng[1]))
@@ -330,7 +329,7 @@ def fleet_tables(ranges, years):
         lines.append("Given: built-in numbers of the model that alone put these cells out of range")
         for (g, item), why in sorted(notes.items()):
             lines.append("  %s %s: %s" % (g, item, why))
-    return lines, out_count, given_count
+    return lines, counts["out"], counts["given"]
 
 
 # ---------------------------------------------------------------- shapes
