@@ -178,6 +178,14 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
         const int next = p == 4 ? wz::nav::kEditConstants : wz::nav::kNext;
         wxWindow* w = Control(p, next);
         if (p == 9 || !w || !w->IsEnabled()) break;
+        if (p == 4) {
+            // The button over "Next >" shows its whole text in a readable font.
+            int tw = 0;
+            const wxFont font = w->GetFont();
+            w->GetTextExtent(w->GetLabel(), &tw, nullptr, nullptr, nullptr, &font);
+            EXPECT_GE(font.GetFractionalPointSize(), 7.5);
+            EXPECT_LE(tw + 12, w->GetSize().x) << tw;
+        }
         Mouse(p, next);
         ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
     }

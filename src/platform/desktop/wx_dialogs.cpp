@@ -45,6 +45,9 @@ struct WxDlg {
     wxWeakRef<wxWindow> win;
     wxWeakRef<wxDialog> dialog;  // null for a page inside a parent
     std::map<int, wxWindow*> ctls;
+    // Buttons drawn wider than their layout to show their text whole, with
+    // the layout's rectangle they were widened from.
+    std::map<const wxWindow*, wxRect> widened;
     bool syncing = false;
     bool last_ok = false;
 };
@@ -275,17 +278,47 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
     });
 }
 
+// The room a control at `r` may take along its row: from the nearest
+// sibling on its left to the nearest on its right (a label counts as wide as
+// its text), within the parent.
+std::pair<int, int> row_room(const wxWindow* w, const wxRect& r) {
+    const wxWindow* parent = w->GetParent();
+    int left = 0, right = parent ? parent->GetClientSize().x : r.GetRight() + 1;
+    if (!parent) return {left, right};
+    for (const wxWindow* s : parent->GetChildren()) {
+        if (s == w || !s->IsShown() || s->IsTopLevel()) continue;
+        wxRect o = s->GetRect();
+        if (o.GetBottom() < r.y || o.y > r.GetBottom()) continue;
+        if (const auto* t = dynamic_cast<const wxStaticText*>(s)) {
+            int tw = 0;
+            t->GetTextExtent(t->GetLabelText(), &tw, nullptr);
+            if (!(t->GetWindowStyle() & (wxALIGN_RIGHT | wxALIGN_CENTER_HORIZONTAL))) o.width = std::min(o.width, tw);
+        }
+        const int gap = 4;
+        if (o.GetRight() < r.x) left = std::max(left, o.GetRight() + 1 + gap);
+        else if (o.x > r.GetRight()) right = std::min(right, o.x - gap);
+    }
+    return {left, right};
+}
+
 // A label, button, check box or radio whose text is wider than its control
 // in the toolkit's font: a label of several lines wraps, and what still does
-// not fit is drawn in a smaller font (down to 6 points, a button's to 5), so
-// no text is cut.
-void fit_text(wxWindow* w, const ControlState& c) {
+// not fit is drawn in a smaller font (down to 6 points; a button's to 7.5,
+// and a button whose text still does not fit grows along its row as far as
+// its neighbours leave room), so no text is cut.
+void fit_text(WxDlg& d, wxWindow* w, const ControlState& c) {
     if (c.font || c.text.empty() || c.w <= 0) return;
     const bool label = c.kind == Ctl::Static;
-    if (!label && c.kind != Ctl::Button && c.kind != Ctl::Check && c.kind != Ctl::Radio) return;
-    const int pad = c.kind == Ctl::Button ? 20 : label ? 0 : 22;
+    const bool button = c.kind == Ctl::Button;
+    if (!label && !button && c.kind != Ctl::Check && c.kind != Ctl::Radio) return;
+    const int pad = button ? 20 : label ? 0 : 22;
     const wxString text = wxs(c.text);
     wxFont f = w->GetParent() ? w->GetParent()->GetFont() : w->GetFont();
+    auto text_width = [&](const wxFont& font) {
+        int tw = 0;
+        w->GetTextExtent(text, &tw, nullptr, nullptr, nullptr, &font);
+        return tw;
+    };
     auto fits = [&](const wxFont& font) {
         int tw = 0, th = 0;
         w->GetTextExtent(text, &tw, &th, nullptr, nullptr, &font);
@@ -293,10 +326,32 @@ void fit_text(wxWindow* w, const ControlState& c) {
         // A wrapped label has about its width times its lines to fill.
         return tw + pad <= c.w * lines - (lines > 1 ? c.w / 4 : 0) && (lines > 1 || tw + pad <= c.w);
     };
-    const double smallest = c.kind == Ctl::Button ? 5.0 : 6.0;
+    const double smallest = button ? 7.5 : 6.0;
     while (!fits(f) && f.GetFractionalPointSize() > smallest)
         f.SetFractionalPointSize(f.GetFractionalPointSize() - 0.5);
     if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
+    if (button) {
+        const wxRect layout(c.x, c.y, c.w, c.h);
+        const int need = text_width(f) + pad;
+        wxRect shown = layout;
+        if (need > c.w) {
+            const auto [lo, hi] = row_room(w, layout);
+            int x0 = c.x - (need - c.w) / 2, x1 = x0 + need;
+            if (x0 < lo) {
+                x1 += lo - x0;
+                x0 = lo;
+            }
+            if (x1 > hi) {
+                x0 -= x1 - hi;
+                x1 = hi;
+            }
+            x0 = std::max(x0, std::min(lo, c.x));
+            shown = wxRect(x0, c.y, std::max(c.w, x1 - x0), c.h);
+        }
+        if (shown != layout) d.widened[w] = layout;
+        else d.widened.erase(w);
+        if (w->GetRect() != shown) w->SetSize(shown);
+    }
     if (auto* t = dynamic_cast<wxStaticText*>(w)) {
         int th = 0;
         w->GetTextExtent(text, nullptr, &th, nullptr, nullptr, &f);
@@ -314,9 +369,13 @@ void sync_control(WxDlg& d, const ControlState& c) {
     if (c.kind == Ctl::UpDown) {
         if (w->GetPosition() != wxPoint(c.x, c.y)) w->Move(c.x, c.y);
     } else {
-        const bool resized = c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
-        if (w->GetPosition() != wxPoint(c.x, c.y) || resized) w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
-        if (resized) fit_text(w, c);
+        // A button widened for its text keeps its width while its layout stays.
+        auto wide = d.widened.find(w);
+        const bool kept = wide != d.widened.end() && wide->second == wxRect(c.x, c.y, c.w, c.h);
+        const bool resized = !kept && c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
+        if (!kept && (w->GetPosition() != wxPoint(c.x, c.y) || resized))
+            w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
+        if (resized) fit_text(d, w, c);
     }
     if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
     if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
@@ -339,7 +398,7 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 want.Replace("\n", " ");
                 if (shown != want || t->GetLabelText().empty() != text.empty()) {
                     t->SetLabelText(text);
-                    fit_text(w, c);
+                    fit_text(d, w, c);
                 }
             } else if (w->GetLabel() != text) {
                 w->SetLabel(text);
@@ -349,20 +408,20 @@ void sync_control(WxDlg& d, const ControlState& c) {
         case Ctl::Group:
             if (w->GetLabel() != text) {
                 w->SetLabel(text);
-                fit_text(w, c);
+                fit_text(d, w, c);
             }
             break;
         case Ctl::Check:
             if (w->GetLabel() != text) {
                 w->SetLabel(text);
-                fit_text(w, c);
+                fit_text(d, w, c);
             }
             static_cast<wxCheckBox*>(w)->SetValue(c.checked);
             break;
         case Ctl::Radio:
             if (w->GetLabel() != text) {
                 w->SetLabel(text);
-                fit_text(w, c);
+                fit_text(d, w, c);
             }
             if (c.checked) static_cast<wxRadioButton*>(w)->SetValue(true);
             break;
@@ -554,10 +613,15 @@ bool WxDialogs::create(DialogRecord& rec) {
             if ((c.kind == Ctl::UpDown) != spins) continue;
             wxWindow* w = make_control(st->win, c);
             if (!w) continue;
-            if (!spins) fit_text(w, c);
+            if (!spins) fit_text(*st, w, c);
             if (c.id != -1) st->ctls[c.id] = w;
             bind_control(st, w, c);
         }
+    // A button grows into the room its row leaves once all its neighbours are there.
+    for (const ControlState& c : rec.controls()) {
+        auto it = c.kind == Ctl::Button ? st->ctls.find(c.id) : st->ctls.end();
+        if (it != st->ctls.end()) fit_text(*st, it->second, c);
+    }
     if (st->dialog) {
         st->dialog->Bind(wxEVT_CHAR_HOOK, [st](wxKeyEvent& e) {
             const int k = e.GetKeyCode();

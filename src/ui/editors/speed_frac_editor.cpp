@@ -44,7 +44,7 @@ const std::vector<ControlSpec>& SpeedFracControls() {
         {d::kArea, Ctl::Static, "Area Description", 8, 6, 210, 10, 0, 0, 0},
         {d::kYear, Ctl::Static, "Scenario Year: 2001", 226, 6, 100, 10, 0, 0, 0},
         {d::kAveraging, Ctl::Static, "Individual or Sub-Area", 8, 18, 210, 10, 0, 0, 0},
-        {d::kTabs, Ctl::Tab, "", 8, 30, 318, 16, 0, 0, 0},
+        {d::kTabs, Ctl::Tab, "", 8, 30, 318, 24, 0, 0, 0},
         {-1, Ctl::Static, "Vehicle Class", 8, 56, 50, 10, 0, 0, 0},
         {d::kClass, Ctl::Combo, "", 60, 54, 180, 160, 0, 0, 0},
         {d::kBinsNote, Ctl::Static, "Speed Fractions by Bin (MPH)", 250, 56, 76, 10, st::kHidden, 0, 0},

@@ -218,7 +218,22 @@ void LayoutWizPage(DialogRecord& page) {
     if (&page == &Page(1)) return;
     static constexpr int row[] = {nav::kCancel, nav::kBack, nav::kNext, nav::kFinish};
     LayoutButtonRow(page, row, 4);
-    if (page.control(nav::kEditConstants)) AlignBottomToCtl(page, nav::kNext, nav::kEditConstants);
+    if (const platform::ControlState* edit = page.control(nav::kEditConstants)) {
+        // "Edit Program Constants" covers "Next >": that column of the row is
+        // as wide as the button's own layout, the row staying centred, so its
+        // text is whole.
+        const platform::ControlState* next = page.control(nav::kNext);
+        const int extra = next && edit->spec ? platform::dialog_backend().dlu_x(edit->spec->w) - next->w : 0;
+        if (extra > 0) {
+            for (int id : row) {
+                const platform::ControlState* c = page.control(id);
+                if (!c) continue;
+                const int dx = id == nav::kFinish ? extra - extra / 2 : -(extra / 2);
+                platform::DialogMoveControl(page, id, c->x + dx, c->y, c->w + (id == nav::kNext ? extra : 0), c->h);
+            }
+        }
+        AlignBottomToCtl(page, nav::kNext, nav::kEditConstants);
+    }
     SetCtlVisible(page, nav::kBack, ed.current_page != 2);
     SetCtlVisible(page, nav::kNext, ed.current_page != ed.page_count);
 }

@@ -8,6 +8,7 @@
 #include "scenario/selections.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,30 @@ TEST_F(WizardTest, AddNewOpensTheAreaPageOnceOnly) {
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(ScenCount(), 1);
     EXPECT_EQ(scenario::ScenListCount(scenario::ScenList()), 1);
+}
+
+// "Edit Program Constants" covers "Next >" in a row that stays centred, and
+// that column is as wide as the button's own layout, not the narrower
+// "Next >" its text does not fit.
+TEST_F(WizardTest, EditConstantsTakesItsOwnWidthInTheCentredRow) {
+    Open();
+    NewScenarioToModePage("Base");
+    platform::DialogRecord& p = page(4);
+    wz::LayoutWizPage(p);
+    const platform::ControlState* edit = p.control(nav::kEditConstants);
+    const platform::ControlState* next = p.control(nav::kNext);
+    const platform::ControlState* cancel = p.control(nav::kCancel);
+    const platform::ControlState* back = p.control(nav::kBack);
+    const platform::ControlState* finish = p.control(nav::kFinish);
+    ASSERT_TRUE(edit && next && cancel && back && finish);
+    EXPECT_EQ(edit->w, platform::dialog_backend().dlu_x(edit->spec->w));
+    EXPECT_EQ(edit->x, next->x);
+    EXPECT_EQ(edit->w, next->w);
+    EXPECT_EQ(edit->y + edit->h, next->y + next->h);
+    EXPECT_LT(back->x + back->w, next->x);
+    EXPECT_LT(next->x + next->w, finish->x);
+    EXPECT_EQ(cancel->w, finish->w);
+    EXPECT_LE(std::abs(cancel->x - (p.width() - finish->x - finish->w)), 1);
 }
 
 TEST_F(WizardTest, NewScenarioThroughThePagesIsListedAndDeleted) {
