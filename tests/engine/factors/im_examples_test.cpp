@@ -46,18 +46,6 @@ protected:
     }
 };
 
-// A tail of dirty regimes (Moderate and up, High and up, ...) of the shares
-// `with` above the same tail of `without`: the first regime of the tail, or 0.
-int TailAbove(const float* with, const float* without) {
-    float tw = 0.0f, tn = 0.0f;
-    for (int r = 5; r >= 2; --r) {
-        tw += with[r - 1];
-        tn += without[r - 1];
-        if (tw > tn + 1e-6f) return r;
-    }
-    return 0;
-}
-
 // With I/M never above without, from the built-in data and the model's
 // arithmetic alone. The basic rates keep the order of the regimes at every
 // odometer and a repair moves vehicles only to cleaner regimes, so a rate
@@ -112,15 +100,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
         for (int p = 1; p <= 3; ++p) {
             const Pollutant pol = static_cast<Pollutant>(p);
             for (int a = 1; a <= pos.age; ++a) {
-                float no_share[5], pre_share[5], post_share[5];
-                for (int r = 1; r <= 5; ++r) {
-                    no_share[r - 1] = engine::REGFRAC()(R(r), a, pol);
-                    pre_share[r - 1] = st.REGDIST_EX(1, R(r), static_cast<Age>(a), pol) +
-                                       st.REGDIST_EX(2, R(r), static_cast<Age>(a), pol);
-                    post_share[r - 1] = st.REGDIST_EX_IM(1, R(r), static_cast<Age>(a), pol) +
-                                        st.REGDIST_EX_IM(2, R(r), static_cast<Age>(a), pol);
-                }
-                const bool tail_above = TailAbove(pre_share, no_share) != 0 || TailAbove(post_share, no_share) != 0;
+                const bool tail_above = ExhaustTailAbove(pol, a);
                 for (int m = 1; m <= 9; ++m) {
                     if (!engine::MODE_ON(m, pol) || m == 6) continue;
                     const float no = ra.TG_BER_NO_IM(a, p, m, pos.tg_slot, 0);
