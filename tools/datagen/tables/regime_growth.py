@@ -173,30 +173,7 @@ def build():
         for p in FLAT_POLS:
             current[(g, p)] = {1: [100.0] * BINS, 2: [0.0] * BINS, 3: [0.0] * BINS, 4: [0.0] * BINS,
                                5: [0.0] * BINS}
-    hold_durability(widths)
     return current, earlier, widths
-
-
-def hold_durability(widths):
-    """A petrol or LPG group lasts at least as long as the older groups of its
-    fuel in the classes it serves: its emitting regimes grow over an odometer
-    bin no narrower than theirs, so that a newer group, whose rates are lower,
-    is no dirtier at the same mileage."""
-    from tables.tg_fractions import EXH_SPANS
-    a = attrs()
-    changed = True
-    while changed:     # a group serving several classes passes its width on
-        changed = False
-        for spans in EXH_SPANS.values():
-            order = sorted(spans, key=lambda g: (spans[g][0], g))
-            for i, g in enumerate(order):
-                fuel = a[g][1]
-                if fuel == "D" or g in (229, 260):
-                    continue
-                older = [widths[h] for h in order[:i] if a[h][1] == fuel and spans[h][0] < spans[g][0]]
-                if older and max(older) > widths[g]:
-                    widths[g] = max(older)
-                    changed = True
 
 
 def check(current, earlier, widths):
