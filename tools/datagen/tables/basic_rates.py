@@ -45,7 +45,7 @@ import math
 import random
 
 from gentable import f32, offsets
-from tables import regime_growth, tg_fractions
+from tables import regime_growth, scf_eqn, tg_fractions
 
 SEED = 8112
 GROUPS = 330
@@ -221,6 +221,12 @@ REGIME_MULT = {
     (PM, "diesel"): (1.0, 1.5, 2.5, 4.0, 8.0),
 }
 FLAT = (1.0, 0.0, 0.0, 0.0, 0.0)
+# Running CO2 of the petrol groups whose bag-2 CO2 speed form is centred on
+# the bag-2 base speed rather than on 30 km/h: the form raises urban CO2 above
+# the level by about a third more than the 30 km/h forms of the other groups,
+# so their level is taken that much lower to burn the same fuel in town.
+CO2_BASE_FORMS = (scf_eqn.CO2M2_A, scf_eqn.CO2M2_B)
+CO2_BASE_FORM_LEVEL = 0.78
 CO2_DETERIORATION = 0.00015  # share of the zero-mile rate per 10,000 miles: under 10 % over a life
 NORMAL_REACH = 0.6          # share of the gap to the next regime the Normal rate closes by 45
 SUPER_GROWTH = 0.5          # Super High deterioration, share of its zero-mile rate per 45
@@ -260,10 +266,18 @@ def exponential(p, fuel, cat, mode):
     return p == PM and fuel != "D" and mode <= 5 and cat != "NONE" and mode in (1, 4)
 
 
-def group_cells(cat, fuel, kind, year, rng):
+def base_centred_co2(g):
+    """Whether group g's bag-2 CO2 speed form is centred on the bag-2 base speed."""
+    row = scf_eqn.LO_A.get(g)
+    return row is not None and row[23] in CO2_BASE_FORMS
+
+
+def group_cells(cat, fuel, kind, year, rng, centred=False):
     """{(p, mode): ([zm r1..r5], [dr r1..r5])} of one group."""
     tech = tech_of(cat, fuel)
     thc, co, nox, pm, co2 = bag2_levels(cat, fuel, kind, year)
+    if centred and fuel != "D":
+        co2 *= CO2_BASE_FORM_LEVEL
     level = {THC: thc, CO: co, NOX: nox, PM: pm, CO2: co2}
     jig = {p: rng.uniform(0.92, 1.08) for p in (THC, CO, NOX, PM, CO2)}
     out = {}
@@ -358,7 +372,7 @@ def build():
     rng = random.Random(SEED)
     attrs = regime_growth.attrs()
     kinds = technology(attrs)
-    cells = {g: group_cells(cat, fuel, *kinds[g], rng) for g, (cat, fuel) in sorted(attrs.items())}
+    cells = {g: group_cells(cat, fuel, *kinds[g], rng, base_centred_co2(g)) for g, (cat, fuel) in sorted(attrs.items())}
     check(cells, attrs)
     return cells
 
