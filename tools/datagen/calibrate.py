@@ -390,8 +390,8 @@ def shape_newer_cleaner(by_year, tol):
             for p in SHAPE_POLS + ("CO2",):
                 limit = a[p] * (1.10 if p == "CO2" else 1.0 + tol)
                 if b[p] > limit + 1e-9:
-                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c1 - my, my, my + 10,
-                                   a[p], b[p]))
+                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c0 - my, my, my + 10,
+                                   a[p], b[p], c0, c1))
     return sorted(faults, reverse=True)
 
 
@@ -654,8 +654,9 @@ def shape_lines(ranges, by_year, starts):
 
     verdict("Newer model year at the same age no dirtier (CO, HC, NOx, PM10 within %d %%; running CO2 within"
             " 10 %%; cohorts of %.1f %% of the class and fuel or more)" % (round(100 * tol), 100 * MIN_SHARE), shape_newer_cleaner(by_year, tol), 12,
-            lambda f: "class %d %s %s at age %d: MY %d %s g/km, MY %d %s g/km (x%.2f)"
-            % (f[1], f[2], f[3], f[4], f[5], fmt(f[7]), f[6], fmt(f[8]), f[0]))
+            lambda f: "class %d %s %s at %d %s old: MY %d in %d %s g/km, MY %d in %d %s g/km (x%.2f)"
+            % (f[1], f[2], f[3], f[4], "year" if f[4] == 1 else "years", f[5], f[9], fmt(f[7]), f[6], f[10],
+               fmt(f[8]), f[0]))
     given_falls = {(g["fuel"], g["pollutant"]): g["why"] for g in ranges.get("given_falls", [])}
     co2, fall = shape_life(by_year, tol, given_falls)
     verdict("A model year's running CO2 changes by less than %d %% over its life" % round(100 * sh["co2_life_change_max"]),
