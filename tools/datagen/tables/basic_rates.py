@@ -155,7 +155,7 @@ LIGHT_STAGES = [  # light diesel cars and vans (NOx as measured on the road)
     (2005, 0.12, 0.6, 1.30, 0.06),
     (2009, 0.08, 0.4, 1.20, 0.03),
     (2013, 0.05, 0.3, 0.80, 0.008),
-    (9999, 0.03, 0.2, 0.30, 0.004),
+    (9999, 0.03, 0.2, 0.30, 0.0045),  # particulate filters: about 2.8 mg/km, as vans measure on the road
 ]
 
 # Petrol and LPG bag-2 Normal levels (g/mile): THC, CO, NOx, PM, CO2.
