@@ -11,12 +11,14 @@ and temperature), then writes into the output folder
   running + start) and g per vehicle and day of the evaporative processes,
   each beside its reference range, cells out of range marked "<<" (low) or
   ">>" (high), cells a built-in number of the model puts out of range marked
-  "given" with that table named; then the shape checks;
+  "given" with that table named; then the shape checks, with the shape
+  cases that a built-in number of the model accounts for listed apart as
+  given;
 - fleet_by_year.png: g/km of each class group against calendar year;
 - model_years.png: g/km by model year of petrol cars and heavy diesel trucks.
 
-The reference ranges, their sources and the cells that are given are in
-calibration/ranges.json beside this script.
+The reference ranges, their sources and the cells and shape cases that are
+given are in calibration/ranges.json beside this script.
 
     python3 tools/datagen/calibrate.py [--zanto build/release/app/zanto] [--out build/calibration]
 
@@ -390,9 +392,41 @@ def shape_newer_cleaner(by_year, tol):
             for p in SHAPE_POLS + ("CO2",):
                 limit = a[p] * (1.10 if p == "CO2" else 1.0 + tol)
                 if b[p] > limit + 1e-9:
-                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c1 - my, my, my + 10,
-                                   a[p], b[p]))
+                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c0 - my, my, my + 10,
+                                   a[p], b[p], c0, c1))
     return sorted(faults, reverse=True)
+
+
+def exhaust_rows():
+    """{(class, model year): {group: percent}} of the built-in exhaust
+    technology-group fractions."""
+    cells = read_gen_table("tg_fractions", "EXH_TG_FRAC_DEFAULTS")
+    rows = {}
+    for o, v in cells.items():
+        g, rest = o % 330 + 1, o // 330
+        y, c = rest % 76 + 1965, rest // 76 + 1
+        if v:
+            rows.setdefault((c, y), {})[g] = v
+    return rows
+
+
+def restart_given(fault, rows, given):
+    """The entry of given_newer that explains a case of the newer-model-year
+    shape, or None: the older model year has vehicles of a group whose
+    odometer restarts with the repair programme, and in the older calendar
+    year the restart lies behind them (as the basic-rate step applies it:
+    from the restart year on, for model years before it, NOx of taxis
+    excepted from 2015), so at the same age they run on younger catalysts."""
+    _, cls, fuel, p, _, my, _, _, _, c0, _ = fault
+    for g in given:
+        start = g["restart_year_of_2013"] if c0 == 2013 else g["restart_year"]
+        if c0 < start or my >= start:
+            continue
+        if p == "NOx" and any(e["class"] == cls and c0 >= e["from"] for e in g.get("nox_excepted", [])):
+            continue
+        if any(grp in g["groups"] for grp in rows.get((cls, my), {})):
+            return g
+    return None
 
 
 def shape_life(by_year, tol, given_falls=()):
@@ -652,10 +686,25 @@ def shape_lines(ranges, by_year, starts):
         for f in faults[:show]:
             lines.append("    " + fmt_fault(f))
 
+    def newer_case(f):
+        return "class %d %s %s at %d %s old: MY %d in %d %s g/km, MY %d in %d %s g/km (x%.2f)" % (
+            f[1], f[2], f[3], f[4], "year" if f[4] == 1 else "years", f[5], f[9], fmt(f[7]), f[6], f[10],
+            fmt(f[8]), f[0])
+
+    given_newer = ranges.get("given_newer", [])
+    rows = exhaust_rows() if given_newer else {}
+    newer, restarted = [], []
+    for f in shape_newer_cleaner(by_year, tol):
+        g = restart_given(f, rows, given_newer)
+        (restarted if g else newer).append((f, g))
     verdict("Newer model year at the same age no dirtier (CO, HC, NOx, PM10 within %d %%; running CO2 within"
-            " 10 %%; cohorts of %.1f %% of the class and fuel or more)" % (round(100 * tol), 100 * MIN_SHARE), shape_newer_cleaner(by_year, tol), 12,
-            lambda f: "class %d %s %s at age %d: MY %d %s g/km, MY %d %s g/km (x%.2f)"
-            % (f[1], f[2], f[3], f[4], f[5], fmt(f[7]), f[6], fmt(f[8]), f[0]))
+            " 10 %%; cohorts of %.1f %% of the class and fuel or more)" % (round(100 * tol), 100 * MIN_SHARE),
+            [f for f, _ in newer], 12, newer_case)
+    for why in sorted({g["why"] for _, g in restarted}):
+        cases = [f for f, g in restarted if g["why"] == why]
+        lines.append("    given: %d %s left out (%s)" % (len(cases), "case" if len(cases) == 1 else "cases", why))
+        for f in cases[:12]:
+            lines.append("      " + newer_case(f))
     given_falls = {(g["fuel"], g["pollutant"]): g["why"] for g in ranges.get("given_falls", [])}
     co2, fall = shape_life(by_year, tol, given_falls)
     verdict("A model year's running CO2 changes by less than %d %% over its life" % round(100 * sh["co2_life_change_max"]),

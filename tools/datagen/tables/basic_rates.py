@@ -39,13 +39,32 @@ How the values are made:
   the same in every regime and without deterioration.
 - Pb only for non-catalyst petrol (leaded fuel) and as a trace for diesels
   without after-treatment; 0 with a catalyst (SCR included).
+- A newer group no dirtier at the same age: the levels above follow the
+  technology, but each group grows its emitting regimes over its own drawn
+  odometer bins (regime_growth), so a newer group with narrower bins, or one
+  of the same emission stage, can overtake the group it replaces as the
+  vehicles age. So, class by class and fuel by fuel, the model year ten years
+  newer is compared at the same age, ten calendar years later, with the
+  older one (calendar years 1997 to 2030, the ages at which the class keeps
+  2 % of its vehicles by its survival curve, the territory's odometer at that
+  age, the regime-growth table of each calendar year): the running mode of
+  the class, and its start mode where both model years are of one
+  technology (catalyst, non-catalyst or diesel), weighted over each model
+  year's groups of the fuel by their built-in shares. Where the newer model
+  year does not stay 3 % below the older one, the rates of its groups that
+  the older one does not have are lowered (THC, CO, NOx and PM, every mode
+  but tyre and brake wear, every regime, zero-mile rate and linear
+  deterioration alike), until no comparison is left above; the order of the
+  regimes, and so the I/M arithmetic, is unchanged. The odometer restart of
+  the repair programme of 2013/2014 is not part of the comparison: it
+  describes the repaired vehicles, not their technology.
 """
 
 import math
 import random
 
 from gentable import f32, offsets
-from tables import regime_growth, scf_eqn, tg_fractions
+from tables import accrual_age, regime_growth, scf_eqn, survival, tg_fractions
 
 SEED = 8112
 GROUPS = 330
@@ -136,7 +155,7 @@ LIGHT_STAGES = [  # light diesel cars and vans (NOx as measured on the road)
     (2005, 0.12, 0.6, 1.30, 0.06),
     (2009, 0.08, 0.4, 1.20, 0.03),
     (2013, 0.05, 0.3, 0.80, 0.008),
-    (9999, 0.03, 0.2, 0.30, 0.004),
+    (9999, 0.03, 0.2, 0.30, 0.0045),  # particulate filters: about 2.8 mg/km, as vans measure on the road
 ]
 
 # Petrol and LPG bag-2 Normal levels (g/mile): THC, CO, NOx, PM, CO2.
@@ -345,6 +364,179 @@ def populated(p, fuel):
     return (1, 2, 3, 4, 5)
 
 
+# ------------------------------------------- a newer group no dirtier --
+HOLD_POLS = (THC, CO, NOX, PM)
+HOLD_MARGIN = 0.03               # the newer model year stays this far below the older
+HOLD_YEARS = range(1997, 2031)   # calendar years of the older model year
+HOLD_STEP = 10                   # model years (and calendar years) between the two
+HOLD_SURVIVAL = 0.02             # ages at which the class keeps this share of its vehicles
+UC_CLASSES = (tg_fractions.PC, tg_fractions.TAXI, tg_fractions.LGV3, tg_fractions.LGV4, tg_fractions.PV4,
+              tg_fractions.MC)
+
+
+def class_modes(cls):
+    """(running mode, start mode) of a class: the unified-cycle classes run
+    on modes 5 and 4, the others on 2 and 1."""
+    return (5, 4) if cls in UC_CLASSES else (2, 1)
+
+
+def class_odometers():
+    """{class: odometer (10,000 miles) at the end of each age 1..45}, from the
+    territory's mileage accrual."""
+    out = {}
+    for cls, (a, p) in accrual_age.TERRITORY_RULE.items():
+        total, odo = 0.0, []
+        for miles in accrual_age.power_curve(a, p):
+            total += miles
+            odo.append(total / 10000.0)
+        out[cls] = odo
+    return out
+
+
+def kept_ages(cls, fuel):
+    """Ages 1..44 at which the class keeps HOLD_SURVIVAL of its vehicles by
+    its Weibull survival curve."""
+    life, shape = survival.LIFE[cls]
+    life *= survival.FUEL_LIFE["GDL".index(fuel) + 1]
+    return [a for a in range(1, 45) if math.exp(-((a / life) ** shape)) >= HOLD_SURVIVAL]
+
+
+def table_release(cy):
+    """The regime-growth table a calendar year runs with."""
+    return "PRE2014" if cy < 2014 else "2014" if cy == 2014 else None
+
+
+class RegimeMix:
+    """The regime fractions of the groups at an odometer, as the run
+    interpolates them in the regime-growth tables and normalises them."""
+
+    def __init__(self):
+        self.current, self.earlier, self.widths = regime_growth.build()
+        self.cache = {}
+
+    def fractions(self, g, p, x, release):
+        key = (g, p, x, release)
+        f = self.cache.get(key)
+        if f is None:
+            rec = self.earlier[release].get((g, p), self.current[(g, p)]) if release else self.current[(g, p)]
+            w = f32(self.widths[g])
+            q = x / w
+            f = []
+            for r in range(1, 6):
+                t = rec[r]
+                if not q >= 0.5:
+                    y = t[0]
+                else:
+                    i = 30 if q >= 29.5 else int(math.floor(q + 0.5))
+                    j = min(i + 1, 30)
+                    xi, xj = (i - 0.5) * w, (j - 0.5) * w
+                    y = t[i - 1] if xi == xj else t[i - 1] + (t[j - 1] - t[i - 1]) / (xj - xi) * (x - xi)
+                f.append(max(y / 100.0, 0.0))
+            total = sum(f) or 1.0
+            f = [v / total for v in f]
+            self.cache[key] = f
+        return f
+
+
+def hold_comparisons():
+    """(class, fuel, calendar year, age, modes, older row, newer row) of every
+    comparison of a model year with the one HOLD_STEP years newer whose
+    groups of the fuel differ."""
+    rows = tg_fractions.exhaust_rows()
+    fuel_of = tg_fractions.EXH_GROUP_FUEL
+    attrs = regime_growth.attrs()
+    out = []
+    for cls in sorted(tg_fractions.EXH_SPANS):
+        run_mode, start_mode = class_modes(cls)
+        for fuel in "GDL":
+            ages = kept_ages(cls, fuel)
+            for cy in HOLD_YEARS:
+                for age in ages:
+                    y_old = cy - age + 1
+                    y_new = y_old + HOLD_STEP
+                    if y_old < tg_fractions.YEARS[0] or y_new > tg_fractions.YEARS[-1]:
+                        continue
+                    old = {g: v for g, v in rows[(cls, y_old)].items() if fuel_of[g] == fuel}
+                    new = {g: v for g, v in rows[(cls, y_new)].items() if fuel_of[g] == fuel}
+                    if not old or not new or set(old) == set(new):
+                        continue
+                    techs = {tech_of(*attrs[g]) for g in list(old) + list(new)}
+                    modes = (run_mode, start_mode) if len(techs) == 1 else (run_mode,)
+                    out.append((cls, fuel, cy, age, modes, old, new))
+    return out
+
+
+def row_rate(mix, cells, attrs, row, groups, p, mode, x, release):
+    """Share-weighted rate of some groups of a row (over the whole row's shares)."""
+    total = sum(row.values())
+    v = 0.0
+    for g in groups:
+        cat, fuel = attrs[g]
+        zm, dr = cells[g][(p, mode)]
+        f = mix.fractions(g, p, x, release)
+        v += row[g] * sum(f[r] * rate(zm[r], dr[r], p, fuel, cat, mode, x) for r in range(5))
+    return v / total
+
+
+def hold_needs(cells, attrs, mix, comparisons, odo):
+    """Yields (comparison, pollutant, factor) for every comparison whose newer
+    model year stays less than HOLD_MARGIN below the older one: the factor
+    on the rates of the newer row's own groups that brings it there."""
+    for comp in comparisons:
+        cls, fuel, cy, age, modes, old, new = comp
+        x = odo[cls][age - 1]
+        own = [g for g in new if g not in old]
+        shared = [g for g in new if g in old]
+        for p in HOLD_POLS:
+            need = 1.0
+            for mode in modes:
+                before = row_rate(mix, cells, attrs, old, old, p, mode, x, table_release(cy))
+                a = row_rate(mix, cells, attrs, new, own, p, mode, x, table_release(cy + HOLD_STEP))
+                b = row_rate(mix, cells, attrs, new, shared, p, mode, x, table_release(cy + HOLD_STEP))
+                if a > 0.0 and a + b > (1.0 - HOLD_MARGIN) * before:
+                    need = min(need, ((1.0 - HOLD_MARGIN) * before - b) / a)
+            if need < 1.0:
+                yield comp, p, need
+
+
+def lower_group(cells, attrs, g, p, factor):
+    """Rates of pollutant p of group g times factor in every regime and
+    exhaust mode (an exponential form keeps its growth rate)."""
+    cat, fuel = attrs[g]
+    for mode in MODES:
+        zm, dr = cells[g][(p, mode)]
+        zm = [v * factor for v in zm]
+        if not exponential(p, fuel, cat, mode):
+            dr = [v * factor for v in dr]
+        cells[g][(p, mode)] = (zm, dr)
+
+
+def hold_newer_groups(cells, attrs, mix, comparisons, odo):
+    """Lowers the newer groups until every comparison holds; returns the
+    factor of each (group, pollutant) lowered."""
+    factors = {}
+    for _ in range(20):
+        lowered = False
+        for (cls, fuel, cy, age, modes, old, new), p, need in hold_needs(cells, attrs, mix, comparisons, odo):
+            assert need > 0.3, (cls, fuel, cy, age, p, need, sorted(old), sorted(new))
+            for g in new:
+                if g not in old:
+                    lower_group(cells, attrs, g, p, need)
+                    factors[(g, p)] = factors.get((g, p), 1.0) * need
+            lowered = True
+        if not lowered:
+            return factors
+    raise AssertionError("the newer groups do not settle")
+
+
+def check_newer_groups(cells, attrs, mix, comparisons, odo):
+    """Every comparison holds on the 32-bit values."""
+    rounded = {g: {k: ([f32(v) for v in zm], [f32(v) for v in dr]) for k, (zm, dr) in per.items()}
+               for g, per in cells.items()}
+    for comp, p, need in hold_needs(rounded, attrs, mix, comparisons, odo):
+        assert need > 1.0 - 1e-4, (comp[:4], p, need)
+
+
 def check(cells, attrs):
     for g, (cat, fuel) in attrs.items():
         for (p, mode), (zm, dr) in cells[g].items():
@@ -373,7 +565,10 @@ def build():
     attrs = regime_growth.attrs()
     kinds = technology(attrs)
     cells = {g: group_cells(cat, fuel, *kinds[g], rng, base_centred_co2(g)) for g, (cat, fuel) in sorted(attrs.items())}
+    fleet = RegimeMix(), hold_comparisons(), class_odometers()
+    hold_newer_groups(cells, attrs, *fleet)
     check(cells, attrs)
+    check_newer_groups(cells, attrs, *fleet)
     return cells
 
 

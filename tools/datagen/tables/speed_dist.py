@@ -12,7 +12,11 @@ and 16 serve the hidden placeholder classes and column 4 serves none.
 A column mixes a congested share around 12 mph with its classes' free-flow
 speed (cars and motorcycles near 44 mph, lorries and buses lower); the
 congested share follows the hour of the day, with the morning and evening
-peaks, and grows slowly over the years as traffic grows. Each column is
+peaks, and grows slowly with the traffic of the measured years (1996 to
+2016); the projection of 2040, which serves the calendar years 2017 to 2040,
+keeps the traffic of 2016, as the fallback speed fractions do: a projection
+of further congestion would make a vehicle dirtier than one of the same
+technology and age ten years before it only by its slower driving. Each column is
 rounded to hundredths of a percent by largest remainder, so it sums to
 exactly 100. Columns 2, 4 and 16 are zero in every record and column 8 from
 data year 2010 on; records of grades 2 and 3 carry no data at all.
@@ -64,6 +68,15 @@ PERIODS_LATER = [6, 7, 9, 16, 19, 22, 23]
 YEARS = [(1996, PERIODS_1996)] + [(y, PERIODS_LATER) for y in (2010, 2013, 2015, 2016, 2040)]
 
 
+LAST_MEASURED = 2016
+
+
+def traffic_growth(year):
+    """Congestion of a data year against 1996: it grows with the traffic up to
+    the last measured year and stays there in the projection."""
+    return 1.0 + 0.006 * (min(year, LAST_MEASURED) - 1996)
+
+
 def phi(x):
     return 0.5 * (1 + math.erf(x / math.sqrt(2)))
 
@@ -97,7 +110,7 @@ def column(col, congestion):
 def records():
     recs = []
     for year, periods in YEARS:
-        growth = 1.0 + 0.006 * (year - 1996)  # congestion grows with traffic
+        growth = traffic_growth(year)
         first = 0
         for last in periods:
             hours = list(range(first, last + 1))

@@ -12,14 +12,15 @@ model does not cover, and grades 2 and 3 carry no travel (all 0).
 """
 
 from gentable import f32, offsets
-from tables.speed_dist import FREE_BY_CLASS, HOURLY_CONGESTION, bin_shares, hundredths
+from tables.speed_dist import (FREE_BY_CLASS, HOURLY_CONGESTION, LAST_MEASURED, bin_shares, hundredths,
+                               traffic_growth)
 
 VALUES = 19
 BINS = 18
 HOURS = 24
 CLASSES = 21
 GRADES = 3
-TRAFFIC_GROWTH_2016 = 1.0 + 0.006 * (2016 - 1996)
+TRAFFIC_GROWTH_2016 = traffic_growth(LAST_MEASURED)
 
 
 def entry(cls, hour):
