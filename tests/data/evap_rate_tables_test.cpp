@@ -89,6 +89,26 @@ Faults check_regfrac(const EvRegFracCoefTable& t) {
                     prev[r] = v;
                 }
             check(f, frac_curve(t, 1, m, g, 1) > 0.5, "group ", g, " mode ", m, " few Normal vehicles when new");
+            // The made High curves keep rising faster up to 45 years (the
+            // fractions as the model divides them by their sum): a repaired
+            // cohort, which ages from a younger effective age and keeps its
+            // High share through the gas-cap inspection, then never gains
+            // more High share than the fleet without I/M. The given curves of
+            // group 1 and of group 14's resting and diurnal modes flatten
+            // after 12 years.
+            if (g == 1 || (g == 14 && m >= 3)) continue;
+            double step = -1.0, prev_high = 0.0;
+            for (int a = 1; a <= 45; ++a) {
+                double v[3], sum = 0.0;
+                for (int r = 1; r <= 3; ++r) sum += v[r - 1] = frac_curve(t, r, m, g, a);
+                if (sum == 0.0) sum = 1.0;
+                const double high = (sum > 0.9999995 && sum < 1.0000005) ? v[2] : v[2] / sum;
+                if (a > 1) {
+                    check(f, high - prev_high >= step, "group ", g, " mode ", m, " High share rises slower at age ", a);
+                    step = high - prev_high;
+                }
+                prev_high = high;
+            }
         }
     return f;
 }
@@ -321,6 +341,10 @@ TEST_F(EvapRateTables, CheckersCatchDamage) {
     const BerView b;
     EvRegFracCoefTable frac = EV_REGFRAC_COEF();
     frac(2, 4, bm(1), tg(9)) = -0.01f;  // Moderate falling with age
+    EXPECT_FALSE(check_regfrac(frac).empty());
+    frac = EV_REGFRAC_COEF();
+    frac(3, 3, bm(2), tg(9)) = 120.0f;  // High turning at 12 years, as group 1's
+    frac(4, 3, bm(2), tg(9)) = -0.4f;
     EXPECT_FALSE(check_regfrac(frac).empty());
     EvTempCoefTable rest = EV_REST_TCOEF();
     rest(4, Regime::Normal, tg(9)) *= 1.5f;  // low line no longer meets the curve

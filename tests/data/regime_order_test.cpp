@@ -4,9 +4,15 @@
 // (every pollutant) and evaporative (hot soak, running loss at every trip
 // duration bin, resting and diurnal losses over the temperatures of a run).
 // An inspection moves vehicles to cleaner regimes only, so this order is what
-// keeps a repair from raising a basic rate.
+// keeps a repair from raising a basic rate. Running loss keeps it after its
+// correction factors as well: the temperature and vapour-pressure factors of
+// Normal and Moderate are the same, and their ethanol factors (1 - w + w E,
+// E 2.4 and 1.2) differ, so Moderate's running loss is at least the largest
+// ratio of the two above Normal's. Group 1 alone does not: its given trip
+// coefficients put Normal's loss per trip minute above Moderate's.
 #include "data/basic_rate_tables.hpp"
 #include "data/evap_rate_tables.hpp"
+#include "data/evap_tables.hpp"
 #include "data/hourly_profiles.hpp"
 #include "data/reset.hpp"
 #include "engine/factors/tg_slots.hpp"
@@ -112,6 +118,19 @@ double parked_curve(const EvTempCoefTable& c, int r, int g, double b, double t) 
     return k(4) * (tl - start);
 }
 
+// The largest ratio over temperature of Normal's running-loss ethanol factor
+// to Moderate's for evaporative group g.
+double ethanol_ratio(int g) {
+    const EvapWeightTable& e = EVAP_TEMP_WEIGHT();
+    const EvapPolyTable& share = EVAP_TEMP_POLY_B();
+    double worst = 1.0;
+    for (double t = 40.0; t <= 160.0; t += 0.5) {
+        const double w1 = share(1, g).value_at(static_cast<float>(t)), w2 = share(2, g).value_at(static_cast<float>(t));
+        worst = std::max(worst, (1.0 - w1 + w1 * e(1)) / (1.0 - w2 + w2 * e(2)));
+    }
+    return worst;
+}
+
 void check_evaporative(Faults& f) {
     const EvEqTypeTable& eq = EV_HTSK_EQTYPE();
     const EvRegimeGroupTable& age = EV_AGE_COEF();
@@ -121,6 +140,7 @@ void check_evaporative(Faults& f) {
     for (int g = 1; g <= kTechGroupCount; ++g) {
         const TechGroup tg = index_from<TechGroup>(g);
         const std::vector<int> hs = carried(p, 1, g), rl = carried(p, 2, g);
+        const double rho = rl.size() >= 2 ? ethanol_ratio(g) : 1.0;
         for (int a = 1; a <= 45; ++a)
             for (int o : kOdometers) {
                 Rates v{};
@@ -140,6 +160,12 @@ void check_evaporative(Faults& f) {
                     if (!ordered(v, rl)) {
                         fault(f, "running loss group ", g, " out of order at age ", a, ", ", o * 10000, " miles, trip of ", t,
                               " minutes");
+                        break;
+                    }
+                    if (g != 1 && rl.size() >= 2 && rl[0] == 1 && rl[1] == 2 &&
+                        v[1] < std::min(rho * v[0], kTripCeiling) * (1.0 - 1e-6)) {
+                        fault(f, "corrected running loss group ", g, " Moderate below Normal at age ", a, ", ",
+                              o * 10000, " miles, trip of ", t, " minutes (ethanol factor ratio ", rho, ")");
                         break;
                     }
                 }
@@ -184,8 +210,9 @@ TEST_F(RegimeOrder, BuiltInRatesKeepTheOrderOfTheRegimes) {
 }
 
 // A cleaner regime deteriorating faster than the next one passes it at some
-// mileage; a High running loss below Moderate at long trips; a resting curve
-// of Moderate above High.
+// mileage; a High running loss below Moderate at long trips; a corrected
+// Normal running loss above Moderate's; a resting curve of Moderate above
+// High.
 TEST_F(RegimeOrder, CheckerCatchesALostOrder) {
     const auto co = index_from<Pollutant>(2);
     const auto hot = index_from<BasicMode>(2);
@@ -198,6 +225,9 @@ TEST_F(RegimeOrder, CheckerCatchesALostOrder) {
     const TechGroup g = index_from<TechGroup>(9);
     Reset_All_ProgData();
     EV_RUNLS_TRIP_A()(Regime::Normal, g) = EV_RUNLS_TRIP_A()(Regime::Moderate, g) + 1.0f;
+    EXPECT_FALSE(check_regime_order().empty());
+    Reset_All_ProgData();
+    EVAP_TEMP_POLY_B()(1, 9).x0 += 0.5f;  // a larger ethanol share of Normal's running loss
     EXPECT_FALSE(check_regime_order().empty());
     Reset_All_ProgData();
     EV_REST_TCOEF()(2, Regime::Moderate, g) *= 3.0f;

@@ -3,6 +3,8 @@
 #include "core/messages.hpp"
 #include "data/im_benefit.hpp"
 
+#include <algorithm>
+
 namespace zanto::engine {
 
 namespace {
@@ -20,7 +22,11 @@ float HeavyDutyImBenefit(const scenario::IMStepEntry& e, Pollutant p, int cal_ye
     const int k1 = e.test_type, k2 = e.stringency, k3 = e.repair_cost_limit;
     const bool in_table = k1 >= 1 && k1 <= 4 && k2 >= 1 && k2 <= 3 && k3 >= 1 && k3 <= 4 &&
                           cal_year >= data::kImBenFirstYear && cal_year <= data::kImBenLastYear;
-    if (in_table) return e.freq_factor * data::IM_BEN_TABLE()(p, cal_year, k1, k2, k3);
+    // The rates with I/M are (1 - benefit) times those without: a benefit
+    // past 1 (a frequency factor above about 2, which no programme read from
+    // a scenario reaches) would make them negative, so the benefit stops at
+    // the whole rate.
+    if (in_table) return std::clamp(e.freq_factor * data::IM_BEN_TABLE()(p, cal_year, k1, k2, k3), 0.0f, 1.0f);
     if (warned_key() != warn_key) {
         warned_key() = warn_key;
         WarningMsg(routine, "I/M benefit codes outside the benefit table for group " + std::to_string(group) +

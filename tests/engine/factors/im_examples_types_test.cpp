@@ -3,24 +3,39 @@
 // alone: the annual inventory example given the rate example's I/M schedule
 // (By-Area, both result sets of one run) and the detailed I/M example with
 // corrected factors (its rates with I/M against those without, model year
-// by model year). Every cell above must carry one of the causes the rate
-// example's test finds in the regime model's own state: a tail of dirty
-// exhaust regimes that the repaired cohort carries past the fleet without
-// I/M (it deteriorates from its younger effective age), or for evaporative
-// losses a tail of High and dirtier shares above the fleet without I/M,
-// which the evaporative inspection, repairing gas caps only, never removes.
-// The detailed rates with corrected factors have a third: in the year of a
-// model year's first inspection its shares with I/M are cleaner in every
-// tail (gas caps moved from Moderate to Normal), yet the corrected running
-// loss rises, because the evaporative correction factors of Normal exceed
-// those of Moderate, so the corrected regime rates are out of order (the
-// same run uncorrected has no such cell). Any other cell above is a fault.
+// by model year). A cell may come out above only where the model's own
+// arithmetic on numbers it gives outright puts it there; each such cause is
+// recognised in the regime model's state and named below, and any other
+// cell above is a fault (of the code or of the made data):
+// - a repair-reset exhaust group: its fleet without I/M counts its odometer
+//   from the end of 2013 only, so its regime shares stop growing at the ages
+//   past 2013, while a repaired cohort goes on ageing by the steps of its
+//   younger effective age and carries a dirty tail past the fleet;
+// - an evaporative group whose regime-fraction rows are given (group 1, and
+//   group 14 in the resting and diurnal modes): their High curve rises
+//   steepest at 12 years and then flattens, and a repaired cohort, a year or
+//   more younger in effect, keeps the steeper High steps past the fleet
+//   (the evaporative inspection repairs gas caps only and never removes it);
+// - group 1's corrected running loss in the year of a model year's first
+//   inspection: its given trip coefficients (Normal 1.1135, Moderate
+//   1.085083 g per trip minute), the same temperature factors for both
+//   regimes, the ethanol multipliers (2.4 Normal, 1.2 Moderate) and its
+//   given ethanol-sensitive share of Normal's running loss (0.11 to 0.51
+//   between 65 and 100 F) put the corrected Normal rate above the corrected
+//   Moderate one, so moving gas caps from Moderate to Normal raises the
+//   rate.
+// A cell above to which a group of made rows contributes (a dirty tail of
+// another exhaust group, a High tail of made evaporative rows) fails.
+#include "data/hourly_profiles.hpp"
 #include "engine/detail/quilmard_calc.hpp"
+#include "engine/factors/basic_rates.hpp"
 #include "engine/factors/evap_rates.hpp"
+#include "engine/factors/tg_slots.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/im_run_fixture.hpp"
 #include "engine/factors/regimes.hpp"
 #include "engine/inventory/inv_results.hpp"
+#include "engine/inventory/talvek_arith.hpp"
 #include "engine/work/work_arrays.hpp"
 
 #include <gtest/gtest.h>
@@ -30,9 +45,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -40,22 +57,50 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Regime;
 
-// Causes, as bits of what the regime model left for a class, model year and
-// age: bits 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet without
-// I/M; bit 3 an evaporative tail of High and up above it; bit 4 one of
-// Moderate and up only (the gas-cap regime itself).
-constexpr int kEvapHigh = 1 << 3;
-constexpr int kEvapModerate = 1 << 4;
-// Bit 5, of a detailed model year's evaporative mode at an age: its
-// correction factors put the corrected Normal rate above the corrected
-// Moderate one (gas-cap failures) in some group and hour, so repairing gas
-// caps raises the corrected rate.
-constexpr int kEvapCorrectedOrder = 1 << 5;
+// Causes, as bits of what the regime model left for a group at an age: bits
+// 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet without I/M in a
+// repair-reset group, bits 3..5 the same in any other group (its made regime
+// growth); bit 6 a High (and up) evaporative tail above it in a mode whose
+// fraction rows are given, bit 7 one in a mode of made rows.
+constexpr int kResetTail = 1 << 0;
+constexpr int kMadeTail = 1 << 3;
+constexpr int kEvapGivenHigh = 1 << 6;
+constexpr int kEvapMadeHigh = 1 << 7;
+// Bit 8, of a detailed model year's evaporative mode at an age: group 1's
+// corrected running loss in the year of the first inspection.
+constexpr int kEvapGivenCorrected = 1 << 8;
 
-using CauseKey = std::tuple<int, int, int>;  // class, model year, age
+// The first year of inspections of the examples' schedule.
+constexpr int kFirstInspectionYear = 2005;
+
+// Class, model year, group, age and basic mode (0 for an exhaust group).
+using GroupKey = std::tuple<int, int, int, int, int>;
+// Class, model year, age and basic mode (0 for exhaust): all groups together.
+using CellKey = std::tuple<int, int, int, int>;
+struct Causes {
+    std::map<GroupKey, int> group;
+    std::map<CellKey, int> cell;
+    void add(const RunPosition& pos, int age, int mode, int bits) {
+        group[{pos.veh_class, pos.model_year, pos.tg, age, mode}] |= bits;
+        cell[{pos.veh_class, pos.model_year, age, mode}] |= bits;
+    }
+    int of_cell(int cls, int my, int age, int mode) const {
+        const auto it = cell.find({cls, my, age, mode});
+        return it == cell.end() ? 0 : it->second;
+    }
+};
+
+// The evaporative groups and modes whose regime-fraction rows are given.
+bool GivenEvapRows(int group, int mode) { return group == 1 || (group == 14 && mode >= 3); }
+
+// Whether the repair reset shortens the odometer of an exhaust group at an age.
+bool ResetAt(const RunPosition& pos, int pollutant, int age) {
+    return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, pos.veh_class, pollutant,
+                                       pos.tg) == 0.0f;
+}
 
 // Records the causes of every call of the regime model.
-void RecordCauses(std::map<CauseKey, int>& causes) {
+void RecordCauses(Causes& causes) {
     engine::SetIMBERObserver([&causes](const RunPosition& pos) {
         const auto R = [](int r) { return static_cast<Regime>(r); };
         if (pos.evap_tg) {
@@ -72,20 +117,16 @@ void RecordCauses(std::map<CauseKey, int>& causes) {
                         pre[r - 1] = at(engine::EV_REGFRAC_PRE_IM());
                         post[r - 1] = at(engine::EV_REGFRAC_POST_IM());
                     }
-                    const int tail = std::max(TailAbove(pre, no), TailAbove(post, no));
-                    int& c = causes[{pos.veh_class, pos.model_year, a}];
-                    if (tail >= 3) c |= kEvapHigh;
-                    else if (tail == 2) c |= kEvapModerate;
+                    if (std::max(TailAbove(pre, no), TailAbove(post, no)) >= 3)
+                        causes.add(pos, a, m, GivenEvapRows(pos.tg, m) ? kEvapGivenHigh : kEvapMadeHigh);
                 }
             }
             return;
         }
         for (int p = 1; p <= 3; ++p) {
             const Pollutant pol = static_cast<Pollutant>(p);
-            for (int a = 1; a <= pos.age; ++a) {
-                if (ExhaustTailAbove(pol, a))
-                    causes[{pos.veh_class, pos.model_year, a}] |= 1 << (p - 1);
-            }
+            for (int a = 1; a <= pos.age; ++a)
+                if (ExhaustTailAbove(pol, a)) causes.add(pos, a, 0, (ResetAt(pos, p, a) ? kResetTail : kMadeTail) << (p - 1));
         }
     });
 }
@@ -93,29 +134,40 @@ void RecordCauses(std::map<CauseKey, int>& causes) {
 // Cells above, by cause.
 struct AboveCounts {
     long cells = 0, lower = 0;
-    long exhaust_tail = 0, evap_high = 0, evap_moderate = 0, evap_corrected = 0, unexplained = 0;
+    long reset = 0, evap_given_high = 0, evap_given_corrected = 0, unexplained = 0;
     float max_rel = 0.0f;
     std::string first_unexplained;
+    std::set<std::string> corrected;  // the cells of group 1's corrected running loss
 
-    // One cell: `need` the bits that explain it being above.
-    void add(float with, float without, int have, int exhaust_bit, bool evap, const std::string& where) {
+    // One cell: `pollutant` 1..3 of an exhaust cell, 0 of an evaporative one.
+    // A cause of the made data among `have` leaves the cell unexplained.
+    void add(float with, float without, int have, int pollutant, const std::string& where) {
         ++cells;
         if (with < without * (1.0f - 1e-6f)) ++lower;
         if (!(with > without * (1.0f + 1e-6f) + 1e-30f)) return;
         max_rel = std::max(max_rel, (with - without) / std::max(without, 1e-30f));
-        if (!evap && (have & exhaust_bit)) ++exhaust_tail;
-        else if (evap && (have & kEvapHigh)) ++evap_high;
-        else if (evap && (have & kEvapModerate)) ++evap_moderate;
-        else if (evap && (have & kEvapCorrectedOrder)) ++evap_corrected;
-        else if (unexplained++ == 0) first_unexplained = where;
+        const int p = pollutant - 1;
+        const bool made = pollutant > 0 ? (have & (kMadeTail << p)) != 0 : (have & kEvapMadeHigh) != 0;
+        if (made) {
+            if (unexplained++ == 0) first_unexplained = where + " (made data)";
+        } else if (pollutant > 0 && (have & (kResetTail << p))) {
+            ++reset;
+        } else if (pollutant == 0 && (have & kEvapGivenHigh)) {
+            ++evap_given_high;
+        } else if (pollutant == 0 && (have & kEvapGivenCorrected)) {
+            ++evap_given_corrected;
+            corrected.insert(where);
+        } else if (unexplained++ == 0) {
+            first_unexplained = where;
+        }
     }
-    long above() const { return exhaust_tail + evap_high + evap_moderate + evap_corrected + unexplained; }
+    long above() const { return reset + evap_given_high + evap_given_corrected + unexplained; }
     void print(const char* what) const {
-        std::printf("%s: %ld cells, %ld lower with I/M, %ld above (max relative %g): %ld exhaust dirty tail, %ld "
-                    "evaporative High tail, %ld evaporative Moderate tail, %ld evaporative corrected Normal above "
-                    "Moderate, %ld unexplained\n",
-                    what, cells, lower, above(), static_cast<double>(max_rel), exhaust_tail, evap_high, evap_moderate,
-                    evap_corrected, unexplained);
+        std::printf("%s: %ld cells, %ld lower with I/M, %ld above (max relative %g): %ld exhaust tail of a "
+                    "repair-reset group, %ld evaporative High tail of given fraction rows, %ld group 1 corrected "
+                    "running loss, %ld unexplained\n",
+                    what, cells, lower, above(), static_cast<double>(max_rel), reset, evap_given_high,
+                    evap_given_corrected, unexplained);
     }
 };
 
@@ -137,13 +189,43 @@ fs::path example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / 
 
 class ImExampleTypes : public ImRunFixture {
 protected:
-    std::map<CauseKey, int> causes;
+    Causes causes;
     TempDir d;
 };
 
 // The annual inventory, By-Area, with the rate example's I/M schedule: the
 // finished results with I/M against those without, by class, fuel table and
-// hour. A class's cell is explained by any of its model years.
+// hour. A cell is explained by the groups whose hourly rates with I/M are
+// above those without in it (their class, table, process and hour): each
+// must have a cause of the given numbers at its model year and age.
+struct InventoryWatch {
+    const Causes* causes = nullptr;
+    // Class, process, pollutant row, table, hour (25 the day) -> 1 a group
+    // above with a given cause, 2 one above without.
+    std::map<std::tuple<int, int, int, int, int>, int> above;
+};
+InventoryWatch& inventory_watch() {
+    static InventoryWatch w;
+    return w;
+}
+
+void WatchInventoryHour(const engine::TalvekHour& h, const engine::TalvekFrame& f) {
+    if (!(h.rate_im > h.rate_no_im * (1.0f + 1e-6f) + 1e-30f)) return;
+    InventoryWatch& w = inventory_watch();
+    const int cls = index_value(f.veh), my = f.model_year_index + 1964;
+    const int tg = (f.is_evap ? engine::TG_SLOTS().evap : engine::TG_SLOTS().exh).id(f.slot);
+    const auto it = w.causes->group.find({cls, my, tg, f.age, f.is_evap ? h.mode : 0});
+    const int have = it == w.causes->group.end() ? 0 : it->second;
+    const bool given = f.is_evap ? (have & kEvapGivenHigh) != 0
+                                 : h.pollutant <= 3 && (have & (kResetTail << (h.pollutant - 1))) != 0;
+    std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{h.pollutant};
+    std::vector<int> tables = {f.table, 6};
+    if (f.table == 1 || f.table == 2) tables.push_back(3);
+    for (int row : rows)
+        for (int tb : tables)
+            for (int hour : {h.hour, 25}) w.above[{cls, h.process, row, tb, hour}] |= given ? 1 : 2;
+}
+
 TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     const std::string annual = read_text(example("territory-annual.inp"));
     const std::string rates = read_text(example("territory-rates-im.inp"));
@@ -152,9 +234,11 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     const std::string file = d.file("annual-im.inp");
     std::ofstream(file) << replaced(annual, "One-County", "By-Area") + rates.substr(sched);
     RecordCauses(causes);
-    ASSERT_TRUE(run({file}));
-    std::map<int, int> by_class;
-    for (const auto& [key, bits] : causes) by_class[std::get<0>(key)] |= bits;
+    inventory_watch() = InventoryWatch{&causes, {}};
+    engine::SetTalvekHourObserver(WatchInventoryHour);
+    const bool ok = run({file});
+    engine::SetTalvekHourObserver(nullptr);
+    ASSERT_TRUE(ok);
 
     using engine::ResultStage;
     const auto with = engine::StageOf(engine::RES_EMIS(), ResultStage::Report);
@@ -176,8 +260,14 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
                         const std::string where = "class " + std::to_string(c) + " process " + std::to_string(x) +
                                                   " pollutant " + std::to_string(p) + " table " +
                                                   std::to_string(tb) + " hour " + std::to_string(h);
-                        (evap ? evaporative : exhaust)
-                            .add(at(with), at(without), by_class[c], 1 << (p - 1), evap, where);
+                        const auto it = inventory_watch().above.find({c, x, p, tb, h});
+                        const int groups = it == inventory_watch().above.end() ? 0 : it->second;
+                        // As a cause of the cell: given for a group above with
+                        // a given cause only, made for any group above without.
+                        int have = 0;
+                        if (groups & 2) have = evap ? kEvapMadeHigh : kMadeTail << (p - 1);
+                        else if (groups & 1) have = evap ? kEvapGivenHigh : kResetTail << (p - 1);
+                        (evap ? evaporative : exhaust).add(at(with), at(without), have, evap ? 0 : p, where);
                     }
             }
         }
@@ -199,34 +289,49 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
                                     "Quilmard-CorrectionFactors Uncorrected", "Quilmard-CorrectionFactors Corrected");
     RecordCauses(causes);
     AboveCounts exhaust, evaporative;
-    long rows = 0, corrected_order = 0;
+    long rows = 0;
     engine::SetQuilmardObserver([&](const scenario::ScenRec& scen, const RunPosition& pos) {
         const engine::RunArrays& ra = engine::RUN_ARRAYS();
         const int i = std::clamp(pos.model_year - 1964, 1, 76);
         const int bag = engine::BAGMODE(static_cast<VehClass>(pos.veh_class), scen.bag_option);
         const int hc = scen.hc_mode >= 1 && scen.hc_mode <= 11 ? scen.hc_mode : 1;
         const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
+        int group1 = 0;  // the evaporative slot of group 1
+        for (int j = 1; j <= 10; ++j)
+            if (engine::TG_SLOTS().evap.id(j) == 1) group1 = j;
         for (int a = 1; a <= upper; ++a) {
             ++rows;
-            const auto it = causes.find({pos.veh_class, pos.model_year, a});
-            const int have = it == causes.end() ? 0 : it->second;
             const std::string where =
                 "class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) + " age " +
                 std::to_string(a);
             // The exhaust columns: the hydrocarbon choice carries the THC regimes.
-            for (const auto& [p, bit] : {std::pair{hc, 1}, std::pair{2, 2}, std::pair{3, 4}})
+            for (const auto& [p, regimes] : {std::pair{hc, 1}, std::pair{2, 2}, std::pair{3, 3}})
                 if (bag >= 1)
-                    exhaust.add(ra.MYR_RATE_IM(25, bag, p, a, i), ra.MYR_RATE_NOIM(25, bag, p, a, i), have, bit, false,
+                    exhaust.add(ra.MYR_RATE_IM(25, bag, p, a, i), ra.MYR_RATE_NOIM(25, bag, p, a, i),
+                                causes.of_cell(pos.veh_class, pos.model_year, a, 0), regimes,
                                 where + " pollutant " + std::to_string(p));
             for (int m : {1, 2, 3, 4, 6, 7}) {
+                // Group 1's corrected running loss of Normal above Moderate's
+                // at some hour (the trip-weighted rate of the hour times its
+                // factor), in the year of the first inspection.
                 int order = 0;
-                for (int j = 1; j <= 10 && order == 0; ++j)
-                    for (int h = 1; h <= 24 && order == 0; ++h)
-                        if (ra.EVAP_CF(a, 1, m, j, h) > ra.EVAP_CF(a, 2, m, j, h) * (1.0f + 1e-6f))
-                            order = kEvapCorrectedOrder;
-                corrected_order += order != 0;
-                evaporative.add(ra.MYR_RATE_IM(25, m, 4, a, i), ra.MYR_RATE_NOIM(25, m, 4, a, i), have | order, 0,
-                                true, where + " evaporative mode " + std::to_string(m));
+                const bool first_year = pos.model_year + a - 1 == kFirstInspectionYear;
+                for (int h = 1; h <= 24 && m == 2 && group1 != 0 && first_year && order == 0; ++h) {
+                    const float* pct = &data::TRIP_DUR_PCT()(1, h, static_cast<VehClass>(pos.veh_class), Fuel::Petrol);
+                    float w = 0.0f, x[2] = {};
+                    for (int b = 0; b < data::kTripDurBins; ++b) w += pct[b];
+                    for (int r = 1; r <= 2; ++r) {
+                        float sum = 0.0f;
+                        const float* rate = &engine::EV_RUNLS_TRIP()(1, static_cast<Regime>(r), static_cast<Age>(a),
+                                                                     static_cast<TgSlot>(group1));
+                        for (int b = 0; b < data::kTripDurBins; ++b) sum += pct[b] * rate[b];
+                        x[r - 1] = ((w > 0.0f ? sum / w : 0.0f) + ra.EV_RUNLS(a, r, group1)) * ra.EVAP_CF(a, r, 2, group1, h);
+                    }
+                    if (x[0] > x[1]) order = kEvapGivenCorrected;
+                }
+                evaporative.add(ra.MYR_RATE_IM(25, m, 4, a, i), ra.MYR_RATE_NOIM(25, m, 4, a, i),
+                                causes.of_cell(pos.veh_class, pos.model_year, a, m) | order, 0,
+                                where + " evaporative mode " + std::to_string(m));
             }
         }
     });
@@ -236,14 +341,19 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     EXPECT_GT(rows, 0);
     exhaust.print("detail exhaust");
     evaporative.print("detail evaporative");
-    std::printf("detail evaporative: %ld cells with corrected Normal above Moderate somewhere\n", corrected_order);
     EXPECT_GT(exhaust.lower, 0);
     EXPECT_EQ(exhaust.unexplained, 0) << "first " << exhaust.first_unexplained;
     EXPECT_EQ(evaporative.unexplained, 0) << "first " << evaporative.first_unexplained;
-    // The corrected order explains only the year of the first inspection of
-    // the oldest car model years' running loss (16 cells today); more means
-    // a new cause to find.
-    EXPECT_LE(evaporative.evap_corrected, 16);
+    // Group 1's corrected running loss raises the rate with I/M in these
+    // cells only: the car model years 1976 to 1991 (all of group 1) in 2005,
+    // the year of their first inspection, when the gas caps repaired move
+    // from Moderate to Normal; later years of the same model years carry a
+    // High tail as well.
+    std::set<std::string> listed;
+    for (int my = 1976; my <= 1991; ++my)
+        listed.insert("class 1 MY " + std::to_string(my) + " age " + std::to_string(kFirstInspectionYear - my + 1) +
+                      " evaporative mode 2");
+    EXPECT_EQ(evaporative.corrected, listed);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ protected:
     void TearDown() override {
         engine::SetTalvekHourObserver(nullptr);
         on_hour() = nullptr;
+        scenario::IMStepParams().fill(scenario::IMStepEntry{});
         RunFixture::TearDown();
     }
 
@@ -225,8 +226,9 @@ TEST_F(TalvekArithTest, StartRatesOfTheAgeBeforeTheHours) {
 // The heavy-duty I/M benefit: a heavy-duty petrol group takes (1 - IM_Ben)
 // times its rates without I/M as its with-I/M rates (the rates without I/M
 // when its record is off or its codes lie outside the table, with one
-// warning per scenario); a diesel group keeps the mean of the two after-I/M
-// sets, group 0 the sum of groups 1 to 3.
+// warning per scenario; 0, never below, when the record's factor takes the
+// benefit past 1); a diesel group keeps the mean of the two after-I/M sets,
+// group 0 the sum of groups 1 to 3.
 TEST_F(TalvekArithTest, HeavyDutyPetrolBenefitReplacesTheWithImRates) {
     const float table = data::IM_BEN_TABLE()(Pollutant::THC, 2020, 4, 1, 2);
     ASSERT_GT(table, 0.0f);
@@ -240,6 +242,7 @@ TEST_F(TalvekArithTest, HeavyDutyPetrolBenefitReplacesTheWithImRates) {
     const std::vector<Case> cases = {
         {VehClass::HGV7, 'G', {false, 4, 1, 2, 1.0f}, 0.0f, false},
         {VehClass::HGV7, 'G', {true, 4, 1, 2, 0.25f / table}, 0.25f, false},
+        {VehClass::HGV7, 'G', {true, 4, 1, 2, 1.5f / table}, 1.0f, false},
         {VehClass::HGV7, 'D', {true, 4, 1, 2, 0.25f / table}, -1.0f, false},
         {VehClass::LGV6, 'G', {true, 5, 1, 2, 1.0f}, 0.0f, true},
         {VehClass::PC, 'G', {true, 4, 1, 2, 0.25f / table}, -1.0f, false},
@@ -259,8 +262,11 @@ TEST_F(TalvekArithTest, HeavyDutyPetrolBenefitReplacesTheWithImRates) {
         for (const TalvekHour& h : hours) {
             if (c.want_benefit >= 0.0f) {
                 EXPECT_NEAR(h.im_ben, c.want_benefit, 1e-6f);
-                for (std::size_t g = 0; g < 4; ++g)
+                for (std::size_t g = 0; g < 4; ++g) {
                     EXPECT_TRUE(near_rel(h.imber[g], (1.0 - c.want_benefit) * h.ber[g], 1e-6)) << g;
+                    EXPECT_GE(h.imber[g], 0.0f) << g;
+                }
+                EXPECT_GE(h.rate_im, 0.0f);
             } else {
                 float sum = 0.0f;
                 for (std::size_t g = 1; g < 4; ++g) {

@@ -79,6 +79,7 @@ protected:
         pet = petrol_cat_group();
         scr = scr_group();
         ev = evap_petrol_group();
+        scenario::IMStepParams().fill(scenario::IMStepEntry{});
         ASSERT_GT(pet, 0);
         ASSERT_GT(scr, 0);
         ASSERT_GT(ev, 0);
@@ -265,6 +266,19 @@ TEST_F(ZantoCalcTest, HeavyDutyPetrolBenefitReplacesTheInspectionMean) {
     ASSERT_FALSE(st.empty());
     for (const ZantoStep& s : st)
         for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(s.ber_im[k], (1.0f - b) * s.ber_no_im[k]);
+    // A factor that takes the benefit past 1 (1.5 here) gives rates with I/M
+    // of 0, not below.
+    e.freq_factor = 1.5f / data::IM_BEN_TABLE()(Pollutant::THC, kCalYear, 4, 1, 2);
+    scenario::IMStepParams()(1, age()) = e;
+    recorded().clear();
+    run();
+    const std::vector<ZantoStep> all = steps_of(1, 2, pet);
+    ASSERT_FALSE(all.empty());
+    for (const ZantoStep& s : all)
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_GT(s.ber_no_im[k], 0.0f) << k;
+            EXPECT_EQ(s.ber_im[k], 0.0f) << k;
+        }
     // Codes outside the table: no benefit, one warning.
     e.test_type = 7;
     scenario::IMStepParams()(1, age()) = e;

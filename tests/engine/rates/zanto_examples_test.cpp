@@ -32,6 +32,10 @@ struct Tally {
     float above_rel = 0.0f;  // the largest relative excess of those above
     std::vector<std::string> above;
     std::string first_bad;
+    // "class/process" of the evaporative entries whose rate with I/M is above
+    // the one without: 1 in a mode whose regime-fraction rows are given
+    // (group 1, and group 14 in the resting and diurnal modes), 2 in any other.
+    std::map<std::string, int> evap_above;
 };
 Tally& tally() {
     static Tally t;
@@ -53,6 +57,26 @@ void watch(const engine::ZantoStep& s) {
                       std::to_string(s.model_year_index) + " group " + std::to_string(s.tg) + " pollutant " +
                       std::to_string(static_cast<int>(s.pollutant)) + " mode " + std::to_string(s.mode);
     const int p = static_cast<int>(s.pollutant);
+    if (s.evap && s.cells.ok) {
+        // The entry's rates as the entry step forms them (the air-conditioning
+        // offset is 0 for evaporative losses).
+        const auto ti = static_cast<std::size_t>(s.t - 1), si = static_cast<std::size_t>(s.s - 1);
+        double no = 0.0, im = 0.0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            const float ber = s.process == Process::MultiDayDiurnal
+                                  ? s.cells.diur2[k][ti * s.cells.diur_t] * s.soak_day_share2 +
+                                        s.cells.diur3[k][ti * s.cells.diur_t] * s.soak_day_share3
+                                  : s.evap_ber[k];
+            const double x = static_cast<double>(ber) * s.cells.evap_cf[k][ti + si * s.cells.evap_cf_s];
+            no += s.evap_regfrac[k] * x;
+            im += s.evap_im_regfrac[k] * x;
+        }
+        if (im > no * (1.0 + 1e-6) + 1e-30) {
+            const bool given = s.tg == 1 || (s.tg == 14 && s.mode >= 3);
+            t.evap_above[std::to_string(static_cast<int>(s.veh_class)) + "/" +
+                         std::to_string(static_cast<int>(s.process))] |= given ? 1 : 2;
+        }
+    }
     if (s.evap || p > 3 || s.h != 1 || s.t != 1 || s.s != 1) return;
     const float no = s.ber_no_im[0], im = s.ber_im[0];
     if (no <= 0.0f && im <= 0.0f) return;
@@ -176,19 +200,21 @@ TEST_F(ZantoExamples, StepValuesOfTheRateExamples) {
         EXPECT_EQ(c.bad, 0) << c.first_problem;
         // Result cells with I/M above those without: never for the exhaust
         // processes; for the evaporative processes (in the THC row, which
-        // holds exhaust and evaporative hydrocarbons) only in the two
-        // classes whose evaporative groups carry a High share past the fleet
-        // without I/M: the evaporative inspection repairs gas caps only, and
-        // a repaired cohort gains High share at the steep yearly steps of its
-        // younger effective age.
+        // holds exhaust and evaporative hydrocarbons) only where the groups
+        // above are those whose regime-fraction rows are given: their High
+        // curve flattens after 12 years, and a repaired cohort, a year or more
+        // younger in effect, keeps its steeper High steps past the fleet
+        // without I/M (the evaporative inspection repairs gas caps only).
         std::string where;
         long unexpected = 0;
         for (const auto& [k, n] : c.above_by) {
             where += " " + k + ": " + std::to_string(n);
-            const int cls = std::stoi(k.substr(0, k.find('/')));
+            const std::string cls_process = k.substr(0, k.rfind('/'));
             const int process = std::stoi(k.substr(k.find('/') + 1));
             const bool evaporative = process >= 5 && process <= 11 && process != 9;
-            const bool listed = evaporative && (cls == 1 || cls == 9) && k.substr(k.rfind('/')) == "/1";
+            const auto g = t.evap_above.find(cls_process);
+            const bool listed = evaporative && k.substr(k.rfind('/')) == "/1" && g != t.evap_above.end() &&
+                                g->second == 1;
             if (!listed || std::string(name) != "territory-rates-im.inp") unexpected += n;
         }
         EXPECT_EQ(unexpected, 0) << c.first_problem << "; max relative " << c.above_rel

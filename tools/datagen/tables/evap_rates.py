@@ -25,12 +25,25 @@ the checker of the loaded tables):
   fraction rows, group 1 and 5 trip coefficients, group 30 age slopes,
   group 1 temperature curves);
 - regimes 4 and 5 are empty everywhere: fractions, curves and constants 0;
-- Normal fractions fall with age, Moderate and High fractions rise;
+- Normal fractions fall with age (and keep a few vehicles at 45 years),
+  Moderate and High fractions rise; a made High curve keeps rising faster up
+  to 45 years (its turning point lies past the last age), so that the share
+  as the model forms it (divided by the sum of the fractions) gains at least
+  as much each year as the year before: a cohort repaired by the gas-cap
+  inspection ages from a younger effective age and then never gains more
+  High share than the fleet without I/M. Moderate is the quadratic nearest
+  to what Normal and High leave;
 - hot soak and running loss never fall with age and rise in Normal; hot
   soak deteriorates only in regime 1, the running-loss base of Moderate and
   High at least as fast per mile as Normal's; Normal < Moderate < High for
   hot soak at every age, for running loss at every age, odometer and trip
-  duration bin (1 to 600 minutes), and for the resting and diurnal curves
+  duration bin (1 to 600 minutes), Moderate's running loss also at least
+  the largest ratio of Normal's ethanol factor to Moderate's (from the
+  running-loss share table of evap_temp and the multipliers 2.4 and 1.2)
+  above Normal's, up to the 350 g ceiling of a trip, so the corrected rates
+  keep the order too (not group 1, whose given trip coefficients put
+  Normal's loss per minute of a long trip above Moderate's); and for the
+  resting and diurnal curves
   from 60 to 100 F, all positive there; the curves never out of order from
   20 to 115 F;
 - each group's size follows its control level (uncontrolled systems many
@@ -45,6 +58,7 @@ import math
 import random
 
 from gentable import f32, offsets
+from tables.evap_temp import records as etoh_share_records, value as etoh_share
 
 SEED = 4122
 NG = 330
@@ -83,6 +97,13 @@ DIUR_GIVEN = {1: [[-0.022091, 0.000317, 0.0, 0.02736], [2.597825, -0.034665, 0.0
 ROW_SET_MODES = {1: [1], 2: [2], 3: [3, 4, 6, 7]}
 TRIP_MIN = [1, 2, 3, 4, 5] + list(range(10, 601, 5))
 RUNLOSS_CEILING = 350.0  # the running loss of one trip reaches at most this (g)
+# Made High fraction curves turn (stop rising faster) at this age or later.
+HIGH_TURN_MIN = 47.0
+# The yearly step of the made High share grows by at least this much a year
+# (a margin over the rounding of single-precision shares).
+HIGH_STEP_MARGIN = 1e-6
+# Ethanol multipliers of the ethanol-sensitive share, Normal and Moderate.
+ETOH_MULT = (2.4, 1.2)
 # Hot-soak factor of the plausibility limit: exp(kR (7.94 - 9)) of the groups' coefficients.
 HS_RVP_FACTOR = math.exp(0.241183 * (7.94 - 9.0))
 
@@ -101,12 +122,64 @@ def made_fraction_rows(rng, g, row_set):
     base = {1: 0.62, 2: 0.55, 3: 0.86}[row_set]
     c1n = min(0.985, base + (0.97 - base) * clean * rng.uniform(0.8, 1.0))
     c2n = -rng.uniform(0.012, 0.03) * (1.2 - 0.6 * clean)
-    high_top = rng.uniform(0.02, 0.07)
-    high = [high_top, 1.0, rng.uniform(80.0, 150.0), -rng.uniform(0.3, 0.45)]
-    c1m = 1.0 - c1n - frac_value(high, 3, 1.0) - rng.uniform(0.0, 0.01)
-    c2m = -c2n * rng.uniform(0.6, 0.95)
-    c3m = rng.choice([0.0, rng.uniform(0.0, 0.0004)])
+    # Some vehicles stay Normal at 45.
+    c2n = max(c2n, -(c1n - rng.uniform(0.03, 0.1)) / 45.0)
+    # High (liquid leaks) keeps rising faster up to 45 years: a logistic
+    # whose turning point lies past the last age.
+    k = rng.uniform(0.06, 0.09)
+    turn = rng.uniform(HIGH_TURN_MIN, 55.0)
+    c3h = math.exp(k * turn)
+    c1h = rng.uniform(0.015, 0.045) * (1.0 + c3h * math.exp(-20.0 * k))  # High share at 20 years
+    high = [c1h, 1.0, c3h, -k]
+    # Moderate takes the rest: the quadratic nearest 1 - Normal - High.
+    excess = rng.uniform(0.0, 0.004)
+    ages = list(range(1, 46))
+    c1m, c2m, c3m = quadratic_fit(ages, [1.0 - (c1n + c2n * a) - frac_value(high, 3, a) - excess for a in ages])
     return {5: [c1n, c2n, 0.0, 1.0], 4: [c1m, c2m, c3m, 1.0], 3: high}
+
+
+def quadratic_fit(xs, ys):
+    """Least-squares c0 + c1 x + c2 x^2 through the points."""
+    n = 3
+    a = [[sum(x ** (i + j) for x in xs) for j in range(n)] for i in range(n)]
+    b = [sum(y * x ** i for x, y in zip(xs, ys)) for i in range(n)]
+    for col in range(n):
+        piv = max(range(col, n), key=lambda r: abs(a[r][col]))
+        a[col], a[piv] = a[piv], a[col]
+        b[col], b[piv] = b[piv], b[col]
+        for r in range(col + 1, n):
+            f = a[r][col] / a[col][col]
+            for c in range(col, n):
+                a[r][c] -= f * a[col][c]
+            b[r] -= f * b[col]
+    c = [0.0] * n
+    for r in range(n - 1, -1, -1):
+        c[r] = (b[r] - sum(a[r][k] * c[k] for k in range(r + 1, n))) / a[r][r]
+    return c
+
+
+def shares(rows, age):
+    """The fractions of Normal, Moderate and High at an age as the model
+    forms them: each held at 0 or above, then divided by their sum unless it
+    is 1 within 5E-7."""
+    f = [max(frac_value(rows[6 - r], r, float(age)), 0.0) for r in (1, 2, 3)]
+    s = sum(f)
+    if s == 0.0:
+        s = 1.0
+    if not (0.9999995 < s < 1.0000005):
+        f = [v / s for v in f]
+    return f
+
+
+def high_tail_convex(rows):
+    """The High share gains at least as much in each year of age as in the
+    year before, from age 1 to 45. A repaired cohort ages from an effective
+    age at or below its own, and the evaporative inspection repairs gas caps
+    (Moderate) only: with these steps it never gains more High share than
+    the fleet without I/M."""
+    h = [shares(rows, a)[2] for a in range(1, 46)]
+    steps = [h[i + 1] - h[i] for i in range(44)]
+    return all(steps[i + 1] >= steps[i] + HIGH_STEP_MARGIN for i in range(43))
 
 
 def monotone(rows):
@@ -133,8 +206,9 @@ def trip_increment(A, B, base, t):
     return d
 
 
-def runloss_ordered(g, zm, dr, age, A, B, lo, hi):
-    """Regime hi above regime lo at every age, trip bin and odometer: with the
+def runloss_ordered(g, zm, dr, age, A, B, lo, hi, ratio=1.0):
+    """Regime hi above regime lo at every age, trip bin and odometer, by at
+    least the factor ratio (up to the 350 g ceiling of a trip): with the
     deterioration of hi at least that of lo the gap of the bases never
     shrinks with the odometer, so the odometer of no mileage decides."""
     if dr[hi] < dr[lo]:
@@ -146,9 +220,27 @@ def runloss_ordered(g, zm, dr, age, A, B, lo, hi):
             vl = bl + trip_increment(A[lo], B[lo], bl, t)
             vh = bh + trip_increment(A[hi], B[hi], bh, t)
             # Strictly above, unless both reach the 350 g ceiling of a trip.
-            if vl > vh or (vl == vh and vh < RUNLOSS_CEILING):
+            if vh < min(ratio * vl, RUNLOSS_CEILING) or (vl == vh and vh < RUNLOSS_CEILING):
                 return False
     return True
+
+
+def ethanol_ratio(share_b, g):
+    """The largest ratio, over temperature, of the ethanol factor of Normal's
+    running loss to that of Moderate's (1 - w + w E with the multipliers E
+    2.4 and 1.2 and the group's ethanol-sensitive shares w of the running-loss
+    share table, cases 1 and 2). The temperature and vapour-pressure factors
+    of the two regimes are the same, so a Moderate running loss this many
+    times Normal's keeps the corrected rates in order."""
+    recs = [share_b.get((k, g)) for k in (1, 2)]
+    worst = 1.0
+    t = 40.0
+    while t <= 160.0:
+        w = [etoh_share(rec, t) if rec else 0.0 for rec in recs]
+        f = [1.0 - w[i] + w[i] * ETOH_MULT[i] for i in (0, 1)]
+        worst = max(worst, f[0] / f[1])
+        t += 0.5
+    return worst
 
 
 def curve(c, b, t, regime):
@@ -210,6 +302,7 @@ def made_curves(rng, g, given):
 
 def generate(out):
     rng = random.Random(SEED)
+    share_b = etoh_share_records()["B"]
     frac_off = offsets([4, 5, 10, NG])
     reg_off = offsets([5, NG])
     coef_off = offsets([4, 5, NG])
@@ -228,7 +321,7 @@ def generate(out):
                 while True:
                     rows = made_fraction_rows(rng, g, row_set)
                     rows = {k: [f32(v) for v in c] for k, c in rows.items()}
-                    if monotone(rows):
+                    if monotone(rows) and high_tail_convex(rows):
                         break
             assert monotone(rows), (g, row_set)
             for m in modes:
@@ -268,9 +361,14 @@ def generate(out):
         if g not in AGE_GIVEN:
             age[0] = f32(rl_zm[0] * rng.uniform(0.01, 0.02))
         rl_dr[0] = f32(rl_zm[0] * rng.uniform(1.0e-6, 2.0e-6))
-        rl_dr[1] = rl_dr[2] = rl_dr[0]
+        # Moderate above Normal by the ethanol factors' ratio as well, at every
+        # mileage, except where given trip coefficients put Normal's loss per
+        # minute of a long trip above Moderate's (group 1).
+        long_trip = [A[r] + 25.0 * B[r] for r in (0, 1)]
+        rho = 1.0 if g in TRIP_A_GIVEN and long_trip[0] > long_trip[1] else ethanol_ratio(share_b, g)
+        rl_dr[1] = rl_dr[2] = f32(rl_dr[0] * rho * (1.0 + 1e-6))
         rl_zm[1] = f32(rl_zm[0] * 2.0)
-        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1):
+        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1, rho):
             rl_zm[1] = f32(rl_zm[1] * 1.1 + 0.01)
         rl_zm[2] = f32(rl_zm[1] * 1.5)
         while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 1, 2):

@@ -107,9 +107,12 @@ def made_record(rng, table, case, upper):
             return rec
 
 
-def generate(out):
+def records():
+    """The records of both tables: {"A": {(case, group): record}, "B": ...}.
+    The running-loss rates of the evaporative groups read table B (the
+    ethanol-sensitive share of running loss) to keep their corrected order."""
     rng = random.Random(SEED)
-    off = offsets([7, 5, 330])
+    tables = {}
     for table, groups, given in (("A", A_GROUPS, GIVEN_A), ("B", B_GROUPS, GIVEN_B)):
         recs = {}
         for g in groups:
@@ -120,6 +123,13 @@ def generate(out):
                     continue
                 upper = 110.0 if (table == "B" and k == 2 and g in B_SHORT_CASE2) else 150.0
                 recs[(k, g)] = given.get((k, g)) or made_record(rng, table, k, upper)
+        tables[table] = recs
+    return tables
+
+
+def generate(out):
+    off = offsets([7, 5, 330])
+    for table, recs in sorted(records().items()):
         cells = {}
         for (k, g), rec in recs.items():
             for i, v in enumerate(rec):
