@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +339,59 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
     EXPECT_GE(y, 0);
     EXPECT_LE(x + w, screen.x);
     EXPECT_LE(y + h, screen.y);
+}
+
+// A batch from the command line whose file is missing: the console comes
+// up in front with the batch, and the warning's box, put up at once, stands
+// centred on the main window (not where the screen starts) and keeps the
+// keys: Enter answers it.
+TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
+    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    test::TempDir dir;
+    const std::string input = dir.file("missing.inp");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    unsigned long console = 0, main = 0, box = 0;
+    // The outer rectangle (frame included) of a managed window.
+    auto rect = [](unsigned long w) {
+        int x = 0, y = 0, cw = 0, ch = 0, l = 0, r = 0, t = 0, b = 0;
+        std::sscanf(Sh("xdotool getwindowgeometry " + std::to_string(w)).c_str(),
+                    "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &x, &y, &cw, &ch);
+        std::sscanf(Prop(w, "_NET_FRAME_EXTENTS").c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &l, &r,
+                    &t, &b);
+        return wxRect(x - l, y - t, cw + l + r, ch + t + b);
+    };
+    auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+    const bool up = WaitFor([&] {
+        console = XWindow(pid, "Console$");
+        main = XWindow(pid, "^Zanto-VQ( --.*)?$");
+        box = XWindow(pid, "^Warning");
+        return console && main && box && WmState(console) == "Normal" &&
+               std::abs(centre(rect(box)).x - centre(rect(main)).x) <= 24;
+    });
+    // The box keeps the keys: Enter, typed to whatever window has them,
+    // answers it.
+    const bool box_has_keys = WaitFor([&] { return box && ActiveWindow() == box; });
+    ShootScreen("console-batch-missing-file");
+    const wxRect b = box ? rect(box) : wxRect(), m = main ? rect(main) : wxRect();
+    const bool console_shown = console && WmState(console) == "Normal";
+    Sh("xdotool key Return");
+    const bool answered = WaitFor([&] { return !XWindow(pid, "^Warning"); });
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(up) << "box " << b.x << "," << b.y << " " << b.width << "x" << b.height << " main " << m.x << ","
+                    << m.y << " " << m.width << "x" << m.height;
+    EXPECT_TRUE(console_shown);
+    EXPECT_TRUE(box_has_keys);
+    EXPECT_TRUE(answered);
+    EXPECT_NEAR(centre(b).x, centre(m).x, 24);
+    EXPECT_NEAR(centre(b).y, centre(m).y, 40);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -48,12 +49,43 @@ BoxAnswer answer_of(int id, BoxButtons b) {
     }
 }
 
+// A box shown before the window manager has placed and sized its owner (a
+// batch from the command line warns at once) is centred on a window not yet
+// there: it follows the owner until it is answered, and is centred on it
+// again once it is up.
+struct CentredOnOwner {
+    wxDialog* box;
+    bool up = false;
+    void again(wxEvent& e) {
+        e.Skip();
+        if (box->IsShown()) box->CentreOnParent();
+    }
+    void first_up(wxActivateEvent& e) {
+        e.Skip();
+        if (up || !e.GetActive()) return;
+        up = true;
+        box->CentreOnParent();
+    }
+};
+
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
     wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
-    return dlg.ShowModal();
+    CentredOnOwner centred{&dlg};
+    if (owner) {
+        owner->Bind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
+        owner->Bind(wxEVT_MOVE, &CentredOnOwner::again, &centred);
+        dlg.Bind(wxEVT_ACTIVATE, &CentredOnOwner::first_up, &centred);
+    }
+    const wxWeakRef<wxWindow> still(owner);
+    const int answer = dlg.ShowModal();
+    if (still) {
+        still->Unbind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
+        still->Unbind(wxEVT_MOVE, &CentredOnOwner::again, &centred);
+    }
+    return answer;
 }
 
 }  // namespace
@@ -260,6 +292,9 @@ void WxConsole::bring_forward() {
     place_once();
     frame_->Iconize(false);
     frame_->Raise();
+    // A dialog or box that waits for an answer keeps the keys.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShown()) d->Raise();
 }
 
 void WxConsole::restore() {
