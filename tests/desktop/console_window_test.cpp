@@ -130,6 +130,13 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// Alt+Tab as a user presses it: Alt held while Tab goes down and up (the
+// window manager switches when Alt is let go).
+void AltTab() {
+    Sh("xdotool keydown alt sleep 0.15 key Tab sleep 0.25 keyup alt");
+    test::Settle(200);
+}
+
 // A click on a button of a window's title bar, counted from the frame's
 // right edge as the window manager's theme draws them (minimise, then
 // maximise, then close).
@@ -194,7 +201,7 @@ TEST_F(ConsoleWindowTest, StartsMinimisedApartFromTheMainWindowWithItsTitleLineA
 // minimises it alone, as often as the user likes.
 TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLeavesTheMainWindowUp) {
     for (int round = 1; round <= 2; ++round) {
-        test::RealKey(WXK_TAB, wxMOD_ALT);
+        AltTab();
         ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal" && ActiveWindow() == console; }))
             << "round " << round << ": " << WmState(console);
         EXPECT_FALSE(Hidden(console));
@@ -215,7 +222,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
 // The close box of the console minimises it: it lives on, takes lines and
 // comes back on the next error.
 TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
-    test::RealKey(WXK_TAB, wxMOD_ALT);
+    AltTab();
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
     ClickTitleBox(con().frame(), kCloseBox);
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; }));
