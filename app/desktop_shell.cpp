@@ -424,7 +424,8 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     if (!scenario::BatchList().empty()) {
         sh::ListBatch();
         if (engine::RunFiles()) {
-            if (g_desktop && g_desktop->console.frame()) g_desktop->console.frame()->Iconize(false);
+            // The console in its normal size, in front.
+            if (g_desktop) g_desktop->console.restore();
         } else {
             sh::SetProgState(0);
         }

@@ -17,11 +17,13 @@
 #include "scenario/edit_state.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
+#include "ui/wizard/wizard_pages.hpp"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -220,6 +222,39 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     test::RealMenuExit(frame);
     EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// "Modify" of the model years and of the classes, clicked and its dialog
+// cancelled with the mouse: the page shows "All" chosen again, as before.
+TEST_F(RealInputTest, ModifyCancelledShowsAllAgain) {
+    OpenExample("territory-annual.inp");
+    ToTitlePage();
+    auto radio = [](int id) { return dynamic_cast<wxRadioButton*>(Control(3, id)); };
+    namespace d = wz::dlg129;
+    const struct {
+        const char* what;
+        int all, modify, dialog;
+    } choices[] = {{"model years", d::kMYrAll, d::kMYrModify, wz::kDlgYearSel},
+                   {"classes", d::kVehAll, d::kVehModify, wz::kDlgVehClassSel}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(radio(c.all), nullptr);
+        ASSERT_NE(radio(c.modify), nullptr);
+        ASSERT_TRUE(radio(c.all)->GetValue());
+        bool shown = false;
+        test::desktop().dialogs.script(c.dialog, [&](platform::DialogRecord& r) {
+            test::Settle(300);
+            shown = true;
+            test::RealClick(WxDialogs::control_window(r, platform::kIdCancel));
+        });
+        Mouse(3, c.modify);
+        test::Settle(300);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(test::desktop().dialogs.all_used());
+        EXPECT_TRUE(radio(c.all)->GetValue());
+        EXPECT_FALSE(radio(c.modify)->GetValue());
+    }
+    Shot("modify-cancelled");
 }
 
 // Every key of a typed title stays in the field, and the title goes into

@@ -363,8 +363,13 @@ void sync_control(WxDlg& d, const ControlState& c) {
     auto it = d.ctls.find(c.id);
     if (it == d.ctls.end()) return;
     wxWindow* w = it->second;
+    // A control greyed or hidden while it has the keys hands them on to the
+    // next one: with the keys nowhere the dialog would not hear Escape or
+    // Enter (a Cancel or Apply greys itself when it is clicked).
+    const bool had_keys = w->HasFocus() && (!c.enabled || !c.visible);
     w->Enable(c.enabled);
     w->Show(c.visible);
+    if (had_keys) w->Navigate();
     // Choices keep their height and spin buttons their whole size.
     if (c.kind == Ctl::UpDown) {
         if (w->GetPosition() != wxPoint(c.x, c.y)) w->Move(c.x, c.y);

@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -25,11 +26,18 @@
 #include <cstdio>
 #include <filesystem>
 
+#if defined(__WXGTK__)
+#include <dlfcn.h>
+#endif
+
 namespace zanto::platform::desktop {
 
 namespace {
 
 wxString wxs(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+// The console window's size on the screen, its frame included.
+const wxSize kConsoleSize(640, 320);
 
 BoxAnswer answer_of(int id, BoxButtons b) {
     switch (id) {
@@ -41,12 +49,43 @@ BoxAnswer answer_of(int id, BoxButtons b) {
     }
 }
 
+// A box shown before the window manager has placed and sized its owner (a
+// batch from the command line warns at once) is centred on a window not yet
+// there: it follows the owner until it is answered, and is centred on it
+// again once it is up.
+struct CentredOnOwner {
+    wxDialog* box;
+    bool up = false;
+    void again(wxEvent& e) {
+        e.Skip();
+        if (box->IsShown()) box->CentreOnParent();
+    }
+    void first_up(wxActivateEvent& e) {
+        e.Skip();
+        if (up || !e.GetActive()) return;
+        up = true;
+        box->CentreOnParent();
+    }
+};
+
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
     wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
-    return dlg.ShowModal();
+    CentredOnOwner centred{&dlg};
+    if (owner) {
+        owner->Bind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
+        owner->Bind(wxEVT_MOVE, &CentredOnOwner::again, &centred);
+        dlg.Bind(wxEVT_ACTIVATE, &CentredOnOwner::first_up, &centred);
+    }
+    const wxWeakRef<wxWindow> still(owner);
+    const int answer = dlg.ShowModal();
+    if (still) {
+        still->Unbind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
+        still->Unbind(wxEVT_MOVE, &CentredOnOwner::again, &centred);
+    }
+    return answer;
 }
 
 }  // namespace
@@ -92,23 +131,138 @@ BoxAnswer WxBoxes::show(const BoxRequest& request) {
 }
 
 void WxConsole::open(const std::string& title) {
-    if (frame_) return;
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    frame_ = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, wxSize(640, 320));
-    frame_->SetIcon(ProgramIcon());
-    text_ = new wxTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+    if (frame_ && frame_->GetParent() == main) return;
+    // One of an earlier main window, on its way out with it.
+    close();
+    placed_ = false;
+    // A window of its own: the main window ends it, but the window manager
+    // does not tie the two (a window transient for the main window would be
+    // minimised with it and float over it).
+    wxFrame* f = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, kConsoleSize);
+    frame_ = f;
+    f->SetIcon(ProgramIcon());
+    text_ = new wxTextCtrl(f, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
-    // Beside the main window when there is one.
-    if (main) {
-        const wxRect r = main->GetScreenRect();
-        frame_->Move(r.GetRight() + 8, r.GetTop());
-    }
-    frame_->Show();
-    frame_->Iconize(true);
+    // The close box minimises it: the console stays until the program ends.
+    f->Bind(wxEVT_CLOSE_WINDOW, [f](wxCloseEvent& e) {
+        if (!e.CanVeto()) {
+            e.Skip();
+            return;
+        }
+        e.Veto();
+        f->Iconize(true);
+    });
+    // Brought back by the window manager (Alt+Tab, a window list): beside
+    // the main window the first time.
+    f->Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
+        e.Skip();
+        if (!e.IsIconized()) place_once();
+    });
+    // The window manager puts the main window up after the program asked
+    // for it, in front of a console brought forward before that: it is
+    // brought forward again when the main window first becomes active,
+    // unless that comes late (a window manager that does not activate new
+    // windows would have it jump up at the user's first click).
+    main_up_ = main == nullptr;
+    forward_again_ = false;
+    opened_ = std::chrono::steady_clock::now();
+    if (main)
+        main->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+            e.Skip();
+            if (!e.GetActive() || main_up_) return;
+            main_up_ = true;
+            if (forward_again_ && std::chrono::steady_clock::now() - opened_ < std::chrono::seconds(10))
+                wxTheApp->CallAfter([this]() { bring_forward(); });
+            forward_again_ = false;
+        });
+    keep_apart_from_boxes(f);
+    f->Show();
+    f->Iconize(true);
     // Straight to the console, outside the message routines.
-    write_line(frame_->GetTitle() == wxs(title) ? "Console window for text messages"
-                                                : "Failed to set the console window title.");
+    write_line(f->GetTitle() == wxs(title) ? "Console window for text messages"
+                                           : "Failed to set the console window title.");
+}
+
+#if defined(__WXGTK__)
+namespace {
+
+// A call of the toolkit's own libraries, looked up in the running program
+// (the toolkit has loaded them); null when it is not there.
+void* toolkit_call(const char* library, const char* name) {
+    static void* const gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    static void* const gobject = dlopen("libgobject-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* lib = std::string_view(library) == "gtk" ? gtk : gobject;
+    void* f = lib ? dlsym(lib, name) : nullptr;
+    return f ? f : dlsym(RTLD_DEFAULT, name);
+}
+
+}  // namespace
+#endif
+
+void WxConsole::keep_apart_from_boxes(wxFrame* f) {
+#if defined(__WXGTK__)
+    // A modal box takes the input of every window of its window group: the
+    // console gets a group of its own. Without the calls it stays in the
+    // boxes' group.
+    using NewGroup = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    using Unref = void (*)(void*);
+    static const auto new_group = reinterpret_cast<NewGroup>(toolkit_call("gtk", "gtk_window_group_new"));
+    static const auto add_window = reinterpret_cast<AddWindow>(toolkit_call("gtk", "gtk_window_group_add_window"));
+    static const auto unref = reinterpret_cast<Unref>(toolkit_call("gobject", "g_object_unref"));
+    if (!new_group || !add_window || !unref || !f->GetHandle()) return;
+    void* group = new_group();
+    add_window(group, f->GetHandle());
+    unref(group);  // the window keeps it
+#else
+    (void)f;
+#endif
+}
+
+wxPoint WxConsole::place_beside(const wxRect& main, const wxSize& size, const wxRect& area) {
+    constexpr int gap = 8;
+    const auto clamp = [&](int at, int len, int lo, int room) {
+        if (at + len > lo + room) at = lo + room - len;
+        return at < lo ? lo : at;
+    };
+    const auto inside = [&](int x, int y) {
+        return wxPoint(clamp(x, size.x, area.x, area.width), clamp(y, size.y, area.y, area.height));
+    };
+    const wxPoint candidates[] = {
+        inside(main.GetRight() + 1 + gap, main.y),   // right of it
+        inside(main.x, main.GetBottom() + 1 + gap),  // below it
+        inside(main.x - gap - size.x, main.y),       // left of it
+        inside(main.x, main.y - gap - size.y),       // above it
+        inside(area.GetRight(), area.GetBottom()),   // the screen's corners
+        inside(area.x, area.GetBottom()),
+        inside(area.GetRight(), area.y),
+        inside(area.x, area.y),
+    };
+    wxPoint best = candidates[0];
+    long least = -1;
+    for (const wxPoint& c : candidates) {
+        const wxRect over = wxRect(c, size).Intersect(main);
+        const long covered = over.IsEmpty() ? 0L : static_cast<long>(over.width) * over.height;
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void WxConsole::place_once() {
+    if (placed_ || !frame_ || !wxTheApp) return;
+    wxWindow* main = wxTheApp->GetTopWindow();
+    if (!main || main == frame_ || !main->IsShown()) return;
+    placed_ = true;
+    const int n = wxDisplay::GetFromWindow(main);
+    const wxRect area = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+    // Its size as made: a window minimised before it was first shown has
+    // none of its own yet.
+    frame_->SetSize(wxRect(place_beside(main->GetScreenRect(), kConsoleSize, area), kConsoleSize));
 }
 
 void WxConsole::close() {
@@ -133,13 +287,21 @@ void WxConsole::write_line(std::string_view line) {
 
 void WxConsole::flush() { std::fflush(stderr); }
 
+void WxConsole::bring_forward() {
+    if (!frame_) return;
+    place_once();
+    frame_->Iconize(false);
+    frame_->Raise();
+    // A dialog or box that waits for an answer keeps the keys.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShown()) d->Raise();
+}
+
 void WxConsole::restore() {
     if (!wxTheApp) return;
     auto up = [this]() {
-        if (frame_) {
-            frame_->Iconize(false);
-            frame_->Raise();
-        }
+        bring_forward();
+        if (!main_up_) forward_again_ = true;
     };
     if (wxIsMainThread()) up();
     else wxTheApp->CallAfter(up);

@@ -1,8 +1,9 @@
 // The desktop platform on wxWidgets: real message boxes (asked on any
 // thread, put up by the window thread while the asking thread waits), the
-// console as a window beside the main window, commands and status changes
-// posted through the toolkit's thread-safe queue, the text clipboard, the
-// open and save dialogs, the help viewer, the wait cursor and the screen.
+// console as a window of its own beside the main window, commands and
+// status changes posted through the toolkit's thread-safe queue, the text
+// clipboard, the open and save dialogs, the help viewer, the wait cursor and
+// the screen.
 #pragma once
 
 #include "platform/desktop/wx_dialogs.hpp"
@@ -14,6 +15,7 @@
 #include <wx/weakref.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,23 +36,43 @@ public:
     static long style_of(const BoxRequest& request);
 };
 
-// The console window: lines in a text window (minimised at first, restored
-// on an error) and on standard error.
+// The console window: lines in a text window and on standard error. It
+// starts minimised, as a window of its own that the window manager's window
+// switching reaches (Alt+Tab, a taskbar or the window list), and comes back
+// in its normal size, in front, when an error is written and when a batch
+// from the command line starts. Its close box minimises it: it lives until
+// the program ends.
 class WxConsole final : public Console {
 public:
     void open(const std::string& title);  // window thread
     void close();
     void write_line(std::string_view line) override;
     void flush() override;
+    // From any thread: back from minimised, in front. The first time it is
+    // seen it is placed beside the main window (see place_beside).
     void restore() override;
     wxFrame* frame() const { return frame_; }
 
+    // Where the console goes the first time it is seen: wholly inside the
+    // screen's work area, covering as little of the main window as it can;
+    // beside it (right, below, left, above) or in a corner of the screen,
+    // the first of these on a tie.
+    static wxPoint place_beside(const wxRect& main, const wxSize& size, const wxRect& area);
+
 private:
-    // The console belongs to the main window (it comes and goes with it and
-    // the window manager keeps it with it), so the main window's end also
-    // ends it: both are held weakly.
+    void place_once();
+    void bring_forward();  // window thread
+    // While a modal box waits, the console still takes the mouse and keys,
+    // so its lines can be scrolled and read before the box is answered.
+    static void keep_apart_from_boxes(wxFrame* f);
+    // The console lives beside the main window, not over it: the window
+    // manager keeps it apart (it is minimised, restored and switched to on
+    // its own). Its life ends with the main window's, so both are held weakly.
     wxWeakRef<wxFrame> frame_;
     wxWeakRef<wxTextCtrl> text_;
+    bool placed_ = false;
+    bool main_up_ = true, forward_again_ = false;
+    std::chrono::steady_clock::time_point opened_;
 };
 
 // Commands to the main window: posted, the call does not wait.

@@ -1,0 +1,405 @@
+// The console window on a real desktop (virtual screen with a window
+// manager, no taskbar), its state read from the X server as the window
+// manager keeps it (WM_STATE, _NET_WM_STATE, the stacking order and the
+// active window) and driven with real keys and clicks: it starts minimised
+// apart from the main window, Alt+Tab from the main window brings it back,
+// its minimise and close boxes minimise it alone, an error written on the
+// calculation thread brings it forward over the main window and it can be
+// read and scrolled while the error's box waits, and a batch from the
+// command line shows it in front, beside the main window. Each step's
+// picture of the whole screen is saved as console-*.png.
+#include "desktop/main_window_fixture.hpp"
+
+#include "core/messages.hpp"
+#include "platform/desktop/wx_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zanto {
+namespace {
+
+using platform::desktop::WxConsole;
+
+// The output of a shell command (an X tool), its trailing newline cut.
+std::string Sh(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+bool HaveXTools() { return !Sh("command -v xdotool").empty() && !Sh("command -v xprop").empty(); }
+
+// The X window of a process whose title matches a pattern and that the
+// window manager manages (it has a WM_STATE); 0 when there is none.
+unsigned long XWindow(pid_t pid, const std::string& pattern) {
+    std::istringstream ids(Sh("xdotool search --all --pid " + std::to_string(pid) + " --name '" + pattern + "' 2>/dev/null"));
+    for (std::string w; std::getline(ids, w);) {
+        if (w.empty()) continue;
+        if (Sh("xprop -id " + w + " WM_STATE 2>/dev/null").find("window state") != std::string::npos)
+            return std::stoul(w);
+    }
+    return 0;
+}
+
+std::string Prop(unsigned long w, const std::string& name) {
+    return Sh("xprop -id " + std::to_string(w) + " " + name + " 2>/dev/null");
+}
+
+// "Normal" or "Iconic", as the window manager has set it.
+std::string WmState(unsigned long w) {
+    const std::string p = Prop(w, "WM_STATE");
+    const std::size_t at = p.find("window state: ");
+    if (at == std::string::npos) return "";
+    std::string s = p.substr(at + 14);
+    return s.substr(0, s.find_first_of("\n "));
+}
+
+bool Hidden(unsigned long w) { return Prop(w, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos; }
+
+// The managed windows from the bottom of the stack to its top.
+std::vector<unsigned long> Stacking() {
+    std::vector<unsigned long> out;
+    std::string s = Sh("xprop -root _NET_CLIENT_LIST_STACKING");
+    for (std::size_t at = s.find("0x"); at != std::string::npos; at = s.find("0x", at + 2))
+        out.push_back(std::stoul(s.substr(at), nullptr, 16));
+    return out;
+}
+
+// w lies above v in the stack.
+bool Above(unsigned long w, unsigned long v) {
+    int iw = -1, iv = -1, i = 0;
+    for (unsigned long x : Stacking()) {
+        if (x == w) iw = i;
+        if (x == v) iv = i;
+        ++i;
+    }
+    return iw >= 0 && iv >= 0 && iw > iv;
+}
+
+unsigned long ActiveWindow() {
+    const std::string s = Sh("xprop -root _NET_ACTIVE_WINDOW");
+    const std::size_t at = s.find("0x");
+    return at == std::string::npos ? 0 : std::stoul(s.substr(at), nullptr, 16);
+}
+
+// The whole screen, to see the console beside or over the main window.
+void ShootScreen(const std::string& name) {
+    const std::string shot = test::ScreenshotPath(name);
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    std::filesystem::remove(shot);
+    const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+// Waits for a condition on the X server's side while the window thread
+// goes on with its events.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        test::Settle(50);
+    }
+    return true;
+}
+
+// Alt+Tab as a user presses it: Alt held while Tab goes down and up (the
+// window manager switches when Alt is let go).
+void AltTab() {
+    Sh("xdotool keydown alt sleep 0.15 key Tab sleep 0.25 keyup alt");
+    test::Settle(200);
+}
+
+// A click on a button of a window's title bar, counted from the frame's
+// right edge as the window manager's theme draws them (minimise, then
+// maximise, then close).
+constexpr int kMinimiseBox = 44, kCloseBox = 12;
+void ClickTitleBox(wxFrame* f, int from_right) {
+    const wxRect r = f->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.GetRight() - from_right, r.y + 10);
+    test::Settle(100);
+    sim.MouseClick();
+    test::Settle(300);
+}
+
+struct ConsoleWindowTest : test::MainWindowFixture {
+    unsigned long console = 0, main = 0;
+    void SetUp() override {
+        if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+        test::MainWindowFixture::SetUp();
+        const pid_t me = getpid();
+        ASSERT_TRUE(WaitFor([&] {
+            console = XWindow(me, "Console$");
+            main = XWindow(me, "^Zanto-VQ( --.*)?$");
+            return console && main && WmState(console) == "Iconic" && ActiveWindow() == main;
+        })) << "console " << console << " main " << main;
+    }
+    static WxConsole& con() { return test::desktop().console; }
+    static std::string ConsoleText() { return con().frame() ? text()->GetValue().utf8_string() : std::string(); }
+    static wxTextCtrl* text() {
+        for (wxWindow* c : con().frame()->GetChildren())
+            if (auto* t = dynamic_cast<wxTextCtrl*>(c)) return t;
+        return nullptr;
+    }
+    // The console wholly on the screen's work area.
+    static bool OnScreen(wxFrame* f) {
+        const int n = wxDisplay::GetFromWindow(f);
+        const wxRect area = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+        return area.Contains(f->GetScreenRect());
+    }
+    static std::string Where(wxFrame* f) {
+        const wxRect r = f->GetScreenRect();
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    }
+};
+
+TEST_F(ConsoleWindowTest, StartsMinimisedApartFromTheMainWindowWithItsTitleLineAndIcon) {
+    ShootScreen("console-start-minimised");
+    EXPECT_TRUE(Hidden(console));
+    // The main window stays up: the console is not tied to it.
+    EXPECT_EQ(WmState(main), "Normal");
+    EXPECT_FALSE(Hidden(main));
+    EXPECT_EQ(Prop(console, "WM_TRANSIENT_FOR").find("window id"), std::string::npos);
+    EXPECT_NE(Prop(console, "_NET_WM_ICON").find("_NET_WM_ICON(CARDINAL)"), std::string::npos);
+    std::string product = ui::version_data().ver_string(ui::kProductName);
+    while (!product.empty() && product.back() == ' ') product.pop_back();
+    EXPECT_EQ(con().frame()->GetTitle().utf8_string(), product + " Console");
+    EXPECT_EQ(ConsoleText().substr(0, ConsoleText().find('\n')), "Console window for text messages");
+}
+
+// A desktop without a taskbar: the window manager's window switching
+// (Alt+Tab) reaches the console from the main window, and its minimise box
+// minimises it alone, as often as the user likes.
+TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLeavesTheMainWindowUp) {
+    for (int round = 1; round <= 2; ++round) {
+        AltTab();
+        ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal" && ActiveWindow() == console; }))
+            << "round " << round << ": " << WmState(console);
+        EXPECT_FALSE(Hidden(console));
+        EXPECT_TRUE(Above(console, main));
+        EXPECT_EQ(WmState(main), "Normal");
+        EXPECT_TRUE(WaitFor([] { return OnScreen(con().frame()); })) << Where(con().frame());
+        if (round == 1) ShootScreen("console-alt-tab");
+        ClickTitleBox(con().frame(), kMinimiseBox);
+        ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; })) << "round " << round;
+        EXPECT_EQ(WmState(main), "Normal");
+        EXPECT_FALSE(Hidden(main));
+        // Back to the main window, as a user would be.
+        test::RealClick(frame);
+        ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }));
+    }
+}
+
+// The close box of the console minimises it: it lives on, takes lines and
+// comes back on the next error.
+TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
+    AltTab();
+    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
+    ClickTitleBox(con().frame(), kCloseBox);
+    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; }));
+    ASSERT_NE(con().frame(), nullptr);
+    test::BoxHook hook;
+    ErrorMsg("Run files", "Previous thread still running!");
+    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
+    EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
+    EXPECT_EQ(hook.boxes().size(), 1u);
+}
+
+// An error written on the calculation thread: the console comes back from
+// minimised, in front of the main window and wholly on the screen, before
+// the error's box; while the box waits for its OK the console takes the
+// mouse (its lines can be scrolled and read), and the box's OK, pressed
+// with a real key, lets the thread go on.
+TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhileTheBoxWaits) {
+    for (int i = 1; i <= 60; ++i) con().write_line("Warning from Check_Tech_Fracs: line " + std::to_string(i));
+    test::Settle();
+    bool checked = false;
+    std::atomic<bool> answered{false};
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (checked) return;
+        wxDialog* box = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) box = d;
+        if (!box) return;
+        checked = true;
+        probe.Stop();
+        EXPECT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
+        EXPECT_TRUE(WaitFor([] { return OnScreen(con().frame()); })) << Where(con().frame());
+        EXPECT_EQ(WmState(main), "Normal");
+        ShootScreen("console-restored-on-error");
+        // The console's lines scroll with the wheel while the box waits.
+        wxTextCtrl* t = text();
+        const long before = t->GetScrollPos(wxVERTICAL);
+        const wxRect r = t->GetScreenRect();
+        // The wheel is X button 4 (up), turned six notches.
+        Sh("xdotool mousemove " + std::to_string(r.GetRight() - 60) + " " + std::to_string(r.GetBottom() - 20) +
+           " sleep 0.1 click --repeat 6 --delay 30 4");
+        test::Settle(300);
+        EXPECT_NE(t->GetScrollPos(wxVERTICAL), before) << "the console took no mouse while the box waited";
+        ShootScreen("console-scrolled-while-the-box-waits");
+        // OK, with the keyboard, to the box that has the focus.
+        test::RealKey(WXK_RETURN);
+    });
+    probe.Start(100);
+    std::thread calc([&] {
+        ErrorMsg("Run files", "Previous thread still running!");
+        answered = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return answered.load(); }));
+    if (!answered) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_OK);
+    }
+    calc.join();
+    EXPECT_TRUE(checked);
+    EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
+}
+
+// Where the console goes the first time it is seen: wholly on the work area,
+// covering as little of the main window as it can.
+TEST(ConsolePlace, BesideTheMainWindowOrInTheCornerItCoversLeast) {
+    const wxRect area(0, 0, 1280, 1024);
+    const wxSize console(640, 320);
+    struct Case {
+        const char* what;
+        wxRect main;
+        wxPoint at;
+    } cases[] = {
+        {"room on the right", {0, 0, 600, 500}, {608, 0}},
+        {"room below only", {0, 0, 1000, 600}, {0, 608}},
+        {"room on the left", {660, 100, 620, 900}, {12, 100}},
+        {"no room: the corner it covers least", {0, 0, 776, 746}, {640, 704}},
+        {"main window at the right edge", {500, 0, 780, 1024}, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WxConsole::place_beside(c.main, console, area), c.at) << c.what;
+    // Larger than the screen: its top left corner on the screen.
+    EXPECT_EQ(WxConsole::place_beside(wxRect(0, 0, 10, 10), wxSize(2000, 2000), area), wxPoint(0, 0));
+}
+
+// The program itself, with a scenario file on its command line: the batch
+// runs and the console is shown in front, beside the main window and wholly
+// on the screen, as the run starts.
+TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
+    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    test::TempDir dir;
+    const std::string input = dir.file("territory-annual.inp");
+    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", input);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    unsigned long console = 0, main = 0;
+    const bool up = WaitFor([&] {
+        console = XWindow(pid, "Console$");
+        main = XWindow(pid, "^Zanto-VQ( --.*)?$");
+        return console && main && WmState(console) == "Normal" && Above(console, main) &&
+               ActiveWindow() == console;
+    });
+    ShootScreen("console-batch-start");
+    std::string geometry;
+    if (console) geometry = Sh("xdotool getwindowgeometry " + std::to_string(console));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(up) << "console " << console << " " << (console ? WmState(console) : "") << " main " << main;
+    EXPECT_FALSE(Hidden(console));
+    // Wholly on the 1280 by 1024 screen.
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &x, &y, &w, &h),
+              4)
+        << geometry;
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, screen.x);
+    EXPECT_LE(y + h, screen.y);
+}
+
+// A batch from the command line whose file is missing: the console comes
+// up in front with the batch, and the warning's box, put up at once, stands
+// centred on the main window (not where the screen starts) and keeps the
+// keys: Enter answers it.
+TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
+    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    test::TempDir dir;
+    const std::string input = dir.file("missing.inp");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    unsigned long console = 0, main = 0, box = 0;
+    // The outer rectangle (frame included) of a managed window.
+    auto rect = [](unsigned long w) {
+        int x = 0, y = 0, cw = 0, ch = 0, l = 0, r = 0, t = 0, b = 0;
+        std::sscanf(Sh("xdotool getwindowgeometry " + std::to_string(w)).c_str(),
+                    "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &x, &y, &cw, &ch);
+        std::sscanf(Prop(w, "_NET_FRAME_EXTENTS").c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &l, &r,
+                    &t, &b);
+        return wxRect(x - l, y - t, cw + l + r, ch + t + b);
+    };
+    auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+    const bool up = WaitFor([&] {
+        console = XWindow(pid, "Console$");
+        main = XWindow(pid, "^Zanto-VQ( --.*)?$");
+        box = XWindow(pid, "^Warning");
+        return console && main && box && WmState(console) == "Normal" &&
+               std::abs(centre(rect(box)).x - centre(rect(main)).x) <= 24;
+    });
+    // The box keeps the keys: Enter, typed to whatever window has them,
+    // answers it.
+    const bool box_has_keys = WaitFor([&] { return box && ActiveWindow() == box; });
+    ShootScreen("console-batch-missing-file");
+    const wxRect b = box ? rect(box) : wxRect(), m = main ? rect(main) : wxRect();
+    const bool console_shown = console && WmState(console) == "Normal";
+    Sh("xdotool key Return");
+    const bool answered = WaitFor([&] { return !XWindow(pid, "^Warning"); });
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(up) << "box " << b.x << "," << b.y << " " << b.width << "x" << b.height << " main " << m.x << ","
+                    << m.y << " " << m.width << "x" << m.height;
+    EXPECT_TRUE(console_shown);
+    EXPECT_TRUE(box_has_keys);
+    EXPECT_TRUE(answered);
+    EXPECT_NEAR(centre(b).x, centre(m).x, 24);
+    EXPECT_NEAR(centre(b).y, centre(m).y, 40);
+}
+
+}  // namespace
+}  // namespace zanto
