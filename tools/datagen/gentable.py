@@ -13,27 +13,42 @@ compiled table holds exactly the value the generator meant.
 import os
 import struct
 
+_F32 = struct.Struct("<f")
+_U32 = struct.Struct("<I")
+
 
 def f32(x):
     """x rounded to the nearest 32-bit real (as a Python float)."""
-    return struct.unpack("<f", struct.pack("<f", float(x)))[0]
+    return _F32.unpack(_F32.pack(float(x)))[0]
 
 
 def f32_bits(x):
-    return struct.unpack("<I", struct.pack("<f", float(x)))[0]
+    return _U32.unpack(_F32.pack(float(x)))[0]
+
+
+# Texts already made, by the bits of the value: the tables repeat many values
+# (zeros above all), and the search for the shortest text is the writer's
+# main cost.
+_TEXTS = {}
 
 
 def f32_text(x):
     """Shortest decimal text that reads back as the 32-bit real nearest x."""
-    v = f32(x)
+    packed = _F32.pack(float(x))
+    t = _TEXTS.get(packed)
+    if t is None:
+        t = _TEXTS[packed] = _shortest_text(_F32.unpack(packed)[0], packed)
+    return t
+
+
+def _shortest_text(v, packed):
     if v != v or v in (float("inf"), float("-inf")):
         raise ValueError("tables hold finite values only")
     if v == 0.0:
         return "-0.0f" if str(v).startswith("-") else "0.0f"
-    bits = f32_bits(v)
     for p in range(1, 10):
         t = "%.*g" % (p, v)
-        if f32_bits(float(t)) == bits:
+        if _F32.pack(float(t)) == packed:
             break
     if "e" not in t and "." not in t:
         t += ".0"
@@ -43,14 +58,20 @@ def f32_text(x):
 def offsets(shape, lows=None):
     """Function mapping an index tuple (declared bounds) to the raw offset."""
     lows = lows or [1] * len(shape)
+    dims = []
+    stride = 1
+    for lo, n in zip(lows, shape):
+        dims.append((lo, lo + n, stride))
+        stride *= n
+    base = sum(lo * st for lo, _, st in dims)
 
     def off(*idx):
-        o, stride = 0, 1
-        for i, lo, n in zip(idx, lows, shape):
-            assert lo <= i < lo + n, (idx, shape, lows)
-            o += (i - lo) * stride
-            stride *= n
-        return o
+        o = 0
+        for i, (lo, end, st) in zip(idx, dims):
+            if not lo <= i < end:
+                raise AssertionError((idx, shape, lows))
+            o += i * st
+        return o - base
     return off
 
 

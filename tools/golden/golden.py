@@ -8,10 +8,14 @@ compares the SHA-256 of each report with tests/golden/reports.sha256.
     python3 tools/golden/golden.py --zanto build/release/app/zanto           # check
     python3 tools/golden/golden.py --zanto build/release/app/zanto --update  # record
 
+The runs go side by side, one per processor the check may use (--jobs N to
+choose), the long runs first; each run has a folder of its own.
+
 Run --update after a change of the built-in data or of the arithmetic that is
 meant to change the numbers, and commit the new hash file with it.
 """
 import argparse
+import concurrent.futures
 import hashlib
 import os
 import re
@@ -19,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -44,6 +49,7 @@ def run_case(zanto: Path, name: str, text: str, work: Path) -> dict:
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
+    start = time.monotonic()
     run = subprocess.run([str(zanto), "-BATCH", name], cwd=case, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if run.returncode != 0:
@@ -54,6 +60,7 @@ def run_case(zanto: Path, name: str, text: str, work: Path) -> dict:
         if f.name == name or f.suffix == ".log":
             continue
         out[f"{case.name}/{f.name}"] = hashlib.sha256(masked(f.read_bytes())).hexdigest()
+    print(f"{name}: {len(out)} reports, {time.monotonic() - start:.1f} s", flush=True)
     return out
 
 
@@ -62,17 +69,23 @@ def main() -> int:
     ap.add_argument("--zanto", required=True, type=Path)
     ap.add_argument("--update", action="store_true", help="record the hashes instead of checking them")
     ap.add_argument("--only", help="run only the cases whose file name contains this text")
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                    help="runs side by side (default: the processors this process may use)")
     args = ap.parse_args()
 
-    inputs = sorted((ROOT / "examples").glob("*.inp")) + sorted(LARGE.glob("*.inp"))
+    # The large runs first: they take longest, the examples fill in beside them.
+    inputs = sorted(LARGE.glob("*.inp")) + sorted((ROOT / "examples").glob("*.inp"))
     cases = {p.name: p.read_text() for p in inputs}
     if args.only:
         cases = {k: v for k, v in cases.items() if args.only in k}
     work = Path(tempfile.mkdtemp(prefix="zanto_golden_"))
     try:
         got = {}
-        for name, text in cases.items():
-            got.update(run_case(args.zanto.resolve(), name, text, work))
+        zanto = args.zanto.resolve()
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            runs = [pool.submit(run_case, zanto, name, text, work) for name, text in cases.items()]
+            for run in runs:
+                got.update(run.result())
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
