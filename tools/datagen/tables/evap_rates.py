@@ -58,6 +58,7 @@ import math
 import random
 
 from gentable import f32, offsets
+from tables import fitting
 from tables.evap_temp import records as etoh_share_records, value as etoh_share
 
 SEED = 4122
@@ -143,19 +144,7 @@ def quadratic_fit(xs, ys):
     n = 3
     a = [[sum(x ** (i + j) for x in xs) for j in range(n)] for i in range(n)]
     b = [sum(y * x ** i for x, y in zip(xs, ys)) for i in range(n)]
-    for col in range(n):
-        piv = max(range(col, n), key=lambda r: abs(a[r][col]))
-        a[col], a[piv] = a[piv], a[col]
-        b[col], b[piv] = b[piv], b[col]
-        for r in range(col + 1, n):
-            f = a[r][col] / a[col][col]
-            for c in range(col, n):
-                a[r][c] -= f * a[col][c]
-            b[r] -= f * b[col]
-    c = [0.0] * n
-    for r in range(n - 1, -1, -1):
-        c[r] = (b[r] - sum(a[r][k] * c[k] for k in range(r + 1, n))) / a[r][r]
-    return c
+    return fitting.solve(a, b)
 
 
 def shares(rows, age):

@@ -37,6 +37,7 @@ import math
 import random
 
 from gentable import f32, offsets
+from tables import fitting
 
 SEED = 8111
 
@@ -142,18 +143,7 @@ def fit(xs, ys):
     n = len(basis)
     a = [[sum(basis[i](x) * basis[j](x) for x in xs) for j in range(n)] for i in range(n)]
     b = [sum(basis[i](x) * y for x, y in zip(xs, ys)) for i in range(n)]
-    for col in range(n):  # Gaussian elimination with partial pivoting
-        piv = max(range(col, n), key=lambda r: abs(a[r][col]))
-        a[col], a[piv] = a[piv], a[col]
-        b[col], b[piv] = b[piv], b[col]
-        for r in range(col + 1, n):
-            f = a[r][col] / a[col][col]
-            for c in range(col, n):
-                a[r][c] -= f * a[col][c]
-            b[r] -= f * b[col]
-    c = [0.0] * n
-    for r in range(n - 1, -1, -1):
-        c[r] = (b[r] - sum(a[r][k] * c[k] for k in range(r + 1, n))) / a[r][r]
+    c = fitting.solve(a, b)
     return [float("%.6g" % v) for v in c]
 
 
