@@ -111,6 +111,18 @@ unsigned long ActiveWindow() {
 }
 
 // The whole screen, to see the console beside or over the main window.
+// The program started as a user starts it, with one input file on its
+// command line, in the folder given; -1 when it cannot be started.
+pid_t StartProgram(const std::string& folder, const std::string& input) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 void ShootScreen(const std::string& name) {
     const std::string shot = test::ScreenshotPath(name);
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
@@ -256,6 +268,7 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
         EXPECT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
         EXPECT_TRUE(WaitFor([] { return OnScreen(con().frame()); })) << Where(con().frame());
         EXPECT_EQ(WmState(main), "Normal");
+        test::Settle(300);  // the console paints its lines before the shot
         ShootScreen("console-restored-on-error");
         // The console's lines scroll with the wheel while the box waits.
         wxTextCtrl* t = text();
@@ -314,13 +327,8 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
     test::TempDir dir;
     const std::string input = dir.file("territory-annual.inp");
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", input);
-    const pid_t pid = fork();
+    const pid_t pid = StartProgram(dir.path(), input);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     unsigned long console = 0, main = 0;
     const bool up = WaitFor([&] {
         console = XWindow(pid, "Console$");
@@ -356,13 +364,8 @@ TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
     if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
     test::TempDir dir;
     const std::string input = dir.file("missing.inp");
-    const pid_t pid = fork();
+    const pid_t pid = StartProgram(dir.path(), input);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZANTO_EXE, ZANTO_EXE, input.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     unsigned long console = 0, main = 0, box = 0;
     // The outer rectangle (frame included) of a managed window.
     auto rect = [](unsigned long w) {
