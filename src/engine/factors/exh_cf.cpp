@@ -719,7 +719,9 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
         return false;
     st.age_first = ages.first;
     st.age_last = ages.last;
-    st.age_max = std::min(ages.last + 1, kAgeCount);
+    // The inventory reads the factors of the step's age only; the other
+    // types read those of the age after the step's last too.
+    st.age_max = scenario::IsTalvekMode(scen) ? ages.last : std::min(ages.last + 1, kAgeCount);
     st.zanto_age = std::clamp(pos.cal_year - pos.model_year + 1, 1, kAgeCount);
     st.test = OptionIsSet(OptionFlag::TEST);
     st.cfno = OptionIsSet(OptionFlag::CFNO);
@@ -756,6 +758,11 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     CF().kept_scope = scope;
     if (!out.allocated() || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
         ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
+        return;
+    }
+    if (!st.zanto && !out.holds(0, st.age_first, st.age_max)) {
+        ErrorMsg(kRoutine, "The correction-factor work array does not hold the ages " + IntToText(st.age_first) +
+                               " to " + IntToText(st.age_max) + " of the step");
         return;
     }
     // The pollutants and modes written, for the note to the clearing.

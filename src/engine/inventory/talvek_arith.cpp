@@ -405,6 +405,11 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     if (!ra.TG_BER_NO_IM.allocated() || !ra.ALLCF.allocated() || !ra.EVAP_CF.allocated() ||
         ra.EVAP_CF.extent(4).count < 24)
         return;
+    // The factors are read at the model year's age.
+    if (!ra.ALLCF.holds(0, f.age, f.age) || !ra.EVAP_CF.holds(0, f.age, f.age)) {
+        ErrorMsg(std::string(kRoutine), "The correction-factor work arrays do not hold age " + IntToText(f.age));
+        return;
+    }
     CallValues c;
     c.scen = &scen;
     c.pos = &pos;

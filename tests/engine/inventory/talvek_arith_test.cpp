@@ -26,6 +26,7 @@
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
+#include "run/step_zeroing.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_evaluation.hpp"
 
@@ -88,6 +89,7 @@ protected:
         scen.hc_mode = 9;
         scen.pm_mode = 3;
         ASSERT_TRUE(engine::AllocRunArrays(scen));
+        engine::PlaceMYWork(scen, kAge);
         // The built-in hourly profiles: trip-duration weights and soak times.
         data::Load_Hourly_Profiles();
         for (int l = 1; l <= 5; ++l) {
