@@ -1,6 +1,6 @@
 // The exhaust correction-factor pass: what each layout fills, the start
 // blends, the option CFNO, the independence of a group from the groups
-// before it, idle, plausible products with basic rates, non-finite factors,
+// before it, the kept factors following their inputs, idle, plausible products with basic rates, non-finite factors,
 // and the listings of option TEST.
 #include "engine/factors/exh_cf.hpp"
 
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,84 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
                         << "mode " << scen.mode << " model year " << my;
                 }
             }
+        }
+        option_flags().set(OptionFlag::TEST, false);
+        DeallocRunArrays();
+    }
+}
+
+// The hourly types keep their speed, temperature and humidity factors under
+// the inputs those read, from class to class and year to year. After each
+// change of the area's temperatures or humidities, of a class's speed
+// fractions or of a group's temperature coefficients, and after going back
+// to inputs seen before, every class's factors are, to the bit, those the
+// listings' pass (option TEST, which evaluates every part again) gives for
+// the same inputs; and each change shows in the factors.
+TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
+    in_temp_dir();
+    const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
+    AreaAverages& area = Area1();
+    const AreaAverages first_area = area;
+    const SpdFracAvgTable first_fracs = SPDFRAC_AVG();
+    const data::TmprCoefTable first_coefs = data::TMPR_COEF();
+    const auto each_hour = [&](auto&& f) {
+        for (int mo = 1; mo <= 15; ++mo)
+            for (int h = 1; h <= 24; ++h) f(h, static_cast<Season>(mo));
+    };
+    // Each change holds from one calendar year on.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first inputs", [] {}},
+        {"warmer", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
+        {"more humid", [&] { each_hour([&](int h, Season s) { area.rh(h, s) += 11.0f; }); }},
+        {"slower LGV3",
+         [&] {
+             for (int h = 1; h <= 24; ++h)
+                 for (int j = 1; j <= 18; ++j) SPDFRAC_AVG()(j, h, VehClass::LGV3, 1) = j <= 9 ? 2.0f / 18.0f : 0.0f;
+         }},
+        {"other CO coefficients",
+         [&] {
+             for (RegimeSet r : kSets)
+                 for (int m = 1; m <= 10; ++m)
+                     data::TMPR_COEF()(2, BasicMode{m}, Pollutant::CO, TechGroup{kAtwcPetrol}, r) += 0.01f;
+         }},
+        {"first inputs again",
+         [&] {
+             area = first_area;
+             SPDFRAC_AVG() = first_fracs;
+             data::TMPR_COEF() = first_coefs;
+         }},
+        {"warmer again", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
+    };
+    // QUILMARD takes the same kept parts (its listing of 45 ages is long).
+    for (int mode : {scenario::kModeTalvek}) {
+        scenario::ScenRec scen = ScenOf(mode);
+        area = first_area;
+        SPDFRAC_AVG() = first_fracs;
+        data::TMPR_COEF() = first_coefs;
+        std::vector<float> before;
+        int year = 2020;
+        for (const auto& [what, change] : changes) {
+            change();
+            for (VehClass v : {VehClass::LGV3, VehClass::PC}) {
+                std::vector<float> kept;
+                for (bool test : {false, true}) {
+                    option_flags().set(OptionFlag::TEST, test);
+                    model_year(scen, v, 2012, year, groups, {}, 15);
+                    const RunArray& out = RUN_ARRAYS().ALLCF;
+                    if (!test) {
+                        kept.assign(out.data(), out.data() + out.size());
+                        continue;
+                    }
+                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                        << "mode " << mode << ", " << what << ", class " << static_cast<int>(v);
+                }
+                if (v != VehClass::LGV3) continue;
+                if (!before.empty()) {
+                    EXPECT_NE(kept, before) << "mode " << mode << ", " << what;
+                }
+                before = kept;
+            }
+            ++year;
         }
         option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
