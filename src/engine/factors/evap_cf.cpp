@@ -152,8 +152,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     // them (an inventory model year's array holds its age only).
     const int first = std::max(AgeRange().first, c.first);
     const int last = std::min(AgeRange().last + 1, c.last());
-    static HotSoakHourFactors soak;  // calculation thread only
-    HotSoakTimeCF_Hours(c.veh_class, soak);
+    const HotSoakHourFactors& soak = HotSoakTimeCF_HoursKept(c.veh_class);
     // Running loss at the mean trip duration of each hour, at most 60 minutes.
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
