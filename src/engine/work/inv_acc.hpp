@@ -3,7 +3,9 @@
 // model year, vehicle class, area and calendar year, the level always the last
 // index so that one level is one contiguous slice; and their clearing (the
 // run's zeroing of the work arrays and period results is in
-// run/step_zeroing.hpp).
+// run/step_zeroing.hpp). The levels above the technology group's are read by
+// the detailed file's records alone: a scenario without a detailed-file
+// option sums nothing into them.
 #pragma once
 
 #include "core/table.hpp"

@@ -699,7 +699,9 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                 }
             }
         };
-        std::string body = small_body("Talvek", "    Talvek-Reports TVK_Standard\n    Talvek-Hourly\n", "All");
+        // A detailed-file option has each group rolled up (traced) at its end.
+        std::string body =
+            small_body("Talvek", "    Talvek-Reports TVK_Standard Detail_ModelYear\n    Talvek-Hourly\n", "All");
         body.replace(body.find("Vehicles PC"), 11, "Vehicles HGV7");
         body.replace(body.find("Season Annual"), 13, "Season July");
         ASSERT_TRUE(run({write_scen("hgv.inp", {body})}));
