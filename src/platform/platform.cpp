@@ -2,10 +2,18 @@
 #include "platform/platform.hpp"
 #include "platform/headless.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace zanto::platform {
 
@@ -63,6 +71,21 @@ void capture_startup(const char* argv0) {
 }
 
 const std::string& startup_directory() { return startup_dir_storage(); }
+
+std::string program_sibling(std::string_view name) {
+    return (std::filesystem::path(program_path()).parent_path() / std::filesystem::path(name)).string();
+}
+
+bool replace_program(const std::string& path, char* const* argv, std::string& why) {
+    std::fflush(nullptr);
+#if defined(_WIN32)
+    ::_execv(path.c_str(), argv);
+#else
+    ::execv(path.c_str(), argv);
+#endif
+    why = std::strerror(errno);
+    return false;
+}
 const std::string& program_path() { return program_path_storage(); }
 
 void exit_process(int status) {

@@ -140,6 +140,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
     stop_point(5);
     ShowRunStatus(scen, pos);
     ZeroMYWork(scen);
+    PlaceMYWork(scen, pos.age);
     Check_Tech_Fracs(scen, pos);
     const TgSlots& slots = TG_SLOTS();
     if (slots.exh.id(1) <= 0) return;

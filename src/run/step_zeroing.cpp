@@ -8,6 +8,7 @@
 #include "engine/inventory/inv_results.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "scenario/model_dims.hpp"
 
 namespace zanto::engine {
 
@@ -59,6 +60,13 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     }
     for (RunArray* a : per_slot) a->zero();
     Zero_CF_ModelYear_Work();
+}
+
+void PlaceMYWork(const scenario::ScenRec& scen, int age) {
+    if (!scenario::IsTalvekMode(scen) || age < 1 || age > kAgeCount) return;
+    RunArrays& r = RUN_ARRAYS();
+    for (RunArray* a : {&r.ALLCF, &r.EVAP_CF})
+        if (a->allocated() && a->extent(0).count == 1) a->move_window(0, age);
 }
 
 }  // namespace zanto::engine

@@ -17,10 +17,12 @@
 namespace zanto::engine {
 
 void ExhCF(scenario::ScenRec& scen, RunPosition& pos);
-// The speed, temperature and NOx humidity factors are evaluated once per
-// group, pollutant, mode and season within a vehicle class of an area and
-// kept for its other model years; this forgets them (the start of each
-// vehicle class, and wherever their inputs change).
+// The speed, temperature and NOx humidity factors of the rates type are
+// evaluated once per group, pollutant, mode and season within a vehicle
+// class of an area and kept for its other model years; this forgets them
+// (the start of each vehicle class, and wherever their inputs change). Those
+// of the hourly types are kept under their inputs (see exh_cf.cpp): this has
+// the next call compare the inputs they were worked out from.
 void ForgetExhCFFactors() noexcept;
 
 // Units and title lines of the listings.

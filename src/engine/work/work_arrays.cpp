@@ -47,11 +47,12 @@ bool alloc_every_type() {
 }
 
 // The evaporative and soak arrays; `t` is the temperature count of a ZANTO
-// scenario, 0 for the other types.
-bool alloc_evap_soak(bool zanto, int t) {
+// scenario, 0 for the other types, `ages` the length of the age dimension of
+// the other types.
+bool alloc_evap_soak(bool zanto, int t, int ages) {
     RunArrays& r = RUN_ARRAYS();
     const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
-                          : alloc(r.EVAP_CF, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
+                          : alloc(r.EVAP_CF, {{1, ages}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;
     if (!alloc(r.START_SOAK_CF, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.START_SOAK_SHARE, {{1, hours}, {1, 10}}))
@@ -96,7 +97,7 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
     if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
-    if (!alloc_evap_soak(true, t)) return false;
+    if (!alloc_evap_soak(true, t, 0)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
     return alloc(r.RATE_SPD, {{1, t}, {1, std::max(scen.rh_count, 0)}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
@@ -114,19 +115,19 @@ void RunArrayFree::operator()(float* p) const noexcept {
     else delete[] p;
 }
 
-bool RunArray::same_shape(std::initializer_list<Extent> extents) const noexcept {
+bool RunArray::same_lengths(std::initializer_list<Extent> extents) const noexcept {
     if (!data_ || static_cast<int>(extents.size()) != rank_) return false;
     std::size_t d = 0;
-    for (const Extent& e : extents) {
-        const Extent& mine = ext_[d++];
-        if (mine.lo != e.lo || mine.count != e.count) return false;
-    }
+    for (const Extent& e : extents)
+        if (ext_[d++].count != e.count) return false;
     return true;
 }
 
 bool RunArray::allocate(std::initializer_list<Extent> extents) {
-    if (same_shape(extents)) {
+    if (same_lengths(extents)) {
         zero();
+        std::size_t d = 0;
+        for (const Extent& e : extents) ext_[d++].lo = e.lo;
         return true;
     }
     release();
@@ -166,6 +167,14 @@ void RunArray::zero() noexcept {
     }
     clean_ = data_ != nullptr;
     noted_ = false;
+}
+
+void RunArray::move_window(int dim, int lo) noexcept {
+    if (dim < 0 || dim >= rank_) return;
+    Extent& e = ext_[static_cast<std::size_t>(dim)];
+    if (e.lo == lo) return;
+    zero();
+    e.lo = lo;
 }
 
 void RunArray::zero_whole() noexcept {
@@ -266,22 +275,10 @@ void RunArray::note_written_within(std::initializer_list<Range> box) noexcept {
     noted_ = true;
 }
 
-std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
-    std::size_t off = 0, stride = 1;
-    std::size_t d = 0;
-    for (int i : idx) {
-        const Extent& e = ext_[d++];
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-        if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) {
-            std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n",
-                         static_cast<int>(name_.size()), name_.data(), i, d);
-            std::abort();
-        }
-#endif
-        off += static_cast<std::size_t>(i - e.lo) * stride;
-        stride *= static_cast<std::size_t>(e.count);
-    }
-    return off;
+void RunArray::index_fault(std::size_t d, int i) const noexcept {
+    std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n", static_cast<int>(name_.size()),
+                 name_.data(), i, d + 1);
+    std::abort();
 }
 
 std::array<RunArray*, 46> RunArrays::all() noexcept {
@@ -329,8 +326,11 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
-        ok = alloc(RUN_ARRAYS().ALLCF, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
-             alloc_evap_soak(false, 0);
+        // An inventory model year reads its factors at its own age only:
+        // its arrays hold that age, moved onto each model year's.
+        const int ages = scenario::IsTalvekMode(scen) ? 1 : kAgeCount;
+        ok = alloc(RUN_ARRAYS().ALLCF, {{1, ages}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
+             alloc_evap_soak(false, 0, ages);
         if (ok && scenario::IsQuilmardMode(scen)) ok = alloc_quilmard();
     } else if (ok && scenario::IsZantoMode(scen)) {
         ok = alloc_zanto(scen);

@@ -45,13 +45,26 @@ public:
     std::size_t bytes() const noexcept { return size_ * sizeof(float); }
     int rank() const noexcept { return rank_; }
     const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
+    // True when the array is allocated and dimension `dim` holds indices lo..hi.
+    bool holds(int dim, int lo, int hi) const noexcept {
+        if (!data_ || dim < 0 || dim >= rank_) return false;
+        const Extent& e = ext_[static_cast<std::size_t>(dim)];
+        return lo >= e.lo && hi <= e.lo + e.count - 1;
+    }
 
     // Gives the array its shape and storage; false when the storage cannot
-    // be had, the array then stays unallocated. An array that has the shape
-    // already keeps its storage and is cleared; fresh storage of the default
-    // allocator comes zeroed from the system (its pages untouched until
-    // written), other fresh storage is cleared.
+    // be had, the array then stays unallocated. An array that has the
+    // dimension lengths already keeps its storage, is cleared and takes the
+    // lower bounds; fresh storage of the default allocator comes zeroed from
+    // the system (its pages untouched until written), other fresh storage is
+    // cleared.
     bool allocate(std::initializer_list<Extent> extents);
+    // Moves dimension `dim` (0 the first) to start at index `lo`, its length
+    // kept: an array that holds a window of a longer index range (the
+    // per-age work of an inventory model year, which holds that year's age
+    // only) follows the step. The array is cleared first where it was
+    // written, so no value appears at an index it was not written for.
+    void move_window(int dim, int lo) noexcept;
     void release() noexcept;
     // Sets every element to 0; nothing when not allocated. An array that
     // nobody has written since it was last zeroed is not cleared again, so
@@ -83,22 +96,42 @@ public:
     template <class... I>
     float& operator()(I... idx) noexcept {
         clean_ = false;
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     template <class... I>
     float operator()(I... idx) const noexcept {
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     // The address of an element, for a reader that walks a row by strides.
     template <class... I>
     const float* cptr(I... idx) const noexcept {
-        return &data_[offset({static_cast<int>(idx)...})];
+        return &data_[offset(idx...)];
     }
 
 private:
-    std::size_t offset(std::initializer_list<int> idx) const noexcept;
+    // The element offset of indices given first dimension first; inline, so
+    // that an element access in a loop costs a few multiply-adds.
+    template <class... I>
+    std::size_t offset(I... idx) const noexcept {
+        static_assert(sizeof...(I) <= kMaxRank, "at most seven indices");
+        std::size_t off = 0, stride = 1;
+        std::size_t d = 0;
+        ((off += step(d++, static_cast<int>(idx), stride)), ...);
+        return off;
+    }
+    // One index's part of the offset; `stride` moves on to the next dimension.
+    std::size_t step(std::size_t d, int i, std::size_t& stride) const noexcept {
+        const Extent& e = ext_[d];
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (d >= static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) index_fault(d, i);
+#endif
+        const std::size_t part = static_cast<std::size_t>(i - e.lo) * stride;
+        stride *= static_cast<std::size_t>(e.count);
+        return part;
+    }
+    [[noreturn]] void index_fault(std::size_t d, int i) const noexcept;
 
-    bool same_shape(std::initializer_list<Extent> extents) const noexcept;
+    bool same_lengths(std::initializer_list<Extent> extents) const noexcept;
 
     std::string_view name_;
     std::unique_ptr<float[], RunArrayFree> data_;

@@ -92,18 +92,27 @@ TEST_F(EvapRates, EvaporativeBasicRateEntriesAreClearedForTheAgesOfTheStep) {
         for (int m = 1; m <= 7; ++m) EXPECT_EQ(engine::REG_BER()(2, Pollutant::EvapHC, m, static_cast<Regime>(r)), 0.0f);
 }
 
+// The regime fractions reach the age after the step's last in every type
+// (the I/M model reads them), and so do the hot-soak rates of the rate type;
+// the inventory, which reads its model year's age only, gets the rates of
+// the step's ages.
 TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
     struct Case {
-        int last, ages;
+        int first, last, ages;
     };
-    for (const Case& c : {Case{3, 4}, Case{44, 45}, Case{45, 45}, Case{0, 1}}) {
-        engine::Zero_CF_ModelYear_Work();
-        engine::AgeRange() = {1, c.last};
-        calc();
-        for (int a = 1; a <= 45; ++a) {
-            const bool in = a <= c.ages;
-            EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, in) << c.last << " age " << a;
-            EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, 1, 1) > 0.0f, in) << c.last << " age " << a;
+    for (bool talvek : {true, false}) {
+        if (talvek) use_talvek();
+        else use_zanto({75.0f});
+        for (const Case& c : {Case{1, 3, 4}, Case{1, 44, 45}, Case{1, 45, 45}, Case{1, 0, 1}, Case{7, 7, 8}}) {
+            engine::Zero_CF_ModelYear_Work();
+            engine::AgeRange() = {c.first, c.last};
+            calc();
+            for (int a = 1; a <= 45; ++a) {
+                const bool rate = talvek ? a >= c.first && a <= c.last : a <= c.ages;
+                EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, a <= c.ages) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+            }
         }
     }
 }
