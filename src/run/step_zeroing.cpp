@@ -35,11 +35,14 @@ void ZeroAreaAccum(const scenario::ScenRec& scen) {
 
 void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
-    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF : r.ALLCF;
+    // The rates type's combined factors are cleared by forgetting which
+    // blocks the model year formed (a block not formed reads 0).
+    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF_KIND : r.ALLCF;
     const std::initializer_list<RunArray*> per_slot = {&r.EVAP_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM,
                                                        &r.TG_BER_POST_IM};
     if (InvAccFullClearing()) {
         cf.zero_whole();
+        if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero_whole();
         r.START_SOAK_CF.zero_whole();
         for (RunArray* a : per_slot) a->zero_whole();
         Zero_CF_ModelYear_Work();

@@ -60,7 +60,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.no2_no_im = &ra.Grams_NO2_NO_IM(1, 1, 1, x, col);
         c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, x, col);
     }
-    const RunArray& cf = ra.E_ALLCF;
+    const ZantoCfShape& cf = ra.e_allcf_shape;
     const RunArray& ev = ra.EVAP_CF;
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
@@ -76,10 +76,8 @@ ZantoStepCells cells_of(const ZantoStep& st) {
             c.diur_t = stride_of(d, 1);
         }
     } else {
-        if (!fits(cf, 0, t) || !fits(cf, 1, s) || !fits(cf, 2, h)) return c;
-        for (int k = 0; k <= 3; ++k) c.allcf[k] = cf.cptr(1, 1, 1, p, st.mode, st.slot, k);
-        c.allcf_s = stride_of(cf, 1);
-        c.allcf_h = stride_of(cf, 2);
+        if (!ra.E_ALLCF.allocated() || t > cf.t || s > cf.s || h > cf.h) return c;
+        c.allcf = ZantoCfOf(p, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
             c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
@@ -94,8 +92,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
 RateEntryInputs inputs_of(const ZantoStep& st) {
     const ZantoStepCells& c = st.cells;
     RateEntryInputs in;
-    const auto h = static_cast<std::size_t>(st.h - 1), t = static_cast<std::size_t>(st.t - 1),
-               s = static_cast<std::size_t>(st.s - 1);
+    const auto t = static_cast<std::size_t>(st.t - 1), s = static_cast<std::size_t>(st.s - 1);
     if (st.evap) {
         for (std::size_t k = 0; k < 5; ++k) in.evap_cfac[k] = c.evap_cf[k][t + s * c.evap_cf_s];
         if (st.process == Process::MultiDayDiurnal)
@@ -104,8 +101,7 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
                 in.diur_day3[k] = c.diur3[k][t * c.diur_t];
             }
     } else {
-        const std::size_t off = t + s * c.allcf_s + h * c.allcf_h;
-        for (std::size_t k = 0; k < 4; ++k) in.cfac[k] = c.allcf[k][off];
+        for (int k = 0; k < 4; ++k) in.cfac[k] = c.allcf.at(st.t, st.s, st.h, k);
         if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
     }
     if (st.ac) in.ac_offset = Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1);
@@ -239,20 +235,26 @@ void Zanto_RateEntries(ZantoStep& st) {
     const std::array<float, 4> bn = st.ber_no_im, bi = st.ber_im;
     float* const no = c.no_im[p];
     float* const im = c.im[p];
+    // The factors of regime sets 1..3 along the speed-or-time entries of one
+    // humidity and temperature (set 0 is set 1); entries past the row's
+    // length have none formed.
+    float row[3][ZantoCfBlock::kRow];
+    constexpr int kSetOfColumn[4] = {0, 0, 1, 2};
     for (st.h = 1; st.h <= st.h_count; ++st.h) {
         const auto h = static_cast<std::size_t>(st.h - 1);
         for (st.t = 1; st.t <= st.t_count; ++st.t) {
             const auto t = static_cast<std::size_t>(st.t - 1);
             const float a = st.ac ? Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1) : 0.0f;
-            const std::size_t cf0 = t + h * c.allcf_h;
+            c.allcf.row(st.t, st.h, st.s_count, row);
             const std::size_t g0 = t * c.grams_t + h * c.grams_h;
             for (st.s = 1; st.s <= st.s_count; ++st.s) {
                 const auto s = static_cast<std::size_t>(st.s - 1);
-                const std::size_t off = cf0 + s * c.allcf_s;
+                const bool formed = st.s <= ZantoCfBlock::kRow;
                 float reg_no[4], reg_im[4];
                 const float soak = start ? c.start_soak[s * c.start_soak_s] : 1.0f;
                 for (std::size_t k = 0; k < 4; ++k) {
-                    const float cf = start ? c.allcf[k][off] * soak : c.allcf[k][off];
+                    const float f = formed ? row[kSetOfColumn[k]][s] : 0.0f;
+                    const float cf = start ? f * soak : f;
                     reg_no[k] = (bn[k] + a) * sr * cf;
                     reg_im[k] = sr * (bi[k] + a) * cf;
                 }

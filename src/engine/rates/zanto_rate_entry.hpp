@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/hc_species.hpp"
 
 #include <array>
@@ -26,9 +27,8 @@ namespace zanto::engine {
 // for a start entry); the step then adds nothing.
 struct ZantoStepCells {
     bool ok = false;
-    // E_ALLCF(t, s, h, p, m, slot, k) at t = s = h = 1, k = 0..3.
-    const float* allcf[4] = {};
-    std::size_t allcf_s = 0, allcf_h = 0;
+    // The step's block of E_ALLCF (its pollutant, mode and slot).
+    ZantoCfBlock allcf;
     // START_SOAK_CF(p, slot, s) at s = 1.
     const float* start_soak = nullptr;
     std::size_t start_soak_s = 0;

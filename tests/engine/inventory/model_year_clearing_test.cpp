@@ -71,7 +71,9 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         int model_years = 0, written = 0;
         on_step = [&](std::string_view routine, int arg) {
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF;
+            // The rates type clears its combined factors by forgetting the
+            // blocks formed.
+            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF_KIND;
             if (routine == "StopPoint" && arg == 6) written += nonzero_cells(cf) > 0;
             if (routine != "StartSoakCF") return;
             ++model_years;

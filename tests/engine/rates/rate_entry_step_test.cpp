@@ -6,6 +6,7 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
@@ -176,16 +177,45 @@ protected:
         DeallocRunArrays();
         EngineFixture::TearDown();
     }
+    // Pieces that tell their cell: lead 1 + t/10 + set/10000, speed
+    // 1 + s/100, humidity 1 + h/1000, AC 1 (sets 1..3); a start blend
+    // 1 + t/10 + s/100 + 1/1000 + set/10000.
+    static float lead(int t, int set) { return 1.0f + 0.1f * static_cast<float>(t) + 0.0001f * static_cast<float>(set); }
+    static float speed(int s) { return 1.0f + 0.01f * static_cast<float>(s); }
+    static float humidity(int h) { return 1.0f + 0.001f * static_cast<float>(h); }
+    static float start_blend(int t, int s, int set) {
+        return 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) + 0.001f + 0.0001f * static_cast<float>(set);
+    }
+    // The factor of column k (0..3; 0 is set 1) that the pieces give.
+    static float product(int t, int s, int h, int k) { return lead(t, std::max(k, 1)) * speed(s) * humidity(h) * 1.0f; }
+    static void form_product(int p, int m) {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        float* b = FormZantoCf(p, m, 1, ZantoCfKind::Product);
+        ASSERT_NE(b, nullptr);
+        for (int set = 1; set <= 3; ++set) {
+            for (int t = 1; t <= z.nt; ++t) b[z.lead(set - 1, t - 1)] = lead(t, set);
+            for (int s = 1; s <= z.ns; ++s) b[z.spd(set - 1, s - 1)] = speed(s);
+            for (int h = 1; h <= z.nh; ++h)
+                for (int t = 1; t <= z.nt; ++t) b[z.rh(set - 1, h - 1, t - 1)] = humidity(h);
+        }
+        for (int h = 1; h <= z.nh; ++h)
+            for (int t = 1; t <= z.nt; ++t) b[z.ac(h - 1, t - 1)] = 1.0f;
+    }
+    static void form_start(int p, float (*value)(int t, int s, int set)) {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        float* b = FormZantoCf(p, 6, 1, ZantoCfKind::Start);
+        ASSERT_NE(b, nullptr);
+        for (int set = 1; set <= 3; ++set)
+            for (int t = 1; t <= z.nt; ++t)
+                for (int s = 1; s <= ZantoCfShape::kStartIndices; ++s) b[z.start(set - 1, t - 1, s - 1)] = value(t, s, set);
+    }
     void alloc() {
         ASSERT_TRUE(AllocRunArrays(scen));
         RunArrays& ra = RUN_ARRAYS();
-        // A factor that tells its cell: 1 + t/10 + s/100 + h/1000 + k/10000.
-        for (int k = 0; k <= 3; ++k)
-            for (int h = 1; h <= scen.rh_count; ++h)
-                for (int s = 1; s <= 30; ++s)
-                    for (int t = 1; t <= scen.temp_count; ++t)
-                        for (int p : {1, 3})
-                            for (int m : {2, 6}) ra.E_ALLCF(t, s, h, p, m, 1, k) = 1.0f + 0.1f * t + 0.01f * s + 0.001f * h + 0.0001f * k;
+        for (int p : {1, 3}) {
+            form_product(p, 2);
+            form_start(p, start_blend);
+        }
         for (int s = 1; s <= 37; ++s) ra.START_SOAK_CF(1, 1, s) = 0.5f;
         for (int s = 1; s <= 180; ++s)
             for (int k = 1; k <= 5; ++k)
@@ -219,7 +249,7 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     entry(st, 2, 1, 3);
     entry(st, 2, 1, 3);
     const RunArrays& ra = RUN_ARRAYS();
-    const float f[4] = {1.1320f, 1.1321f, 1.1322f, 1.1323f};  // t 1, s 3, h 2
+    const float f[4] = {product(1, 3, 2, 0), product(1, 3, 2, 1), product(1, 3, 2, 2), product(1, 3, 2, 3)};
     const float rn = 0.5f * f[1] + 2.0f * f[2] + 4.0f * f[3];
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(3, 1, 2, 1, 3, 2), 2 * 5.0f * rn);
     EXPECT_FLOAT_EQ(ra.Grams_NO2_NO_IM(3, 1, 2, 1, 2), 2 * rn * 0.5f * 0.25f * 10.0f);
@@ -319,8 +349,7 @@ TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesOnlyTheHumidityProcessesDrop)
     EXPECT_EQ(prepared(EvapStep(Process::RunningLoss)).h_count, 0);
     EXPECT_FALSE(prepared(EvapStep(Process::RunningLoss)).cells.ok);
 
-    for (int k = 0; k <= 3; ++k)
-        for (int s = 1; s <= 30; ++s) ra.E_ALLCF(2, s, 1, 1, 6, 1, k) = 1.0f;
+    form_start(1, [](int, int, int) { return 1.0f; });
     ZantoStep start = prepared(ExhaustStep(Pollutant::THC, Process::StartExhaust));
     ASSERT_TRUE(start.cells.ok);
     start.std_ratio = 1.0f;
