@@ -42,24 +42,26 @@ float ZantoCfBlock::at(int t, int s, int h, int set) const noexcept {
     }
 }
 
-void ZantoCfBlock::row(int t, int h, int n, float (&out)[3][kRow]) const noexcept {
-    n = std::min(n, kRow);
+void ZantoCfBlock::row(int t, int h, int first, int n, float (&out)[3][kRow]) const noexcept {
+    n = std::clamp(n, 0, kRow);
+    first = std::max(first, 0);
+    // The entries first + 1 .. first + formed have factors formed.
     int formed = 0;
     if (kind_ == ZantoCfKind::Product && t >= 1 && t <= shape_->nt && h >= 1 && h <= shape_->nh) {
         const ZantoCfShape& z = *shape_;
-        formed = std::min(n, z.ns);
+        formed = std::clamp(z.ns - first, 0, n);
         const float ac = base_[z.ac(h - 1, t - 1)];
         for (int r = 0; r < 3; ++r) {
             const float lead = base_[z.lead(r, t - 1)];
             const float rh = base_[z.rh(r, h - 1, t - 1)];
-            const float* spd = base_ + z.spd(r, 0);
+            const float* spd = base_ + z.spd(r, 0) + first;
             float* o = out[r];
             for (int s = 0; s < formed; ++s) o[s] = lead * spd[s] * rh * ac;
         }
     } else if (kind_ == ZantoCfKind::Start && t >= 1 && t <= shape_->nt && h >= 1 && h <= std::max(shape_->nh, 1)) {
-        formed = std::min(n, ZantoCfShape::kStartIndices);
+        formed = std::clamp(ZantoCfShape::kStartIndices - first, 0, n);
         for (int r = 0; r < 3; ++r) {
-            const float* from = base_ + shape_->start(r, t - 1, 0);
+            const float* from = base_ + shape_->start(r, t - 1, 0) + first;
             for (int s = 0; s < formed; ++s) out[r][s] = from[s];
         }
     }

@@ -25,10 +25,11 @@ public:
     ZantoCfKind kind() const noexcept { return kind_; }
     // The factor of entry t, s, h (from 1) and regime set 0..3.
     float at(int t, int s, int h, int set) const noexcept;
-    // The factors of regime sets 1..3 at t, h for s = 1..n into out[set - 1]
-    // [s - 1], n at most kRow; each is at(t, s, h, set) to the bit.
+    // The factors of regime sets 1..3 at t, h for s = first + 1 .. first + n
+    // into out[set - 1][s - first - 1], n at most kRow; each is
+    // at(t, s, h, set) to the bit.
     static constexpr int kRow = 32;
-    void row(int t, int h, int n, float (&out)[3][kRow]) const noexcept;
+    void row(int t, int h, int first, int n, float (&out)[3][kRow]) const noexcept;
 
 private:
     ZantoCfKind kind_ = ZantoCfKind::None;

@@ -13,6 +13,7 @@
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace zanto::engine {
@@ -106,6 +107,21 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
     }
     if (st.ac) in.ac_offset = Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1);
     return in;
+}
+
+// The hydrocarbon species of an exhaust THC entry's rates added to its
+// species rows (one conversion when both rates agree).
+inline void add_species(const ZantoStep& st, std::size_t g, float rn, float ri) {
+    const ZantoStepCells& c = st.cells;
+    const float tp = st.tech_pop_frac, act = st.activity;
+    const HcSpecies sn = HC_SpeciesOf(st.species_rows, rn);
+    const HcSpecies si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
+    c.no_im[kTOG][g] += tp * sn.tog * act;
+    c.no_im[kVOC][g] += tp * sn.voc * act;
+    c.no_im[kCH4][g] += tp * sn.ch4 * act;
+    c.im[kTOG][g] += tp * si.tog * act;
+    c.im[kVOC][g] += tp * si.voc * act;
+    c.im[kCH4][g] += tp * si.ch4 * act;
 }
 
 }  // namespace
@@ -223,62 +239,81 @@ void Zanto_RateEntries(ZantoStep& st) {
                 for (st.s = 1; st.s <= st.s_count; ++st.s) Zanto_RateEntry(st);
         return;
     }
-    // An exhaust step: what the entries share is taken once; each entry then
-    // reads its four factors and adds its cells, as Zanto_RateEntry does.
+    // An exhaust step: what the entries share is taken once; the entries of
+    // one humidity and temperature then go a row of speed-or-time entries at
+    // a time: their factors, their rates, then their contributions, each
+    // entry's arithmetic that of Zanto_RateEntry. Each entry adds to cells
+    // of its own, so a row's additions may go array by array; with an
+    // observer they go entry by entry, the observer after each.
     const bool wear = st.process == Process::TyreWear || st.process == Process::BrakeWear;
     const bool start = st.process == Process::StartExhaust;
     const float sr = wear ? 1.0f : st.std_ratio;
     const int p = static_cast<int>(st.pollutant);
     const bool species = st.pollutant == Pollutant::THC;
-    const float tp = st.tech_pop_frac, act = st.activity;
+    const bool cfno = st.cfno;
+    const float tp = st.tech_pop_frac, act = st.activity, no2_ratio = st.no2_ratio;
     const float w = tp * act;
     const std::array<float, 4> bn = st.ber_no_im, bi = st.ber_im;
     float* const no = c.no_im[p];
     float* const im = c.im[p];
-    // The factors of regime sets 1..3 along the speed-or-time entries of one
-    // humidity and temperature (set 0 is set 1); entries past the row's
-    // length have none formed.
-    float row[3][ZantoCfBlock::kRow];
-    constexpr int kSetOfColumn[4] = {0, 0, 1, 2};
+    constexpr int kRow = ZantoCfBlock::kRow;
+    // The factors of regime sets 1..3 of the row (set 0 is set 1), the soak
+    // factors of a start row, and the row's rates without and with I/M.
+    float row[3][kRow];
+    float soak[kRow];
+    float rn[kRow], ri[kRow];
     for (st.h = 1; st.h <= st.h_count; ++st.h) {
         const auto h = static_cast<std::size_t>(st.h - 1);
         for (st.t = 1; st.t <= st.t_count; ++st.t) {
             const auto t = static_cast<std::size_t>(st.t - 1);
             const float a = st.ac ? Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1) : 0.0f;
-            c.allcf.row(st.t, st.h, st.s_count, row);
-            const std::size_t g0 = t * c.grams_t + h * c.grams_h;
-            for (st.s = 1; st.s <= st.s_count; ++st.s) {
-                const auto s = static_cast<std::size_t>(st.s - 1);
-                const bool formed = st.s <= ZantoCfBlock::kRow;
-                float reg_no[4], reg_im[4];
-                const float soak = start ? c.start_soak[s * c.start_soak_s] : 1.0f;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const float f = formed ? row[kSetOfColumn[k]][s] : 0.0f;
-                    const float cf = start ? f * soak : f;
-                    reg_no[k] = (bn[k] + a) * sr * cf;
-                    reg_im[k] = sr * (bi[k] + a) * cf;
+            // Each column's basic rate with the offset and ratio, without
+            // and with I/M.
+            const float no0 = (bn[0] + a) * sr, no1 = (bn[1] + a) * sr, no2 = (bn[2] + a) * sr, no3 = (bn[3] + a) * sr;
+            const float im0 = sr * (bi[0] + a), im1 = sr * (bi[1] + a), im2 = sr * (bi[2] + a), im3 = sr * (bi[3] + a);
+            for (int first = 0; first < st.s_count; first += kRow) {
+                const int n = std::min(kRow, st.s_count - first);
+                c.allcf.row(st.t, st.h, first, n, row);
+                for (int i = 0; i < n; ++i)
+                    soak[i] = start ? c.start_soak[static_cast<std::size_t>(first + i) * c.start_soak_s] : 1.0f;
+                for (int i = 0; i < n; ++i) {
+                    const float f1 = start ? row[0][i] * soak[i] : row[0][i];
+                    const float f2 = start ? row[1][i] * soak[i] : row[1][i];
+                    const float f3 = start ? row[2][i] * soak[i] : row[2][i];
+                    // Column 0 (all regimes) takes the factor of set 1.
+                    rn[i] = cfno ? no0 * f1 : no1 * f1 + no2 * f2 + no3 * f3;
+                    ri[i] = cfno ? im0 * f1 : im1 * f1 + im2 * f2 + im3 * f3;
                 }
-                const float rn = st.cfno ? reg_no[0] : reg_no[1] + reg_no[2] + reg_no[3];
-                const float ri = st.cfno ? reg_im[0] : reg_im[1] + reg_im[2] + reg_im[3];
-                const std::size_t g = g0 + s;
-                no[g] += w * rn;
-                im[g] += w * ri;
+                const std::size_t g0 = t * c.grams_t + h * c.grams_h + static_cast<std::size_t>(first);
+                if (g_observer) {
+                    for (int i = 0; i < n; ++i) {
+                        const std::size_t g = g0 + static_cast<std::size_t>(i);
+                        no[g] += w * rn[i];
+                        im[g] += w * ri[i];
+                        if (c.no2_no_im) {
+                            c.no2_no_im[g] += rn[i] * tp * no2_ratio * act;
+                            c.no2_im[g] += ri[i] * tp * no2_ratio * act;
+                        }
+                        if (species) add_species(st, g, rn[i], ri[i]);
+                        st.s = first + i + 1;
+                        g_observer(st);
+                    }
+                    continue;
+                }
+                float* const no_row = no + g0;
+                float* const im_row = im + g0;
+                for (int i = 0; i < n; ++i) no_row[i] += w * rn[i];
+                for (int i = 0; i < n; ++i) im_row[i] += w * ri[i];
                 if (c.no2_no_im) {
-                    c.no2_no_im[g] += rn * tp * st.no2_ratio * act;
-                    c.no2_im[g] += ri * tp * st.no2_ratio * act;
+                    float* const n2 = c.no2_no_im + g0;
+                    float* const i2 = c.no2_im + g0;
+                    for (int i = 0; i < n; ++i) n2[i] += rn[i] * tp * no2_ratio * act;
+                    for (int i = 0; i < n; ++i) i2[i] += ri[i] * tp * no2_ratio * act;
                 }
-                if (species) {
-                    const HcSpecies sn = HC_SpeciesOf(st.species_rows, rn);
-                    const HcSpecies si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
-                    c.no_im[kTOG][g] += tp * sn.tog * act;
-                    c.no_im[kVOC][g] += tp * sn.voc * act;
-                    c.no_im[kCH4][g] += tp * sn.ch4 * act;
-                    c.im[kTOG][g] += tp * si.tog * act;
-                    c.im[kVOC][g] += tp * si.voc * act;
-                    c.im[kCH4][g] += tp * si.ch4 * act;
-                }
-                if (g_observer) g_observer(st);
+                if (species)
+                    for (int i = 0; i < n; ++i) add_species(st, g0 + static_cast<std::size_t>(i), rn[i], ri[i]);
             }
+            st.s = st.s_count + 1;
         }
     }
 }

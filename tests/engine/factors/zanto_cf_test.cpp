@@ -82,13 +82,16 @@ TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
                     EXPECT_TRUE(same_bits(block.at(t, s, h, set), want)) << set << " " << t << " " << s << " " << h;
                     EXPECT_TRUE(same_bits(ZantoCombinedCF(t, s, h, 3, 2, 4, set), want));
                 }
-                // A row gives the single reads, whatever its length.
-                for (int n : {1, z.ns, z.s, ZantoCfBlock::kRow}) {
-                    float row[3][ZantoCfBlock::kRow];
-                    block.row(t, h, n, row);
-                    for (int s = 1; s <= n; ++s)
-                        for (int k = 1; k <= 3; ++k) ASSERT_TRUE(same_bits(row[k - 1][s - 1], block.at(t, s, h, k)));
-                }
+                // A row gives the single reads, wherever it starts and
+                // whatever its length.
+                for (int first : {0, 2, 40})
+                    for (int n : {1, z.ns, z.s, ZantoCfBlock::kRow}) {
+                        float row[3][ZantoCfBlock::kRow];
+                        block.row(t, h, first, n, row);
+                        for (int s = 1; s <= n; ++s)
+                            for (int k = 1; k <= 3; ++k)
+                                ASSERT_TRUE(same_bits(row[k - 1][s - 1], block.at(t, first + s, h, k)));
+                    }
             }
     }
     EXPECT_GT(reassociated, 0u) << "the values should tell the order of the products";
@@ -120,9 +123,12 @@ TEST_F(ZantoCfBlocks, StartBlendsAreTheSameAtEveryHumidity) {
     EXPECT_EQ(block.at(1, 31, 1, 1), 0.0f);
     EXPECT_EQ(block.at(4, 1, 1, 1), 0.0f);
     float row[3][ZantoCfBlock::kRow];
-    block.row(2, 1, ZantoCfBlock::kRow, row);
+    block.row(2, 1, 0, ZantoCfBlock::kRow, row);
     EXPECT_EQ(row[1][29], block.at(2, 30, 1, 2));
     EXPECT_EQ(row[1][30], 0.0f);
+    block.row(2, 1, 28, 4, row);
+    EXPECT_EQ(row[2][1], block.at(2, 30, 1, 3));
+    EXPECT_EQ(row[2][2], 0.0f);
 
     // Without humidity entries the start blends stand at humidity index 1.
     DeallocRunArrays();

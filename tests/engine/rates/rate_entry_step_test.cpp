@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace zanto::engine {
@@ -216,7 +217,8 @@ protected:
             form_product(p, 2);
             form_start(p, start_blend);
         }
-        for (int s = 1; s <= 37; ++s) ra.START_SOAK_CF(1, 1, s) = 0.5f;
+        for (int s = 1; s <= 37; ++s)
+            for (int p : {1, 3}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
         for (int s = 1; s <= 180; ++s)
             for (int k = 1; k <= 5; ++k)
                 for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, k, 3, 1, s) = 1.0f;
@@ -231,6 +233,7 @@ protected:
         PrepareRateEntryStep(st);
         return st;
     }
+    void step_loops_add_what_entries_add();
     static void entry(ZantoStep& st, int h, int t, int s) {
         st.h = h;
         st.t = t;
@@ -273,7 +276,9 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
 
 // The loop over a whole exhaust step adds to every cell exactly what the
 // entries one by one add (bit for bit), with and without CFNO, for running,
-// start and NOx steps, and hands every entry to the observer in order.
+// start and NOx steps, with and without an observer (entry by entry, or a
+// row's additions array by array), and hands every entry to the observer in
+// order.
 std::vector<std::array<int, 3>>& seen_entries() {
     static std::vector<std::array<int, 3>> v;
     return v;
@@ -281,6 +286,17 @@ std::vector<std::array<int, 3>>& seen_entries() {
 void note_entry(const ZantoStep& st) { seen_entries().push_back({st.h, st.t, st.s}); }
 
 TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
+    step_loops_add_what_entries_add();
+}
+
+// Longer rows than the loop takes at once (speed lists past 32 entries, of
+// which the first 24 have factors formed).
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAddOverLongRows) {
+    scen.speed_count = 40;
+    step_loops_add_what_entries_add();
+}
+
+void RateEntryOnRunArrays::step_loops_add_what_entries_add() {
     alloc();
     TG_SLOTS() = TgSlots{};
     struct Case {
@@ -296,6 +312,7 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
         SCOPED_TRACE(static_cast<int>(c.p) * 100 + static_cast<int>(c.x));
         ZantoStep st = prepared(ExhaustStep(c.p, c.x));
         ASSERT_TRUE(st.cells.ok);
+        st.std_ratio = 1.0f;  // the ratio table is not filled here
         st.cfno = c.cfno;
         st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is above
         std::vector<std::vector<float>> one_by_one;
@@ -304,17 +321,27 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
             for (int t = 1; t <= st.t_count; ++t)
                 for (int s = 1; s <= st.s_count; ++s) entry(st, h, t, s);
         for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
-        for (RunArray* a : cells) a->zero();
-        seen_entries().clear();
-        SetZantoEntryObserver(note_entry);
-        Zanto_RateEntries(st);
-        SetZantoEntryObserver(nullptr);
-        for (std::size_t i = 0; i < std::size(cells); ++i)
-            EXPECT_TRUE(std::equal(one_by_one[i].begin(), one_by_one[i].end(), cells[i]->data())) << "array " << i;
-        ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
-        EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
-        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
-        EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+        double sum = 0.0;
+        for (float v : one_by_one[0]) sum += v;
+        EXPECT_GT(sum, 0.0);
+        for (bool observed : {true, false}) {
+            SCOPED_TRACE(observed ? "observed" : "not observed");
+            for (RunArray* a : cells) a->zero();
+            seen_entries().clear();
+            if (observed) SetZantoEntryObserver(note_entry);
+            Zanto_RateEntries(st);
+            SetZantoEntryObserver(nullptr);
+            for (std::size_t i = 0; i < std::size(cells); ++i)
+                EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
+            if (!observed) {
+                EXPECT_TRUE(seen_entries().empty());
+                continue;
+            }
+            ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+            EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
+            EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
+            EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+        }
     }
 }
 
