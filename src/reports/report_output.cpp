@@ -104,28 +104,32 @@ bool AppendFloatF(std::string& out, double v, int width, int decimals, bool& fit
         static_cast<double>(static_cast<float>(v)) != v)
         return false;
     const double scaled = std::fabs(v) * kPow10[decimals];
-    double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (fraction >= 0.5) whole += 1.0;
-    auto n = static_cast<std::uint64_t>(whole);
-    // The digits, least significant first, with the point and a zero before it.
-    char digits[40];
-    int len = 0;
+    // scaled < 1.0E14: its whole part converts exactly, and so does that
+    // back, so the fraction is exact as before.
+    auto n = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(n);
+    if (fraction >= 0.5) ++n;
+    const bool negative = std::signbit(v) && n != 0;
+    // The field built from its right end: the decimals, the point, the whole
+    // part (a zero before the point at least) and the sign.
+    char field[72];
+    char* const end = field + sizeof field;
+    char* p = end;
     for (int i = 0; i < decimals; ++i) {
-        digits[len++] = static_cast<char>('0' + n % 10);
+        *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     }
-    digits[len++] = '.';
+    *--p = '.';
     do {
-        digits[len++] = static_cast<char>('0' + n % 10);
+        *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    const bool negative = std::signbit(v) && whole != 0.0;
-    if (negative) digits[len++] = '-';
+    if (negative) *--p = '-';
+    const auto len = static_cast<int>(end - p);
     // Too wide (or a zero that must go): the general path decides.
     if (len > width) return false;
-    out.append(static_cast<std::size_t>(width - len), ' ');
-    for (int i = len - 1; i >= 0; --i) out.push_back(digits[i]);
+    for (int i = len; i < width; ++i) *--p = ' ';
+    out.append(p, static_cast<std::size_t>(width));
     fits = true;
     return true;
 }
