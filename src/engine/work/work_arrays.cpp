@@ -175,6 +175,22 @@ void RunArray::zero_whole() noexcept {
     zero();
 }
 
+void RunArray::zero_within(std::initializer_list<Range> box) noexcept {
+    if (!data_ || clean_) return;
+    const std::array<Range, kMaxRank> noted_box = box_;
+    const bool noted = noted_;
+    noted_ = false;
+    note_written_within(box);
+    zero_box();
+    box_ = noted_box;
+    noted_ = noted;
+}
+
+void RunArray::mark_cleared() noexcept {
+    clean_ = data_ != nullptr;
+    noted_ = false;
+}
+
 void RunArray::zero_box() noexcept {
     // The noted box within the array's bounds, as indices from 0.
     std::array<int, kMaxRank> lo{}, hi{};

@@ -72,6 +72,12 @@ public:
         int hi = -1;
     };
     void note_written_within(std::initializer_list<Range> box) noexcept;
+    // For a clearing that knows its writers better than one box: clears the
+    // box given (one range per dimension, as above) whatever was noted, and
+    // nothing else. After the boxes that held every write since the last
+    // clearing, mark_cleared() says the array is all zero again.
+    void zero_within(std::initializer_list<Range> box) noexcept;
+    void mark_cleared() noexcept;
 
     // Writable access marks the array as written.
     float* data() noexcept {

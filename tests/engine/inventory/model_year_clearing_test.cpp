@@ -68,9 +68,24 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         for (const std::string line : {"    Vehicles PC\n", "    Season Annual\n"}) body.erase(body.find(line), line.size());
         body += c.extra;
         std::map<std::string, int> dirty;  // model years that began with leftovers, by array
-        int model_years = 0, written = 0;
+        int model_years = 0, written = 0, classes = 0, rates_written = 0;
+        bool class_begins = false;
         on_step = [&](std::string_view routine, int arg) {
             engine::RunArrays& r = engine::RUN_ARRAYS();
+            // A ZANTO class's rates begin cleared (the first model year of
+            // the class), and the class before had written some.
+            const std::initializer_list<const RunArray*> rates = {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM,
+                                                                  &r.Grams_NO2_IM, &r.CLASS_FUEL};
+            if (routine == "StopPoint" && arg == 4) {
+                class_begins = true;
+                for (const RunArray* a : rates) rates_written += nonzero_cells(*a) > 0;
+            }
+            if (routine == "StopPoint" && arg == 5 && class_begins) {
+                class_begins = false;
+                ++classes;
+                for (const RunArray* a : rates)
+                    if (nonzero_cells(*a) > 0) ++dirty[std::string(a->name())];
+            }
             // The rates type clears its combined factors by forgetting the
             // blocks formed.
             const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF_KIND;
@@ -85,6 +100,10 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         ASSERT_TRUE(run({c.im ? write_im_scen(file, body) : write_scen(file, {body})}));
         EXPECT_GT(model_years, 4);
         EXPECT_GT(written, 4);
+        if (std::string(c.mode) == "Zanto") {
+            EXPECT_EQ(classes, 3);
+            EXPECT_GE(rates_written, 2 * 5);  // the rates of two classes before the next
+        }
         std::string left;
         for (const auto& [name, n] : dirty) left += name + " (" + std::to_string(n) + " model years) ";
         EXPECT_EQ(left, "");
