@@ -466,15 +466,16 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
             }
 }
 
-// The largest magnitude of n values, as a double; infinity when one is not
-// finite.
-double MaxMagnitude(const float* v, std::size_t n) noexcept {
-    double m = 0.0;
+// The largest magnitude of n values; infinity when one is not a number.
+float MaxMagnitude(const float* v, std::size_t n) noexcept {
+    float m = 0.0f;
+    bool nan = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const double a = std::fabs(static_cast<double>(v[i]));
-        if (!(a <= m)) m = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+        const float a = std::fabs(v[i]);
+        m = a > m ? a : m;
+        nan = nan || a != a;
     }
-    return m;
+    return nan ? std::numeric_limits<float>::infinity() : m;
 }
 
 // Keeps the pieces of the pass's combined factors in E_ALLCF: the start
@@ -489,56 +490,50 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
     const int p = ps.pi, m = ps.m, slot = st.slot;
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
+    const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
     bool finite = true;
     if (start) {
         float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        float w[kStartIndices];
+        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
         const int q = m == 3 ? 1 : 4;
         for (int ri = 1; ri <= 3 && out; ++ri) {
             const RegimeSet r = kSets[ri - 1];
             for (int t = 1; t <= nt; ++t) {
                 float* row = out + z.start(ri - 1, t - 1, 0);
                 const float tq = c.tmpr_z(BasicMode{q}, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
-                for (int j = 1; j <= kStartIndices; ++j) {
-                    const float w = share(j, slot);
-                    const float value = (tq * w + (1.0f - w) * t3) * fuel;
-                    finite = finite && std::isfinite(value);
-                    row[j - 1] = value;
-                }
+                for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
+                finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
             }
         }
     }
     float* out = FormZantoCf(p, m, slot, ZantoCfKind::Product);
     if (!out) return finite;
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    double lead_max = 0.0, spd_max = 0.0, rh_max = 0.0;
+    float lead_max = 0.0f, spd_max = 0.0f, rh_max = 0.0f;
     for (int ri = 1; ri <= 3; ++ri) {
         const RegimeSet r = st.cfno ? RegimeSet::NORM : kSets[ri - 1];
         float* lead = out + z.lead(ri - 1, 0);
         float* spd = out + z.spd(ri - 1, 0);
         for (int t = 1; t <= nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
         for (int s = 1; s <= ns; ++s) spd[s - 1] = c.spd_z(s, r);
-        for (int h = 1; h <= nh; ++h) {
-            float* rh = out + z.rh(ri - 1, h - 1, 0);
-            for (int t = 1; t <= nt; ++t) rh[t - 1] = c.rh_z(h, t, r);
-            rh_max = std::max(rh_max, MaxMagnitude(rh, static_cast<std::size_t>(nt)));
-        }
-        lead_max = std::max(lead_max, MaxMagnitude(lead, static_cast<std::size_t>(nt)));
-        spd_max = std::max(spd_max, MaxMagnitude(spd, static_cast<std::size_t>(ns)));
+        if (nh > 0)
+            for (int t = 1; t <= nt; ++t) std::copy_n(&c.rh_z(1, t, r), unh, out + z.rh(ri - 1, 0, t - 1));
+        lead_max = std::max(lead_max, MaxMagnitude(lead, unt));
+        spd_max = std::max(spd_max, MaxMagnitude(spd, uns));
+        rh_max = std::max(rh_max, MaxMagnitude(out + z.rh(ri - 1, 0, 0), unt * unh));
     }
-    double ac_max = 0.0;
-    for (int h = 1; h <= nh; ++h) {
-        float* ac = out + z.ac(h - 1, 0);
-        for (int t = 1; t <= nt; ++t) ac[t - 1] = c.ac_z(h, t);
-        ac_max = std::max(ac_max, MaxMagnitude(ac, static_cast<std::size_t>(nt)));
-    }
+    if (nh > 0)
+        for (int t = 1; t <= nt; ++t) std::copy_n(&c.ac_z(1, t), unh, out + z.ac(0, t - 1));
+    const float ac_max = MaxMagnitude(out + z.ac(0, 0), unt * unh);
     // Every piece finite (a NaN or infinity makes its bound so), and every
     // partial product below the largest float by a wide margin: the
     // products, rounded three times, are finite.
     constexpr double kSafe = 1.0e37;
-    const double ls = lead_max * spd_max, lsr = ls * rh_max, all = lsr * ac_max;
+    const double ls = static_cast<double>(lead_max) * spd_max, lsr = ls * rh_max, all = lsr * ac_max;
     const bool bounded = ls < kSafe && lsr < kSafe && all < kSafe;
     return finite && bounded;
 }

@@ -126,8 +126,8 @@ private:
 // per pollutant, mode and slot, indices from 0 and regime sets NORM, MODR,
 // HIGH as r = 0..2:
 // - a product block (speeds): lead(r, t) = altitude x load x high idle x
-//   temperature x fuel effect, spd(r, s), rh(r, h, t) and ac(h, t); the
-//   factor is ((lead x spd) x rh) x ac;
+//   temperature x fuel effect, spd(r, s), rh(r, h, t) and ac(h, t) (the
+//   humidity entries fastest); the factor is ((lead x spd) x rh) x ac;
 // - a start block (mode 6): the start blend start(r, t, j) of start index j,
 //   the same at every humidity.
 // Set 0 is set 1. nt, ns, nh are the entries the factors are formed for;
@@ -143,9 +143,9 @@ struct ZantoCfShape {
     std::size_t lead(int r, int ti) const noexcept { return idx(r) * n(nt) + idx(ti); }
     std::size_t spd(int r, int si) const noexcept { return 3 * n(nt) + idx(r) * n(ns) + idx(si); }
     std::size_t rh(int r, int hi, int ti) const noexcept {
-        return 3 * (n(nt) + n(ns)) + (idx(r) * n(nh) + idx(hi)) * n(nt) + idx(ti);
+        return 3 * (n(nt) + n(ns)) + (idx(r) * n(nt) + idx(ti)) * n(nh) + idx(hi);
     }
-    std::size_t ac(int hi, int ti) const noexcept { return 3 * (n(nt) + n(ns)) + (3 * n(nh) + idx(hi)) * n(nt) + idx(ti); }
+    std::size_t ac(int hi, int ti) const noexcept { return 3 * (n(nt) + n(ns)) + (3 * n(nt) + idx(ti)) * n(nh) + idx(hi); }
     std::size_t start(int r, int ti, int j) const noexcept {
         return (idx(r) * n(nt) + idx(ti)) * kStartIndices + idx(j);
     }
