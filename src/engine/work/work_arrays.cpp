@@ -284,22 +284,10 @@ void RunArray::note_written_within(std::initializer_list<Range> box) noexcept {
     noted_ = true;
 }
 
-std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
-    std::size_t off = 0, stride = 1;
-    std::size_t d = 0;
-    for (int i : idx) {
-        const Extent& e = ext_[d++];
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-        if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) {
-            std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n",
-                         static_cast<int>(name_.size()), name_.data(), i, d);
-            std::abort();
-        }
-#endif
-        off += static_cast<std::size_t>(i - e.lo) * stride;
-        stride *= static_cast<std::size_t>(e.count);
-    }
-    return off;
+void RunArray::index_fault(int index, std::size_t dim) const noexcept {
+    std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n", static_cast<int>(name_.size()),
+                 name_.data(), index, dim);
+    std::abort();
 }
 
 ZantoCfShape ZantoCfShape::of(int speeds, int temps, int rhs, int list_max) noexcept {

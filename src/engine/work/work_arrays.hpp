@@ -102,7 +102,20 @@ public:
     }
 
 private:
-    std::size_t offset(std::initializer_list<int> idx) const noexcept;
+    std::size_t offset(std::initializer_list<int> idx) const noexcept {
+        std::size_t off = 0, stride = 1;
+        std::size_t d = 0;
+        for (int i : idx) {
+            const Extent& e = ext_[d++];
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+            if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) index_fault(i, d);
+#endif
+            off += static_cast<std::size_t>(i - e.lo) * stride;
+            stride *= static_cast<std::size_t>(e.count);
+        }
+        return off;
+    }
+    [[noreturn]] void index_fault(int index, std::size_t dim) const noexcept;
 
     bool same_shape(std::initializer_list<Extent> extents) const noexcept;
 
