@@ -289,8 +289,7 @@ std::string UnitFileName(int unit) {
     return name;
 }
 
-void RequireFinite(int unit, double value, std::string_view field, std::string_view routine) {
-    if (std::isfinite(value)) return;
+void FailNotFinite(int unit, double value, std::string_view field, std::string_view routine) {
     FailInputFile(routine, std::string("Value not finite (") + (std::isnan(value) ? "NaN" : "infinity") +
                                ") for field " + std::string(field) + " of file: \"" + UnitFileName(unit) +
                                "\"; it is not written.");
@@ -405,7 +404,9 @@ void ReportLine::write() {
 namespace {
 
 void AppendLE32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+    const char bytes[4] = {static_cast<char>(v & 0xFFu), static_cast<char>((v >> 8) & 0xFFu),
+                           static_cast<char>((v >> 16) & 0xFFu), static_cast<char>((v >> 24) & 0xFFu)};
+    out.append(bytes, 4);
 }
 
 }  // namespace
