@@ -284,9 +284,9 @@ void RunArray::note_written_within(std::initializer_list<Range> box) noexcept {
     noted_ = true;
 }
 
-void RunArray::index_fault(int index, std::size_t dim) const noexcept {
+void RunArray::index_fault(std::size_t d, int i) const noexcept {
     std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n", static_cast<int>(name_.size()),
-                 name_.data(), index, dim);
+                 name_.data(), i, d + 1);
     std::abort();
 }
 

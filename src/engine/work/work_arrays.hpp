@@ -89,33 +89,40 @@ public:
     template <class... I>
     float& operator()(I... idx) noexcept {
         clean_ = false;
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     template <class... I>
     float operator()(I... idx) const noexcept {
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     // The address of an element, for a reader that walks a row by strides.
     template <class... I>
     const float* cptr(I... idx) const noexcept {
-        return &data_[offset({static_cast<int>(idx)...})];
+        return &data_[offset(idx...)];
     }
 
 private:
-    std::size_t offset(std::initializer_list<int> idx) const noexcept {
+    // The element offset of indices given first dimension first; inline, so
+    // that an element access in a loop costs a few multiply-adds.
+    template <class... I>
+    std::size_t offset(I... idx) const noexcept {
+        static_assert(sizeof...(I) <= kMaxRank, "at most seven indices");
         std::size_t off = 0, stride = 1;
         std::size_t d = 0;
-        for (int i : idx) {
-            const Extent& e = ext_[d++];
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-            if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) index_fault(i, d);
-#endif
-            off += static_cast<std::size_t>(i - e.lo) * stride;
-            stride *= static_cast<std::size_t>(e.count);
-        }
+        ((off += step(d++, static_cast<int>(idx), stride)), ...);
         return off;
     }
-    [[noreturn]] void index_fault(int index, std::size_t dim) const noexcept;
+    // One index's part of the offset; `stride` moves on to the next dimension.
+    std::size_t step(std::size_t d, int i, std::size_t& stride) const noexcept {
+        const Extent& e = ext_[d];
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (d >= static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) index_fault(d, i);
+#endif
+        const std::size_t part = static_cast<std::size_t>(i - e.lo) * stride;
+        stride *= static_cast<std::size_t>(e.count);
+        return part;
+    }
+    [[noreturn]] void index_fault(std::size_t d, int i) const noexcept;
 
     bool same_shape(std::initializer_list<Extent> extents) const noexcept;
 
