@@ -159,12 +159,15 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
     }
 
-    // 6.-7. Travel-weighted odometer (travel before the travel edits).
+    // 6.-7. Travel-weighted odometer (travel before the travel edits). A
+    // sub-area without vehicles has no travel: its odometer stays 0.
     odo_avg.zero();
+    bool any[71] = {};
+    for (int d = 1; d <= 70; ++d) any[d] = has_vehicles(d);
     for (int f = 1; f <= 3; ++f) {
         const Fuel fu = fuel_of(f);
         for (int d = 1; d <= 70; ++d)
-            for (int v = 1; v <= 21; ++v) {
+            for (int v = 1; v <= 21 && any[d]; ++v) {
                 const VehClass vc = class_of(v);
                 for (int g = 1; g <= kAgeCount; ++g)
                     odo_avg(g, vc, d) +=
