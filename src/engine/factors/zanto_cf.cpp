@@ -27,7 +27,7 @@ int pieces_set(int set) noexcept { return set <= 1 ? 0 : set - 1; }
 }  // namespace
 
 float ZantoCfBlock::at(int t, int s, int h, int set) const noexcept {
-    if (set < 0 || set > 3 || t < 1 || s < 1 || h < 1) return 0.0f;
+    if (!shape_ || set < 0 || set > 3 || t < 1 || s < 1 || h < 1) return 0.0f;
     const ZantoCfShape& z = *shape_;
     const int r = pieces_set(set);
     switch (kind_) {
