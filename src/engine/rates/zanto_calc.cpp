@@ -211,21 +211,36 @@ void run_entries(ZantoStep& st) {
     std::array<std::array<float, 5>, kKept> kept;
     int n_kept = 0;
     const int n = by_s ? st.s_count : by_t ? st.t_count : 1;
-    for (st.h = 1; st.h <= st.h_count; ++st.h)
-        for (st.t = 1; st.t <= st.t_count; ++st.t)
-            for (st.s = 1; st.s <= st.s_count; ++st.s) {
-                const int i = by_s ? st.s : by_t ? st.t : 1;
-                if (n > kKept) {
-                    st.evap_ber = evap_entry_rates(st, st.t, st.s);
-                } else {
-                    if (i > n_kept) {
-                        kept[static_cast<std::size_t>(i - 1)] = evap_entry_rates(st, st.t, st.s);
-                        n_kept = i;
-                    }
-                    st.evap_ber = kept[static_cast<std::size_t>(i - 1)];
-                }
-                Zanto_RateEntry(st);
+    const auto take_rates = [&] {
+        const int i = by_s ? st.s : by_t ? st.t : 1;
+        if (n > kKept) {
+            st.evap_ber = evap_entry_rates(st, st.t, st.s);
+        } else {
+            if (i > n_kept) {
+                kept[static_cast<std::size_t>(i - 1)] = evap_entry_rates(st, st.t, st.s);
+                n_kept = i;
             }
+            st.evap_ber = kept[static_cast<std::size_t>(i - 1)];
+        }
+    };
+    if (ZantoEntriesGoOneByOne(st) || st.ac) {
+        for (st.h = 1; st.h <= st.h_count; ++st.h)
+            for (st.t = 1; st.t <= st.t_count; ++st.t)
+                for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                    take_rates();
+                    Zanto_RateEntry(st);
+                }
+        return;
+    }
+    // Nothing of an evaporative entry but its cells depends on the humidity
+    // entry: each temperature and speed-or-time entry's rates are formed
+    // once and added at every humidity entry (the basic rates met in the
+    // order the first humidity entry meets them).
+    for (st.t = 1; st.t <= st.t_count; ++st.t)
+        for (st.s = 1; st.s <= st.s_count; ++st.s) {
+            take_rates();
+            Zanto_EvapEntryAtEveryHumidity(st);
+        }
 }
 
 // Adds the slot's population, travel and starts x TechPopFrac into the

@@ -109,19 +109,46 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
     return in;
 }
 
+// The species of an entry's two rates (x_no_im, x_im as converted). The
+// species of a rate depend on the rate and the step's rows only, so an
+// entry whose rate equals the one kept for its temperature and speed-or-time
+// entry at the previous humidity entry takes the kept species.
+struct KeptSpecies {
+    float x_no_im, x_im;
+    HcSpecies no_im, im;
+};
+// Temperature x speed-or-time entries an exhaust step keeps species for; a
+// step with more converts every rate.
+constexpr std::size_t kKeptSpecies = 1024;
+thread_local std::array<KeptSpecies, kKeptSpecies> t_kept_species;
+
 // The hydrocarbon species of an exhaust THC entry's rates added to its
-// species rows (one conversion when both rates agree).
-inline void add_species(const ZantoStep& st, std::size_t g, float rn, float ri) {
+// species rows (one conversion when both rates agree). `kept` (or null)
+// holds what the entry's cells converted at the previous humidity entry
+// (`reuse`) and is left holding this entry's conversions.
+inline void add_species(const ZantoStep& st, std::size_t g, float rn, float ri, KeptSpecies* kept, bool reuse) {
     const ZantoStepCells& c = st.cells;
     const float tp = st.tech_pop_frac, act = st.activity;
-    const HcSpecies sn = HC_SpeciesOf(st.species_rows, rn);
-    const HcSpecies si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
+    HcSpecies sn, si;
+    if (kept) {
+        sn = reuse && kept->x_no_im == rn ? kept->no_im : HC_SpeciesOf(st.species_rows, rn);
+        si = ri == rn ? sn : reuse && kept->x_im == ri ? kept->im : HC_SpeciesOf(st.species_rows, ri);
+        *kept = {rn, ri, sn, si};
+    } else {
+        sn = HC_SpeciesOf(st.species_rows, rn);
+        si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
+    }
     c.no_im[kTOG][g] += tp * sn.tog * act;
     c.no_im[kVOC][g] += tp * sn.voc * act;
     c.no_im[kCH4][g] += tp * sn.ch4 * act;
     c.im[kTOG][g] += tp * si.tog * act;
     c.im[kVOC][g] += tp * si.voc * act;
     c.im[kCH4][g] += tp * si.ch4 * act;
+}
+
+// The kept species of entry st.t, s0 + 1 (s0 from 0).
+inline std::size_t kept_at(const ZantoStep& st, int s0) {
+    return static_cast<std::size_t>(st.t - 1) * static_cast<std::size_t>(st.s_count) + static_cast<std::size_t>(s0);
 }
 
 }  // namespace
@@ -262,7 +289,13 @@ void Zanto_RateEntries(ZantoStep& st) {
     float row[3][kRow];
     float soak[kRow];
     float rn[kRow], ri[kRow];
+    // The species of each temperature and speed-or-time entry's rates at the
+    // latest humidity entry (THC rates mostly do not change with humidity).
+    std::array<KeptSpecies, kKeptSpecies>& kept_species = t_kept_species;
+    const bool keep = species && static_cast<std::size_t>(st.t_count) * static_cast<std::size_t>(st.s_count) <=
+                                     kKeptSpecies;
     for (st.h = 1; st.h <= st.h_count; ++st.h) {
+        const bool reuse = keep && st.h > 1;
         const auto h = static_cast<std::size_t>(st.h - 1);
         for (st.t = 1; st.t <= st.t_count; ++st.t) {
             const auto t = static_cast<std::size_t>(st.t - 1);
@@ -294,7 +327,9 @@ void Zanto_RateEntries(ZantoStep& st) {
                             c.no2_no_im[g] += rn[i] * tp * no2_ratio * act;
                             c.no2_im[g] += ri[i] * tp * no2_ratio * act;
                         }
-                        if (species) add_species(st, g, rn[i], ri[i]);
+                        if (species)
+                            add_species(st, g, rn[i], ri[i], keep ? &kept_species[kept_at(st, first + i)] : nullptr,
+                                        reuse);
                         st.s = first + i + 1;
                         g_observer(st);
                     }
@@ -311,43 +346,74 @@ void Zanto_RateEntries(ZantoStep& st) {
                     for (int i = 0; i < n; ++i) i2[i] += ri[i] * tp * no2_ratio * act;
                 }
                 if (species)
-                    for (int i = 0; i < n; ++i) add_species(st, g0 + static_cast<std::size_t>(i), rn[i], ri[i]);
+                    for (int i = 0; i < n; ++i)
+                        add_species(st, g0 + static_cast<std::size_t>(i), rn[i], ri[i],
+                                    keep ? &kept_species[kept_at(st, first + i)] : nullptr, reuse);
             }
             st.s = st.s_count + 1;
         }
     }
 }
 
+namespace {
+
+// The contributions of an entry with rates r added at cell offset off.
+inline void add_entry(const ZantoStep& st, const RateEntryRates& r, std::size_t off) {
+    const ZantoStepCells& c = st.cells;
+    const int p = static_cast<int>(st.pollutant);
+    const float w = st.tech_pop_frac * st.activity;
+    c.no_im[p][off] += w * r.rn;
+    c.im[p][off] += w * r.ri;
+    if (c.no2_no_im) {
+        c.no2_no_im[off] += r.rn * st.tech_pop_frac * st.no2_ratio * st.activity;
+        c.no2_im[off] += r.ri * st.tech_pop_frac * st.no2_ratio * st.activity;
+    }
+    if (st.pollutant == Pollutant::THC || st.evap) {
+        const float tp = st.tech_pop_frac, act = st.activity;
+        c.no_im[kTOG][off] += tp * r.species_no_im.tog * act;
+        c.no_im[kVOC][off] += tp * r.species_no_im.voc * act;
+        c.no_im[kCH4][off] += tp * r.species_no_im.ch4 * act;
+        c.im[kTOG][off] += tp * r.species_im.tog * act;
+        c.im[kVOC][off] += tp * r.species_im.voc * act;
+        c.im[kCH4][off] += tp * r.species_im.ch4 * act;
+    }
+    if (st.evap) {
+        c.no_im[kTHC][off] += r.rn * st.tech_pop_frac * st.activity;
+        c.im[kTHC][off] += r.ri * st.tech_pop_frac * st.activity;
+    }
+}
+
+inline std::size_t grams_offset(const ZantoStep& st, int h) {
+    const ZantoStepCells& c = st.cells;
+    return static_cast<std::size_t>(st.s - 1) + static_cast<std::size_t>(st.t - 1) * c.grams_t +
+           static_cast<std::size_t>(h - 1) * c.grams_h;
+}
+
+}  // namespace
+
 void Zanto_RateEntry(const ZantoStep& st) {
     const ZantoStepCells& c = st.cells;
     if (c.ok) {
         const RateEntryRates r = ComputeRateEntry(st, inputs_of(st));
-        const std::size_t off = static_cast<std::size_t>(st.s - 1) + static_cast<std::size_t>(st.t - 1) * c.grams_t +
-                                static_cast<std::size_t>(st.h - 1) * c.grams_h;
-        const int p = static_cast<int>(st.pollutant);
-        const float w = st.tech_pop_frac * st.activity;
-        c.no_im[p][off] += w * r.rn;
-        c.im[p][off] += w * r.ri;
-        if (c.no2_no_im) {
-            c.no2_no_im[off] += r.rn * st.tech_pop_frac * st.no2_ratio * st.activity;
-            c.no2_im[off] += r.ri * st.tech_pop_frac * st.no2_ratio * st.activity;
+        const std::size_t off = grams_offset(st, st.h);
+        add_entry(st, r, off);
+        if (st.test) {
+            const int p = static_cast<int>(st.pollutant);
+            DumpRateEntry(st, r, c.no_im[p][off], c.im[p][off]);
         }
-        if (st.pollutant == Pollutant::THC || st.evap) {
-            const float tp = st.tech_pop_frac, act = st.activity;
-            c.no_im[kTOG][off] += tp * r.species_no_im.tog * act;
-            c.no_im[kVOC][off] += tp * r.species_no_im.voc * act;
-            c.no_im[kCH4][off] += tp * r.species_no_im.ch4 * act;
-            c.im[kTOG][off] += tp * r.species_im.tog * act;
-            c.im[kVOC][off] += tp * r.species_im.voc * act;
-            c.im[kCH4][off] += tp * r.species_im.ch4 * act;
-        }
-        if (st.evap) {
-            c.no_im[kTHC][off] += r.rn * st.tech_pop_frac * st.activity;
-            c.im[kTHC][off] += r.ri * st.tech_pop_frac * st.activity;
-        }
-        if (st.test) DumpRateEntry(st, r, c.no_im[p][off], c.im[p][off]);
     }
     if (g_observer) g_observer(st);
+}
+
+bool ZantoEntriesGoOneByOne(const ZantoStep& st) noexcept { return g_observer || st.test || !st.cells.ok; }
+
+void Zanto_EvapEntryAtEveryHumidity(ZantoStep& st) {
+    if (!st.evap || st.ac || ZantoEntriesGoOneByOne(st)) {
+        for (st.h = 1; st.h <= st.h_count; ++st.h) Zanto_RateEntry(st);
+        return;
+    }
+    const RateEntryRates r = ComputeRateEntry(st, inputs_of(st));
+    for (st.h = 1; st.h <= st.h_count; ++st.h) add_entry(st, r, grams_offset(st, st.h));
 }
 
 }  // namespace zanto::engine

@@ -118,6 +118,18 @@ void Zanto_RateEntry(const ZantoStep& step);
 // once). Evaporative steps go entry by entry through Zanto_RateEntry.
 void Zanto_RateEntries(ZantoStep& step);
 
+// True when the step's entries must be handed over one by one in the order
+// h, t, s: an observer watches, the dumps are written, or the step has no
+// cells.
+bool ZantoEntriesGoOneByOne(const ZantoStep& step) noexcept;
+
+// The entries step.t, step.s of every humidity entry of an evaporative step
+// whose rates do not depend on the humidity entry (no air-conditioning
+// offset): the rates once, their contributions added at each h; step.h ends
+// at h_count + 1. A step that goes one by one, an exhaust step or one with
+// the offset goes through Zanto_RateEntry for h = 1..h_count.
+void Zanto_EvapEntryAtEveryHumidity(ZantoStep& step);
+
 // Tests watch the entries: the observer, when set, is called with every
 // entry Zanto_RateEntry is handed, after its contributions were added.
 // nullptr removes it.

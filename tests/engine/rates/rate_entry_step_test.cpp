@@ -172,6 +172,7 @@ protected:
         scen.speed_count = 3;
         scen.temp_count = 2;
         scen.rh_count = 2;
+        flat_at_first_temperature = false;
     }
     void TearDown() override {
         EV_REGFRAC().zero();
@@ -179,16 +180,20 @@ protected:
         EngineFixture::TearDown();
     }
     // Pieces that tell their cell: lead 1 + t/10 + set/10000, speed
-    // 1 + s/100, humidity 1 + h/1000, AC 1 (sets 1..3); a start blend
+    // 1 + s/100, humidity 1 + h/1000 (1 at temperature 1 when
+    // flat_at_first_temperature), AC 1 (sets 1..3); a start blend
     // 1 + t/10 + s/100 + 1/1000 + set/10000.
+    static inline bool flat_at_first_temperature = false;
     static float lead(int t, int set) { return 1.0f + 0.1f * static_cast<float>(t) + 0.0001f * static_cast<float>(set); }
     static float speed(int s) { return 1.0f + 0.01f * static_cast<float>(s); }
-    static float humidity(int h) { return 1.0f + 0.001f * static_cast<float>(h); }
+    static float humidity(int h, int t) {
+        return flat_at_first_temperature && t == 1 ? 1.0f : 1.0f + 0.001f * static_cast<float>(h);
+    }
     static float start_blend(int t, int s, int set) {
         return 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) + 0.001f + 0.0001f * static_cast<float>(set);
     }
     // The factor of column k (0..3; 0 is set 1) that the pieces give.
-    static float product(int t, int s, int h, int k) { return lead(t, std::max(k, 1)) * speed(s) * humidity(h) * 1.0f; }
+    static float product(int t, int s, int h, int k) { return lead(t, std::max(k, 1)) * speed(s) * humidity(h, t) * 1.0f; }
     static void form_product(int p, int m) {
         const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
         float* b = FormZantoCf(p, m, 1, ZantoCfKind::Product);
@@ -197,7 +202,7 @@ protected:
             for (int t = 1; t <= z.nt; ++t) b[z.lead(set - 1, t - 1)] = lead(t, set);
             for (int s = 1; s <= z.ns; ++s) b[z.spd(set - 1, s - 1)] = speed(s);
             for (int h = 1; h <= z.nh; ++h)
-                for (int t = 1; t <= z.nt; ++t) b[z.rh(set - 1, h - 1, t - 1)] = humidity(h);
+                for (int t = 1; t <= z.nt; ++t) b[z.rh(set - 1, h - 1, t - 1)] = humidity(h, t);
         }
         for (int h = 1; h <= z.nh; ++h)
             for (int t = 1; t <= z.nt; ++t) b[z.ac(h - 1, t - 1)] = 1.0f;
@@ -289,6 +294,15 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
     step_loops_add_what_entries_add();
 }
 
+// THC rates that stay the same from one humidity entry to the next at the
+// first temperature and change at the second: the species the loop keeps
+// from the previous humidity entry serve only where the rate is the same.
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAddWhereRatesStayWithHumidity) {
+    flat_at_first_temperature = true;
+    scen.rh_count = 3;
+    step_loops_add_what_entries_add();
+}
+
 // Longer rows than the loop takes at once (speed lists past 32 entries, of
 // which the first 24 have factors formed).
 TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAddOverLongRows) {
@@ -326,6 +340,11 @@ void RateEntryOnRunArrays::step_loops_add_what_entries_add() {
         EXPECT_GT(sum, 0.0);
         for (bool observed : {true, false}) {
             SCOPED_TRACE(observed ? "observed" : "not observed");
+            // A step of other species rows just before: what it converted
+            // serves the step in hand nowhere.
+            ZantoStep diesel = st;
+            diesel.species_rows = HC_SpeciesRows(kSpeciesExhaust, Fuel::Diesel, 2, 1, VehClass::PC, st.mode);
+            Zanto_RateEntries(diesel);
             for (RunArray* a : cells) a->zero();
             seen_entries().clear();
             if (observed) SetZantoEntryObserver(note_entry);
@@ -342,6 +361,66 @@ void RateEntryOnRunArrays::step_loops_add_what_entries_add() {
             EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
             EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
         }
+    }
+}
+
+// A running-loss step's entries of one temperature and time entry, added
+// at every humidity entry at once, add what the entries one by one add;
+// with an observer they go one by one (h = 1..h_count).
+TEST_F(RateEntryOnRunArrays, AnEvaporativeEntryAtEveryHumidityAddsWhatItsEntriesAdd) {
+    scen.rh_count = 3;
+    alloc();
+    RunArrays& ra = RUN_ARRAYS();
+    for (int r = 1; r <= 5; ++r) EV_REGFRAC()(index_from<Regime>(r), Age{5}, BasicMode{3}, TgSlot{1}) = 0.1f * r;
+    for (int s = 1; s <= 30; ++s)
+        for (int k = 1; k <= 5; ++k)
+            for (int t = 1; t <= scen.temp_count; ++t)
+                ra.EVAP_CF(t, k, 3, 1, s) = 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) +
+                                            0.001f * static_cast<float>(k);
+    ZantoStep st = prepared(EvapStep(Process::RunningLoss));
+    ASSERT_TRUE(st.cells.ok);
+    ASSERT_FALSE(st.ac);
+    ASSERT_EQ(st.h_count, 3);
+    st.std_ratio = 1.0f;
+    const auto rates_of = [](int s) {
+        std::array<float, 5> b{};
+        for (int k = 0; k < 5; ++k) b[static_cast<std::size_t>(k)] = static_cast<float>(k + 1) + 0.1f * static_cast<float>(s);
+        return b;
+    };
+    RunArray* cells[] = {&ra.Grams_NO_IM, &ra.Grams_IM};
+    for (RunArray* a : cells) a->zero();
+    for (int h = 1; h <= st.h_count; ++h)
+        for (int t = 1; t <= st.t_count; ++t)
+            for (int s = 1; s <= st.s_count; ++s) {
+                st.evap_ber = rates_of(s);
+                entry(st, h, t, s);
+            }
+    std::vector<std::vector<float>> one_by_one;
+    for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
+    EXPECT_GT(ra.Grams_NO_IM(30, 2, 3, 6, 8, 2), 0.0f);
+    for (bool observed : {false, true}) {
+        SCOPED_TRACE(observed ? "observed" : "not observed");
+        for (RunArray* a : cells) a->zero();
+        seen_entries().clear();
+        if (observed) SetZantoEntryObserver(note_entry);
+        EXPECT_EQ(ZantoEntriesGoOneByOne(st), observed);
+        for (st.t = 1; st.t <= st.t_count; ++st.t)
+            for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                st.evap_ber = rates_of(st.s);
+                Zanto_EvapEntryAtEveryHumidity(st);
+                EXPECT_EQ(st.h, st.h_count + 1);
+            }
+        SetZantoEntryObserver(nullptr);
+        for (std::size_t i = 0; i < std::size(cells); ++i)
+            EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
+        if (!observed) {
+            EXPECT_TRUE(seen_entries().empty());
+            continue;
+        }
+        ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+        EXPECT_EQ(seen_entries()[0], (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{2, 1, 1}));
+        EXPECT_EQ(seen_entries()[3], (std::array<int, 3>{1, 1, 2}));
     }
 }
 
