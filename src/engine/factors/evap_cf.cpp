@@ -25,7 +25,7 @@ namespace zanto::engine {
 namespace {
 
 constexpr const char* kRoutine = "EvapTempRVPCF";
-constexpr int kZantoSoakBins = 37;
+constexpr int kZantoSoakBins = kZantoEvapBins;
 constexpr int kFirstEthanolYear = 2004;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
@@ -54,7 +54,7 @@ struct CfStep {
     int last_month = 1;
     float divisor = 1.0f;
     int entries = 0;  // first extent: 45 ages or the temperature entries
-    int bins = 0;     // fifth extent: 26 time slots or 180 bins
+    int bins = 0;     // fifth extent: 26 time slots or the ZANTO bins
     float* p = nullptr;
 
     // EVAP_CF(i, r, mode, slot, k) of the step's slot.
@@ -132,7 +132,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
         }
         for (int i = 1; i <= n; ++i) {
             const float t = scen.temps(i);
-            for (int k = 1; k <= data::kTripDurBins; ++k) {
+            for (int k = 1; k <= std::min(data::kTripDurBins, c.bins); ++k) {
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
                 if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
@@ -342,7 +342,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     const bool zanto = scenario::IsZantoMode(scen);
     RunArray& cf = RUN_ARRAYS().EVAP_CF;
     const int want_entries = zanto ? std::max(scen.temp_count, 0) : kAgeCount;
-    const int want_bins = zanto ? 180 : 26;
+    const int want_bins = zanto ? kZantoEvapBins : 26;
     if (!cf.allocated() || cf.rank() != 5 || cf.extent(0).count != want_entries || cf.extent(4).count != want_bins) {
         ErrorMsg(kRoutine, "The run work array EVAP_CF is not allocated for this scenario.");
         return;

@@ -50,7 +50,7 @@ bool alloc_every_type() {
 // scenario, 0 for the other types.
 bool alloc_evap_soak(bool zanto, int t) {
     RunArrays& r = RUN_ARRAYS();
-    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
+    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, kZantoEvapBins}})
                           : alloc(r.EVAP_CF, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;

@@ -177,6 +177,11 @@ private:
     static std::size_t idx(int v) noexcept { return static_cast<std::size_t>(v); }
 };
 
+// The fifth extent of EVAP_CF in a ZANTO scenario: the 37 hot-soak bins,
+// of which the hot-soak entries read 35; the running-loss entries read the
+// first 30 trip-duration bins and the resting and diurnal losses the first.
+inline constexpr int kZantoEvapBins = 37;
+
 // The run work arrays by name.
 struct RunArrays {
     // Every scenario type.

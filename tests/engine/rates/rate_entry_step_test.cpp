@@ -224,7 +224,7 @@ protected:
         }
         for (int s = 1; s <= 37; ++s)
             for (int p : {1, 3}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
-        for (int s = 1; s <= 180; ++s)
+        for (int s = 1; s <= kZantoEvapBins; ++s)
             for (int k = 1; k <= 5; ++k)
                 for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, k, 3, 1, s) = 1.0f;
     }

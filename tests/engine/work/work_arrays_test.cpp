@@ -102,7 +102,7 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
         EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.size(), c.rate_a);
         EXPECT_EQ(RUN_ARRAYS().E_ALLCF.size(), c.exh_z);
         EXPECT_EQ(RUN_ARRAYS().E_ALLCF_KIND.size(), 11u * 10 * 10);
-        EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
+        EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 37);
         engine::DeallocRunArrays();
     }
 }
