@@ -110,26 +110,42 @@ bool AppendFloatF(std::string& out, double v, int width, int decimals, bool& fit
     const double fraction = scaled - static_cast<double>(n);
     if (fraction >= 0.5) ++n;
     const bool negative = std::signbit(v) && n != 0;
-    // The field built from its right end: the decimals, the point, the whole
-    // part (a zero before the point at least) and the sign.
+    // The field built from its right end over blanks: the decimals, the
+    // point, the whole part (a zero before the point at least) and the
+    // sign, the digits two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    constexpr int kBlank = 16;
     char field[72];
     char* const end = field + sizeof field;
+    std::memcpy(end - kBlank, "                ", kBlank);
     char* p = end;
-    for (int i = 0; i < decimals; ++i) {
+    const auto pair = [&](std::uint64_t two) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * two, 2);
+    };
+    int d = decimals;
+    for (; d >= 2; d -= 2) {
+        pair(n % 100);
+        n /= 100;
+    }
+    if (d == 1) {
         *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     }
     *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    for (; n >= 100; n /= 100) pair(n % 100);
+    if (n >= 10) pair(n);
+    else *--p = static_cast<char>('0' + n);
     if (negative) *--p = '-';
     const auto len = static_cast<int>(end - p);
     // Too wide (or a zero that must go): the general path decides.
     if (len > width) return false;
-    for (int i = len; i < width; ++i) *--p = ' ';
-    out.append(p, static_cast<std::size_t>(width));
+    // Blanks beyond those laid down already.
+    for (char* q = std::min(p, end - kBlank); q > end - width;) *--q = ' ';
+    out.append(end - width, static_cast<std::size_t>(width));
     fits = true;
     return true;
 }
