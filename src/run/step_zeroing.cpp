@@ -50,10 +50,10 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     }
     cf.zero();
     r.START_SOAK_CF.zero();
-    // A TALVEK or ZANTO model year writes the basic rates, I/M rates and
-    // evaporative factors of its groups' slots only: the slots in use until
-    // the next model year's slots are set.
-    if (scenario::IsTalvekMode(scen) || scenario::IsZantoMode(scen)) {
+    // A model year writes the basic rates, I/M rates and evaporative
+    // factors of its groups' slots only (the start-mode copies go within a
+    // slot): the slots in use until the next model year's slots are set.
+    if (scenario::IsTalvekMode(scen) || scenario::IsZantoMode(scen) || scenario::IsQuilmardMode(scen)) {
         const TgSlots& slots = TG_SLOTS();
         int used = 0;
         for (int slot = 1; slot <= kRunTgSlots; ++slot)
