@@ -13,6 +13,7 @@
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/inventory/closeout.hpp"
+#include "engine/detail/quilmard_calc.hpp"
 #include "run/begin_steps.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/inv_acc.hpp"
@@ -147,9 +148,9 @@ void zero_class_work(const ScenRec& scen, int veh_class) {
                 for (int k = 1; k <= a->extent(1).count; ++k) (*a)(veh_class, k) = 0.0f;
     } else if (scenario::IsQuilmardMode(scen)) {
         for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
-                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.MYR_RATE_NOIM, &r.MYR_RATE_IM,
-                            &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
+                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
             a->zero();
+        ZeroQuilmardRates();
         NEGNORM_AGE_MY().fill(kAgeCount);
     } else if (scenario::IsTalvekMode(scen)) {
         ZeroAreaResults(kLevelVehClass);

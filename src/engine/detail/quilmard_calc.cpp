@@ -17,6 +17,7 @@
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "reports/detail/my_rows.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/areas.hpp"
 
@@ -34,6 +35,16 @@ constexpr int kDaySlot = 25;
 std::function<void(const scenario::ScenRec&, const RunPosition&)>& observer() {
     static std::function<void(const scenario::ScenRec&, const RunPosition&)> f;
     return f;
+}
+
+// The ages of each model year (index 1..76) whose rates Quilmard_Calc has
+// written into MYR_RATE_NOIM and MYR_RATE_IM since they were last cleared.
+struct WrittenAges {
+    int lo = 1, hi = 0;  // none while hi < lo
+};
+std::array<WrittenAges, 77>& written_ages() {
+    static std::array<WrittenAges, 77> w;  // calculation thread only
+    return w;
 }
 
 Age A(int a) { return index_from<Age>(a); }
@@ -414,6 +425,9 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     PrepareEvapContext(v, w.soak_day_share, ctx);
     RunArray& out_no = ra.MYR_RATE_NOIM;
     RunArray& out_im = ra.MYR_RATE_IM;
+    WrittenAges& written = written_ages()[static_cast<std::size_t>(myi)];
+    written = written.hi < written.lo ? WrittenAges{w.first_age, w.upper_age}
+                                      : WrittenAges{std::min(written.lo, w.first_age), std::max(written.hi, w.upper_age)};
     for (int a = w.first_age; a <= w.upper_age; ++a) {
         for (int pi = 1; pi <= 11; ++pi) {
             const Pollutant p = P(pi);
@@ -472,6 +486,26 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     Quilmard_Regressions(scen, pos, w);
 
     if (observer()) observer()(scen, pos);
+}
+
+void ZeroQuilmardRates() {
+    RunArrays& ra = RUN_ARRAYS();
+    using R = RunArray::Range;
+    std::array<WrittenAges, 77>& written = written_ages();
+    for (RunArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM}) {
+        if (InvAccFullClearing() || !a->allocated() || a->rank() != 5) {
+            a->zero();
+            continue;
+        }
+        for (int myi = 1; myi <= 76; ++myi) {
+            const WrittenAges& w = written[static_cast<std::size_t>(myi)];
+            if (w.hi < w.lo) continue;
+            a->zero_within({R{1, a->extent(0).count}, R{1, a->extent(1).count}, R{1, a->extent(2).count}, R{w.lo, w.hi},
+                            R{myi, myi}});
+        }
+        a->mark_cleared();
+    }
+    written.fill(WrittenAges{});
 }
 
 }  // namespace zanto::engine

@@ -72,10 +72,14 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         bool class_begins = false;
         on_step = [&](std::string_view routine, int arg) {
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            // A ZANTO class's rates begin cleared (the first model year of
-            // the class), and the class before had written some.
-            const std::initializer_list<const RunArray*> rates = {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM,
-                                                                  &r.Grams_NO2_IM, &r.CLASS_FUEL};
+            // A ZANTO or QUILMARD class's rates begin cleared (the first
+            // model year of the class), and the class before had written
+            // some.
+            const bool zanto = std::string(c.mode) == "Zanto";
+            const std::vector<const RunArray*> rates =
+                zanto ? std::vector<const RunArray*>{&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM,
+                                                     &r.CLASS_FUEL}
+                      : std::vector<const RunArray*>{&r.MYR_RATE_NOIM, &r.MYR_RATE_IM};
             if (routine == "StopPoint" && arg == 4) {
                 class_begins = true;
                 for (const RunArray* a : rates) rates_written += nonzero_cells(*a) > 0;
@@ -103,6 +107,10 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         if (std::string(c.mode) == "Zanto") {
             EXPECT_EQ(classes, 3);
             EXPECT_GE(rates_written, 2 * 5);  // the rates of two classes before the next
+        }
+        if (std::string(c.mode) == "Quilmard") {
+            EXPECT_EQ(classes, 2);
+            EXPECT_EQ(rates_written, 2);  // the rates of the first class before the second
         }
         std::string left;
         for (const auto& [name, n] : dirty) left += name + " (" + std::to_string(n) + " model years) ";
@@ -132,6 +140,37 @@ TEST_F(ModelYearClearingTest, NarrowedWorkClearingGivesTheFullClearingsInventory
     EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0);
     double sum = 0.0;
     for (float v : out[0]) sum += v;
+    EXPECT_GT(sum, 0.0);
+}
+
+// A QUILMARD run's class rates (MYR_RATE_NOIM, MYR_RATE_IM) as each class
+// leaves them and as the run ends are the same, bit for bit, with the full
+// clearing of every array and with the clearing of the ages written.
+TEST_F(ModelYearClearingTest, NarrowedClassRateClearingGivesTheFullClearingsRates) {
+    std::vector<std::vector<float>> out[2];
+    const auto take = [&](int full) {
+        const engine::RunArrays& r = engine::RUN_ARRAYS();
+        for (const RunArray* a : {&r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
+            out[full].emplace_back(a->data(), a->data() + a->size());
+    };
+    for (int full = 0; full <= 1; ++full) {
+        engine::SetInvAccFullClearing(full == 1);
+        on_step = [&](std::string_view routine, int arg) {
+            if (routine == "StopPoint" && arg == 4) take(full);  // a class begins: the one before as it ended
+        };
+        std::string body = small_body("Quilmard", "    Quilmard-Reports OUT_WithIM CYW_IMBenefits\n", "1985 2000 2012 2019 2020");
+        body.replace(body.find("    Vehicles PC\n"), 16, "    Vehicles PC HGV7 MC\n");
+        ASSERT_TRUE(run({write_scen("rates.inp", {body})}));
+        take(full);
+    }
+    ASSERT_EQ(out[0].size(), out[1].size());
+    ASSERT_GE(out[0].size(), 2u * 4);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < out[0].size(); ++i) {
+        ASSERT_EQ(out[0][i].size(), out[1][i].size());
+        EXPECT_EQ(std::memcmp(out[0][i].data(), out[1][i].data(), out[0][i].size() * sizeof(float)), 0) << i;
+        for (float v : out[0][i]) sum += v;
+    }
     EXPECT_GT(sum, 0.0);
 }
 
