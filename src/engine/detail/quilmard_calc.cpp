@@ -199,6 +199,11 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
             cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
         }
+        // The species rows of the group, pollutant and mode, taken once for
+        // the 24 hours.
+        const QuilmardSpeciesRows species =
+            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat)
+                                            : QuilmardSpeciesRows{};
         for (int h = 1; h <= kHourCount; ++h) {
             float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
             if (cf == 0.0f) cf = 1.0f;
@@ -212,8 +217,8 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             float rn = cf * (base_no + o);
             float ri = (o + base_im) * cf;
             if (speciate && p == Pollutant::THC) {
-                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
-                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
+                rn = Quilmard_SpeciesHC(species, rn);
+                ri = Quilmard_SpeciesHC(species, ri);
             }
             no_im[static_cast<std::size_t>(h - 1)] += s.frac * rn;
             im[static_cast<std::size_t>(h - 1)] += s.frac * ri;
@@ -227,11 +232,14 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
         Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        const QuilmardSpeciesRows species =
+            speciate ? Quilmard_SpeciesRows(scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat)
+                     : QuilmardSpeciesRows{};
         for (std::size_t k = 0; k < kHourCount; ++k) {
             float rn = slot_no[k], ri = slot_im[k];
             if (speciate) {
-                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
-                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+                rn = Quilmard_SpeciesHC(species, rn);
+                ri = Quilmard_SpeciesHC(species, ri);
             }
             no_im[k] += s.frac * rn;
             im[k] += s.frac * ri;
