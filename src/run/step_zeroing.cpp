@@ -36,11 +36,14 @@ void ZeroAreaAccum(const scenario::ScenRec& scen) {
 
 void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
-    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF : r.ALLCF;
+    // The rates type's combined factors are cleared by forgetting which
+    // blocks the model year formed (a block not formed reads 0).
+    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF_KIND : r.ALLCF;
     const std::initializer_list<RunArray*> per_slot = {&r.EVAP_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM,
                                                        &r.TG_BER_POST_IM};
     if (InvAccFullClearing()) {
         cf.zero_whole();
+        if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero_whole();
         r.START_SOAK_CF.zero_whole();
         for (RunArray* a : per_slot) a->zero_whole();
         Zero_CF_ModelYear_Work();
@@ -48,10 +51,10 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     }
     cf.zero();
     r.START_SOAK_CF.zero();
-    // A TALVEK model year writes the basic rates, I/M rates and evaporative
-    // factors of its groups' slots only: the slots in use until the next
-    // model year's slots are set.
-    if (scenario::IsTalvekMode(scen)) {
+    // A model year writes the basic rates, I/M rates and evaporative
+    // factors of its groups' slots only (the start-mode copies go within a
+    // slot): the slots in use until the next model year's slots are set.
+    if (scenario::IsTalvekMode(scen) || scenario::IsZantoMode(scen) || scenario::IsQuilmardMode(scen)) {
         const TgSlots& slots = TG_SLOTS();
         int used = 0;
         for (int slot = 1; slot <= kRunTgSlots; ++slot)

@@ -25,7 +25,7 @@ namespace zanto::engine {
 namespace {
 
 constexpr const char* kRoutine = "EvapTempRVPCF";
-constexpr int kZantoSoakBins = 37;
+constexpr int kZantoSoakBins = kZantoEvapBins;
 constexpr int kFirstEthanolYear = 2004;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
@@ -57,7 +57,7 @@ struct CfStep {
     // year) or the temperature entries, from index `first`.
     int first = 1;
     int entries = 0;
-    int bins = 0;     // fifth extent: 26 time slots or 180 bins
+    int bins = 0;     // fifth extent: 26 time slots or the ZANTO bins
     float* p = nullptr;
 
     int last() const noexcept { return first + entries - 1; }
@@ -137,7 +137,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
         }
         for (int i = 1; i <= n; ++i) {
             const float t = scen.temps(i);
-            for (int k = 1; k <= data::kTripDurBins; ++k) {
+            for (int k = 1; k <= std::min(data::kTripDurBins, c.bins); ++k) {
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
                 if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
@@ -349,7 +349,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     RunArray& cf = RUN_ARRAYS().EVAP_CF;
     const bool talvek = scenario::IsTalvekMode(scen);
     const int want_entries = zanto ? std::max(scen.temp_count, 0) : talvek ? 1 : kAgeCount;
-    const int want_bins = zanto ? 180 : 26;
+    const int want_bins = zanto ? kZantoEvapBins : 26;
     if (!cf.allocated() || cf.rank() != 5 || cf.extent(0).count != want_entries || cf.extent(4).count != want_bins ||
         (talvek && !cf.holds(0, pos.age, pos.age))) {
         ErrorMsg(kRoutine, "The run work array EVAP_CF is not allocated for this scenario.");

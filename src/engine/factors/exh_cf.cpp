@@ -14,6 +14,7 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_cf.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/work/work_arrays.hpp"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -711,30 +713,25 @@ float ResultChecked(float value, const Step& st, const Pass& ps) {
     return value;
 }
 
-void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
+// The combined factors of the rates type in the listings' loop order: each
+// checked (the first that is not finite fails the input file) and, with
+// the option TEST, listed. The factors themselves are those of the pieces
+// FormRatePieces keeps: the same products of the same components.
+void CheckAndListRates(const Step& st, const Pass& ps) {
     Components& c = CF();
     const int p = ps.pi, m = ps.m, slot = st.slot;
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
     if (start) {
-        // Start factors do not depend on the humidity; a scenario without
-        // humidity entries still has their humidity index 1.
-        const int nh = std::max(st.nh, 1);
         RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         const int q = m == 3 ? 1 : 4;
-        for (RegimeSet r : kSets) {
-            const int ri = static_cast<int>(r);
+        for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
                     const float w = share(j, slot);
-                    const float value = ResultChecked(
-                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
-                    for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, ri) = value;
+                    ResultChecked((c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel,
+                                  st, ps);
                 }
-        }
-        for (int t = 1; t <= st.nt; ++t)
-            for (int j = 1; j <= kStartIndices; ++j)
-                for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, 0) = out(t, j, h, p, kStartMode, slot, 1);
     }
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const bool dump = st.test && st.veh_class == 2 && p <= 3 && m <= 5;
@@ -748,7 +745,7 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                                   c.ac_z(h, t);
                     if (ri == 1) set1 = value;
                     else if (st.cfno) value = set1;
-                    out(t, s, h, p, m, slot, ri) = ResultChecked(value, st, ps);
+                    ResultChecked(value, st, ps);
                     if (!dump) continue;
                     const std::string index = Index({{st.model_year, 0}, {st.veh_class, 2}, {st.g, 3}, {t, 0}, {s, 2},
                                                      {h, 0}, {p, 0}, {m, 0}, {slot, 0}, {ri, 0}});
@@ -759,85 +756,79 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                         DumpRow(kDumpEAllcfHighUnit, index,
                                 {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), fuel, value});
                 }
-                out(t, s, h, p, m, slot, 0) = out(t, s, h, p, m, slot, 1);
             }
 }
 
-// The same as CombineRates without the listings, written in memory order
-// (the temperature fastest, then the speed or start index, then the
-// humidity); every cell's arithmetic is that of CombineRates. A value that is
-// not finite sends the step through CombineRates, which reports the first
-// one in its own order.
-void CombineRatesFast(const Step& st, const Pass& ps, RunArray& out) {
-    if (st.nt <= 0 || st.nh <= 0) return;  // no cell to write
+// The largest magnitude of n values; infinity when one is not a number.
+float MaxMagnitude(const float* v, std::size_t n) noexcept {
+    float m = 0.0f;
+    bool nan = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(v[i]);
+        m = a > m ? a : m;
+        nan = nan || a != a;
+    }
+    return nan ? std::numeric_limits<float>::infinity() : m;
+}
+
+// Keeps the pieces of the pass's combined factors in E_ALLCF: the start
+// blends of a start pass in mode 6 and the pieces of mode m's products (a
+// product's pieces are those of set 1 in every set with CFNO); the start
+// blends do not depend on the humidity, so a scenario without humidity
+// entries has them at humidity index 1. True when every factor is sure to
+// be finite: the start blends are, and so are the pieces with magnitudes
+// whose products stay far from overflow.
+bool FormRatePieces(const Step& st, const Pass& ps) {
     Components& c = CF();
+    const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
     const int p = ps.pi, m = ps.m, slot = st.slot;
+    const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
+    const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
-    const std::size_t s_step = static_cast<std::size_t>(out.extent(0).count);
-    const std::size_t h_step = s_step * static_cast<std::size_t>(out.extent(1).count);
-    const auto block = [&](int mode, int ri) { return &out(1, 1, 1, p, mode, slot, ri); };
-    const auto nt = static_cast<std::size_t>(st.nt);
     bool finite = true;
-    // The rows of every speed or start index of one humidity, and their copy
-    // into regime set 0.
-    const auto copy_set1 = [&](int mode, int n_second) {
-        const float* from = block(mode, 1);
-        float* to = block(mode, 0);
-        for (int h = 0; h < st.nh; ++h)
-            for (int s = 0; s < n_second; ++s) {
-                const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
-                std::copy_n(from + o, nt, to + o);
-            }
-    };
     if (start) {
+        float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        float w[kStartIndices];
+        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
         const int q = m == 3 ? 1 : 4;
-        for (RegimeSet r : kSets) {
-            float* out_r = block(kStartMode, static_cast<int>(r));
-            for (int j = 1; j <= kStartIndices; ++j) {
-                const float w = share(j, slot);
-                float* row = out_r + static_cast<std::size_t>(j - 1) * s_step;
-                for (int t = 1; t <= st.nt; ++t) {
-                    const float value =
-                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel;
-                    finite = finite && std::isfinite(value);
-                    row[t - 1] = value;
-                }
-                for (int h = 1; h < st.nh; ++h)
-                    std::copy_n(row, nt, row + static_cast<std::size_t>(h) * h_step);
+        for (int ri = 1; ri <= 3 && out; ++ri) {
+            const RegimeSet r = kSets[ri - 1];
+            for (int t = 1; t <= nt; ++t) {
+                float* row = out + z.start(ri - 1, t - 1, 0);
+                const float tq = c.tmpr_z(BasicMode{q}, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
+                for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
+                finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
             }
         }
-        copy_set1(kStartMode, kStartIndices);
     }
+    float* out = FormZantoCf(p, m, slot, ZantoCfKind::Product);
+    if (!out) return finite;
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    float lead[kListMax];
-    for (RegimeSet r : kSets) {
-        const int ri = static_cast<int>(r);
-        float* out_r = block(m, ri);
-        if (ri > 1 && st.cfno) {
-            const float* set1 = block(m, 1);
-            for (int h = 0; h < st.nh; ++h)
-                for (int s = 0; s < st.ns; ++s) {
-                    const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
-                    std::copy_n(set1 + o, nt, out_r + o);
-                }
-            continue;
-        }
-        for (int t = 1; t <= st.nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
-        for (int h = 1; h <= st.nh; ++h)
-            for (int s = 1; s <= st.ns; ++s) {
-                const float spd = c.spd_z(s, r);
-                float* row = out_r + static_cast<std::size_t>(h - 1) * h_step + static_cast<std::size_t>(s - 1) * s_step;
-                for (int t = 1; t <= st.nt; ++t) {
-                    const float value = lead[t - 1] * spd * c.rh_z(h, t, r) * c.ac_z(h, t);
-                    finite = finite && std::isfinite(value);
-                    row[t - 1] = value;
-                }
-            }
+    float lead_max = 0.0f, spd_max = 0.0f, rh_max = 0.0f;
+    for (int ri = 1; ri <= 3; ++ri) {
+        const RegimeSet r = st.cfno ? RegimeSet::NORM : kSets[ri - 1];
+        float* lead = out + z.lead(ri - 1, 0);
+        float* spd = out + z.spd(ri - 1, 0);
+        for (int t = 1; t <= nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
+        for (int s = 1; s <= ns; ++s) spd[s - 1] = c.spd_z(s, r);
+        if (nh > 0)
+            for (int t = 1; t <= nt; ++t) std::copy_n(&c.rh_z(1, t, r), unh, out + z.rh(ri - 1, 0, t - 1));
+        lead_max = std::max(lead_max, MaxMagnitude(lead, unt));
+        spd_max = std::max(spd_max, MaxMagnitude(spd, uns));
+        rh_max = std::max(rh_max, MaxMagnitude(out + z.rh(ri - 1, 0, 0), unt * unh));
     }
-    copy_set1(m, st.ns);
-    if (!finite) CombineRates(st, ps, out);
+    if (nh > 0)
+        for (int t = 1; t <= nt; ++t) std::copy_n(&c.ac_z(1, t), unh, out + z.ac(0, t - 1));
+    const float ac_max = MaxMagnitude(out + z.ac(0, 0), unt * unh);
+    // Every piece finite (a NaN or infinity makes its bound so), and every
+    // partial product below the largest float by a wide margin: the
+    // products, rounded three times, are finite.
+    constexpr double kSafe = 1.0e37;
+    const double ls = static_cast<double>(lead_max) * spd_max, lsr = ls * rh_max, all = lsr * ac_max;
+    const bool bounded = ls < kSafe && lsr < kSafe && all < kSafe;
+    return finite && bounded;
 }
 
 void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
@@ -1088,23 +1079,23 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             // A start pass also writes the start mode.
             m_lo = std::min(m_lo, m);
             m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartMode) : m);
-            if (st.zanto && st.test) CombineRates(st, ps, out);
-            else if (st.zanto) CombineRatesFast(st, ps, out);
-            else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
-            else CombineHourlyFast(st, ps, out);
+            if (st.zanto) {
+                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
+            } else if (st.test && pi <= 3 && m <= 5) {
+                CombineHourly(st, ps, out);
+            } else {
+                CombineHourlyFast(st, ps, out);
+            }
         }
     }
-    // Only this slot, these pollutants and modes, the step's ages (hourly
-    // layout), the hours and the regime sets 0..3 were written: the
+    // The rates type's model-year clearing forgets the blocks formed; of
+    // the other types' layout only this slot, these pollutants and modes,
+    // the step's ages, the hours and the regime sets 0..3 were written: the
     // model-year clearing clears that part only.
+    if (st.zanto) return;
     using R = RunArray::Range;
     const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, 3};
-    if (st.zanto) {
-        const auto whole = [&](int d) { return R{out.extent(d).lo, out.extent(d).lo + out.extent(d).count - 1}; };
-        out.note_written_within({whole(0), whole(1), whole(2), pol, mode, slot, sets});
-    } else {
-        out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
-    }
+    out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
 }
 
 }  // namespace zanto::engine

@@ -51,7 +51,7 @@ bool alloc_every_type() {
 // the other types.
 bool alloc_evap_soak(bool zanto, int t, int ages) {
     RunArrays& r = RUN_ARRAYS();
-    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
+    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, kZantoEvapBins}})
                           : alloc(r.EVAP_CF, {{1, ages}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;
@@ -81,7 +81,6 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     const int ns = std::max(scen.speed_count, 0);
     const int s = std::max(ns, 35);
-    const int s30 = std::max(ns, 30);
     const int t = std::max(scen.temp_count, 0);
     // Without humidity entries the entries of the processes that do not
     // run over them (starts, hot soak, resting and diurnal losses) still
@@ -96,7 +95,10 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     if (!alloc(r.COL_SHARE_CLS, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
     for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
-    if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
+    r.e_allcf_shape = ZantoCfShape::of(ns, t, std::max(scen.rh_count, 0), scenario::kZantoListMax);
+    if (!alloc(r.E_ALLCF, {{1, static_cast<int>(r.e_allcf_shape.block)}, {1, 11}, {1, 10}, {1, 10}}) ||
+        !alloc(r.E_ALLCF_KIND, {{1, 11}, {1, 10}, {1, 10}}))
+        return false;
     if (!alloc_evap_soak(true, t, 0)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
@@ -180,6 +182,22 @@ void RunArray::move_window(int dim, int lo) noexcept {
 void RunArray::zero_whole() noexcept {
     noted_ = false;
     zero();
+}
+
+void RunArray::zero_within(std::initializer_list<Range> box) noexcept {
+    if (!data_ || clean_) return;
+    const std::array<Range, kMaxRank> noted_box = box_;
+    const bool noted = noted_;
+    noted_ = false;
+    note_written_within(box);
+    zero_box();
+    box_ = noted_box;
+    noted_ = noted;
+}
+
+void RunArray::mark_cleared() noexcept {
+    clean_ = data_ != nullptr;
+    noted_ = false;
 }
 
 void RunArray::zero_box() noexcept {
@@ -281,7 +299,21 @@ void RunArray::index_fault(std::size_t d, int i) const noexcept {
     std::abort();
 }
 
-std::array<RunArray*, 46> RunArrays::all() noexcept {
+ZantoCfShape ZantoCfShape::of(int speeds, int temps, int rhs, int list_max) noexcept {
+    ZantoCfShape z;
+    z.t = std::max(temps, 0);
+    z.s = std::max({speeds, 0, kStartIndices});
+    z.h = std::max(rhs, 1);
+    z.nt = std::clamp(temps, 0, list_max);
+    z.ns = std::clamp(speeds, 0, list_max);
+    z.nh = std::clamp(rhs, 0, list_max);
+    const std::size_t product = 3 * n(z.nt) + 3 * n(z.ns) + 4 * n(z.nh) * n(z.nt);
+    const std::size_t start = 3 * n(z.nt) * kStartIndices;
+    z.block = std::max(product, start);
+    return z;
+}
+
+std::array<RunArray*, 47> RunArrays::all() noexcept {
     return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &START_SOAK_CF, &START_SOAK_SHARE,
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
             &BEF_ZML_NOIM,      &BEF_DET1_NOIM,     &BEF_DET2_NOIM,        &BEF_ZML_IM,      &BEF_DET1_IM,      &BEF_DET2_IM,
@@ -290,7 +322,7 @@ std::array<RunArray*, 46> RunArrays::all() noexcept {
             &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &CLASS_FUEL,     &ZN_TAB_D,
             &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &COL_SHARE_CLS, &Grams_NO_IM_TOT, &Grams_IM_TOT,
             &RATE_SPD,     &RATE_SOAK,    &RATE_HOTSOAK,       &RATE_EVAP,     &ACT_SHARE,     &RATE_RUNLOSS,
-            &E_ALLCF, &EV_RUNLS};
+            &E_ALLCF_KIND, &E_ALLCF, &EV_RUNLS};
 }
 
 RunArrays& RUN_ARRAYS() {
@@ -308,7 +340,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         const bool zanto = scenario::IsZantoMode(s);
         const bool quilmard = scenario::IsQuilmardMode(s);
         if (a == &r.ALLCF) return !zanto;
-        if (a == &r.E_ALLCF) return zanto;
+        if (a == &r.E_ALLCF || a == &r.E_ALLCF_KIND) return zanto;
         for (const RunArray* q : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM,
                                   &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
                                   &r.MYR_RATE_NOIM, &r.MYR_RATE_IM, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})

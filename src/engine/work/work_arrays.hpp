@@ -85,6 +85,12 @@ public:
         int hi = -1;
     };
     void note_written_within(std::initializer_list<Range> box) noexcept;
+    // For a clearing that knows its writers better than one box: clears the
+    // box given (one range per dimension, as above) whatever was noted, and
+    // nothing else. After the boxes that held every write since the last
+    // clearing, mark_cleared() says the array is all zero again.
+    void zero_within(std::initializer_list<Range> box) noexcept;
+    void mark_cleared() noexcept;
 
     // Writable access marks the array as written.
     float* data() noexcept {
@@ -146,6 +152,49 @@ private:
     std::array<Range, kMaxRank> box_{};
 };
 
+// The combined exhaust correction factors of a ZANTO model year,
+// E_ALLCF(t, s, h, p, m, slot, set) (temperature entry, speed entry or start
+// index, humidity entry, pollutant, basic mode, slot, regime set 0..3), are
+// kept as the pieces they are the product of, one block of `block` floats
+// per pollutant, mode and slot, indices from 0 and regime sets NORM, MODR,
+// HIGH as r = 0..2:
+// - a product block (speeds): lead(r, t) = altitude x load x high idle x
+//   temperature x fuel effect, spd(r, s), rh(r, h, t) and ac(h, t) (the
+//   humidity entries fastest); the factor is ((lead x spd) x rh) x ac;
+// - a start block (mode 6): the start blend start(r, t, j) of start index j,
+//   the same at every humidity.
+// Set 0 is set 1. nt, ns, nh are the entries the factors are formed for;
+// t, s, h the index ranges a reader may ask for (the lists as given, at
+// least 30 start indices, at least one humidity index); a factor outside
+// what was formed is 0.
+struct ZantoCfShape {
+    static constexpr int kStartIndices = 30;
+    int nt = 0, ns = 0, nh = 0;
+    int t = 0, s = 0, h = 0;
+    std::size_t block = 0;
+
+    std::size_t lead(int r, int ti) const noexcept { return idx(r) * n(nt) + idx(ti); }
+    std::size_t spd(int r, int si) const noexcept { return 3 * n(nt) + idx(r) * n(ns) + idx(si); }
+    std::size_t rh(int r, int hi, int ti) const noexcept {
+        return 3 * (n(nt) + n(ns)) + (idx(r) * n(nt) + idx(ti)) * n(nh) + idx(hi);
+    }
+    std::size_t ac(int hi, int ti) const noexcept { return 3 * (n(nt) + n(ns)) + (3 * n(nt) + idx(ti)) * n(nh) + idx(hi); }
+    std::size_t start(int r, int ti, int j) const noexcept {
+        return (idx(r) * n(nt) + idx(ti)) * kStartIndices + idx(j);
+    }
+    // The shape for the list counts of a scenario.
+    static ZantoCfShape of(int speeds, int temps, int rhs, int list_max) noexcept;
+
+private:
+    static std::size_t n(int v) noexcept { return static_cast<std::size_t>(v); }
+    static std::size_t idx(int v) noexcept { return static_cast<std::size_t>(v); }
+};
+
+// The fifth extent of EVAP_CF in a ZANTO scenario: the 37 hot-soak bins,
+// of which the hot-soak entries read 35; the running-loss entries read the
+// first 30 trip-duration bins and the resting and diurnal losses the first.
+inline constexpr int kZantoEvapBins = 37;
+
 // The run work arrays by name.
 struct RunArrays {
     // Every scenario type.
@@ -162,9 +211,13 @@ struct RunArrays {
     RunArray EV_REST_ALL{"EV_REST_ALL"};
     RunArray EV_DIUR{"EV_DIUR"};
     RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
-    // TALVEK and QUILMARD, or ZANTO.
+    // TALVEK and QUILMARD, or ZANTO. E_ALLCF holds the combined factors of
+    // the rates type as the pieces whose product each factor is (see
+    // ZantoCfShape), E_ALLCF_KIND (pollutant, mode, slot) what the model
+    // year formed there.
     RunArray ALLCF{"ALLCF"};
     RunArray E_ALLCF{"E_ALLCF"};
+    RunArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.
     RunArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
     RunArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
@@ -195,7 +248,10 @@ struct RunArrays {
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).
-    std::array<RunArray*, 46> all() noexcept;
+    std::array<RunArray*, 47> all() noexcept;
+
+    // The shape of E_ALLCF of the ZANTO scenario in hand.
+    ZantoCfShape e_allcf_shape;
 };
 RunArrays& RUN_ARRAYS();
 

@@ -8,6 +8,7 @@
 #include "engine/factors/evap_fixture.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/soak_time.hpp"
+#include "engine/rates/zanto_calc.hpp"
 #include "run/step_zeroing.hpp"
 
 #include <cmath>
@@ -146,9 +147,13 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
                         engine::EvapRunLossTRF(Regime::Normal, 1, 90.0f, 8.0f,
                                                std::min(static_cast<float>(data::TRIP_DUR_BINS()(k)), 60.0f)));
     }
-    EXPECT_EQ(cf(1, 1, 1, 1, 38), 0.0f);  // hot soak has 37 bins
-    EXPECT_FLOAT_EQ(cf(1, 3, 2, 1, 124), 1.0f);
-    EXPECT_EQ(cf(2, 4, 2, 1, 124), 0.0f);
+    // Hot soak has 37 bins, running loss the first 37 of its 124: what
+    // the entries read (hot soak 35, running loss 30).
+    EXPECT_EQ(RUN_ARRAYS().EVAP_CF.extent(4).count, 37);
+    EXPECT_EQ(engine::ZantoLoopExtents(Process::HotSoak, scen).s, 35);
+    EXPECT_EQ(engine::ZantoLoopExtents(Process::RunningLoss, scen).s, 30);
+    EXPECT_FLOAT_EQ(cf(1, 3, 2, 1, 37), 1.0f);
+    EXPECT_EQ(cf(2, 4, 2, 1, 37), 0.0f);
 }
 
 TEST_F(EvapCF, RestingAndDiurnalModesAreOneWithoutEthanol) {
@@ -243,7 +248,7 @@ TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
         }
         const float d = RUN_ARRAYS().EV_DIUR_ALL(1, i, 1, 1);
         const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, i, 1, 1) / d;
-        for (int k : {1, 180}) EXPECT_FLOAT_EQ(cf(i, 1, 6, 1, k), e1 * f + 1.0f - f);
+        for (int k : {1, 37}) EXPECT_FLOAT_EQ(cf(i, 1, 6, 1, k), e1 * f + 1.0f - f);
     }
     // The share is held to the record's bounds.
     EXPECT_EQ(engine::ClampQuartic(engine::ETOH_SHARE_RL(), 1, Regime::Normal, 20.0f),

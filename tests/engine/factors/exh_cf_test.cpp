@@ -12,8 +12,10 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
 #include "engine/factors/speed_bins.hpp"
+#include "engine/factors/speed_cf.hpp"
 #include "engine/factors/start_soak.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,7 +146,27 @@ protected:
         }
     }
     static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
-        return RUN_ARRAYS().E_ALLCF(t, s, h, static_cast<int>(p), m, slot, r);
+        return ZantoCombinedCF(t, s, h, static_cast<int>(p), m, slot, r);
+    }
+    // Every factor of E_ALLCF a reader may ask for, in index order.
+    static std::vector<float> every_z() {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        std::vector<float> out;
+        for (int r = 0; r <= 3; ++r)
+            for (int slot = 1; slot <= 10; ++slot)
+                for (int m = 1; m <= 10; ++m)
+                    for (int p = 1; p <= 11; ++p)
+                        for (int h = 1; h <= z.h; ++h)
+                            for (int s = 1; s <= z.s; ++s)
+                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, p, m, slot, r));
+        return out;
+    }
+    // The factors of the model year as its listing: ALLCF's cells, or every
+    // factor of E_ALLCF.
+    static std::vector<float> factors_of(const scenario::ScenRec& scen) {
+        if (scenario::IsZantoMode(scen)) return every_z();
+        const RunArray& a = RUN_ARRAYS().ALLCF;
+        return {a.data(), a.data() + a.size()};
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
         return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
@@ -309,11 +333,12 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
             for (bool test : {false, true}) {
                 option_flags().set(OptionFlag::TEST, test);
                 model_year(scen, VehClass::LGV3, my, 2020, groups, {}, c.season);
-                const RunArray& out = scenario::IsZantoMode(scen) ? RUN_ARRAYS().E_ALLCF : RUN_ARRAYS().ALLCF;
+                const std::vector<float> got = factors_of(scen);
                 if (!test) {
-                    kept.assign(out.data(), out.data() + out.size());
+                    kept = got;
                 } else {
-                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                    ASSERT_EQ(kept.size(), got.size());
+                    EXPECT_EQ(std::memcmp(kept.data(), got.data(), got.size() * sizeof(float)), 0)
                         << "mode " << scen.mode << " model year " << my;
                 }
             }
@@ -399,6 +424,78 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
         option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
     }
+}
+
+// The rates type keeps its combined factors as pieces and clears them by
+// forgetting what a model year formed: a slot, pollutant or mode that the
+// next model year does not form reads 0, not the model year before's
+// factors, and what it forms again reads its own.
+TEST_F(ExhCfPass, ZantoFactorsOfAModelYearDoNotOutliveIt) {
+    scenario::ScenRec z = Zanto({10.0f, 30.0f}, {40.0f, 75.0f}, {30.0f, 70.0f});
+    model_year(z, VehClass::PC, 2008, 2020, {kNonePetrol, kAtwcPetrol});
+    ASSERT_GT(Z(1, 1, 1, Pollutant::CO, 2, 2, 1), 0.0f);
+    ASSERT_GT(Z(1, 1, 1, Pollutant::CO, 6, 2, 1), 0.0f);
+    const float first = Z(2, 2, 2, Pollutant::NOx, 2, 1, 3);
+    // The next model year has only slot 1, now a diesel group.
+    model_year(z, VehClass::PC, 2009, 2020, {kDiesel});
+    for (int m : {2, 6, 7})
+        for (int r = 0; r <= 3; ++r)
+            for (int t = 1; t <= 2; ++t)
+                for (int s = 1; s <= 30; ++s)
+                    for (int h = 1; h <= 2; ++h) ASSERT_EQ(Z(t, s, h, Pollutant::CO, m, 2, r), 0.0f) << m << r << t << s << h;
+    const float diesel = Z(2, 2, 2, Pollutant::NOx, 2, 1, 3);
+    EXPECT_NE(diesel, first);
+    // The same model year again gives the same factors.
+    model_year(z, VehClass::PC, 2008, 2020, {kNonePetrol, kAtwcPetrol});
+    EXPECT_EQ(Z(2, 2, 2, Pollutant::NOx, 2, 1, 3), first);
+    model_year(z, VehClass::PC, 2009, 2020, {kDiesel});
+    EXPECT_EQ(Z(2, 2, 2, Pollutant::NOx, 2, 1, 3), diesel);
+}
+
+// A combined factor is the product of finite components, but the product
+// can still overflow: the combination checks the products whose components
+// are too large to be sure of them, passes those that stay finite (the
+// factors are those of the listings' pass) and fails the input file at the
+// first that does not.
+TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
+    in_temp_dir();
+    const data::FuelEffectTable g = data::FUEL_EFFECT_G(), d = data::FUEL_EFFECT_D();
+    const float speed = 2.5f;
+    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, 2, RegimeSet::NORM, speed);
+    ASSERT_GT(spd, 1.25f) << "the case needs a speed factor above 1.25";
+    const auto fuel_effect = [](float x) {
+        for (int m = 1; m <= 10; ++m)
+            for (int k = 1; k <= 8; ++k) {
+                data::FUEL_EFFECT_G()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = x;
+                data::FUEL_EFFECT_D()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = 0.0f;
+            }
+    };
+    // Large but finite: beyond the sure bound, checked one by one.
+    fuel_effect(2.0e37f);
+    scenario::ScenRec z = Zanto({speed, 30.0f}, {75.0f}, {50.0f});
+    std::vector<float> quiet;
+    for (bool test : {false, true}) {
+        option_flags().set(OptionFlag::TEST, test);
+        model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+        const float v = Z(1, 1, 1, Pollutant::CO, 2, 1, 1);
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GT(v, 2.0e37f);
+        if (!test) quiet = every_z();
+        else EXPECT_TRUE(quiet == every_z());
+    }
+    option_flags().set(OptionFlag::TEST, false);
+    // Finite components whose product is not.
+    fuel_effect(0.8f * std::numeric_limits<float>::max());
+    try {
+        model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+        ADD_FAILURE() << "no failure";
+    } catch (const InputFileFailed& e) {
+        EXPECT_EQ(e.routine, "ExhCF_Combine");
+        EXPECT_EQ(e.text.rfind("The combined correction factor of pollutant 2 mode ", 0), 0u) << e.text;
+        EXPECT_NE(e.text.find("of technology group 35 is not a finite number (Infinity)"), std::string::npos) << e.text;
+    }
+    data::FUEL_EFFECT_G() = g;
+    data::FUEL_EFFECT_D() = d;
 }
 
 TEST_F(ExhCfPass, IdleTakesTheHighIdleFactorUnlessSwitchedOff) {
