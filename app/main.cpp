@@ -1,8 +1,9 @@
-// Entry point of the zanto program and of its desktop program. The zanto
-// program itself has no window toolkit: with a display (on this system
-// DISPLAY or WAYLAND_DISPLAY set) it hands over, in the same process and
+// Entry point of the zanto program and of its desktop program. Outside
+// Windows the zanto program itself has no window toolkit: with a display
+// (DISPLAY or WAYLAND_DISPLAY set) it hands over, in the same process and
 // with the same arguments, to the desktop program beside it, which links the
-// toolkit, so that an unattended run never loads the toolkit's libraries.
+// toolkit, so that an unattended run never loads the toolkit's libraries. On
+// Windows zanto is the desktop program itself, on the desktop always there.
 // The desktop program starts the toolkit and runs the desktop start-up with
 // the main window (desktop_shell.cpp); when the toolkit does not start (or
 // the desktop program cannot be run) the program runs headless. Headless it
@@ -49,10 +50,15 @@ public:
 };
 #endif
 
+// Windows always has its desktop; elsewhere a display must be named.
 [[maybe_unused]] bool display_named() {
+#if defined(_WIN32)
+    return true;
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 }  // namespace

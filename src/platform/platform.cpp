@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -77,15 +75,21 @@ std::string program_sibling(std::string_view name) {
 }
 
 bool replace_program(const std::string& path, char* const* argv, std::string& why) {
-    std::fflush(nullptr);
 #if defined(_WIN32)
-    ::_execv(path.c_str(), argv);
+    // A Windows process cannot take on another program file: its exec calls
+    // start a new process and end this one, so the caller would see the
+    // batch's status too early. The Windows build is one program.
+    (void)path;
+    (void)argv;
+    why = "a program cannot hand over its process on this system";
 #else
+    std::fflush(nullptr);
     ::execv(path.c_str(), argv);
-#endif
     why = std::strerror(errno);
+#endif
     return false;
 }
+
 const std::string& program_path() { return program_path_storage(); }
 
 void exit_process(int status) {
