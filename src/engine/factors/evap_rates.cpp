@@ -191,6 +191,17 @@ EvRegFracTable& EV_REGFRAC() {
     return *t;
 }
 
+static_assert(EvRegFracTable::size() % kTgSlotsUsed == 0 && EvRegFracTable::size() / kTgSlotsUsed == 5 * 45 * 10);
+
+namespace {
+// The slots 1..n of EV_REGFRAC may hold something (Calc_Evap_TG_BER, its only
+// writer, notes its slot); the others are 0.
+int& ev_regfrac_slots() noexcept {
+    static int n = kTgSlotsUsed;
+    return n;
+}
+}  // namespace
+
 EvRunLsTripTable& EV_RUNLS_TRIP() {
     static EvRunLsTripTable* t = new EvRunLsTripTable;
     return *t;
@@ -406,6 +417,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     for (RunArray* a : {&ra.EV_REST, &ra.EV_DIUR, &ra.EV_REST_ALL, &ra.EV_DIUR_ALL}) zero_slot_plane(*a, s);
 
     EvRegFracTable& frac = EV_REGFRAC();
+    ev_regfrac_slots() = std::max(ev_regfrac_slots(), std::clamp(s, 0, kTgSlotsUsed));
     RunArray& ber = ra.TG_BER_NO_IM;
     const TgSlot slot = index_from<TgSlot>(s);
     for (int a = 1; a <= last; ++a) {
@@ -457,7 +469,10 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
 void Zero_CF_ModelYear_Work() noexcept {
     REGFRAC().zero();
-    EV_REGFRAC().zero();
+    // The slot is the slowest index: the slots written are the first part.
+    int& n = ev_regfrac_slots();
+    std::fill_n(EV_REGFRAC().data(), EvRegFracTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n), 0.0f);
+    n = 0;
     Zero_EV_RegFrac_IM();
 }
 
