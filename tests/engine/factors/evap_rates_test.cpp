@@ -8,7 +8,9 @@
 #include "core/checked_output.hpp"
 #include "engine/factors/evap_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -115,6 +117,29 @@ TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
             }
         }
     }
+}
+
+// The model-year clearing of the regime fractions clears the slots written
+// since the clearing before (their writers note them), also when a model
+// year uses fewer or lower slots than the one before it, and when two
+// clearings follow each other; nothing of any slot is left over.
+TEST_F(EvapRates, TheModelYearClearingLeavesNoRegimeFractionOfAnySlot) {
+    engine::AgeRange() = {1, 44};
+    const auto all_zero = [] {
+        const float* p = EV_REGFRAC().data();
+        return std::all_of(p, p + engine::EvRegFracTable::size(), [](float v) { return v == 0.0f; });
+    };
+    const std::vector<std::vector<int>> model_years = {{1, 2, 3}, {7}, {2}, {}, {10, 1}, {4, 9}};
+    for (const std::vector<int>& slots : model_years) {
+        for (int s : slots) {
+            pos.tg_slot = s;
+            calc();
+            ASSERT_GT(frac(1, 1, 1, s), 0.0f) << "slot " << s;
+        }
+        engine::Zero_CF_ModelYear_Work();
+        EXPECT_TRUE(all_zero()) << "after slots " << ::testing::PrintToString(slots);
+    }
+    pos.tg_slot = 1;
 }
 
 TEST_F(EvapRates, HotSoakEquationsByType) {
