@@ -107,7 +107,8 @@ TEST(ZantoProgramTest, TheProgramLoadsNoWindowToolkit) {
 
 // With a display named but no desktop program beside it (a copy of the
 // program alone in a folder), the batch runs headless, after a warning that
-// names the desktop program.
+// names the desktop program; a program built without the desktop platform
+// has none to look for and warns of nothing.
 TEST(ZantoProgramTest, WithADisplayButNoDesktopProgramTheBatchRunsHeadless) {
     test::TempDir dir;
     const fs::path bin = dir.path() / "bin";
@@ -130,9 +131,13 @@ TEST(ZantoProgramTest, WithADisplayButNoDesktopProgramTheBatchRunsHeadless) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string console = test::read_file(console_file);
+#ifdef ZANTO_HAS_DESKTOP_PROGRAM
     EXPECT_THAT(console, ::testing::HasSubstr("The desktop program " + (bin / "zanto-desktop").string() +
                                               " could not be started"));
     EXPECT_THAT(console, ::testing::HasSubstr("running without a window."));
+#else
+    EXPECT_THAT(console, ::testing::Not(::testing::HasSubstr("The desktop program")));
+#endif
     EXPECT_THAT(console, ::testing::HasSubstr("Files in batch run list:"));
     EXPECT_TRUE(fs::exists(dir.path() / "small.tvk")) << console;
 }

@@ -168,6 +168,7 @@ TEST_F(ModelYearClearingTest, NarrowedClassRateClearingGivesTheFullClearingsRate
     double sum = 0.0;
     for (std::size_t i = 0; i < out[0].size(); ++i) {
         ASSERT_EQ(out[0][i].size(), out[1][i].size());
+        if (out[0][i].empty()) continue;  // not allocated at that point
         EXPECT_EQ(std::memcmp(out[0][i].data(), out[1][i].data(), out[0][i].size() * sizeof(float)), 0) << i;
         for (float v : out[0][i]) sum += v;
     }

@@ -141,8 +141,10 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
         return p;
     });
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    EXPECT_EQ(RUN_ARRAYS().ALLCF(45, 11, 10, 10, 26, 3), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);
+    for (const engine::RunArray* a : {&RUN_ARRAYS().ALLCF, &RUN_ARRAYS().EV_RUNLS}) {
+        ASSERT_GT(a->size(), 0u);
+        for (std::size_t i = 0; i < a->size(); ++i) ASSERT_EQ(a->data()[i], 0.0f) << i;
+    }
 }
 
 TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
