@@ -1,7 +1,13 @@
-// Entry point of the zanto program. With a display (the toolkit starts; on
-// this system only tried when DISPLAY or WAYLAND_DISPLAY is set) the desktop
-// start-up runs with the main window (desktop_shell.cpp). Without one the
-// program runs headless: it captures the start-up facts, installs the
+// Entry point of the zanto program and of its desktop program. Outside
+// Windows the zanto program itself has no window toolkit: with a display
+// (DISPLAY or WAYLAND_DISPLAY set) it hands over, in the same process and
+// with the same arguments, to the desktop program beside it, which links the
+// toolkit, so that an unattended run never loads the toolkit's libraries. On
+// Windows zanto is the desktop program itself, on the desktop always there.
+// The desktop program starts the toolkit and runs the desktop start-up with
+// the main window (desktop_shell.cpp); when the toolkit does not start (or
+// the desktop program cannot be run) the program runs headless. Headless it
+// captures the start-up facts, installs the
 // headless platform, takes the command line (batch list, run priority,
 // unattended mode, log switches, option flags), reads the version data,
 // switches the console on, opens the main log and records the program's
@@ -42,19 +48,34 @@ class ZantoApp final : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+#endif
 
-bool display_named() {
+// Windows always has its desktop; elsewhere a display must be named.
+[[maybe_unused]] bool display_named() {
+#if defined(_WIN32)
+    return true;
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
-}
 #endif
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Why the desktop program could not be run, for the console.
+    [[maybe_unused]] std::string no_desktop;
+#ifdef ZANTO_DESKTOP_PROGRAM
+    if (display_named() && argc > 0) {
+        const std::string desktop = zanto::platform::program_sibling(ZANTO_DESKTOP_PROGRAM);
+        std::string why;
+        zanto::platform::replace_program(desktop, argv, why);
+        no_desktop = "The desktop program " + desktop + " could not be started (" + why + "); running without a window.";
+    }
+#endif
 #ifdef ZANTO_HAVE_DESKTOP
     if (display_named()) {
         wxApp::SetInstance(new ZantoApp);
@@ -86,6 +107,7 @@ int main(int argc, char** argv) {
     zanto::OpenMainLog();
     zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
     zanto::scenario::FlushArgMessages();
+    if (!no_desktop.empty()) zanto::WarningMsg("ZantoMain", no_desktop);
     zanto::scenario::WIS_InstallReaderHooks();
     zanto::engine::ShowRunStatus(zanto::engine::RunState::Ready, zanto::RunPosition{});
 

@@ -1,9 +1,11 @@
 // Whole runs of the zanto program, one process per iteration, on the example
-// one-year territory inventory and the large runs of the golden check (every
-// calendar year, the largest ZANTO scenario, the hourly year with every
-// report): wall time from the start of the process to its end, and the
-// process's peak resident memory as a counter. Run with --benchmark_repetitions=5
-// for medians.
+// one-year territory inventory, the rate and detail examples and the large
+// runs of the golden check (every calendar year, the largest ZANTO scenario,
+// the hourly year with every report): wall time from the start of the
+// process to its end, and the process's peak resident memory as a counter.
+// The fixed cost of a small ZANTO scenario (one speed, temperature and
+// humidity) is the time a file of eleven of them takes over a file of one,
+// per added scenario. Run with --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -11,8 +13,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -60,6 +64,48 @@ void BM_ZantoProcess(benchmark::State& state, const char* input) {
     state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
 }
 
+// An input file of `count` small ZANTO scenarios (every class and model
+// year; one speed, temperature and humidity; every rate report), or with
+// `one_model_year` of PC and model year 2020 only.
+fs::path small_zanto_file(int count, bool one_model_year) {
+    const fs::path p = fs::temp_directory_path() /
+                       ("zanto_small_" + std::to_string(count) + (one_model_year ? "_pc" : "") + ".inp");
+    std::ofstream out(p);
+    out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " << count << "\n    VQ-IM N";
+    for (int i = 0; i < 13; ++i) out << " 0 0 2020";
+    out << "\n    VQUNITS Y\nEnd-Header\n";
+    for (int i = 1; i <= count; ++i)
+        out << "Begin-Scenario " << i << "\n    Title Small rate scenario " << i
+            << "\n    Program-Mode Zanto\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
+               "    HC-Mode TOG\n    PM-Mode PM10\n    CYr 2025\n    BYr -1\n"
+            << (one_model_year ? "    MYr 2020\n    Vehicles PC\n" : "    MYr All\n    Vehicles All\n")
+            << "    Season Annual\n    Zanto-Reports BIN ERP RTS RTL\n    Zanto-Speed 30\n    Zanto-Temps 20\n"
+               "    Zanto-RH 50\nEnd-Scenario\n";
+    return p;
+}
+
+void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year) {
+    constexpr int kMore = 11;
+    const fs::path one = small_zanto_file(1, one_model_year);
+    const fs::path more = small_zanto_file(kMore, one_model_year);
+    long peak_kib = 0, peak_one = 0;
+    for (auto _ : state) {
+        double t1 = 0.0, tn = 0.0;
+        if (!run_zanto(one, t1, peak_one) || !run_zanto(more, tn, peak_kib)) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        state.SetIterationTime(std::max(tn - t1, 0.0) / (kMore - 1));
+    }
+    state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    fs::remove(one);
+    fs::remove(more);
+}
+BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, every_class, false)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, pc_one_model_year, true)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_ZantoProcess, territory_annual, ZANTO_BENCH_EXAMPLES "/territory-annual.inp")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZantoProcess, talvek_all_years, ZANTO_SOURCE_DIR "/tests/golden/talvek-all-years.inp")
@@ -67,6 +113,16 @@ BENCHMARK_CAPTURE(BM_ZantoProcess, talvek_all_years, ZANTO_SOURCE_DIR "/tests/go
 BENCHMARK_CAPTURE(BM_ZantoProcess, zanto_largest, ZANTO_SOURCE_DIR "/tests/golden/zanto-largest.inp")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZantoProcess, talvek_hourly_detail, ZANTO_SOURCE_DIR "/tests/golden/talvek-hourly-detail.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, zanto_rates, ZANTO_BENCH_EXAMPLES "/territory-rates.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, zanto_rates_im, ZANTO_BENCH_EXAMPLES "/territory-rates-im.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail, ZANTO_BENCH_EXAMPLES "/territory-detail.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail_all, ZANTO_BENCH_EXAMPLES "/territory-detail-all.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail_im, ZANTO_BENCH_EXAMPLES "/territory-detail-im.inp")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

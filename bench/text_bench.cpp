@@ -1,7 +1,9 @@
 // The number layouts of the reports: the free form of the detailed file
-// (seven significant digits) and the fixed form with decimals, on values of
+// (seven significant digits), the fixed form with decimals, and the F10.3
+// fields of a report line (the impact data records' layout), on values of
 // the magnitudes reports hold; items_per_second counts values.
 #include "core/text.hpp"
+#include "reports/report_output.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -35,5 +37,25 @@ void BM_RealToTextFixed5(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
 }
 BENCHMARK(BM_RealToTextFixed5);
+
+// Nine F10.3 fields a line, as the impact data records have them; values
+// of rates in grams (0 to 10^5).
+void BM_ReportLineF10_3(benchmark::State& state) {
+    std::vector<float> values = report_values();
+    for (float& v : values) v = std::fmod(v, 1.0e5f);
+    zanto::reports::ReportLine line(0, "bench");
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            line.f(values[i], 10, 3, "a data value");
+            if (i % 9 == 8) {
+                benchmark::DoNotOptimize(line.str().data());
+                line.clear();
+            }
+        }
+        line.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+BENCHMARK(BM_ReportLineF10_3);
 
 }  // namespace

@@ -5,16 +5,23 @@
 // humidities, and a whole calendar year (every class and model year) with the
 // example's lists. The slots come from the built-in fraction tables. The
 // counter "entry" is the time per rate entry (every pollutant's entries of
-// the model year counted once before timing).
+// the model year counted once before timing). A whole model year of PC on
+// 24 x 24 x 24 lists: its clearing, the exhaust correction factors of its
+// groups (the combined factors formed) and the rate entries.
 #include "core/messages.hpp"
 #include "core/run_position.hpp"
 #include "data/reset.hpp"
+#include "engine/factors/exh_cf.hpp"
+#include "engine/factors/start_soak.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "run/step_zeroing.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,5 +103,52 @@ void BM_ZantoCalc_CalendarYear_ExampleLists(benchmark::State& state) {
     DeallocRunArrays();
 }
 BENCHMARK(BM_ZantoCalc_CalendarYear_ExampleLists)->Unit(benchmark::kMillisecond);
+
+// The 24-entry lists of the largest rate scenario, in internal units.
+scenario::ScenRec LargestLists() {
+    scenario::ScenRec s = ScenOf(24, 24, 24);
+    for (int i = 1; i <= 24; ++i) {
+        s.speeds(i) = 5.0f * static_cast<float>(i) / 1.609344f;
+        s.temps(i) = (-12.0f + 2.0f * static_cast<float>(i)) * 1.8f + 32.0f;
+        s.rhs(i) = 1.0f + 4.0f * static_cast<float>(i);
+    }
+    return s;
+}
+
+void WholeModelYear(scenario::ScenRec& scen, int model_year) {
+    RunPosition pos;
+    pos.cal_year = kCalYear;
+    pos.season = 15;
+    pos.veh_class = 1;
+    pos.model_year = model_year;
+    pos.model_year_index = model_year - 1964;
+    pos.age = kCalYear - model_year + 1;
+    ZeroMYWork(scen);
+    int count = 0;
+    Ex_TG_Init(1, pos.model_year_index, count);
+    Ev_TG_Init(1, pos.model_year_index, count);
+    AgeRange().first = 1;
+    AgeRange().last = std::min(pos.age + 1, kAgeCount);
+    StartSoakCF(scen, 1);
+    for (int slot = 1; slot <= kRunTgSlots && TG_SLOTS().exh.id(slot) > 0; ++slot) {
+        pos.tg_slot = slot;
+        pos.tg = TG_SLOTS().exh.id(slot);
+        pos.evap_tg = false;
+        pos.fuel = Get_TG_Fuel(pos.tg, false);
+        ExhCF(scen, pos);
+    }
+    Zanto_Calc(scen, pos);
+}
+
+void BM_ZantoModelYear_PC_24x24x24(benchmark::State& state) {
+    scenario::ScenRec scen = LargestLists();
+    AllocRunArrays(scen);
+    const long entries = EntriesOf(scen, 1, 2015);
+    ForgetExhCFFactors();
+    for (auto _ : state) WholeModelYear(scen, 2015);
+    PerEntry(state, entries);
+    DeallocRunArrays();
+}
+BENCHMARK(BM_ZantoModelYear_PC_24x24x24)->Unit(benchmark::kMillisecond);
 
 }  // namespace

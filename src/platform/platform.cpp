@@ -2,10 +2,16 @@
 #include "platform/platform.hpp"
 #include "platform/headless.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace zanto::platform {
 
@@ -63,6 +69,27 @@ void capture_startup(const char* argv0) {
 }
 
 const std::string& startup_directory() { return startup_dir_storage(); }
+
+std::string program_sibling(std::string_view name) {
+    return (std::filesystem::path(program_path()).parent_path() / std::filesystem::path(name)).string();
+}
+
+bool replace_program(const std::string& path, char* const* argv, std::string& why) {
+#if defined(_WIN32)
+    // A Windows process cannot take on another program file: its exec calls
+    // start a new process and end this one, so the caller would see the
+    // batch's status too early. The Windows build is one program.
+    (void)path;
+    (void)argv;
+    why = "a program cannot hand over its process on this system";
+#else
+    std::fflush(nullptr);
+    ::execv(path.c_str(), argv);
+    why = std::strerror(errno);
+#endif
+    return false;
+}
+
 const std::string& program_path() { return program_path_storage(); }
 
 void exit_process(int status) {

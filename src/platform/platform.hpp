@@ -107,4 +107,11 @@ inline constexpr bool is_path_separator(char c) noexcept { return c == '/'; }
 // Ends the process with the given status, flushing the standard streams.
 [[noreturn]] void exit_process(int status);
 
+// The file `name` in the program file's folder.
+std::string program_sibling(std::string_view name);
+// Runs the program file `path` in place of this one, in the same process,
+// with the arguments `argv` (argv[0] first, null-terminated). Returns only
+// when that could not be done, with the system's reason in `why`.
+bool replace_program(const std::string& path, char* const* argv, std::string& why);
+
 }  // namespace zanto::platform

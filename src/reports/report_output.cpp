@@ -104,28 +104,48 @@ bool AppendFloatF(std::string& out, double v, int width, int decimals, bool& fit
         static_cast<double>(static_cast<float>(v)) != v)
         return false;
     const double scaled = std::fabs(v) * kPow10[decimals];
-    double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (fraction >= 0.5) whole += 1.0;
-    auto n = static_cast<std::uint64_t>(whole);
-    // The digits, least significant first, with the point and a zero before it.
-    char digits[40];
-    int len = 0;
-    for (int i = 0; i < decimals; ++i) {
-        digits[len++] = static_cast<char>('0' + n % 10);
+    // scaled < 1.0E14: its whole part converts exactly, and so does that
+    // back, so the fraction is exact as before.
+    auto n = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(n);
+    if (fraction >= 0.5) ++n;
+    const bool negative = std::signbit(v) && n != 0;
+    // The field built from its right end over blanks: the decimals, the
+    // point, the whole part (a zero before the point at least) and the
+    // sign, the digits two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    constexpr int kBlank = 16;
+    char field[72];
+    char* const end = field + sizeof field;
+    std::memcpy(end - kBlank, "                ", kBlank);
+    char* p = end;
+    const auto pair = [&](std::uint64_t two) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * two, 2);
+    };
+    int d = decimals;
+    for (; d >= 2; d -= 2) {
+        pair(n % 100);
+        n /= 100;
+    }
+    if (d == 1) {
+        *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     }
-    digits[len++] = '.';
-    do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    const bool negative = std::signbit(v) && whole != 0.0;
-    if (negative) digits[len++] = '-';
+    *--p = '.';
+    for (; n >= 100; n /= 100) pair(n % 100);
+    if (n >= 10) pair(n);
+    else *--p = static_cast<char>('0' + n);
+    if (negative) *--p = '-';
+    const auto len = static_cast<int>(end - p);
     // Too wide (or a zero that must go): the general path decides.
     if (len > width) return false;
-    out.append(static_cast<std::size_t>(width - len), ' ');
-    for (int i = len - 1; i >= 0; --i) out.push_back(digits[i]);
+    // Blanks beyond those laid down already.
+    for (char* q = std::min(p, end - kBlank); q > end - width;) *--q = ' ';
+    out.append(end - width, static_cast<std::size_t>(width));
     fits = true;
     return true;
 }
@@ -285,8 +305,7 @@ std::string UnitFileName(int unit) {
     return name;
 }
 
-void RequireFinite(int unit, double value, std::string_view field, std::string_view routine) {
-    if (std::isfinite(value)) return;
+void FailNotFinite(int unit, double value, std::string_view field, std::string_view routine) {
     FailInputFile(routine, std::string("Value not finite (") + (std::isnan(value) ? "NaN" : "infinity") +
                                ") for field " + std::string(field) + " of file: \"" + UnitFileName(unit) +
                                "\"; it is not written.");
@@ -401,7 +420,9 @@ void ReportLine::write() {
 namespace {
 
 void AppendLE32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+    const char bytes[4] = {static_cast<char>(v & 0xFFu), static_cast<char>((v >> 8) & 0xFFu),
+                           static_cast<char>((v >> 16) & 0xFFu), static_cast<char>((v >> 24) & 0xFFu)};
+    out.append(bytes, 4);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,11 @@ std::string EditE(double value, int width, int decimals, bool* overflow = nullpt
 std::string UnitFileName(int unit);
 // Fails the input file when the value is not finite (error naming the file
 // and the field under the routine).
-void RequireFinite(int unit, double value, std::string_view field, std::string_view routine);
+[[noreturn]] void FailNotFinite(int unit, double value, std::string_view field, std::string_view routine);
+inline void RequireFinite(int unit, double value, std::string_view field, std::string_view routine) {
+    if (!std::isfinite(value)) [[unlikely]]
+        FailNotFinite(unit, value, field, routine);
+}
 // Records that a value of the field was written as asterisks: the first time
 // for the file open on the channel, a quiet warning naming the file and the
 // field.

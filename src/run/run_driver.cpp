@@ -13,6 +13,7 @@
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/inventory/closeout.hpp"
+#include "engine/detail/quilmard_calc.hpp"
 #include "run/begin_steps.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/inv_acc.hpp"
@@ -26,6 +27,7 @@
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/evap_cf.hpp"
 #include "engine/rates/rate_dumps.hpp"
+#include "engine/rates/zanto_calc.hpp"
 #include "engine/inventory/talvek_tg.hpp"
 #include "run/step_iterators.hpp"
 #include "engine/factors/regimes.hpp"
@@ -113,6 +115,26 @@ scenario::IMAreaSched& area_sched() {
 
 void log_line(std::string_view text) { LogLine(text); }
 
+// Clears the class's rates of a ZANTO scenario: the rate entries of a
+// process write the entries of its loop only (the first extents of the
+// process's own rows), and the class's fuel and SOx rates are formed from
+// those cells and are 0 elsewhere; so each process's entries are cleared.
+void zero_class_rates(const ScenRec& scen) {
+    RunArrays& r = RUN_ARRAYS();
+    using R = RunArray::Range;
+    for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D}) {
+        if (InvAccFullClearing() || !a->allocated() || a->rank() < 4) {
+            a->zero();
+            continue;
+        }
+        for (int x = 1; x <= a->extent(3).count; ++x) {
+            const ZantoExtents e = ZantoLoopExtents(index_from<Process>(x), scen);
+            if (e.h > 0 && e.t > 0 && e.s > 0) a->zero_within({R{1, e.s}, R{1, e.t}, R{1, e.h}, R{x, x}});
+        }
+        a->mark_cleared();
+    }
+}
+
 // Clears the class-level work of the scenario type. The class activity of
 // a ZANTO area is kept to the area's end, where the rate reports weight
 // their group rows and ALL columns by every class: only the class's own row
@@ -120,16 +142,15 @@ void log_line(std::string_view text) { LogLine(text); }
 void zero_class_work(const ScenRec& scen, int veh_class) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) {
-        for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
-            a->zero();
+        zero_class_rates(scen);
         for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
             if (a->allocated() && veh_class >= 1 && veh_class <= a->extent(0).count)
                 for (int k = 1; k <= a->extent(1).count; ++k) (*a)(veh_class, k) = 0.0f;
     } else if (scenario::IsQuilmardMode(scen)) {
         for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
-                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.MYR_RATE_NOIM, &r.MYR_RATE_IM,
-                            &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
+                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
             a->zero();
+        ZeroQuilmardRates();
         NEGNORM_AGE_MY().fill(kAgeCount);
     } else if (scenario::IsTalvekMode(scen)) {
         ZeroAreaResults(kLevelVehClass);
@@ -140,6 +161,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
     stop_point(5);
     ShowRunStatus(scen, pos);
     ZeroMYWork(scen);
+    PlaceMYWork(scen, pos.age);
     Check_Tech_Fracs(scen, pos);
     const TgSlots& slots = TG_SLOTS();
     if (slots.exh.id(1) <= 0) return;

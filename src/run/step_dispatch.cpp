@@ -23,8 +23,12 @@ void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
             Quilmard_Calc(scen, pos);
             break;
         case scenario::kModeTalvek:
-            Rollup_Level(kLevelModelYear, scen);
-            if (AnyDetailOption(scen)) Print_Level_Records("MY", scen, pos);
+            // The levels above the group's are read by the detailed file's
+            // records alone (see Talvek_Ex_TG).
+            if (AnyDetailOption(scen)) {
+                Rollup_Level(kLevelModelYear, scen);
+                Print_Level_Records("MY", scen, pos);
+            }
             break;
         default:
             break;

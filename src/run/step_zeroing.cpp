@@ -8,6 +8,9 @@
 #include "engine/inventory/inv_results.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "scenario/model_dims.hpp"
+
+#include <algorithm>
 
 namespace zanto::engine {
 
@@ -35,11 +38,14 @@ void ZeroAreaAccum(const scenario::ScenRec& scen) {
 
 void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
-    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF : r.ALLCF;
+    // The rates type's combined factors are cleared by forgetting which
+    // blocks the model year formed (a block not formed reads 0).
+    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF_KIND : r.ALLCF;
     const std::initializer_list<RunArray*> per_slot = {&r.EVAP_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM,
                                                        &r.TG_BER_POST_IM};
     if (InvAccFullClearing()) {
         cf.zero_whole();
+        if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero_whole();
         r.START_SOAK_CF.zero_whole();
         for (RunArray* a : per_slot) a->zero_whole();
         Zero_CF_ModelYear_Work();
@@ -47,18 +53,36 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     }
     cf.zero();
     r.START_SOAK_CF.zero();
-    // A TALVEK model year writes the basic rates, I/M rates and evaporative
-    // factors of its groups' slots only: the slots in use until the next
-    // model year's slots are set.
-    if (scenario::IsTalvekMode(scen)) {
+    // A model year writes the basic rates, I/M rates and evaporative
+    // factors of its groups' slots only (the start-mode copies go within a
+    // slot): the slots in use until the next model year's slots are set.
+    if (scenario::IsTalvekMode(scen) || scenario::IsZantoMode(scen) || scenario::IsQuilmardMode(scen)) {
         const TgSlots& slots = TG_SLOTS();
         int used = 0;
         for (int slot = 1; slot <= kRunTgSlots; ++slot)
             if (slots.exh.id(slot) != 0 || slots.evap.id(slot) != 0) used = slot;
-        for (RunArray* a : per_slot) a->note_written_up_to(kSlotDim, used);
+        // An inventory model year works out the rates of the ages up to the
+        // one after its own (its age range, still the model year's before
+        // the next one's technology-fraction check sets it); the ages past
+        // those stay 0, as do the slots past the last in use.
+        const bool talvek = scenario::IsTalvekMode(scen);
+        const int ages = std::clamp(AgeRange().last + 1, 1, kAgeCount);
+        for (RunArray* a : per_slot) {
+            if (talvek && a != &r.EVAP_CF && a->rank() == 5)
+                a->note_written_within({{1, ages}, {1, 11}, {1, 10}, {1, used}, {0, 4}});
+            else
+                a->note_written_up_to(kSlotDim, used);
+        }
     }
     for (RunArray* a : per_slot) a->zero();
     Zero_CF_ModelYear_Work();
+}
+
+void PlaceMYWork(const scenario::ScenRec& scen, int age) {
+    if (!scenario::IsTalvekMode(scen) || age < 1 || age > kAgeCount) return;
+    RunArrays& r = RUN_ARRAYS();
+    for (RunArray* a : {&r.ALLCF, &r.EVAP_CF})
+        if (a->allocated() && a->extent(0).count == 1) a->move_window(0, age);
 }
 
 }  // namespace zanto::engine

@@ -15,5 +15,9 @@ void ZeroRunArrays(const scenario::ScenRec& scen);
 void ZeroAreaAccum(const scenario::ScenRec& scen);
 // Start of a model year: the per-model-year work arrays.
 void ZeroMYWork(const scenario::ScenRec& scen);
+// Start of a TALVEK model year, after its clearing: the work arrays that hold
+// one age (the exhaust and evaporative correction factors) are moved onto
+// the model year's age. Nothing for the other types.
+void PlaceMYWork(const scenario::ScenRec& scen, int age);
 
 }  // namespace zanto::engine

@@ -176,7 +176,7 @@ TEST(ReportEdits, SinglePrecisionValuesRoundOnTheirExactDigits) {
         state = state * 1664525u + 1013904223u;
         return state;
     };
-    const int widths[][2] = {{12, 5}, {12, 6}, {12, 4}, {8, 2}, {10, 0}, {14, 7}, {6, 3}};
+    const int widths[][2] = {{12, 5}, {12, 6}, {12, 4}, {8, 2}, {10, 0}, {14, 7}, {6, 3}, {10, 3}, {20, 1}, {40, 2}};
     for (int i = 0; i < 200000; ++i) {
         // Magnitudes from 1.0E-8 to 1.0E8, both signs; every fifth value a
         // multiple of a power of two, where half-way cases lie.

@@ -66,7 +66,8 @@ TEST_F(RunDriverTest, TalvekScenarioRunsTheStepsInLoopOrder) {
     ASSERT_TRUE(run({file}));
 
     // The expected sequence, model year by model year, from the fractions the
-    // reset loaded.
+    // reset loaded. Without a detailed-file option nothing is rolled up above
+    // the technology group.
     std::vector<std::string> want = {"StopPoint1", "WIS_ApplyScenEdits", "StopPoint2", "Alloc_AC_Offset",
                                      "WIS_Read_Pop", "Area_Activity", "Area_Hourly_Activity", "StopPoint3",
                                      "Area_Average", "StopPoint4"};
@@ -74,12 +75,10 @@ TEST_F(RunDriverTest, TalvekScenarioRunsTheStepsInLoopOrder) {
         want.push_back("StopPoint5");
         want.push_back("StartSoakCF");
         for (int g = 0; g < group_count(false, my); ++g)
-            for (const char* s : {"Calc_TG_BER", "Calc_TG_IMBER", "ExhCF", "Talvek_Ex_TG", "Rollup_Level"}) want.push_back(s);
+            for (const char* s : {"Calc_TG_BER", "Calc_TG_IMBER", "ExhCF", "Talvek_Ex_TG"}) want.push_back(s);
         for (int g = 0; g < group_count(true, my); ++g)
-            for (const char* s : {"Calc_Evap_TG_BER", "Calc_TG_IMBER", "EvapTempRVPCF", "Talvek_Ev_TG", "Rollup_Level"})
-                want.push_back(s);
+            for (const char* s : {"Calc_Evap_TG_BER", "Calc_TG_IMBER", "EvapTempRVPCF", "Talvek_Ev_TG"}) want.push_back(s);
         want.push_back("StopPoint6");
-        want.push_back("Rollup_Level");
     }
     for (const char* s : {"StopPoint7", "StopPoint8", "Close_Area", "StopPoint9", "Close_CY"}) want.push_back(s);
     ASSERT_GT(group_count(false, 2020), 0);

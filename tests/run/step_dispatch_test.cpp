@@ -50,10 +50,10 @@ TEST_F(StepDispatchTest, CallsByTypeAndOption) {
     EXPECT_TRUE(dispatch(other, false).empty());
     EXPECT_TRUE(dispatch(other, true).empty());
 
-    // TALVEK without detail options: the model-year roll-up only; with
-    // "Weight" the weighted activity file's stage 3 at each class.
+    // TALVEK without detail options: nothing (no level above the group's is
+    // read); with "Weight" the weighted activity file's stage 3 at each class.
     scenario::ScenRec plain = scen_of(scenario::kModeTalvek);
-    EXPECT_EQ(dispatch(plain, false), (std::vector<Step>{{"Rollup_Level", 2}}));
+    EXPECT_TRUE(dispatch(plain, false).empty());
     EXPECT_TRUE(dispatch(plain, true).empty());
     plain.talvek_rpt(5, 1) = true;
     EXPECT_EQ(dispatch(plain, true), (std::vector<Step>{{"Print_Wt", 3}}));

@@ -1,11 +1,18 @@
 // Runs the built zanto program unattended on a small scenario file: its exit
 // status, its console output and the main log it leaves in the start-up
-// directory, with switches and an argument file on the command line.
+// directory, with switches and an argument file on the command line; and the
+// program without a window toolkit of its own, which with a display hands
+// over to the desktop program beside it or, without one, runs headless.
 #include "support/test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,6 +88,58 @@ TEST(ZantoProgramTest, NoLogSwitchLeavesNoLogFile) {
     EXPECT_THAT(run.console, ::testing::HasSubstr("No input files to run."));
     EXPECT_TRUE(MainLogs(dir.path()).empty());
     EXPECT_THAT(run.console, ::testing::Not(::testing::HasSubstr("Files in batch run list:")));
+}
+
+// The program itself links no window toolkit: an unattended run loads none
+// of its libraries.
+TEST(ZantoProgramTest, TheProgramLoadsNoWindowToolkit) {
+    FILE* p = ::popen(("ldd '" + std::string(ZANTO_EXE) + "' 2>/dev/null").c_str(), "r");
+    if (p == nullptr) GTEST_SKIP() << "ldd cannot be run";
+    std::string libs;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) libs += buf;
+    ::pclose(p);
+    if (libs.empty()) GTEST_SKIP() << "ldd lists nothing";
+    EXPECT_THAT(libs, ::testing::HasSubstr("libc.so"));
+    for (const char* toolkit : {"libwx_", "libgtk", "libX11"})
+        EXPECT_THAT(libs, ::testing::Not(::testing::HasSubstr(toolkit))) << toolkit;
+}
+
+// With a display named but no desktop program beside it (a copy of the
+// program alone in a folder), the batch runs headless, after a warning that
+// names the desktop program; a program built without the desktop platform
+// has none to look for and warns of nothing.
+TEST(ZantoProgramTest, WithADisplayButNoDesktopProgramTheBatchRunsHeadless) {
+    test::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(ZANTO_EXE, bin / "zanto");
+    fs::copy_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", dir.path() / "small.inp");
+    const std::string exe = (bin / "zanto").string();
+    const std::string console_file = (dir.path() / "console.txt").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+        ::setenv("DISPLAY", ":97", 1);
+        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
+        ::execl(exe.c_str(), exe.c_str(), "-BATCH", "small.inp", static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string console = test::read_file(console_file);
+#ifdef ZANTO_HAS_DESKTOP_PROGRAM
+    EXPECT_THAT(console, ::testing::HasSubstr("The desktop program " + (bin / "zanto-desktop").string() +
+                                              " could not be started"));
+    EXPECT_THAT(console, ::testing::HasSubstr("running without a window."));
+#else
+    EXPECT_THAT(console, ::testing::Not(::testing::HasSubstr("The desktop program")));
+#endif
+    EXPECT_THAT(console, ::testing::HasSubstr("Files in batch run list:"));
+    EXPECT_TRUE(fs::exists(dir.path() / "small.tvk")) << console;
 }
 
 }  // namespace

@@ -159,17 +159,25 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
     }
 
-    // 6.-7. Travel-weighted odometer (travel before the travel edits).
+    // 6.-7. Travel-weighted odometer (travel before the travel edits). A
+    // sub-area without travel adds 0 / 1 x odometer, worked out without
+    // reading its travel slice: its pages stay untouched.
     odo_avg.zero();
     for (int f = 1; f <= 3; ++f) {
         const Fuel fu = fuel_of(f);
-        for (int d = 1; d <= 70; ++d)
+        for (int d = 1; d <= 70; ++d) {
+            const bool no_travel = known_zero().vkt[d];
             for (int v = 1; v <= 21; ++v) {
                 const VehClass vc = class_of(v);
+                if (no_travel) {
+                    for (int g = 1; g <= kAgeCount; ++g) odo_avg(g, vc, d) += 0.0f / 1.0f * odo(g, fu, vc, d);
+                    continue;
+                }
                 for (int g = 1; g <= kAgeCount; ++g)
                     odo_avg(g, vc, d) +=
                         vkt(25, g, vc, fu, d) / std::max(1.0f, vkt(25, g, vc, Fuel::All, d)) * odo(g, fu, vc, d);
             }
+        }
     }
 
     // 8. Travel edits of each class and fuel.

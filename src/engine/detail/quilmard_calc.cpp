@@ -17,6 +17,7 @@
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "reports/detail/my_rows.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/areas.hpp"
 
@@ -34,6 +35,16 @@ constexpr int kDaySlot = 25;
 std::function<void(const scenario::ScenRec&, const RunPosition&)>& observer() {
     static std::function<void(const scenario::ScenRec&, const RunPosition&)> f;
     return f;
+}
+
+// The ages of each model year (index 1..76) whose rates Quilmard_Calc has
+// written into MYR_RATE_NOIM and MYR_RATE_IM since they were last cleared.
+struct WrittenAges {
+    int lo = 1, hi = 0;  // none while hi < lo
+};
+std::array<WrittenAges, 77>& written_ages() {
+    static std::array<WrittenAges, 77> w;  // calculation thread only
+    return w;
 }
 
 Age A(int a) { return index_from<Age>(a); }
@@ -188,6 +199,11 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
             cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
         }
+        // The species rows of the group, pollutant and mode, taken once for
+        // the 24 hours.
+        const QuilmardSpeciesRows species =
+            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat)
+                                            : QuilmardSpeciesRows{};
         for (int h = 1; h <= kHourCount; ++h) {
             float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
             if (cf == 0.0f) cf = 1.0f;
@@ -201,8 +217,8 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             float rn = cf * (base_no + o);
             float ri = (o + base_im) * cf;
             if (speciate && p == Pollutant::THC) {
-                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
-                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat);
+                rn = Quilmard_SpeciesHC(species, rn);
+                ri = Quilmard_SpeciesHC(species, ri);
             }
             no_im[static_cast<std::size_t>(h - 1)] += s.frac * rn;
             im[static_cast<std::size_t>(h - 1)] += s.frac * ri;
@@ -216,11 +232,14 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
         Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        const QuilmardSpeciesRows species =
+            speciate ? Quilmard_SpeciesRows(scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat)
+                     : QuilmardSpeciesRows{};
         for (std::size_t k = 0; k < kHourCount; ++k) {
             float rn = slot_no[k], ri = slot_im[k];
             if (speciate) {
-                rn = Quilmard_SpeciesHC(rn, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
-                ri = Quilmard_SpeciesHC(ri, scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat);
+                rn = Quilmard_SpeciesHC(species, rn);
+                ri = Quilmard_SpeciesHC(species, ri);
             }
             no_im[k] += s.frac * rn;
             im[k] += s.frac * ri;
@@ -414,6 +433,9 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     PrepareEvapContext(v, w.soak_day_share, ctx);
     RunArray& out_no = ra.MYR_RATE_NOIM;
     RunArray& out_im = ra.MYR_RATE_IM;
+    WrittenAges& written = written_ages()[static_cast<std::size_t>(myi)];
+    written = written.hi < written.lo ? WrittenAges{w.first_age, w.upper_age}
+                                      : WrittenAges{std::min(written.lo, w.first_age), std::max(written.hi, w.upper_age)};
     for (int a = w.first_age; a <= w.upper_age; ++a) {
         for (int pi = 1; pi <= 11; ++pi) {
             const Pollutant p = P(pi);
@@ -472,6 +494,26 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     Quilmard_Regressions(scen, pos, w);
 
     if (observer()) observer()(scen, pos);
+}
+
+void ZeroQuilmardRates() {
+    RunArrays& ra = RUN_ARRAYS();
+    using R = RunArray::Range;
+    std::array<WrittenAges, 77>& written = written_ages();
+    for (RunArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM}) {
+        if (InvAccFullClearing() || !a->allocated() || a->rank() != 5) {
+            a->zero();
+            continue;
+        }
+        for (int myi = 1; myi <= 76; ++myi) {
+            const WrittenAges& w = written[static_cast<std::size_t>(myi)];
+            if (w.hi < w.lo) continue;
+            a->zero_within({R{1, a->extent(0).count}, R{1, a->extent(1).count}, R{1, a->extent(2).count}, R{w.lo, w.hi},
+                            R{myi, myi}});
+        }
+        a->mark_cleared();
+    }
+    written.fill(WrittenAges{});
 }
 
 }  // namespace zanto::engine

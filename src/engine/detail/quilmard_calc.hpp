@@ -77,6 +77,12 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
 int FlexAge(int entry, int model_year_index, Pollutant p, int upper_age) noexcept;
 int TgFlexAge(int slot, Pollutant p, int upper_age) noexcept;
 
+// Clears the class's rates, MYR_RATE_NOIM and MYR_RATE_IM: the ages of
+// each model year Quilmard_Calc wrote since the last clearing (the others
+// were not written and are 0), then both count as cleared. With the full
+// clearing (SetInvAccFullClearing) both are cleared whole.
+void ZeroQuilmardRates();
+
 // Called at the end of each Quilmard_Calc with the position (for tests and
 // checks of the results); empty to remove.
 void SetQuilmardObserver(std::function<void(const scenario::ScenRec&, const RunPosition&)> observer);

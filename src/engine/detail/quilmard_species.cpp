@@ -10,19 +10,32 @@ int SpeciesModelYearClass(Fuel fuel, int model_year) noexcept {
     return model_year <= last_early ? 1 : 2;
 }
 
-float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
-                         int my_class, int cat_flag) noexcept {
-    if (hc_choice != 8 && hc_choice != 9 && hc_choice != 11) return x;
+QuilmardSpeciesRows Quilmard_SpeciesRows(int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+                                         int my_class, int cat_flag) noexcept {
+    QuilmardSpeciesRows r;
+    if (hc_choice != 8 && hc_choice != 9 && hc_choice != 11) return r;
     int kind = 0;
     if (pollutant == Pollutant::THC) kind = kSpeciesExhaust;
     else if (pollutant == Pollutant::EvapHC) kind = kSpeciesEvap;
-    else return x;
-    const HcSpecies s = HC_Species(x, kind, fuel, my_class, cat_flag, cls, mode);
-    switch (hc_choice) {
+    else return r;
+    r.hc_choice = hc_choice;
+    r.rows = HC_SpeciesRows(kind, fuel, my_class, cat_flag, cls, mode);
+    return r;
+}
+
+float Quilmard_SpeciesHC(const QuilmardSpeciesRows& r, float x) noexcept {
+    if (r.hc_choice == 0) return x;
+    const HcSpecies s = HC_SpeciesOf(r.rows, x);
+    switch (r.hc_choice) {
     case 8: return s.tog;
     case 9: return s.voc;
     default: return s.ch4;
     }
+}
+
+float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+                         int my_class, int cat_flag) noexcept {
+    return Quilmard_SpeciesHC(Quilmard_SpeciesRows(hc_choice, pollutant, mode, cls, fuel, my_class, cat_flag), x);
 }
 
 }  // namespace zanto::engine

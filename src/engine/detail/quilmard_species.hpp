@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/rates/hc_species.hpp"
 
 namespace zanto::engine {
 
@@ -19,5 +20,17 @@ int SpeciesModelYearClass(Fuel fuel, int model_year) noexcept;
 // 11, and pollutants other than 1 and 4, give x itself.
 float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
                          int my_class, int cat_flag) noexcept;
+
+// The same in two steps, for a caller that converts many rates of one
+// group, pollutant and mode: the choice and coefficient rows of the
+// selectors (hc_choice 0: the rates stay as they are), then the rate of the
+// choice for each x.
+struct QuilmardSpeciesRows {
+    int hc_choice = 0;
+    HcSpeciesRows rows;
+};
+QuilmardSpeciesRows Quilmard_SpeciesRows(int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+                                         int my_class, int cat_flag) noexcept;
+float Quilmard_SpeciesHC(const QuilmardSpeciesRows& rows, float x) noexcept;
 
 }  // namespace zanto::engine

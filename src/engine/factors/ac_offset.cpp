@@ -64,8 +64,9 @@ Bracket BracketOf(float x, const std::array<float, 11>& grid) {
     return b;
 }
 
-// Index checks of the accessors against the allocated extents.
-bool OffsetIndices(const char* routine, int i1, int i2, int slot, int i6) {
+// Index checks of the accessors against the allocated extents (the routine
+// named by a view, so that no call measures its name).
+bool OffsetIndices(std::string_view routine, int i1, int i2, int slot, int i6) {
     const RunArray& t = OffsetTable();
     if (!t.allocated()) {
         ErrorMsg(routine, "The AC offset table is not allocated");

@@ -25,7 +25,7 @@ namespace zanto::engine {
 namespace {
 
 constexpr const char* kRoutine = "EvapTempRVPCF";
-constexpr int kZantoSoakBins = 37;
+constexpr int kZantoSoakBins = kZantoEvapBins;
 constexpr int kFirstEthanolYear = 2004;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
@@ -53,17 +53,22 @@ struct CfStep {
     int first_month = 1;
     int last_month = 1;
     float divisor = 1.0f;
-    int entries = 0;  // first extent: 45 ages or the temperature entries
-    int bins = 0;     // fifth extent: 26 time slots or 180 bins
+    // First extent: the ages (all 45, or the one age of an inventory model
+    // year) or the temperature entries, from index `first`.
+    int first = 1;
+    int entries = 0;
+    int bins = 0;     // fifth extent: 26 time slots or the ZANTO bins
     float* p = nullptr;
 
+    int last() const noexcept { return first + entries - 1; }
     // EVAP_CF(i, r, mode, slot, k) of the step's slot.
     float& at(int i, int r, int mode, int k) const noexcept {
 #if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-        if (i < 1 || i > entries || r < 1 || r > kRegimes || mode < 1 || mode > 10 || k < 1 || k > bins) std::abort();
+        if (i < first || i > last() || r < 1 || r > kRegimes || mode < 1 || mode > 10 || k < 1 || k > bins)
+            std::abort();
 #endif
         const auto n1 = static_cast<std::size_t>(entries);
-        return p[static_cast<std::size_t>(i - 1) +
+        return p[static_cast<std::size_t>(i - first) +
                  n1 * (static_cast<std::size_t>(r - 1) +
                        5 * (static_cast<std::size_t>(mode - 1) +
                             10 * (static_cast<std::size_t>(slot - 1) + 10 * static_cast<std::size_t>(k - 1))))];
@@ -84,12 +89,12 @@ float rvp_at(int season, int year) {
 void fill_mode(const CfStep& c, int mode, float v) {
     for (int k = 1; k <= c.bins; ++k)
         for (int r = 1; r <= kRegimes; ++r)
-            for (int i = 1; i <= c.entries; ++i) c.at(i, r, mode, k) = v;
+            for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) = v;
 }
 
 void fill_regime(const CfStep& c, int mode, int r, float v) {
     for (int k = 1; k <= c.bins; ++k)
-        for (int i = 1; i <= c.entries; ++i) c.at(i, r, mode, k) = v;
+        for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) = v;
 }
 
 bool running_loss_data(Regime r, int g) {
@@ -132,7 +137,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
         }
         for (int i = 1; i <= n; ++i) {
             const float t = scen.temps(i);
-            for (int k = 1; k <= data::kTripDurBins; ++k) {
+            for (int k = 1; k <= std::min(data::kTripDurBins, c.bins); ++k) {
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
                 if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
@@ -143,10 +148,11 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
 }
 
 void hourly_factors(const CfStep& c, const RunPosition& pos) {
-    const int first = std::max(AgeRange().first, 1);
-    const int last = std::min(AgeRange().last + 1, kAgeCount);
-    static HotSoakHourFactors soak;  // calculation thread only
-    HotSoakTimeCF_Hours(c.veh_class, soak);
+    // The step's ages and the one after its last, as far as the array holds
+    // them (an inventory model year's array holds its age only).
+    const int first = std::max(AgeRange().first, c.first);
+    const int last = std::min(AgeRange().last + 1, c.last());
+    const HotSoakHourFactors& soak = HotSoakTimeCF_HoursKept(c.veh_class);
     // Running loss at the mean trip duration of each hour, at most 60 minutes.
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
@@ -169,7 +175,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         rl_data[ri - 1] = running_loss_data(r, c.g);
         if (!rl_data[ri - 1])
             for (int h = 1; h <= kHourCount; ++h)
-                for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, 2, h) = 0.0f;
+                for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, 2, h) = 0.0f;
     }
     // Ages whose years have the same vapour pressures in every month of the
     // season get the same factors: those are copied from the age worked out.
@@ -260,7 +266,7 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                     }
                     const float f = sum / c.divisor;
                     if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor of hour " + IntToText(h));
-                    for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, mode, h) *= f;
+                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, h) *= f;
                 }
             }
         }
@@ -269,7 +275,7 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
         for (Regime r : kAllRegimes) {
             const float f = g_rest(static_cast<int>(r));
             for (int k = 1; k <= c.bins; ++k)
-                for (int i = 1; i <= c.entries; ++i) c.at(i, static_cast<int>(r), mode, k) *= f;
+                for (int i = c.first; i <= c.last(); ++i) c.at(i, static_cast<int>(r), mode, k) *= f;
         }
     // Diurnal: the ethanol-sensitive share from the ratio of resting to
     // diurnal loss, day 1 for mode 6 and days 2 and 3 for mode 7.
@@ -291,7 +297,7 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                 if (zanto) {
                     for (int k = 1; k <= c.bins; ++k) c.at(j, ri, mode, k) *= factor;
                 } else {
-                    for (int a = 1; a <= kAgeCount; ++a) c.at(a, ri, mode, j) *= factor;
+                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, j) *= factor;
                 }
             }
 }
@@ -341,9 +347,11 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     }
     const bool zanto = scenario::IsZantoMode(scen);
     RunArray& cf = RUN_ARRAYS().EVAP_CF;
-    const int want_entries = zanto ? std::max(scen.temp_count, 0) : kAgeCount;
-    const int want_bins = zanto ? 180 : 26;
-    if (!cf.allocated() || cf.rank() != 5 || cf.extent(0).count != want_entries || cf.extent(4).count != want_bins) {
+    const bool talvek = scenario::IsTalvekMode(scen);
+    const int want_entries = zanto ? std::max(scen.temp_count, 0) : talvek ? 1 : kAgeCount;
+    const int want_bins = zanto ? kZantoEvapBins : 26;
+    if (!cf.allocated() || cf.rank() != 5 || cf.extent(0).count != want_entries || cf.extent(4).count != want_bins ||
+        (talvek && !cf.holds(0, pos.age, pos.age))) {
         ErrorMsg(kRoutine, "The run work array EVAP_CF is not allocated for this scenario.");
         return;
     }
@@ -353,6 +361,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     c.slot = pos.tg_slot;
     c.g = pos.tg;
     c.veh_class = index_from<VehClass>(pos.veh_class);
+    c.first = cf.extent(0).lo;
     c.entries = want_entries;
     c.bins = want_bins;
     if (pos.season == 15 && !zanto) {

@@ -5,9 +5,10 @@
 // the run array EVAP_CF:
 //   TALVEK, QUILMARD: (age 1..45, regime, mode, slot, hour 1..24 of 26),
 //                     averaged over the season's months;
-//   ZANTO:            (temperature entry, regime, mode, slot, time bin 1..180:
-//                     parked-time bin 1..37 for hot soak, trip-duration bin
-//                     1..124 for running loss), at the season's own RVP.
+//   ZANTO:            (temperature entry, regime, mode, slot, time bin
+//                     1..kZantoEvapBins: parked-time bin 1..37 for hot soak,
+//                     trip-duration bin 1..37 of 124 for running loss, whose
+//                     entries read the first 30), at the season's own RVP.
 // Units: degrees F, psi, minutes.
 #pragma once
 

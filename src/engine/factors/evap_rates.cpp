@@ -191,6 +191,17 @@ EvRegFracTable& EV_REGFRAC() {
     return *t;
 }
 
+static_assert(EvRegFracTable::size() % kTgSlotsUsed == 0 && EvRegFracTable::size() / kTgSlotsUsed == 5 * 45 * 10);
+
+namespace {
+// The slots 1..n of EV_REGFRAC may hold something (Calc_Evap_TG_BER, its only
+// writer, notes its slot); the others are 0.
+int& ev_regfrac_slots() noexcept {
+    static int n = kTgSlotsUsed;
+    return n;
+}
+}  // namespace
+
 EvRunLsTripTable& EV_RUNLS_TRIP() {
     static EvRunLsTripTable* t = new EvRunLsTripTable;
     return *t;
@@ -391,20 +402,34 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     }
 
     const int s = st.slot;
+    const int last = std::min(AgeRange().last + 1, kAgeCount);
+    // The hot-soak and running-loss rates of the ages the type reads: the
+    // inventory reads those of the step's age only, the other types those of
+    // every age to the one after the step's last. (The regime fractions of
+    // every age are worked out in any case: the I/M model reads them.)
+    const bool talvek = scenario::IsTalvekMode(scen);
+    const int rates_first = talvek ? std::max(AgeRange().first, 1) : 1;
+    const int rates_last = talvek ? std::min(AgeRange().last, kAgeCount) : last;
     zero_slot_plane(ra.EV_HTSK, s);
     // The running-loss increments of the ages of the step are all written below.
-    zero_ages_from(EV_RUNLS_TRIP(), s, std::min(AgeRange().last + 1, kAgeCount) + 1);
+    zero_ages_from(EV_RUNLS_TRIP(), s, talvek ? 1 : last + 1);
     zero_slot_plane(ra.EV_RUNLS, s);
     for (RunArray* a : {&ra.EV_REST, &ra.EV_DIUR, &ra.EV_REST_ALL, &ra.EV_DIUR_ALL}) zero_slot_plane(*a, s);
 
-    const int last = std::min(AgeRange().last + 1, kAgeCount);
     EvRegFracTable& frac = EV_REGFRAC();
+    ev_regfrac_slots() = std::max(ev_regfrac_slots(), std::clamp(s, 0, kTgSlotsUsed));
     RunArray& ber = ra.TG_BER_NO_IM;
     const TgSlot slot = index_from<TgSlot>(s);
     for (int a = 1; a <= last; ++a) {
         st.age = a;
-        Evap_HotSoak_BER();
-        Evap_RunLoss_BER();
+        if (a >= rates_first && a <= rates_last) {
+            Evap_HotSoak_BER();
+            Evap_RunLoss_BER();
+        } else {
+            // What the two leave of their scratch rates.
+            Zero_Regime_BER(1);
+            Zero_Regime_BER(2);
+        }
         if (a == 1) {
             // The resting and diurnal losses do not depend on age: worked
             // out once, the later ages only clear their scratch rates.
@@ -444,7 +469,10 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
 void Zero_CF_ModelYear_Work() noexcept {
     REGFRAC().zero();
-    EV_REGFRAC().zero();
+    // The slot is the slowest index: the slots written are the first part.
+    int& n = ev_regfrac_slots();
+    std::fill_n(EV_REGFRAC().data(), EvRegFracTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n), 0.0f);
+    n = 0;
     Zero_EV_RegFrac_IM();
 }
 

@@ -14,12 +14,16 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_cf.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/work/work_arrays.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,130 @@ struct PartScope {
     bool operator==(const PartScope&) const = default;
 };
 
+// ---- the hourly types' factors kept by their inputs ----
+
+// The speed, temperature and NOx humidity factors of the hourly types
+// (TALVEK, QUILMARD) depend on neither the model year nor the age, and on
+// the group, pollutant and mode only through a few numbers: the speed rule
+// and equation records of the three regime sets, the temperature forms,
+// the humidity coefficients. Each part is kept under those numbers and the
+// season's months, so every group, pollutant, mode and model year (and, for
+// the temperature and humidity parts, class) with the same ones shares it,
+// while the inputs the parts read besides those (the area's temperatures
+// and humidities; the class's speed fractions) stay the ones they were
+// worked out from: these are compared at each new class, area and calendar
+// year (CheckHourlyInputs). The values are stored dense: speed
+// [set][hour], the others [set][month][hour].
+
+// A part's inputs as words (bit patterns): what it is, then the numbers it
+// is worked out from.
+struct KeyWords {
+    std::array<std::uint32_t, 80> w;  // words n and after not set
+    std::uint32_t n = 0;
+    void push(std::uint32_t x) noexcept {
+        if (n < w.size()) w[n] = x;
+        ++n;  // a key that does not fit is never kept (see fits)
+    }
+    void push(float x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
+    void push(int x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
+    bool fits() const noexcept { return n <= w.size(); }
+};
+
+// Values kept under their keys: an open-addressed index over one pool of
+// keys and one of values, both reused after a clearing. Values are found
+// by offset (the pool may move when it grows).
+class InputKeyedParts {
+public:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t find(const KeyWords& key) const noexcept {
+        const std::uint64_t h = hash(key);
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = slots_[i];
+            if (!e.used) return kNone;
+            if (e.hash == h && e.key_len == key.n &&
+                std::equal(key.w.begin(), key.w.begin() + key.n, keys_.begin() + e.key_at))
+                return e.value_at;
+        }
+    }
+    // Room for `count` values under `key`, which is not kept yet.
+    std::size_t add(const KeyWords& key, std::size_t count) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        const std::uint64_t h = hash(key);
+        std::size_t i = h & (slots_.size() - 1);
+        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {h, keys_.size(), key.n, values_.size(), true};
+        ++used_;
+        keys_.insert(keys_.end(), key.w.begin(), key.w.begin() + key.n);
+        return append(count);
+    }
+    // Room for `count` values without a key.
+    std::size_t append(std::size_t count) {
+        const std::size_t at = values_.size();
+        values_.resize(at + count);
+        return at;
+    }
+    float* at(std::size_t offset) noexcept { return values_.data() + offset; }
+    const float* at(std::size_t offset) const noexcept { return values_.data() + offset; }
+    std::size_t size() const noexcept { return values_.size(); }
+    void clear() noexcept {
+        for (Entry& e : slots_) e.used = false;
+        used_ = 0;
+        keys_.clear();
+        values_.clear();
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::size_t key_at = 0;
+        std::uint32_t key_len = 0;
+        std::size_t value_at = 0;
+        bool used = false;
+    };
+    static std::uint64_t hash(const KeyWords& key) noexcept {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t i = 0; i < key.n; ++i) h = (h ^ key.w[i]) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    void grow() {
+        std::vector<Entry> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Entry& e : old) {
+            if (!e.used) continue;
+            std::size_t i = e.hash & (slots_.size() - 1);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = e;
+        }
+    }
+    std::vector<Entry> slots_ = std::vector<Entry>(1024);
+    std::size_t used_ = 0;
+    std::vector<std::uint32_t> keys_;
+    std::vector<float> values_;
+};
+
+// Where the values of a part of the current pass are.
+struct PartRef {
+    const InputKeyedParts* store = nullptr;
+    std::size_t at = 0;
+    const float* get() const noexcept { return store->at(at); }
+};
+
+// The inputs of the kept hourly parts besides their keys, as the parts were
+// worked out from them: the area's temperatures and humidities (for the
+// temperature and humidity parts), with the AC demand of each hour and
+// season, which depends on them only; and each class's speed fractions
+// (for its speed parts).
+struct HourlyInputs {
+    static constexpr std::size_t kWeather = 24 * 15;
+    static constexpr std::size_t kSpeedBlock = static_cast<std::size_t>(kSpeedCodeCell) * kSpeedHours;
+    const scenario::ScenRec* scen = nullptr;
+    int scen_no = 0;
+    std::vector<float> weather;
+    std::array<std::vector<float>, kVehClassCount + 1> speed;
+    std::vector<float> now;  // the input being compared
+    std::array<float, kWeather> demand{};  // hour fastest, then season
+};
+
 struct Components {
     TmprHourTable tmpr_hr;
     SpdHourTable spd_hr;
@@ -129,6 +257,15 @@ struct Components {
     AvgScfMemo speed_memo;
     KeptParts kept;
     PartScope kept_scope;
+    // The hourly types: the kept speed parts by class; the kept temperature
+    // and humidity parts; the parts of a listing call (TEST), not kept; the
+    // inputs of the kept ones; the parts of the current pass (temperature
+    // by mode).
+    std::array<InputKeyedParts, kVehClassCount + 1> speed_parts;
+    InputKeyedParts weather_parts, listed_parts;
+    HourlyInputs hourly_inputs;
+    PartRef spd_ref, rh_ref;
+    std::array<PartRef, kBasicModes> tmpr_ref{};
 };
 
 Components& CF() {
@@ -137,6 +274,18 @@ Components& CF() {
 }
 
 constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
+
+// Every exhaust pollutant has modes 1 and 3 on: the start blends of its
+// passes find the temperature factors of both modes taken for it in the
+// same call (those of mode 3 first).
+constexpr bool kStartPartsFirst = [] {
+    for (int pi = 1; pi <= 11; ++pi) {
+        const Pollutant p = static_cast<Pollutant>(pi);
+        if (p != Pollutant::EvapHC && !(MODE_ON(1, p) && MODE_ON(3, p))) return false;
+    }
+    return true;
+}();
+static_assert(kStartPartsFirst);
 
 // The step values of one call.
 struct Step {
@@ -322,10 +471,13 @@ void AcFactors(const Step& st, const Pass& ps) {
                 for (int h = 1; h <= kHourCount; ++h) c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = 1.0f;
         return;
     }
+    // The AC demand of each hour and month, worked out with the area's
+    // temperatures and humidities (CheckHourlyInputs).
+    const float* demands = c.hourly_inputs.demand.data();
     for (int h = 1; h <= kHourCount; ++h)
         for (int mo = st.months.first; mo <= st.months.last; ++mo) {
             const float temp = TemperatureOf(h, mo);
-            const float demand = AcDemand(HeatIndex(temp, HumidityOf(h, mo)));
+            const float demand = demands[(mo - 1) * kHourCount + h - 1];
             for (int a = st.age_first; a <= st.age_max; ++a) {
                 const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
@@ -388,10 +540,153 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
     }
 }
 
+// The inputs of one hourly part of pollutant pi, mode m (see InputKeyedParts).
+KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
+    KeyWords key;
+    const Pollutant p = static_cast<Pollutant>(pi);
+    key.push(static_cast<int>(part));
+    switch (part) {
+        case Part::Speed:
+            key.push(static_cast<int>(st.v));
+            key.push(m == kIdleMode ? 1 : 0);
+            if (m != kIdleMode)
+                for (RegimeSet r : kSets)
+                    for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+            break;
+        case Part::Temperature:
+            key.push(st.months.first);
+            key.push(st.months.last);
+            for (RegimeSet r : kSets) {
+                const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+                key.push(static_cast<int>(form.kind));
+                key.push(form.c1);
+                key.push(form.c2);
+                key.push(form.c3);
+            }
+            break;
+        case Part::Humidity: {
+            key.push(st.months.first);
+            key.push(st.months.last);
+            const bool nox = p == Pollutant::NOx && m != kIdleMode;
+            key.push(nox ? 1 : 0);
+            if (nox)
+                for (RegimeSet r : kSets) {
+                    const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
+                    key.push(c.base);
+                    key.push(c.coef);
+                }
+            break;
+        }
+    }
+    return key;
+}
+
+// The number of values of an hourly part.
+std::size_t HourlyPartCount(const Step& st, Part part) {
+    const std::size_t sets = 3 * static_cast<std::size_t>(kHourCount);
+    return part == Part::Speed ? sets : sets * static_cast<std::size_t>(st.months.count);
+}
+
+// Copies an hourly part just evaluated from the component tables, dense:
+// speed [set][hour], the others [set][month][hour].
+void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
+    Components& c = CF();
+    for (RegimeSet r : kSets) {
+        if (part == Part::Speed) {
+            for (int h = 1; h <= kHourCount; ++h) *out++ = c.spd_hr(Hour{h}, r);
+            continue;
+        }
+        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+            const Season sm = static_cast<Season>(mo);
+            for (int h = 1; h <= kHourCount; ++h)
+                *out++ = part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r);
+        }
+    }
+}
+
+// Evaluates one hourly part, or takes it kept under the same inputs; the
+// listings (TEST) evaluate every time.
+template <class Eval>
+void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
+    Components& c = CF();
+    PartRef& ref = part == Part::Speed ? c.spd_ref : part == Part::Humidity ? c.rh_ref
+                                                                            : c.tmpr_ref[static_cast<std::size_t>(m - 1)];
+    const std::size_t count = HourlyPartCount(st, part);
+    if (st.test) {
+        eval();
+        const std::size_t at = c.listed_parts.append(count);
+        StoreHourlyPart(st, part, m, c.listed_parts.at(at));
+        ref = {&c.listed_parts, at};
+        return;
+    }
+    InputKeyedParts& store =
+        part == Part::Speed ? c.speed_parts[static_cast<std::size_t>(st.veh_class)] : c.weather_parts;
+    const KeyWords key = HourlyPartKey(st, part, pi, m);
+    std::size_t at = key.fits() ? store.find(key) : InputKeyedParts::kNone;
+    if (at == InputKeyedParts::kNone) {
+        eval();
+        at = key.fits() ? store.add(key, count) : c.listed_parts.append(count);
+        InputKeyedParts& into = key.fits() ? store : c.listed_parts;
+        StoreHourlyPart(st, part, m, into.at(at));
+        ref = {&into, at};
+        return;
+    }
+    ref = {&store, at};
+}
+
+// At a new class, area, calendar year or scenario: the kept hourly parts
+// whose inputs changed are forgotten (all of them in a new scenario), and
+// the inputs are taken again. The averaged temperatures and speed
+// fractions of an area differ in their last bits from one calendar year to
+// the next, so the parts are shared by the classes of one year and area.
+void CheckHourlyInputs(const Step& st) {
+    Components& c = CF();
+    HourlyInputs& in = c.hourly_inputs;
+    if (in.scen != st.scen || in.scen_no != st.scen->scen_no) {
+        for (InputKeyedParts& p : c.speed_parts) p.clear();
+        c.weather_parts.clear();
+        in.weather.clear();
+        for (std::vector<float>& v : in.speed) v.clear();
+        in.scen = st.scen;
+        in.scen_no = st.scen->scen_no;
+    }
+    const auto same = [&](const std::vector<float>& kept) {
+        return kept.size() == in.now.size() &&
+               std::memcmp(kept.data(), in.now.data(), in.now.size() * sizeof(float)) == 0;
+    };
+    constexpr std::size_t nw = HourlyInputs::kWeather;
+    const float* temp = &AREA1_TEMP()(1, static_cast<Season>(1));
+    const float* rh = &AREA1_RH()(1, static_cast<Season>(1));
+    in.now.assign(temp, temp + nw);
+    in.now.insert(in.now.end(), rh, rh + nw);
+    if (!same(in.weather)) {
+        c.weather_parts.clear();
+        in.weather = in.now;
+        for (int mo = 1; mo <= 15; ++mo)
+            for (int h = 1; h <= kHourCount; ++h)
+                in.demand[static_cast<std::size_t>((mo - 1) * kHourCount + h - 1)] =
+                    AcDemand(HeatIndex(TemperatureOf(h, mo), HumidityOf(h, mo)));
+    }
+    in.now.clear();
+    for (int g = 1; g <= kSpeedGrades; ++g) {
+        const float* block = &SPDFRAC_AVG()(1, 1, st.v, g);
+        in.now.insert(in.now.end(), block, block + HourlyInputs::kSpeedBlock);
+    }
+    std::vector<float>& speed = in.speed[static_cast<std::size_t>(st.veh_class)];
+    if (!same(speed)) {
+        c.speed_parts[static_cast<std::size_t>(st.veh_class)].clear();
+        speed = in.now;
+    }
+}
+
 // Evaluates one part of pollutant pi, mode m, or takes it from the kept
 // factors of the same inputs. The listings (TEST) evaluate every time.
 template <class Eval>
 void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
+    if (!st.zanto) {
+        HourlyPart(st, part, pi, m, eval);
+        return;
+    }
     if (st.test) {
         eval();
         return;
@@ -418,30 +713,25 @@ float ResultChecked(float value, const Step& st, const Pass& ps) {
     return value;
 }
 
-void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
+// The combined factors of the rates type in the listings' loop order: each
+// checked (the first that is not finite fails the input file) and, with
+// the option TEST, listed. The factors themselves are those of the pieces
+// FormRatePieces keeps: the same products of the same components.
+void CheckAndListRates(const Step& st, const Pass& ps) {
     Components& c = CF();
     const int p = ps.pi, m = ps.m, slot = st.slot;
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
     if (start) {
-        // Start factors do not depend on the humidity; a scenario without
-        // humidity entries still has their humidity index 1.
-        const int nh = std::max(st.nh, 1);
         RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         const int q = m == 3 ? 1 : 4;
-        for (RegimeSet r : kSets) {
-            const int ri = static_cast<int>(r);
+        for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
                     const float w = share(j, slot);
-                    const float value = ResultChecked(
-                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
-                    for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, ri) = value;
+                    ResultChecked((c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel,
+                                  st, ps);
                 }
-        }
-        for (int t = 1; t <= st.nt; ++t)
-            for (int j = 1; j <= kStartIndices; ++j)
-                for (int h = 1; h <= nh; ++h) out(t, j, h, p, kStartMode, slot, 0) = out(t, j, h, p, kStartMode, slot, 1);
     }
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const bool dump = st.test && st.veh_class == 2 && p <= 3 && m <= 5;
@@ -455,7 +745,7 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                                   c.ac_z(h, t);
                     if (ri == 1) set1 = value;
                     else if (st.cfno) value = set1;
-                    out(t, s, h, p, m, slot, ri) = ResultChecked(value, st, ps);
+                    ResultChecked(value, st, ps);
                     if (!dump) continue;
                     const std::string index = Index({{st.model_year, 0}, {st.veh_class, 2}, {st.g, 3}, {t, 0}, {s, 2},
                                                      {h, 0}, {p, 0}, {m, 0}, {slot, 0}, {ri, 0}});
@@ -466,85 +756,79 @@ void CombineRates(const Step& st, const Pass& ps, RunArray& out) {
                         DumpRow(kDumpEAllcfHighUnit, index,
                                 {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), fuel, value});
                 }
-                out(t, s, h, p, m, slot, 0) = out(t, s, h, p, m, slot, 1);
             }
 }
 
-// The same as CombineRates without the listings, written in memory order
-// (the temperature fastest, then the speed or start index, then the
-// humidity); every cell's arithmetic is that of CombineRates. A value that is
-// not finite sends the step through CombineRates, which reports the first
-// one in its own order.
-void CombineRatesFast(const Step& st, const Pass& ps, RunArray& out) {
-    if (st.nt <= 0 || st.nh <= 0) return;  // no cell to write
+// The largest magnitude of n values; infinity when one is not a number.
+float MaxMagnitude(const float* v, std::size_t n) noexcept {
+    float m = 0.0f;
+    bool nan = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(v[i]);
+        m = a > m ? a : m;
+        nan = nan || a != a;
+    }
+    return nan ? std::numeric_limits<float>::infinity() : m;
+}
+
+// Keeps the pieces of the pass's combined factors in E_ALLCF: the start
+// blends of a start pass in mode 6 and the pieces of mode m's products (a
+// product's pieces are those of set 1 in every set with CFNO); the start
+// blends do not depend on the humidity, so a scenario without humidity
+// entries has them at humidity index 1. True when every factor is sure to
+// be finite: the start blends are, and so are the pieces with magnitudes
+// whose products stay far from overflow.
+bool FormRatePieces(const Step& st, const Pass& ps) {
     Components& c = CF();
+    const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
     const int p = ps.pi, m = ps.m, slot = st.slot;
+    const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
+    const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
-    const std::size_t s_step = static_cast<std::size_t>(out.extent(0).count);
-    const std::size_t h_step = s_step * static_cast<std::size_t>(out.extent(1).count);
-    const auto block = [&](int mode, int ri) { return &out(1, 1, 1, p, mode, slot, ri); };
-    const auto nt = static_cast<std::size_t>(st.nt);
     bool finite = true;
-    // The rows of every speed or start index of one humidity, and their copy
-    // into regime set 0.
-    const auto copy_set1 = [&](int mode, int n_second) {
-        const float* from = block(mode, 1);
-        float* to = block(mode, 0);
-        for (int h = 0; h < st.nh; ++h)
-            for (int s = 0; s < n_second; ++s) {
-                const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
-                std::copy_n(from + o, nt, to + o);
-            }
-    };
     if (start) {
+        float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        float w[kStartIndices];
+        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
         const int q = m == 3 ? 1 : 4;
-        for (RegimeSet r : kSets) {
-            float* out_r = block(kStartMode, static_cast<int>(r));
-            for (int j = 1; j <= kStartIndices; ++j) {
-                const float w = share(j, slot);
-                float* row = out_r + static_cast<std::size_t>(j - 1) * s_step;
-                for (int t = 1; t <= st.nt; ++t) {
-                    const float value =
-                        (c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel;
-                    finite = finite && std::isfinite(value);
-                    row[t - 1] = value;
-                }
-                for (int h = 1; h < st.nh; ++h)
-                    std::copy_n(row, nt, row + static_cast<std::size_t>(h) * h_step);
+        for (int ri = 1; ri <= 3 && out; ++ri) {
+            const RegimeSet r = kSets[ri - 1];
+            for (int t = 1; t <= nt; ++t) {
+                float* row = out + z.start(ri - 1, t - 1, 0);
+                const float tq = c.tmpr_z(BasicMode{q}, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
+                for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
+                finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
             }
         }
-        copy_set1(kStartMode, kStartIndices);
     }
+    float* out = FormZantoCf(p, m, slot, ZantoCfKind::Product);
+    if (!out) return finite;
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    float lead[kListMax];
-    for (RegimeSet r : kSets) {
-        const int ri = static_cast<int>(r);
-        float* out_r = block(m, ri);
-        if (ri > 1 && st.cfno) {
-            const float* set1 = block(m, 1);
-            for (int h = 0; h < st.nh; ++h)
-                for (int s = 0; s < st.ns; ++s) {
-                    const std::size_t o = static_cast<std::size_t>(h) * h_step + static_cast<std::size_t>(s) * s_step;
-                    std::copy_n(set1 + o, nt, out_r + o);
-                }
-            continue;
-        }
-        for (int t = 1; t <= st.nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
-        for (int h = 1; h <= st.nh; ++h)
-            for (int s = 1; s <= st.ns; ++s) {
-                const float spd = c.spd_z(s, r);
-                float* row = out_r + static_cast<std::size_t>(h - 1) * h_step + static_cast<std::size_t>(s - 1) * s_step;
-                for (int t = 1; t <= st.nt; ++t) {
-                    const float value = lead[t - 1] * spd * c.rh_z(h, t, r) * c.ac_z(h, t);
-                    finite = finite && std::isfinite(value);
-                    row[t - 1] = value;
-                }
-            }
+    float lead_max = 0.0f, spd_max = 0.0f, rh_max = 0.0f;
+    for (int ri = 1; ri <= 3; ++ri) {
+        const RegimeSet r = st.cfno ? RegimeSet::NORM : kSets[ri - 1];
+        float* lead = out + z.lead(ri - 1, 0);
+        float* spd = out + z.spd(ri - 1, 0);
+        for (int t = 1; t <= nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
+        for (int s = 1; s <= ns; ++s) spd[s - 1] = c.spd_z(s, r);
+        if (nh > 0)
+            for (int t = 1; t <= nt; ++t) std::copy_n(&c.rh_z(1, t, r), unh, out + z.rh(ri - 1, 0, t - 1));
+        lead_max = std::max(lead_max, MaxMagnitude(lead, unt));
+        spd_max = std::max(spd_max, MaxMagnitude(spd, uns));
+        rh_max = std::max(rh_max, MaxMagnitude(out + z.rh(ri - 1, 0, 0), unt * unh));
     }
-    copy_set1(m, st.ns);
-    if (!finite) CombineRates(st, ps, out);
+    if (nh > 0)
+        for (int t = 1; t <= nt; ++t) std::copy_n(&c.ac_z(1, t), unh, out + z.ac(0, t - 1));
+    const float ac_max = MaxMagnitude(out + z.ac(0, 0), unt * unh);
+    // Every piece finite (a NaN or infinity makes its bound so), and every
+    // partial product below the largest float by a wide margin: the
+    // products, rounded three times, are finite.
+    constexpr double kSafe = 1.0e37;
+    const double ls = static_cast<double>(lead_max) * spd_max, lsr = ls * rh_max, all = lsr * ac_max;
+    const bool bounded = ls < kSafe && lsr < kSafe && all < kSafe;
+    return finite && bounded;
 }
 
 void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
@@ -613,22 +897,16 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(nm);
     constexpr int H = kHourCount;
-    static float tm[3][12][H], rh[3][12][H], tq[3][12][H], t3[3][12][H], spd[3][H], ac[12][H], w[H], soak[H];
-    for (int ri = 0; ri < 3; ++ri) {
-        const RegimeSet r = kSets[ri];
-        for (int h = 0; h < H; ++h) spd[ri][h] = c.spd_hr(Hour{h + 1}, r);
-        for (int i = 0; i < nm; ++i) {
-            const Season sm = static_cast<Season>(st.months.first + i);
-            for (int h = 0; h < H; ++h) {
-                tm[ri][i][h] = c.tmpr_hr(bm, Hour{h + 1}, sm, r);
-                rh[ri][i][h] = c.rh_hr(Hour{h + 1}, sm, r);
-                if (start) {
-                    tq[ri][i][h] = c.tmpr_hr(bq, Hour{h + 1}, sm, r);
-                    t3[ri][i][h] = c.tmpr_hr(b3, Hour{h + 1}, sm, r);
-                }
-            }
-        }
-    }
+    static float ac[12][H], w[H], soak[H];
+    // The parts of the pass, dense (HourlyPart): the start blends read the
+    // temperature factors of mode 1 or 4 and of mode 3 of the pollutant,
+    // taken before its start passes (kStartPartsFirst).
+    const float* spd = c.spd_ref.get();
+    const float* tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)].get();
+    const float* rh = c.rh_ref.get();
+    const float* tq = start ? c.tmpr_ref[static_cast<std::size_t>(index_value(bq) - 1)].get() : nullptr;
+    const float* t3 = start ? c.tmpr_ref[static_cast<std::size_t>(index_value(b3) - 1)].get() : nullptr;
+    const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
@@ -665,11 +943,15 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
         for (int ri = 0; ri < 3 && !same; ++ri)
             for (int i = 0; i < nm; ++i) {
                 const float fuel = fuels[i];
-                for (int h = 0; h < H; ++h)
-                    s1[ri][h] += fixed * fuel * spd[ri][h] * tm[ri][i][h] * rh[ri][i][h] * ac[i][h];
-                if (start)
-                    for (int h = 0; h < H; ++h)
-                        s2[ri][h] += fuel * soak[h] * (tq[ri][i][h] * w[h] + (1.0f - w[h]) * t3[ri][i][h]);
+                const float* sp = spd + static_cast<std::size_t>(ri * H);
+                const float* tmi = tm + cell(ri, i);
+                const float* rhi = rh + cell(ri, i);
+                for (int h = 0; h < H; ++h) s1[ri][h] += fixed * fuel * sp[h] * tmi[h] * rhi[h] * ac[i][h];
+                if (start) {
+                    const float* tqi = tq + cell(ri, i);
+                    const float* t3i = t3 + cell(ri, i);
+                    for (int h = 0; h < H; ++h) s2[ri][h] += fuel * soak[h] * (tqi[h] * w[h] + (1.0f - w[h]) * t3i[h]);
+                }
             }
         if (st.cfno && !same)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
@@ -719,7 +1001,9 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
         return false;
     st.age_first = ages.first;
     st.age_last = ages.last;
-    st.age_max = std::min(ages.last + 1, kAgeCount);
+    // The inventory reads the factors of the step's age only; the other
+    // types read those of the age after the step's last too.
+    st.age_max = scenario::IsTalvekMode(scen) ? ages.last : std::min(ages.last + 1, kAgeCount);
     st.zanto_age = std::clamp(pos.cal_year - pos.model_year + 1, 1, kAgeCount);
     st.test = OptionIsSet(OptionFlag::TEST);
     st.cfno = OptionIsSet(OptionFlag::CFNO);
@@ -752,10 +1036,19 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     RunArrays& ra = RUN_ARRAYS();
     RunArray& out = st.zanto ? ra.E_ALLCF : ra.ALLCF;
     const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
-    if (!(scope == CF().kept_scope)) ForgetExhCFFactors();
+    if (!(scope == CF().kept_scope)) {
+        ForgetExhCFFactors();
+        if (!st.zanto) CheckHourlyInputs(st);
+    }
     CF().kept_scope = scope;
+    CF().listed_parts.clear();
     if (!out.allocated() || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
         ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
+        return;
+    }
+    if (!st.zanto && !out.holds(0, st.age_first, st.age_max)) {
+        ErrorMsg(kRoutine, "The correction-factor work array does not hold the ages " + IntToText(st.age_first) +
+                               " to " + IntToText(st.age_max) + " of the step");
         return;
     }
     // The pollutants and modes written, for the note to the clearing.
@@ -786,23 +1079,23 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             // A start pass also writes the start mode.
             m_lo = std::min(m_lo, m);
             m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartMode) : m);
-            if (st.zanto && st.test) CombineRates(st, ps, out);
-            else if (st.zanto) CombineRatesFast(st, ps, out);
-            else if (st.test && pi <= 3 && m <= 5) CombineHourly(st, ps, out);
-            else CombineHourlyFast(st, ps, out);
+            if (st.zanto) {
+                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
+            } else if (st.test && pi <= 3 && m <= 5) {
+                CombineHourly(st, ps, out);
+            } else {
+                CombineHourlyFast(st, ps, out);
+            }
         }
     }
-    // Only this slot, these pollutants and modes, the step's ages (hourly
-    // layout), the hours and the regime sets 0..3 were written: the
+    // The rates type's model-year clearing forgets the blocks formed; of
+    // the other types' layout only this slot, these pollutants and modes,
+    // the step's ages, the hours and the regime sets 0..3 were written: the
     // model-year clearing clears that part only.
+    if (st.zanto) return;
     using R = RunArray::Range;
     const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, 3};
-    if (st.zanto) {
-        const auto whole = [&](int d) { return R{out.extent(d).lo, out.extent(d).lo + out.extent(d).count - 1}; };
-        out.note_written_within({whole(0), whole(1), whole(2), pol, mode, slot, sets});
-    } else {
-        out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
-    }
+    out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
 }
 
 }  // namespace zanto::engine

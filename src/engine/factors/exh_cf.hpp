@@ -1,12 +1,13 @@
 // The exhaust correction factors of one exhaust technology group of the
 // current model year and class: for each pollutant and basic mode the
 // temperature, speed, NOx humidity, AC, altitude, load, fuel-effect and
-// high-idle components, multiplied into E_ALLCF (ZANTO: temperature entry,
+// high-idle components, combined into E_ALLCF (ZANTO: temperature entry,
 // speed entry or start index, RH entry, pollutant, mode, slot, regime set
-// 0..3) or ALLCF (TALVEK, QUILMARD: age, pollutant, mode, slot, hour,
-// regime set 0..3). The start mode 6 holds the cold/hot start blend by the
-// share of short soaks. With the option flag TEST the components are listed
-// on units 7282, 7283 (TALVEK, QUILMARD) and 7292, 7293 (ZANTO).
+// 0..3; kept as the pieces of each product, see engine/factors/zanto_cf.hpp)
+// or multiplied into ALLCF (TALVEK, QUILMARD: age, pollutant, mode, slot,
+// hour, regime set 0..3). The start mode 6 holds the cold/hot start blend by
+// the share of short soaks. With the option flag TEST the components are
+// listed on units 7282, 7283 (TALVEK, QUILMARD) and 7292, 7293 (ZANTO).
 #pragma once
 
 #include "core/run_position.hpp"
@@ -17,10 +18,12 @@
 namespace zanto::engine {
 
 void ExhCF(scenario::ScenRec& scen, RunPosition& pos);
-// The speed, temperature and NOx humidity factors are evaluated once per
-// group, pollutant, mode and season within a vehicle class of an area and
-// kept for its other model years; this forgets them (the start of each
-// vehicle class, and wherever their inputs change).
+// The speed, temperature and NOx humidity factors of the rates type are
+// evaluated once per group, pollutant, mode and season within a vehicle
+// class of an area and kept for its other model years; this forgets them
+// (the start of each vehicle class, and wherever their inputs change). Those
+// of the hourly types are kept under their inputs (see exh_cf.cpp): this has
+// the next call compare the inputs they were worked out from.
 void ForgetExhCFFactors() noexcept;
 
 // Units and title lines of the listings.

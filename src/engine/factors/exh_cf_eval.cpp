@@ -74,10 +74,15 @@ float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r) {
     const float tp = std::max(t, kHumTempMin);
     float h = rh * (((4.37E-06f * tp - 0.00029f) * tp + 0.01594f) * tp - 0.09132f);
     h = std::min(h, kHumidityCap);
-    const float a = data::NOX_HUM_BASE()(BasicMode{m}, TechGroup{g}, r);
-    const float b = data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{g}, r);
+    const NOxHumCoef c = NOxHumCoefOf(m, g, r);
+    const float a = c.base;
+    const float b = c.coef;
     const float value = ((h - HUM_REF) * b + 1.0f) * ((a - HUM_REF) * kBaseHumCoef + 1.0f) / (b * (a - HUM_REF) + 1.0f);
     return value < kFactorFloor ? 1.0f : value;
+}
+
+NOxHumCoef NOxHumCoefOf(int m, int g, RegimeSet r) {
+    return {data::NOX_HUM_BASE()(BasicMode{m}, TechGroup{g}, r), data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{g}, r)};
 }
 
 float ALT_FACTOR(Pollutant p, int m, int g) noexcept {

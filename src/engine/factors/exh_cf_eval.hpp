@@ -41,6 +41,12 @@ TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, i
 // NOx humidity factor at T and RH for mode m, group g, regime set r; a
 // result below 0.001 gives 1.0.
 float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r);
+// The coefficients NOxHumCF_Eval reads for mode m, group g, regime set r:
+// the base humidity and the humidity coefficient.
+struct NOxHumCoef {
+    float base = 0.0f, coef = 0.0f;
+};
+NOxHumCoef NOxHumCoefOf(int m, int g, RegimeSet r);
 
 // High-altitude multiplier of the built-in data: 1.3 (THC), 1.9 (CO), 0.6
 // (NOx) in modes 2, 5 and 6 of the listed groups; 0 (no effect) elsewhere.

@@ -42,6 +42,7 @@ void IMBER_Setup(const RunPosition& pos) {
     st.veh_class = index_from<VehClass>(pos.veh_class);
     st.tg = pos.tg;
     st.slot = pos.tg_slot;
+    NoteEvRegFracImSlot(st.slot);
     scenario::IMResetStepTables(pos);
 
     // The call reads and writes ages 1 to its age + 1 only: those are

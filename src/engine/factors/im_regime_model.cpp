@@ -215,9 +215,26 @@ EvRegFracImTable& EV_REGFRAC_POST_IM() {
     return t;
 }
 
+namespace {
+// The slots 1..n of the two tables may hold something; the others are 0.
+int& ev_regfrac_im_slots() noexcept {
+    static int n = kTgSlotsUsed;
+    return n;
+}
+}  // namespace
+
+void NoteEvRegFracImSlot(int slot) noexcept {
+    int& n = ev_regfrac_im_slots();
+    n = std::max(n, std::clamp(slot, 0, kTgSlotsUsed));
+}
+
 void Zero_EV_RegFrac_IM() noexcept {
-    EV_REGFRAC_PRE_IM().zero();
-    EV_REGFRAC_POST_IM().zero();
+    // The slot is the slowest index: slots 1..n are the table's first part.
+    int& n = ev_regfrac_im_slots();
+    const std::size_t part = EvRegFracImTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n);
+    std::fill_n(EV_REGFRAC_PRE_IM().data(), part, 0.0f);
+    std::fill_n(EV_REGFRAC_POST_IM().data(), part, 0.0f);
+    n = 0;
 }
 
 IMModelState& IM_MODEL_STATE() {

@@ -1,6 +1,7 @@
 // Hot-soak time factors and the soak-time split (see the header).
 #include "engine/factors/soak_time.hpp"
 
+#include "core/input_snapshot.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "data/hourly_profiles.hpp"
@@ -107,6 +108,29 @@ void HotSoakTimeCF_Hours(VehClass veh_class, HotSoakHourFactors& out) {
     }
 }
 
+namespace {
+
+// The bytes of a class's block of a duration-percent table (bins by hour).
+template <int Bins>
+std::span<const std::byte> class_block(const data::DurationPctTable<Bins>& t, VehClass c, Fuel f) {
+    return InputSnapshot::bytes(&t(1, 1, c, f), static_cast<std::size_t>(Bins) * kHourCount);
+}
+
+}  // namespace
+
+const HotSoakHourFactors& HotSoakTimeCF_HoursKept(VehClass veh_class) {
+    static HotSoakHourFactors kept;
+    static InputSnapshot inputs;
+    const data::ParkBinTable& bins = data::PARK_BINS();
+    const bool valid = valid_class(veh_class);
+    if (!valid || !inputs.same_or_take({InputSnapshot::bytes(veh_class), InputSnapshot::bytes(bins.data(), bins.size()),
+                                        class_block(data::TRIP_DUR_PCT(), veh_class, Fuel::Petrol),
+                                        class_block(data::PARK_PCT(), veh_class, Fuel::Petrol)}))
+        HotSoakTimeCF_Hours(veh_class, kept);
+    if (!valid) inputs.forget();
+    return kept;
+}
+
 void HotSoakTimeCF_Bins(VehClass veh_class, int bins, HotSoakBinFactors& out) {
     out.zero();
     if (!valid_class(veh_class) || bins < 0 || bins > data::kParkBins) {
@@ -189,6 +213,21 @@ void SplitSoakByHour(VehClass veh_class, SoakHourShares& shares) {
             for (int b = 1; b <= data::kParkBins; ++b) sum[group_of(b, e) - 1] += park(b, h, veh_class, f);
             for (int grp = 1; grp <= 3; ++grp) shares(grp, index_from<Hour>(h), f) = sum[grp - 1] / 100.0f;
         }
+}
+
+const SoakHourShares& SplitSoakByHourKept(VehClass veh_class) {
+    static SoakHourShares kept;
+    static InputSnapshot inputs;
+    const data::ParkPctTable& park = data::PARK_PCT();
+    const data::ParkBinTable& bins = data::PARK_BINS();
+    const bool valid = valid_class(veh_class);
+    if (!valid || !inputs.same_or_take({InputSnapshot::bytes(veh_class), InputSnapshot::bytes(bins.data(), bins.size()),
+                                        class_block(park, veh_class, Fuel::Petrol),
+                                        class_block(park, veh_class, Fuel::Diesel),
+                                        class_block(park, veh_class, Fuel::LPG)}))
+        SplitSoakByHour(veh_class, kept);
+    if (!valid) inputs.forget();
+    return kept;
 }
 
 }  // namespace zanto::engine

@@ -51,6 +51,11 @@ using HotSoakHourFactors = Table<float, Dim<Regime, 1, 5>, Dim<Hour, 1, 24>>;
 using HotSoakBinFactors = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, 180>>;
 void HotSoakTimeCF_Hours(VehClass veh_class, HotSoakHourFactors& out);
 void HotSoakTimeCF_Bins(VehClass veh_class, int bins, HotSoakBinFactors& out);
+// The hourly factors of the class as HotSoakTimeCF_Hours gives them, kept
+// from the last call while the class and what they depend on (its petrol
+// trip-duration and parked-time percents, the parked-time bins) are the
+// same. Valid until the next call (calculation thread only).
+const HotSoakHourFactors& HotSoakTimeCF_HoursKept(VehClass veh_class);
 
 // The regime's soak curve at t minutes: min(1, S (H1 t + H2 t^2 + H3 t^3 +
 // H4 t^4) / Q / 100).
@@ -63,6 +68,10 @@ float HotSoakCurve(Regime regime, float minutes);
 // under the routine's name and leaves all shares 0.
 void SplitSoakByDay(VehClass veh_class, SoakDayShares& shares);
 void SplitSoakByHour(VehClass veh_class, SoakHourShares& shares);
+// The shares of SplitSoakByHour, kept from the last call while the class and
+// what they depend on (its parked-time percents, the parked-time bins) are
+// the same. Valid until the next call (calculation thread only).
+const SoakHourShares& SplitSoakByHourKept(VehClass veh_class);
 
 // The last bin (1..180) of soak groups 1 and 2 in the built-in bin table: the
 // first bin of 1440 minutes or more and the first after it of 2880 minutes or

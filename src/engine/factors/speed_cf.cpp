@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace zanto::engine {
 
@@ -160,6 +161,19 @@ float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
     const int n = HourScheme(hour, v, code, mids);
     Bins(v, tg, p, mode, r, n, mids.data(), SCF_BY_BIN_AVG());
     return WeightedSum(v, tg, p, mode, hour, r, n, mids, SCF_BY_BIN_AVG());
+}
+
+AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, RegimeSet r) {
+    AvgScfInputWords w{};
+    const SpeedRule rule = RuleOf(v, tg, mode);
+    std::size_t n = 0;
+    for (float x : {rule.base, rule.lo, rule.hi}) w[n++] = std::bit_cast<std::uint32_t>(x);
+    for (int g = 1; g <= kSpeedGrades; ++g) {
+        const ScfEqnRec& rec = SCF_EQN()(mode, p, tg, static_cast<int>(r), g);
+        w[n++] = std::bit_cast<std::uint32_t>(rec.type);
+        for (float c : rec.coef) w[n++] = std::bit_cast<std::uint32_t>(c);
+    }
+    return w;
 }
 
 float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {

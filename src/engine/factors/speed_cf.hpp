@@ -11,6 +11,7 @@
 #include "engine/factors/speed_bins.hpp"
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace zanto {
@@ -51,6 +52,14 @@ float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r);
 // shares holds at least that many values.
 void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mode, int hour, int& count,
                  std::span<float> shares);
+
+// What AvgSCF of a class, group, pollutant, mode and regime set reads
+// besides the class's speed fractions (and the fixed bin midpoints of their
+// schemes): the base speed and speed clamp, and the equation records of the
+// three grades, as bit patterns (3 + 3 x 7 words). Two lookups with the same
+// words and speed fractions give the same factors.
+using AvgScfInputWords = std::array<std::uint32_t, 24>;
+AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, RegimeSet r);
 
 // A faster AvgSCF for one pass of the exhaust correction factors: the bin
 // factors of a scheme are evaluated once per (class, group, pollutant,

@@ -118,15 +118,35 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     }
 }
 
+// What a pollutant and mode fix for all their hours: the activity quantity
+// and the hydrocarbon species rows (THC and evaporative HC only).
+struct ModeValues {
+    int quantity = 0;  // kActTravel, kActTrips or kActPop; 0 none
+    bool hc = false;
+    HcSpeciesRows species;
+};
+
+ModeValues ModeValuesOf(const CallValues& c, int pollutant, int mode) {
+    const TalvekFrame& f = *c.f;
+    ModeValues v;
+    const int k = ACT_TYPE(index_from<Pollutant>(pollutant), mode);
+    if (k >= 1 && k <= 3) v.quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
+    v.hc = pollutant == 1 || pollutant == kEvapPollutant;
+    if (v.hc) {
+        const int source = pollutant == kEvapPollutant ? kSpeciesEvap : kSpeciesExhaust;
+        const int cat = TG_CatFlag(index_from<Pollutant>(pollutant), f.slot);
+        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, mode);
+    }
+    return v;
+}
+
 // The activity of the hour for the mode: level-1 travel, trips or
 // population of the group's table; idle exhaust times the idle hours per
 // vehicle of the age (0 without vehicles).
-float HourActivity(const CallValues& c, int pollutant, int mode, int process, int hour) {
+float HourActivity(const CallValues& c, const ModeValues& mv, int process, int hour) {
     const TalvekFrame& f = *c.f;
-    const int k = ACT_TYPE(index_from<Pollutant>(pollutant), mode);
-    if (k < 1 || k > 3) return 0.0f;
-    const int quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
-    float a = InvAcc().activity(f.table, hour, quantity, kL1);
+    if (mv.quantity == 0) return 0.0f;
+    float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
     if (process == index_value(Process::IdleExhaust)) {
         float idle_hours = 0.0f;
         if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(f.age, f.veh, f.fuel) > 0.0f)
@@ -139,19 +159,18 @@ float HourActivity(const CallValues& c, int pollutant, int mode, int process, in
 // The hourly emission arithmetic once the hour's rates, factors and
 // activity are set: the rate pair, species, dumps, emissions, NO2, species
 // additions and speed bins.
-void HourEmissions(const CallValues& c, TalvekHour& h) {
+void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     const TalvekFrame& f = *c.f;
     h.rate_no_im = c.cfno ? h.ber_x_cfac : h.reg_ber_x_cfac[0];
     h.rate_im = c.cfno ? h.imber_x_cfac : h.reg_imber_x_cfac[0];
     if (!std::isfinite(h.rate_no_im) || !std::isfinite(h.rate_im)) FailNotFinite(c, h, "rate");
     if (!std::isfinite(h.activity)) FailNotFinite(c, h, "activity");
 
-    const bool hc = h.pollutant == 1 || h.pollutant == kEvapPollutant;
+    const bool hc = mv.hc;
     if (hc) {
-        const int source = h.pollutant == kEvapPollutant ? kSpeciesEvap : kSpeciesExhaust;
-        const int cat = TG_CatFlag(index_from<Pollutant>(h.pollutant), f.slot);
-        h.species_no_im = HC_Species(h.rate_no_im, source, f.fuel, c.fuel_era, cat, f.veh, h.mode);
-        h.species_im = HC_Species(h.rate_im, source, f.fuel, c.fuel_era, cat, f.veh, h.mode);
+        // HC_Species of each rate, with the rows of the mode.
+        h.species_no_im = h.rate_no_im > 0.0f ? HC_SpeciesOf(mv.species, h.rate_no_im) : HcSpecies{};
+        h.species_im = h.rate_im > 0.0f ? HC_SpeciesOf(mv.species, h.rate_im) : HcSpecies{};
     } else {
         h.species_no_im = {};
         h.species_im = {};
@@ -206,7 +225,7 @@ void HourEmissions(const CallValues& c, TalvekHour& h) {
 // hours of rates, factors, activity and month averages.
 // The hour's month sums (all regimes, and regimes 1-3 with their total in
 // slot 0) become month averages; then the hour's emissions.
-void FinishHour(const CallValues& c, TalvekHour& h, float b, float ib, std::array<float, 4>& rb,
+void FinishHour(const CallValues& c, const ModeValues& mv, TalvekHour& h, float b, float ib, std::array<float, 4>& rb,
                 std::array<float, 4>& rib) {
     rb[0] = rb[1] + rb[2] + rb[3];
     rib[0] = rib[1] + rib[2] + rib[3];
@@ -216,7 +235,7 @@ void FinishHour(const CallValues& c, TalvekHour& h, float b, float ib, std::arra
         h.reg_ber_x_cfac[g] = rb[g] / c.month_div;
         h.reg_imber_x_cfac[g] = rib[g] / c.month_div;
     }
-    HourEmissions(c, h);
+    HourEmissions(c, mv, h);
 }
 
 void ExhaustMode(const CallValues& c, int p, int mode, int process) {
@@ -246,6 +265,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
     for (int d = 0; d < 4; ++d) hour_stride *= static_cast<std::size_t>(allcf.extent(d).count);
     const std::size_t set_stride = hour_stride * static_cast<std::size_t>(allcf.extent(4).count);
 
+    const ModeValues mv = ModeValuesOf(c, p, mode);
     TalvekHour h;
     h.pollutant = p;
     h.mode = mode;
@@ -275,22 +295,32 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
             h.im_cfac[i] = h.cfac[i];
         }
         h.std_ratio = wear ? 1.0f : STD_RATIO()(pol, s);
-        h.activity = HourActivity(c, p, mode, process, hr);
+        h.activity = HourActivity(c, mv, process, hr);
 
-        // The month averages.
-        float b = 0.0f, ib = 0.0f;
-        std::array<float, 4> rb{}, rib{};
+        // The month averages: eight sums (all regimes and sets 1..3, without
+        // and with I/M), each added to month by month, lane by lane, as
+        // sr x (rate + AC offset) x factor. Without an AC offset every
+        // month adds the same term (its offset 0).
         const float sr = h.std_ratio;
-        for (int m = f.first_month; m <= f.last_month; ++m) {
-            const float ac = use_ac ? Get_AC_Offset(hr, age, pol, mode, s, f.veh, m) : 0.0f;
-            b += sr * (h.ber[0] + ac) * h.cfac[0];
-            ib += sr * (h.imber[0] + ac) * h.im_cfac[0];
-            for (std::size_t g = 1; g <= 3; ++g) {
-                rb[g] += sr * (h.ber[g] + ac) * h.cfac[g];
-                rib[g] += sr * (h.imber[g] + ac) * h.im_cfac[g];
+        const float rate[8] = {h.ber[0],   h.imber[0], h.ber[1],   h.ber[2],
+                               h.ber[3],   h.imber[1], h.imber[2], h.imber[3]};
+        const float factor[8] = {h.cfac[0],    h.im_cfac[0], h.cfac[1],    h.cfac[2],
+                                 h.cfac[3],    h.im_cfac[1], h.im_cfac[2], h.im_cfac[3]};
+        float sum[8] = {};
+        if (use_ac) {
+            for (int m = f.first_month; m <= f.last_month; ++m) {
+                const float ac = Get_AC_Offset(hr, age, pol, mode, s, f.veh, m);
+                for (int i = 0; i < 8; ++i) sum[i] += sr * (rate[i] + ac) * factor[i];
             }
+        } else {
+            constexpr float ac = 0.0f;
+            float term[8];
+            for (int i = 0; i < 8; ++i) term[i] = sr * (rate[i] + ac) * factor[i];
+            for (int m = f.first_month; m <= f.last_month; ++m)
+                for (int i = 0; i < 8; ++i) sum[i] += term[i];
         }
-        FinishHour(c, h, b, ib, rb, rib);
+        std::array<float, 4> rb = {0.0f, sum[2], sum[3], sum[4]}, rib = {0.0f, sum[5], sum[6], sum[7]};
+        FinishHour(c, mv, h, sum[0], sum[1], rb, rib);
     }
 }
 
@@ -337,6 +367,7 @@ void EvapMode(const CallValues& c, int mode, int process) {
     const Age ag = index_from<Age>(a);
     const BasicMode bm = index_from<BasicMode>(mode);
     const TgSlot sl = index_from<TgSlot>(s);
+    const ModeValues mv = ModeValuesOf(c, kEvapPollutant, mode);
     TalvekHour h;
     h.pollutant = kEvapPollutant;
     h.mode = mode;
@@ -365,7 +396,7 @@ void EvapMode(const CallValues& c, int mode, int process) {
         for (int r = 1; r <= 5; ++r) h.ev_ber[static_cast<std::size_t>(r - 1)] = EvapRate(c, process, r, hr, weight_sum);
         for (int r = 1; r <= 5; ++r) h.ev_cfac[static_cast<std::size_t>(r - 1)] = cf(a, r, mode, s, hr);
         h.std_ratio = sr;
-        h.activity = HourActivity(c, kEvapPollutant, mode, process, hr);
+        h.activity = HourActivity(c, mv, process, hr);
 
         float b = 0.0f, ib = 0.0f;
         std::array<float, 4> rb{}, rib{};
@@ -385,7 +416,7 @@ void EvapMode(const CallValues& c, int mode, int process) {
             rib[3] += ei[4];
             ib += ei[0] + ei[1] + ei[2] + ei[3] + ei[4];
         }
-        FinishHour(c, h, b, ib, rb, rib);
+        FinishHour(c, mv, h, b, ib, rb, rib);
     }
 }
 
@@ -405,6 +436,11 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     if (!ra.TG_BER_NO_IM.allocated() || !ra.ALLCF.allocated() || !ra.EVAP_CF.allocated() ||
         ra.EVAP_CF.extent(4).count < 24)
         return;
+    // The factors are read at the model year's age.
+    if (!ra.ALLCF.holds(0, f.age, f.age) || !ra.EVAP_CF.holds(0, f.age, f.age)) {
+        ErrorMsg(std::string(kRoutine), "The correction-factor work arrays do not hold age " + IntToText(f.age));
+        return;
+    }
     CallValues c;
     c.scen = &scen;
     c.pos = &pos;

@@ -158,7 +158,7 @@ void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
         f.month_count = 1;
     }
     // Only the evaporative resting and diurnal rates read the soak split.
-    if (f.is_evap) SplitSoakByHour(f.veh, f.soak_day_split);
+    if (f.is_evap) f.soak_day_split = SplitSoakByHourKept(f.veh);
 
     Talvek_Age_Pass(scen, pos, f);
     Derive_Fuel_SOx_Pb(scen, f);

@@ -31,7 +31,9 @@ void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     Talvek_Calc(scen, pos);
     const bool records = detail_tech_group_set(scen) && scen.veh.in_range(index_from<VehClass>(pos.veh_class)) &&
                          scen.veh(index_from<VehClass>(pos.veh_class));
-    Rollup_TechGroupLevel(scen, !evaporative, records);
+    // The levels above the group's are read by the detailed file's records
+    // alone: without them nothing is summed into the model-year level.
+    if (AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);
     if (records) {
         const std::string label = scenario::TGLabel(pos);
         const int table = TG_Class_Flag(pos.evap_tg, pos.tg_slot);

@@ -1,5 +1,7 @@
 // The inventory step of one exhaust or evaporative technology group;
-// nothing unless the scenario is TALVEK.
+// nothing unless the scenario is TALVEK. With a detailed-file option the
+// group's level is rolled into the model year's (the levels above the
+// group's are read by the detailed file's records alone).
 #pragma once
 
 #include "core/run_position.hpp"

@@ -165,44 +165,82 @@ void evap_setup(ZantoStep& st) {
     check_finite(st.evap_im_regfrac, "the evaporative regime fractions with I/M");
 }
 
-// The evaporative basic rates of the entry (st.t, st.s).
-void evap_entry_rates(ZantoStep& st) {
+// The evaporative basic rates of regimes 1..5 of one entry: for hot soak
+// the same at every entry, for running loss by speed-or-time entry s, for
+// the resting and partial-day diurnal losses by temperature entry t.
+std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
     RunArrays& ra = RUN_ARRAYS();
     const Fuel f = index_from<Fuel>(st.fuel);
     const float share2 = SOAK_DAY_SHARE()(2, f);
     const float share3 = SOAK_DAY_SHARE()(3, f);
+    std::array<float, 5> ber{};
     for (int r = 1; r <= 5; ++r) {
         float v = 0.0f;
         switch (st.process) {
         case Process::HotSoak: v = ra.EV_HTSK(st.age, r, st.slot); break;
         case Process::RunningLoss:
             v = ra.EV_RUNLS(st.age, r, st.slot) +
-                EV_RUNLS_TRIP()(st.s, index_from<Regime>(r), index_from<Age>(st.age), index_from<TgSlot>(st.slot));
+                EV_RUNLS_TRIP()(s, index_from<Regime>(r), index_from<Age>(st.age), index_from<TgSlot>(st.slot));
             break;
-        case Process::PartialDayResting: v = ra.EV_REST(1, st.t, r, st.slot); break;
+        case Process::PartialDayResting: v = ra.EV_REST(1, t, r, st.slot); break;
         case Process::MultiDayResting:
-            v = ra.EV_REST(2, st.t, r, st.slot) * share2 + ra.EV_REST(3, st.t, r, st.slot) * share3;
+            v = ra.EV_REST(2, t, r, st.slot) * share2 + ra.EV_REST(3, t, r, st.slot) * share3;
             break;
-        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, st.t, r, st.slot); break;
+        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, t, r, st.slot); break;
         default: v = 0.0f; break;
         }
-        st.evap_ber[static_cast<std::size_t>(r - 1)] = v;
+        ber[static_cast<std::size_t>(r - 1)] = v;
     }
-    check_finite(st.evap_ber, "the evaporative basic rates");
+    check_finite(ber, "the evaporative basic rates");
+    return ber;
 }
 
-// The entry loop of a step.
+// The entry loop of a step. An evaporative step's basic rates are taken
+// once for each entry value they depend on (s for running loss, t for the
+// resting and diurnal losses, neither for hot soak), in the order the
+// entries first meet them.
 void run_entries(ZantoStep& st) {
     if (!st.evap) {
         Zanto_RateEntries(st);
         return;
     }
-    for (st.h = 1; st.h <= st.h_count; ++st.h)
-        for (st.t = 1; st.t <= st.t_count; ++st.t)
-            for (st.s = 1; st.s <= st.s_count; ++st.s) {
-                if (st.evap) evap_entry_rates(st);
-                Zanto_RateEntry(st);
+    const bool by_s = st.process == Process::RunningLoss;
+    const bool by_t = st.process == Process::PartialDayResting || st.process == Process::MultiDayResting ||
+                      st.process == Process::PartialDayDiurnal;
+    constexpr int kKept = 64;
+    std::array<std::array<float, 5>, kKept> kept;
+    int n_kept = 0;
+    const int n = by_s ? st.s_count : by_t ? st.t_count : 1;
+    const auto take_rates = [&] {
+        const int i = by_s ? st.s : by_t ? st.t : 1;
+        if (n > kKept) {
+            st.evap_ber = evap_entry_rates(st, st.t, st.s);
+        } else {
+            if (i > n_kept) {
+                kept[static_cast<std::size_t>(i - 1)] = evap_entry_rates(st, st.t, st.s);
+                n_kept = i;
             }
+            st.evap_ber = kept[static_cast<std::size_t>(i - 1)];
+        }
+    };
+    if (ZantoEntriesGoOneByOne(st) || st.ac) {
+        for (st.h = 1; st.h <= st.h_count; ++st.h)
+            for (st.t = 1; st.t <= st.t_count; ++st.t)
+                for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                    take_rates();
+                    Zanto_RateEntry(st);
+                }
+        return;
+    }
+    // Nothing of an evaporative entry but its cells depends on the humidity
+    // entry: each temperature and speed-or-time entry's rates are formed
+    // once and added at every humidity entry (the basic rates met in the
+    // order the first humidity entry meets them).
+    for (st.t = 1; st.t <= st.t_count; ++st.t)
+        for (st.s = 1; st.s <= st.s_count; ++st.s) {
+            take_rates();
+            Zanto_EvapEntryAtEveryHumidity(st);
+        }
 }
 
 // Adds the slot's population, travel and starts x TechPopFrac into the

@@ -13,6 +13,7 @@
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace zanto::engine {
@@ -60,7 +61,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.no2_no_im = &ra.Grams_NO2_NO_IM(1, 1, 1, x, col);
         c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, x, col);
     }
-    const RunArray& cf = ra.E_ALLCF;
+    const ZantoCfShape& cf = ra.e_allcf_shape;
     const RunArray& ev = ra.EVAP_CF;
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
@@ -76,10 +77,8 @@ ZantoStepCells cells_of(const ZantoStep& st) {
             c.diur_t = stride_of(d, 1);
         }
     } else {
-        if (!fits(cf, 0, t) || !fits(cf, 1, s) || !fits(cf, 2, h)) return c;
-        for (int k = 0; k <= 3; ++k) c.allcf[k] = cf.cptr(1, 1, 1, p, st.mode, st.slot, k);
-        c.allcf_s = stride_of(cf, 1);
-        c.allcf_h = stride_of(cf, 2);
+        if (!ra.E_ALLCF.allocated() || t > cf.t || s > cf.s || h > cf.h) return c;
+        c.allcf = ZantoCfOf(p, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
             c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
@@ -94,8 +93,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
 RateEntryInputs inputs_of(const ZantoStep& st) {
     const ZantoStepCells& c = st.cells;
     RateEntryInputs in;
-    const auto h = static_cast<std::size_t>(st.h - 1), t = static_cast<std::size_t>(st.t - 1),
-               s = static_cast<std::size_t>(st.s - 1);
+    const auto t = static_cast<std::size_t>(st.t - 1), s = static_cast<std::size_t>(st.s - 1);
     if (st.evap) {
         for (std::size_t k = 0; k < 5; ++k) in.evap_cfac[k] = c.evap_cf[k][t + s * c.evap_cf_s];
         if (st.process == Process::MultiDayDiurnal)
@@ -104,12 +102,53 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
                 in.diur_day3[k] = c.diur3[k][t * c.diur_t];
             }
     } else {
-        const std::size_t off = t + s * c.allcf_s + h * c.allcf_h;
-        for (std::size_t k = 0; k < 4; ++k) in.cfac[k] = c.allcf[k][off];
+        for (int k = 0; k < 4; ++k) in.cfac[k] = c.allcf.at(st.t, st.s, st.h, k);
         if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
     }
     if (st.ac) in.ac_offset = Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1);
     return in;
+}
+
+// The species of an entry's two rates (x_no_im, x_im as converted). The
+// species of a rate depend on the rate and the step's rows only, so an
+// entry whose rate equals the one kept for its temperature and speed-or-time
+// entry at the previous humidity entry takes the kept species.
+struct KeptSpecies {
+    float x_no_im, x_im;
+    HcSpecies no_im, im;
+};
+// Temperature x speed-or-time entries an exhaust step keeps species for; a
+// step with more converts every rate.
+constexpr std::size_t kKeptSpecies = 1024;
+thread_local std::array<KeptSpecies, kKeptSpecies> t_kept_species;
+
+// The hydrocarbon species of an exhaust THC entry's rates added to its
+// species rows (one conversion when both rates agree). `kept` (or null)
+// holds what the entry's cells converted at the previous humidity entry
+// (`reuse`) and is left holding this entry's conversions.
+inline void add_species(const ZantoStep& st, std::size_t g, float rn, float ri, KeptSpecies* kept, bool reuse) {
+    const ZantoStepCells& c = st.cells;
+    const float tp = st.tech_pop_frac, act = st.activity;
+    HcSpecies sn, si;
+    if (kept) {
+        sn = reuse && kept->x_no_im == rn ? kept->no_im : HC_SpeciesOf(st.species_rows, rn);
+        si = ri == rn ? sn : reuse && kept->x_im == ri ? kept->im : HC_SpeciesOf(st.species_rows, ri);
+        *kept = {rn, ri, sn, si};
+    } else {
+        sn = HC_SpeciesOf(st.species_rows, rn);
+        si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
+    }
+    c.no_im[kTOG][g] += tp * sn.tog * act;
+    c.no_im[kVOC][g] += tp * sn.voc * act;
+    c.no_im[kCH4][g] += tp * sn.ch4 * act;
+    c.im[kTOG][g] += tp * si.tog * act;
+    c.im[kVOC][g] += tp * si.voc * act;
+    c.im[kCH4][g] += tp * si.ch4 * act;
+}
+
+// The kept species of entry st.t, s0 + 1 (s0 from 0).
+inline std::size_t kept_at(const ZantoStep& st, int s0) {
+    return static_cast<std::size_t>(st.t - 1) * static_cast<std::size_t>(st.s_count) + static_cast<std::size_t>(s0);
 }
 
 }  // namespace
@@ -227,90 +266,154 @@ void Zanto_RateEntries(ZantoStep& st) {
                 for (st.s = 1; st.s <= st.s_count; ++st.s) Zanto_RateEntry(st);
         return;
     }
-    // An exhaust step: what the entries share is taken once; each entry then
-    // reads its four factors and adds its cells, as Zanto_RateEntry does.
+    // An exhaust step: what the entries share is taken once; the entries of
+    // one humidity and temperature then go a row of speed-or-time entries at
+    // a time: their factors, their rates, then their contributions, each
+    // entry's arithmetic that of Zanto_RateEntry. Each entry adds to cells
+    // of its own, so a row's additions may go array by array; with an
+    // observer they go entry by entry, the observer after each.
     const bool wear = st.process == Process::TyreWear || st.process == Process::BrakeWear;
     const bool start = st.process == Process::StartExhaust;
     const float sr = wear ? 1.0f : st.std_ratio;
     const int p = static_cast<int>(st.pollutant);
     const bool species = st.pollutant == Pollutant::THC;
-    const float tp = st.tech_pop_frac, act = st.activity;
+    const bool cfno = st.cfno;
+    const float tp = st.tech_pop_frac, act = st.activity, no2_ratio = st.no2_ratio;
     const float w = tp * act;
     const std::array<float, 4> bn = st.ber_no_im, bi = st.ber_im;
     float* const no = c.no_im[p];
     float* const im = c.im[p];
+    constexpr int kRow = ZantoCfBlock::kRow;
+    // The factors of regime sets 1..3 of the row (set 0 is set 1), the soak
+    // factors of a start row, and the row's rates without and with I/M.
+    float row[3][kRow];
+    float soak[kRow];
+    float rn[kRow], ri[kRow];
+    // The species of each temperature and speed-or-time entry's rates at the
+    // latest humidity entry (THC rates mostly do not change with humidity).
+    std::array<KeptSpecies, kKeptSpecies>& kept_species = t_kept_species;
+    const bool keep = species && static_cast<std::size_t>(st.t_count) * static_cast<std::size_t>(st.s_count) <=
+                                     kKeptSpecies;
     for (st.h = 1; st.h <= st.h_count; ++st.h) {
+        const bool reuse = keep && st.h > 1;
         const auto h = static_cast<std::size_t>(st.h - 1);
         for (st.t = 1; st.t <= st.t_count; ++st.t) {
             const auto t = static_cast<std::size_t>(st.t - 1);
             const float a = st.ac ? Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1) : 0.0f;
-            const std::size_t cf0 = t + h * c.allcf_h;
-            const std::size_t g0 = t * c.grams_t + h * c.grams_h;
-            for (st.s = 1; st.s <= st.s_count; ++st.s) {
-                const auto s = static_cast<std::size_t>(st.s - 1);
-                const std::size_t off = cf0 + s * c.allcf_s;
-                float reg_no[4], reg_im[4];
-                const float soak = start ? c.start_soak[s * c.start_soak_s] : 1.0f;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const float cf = start ? c.allcf[k][off] * soak : c.allcf[k][off];
-                    reg_no[k] = (bn[k] + a) * sr * cf;
-                    reg_im[k] = sr * (bi[k] + a) * cf;
+            // Each column's basic rate with the offset and ratio, without
+            // and with I/M.
+            const float no0 = (bn[0] + a) * sr, no1 = (bn[1] + a) * sr, no2 = (bn[2] + a) * sr, no3 = (bn[3] + a) * sr;
+            const float im0 = sr * (bi[0] + a), im1 = sr * (bi[1] + a), im2 = sr * (bi[2] + a), im3 = sr * (bi[3] + a);
+            for (int first = 0; first < st.s_count; first += kRow) {
+                const int n = std::min(kRow, st.s_count - first);
+                c.allcf.row(st.t, st.h, first, n, row);
+                for (int i = 0; i < n; ++i)
+                    soak[i] = start ? c.start_soak[static_cast<std::size_t>(first + i) * c.start_soak_s] : 1.0f;
+                for (int i = 0; i < n; ++i) {
+                    const float f1 = start ? row[0][i] * soak[i] : row[0][i];
+                    const float f2 = start ? row[1][i] * soak[i] : row[1][i];
+                    const float f3 = start ? row[2][i] * soak[i] : row[2][i];
+                    // Column 0 (all regimes) takes the factor of set 1.
+                    rn[i] = cfno ? no0 * f1 : no1 * f1 + no2 * f2 + no3 * f3;
+                    ri[i] = cfno ? im0 * f1 : im1 * f1 + im2 * f2 + im3 * f3;
                 }
-                const float rn = st.cfno ? reg_no[0] : reg_no[1] + reg_no[2] + reg_no[3];
-                const float ri = st.cfno ? reg_im[0] : reg_im[1] + reg_im[2] + reg_im[3];
-                const std::size_t g = g0 + s;
-                no[g] += w * rn;
-                im[g] += w * ri;
+                const std::size_t g0 = t * c.grams_t + h * c.grams_h + static_cast<std::size_t>(first);
+                if (g_observer) {
+                    for (int i = 0; i < n; ++i) {
+                        const std::size_t g = g0 + static_cast<std::size_t>(i);
+                        no[g] += w * rn[i];
+                        im[g] += w * ri[i];
+                        if (c.no2_no_im) {
+                            c.no2_no_im[g] += rn[i] * tp * no2_ratio * act;
+                            c.no2_im[g] += ri[i] * tp * no2_ratio * act;
+                        }
+                        if (species)
+                            add_species(st, g, rn[i], ri[i], keep ? &kept_species[kept_at(st, first + i)] : nullptr,
+                                        reuse);
+                        st.s = first + i + 1;
+                        g_observer(st);
+                    }
+                    continue;
+                }
+                float* const no_row = no + g0;
+                float* const im_row = im + g0;
+                for (int i = 0; i < n; ++i) no_row[i] += w * rn[i];
+                for (int i = 0; i < n; ++i) im_row[i] += w * ri[i];
                 if (c.no2_no_im) {
-                    c.no2_no_im[g] += rn * tp * st.no2_ratio * act;
-                    c.no2_im[g] += ri * tp * st.no2_ratio * act;
+                    float* const n2 = c.no2_no_im + g0;
+                    float* const i2 = c.no2_im + g0;
+                    for (int i = 0; i < n; ++i) n2[i] += rn[i] * tp * no2_ratio * act;
+                    for (int i = 0; i < n; ++i) i2[i] += ri[i] * tp * no2_ratio * act;
                 }
-                if (species) {
-                    const HcSpecies sn = HC_SpeciesOf(st.species_rows, rn);
-                    const HcSpecies si = ri == rn ? sn : HC_SpeciesOf(st.species_rows, ri);
-                    c.no_im[kTOG][g] += tp * sn.tog * act;
-                    c.no_im[kVOC][g] += tp * sn.voc * act;
-                    c.no_im[kCH4][g] += tp * sn.ch4 * act;
-                    c.im[kTOG][g] += tp * si.tog * act;
-                    c.im[kVOC][g] += tp * si.voc * act;
-                    c.im[kCH4][g] += tp * si.ch4 * act;
-                }
-                if (g_observer) g_observer(st);
+                if (species)
+                    for (int i = 0; i < n; ++i)
+                        add_species(st, g0 + static_cast<std::size_t>(i), rn[i], ri[i],
+                                    keep ? &kept_species[kept_at(st, first + i)] : nullptr, reuse);
             }
+            st.s = st.s_count + 1;
         }
     }
 }
+
+namespace {
+
+// The contributions of an entry with rates r added at cell offset off.
+inline void add_entry(const ZantoStep& st, const RateEntryRates& r, std::size_t off) {
+    const ZantoStepCells& c = st.cells;
+    const int p = static_cast<int>(st.pollutant);
+    const float w = st.tech_pop_frac * st.activity;
+    c.no_im[p][off] += w * r.rn;
+    c.im[p][off] += w * r.ri;
+    if (c.no2_no_im) {
+        c.no2_no_im[off] += r.rn * st.tech_pop_frac * st.no2_ratio * st.activity;
+        c.no2_im[off] += r.ri * st.tech_pop_frac * st.no2_ratio * st.activity;
+    }
+    if (st.pollutant == Pollutant::THC || st.evap) {
+        const float tp = st.tech_pop_frac, act = st.activity;
+        c.no_im[kTOG][off] += tp * r.species_no_im.tog * act;
+        c.no_im[kVOC][off] += tp * r.species_no_im.voc * act;
+        c.no_im[kCH4][off] += tp * r.species_no_im.ch4 * act;
+        c.im[kTOG][off] += tp * r.species_im.tog * act;
+        c.im[kVOC][off] += tp * r.species_im.voc * act;
+        c.im[kCH4][off] += tp * r.species_im.ch4 * act;
+    }
+    if (st.evap) {
+        c.no_im[kTHC][off] += r.rn * st.tech_pop_frac * st.activity;
+        c.im[kTHC][off] += r.ri * st.tech_pop_frac * st.activity;
+    }
+}
+
+inline std::size_t grams_offset(const ZantoStep& st, int h) {
+    const ZantoStepCells& c = st.cells;
+    return static_cast<std::size_t>(st.s - 1) + static_cast<std::size_t>(st.t - 1) * c.grams_t +
+           static_cast<std::size_t>(h - 1) * c.grams_h;
+}
+
+}  // namespace
 
 void Zanto_RateEntry(const ZantoStep& st) {
     const ZantoStepCells& c = st.cells;
     if (c.ok) {
         const RateEntryRates r = ComputeRateEntry(st, inputs_of(st));
-        const std::size_t off = static_cast<std::size_t>(st.s - 1) + static_cast<std::size_t>(st.t - 1) * c.grams_t +
-                                static_cast<std::size_t>(st.h - 1) * c.grams_h;
-        const int p = static_cast<int>(st.pollutant);
-        const float w = st.tech_pop_frac * st.activity;
-        c.no_im[p][off] += w * r.rn;
-        c.im[p][off] += w * r.ri;
-        if (c.no2_no_im) {
-            c.no2_no_im[off] += r.rn * st.tech_pop_frac * st.no2_ratio * st.activity;
-            c.no2_im[off] += r.ri * st.tech_pop_frac * st.no2_ratio * st.activity;
+        const std::size_t off = grams_offset(st, st.h);
+        add_entry(st, r, off);
+        if (st.test) {
+            const int p = static_cast<int>(st.pollutant);
+            DumpRateEntry(st, r, c.no_im[p][off], c.im[p][off]);
         }
-        if (st.pollutant == Pollutant::THC || st.evap) {
-            const float tp = st.tech_pop_frac, act = st.activity;
-            c.no_im[kTOG][off] += tp * r.species_no_im.tog * act;
-            c.no_im[kVOC][off] += tp * r.species_no_im.voc * act;
-            c.no_im[kCH4][off] += tp * r.species_no_im.ch4 * act;
-            c.im[kTOG][off] += tp * r.species_im.tog * act;
-            c.im[kVOC][off] += tp * r.species_im.voc * act;
-            c.im[kCH4][off] += tp * r.species_im.ch4 * act;
-        }
-        if (st.evap) {
-            c.no_im[kTHC][off] += r.rn * st.tech_pop_frac * st.activity;
-            c.im[kTHC][off] += r.ri * st.tech_pop_frac * st.activity;
-        }
-        if (st.test) DumpRateEntry(st, r, c.no_im[p][off], c.im[p][off]);
     }
     if (g_observer) g_observer(st);
+}
+
+bool ZantoEntriesGoOneByOne(const ZantoStep& st) noexcept { return g_observer || st.test || !st.cells.ok; }
+
+void Zanto_EvapEntryAtEveryHumidity(ZantoStep& st) {
+    if (!st.evap || st.ac || ZantoEntriesGoOneByOne(st)) {
+        for (st.h = 1; st.h <= st.h_count; ++st.h) Zanto_RateEntry(st);
+        return;
+    }
+    const RateEntryRates r = ComputeRateEntry(st, inputs_of(st));
+    for (st.h = 1; st.h <= st.h_count; ++st.h) add_entry(st, r, grams_offset(st, st.h));
 }
 
 }  // namespace zanto::engine

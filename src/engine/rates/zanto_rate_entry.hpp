@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/hc_species.hpp"
 
 #include <array>
@@ -26,9 +27,8 @@ namespace zanto::engine {
 // for a start entry); the step then adds nothing.
 struct ZantoStepCells {
     bool ok = false;
-    // E_ALLCF(t, s, h, p, m, slot, k) at t = s = h = 1, k = 0..3.
-    const float* allcf[4] = {};
-    std::size_t allcf_s = 0, allcf_h = 0;
+    // The step's block of E_ALLCF (its pollutant, mode and slot).
+    ZantoCfBlock allcf;
     // START_SOAK_CF(p, slot, s) at s = 1.
     const float* start_soak = nullptr;
     std::size_t start_soak_s = 0;
@@ -117,6 +117,18 @@ void Zanto_RateEntry(const ZantoStep& step);
 // the results of Zanto_RateEntry for each (the step's shared values taken
 // once). Evaporative steps go entry by entry through Zanto_RateEntry.
 void Zanto_RateEntries(ZantoStep& step);
+
+// True when the step's entries must be handed over one by one in the order
+// h, t, s: an observer watches, the dumps are written, or the step has no
+// cells.
+bool ZantoEntriesGoOneByOne(const ZantoStep& step) noexcept;
+
+// The entries step.t, step.s of every humidity entry of an evaporative step
+// whose rates do not depend on the humidity entry (no air-conditioning
+// offset): the rates once, their contributions added at each h; step.h ends
+// at h_count + 1. A step that goes one by one, an exhaust step or one with
+// the offset goes through Zanto_RateEntry for h = 1..h_count.
+void Zanto_EvapEntryAtEveryHumidity(ZantoStep& step);
 
 // Tests watch the entries: the observer, when set, is called with every
 // entry Zanto_RateEntry is handed, after its contributions were added.

@@ -3,7 +3,9 @@
 // model year, vehicle class, area and calendar year, the level always the last
 // index so that one level is one contiguous slice; and their clearing (the
 // run's zeroing of the work arrays and period results is in
-// run/step_zeroing.hpp).
+// run/step_zeroing.hpp). The levels above the technology group's are read by
+// the detailed file's records alone: a scenario without a detailed-file
+// option sums nothing into them.
 #pragma once
 
 #include "core/table.hpp"
@@ -47,14 +49,11 @@ struct InvAccRec {
     Table<float, Dim<int, 1, 6>, Dim<int, 1, kDaySlot>, Dim<int, 1, 90>, Dim<int, 1, 5>> speed_travel;
     // Tables written since the last clearing, one bit per table (bit tb - 1),
     // by member and level (see InvMember). A table whose bit is clear holds 0
-    // in every element of that member and level. All set at program start.
-    std::array<std::uint8_t, 25> written = all_written();
-
-    static constexpr std::array<std::uint8_t, 25> all_written() {
-        std::array<std::uint8_t, 25> w{};
-        w.fill(0x3F);
-        return w;
-    }
+    // in every element of that member and level. None at program start: the
+    // tables come zeroed from the system, and a member a run never writes
+    // (the speed bins without their report) is never cleared, so its pages
+    // take no memory.
+    std::array<std::uint8_t, 25> written{};
 };
 InvAccRec& InvAcc();
 

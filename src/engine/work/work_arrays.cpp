@@ -47,11 +47,12 @@ bool alloc_every_type() {
 }
 
 // The evaporative and soak arrays; `t` is the temperature count of a ZANTO
-// scenario, 0 for the other types.
-bool alloc_evap_soak(bool zanto, int t) {
+// scenario, 0 for the other types, `ages` the length of the age dimension of
+// the other types.
+bool alloc_evap_soak(bool zanto, int t, int ages) {
     RunArrays& r = RUN_ARRAYS();
-    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, 180}})
-                          : alloc(r.EVAP_CF, {{1, kAgeCount}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
+    const bool ok = zanto ? alloc(r.EVAP_CF, {{1, t}, {1, 5}, {1, 10}, {1, 10}, {1, kZantoEvapBins}})
+                          : alloc(r.EVAP_CF, {{1, ages}, {1, 5}, {1, 10}, {1, 10}, {1, 26}});
     if (!ok) return false;
     const int hours = zanto ? 37 : kHourCount;
     if (!alloc(r.START_SOAK_CF, {{1, 11}, {1, 10}, {1, hours}}) || !alloc(r.START_SOAK_SHARE, {{1, hours}, {1, 10}}))
@@ -80,7 +81,6 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     const int ns = std::max(scen.speed_count, 0);
     const int s = std::max(ns, 35);
-    const int s30 = std::max(ns, 30);
     const int t = std::max(scen.temp_count, 0);
     // Without humidity entries the entries of the processes that do not
     // run over them (starts, hot soak, resting and diurnal losses) still
@@ -95,8 +95,11 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     if (!alloc(r.COL_SHARE_CLS, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
     for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
-    if (!alloc(r.E_ALLCF, {{1, t}, {1, s30}, {1, h}, {1, 11}, {1, 10}, {1, 10}, {0, 4}})) return false;
-    if (!alloc_evap_soak(true, t)) return false;
+    r.e_allcf_shape = ZantoCfShape::of(ns, t, std::max(scen.rh_count, 0), scenario::kZantoListMax);
+    if (!alloc(r.E_ALLCF, {{1, static_cast<int>(r.e_allcf_shape.block)}, {1, 11}, {1, 10}, {1, 10}}) ||
+        !alloc(r.E_ALLCF_KIND, {{1, 11}, {1, 10}, {1, 10}}))
+        return false;
+    if (!alloc_evap_soak(true, t, 0)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
     if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
     return alloc(r.RATE_SPD, {{1, t}, {1, std::max(scen.rh_count, 0)}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
@@ -114,19 +117,19 @@ void RunArrayFree::operator()(float* p) const noexcept {
     else delete[] p;
 }
 
-bool RunArray::same_shape(std::initializer_list<Extent> extents) const noexcept {
+bool RunArray::same_lengths(std::initializer_list<Extent> extents) const noexcept {
     if (!data_ || static_cast<int>(extents.size()) != rank_) return false;
     std::size_t d = 0;
-    for (const Extent& e : extents) {
-        const Extent& mine = ext_[d++];
-        if (mine.lo != e.lo || mine.count != e.count) return false;
-    }
+    for (const Extent& e : extents)
+        if (ext_[d++].count != e.count) return false;
     return true;
 }
 
 bool RunArray::allocate(std::initializer_list<Extent> extents) {
-    if (same_shape(extents)) {
+    if (same_lengths(extents)) {
         zero();
+        std::size_t d = 0;
+        for (const Extent& e : extents) ext_[d++].lo = e.lo;
         return true;
     }
     release();
@@ -168,9 +171,33 @@ void RunArray::zero() noexcept {
     noted_ = false;
 }
 
+void RunArray::move_window(int dim, int lo) noexcept {
+    if (dim < 0 || dim >= rank_) return;
+    Extent& e = ext_[static_cast<std::size_t>(dim)];
+    if (e.lo == lo) return;
+    zero();
+    e.lo = lo;
+}
+
 void RunArray::zero_whole() noexcept {
     noted_ = false;
     zero();
+}
+
+void RunArray::zero_within(std::initializer_list<Range> box) noexcept {
+    if (!data_ || clean_) return;
+    const std::array<Range, kMaxRank> noted_box = box_;
+    const bool noted = noted_;
+    noted_ = false;
+    note_written_within(box);
+    zero_box();
+    box_ = noted_box;
+    noted_ = noted;
+}
+
+void RunArray::mark_cleared() noexcept {
+    clean_ = data_ != nullptr;
+    noted_ = false;
 }
 
 void RunArray::zero_box() noexcept {
@@ -266,25 +293,27 @@ void RunArray::note_written_within(std::initializer_list<Range> box) noexcept {
     noted_ = true;
 }
 
-std::size_t RunArray::offset(std::initializer_list<int> idx) const noexcept {
-    std::size_t off = 0, stride = 1;
-    std::size_t d = 0;
-    for (int i : idx) {
-        const Extent& e = ext_[d++];
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-        if (d > static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) {
-            std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n",
-                         static_cast<int>(name_.size()), name_.data(), i, d);
-            std::abort();
-        }
-#endif
-        off += static_cast<std::size_t>(i - e.lo) * stride;
-        stride *= static_cast<std::size_t>(e.count);
-    }
-    return off;
+void RunArray::index_fault(std::size_t d, int i) const noexcept {
+    std::fprintf(stderr, "Run array %.*s: index %d of dimension %zu out of range\n", static_cast<int>(name_.size()),
+                 name_.data(), i, d + 1);
+    std::abort();
 }
 
-std::array<RunArray*, 46> RunArrays::all() noexcept {
+ZantoCfShape ZantoCfShape::of(int speeds, int temps, int rhs, int list_max) noexcept {
+    ZantoCfShape z;
+    z.t = std::max(temps, 0);
+    z.s = std::max({speeds, 0, kStartIndices});
+    z.h = std::max(rhs, 1);
+    z.nt = std::clamp(temps, 0, list_max);
+    z.ns = std::clamp(speeds, 0, list_max);
+    z.nh = std::clamp(rhs, 0, list_max);
+    const std::size_t product = 3 * n(z.nt) + 3 * n(z.ns) + 4 * n(z.nh) * n(z.nt);
+    const std::size_t start = 3 * n(z.nt) * kStartIndices;
+    z.block = std::max(product, start);
+    return z;
+}
+
+std::array<RunArray*, 47> RunArrays::all() noexcept {
     return {&TG_BER_NO_IM, &TG_BER_PRE_IM, &TG_BER_POST_IM, &EVAP_CF, &START_SOAK_CF, &START_SOAK_SHARE,
             &EV_REST,      &EV_REST_ALL, &EV_DIUR,        &EV_DIUR_ALL,  &EV_HTSK,      &ALLCF,
             &BEF_ZML_NOIM,      &BEF_DET1_NOIM,     &BEF_DET2_NOIM,        &BEF_ZML_IM,      &BEF_DET1_IM,      &BEF_DET2_IM,
@@ -293,7 +322,7 @@ std::array<RunArray*, 46> RunArrays::all() noexcept {
             &Grams_NO_IM,  &Grams_IM,    &Grams_NO2_NO_IM, &Grams_NO2_IM, &CLASS_FUEL,     &ZN_TAB_D,
             &VKT_CLS,      &TRIP_CLS,    &VEH_CLS,        &COL_SHARE_CLS, &Grams_NO_IM_TOT, &Grams_IM_TOT,
             &RATE_SPD,     &RATE_SOAK,    &RATE_HOTSOAK,       &RATE_EVAP,     &ACT_SHARE,     &RATE_RUNLOSS,
-            &E_ALLCF, &EV_RUNLS};
+            &E_ALLCF_KIND, &E_ALLCF, &EV_RUNLS};
 }
 
 RunArrays& RUN_ARRAYS() {
@@ -311,7 +340,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         const bool zanto = scenario::IsZantoMode(s);
         const bool quilmard = scenario::IsQuilmardMode(s);
         if (a == &r.ALLCF) return !zanto;
-        if (a == &r.E_ALLCF) return zanto;
+        if (a == &r.E_ALLCF || a == &r.E_ALLCF_KIND) return zanto;
         for (const RunArray* q : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM,
                                   &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
                                   &r.MYR_RATE_NOIM, &r.MYR_RATE_IM, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
@@ -329,8 +358,11 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {
-        ok = alloc(RUN_ARRAYS().ALLCF, {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
-             alloc_evap_soak(false, 0);
+        // An inventory model year reads its factors at its own age only:
+        // its arrays hold that age, moved onto each model year's.
+        const int ages = scenario::IsTalvekMode(scen) ? 1 : kAgeCount;
+        ok = alloc(RUN_ARRAYS().ALLCF, {{1, ages}, {1, 11}, {1, 10}, {1, 10}, {1, 26}, {0, 4}}) &&
+             alloc_evap_soak(false, 0, ages);
         if (ok && scenario::IsQuilmardMode(scen)) ok = alloc_quilmard();
     } else if (ok && scenario::IsZantoMode(scen)) {
         ok = alloc_zanto(scen);

@@ -45,13 +45,26 @@ public:
     std::size_t bytes() const noexcept { return size_ * sizeof(float); }
     int rank() const noexcept { return rank_; }
     const Extent& extent(int dim) const { return ext_[static_cast<std::size_t>(dim)]; }
+    // True when the array is allocated and dimension `dim` holds indices lo..hi.
+    bool holds(int dim, int lo, int hi) const noexcept {
+        if (!data_ || dim < 0 || dim >= rank_) return false;
+        const Extent& e = ext_[static_cast<std::size_t>(dim)];
+        return lo >= e.lo && hi <= e.lo + e.count - 1;
+    }
 
     // Gives the array its shape and storage; false when the storage cannot
-    // be had, the array then stays unallocated. An array that has the shape
-    // already keeps its storage and is cleared; fresh storage of the default
-    // allocator comes zeroed from the system (its pages untouched until
-    // written), other fresh storage is cleared.
+    // be had, the array then stays unallocated. An array that has the
+    // dimension lengths already keeps its storage, is cleared and takes the
+    // lower bounds; fresh storage of the default allocator comes zeroed from
+    // the system (its pages untouched until written), other fresh storage is
+    // cleared.
     bool allocate(std::initializer_list<Extent> extents);
+    // Moves dimension `dim` (0 the first) to start at index `lo`, its length
+    // kept: an array that holds a window of a longer index range (the
+    // per-age work of an inventory model year, which holds that year's age
+    // only) follows the step. The array is cleared first where it was
+    // written, so no value appears at an index it was not written for.
+    void move_window(int dim, int lo) noexcept;
     void release() noexcept;
     // Sets every element to 0; nothing when not allocated. An array that
     // nobody has written since it was last zeroed is not cleared again, so
@@ -72,6 +85,12 @@ public:
         int hi = -1;
     };
     void note_written_within(std::initializer_list<Range> box) noexcept;
+    // For a clearing that knows its writers better than one box: clears the
+    // box given (one range per dimension, as above) whatever was noted, and
+    // nothing else. After the boxes that held every write since the last
+    // clearing, mark_cleared() says the array is all zero again.
+    void zero_within(std::initializer_list<Range> box) noexcept;
+    void mark_cleared() noexcept;
 
     // Writable access marks the array as written.
     float* data() noexcept {
@@ -83,22 +102,42 @@ public:
     template <class... I>
     float& operator()(I... idx) noexcept {
         clean_ = false;
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     template <class... I>
     float operator()(I... idx) const noexcept {
-        return data_[offset({static_cast<int>(idx)...})];
+        return data_[offset(idx...)];
     }
     // The address of an element, for a reader that walks a row by strides.
     template <class... I>
     const float* cptr(I... idx) const noexcept {
-        return &data_[offset({static_cast<int>(idx)...})];
+        return &data_[offset(idx...)];
     }
 
 private:
-    std::size_t offset(std::initializer_list<int> idx) const noexcept;
+    // The element offset of indices given first dimension first; inline, so
+    // that an element access in a loop costs a few multiply-adds.
+    template <class... I>
+    std::size_t offset(I... idx) const noexcept {
+        static_assert(sizeof...(I) <= kMaxRank, "at most seven indices");
+        std::size_t off = 0, stride = 1;
+        std::size_t d = 0;
+        ((off += step(d++, static_cast<int>(idx), stride)), ...);
+        return off;
+    }
+    // One index's part of the offset; `stride` moves on to the next dimension.
+    std::size_t step(std::size_t d, int i, std::size_t& stride) const noexcept {
+        const Extent& e = ext_[d];
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (d >= static_cast<std::size_t>(rank_) || i < e.lo || i >= e.lo + e.count) index_fault(d, i);
+#endif
+        const std::size_t part = static_cast<std::size_t>(i - e.lo) * stride;
+        stride *= static_cast<std::size_t>(e.count);
+        return part;
+    }
+    [[noreturn]] void index_fault(std::size_t d, int i) const noexcept;
 
-    bool same_shape(std::initializer_list<Extent> extents) const noexcept;
+    bool same_lengths(std::initializer_list<Extent> extents) const noexcept;
 
     std::string_view name_;
     std::unique_ptr<float[], RunArrayFree> data_;
@@ -112,6 +151,49 @@ private:
     bool noted_ = false;
     std::array<Range, kMaxRank> box_{};
 };
+
+// The combined exhaust correction factors of a ZANTO model year,
+// E_ALLCF(t, s, h, p, m, slot, set) (temperature entry, speed entry or start
+// index, humidity entry, pollutant, basic mode, slot, regime set 0..3), are
+// kept as the pieces they are the product of, one block of `block` floats
+// per pollutant, mode and slot, indices from 0 and regime sets NORM, MODR,
+// HIGH as r = 0..2:
+// - a product block (speeds): lead(r, t) = altitude x load x high idle x
+//   temperature x fuel effect, spd(r, s), rh(r, h, t) and ac(h, t) (the
+//   humidity entries fastest); the factor is ((lead x spd) x rh) x ac;
+// - a start block (mode 6): the start blend start(r, t, j) of start index j,
+//   the same at every humidity.
+// Set 0 is set 1. nt, ns, nh are the entries the factors are formed for;
+// t, s, h the index ranges a reader may ask for (the lists as given, at
+// least 30 start indices, at least one humidity index); a factor outside
+// what was formed is 0.
+struct ZantoCfShape {
+    static constexpr int kStartIndices = 30;
+    int nt = 0, ns = 0, nh = 0;
+    int t = 0, s = 0, h = 0;
+    std::size_t block = 0;
+
+    std::size_t lead(int r, int ti) const noexcept { return idx(r) * n(nt) + idx(ti); }
+    std::size_t spd(int r, int si) const noexcept { return 3 * n(nt) + idx(r) * n(ns) + idx(si); }
+    std::size_t rh(int r, int hi, int ti) const noexcept {
+        return 3 * (n(nt) + n(ns)) + (idx(r) * n(nt) + idx(ti)) * n(nh) + idx(hi);
+    }
+    std::size_t ac(int hi, int ti) const noexcept { return 3 * (n(nt) + n(ns)) + (3 * n(nt) + idx(ti)) * n(nh) + idx(hi); }
+    std::size_t start(int r, int ti, int j) const noexcept {
+        return (idx(r) * n(nt) + idx(ti)) * kStartIndices + idx(j);
+    }
+    // The shape for the list counts of a scenario.
+    static ZantoCfShape of(int speeds, int temps, int rhs, int list_max) noexcept;
+
+private:
+    static std::size_t n(int v) noexcept { return static_cast<std::size_t>(v); }
+    static std::size_t idx(int v) noexcept { return static_cast<std::size_t>(v); }
+};
+
+// The fifth extent of EVAP_CF in a ZANTO scenario: the 37 hot-soak bins,
+// of which the hot-soak entries read 35; the running-loss entries read the
+// first 30 trip-duration bins and the resting and diurnal losses the first.
+inline constexpr int kZantoEvapBins = 37;
 
 // The run work arrays by name.
 struct RunArrays {
@@ -129,9 +211,13 @@ struct RunArrays {
     RunArray EV_REST_ALL{"EV_REST_ALL"};
     RunArray EV_DIUR{"EV_DIUR"};
     RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
-    // TALVEK and QUILMARD, or ZANTO.
+    // TALVEK and QUILMARD, or ZANTO. E_ALLCF holds the combined factors of
+    // the rates type as the pieces whose product each factor is (see
+    // ZantoCfShape), E_ALLCF_KIND (pollutant, mode, slot) what the model
+    // year formed there.
     RunArray ALLCF{"ALLCF"};
     RunArray E_ALLCF{"E_ALLCF"};
+    RunArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.
     RunArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
     RunArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
@@ -162,7 +248,10 @@ struct RunArrays {
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).
-    std::array<RunArray*, 46> all() noexcept;
+    std::array<RunArray*, 47> all() noexcept;
+
+    // The shape of E_ALLCF of the ZANTO scenario in hand.
+    ZantoCfShape e_allcf_shape;
 };
 RunArrays& RUN_ARRAYS();
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -184,6 +185,34 @@ TEST(QuilmardSpecies, TinyEvaporativeRateStaysFinite) {
                 EXPECT_TRUE(std::isfinite(s)) << x << " " << choice;
                 EXPECT_GE(s, 0.0f);
             }
+}
+
+// The rows taken once give each rate what the one-step conversion gives,
+// bit for bit, for every choice (those that convert nothing too), pollutant,
+// mode, fuel, era and catalyst flag; rows of other selectors give other
+// rates.
+TEST(QuilmardSpecies, RowsTakenOnceConvertAsTheOneStep) {
+    const float xs[] = {-1.0f, 0.0f, 1e-30f, 0.05f, 0.0999f, 0.1f, 0.5f, 2.0f, 37.5f, 1.0e6f};
+    int differ = 0;
+    for (int choice : {1, 8, 9, 11})
+        for (Pollutant p : {Pollutant::THC, Pollutant::EvapHC, Pollutant::CO})
+            for (int mode : {1, 2, 3, 6})
+                for (VehClass cls : {VehClass::PC, VehClass::HGV7})
+                    for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
+                        for (int era : {1, 2})
+                            for (int cat : {1, 2}) {
+                                const QuilmardSpeciesRows rows = Quilmard_SpeciesRows(choice, p, mode, cls, f, era, cat);
+                                const QuilmardSpeciesRows other =
+                                    Quilmard_SpeciesRows(choice, p, mode, cls, f, 3 - era, cat);
+                                for (float x : xs) {
+                                    const float one = Quilmard_SpeciesHC(x, choice, p, mode, cls, f, era, cat);
+                                    const float two = Quilmard_SpeciesHC(rows, x);
+                                    ASSERT_EQ(std::memcmp(&one, &two, sizeof one), 0)
+                                        << choice << " " << static_cast<int>(p) << " " << mode << " " << x;
+                                    differ += Quilmard_SpeciesHC(other, x) != two;
+                                }
+                            }
+    EXPECT_GT(differ, 100);
 }
 
 }  // namespace

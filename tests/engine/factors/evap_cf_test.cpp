@@ -8,8 +8,11 @@
 #include "engine/factors/evap_fixture.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/soak_time.hpp"
+#include "engine/rates/zanto_calc.hpp"
+#include "run/step_zeroing.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace zanto::test {
@@ -20,11 +23,12 @@ using engine::RUN_ARRAYS;
 
 float cf(int i, int r, int mode, int slot, int k) { return RUN_ARRAYS().EVAP_CF(i, r, mode, slot, k); }
 
+// The hourly layout's tests run on QUILMARD's arrays, which hold every age.
 class EvapCF : public EvapFixture {
 protected:
     void SetUp() override {
         EvapFixture::SetUp();
-        use_talvek();
+        use_quilmard();
     }
     // The basic rates first (they fill the resting and diurnal losses the
     // ethanol stage reads), then the factors.
@@ -143,9 +147,13 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
                         engine::EvapRunLossTRF(Regime::Normal, 1, 90.0f, 8.0f,
                                                std::min(static_cast<float>(data::TRIP_DUR_BINS()(k)), 60.0f)));
     }
-    EXPECT_EQ(cf(1, 1, 1, 1, 38), 0.0f);  // hot soak has 37 bins
-    EXPECT_FLOAT_EQ(cf(1, 3, 2, 1, 124), 1.0f);
-    EXPECT_EQ(cf(2, 4, 2, 1, 124), 0.0f);
+    // Hot soak has 37 bins, running loss the first 37 of its 124: what
+    // the entries read (hot soak 35, running loss 30).
+    EXPECT_EQ(RUN_ARRAYS().EVAP_CF.extent(4).count, 37);
+    EXPECT_EQ(engine::ZantoLoopExtents(Process::HotSoak, scen).s, 35);
+    EXPECT_EQ(engine::ZantoLoopExtents(Process::RunningLoss, scen).s, 30);
+    EXPECT_FLOAT_EQ(cf(1, 3, 2, 1, 37), 1.0f);
+    EXPECT_EQ(cf(2, 4, 2, 1, 37), 0.0f);
 }
 
 TEST_F(EvapCF, RestingAndDiurnalModesAreOneWithoutEthanol) {
@@ -240,7 +248,7 @@ TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
         }
         const float d = RUN_ARRAYS().EV_DIUR_ALL(1, i, 1, 1);
         const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, i, 1, 1) / d;
-        for (int k : {1, 180}) EXPECT_FLOAT_EQ(cf(i, 1, 6, 1, k), e1 * f + 1.0f - f);
+        for (int k : {1, 37}) EXPECT_FLOAT_EQ(cf(i, 1, 6, 1, k), e1 * f + 1.0f - f);
     }
     // The share is held to the record's bounds.
     EXPECT_EQ(engine::ClampQuartic(engine::ETOH_SHARE_RL(), 1, Regime::Normal, 20.0f),
@@ -261,6 +269,44 @@ TEST_F(EvapCF, ASecondSlotLeavesTheFirstUnchanged) {
         }
     }
     EXPECT_GT(cf(1, 1, 3, 2, 1), 1.0f);
+}
+
+// An inventory model year's array holds its own age only, moved onto it; the
+// factors there are those of the layout of every age, to the bit, with and
+// without the ethanol stage. Another age's step is refused.
+TEST_F(EvapCF, AnInventoryModelYearHoldsTheFactorsOfItsAge) {
+    const int age = pos.age;
+    for (int fuel : {1, 2}) {
+        pos.fuel = fuel;
+        use_quilmard();
+        engine::AgeRange() = {1, age + 1};
+        run_group();
+        std::vector<float> want;
+        for (int r = 1; r <= 5; ++r)
+            for (int m = 1; m <= 10; ++m)
+                for (int k = 1; k <= 26; ++k) want.push_back(cf(age, r, m, 1, k));
+        use_talvek();
+        engine::PlaceMYWork(scen, age);
+        engine::AgeRange() = {age, age};
+        run_group();
+        const engine::RunArray& a = RUN_ARRAYS().EVAP_CF;
+        EXPECT_EQ(a.extent(0).count, 1);
+        ASSERT_TRUE(a.holds(0, age, age));
+        std::size_t i = 0, differ = 0;
+        for (int r = 1; r <= 5; ++r)
+            for (int m = 1; m <= 10; ++m)
+                for (int k = 1; k <= 26; ++k) {
+                    const float v = cf(age, r, m, 1, k);
+                    differ += std::memcmp(&v, &want[i++], sizeof v) != 0;
+                }
+        EXPECT_EQ(differ, 0u) << "fuel " << fuel;
+        EXPECT_GT(cf(age, 1, 1, 1, 5), 0.0f);
+    }
+    headless().console.clear();
+    RunPosition other = pos;
+    other.age = age + 1;
+    engine::EvapTempRVPCF(scen, other);
+    EXPECT_TRUE(console_has("EvapTempRVPCF"));
 }
 
 TEST_F(EvapCF, BadStepsAreRefusedAndNonFiniteFactorsFailTheInputFile) {

@@ -1,5 +1,5 @@
 // Shared fixture of the evaporative tests: the built-in data of a reset, the
-// run work arrays of a TALVEK or ZANTO scenario, and a hand-set area
+// run work arrays of a TALVEK, QUILMARD or ZANTO scenario, and a hand-set area
 // (hourly temperatures, vapour pressure, odometer) and step position.
 #pragma once
 
@@ -57,6 +57,12 @@ protected:
     void use_talvek() {
         engine::DeallocRunArrays();
         scen = blank_scen(scenario::kModeTalvek, 0);
+        ASSERT_TRUE(engine::AllocRunArrays(scen));
+    }
+    // The hourly layout of every age (QUILMARD); TALVEK's holds one age.
+    void use_quilmard() {
+        engine::DeallocRunArrays();
+        scen = blank_scen(scenario::kModeQuilmard, 0);
         ASSERT_TRUE(engine::AllocRunArrays(scen));
     }
     void use_zanto(std::initializer_list<float> temps_f) {

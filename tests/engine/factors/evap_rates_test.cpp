@@ -8,7 +8,9 @@
 #include "core/checked_output.hpp"
 #include "engine/factors/evap_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -92,20 +94,52 @@ TEST_F(EvapRates, EvaporativeBasicRateEntriesAreClearedForTheAgesOfTheStep) {
         for (int m = 1; m <= 7; ++m) EXPECT_EQ(engine::REG_BER()(2, Pollutant::EvapHC, m, static_cast<Regime>(r)), 0.0f);
 }
 
+// The regime fractions reach the age after the step's last in every type
+// (the I/M model reads them), and so do the hot-soak rates of the rate type;
+// the inventory, which reads its model year's age only, gets the rates of
+// the step's ages.
 TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
     struct Case {
-        int last, ages;
+        int first, last, ages;
     };
-    for (const Case& c : {Case{3, 4}, Case{44, 45}, Case{45, 45}, Case{0, 1}}) {
-        engine::Zero_CF_ModelYear_Work();
-        engine::AgeRange() = {1, c.last};
-        calc();
-        for (int a = 1; a <= 45; ++a) {
-            const bool in = a <= c.ages;
-            EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, in) << c.last << " age " << a;
-            EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, 1, 1) > 0.0f, in) << c.last << " age " << a;
+    for (bool talvek : {true, false}) {
+        if (talvek) use_talvek();
+        else use_zanto({75.0f});
+        for (const Case& c : {Case{1, 3, 4}, Case{1, 44, 45}, Case{1, 45, 45}, Case{1, 0, 1}, Case{7, 7, 8}}) {
+            engine::Zero_CF_ModelYear_Work();
+            engine::AgeRange() = {c.first, c.last};
+            calc();
+            for (int a = 1; a <= 45; ++a) {
+                const bool rate = talvek ? a >= c.first && a <= c.last : a <= c.ages;
+                EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, a <= c.ages) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+            }
         }
     }
+}
+
+// The model-year clearing of the regime fractions clears the slots written
+// since the clearing before (their writers note them), also when a model
+// year uses fewer or lower slots than the one before it, and when two
+// clearings follow each other; nothing of any slot is left over.
+TEST_F(EvapRates, TheModelYearClearingLeavesNoRegimeFractionOfAnySlot) {
+    engine::AgeRange() = {1, 44};
+    const auto all_zero = [] {
+        const float* p = EV_REGFRAC().data();
+        return std::all_of(p, p + engine::EvRegFracTable::size(), [](float v) { return v == 0.0f; });
+    };
+    const std::vector<std::vector<int>> model_years = {{1, 2, 3}, {7}, {2}, {}, {10, 1}, {4, 9}};
+    for (const std::vector<int>& slots : model_years) {
+        for (int s : slots) {
+            pos.tg_slot = s;
+            calc();
+            ASSERT_GT(frac(1, 1, 1, s), 0.0f) << "slot " << s;
+        }
+        engine::Zero_CF_ModelYear_Work();
+        EXPECT_TRUE(all_zero()) << "after slots " << ::testing::PrintToString(slots);
+    }
+    pos.tg_slot = 1;
 }
 
 TEST_F(EvapRates, HotSoakEquationsByType) {

@@ -1,6 +1,6 @@
 // The exhaust correction-factor pass: what each layout fills, the start
 // blends, the option CFNO, the independence of a group from the groups
-// before it, idle, plausible products with basic rates, non-finite factors,
+// before it, the kept factors following their inputs, idle, plausible products with basic rates, non-finite factors,
 // and the listings of option TEST.
 #include "engine/factors/exh_cf.hpp"
 
@@ -12,8 +12,10 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
 #include "engine/factors/speed_bins.hpp"
+#include "engine/factors/speed_cf.hpp"
 #include "engine/factors/start_soak.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
@@ -21,9 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +129,7 @@ protected:
         pos.model_year = model_year;
         pos.model_year_index = model_year - 1964;
         pos.age = cal_year - model_year + 1;
+        PlaceMYWork(scen, pos.age);
         const bool talvek = scenario::IsTalvekMode(scen);
         AgeRange().first = talvek ? pos.age : 1;
         AgeRange().last = talvek ? pos.age : std::min(pos.age + 1, 45);
@@ -140,7 +146,27 @@ protected:
         }
     }
     static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
-        return RUN_ARRAYS().E_ALLCF(t, s, h, static_cast<int>(p), m, slot, r);
+        return ZantoCombinedCF(t, s, h, static_cast<int>(p), m, slot, r);
+    }
+    // Every factor of E_ALLCF a reader may ask for, in index order.
+    static std::vector<float> every_z() {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        std::vector<float> out;
+        for (int r = 0; r <= 3; ++r)
+            for (int slot = 1; slot <= 10; ++slot)
+                for (int m = 1; m <= 10; ++m)
+                    for (int p = 1; p <= 11; ++p)
+                        for (int h = 1; h <= z.h; ++h)
+                            for (int s = 1; s <= z.s; ++s)
+                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, p, m, slot, r));
+        return out;
+    }
+    // The factors of the model year as its listing: ALLCF's cells, or every
+    // factor of E_ALLCF.
+    static std::vector<float> factors_of(const scenario::ScenRec& scen) {
+        if (scenario::IsZantoMode(scen)) return every_z();
+        const RunArray& a = RUN_ARRAYS().ALLCF;
+        return {a.data(), a.data() + a.size()};
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
         return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
@@ -243,10 +269,14 @@ TEST_F(ExhCfPass, InventoryStartPassesHoldTheBlendAndModeSixTheLastOfThem) {
         EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 4, 1, hour, 1), soak * (tc(4) * w + (1.0f - w) * tc(3)));
         EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 1), A(age, Pollutant::THC, 4, 1, hour, 1));
         EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 0), A(age, Pollutant::THC, 6, 1, hour, 1));
-        EXPECT_EQ(A(age + 1, Pollutant::THC, 2, 1, hour, 1) > 0.0f, true);
-        EXPECT_EQ(A(age + 2, Pollutant::THC, 2, 1, hour, 1), 0.0f);
+        EXPECT_GT(A(age, Pollutant::THC, 2, 1, hour, 1), 0.0f);
         EXPECT_EQ(A(age, Pollutant::THC, 2, 1, 25, 1), 0.0f);
     }
+    // The inventory reads its own age only: the factors are held for that age.
+    const RunArray& all = RUN_ARRAYS().ALLCF;
+    EXPECT_TRUE(all.holds(0, age, age));
+    EXPECT_FALSE(all.holds(0, age + 1, age + 1));
+    EXPECT_FALSE(all.holds(0, age - 1, age - 1));
 }
 
 TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
@@ -254,19 +284,21 @@ TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
         scenario::ScenRec scen = ScenOf(mode);
         model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {2}, 15);
         const RunArray& all = RUN_ARRAYS().ALLCF;
+        // Every age the array holds (the inventory's one, QUILMARD's 45).
+        const int a_lo = all.extent(0).lo, a_hi = a_lo + all.extent(0).count - 1;
         std::vector<float> alone;
         for (int r = 0; r <= 3; ++r)
             for (int h = 1; h <= 24; ++h)
                 for (int m = 1; m <= 10; ++m)
                     for (int p = 1; p <= 11; ++p)
-                        for (int a = 1; a <= 45; ++a) alone.push_back(all(a, p, m, 2, h, r));
+                        for (int a = a_lo; a <= a_hi; ++a) alone.push_back(all(a, p, m, 2, h, r));
         model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {}, 15);
         std::size_t i = 0, differ = 0;
         for (int r = 0; r <= 3; ++r)
             for (int h = 1; h <= 24; ++h)
                 for (int m = 1; m <= 10; ++m)
                     for (int p = 1; p <= 11; ++p)
-                        for (int a = 1; a <= 45; ++a) {
+                        for (int a = a_lo; a <= a_hi; ++a) {
                             const float v = all(a, p, m, 2, h, r);
                             differ += std::memcmp(&v, &alone[i++], sizeof v) != 0;
                         }
@@ -301,11 +333,12 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
             for (bool test : {false, true}) {
                 option_flags().set(OptionFlag::TEST, test);
                 model_year(scen, VehClass::LGV3, my, 2020, groups, {}, c.season);
-                const RunArray& out = scenario::IsZantoMode(scen) ? RUN_ARRAYS().E_ALLCF : RUN_ARRAYS().ALLCF;
+                const std::vector<float> got = factors_of(scen);
                 if (!test) {
-                    kept.assign(out.data(), out.data() + out.size());
+                    kept = got;
                 } else {
-                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                    ASSERT_EQ(kept.size(), got.size());
+                    EXPECT_EQ(std::memcmp(kept.data(), got.data(), got.size() * sizeof(float)), 0)
                         << "mode " << scen.mode << " model year " << my;
                 }
             }
@@ -313,6 +346,156 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
         option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
     }
+}
+
+// The hourly types keep their speed, temperature and humidity factors under
+// the inputs those read, from class to class and year to year. After each
+// change of the area's temperatures or humidities, of a class's speed
+// fractions or of a group's temperature coefficients, and after going back
+// to inputs seen before, every class's factors are, to the bit, those the
+// listings' pass (option TEST, which evaluates every part again) gives for
+// the same inputs; and each change shows in the factors.
+TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
+    in_temp_dir();
+    const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
+    AreaAverages& area = Area1();
+    const AreaAverages first_area = area;
+    const SpdFracAvgTable first_fracs = SPDFRAC_AVG();
+    const data::TmprCoefTable first_coefs = data::TMPR_COEF();
+    const auto each_hour = [&](auto&& f) {
+        for (int mo = 1; mo <= 15; ++mo)
+            for (int h = 1; h <= 24; ++h) f(h, static_cast<Season>(mo));
+    };
+    // Each change holds from one calendar year on.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first inputs", [] {}},
+        {"warmer", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
+        {"more humid", [&] { each_hour([&](int h, Season s) { area.rh(h, s) += 11.0f; }); }},
+        {"slower LGV3",
+         [&] {
+             for (int h = 1; h <= 24; ++h)
+                 for (int j = 1; j <= 18; ++j) SPDFRAC_AVG()(j, h, VehClass::LGV3, 1) = j <= 9 ? 2.0f / 18.0f : 0.0f;
+         }},
+        {"other CO coefficients",
+         [&] {
+             for (RegimeSet r : kSets)
+                 for (int m = 1; m <= 10; ++m)
+                     data::TMPR_COEF()(2, BasicMode{m}, Pollutant::CO, TechGroup{kAtwcPetrol}, r) += 0.01f;
+         }},
+        {"first inputs again",
+         [&] {
+             area = first_area;
+             SPDFRAC_AVG() = first_fracs;
+             data::TMPR_COEF() = first_coefs;
+         }},
+        {"warmer again", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
+    };
+    // QUILMARD takes the same kept parts (its listing of 45 ages is long).
+    for (int mode : {scenario::kModeTalvek}) {
+        scenario::ScenRec scen = ScenOf(mode);
+        area = first_area;
+        SPDFRAC_AVG() = first_fracs;
+        data::TMPR_COEF() = first_coefs;
+        std::vector<float> before;
+        int year = 2020;
+        for (const auto& [what, change] : changes) {
+            change();
+            for (VehClass v : {VehClass::LGV3, VehClass::PC}) {
+                std::vector<float> kept;
+                for (bool test : {false, true}) {
+                    option_flags().set(OptionFlag::TEST, test);
+                    model_year(scen, v, 2012, year, groups, {}, 15);
+                    const RunArray& out = RUN_ARRAYS().ALLCF;
+                    if (!test) {
+                        kept.assign(out.data(), out.data() + out.size());
+                        continue;
+                    }
+                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                        << "mode " << mode << ", " << what << ", class " << static_cast<int>(v);
+                }
+                if (v != VehClass::LGV3) continue;
+                if (!before.empty()) {
+                    EXPECT_NE(kept, before) << "mode " << mode << ", " << what;
+                }
+                before = kept;
+            }
+            ++year;
+        }
+        option_flags().set(OptionFlag::TEST, false);
+        DeallocRunArrays();
+    }
+}
+
+// The rates type keeps its combined factors as pieces and clears them by
+// forgetting what a model year formed: a slot, pollutant or mode that the
+// next model year does not form reads 0, not the model year before's
+// factors, and what it forms again reads its own.
+TEST_F(ExhCfPass, ZantoFactorsOfAModelYearDoNotOutliveIt) {
+    scenario::ScenRec z = Zanto({10.0f, 30.0f}, {40.0f, 75.0f}, {30.0f, 70.0f});
+    model_year(z, VehClass::PC, 2008, 2020, {kNonePetrol, kAtwcPetrol});
+    ASSERT_GT(Z(1, 1, 1, Pollutant::CO, 2, 2, 1), 0.0f);
+    ASSERT_GT(Z(1, 1, 1, Pollutant::CO, 6, 2, 1), 0.0f);
+    const float first = Z(2, 2, 2, Pollutant::NOx, 2, 1, 3);
+    // The next model year has only slot 1, now a diesel group.
+    model_year(z, VehClass::PC, 2009, 2020, {kDiesel});
+    for (int m : {2, 6, 7})
+        for (int r = 0; r <= 3; ++r)
+            for (int t = 1; t <= 2; ++t)
+                for (int s = 1; s <= 30; ++s)
+                    for (int h = 1; h <= 2; ++h) ASSERT_EQ(Z(t, s, h, Pollutant::CO, m, 2, r), 0.0f) << m << r << t << s << h;
+    const float diesel = Z(2, 2, 2, Pollutant::NOx, 2, 1, 3);
+    EXPECT_NE(diesel, first);
+    // The same model year again gives the same factors.
+    model_year(z, VehClass::PC, 2008, 2020, {kNonePetrol, kAtwcPetrol});
+    EXPECT_EQ(Z(2, 2, 2, Pollutant::NOx, 2, 1, 3), first);
+    model_year(z, VehClass::PC, 2009, 2020, {kDiesel});
+    EXPECT_EQ(Z(2, 2, 2, Pollutant::NOx, 2, 1, 3), diesel);
+}
+
+// A combined factor is the product of finite components, but the product
+// can still overflow: the combination checks the products whose components
+// are too large to be sure of them, passes those that stay finite (the
+// factors are those of the listings' pass) and fails the input file at the
+// first that does not.
+TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
+    in_temp_dir();
+    const data::FuelEffectTable g = data::FUEL_EFFECT_G(), d = data::FUEL_EFFECT_D();
+    const float speed = 2.5f;
+    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, 2, RegimeSet::NORM, speed);
+    ASSERT_GT(spd, 1.25f) << "the case needs a speed factor above 1.25";
+    const auto fuel_effect = [](float x) {
+        for (int m = 1; m <= 10; ++m)
+            for (int k = 1; k <= 8; ++k) {
+                data::FUEL_EFFECT_G()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = x;
+                data::FUEL_EFFECT_D()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = 0.0f;
+            }
+    };
+    // Large but finite: beyond the sure bound, checked one by one.
+    fuel_effect(2.0e37f);
+    scenario::ScenRec z = Zanto({speed, 30.0f}, {75.0f}, {50.0f});
+    std::vector<float> quiet;
+    for (bool test : {false, true}) {
+        option_flags().set(OptionFlag::TEST, test);
+        model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+        const float v = Z(1, 1, 1, Pollutant::CO, 2, 1, 1);
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GT(v, 2.0e37f);
+        if (!test) quiet = every_z();
+        else EXPECT_TRUE(quiet == every_z());
+    }
+    option_flags().set(OptionFlag::TEST, false);
+    // Finite components whose product is not.
+    fuel_effect(0.8f * std::numeric_limits<float>::max());
+    try {
+        model_year(z, VehClass::PC, 2015, 2020, {kAtwcPetrol});
+        ADD_FAILURE() << "no failure";
+    } catch (const InputFileFailed& e) {
+        EXPECT_EQ(e.routine, "ExhCF_Combine");
+        EXPECT_EQ(e.text.rfind("The combined correction factor of pollutant 2 mode ", 0), 0u) << e.text;
+        EXPECT_NE(e.text.find("of technology group 35 is not a finite number (Infinity)"), std::string::npos) << e.text;
+    }
+    data::FUEL_EFFECT_G() = g;
+    data::FUEL_EFFECT_D() = d;
 }
 
 TEST_F(ExhCfPass, IdleTakesTheHighIdleFactorUnlessSwitchedOff) {
@@ -394,8 +577,8 @@ TEST_F(ExhCfPass, ListingsOfOptionTest) {
     const std::vector<float> quiet(all.data(), all.data() + all.size());
     option_flags().set(OptionFlag::TEST, true);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
-    // The listing's loop order gives the same factors to the bit, for two ages
-    // (TALVEK) and for many (QUILMARD).
+    // The listing's loop order gives the same factors to the bit, for the
+    // model year's age (TALVEK) and for many (QUILMARD).
     EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
     DeallocRunArrays();
     scenario::ScenRec qm = ScenOf(scenario::kModeQuilmard);
@@ -419,13 +602,13 @@ TEST_F(ExhCfPass, ListingsOfOptionTest) {
     EXPECT_EQ(l[0], "Dumping ALLCF components from ExhCF");
     EXPECT_EQ(l[1], "ID (MY Tg IR IP IM IV Mo Hr)\tTmpr\tSpd\tRH\tAC\tAlt\tLoad\tFuel\tHiIdle\tAC_Off\tAllCF");
     EXPECT_EQ(l[2].substr(0, l[2].find('\t')), "2000 048 1 1 1 2 07 01");
-    // Pollutants 1..3, modes 1..5: ages 6 and 7, 24 hours, 3 sets, one month.
-    EXPECT_EQ(l.size(), 2u + 3 * 5 * 2 * 24 * 3);
+    // Pollutants 1..3, modes 1..5: age 6, 24 hours, 3 sets, one month.
+    EXPECT_EQ(l.size(), 2u + 3 * 5 * 1 * 24 * 3);
     std::vector<std::string> high = lines_of("fort.7283");
     ASSERT_GT(high.size(), 2u);
     EXPECT_EQ(high[0], "Dumping ALLCF_HIGH components from ExhCF");
     EXPECT_EQ(high[1], "ID (MY Tg IR IP IM IV Mo Hr)\tTmpr\tSpd\tRH\tFuel\tAllCF_High");
-    EXPECT_EQ(high.size(), 2u + 3 * 2 * 24 * 2);
+    EXPECT_EQ(high.size(), 2u + 3 * 1 * 24 * 2);
     EXPECT_EQ(high[2].substr(0, high[2].find('\t')), "2000 048 2 1 5 2 07 01");
     DeallocRunArrays();
 

@@ -5,6 +5,8 @@
 
 #include "engine/factors/evap_fixture.hpp"
 
+#include <utility>
+
 namespace zanto::test {
 namespace {
 
@@ -133,6 +135,53 @@ TEST_F(SoakTime, SplitGroupsOfTheBuiltInBins) {
         EXPECT_NEAR(hour(1, hh, Fuel::Petrol) + hour(2, hh, Fuel::Petrol) + hour(3, hh, Fuel::Petrol), 1.0f, 5e-5);
         EXPECT_NEAR(hour(2, hh, Fuel::Petrol), 24.0f / 180.0f, 5e-5);
     }
+}
+
+// The kept hourly factors and soak split are those worked out afresh after
+// every change of what they read: the class, its trip and parked-time
+// percents (petrol for the factors, every fuel for the split) and the
+// parked-time bins; and going back to earlier inputs gives the earlier
+// values again.
+TEST_F(SoakTime, KeptFactorsAndSplitFollowTheirInputs) {
+    data::Reset_All_ProgData();
+    const data::TripDurPctTable trips = data::TRIP_DUR_PCT();
+    const data::ParkPctTable parks = data::PARK_PCT();
+    const data::ParkBinTable bins = data::PARK_BINS();
+    const auto check = [](VehClass c, const char* what) {
+        engine::HotSoakHourFactors hs;
+        engine::HotSoakTimeCF_Hours(c, hs);
+        EXPECT_TRUE(bit_equal(engine::HotSoakTimeCF_HoursKept(c), hs)) << what;
+        engine::SoakHourShares split;
+        engine::SplitSoakByHour(c, split);
+        EXPECT_TRUE(bit_equal(engine::SplitSoakByHourKept(c), split)) << what;
+    };
+    const auto moved = [](auto& table, VehClass c, Fuel f) {
+        for (int h = 1; h <= 24; ++h) {
+            std::swap(table(2, h, c, f), table(9, h, c, f));
+            table(3, h, c, f) += 1.0f;
+        }
+    };
+    check(VehClass::PC, "first inputs");
+    check(VehClass::PC, "the same again");
+    check(VehClass::LGV3, "another class");
+    check(VehClass::PC, "back to the first class");
+    const engine::HotSoakHourFactors first_hs = engine::HotSoakTimeCF_HoursKept(VehClass::PC);
+    const engine::SoakHourShares first_split = engine::SplitSoakByHourKept(VehClass::PC);
+    moved(data::TRIP_DUR_PCT(), VehClass::PC, Fuel::Petrol);
+    check(VehClass::PC, "petrol trips");
+    EXPECT_FALSE(bit_equal(engine::HotSoakTimeCF_HoursKept(VehClass::PC), first_hs));
+    moved(data::PARK_PCT(), VehClass::PC, Fuel::Petrol);
+    check(VehClass::PC, "petrol parked time");
+    moved(data::PARK_PCT(), VehClass::PC, Fuel::LPG);
+    check(VehClass::PC, "LPG parked time");
+    data::PARK_BINS()(35) = 1500;
+    check(VehClass::PC, "parked-time bins");
+    EXPECT_FALSE(bit_equal(engine::SplitSoakByHourKept(VehClass::PC), first_split));
+    data::TRIP_DUR_PCT() = trips;
+    data::PARK_PCT() = parks;
+    data::PARK_BINS() = bins;
+    EXPECT_TRUE(bit_equal(engine::HotSoakTimeCF_HoursKept(VehClass::PC), first_hs));
+    EXPECT_TRUE(bit_equal(engine::SplitSoakByHourKept(VehClass::PC), first_split));
 }
 
 TEST_F(SoakTime, BuiltInFactorsLieBetweenZeroAndOne) {

@@ -68,10 +68,31 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         for (const std::string line : {"    Vehicles PC\n", "    Season Annual\n"}) body.erase(body.find(line), line.size());
         body += c.extra;
         std::map<std::string, int> dirty;  // model years that began with leftovers, by array
-        int model_years = 0, written = 0;
+        int model_years = 0, written = 0, classes = 0, rates_written = 0;
+        bool class_begins = false;
         on_step = [&](std::string_view routine, int arg) {
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF;
+            // A ZANTO or QUILMARD class's rates begin cleared (the first
+            // model year of the class), and the class before had written
+            // some.
+            const bool zanto = std::string(c.mode) == "Zanto";
+            const std::vector<const RunArray*> rates =
+                zanto ? std::vector<const RunArray*>{&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM,
+                                                     &r.CLASS_FUEL}
+                      : std::vector<const RunArray*>{&r.MYR_RATE_NOIM, &r.MYR_RATE_IM};
+            if (routine == "StopPoint" && arg == 4) {
+                class_begins = true;
+                for (const RunArray* a : rates) rates_written += nonzero_cells(*a) > 0;
+            }
+            if (routine == "StopPoint" && arg == 5 && class_begins) {
+                class_begins = false;
+                ++classes;
+                for (const RunArray* a : rates)
+                    if (nonzero_cells(*a) > 0) ++dirty[std::string(a->name())];
+            }
+            // The rates type clears its combined factors by forgetting the
+            // blocks formed.
+            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF_KIND;
             if (routine == "StopPoint" && arg == 6) written += nonzero_cells(cf) > 0;
             if (routine != "StartSoakCF") return;
             ++model_years;
@@ -83,6 +104,14 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         ASSERT_TRUE(run({c.im ? write_im_scen(file, body) : write_scen(file, {body})}));
         EXPECT_GT(model_years, 4);
         EXPECT_GT(written, 4);
+        if (std::string(c.mode) == "Zanto") {
+            EXPECT_EQ(classes, 3);
+            EXPECT_GE(rates_written, 2 * 5);  // the rates of two classes before the next
+        }
+        if (std::string(c.mode) == "Quilmard") {
+            EXPECT_EQ(classes, 2);
+            EXPECT_EQ(rates_written, 2);  // the rates of the first class before the second
+        }
         std::string left;
         for (const auto& [name, n] : dirty) left += name + " (" + std::to_string(n) + " model years) ";
         EXPECT_EQ(left, "");
@@ -111,6 +140,38 @@ TEST_F(ModelYearClearingTest, NarrowedWorkClearingGivesTheFullClearingsInventory
     EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0);
     double sum = 0.0;
     for (float v : out[0]) sum += v;
+    EXPECT_GT(sum, 0.0);
+}
+
+// A QUILMARD run's class rates (MYR_RATE_NOIM, MYR_RATE_IM) as each class
+// leaves them and as the run ends are the same, bit for bit, with the full
+// clearing of every array and with the clearing of the ages written.
+TEST_F(ModelYearClearingTest, NarrowedClassRateClearingGivesTheFullClearingsRates) {
+    std::vector<std::vector<float>> out[2];
+    const auto take = [&](int full) {
+        const engine::RunArrays& r = engine::RUN_ARRAYS();
+        for (const RunArray* a : {&r.MYR_RATE_NOIM, &r.MYR_RATE_IM})
+            out[full].emplace_back(a->data(), a->data() + a->size());
+    };
+    for (int full = 0; full <= 1; ++full) {
+        engine::SetInvAccFullClearing(full == 1);
+        on_step = [&](std::string_view routine, int arg) {
+            if (routine == "StopPoint" && arg == 4) take(full);  // a class begins: the one before as it ended
+        };
+        std::string body = small_body("Quilmard", "    Quilmard-Reports OUT_WithIM CYW_IMBenefits\n", "1985 2000 2012 2019 2020");
+        body.replace(body.find("    Vehicles PC\n"), 16, "    Vehicles PC HGV7 MC\n");
+        ASSERT_TRUE(run({write_scen("rates.inp", {body})}));
+        take(full);
+    }
+    ASSERT_EQ(out[0].size(), out[1].size());
+    ASSERT_GE(out[0].size(), 2u * 4);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < out[0].size(); ++i) {
+        ASSERT_EQ(out[0][i].size(), out[1][i].size());
+        if (out[0][i].empty()) continue;  // not allocated at that point
+        EXPECT_EQ(std::memcmp(out[0][i].data(), out[1][i].data(), out[0][i].size() * sizeof(float)), 0) << i;
+        for (float v : out[0][i]) sum += v;
+    }
     EXPECT_GT(sum, 0.0);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "engine/run_fixture.hpp"
+#include "run/step_zeroing.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_evaluation.hpp"
 
@@ -88,6 +89,7 @@ protected:
         scen.hc_mode = 9;
         scen.pm_mode = 3;
         ASSERT_TRUE(engine::AllocRunArrays(scen));
+        engine::PlaceMYWork(scen, kAge);
         // The built-in hourly profiles: trip-duration weights and soak times.
         data::Load_Hourly_Profiles();
         for (int l = 1; l <= 5; ++l) {
@@ -703,7 +705,9 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                 }
             }
         };
-        std::string body = small_body("Talvek", "    Talvek-Reports TVK_Standard\n    Talvek-Hourly\n", "All");
+        // A detailed-file option has each group rolled up (traced) at its end.
+        std::string body =
+            small_body("Talvek", "    Talvek-Reports TVK_Standard Detail_ModelYear\n    Talvek-Hourly\n", "All");
         body.replace(body.find("Vehicles PC"), 11, "Vehicles HGV7");
         body.replace(body.find("Season Annual"), 13, "Season July");
         ASSERT_TRUE(run({write_scen("hgv.inp", {body})}));

@@ -388,6 +388,34 @@ TEST_F(TalvekRunTest, CalendarYearLevelIsTheSumOfTheGroups) {
     EXPECT_GT(total, 0.0);
 }
 
+// The levels above the group's are read by the detailed file's records
+// alone: without a detailed-file option nothing is summed into them (and the
+// planning reports come from the area arrays all the same).
+TEST_F(TalvekRunTest, WithoutADetailedFileTheLevelsAboveTheGroupsStayEmpty) {
+    bool area_closed = false;
+    on_step = [&](std::string_view routine, int) {
+        if (routine != "Close_Area") return;
+        area_closed = true;
+        const engine::InvAccRec& a = InvAcc();
+        for (int l = 2; l <= 5; ++l)
+            for (int m = 0; m < 5; ++m)
+                EXPECT_EQ(engine::WrittenTables(static_cast<engine::InvMember>(m), l), 0) << l << " " << m;
+        double in_levels = 0.0;
+        for (int l = 2; l <= 5; ++l)
+            for (int tb = 1; tb <= 6; ++tb)
+                for (int t = 1; t <= 25; ++t) in_levels += std::fabs(a.emissions(1, 2, 1, tb, t, l));
+        EXPECT_EQ(in_levels, 0.0);
+        double area_co = 0.0;
+        const auto co = engine::AREA_EMIS_NO_IM();
+        for (int t = 1; t <= 24; ++t)
+            area_co += co(Pollutant::CO, Process::RunningExhaust, VehClass::PC, static_cast<engine::DetailTable>(kCAT),
+                          static_cast<Hour>(t));
+        EXPECT_GT(area_co, 0.0);
+    };
+    ASSERT_TRUE(run({scen_file("plain.inp", "    Talvek-Reports TVK_Standard\n", "1990 2019 2020")}));
+    EXPECT_TRUE(area_closed);
+}
+
 // Narrowed and full clearing and roll-up: every level and the seven area
 // arrays bit for bit the same.
 TEST_F(TalvekRunTest, NarrowedClearingGivesTheResultsOfFullClearing) {

@@ -1,7 +1,8 @@
 // The technology-group level is completed (whole day, derived processes and
 // tables) only for the group's records of the detailed file: with or
-// without those records the model-year level it feeds and the area arrays
-// come out the same, bit for bit.
+// without those records (the model-year records asked for either way, so
+// that the levels are rolled up) the model-year level it feeds and the area
+// arrays come out the same, bit for bit.
 #include "engine/inventory/inv_results.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/run_fixture.hpp"
@@ -50,8 +51,9 @@ TEST_F(TechGroupRollupTest, LevelsAboveTheGroupDoNotDependOnItsRecords) {
             const auto vkt = engine::AREA_CLASS_VKT();
             out[records].insert(out[records].end(), vkt.data(), vkt.data() + vkt.size());
         };
-        std::string body = small_body("Talvek", records ? "    Talvek-Reports Detail_TechGroup\n" : "",
-                                      "1988 2010 2020");
+        std::string body = small_body(
+            "Talvek", records ? "    Talvek-Reports Detail_ModelYear Detail_TechGroup\n" : "    Talvek-Reports Detail_ModelYear\n",
+            "1988 2010 2020");
         body.replace(body.find("    Vehicles PC\n"), 16, "    Vehicles PC HGV7 MC\n");
         ASSERT_TRUE(run({write_scen("r.inp", {body})}));
     }

@@ -6,6 +6,7 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/tg_slots.hpp"
+#include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace zanto::engine {
@@ -170,24 +172,59 @@ protected:
         scen.speed_count = 3;
         scen.temp_count = 2;
         scen.rh_count = 2;
+        flat_at_first_temperature = false;
     }
     void TearDown() override {
         EV_REGFRAC().zero();
         DeallocRunArrays();
         EngineFixture::TearDown();
     }
+    // Pieces that tell their cell: lead 1 + t/10 + set/10000, speed
+    // 1 + s/100, humidity 1 + h/1000 (1 at temperature 1 when
+    // flat_at_first_temperature), AC 1 (sets 1..3); a start blend
+    // 1 + t/10 + s/100 + 1/1000 + set/10000.
+    static inline bool flat_at_first_temperature = false;
+    static float lead(int t, int set) { return 1.0f + 0.1f * static_cast<float>(t) + 0.0001f * static_cast<float>(set); }
+    static float speed(int s) { return 1.0f + 0.01f * static_cast<float>(s); }
+    static float humidity(int h, int t) {
+        return flat_at_first_temperature && t == 1 ? 1.0f : 1.0f + 0.001f * static_cast<float>(h);
+    }
+    static float start_blend(int t, int s, int set) {
+        return 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) + 0.001f + 0.0001f * static_cast<float>(set);
+    }
+    // The factor of column k (0..3; 0 is set 1) that the pieces give.
+    static float product(int t, int s, int h, int k) { return lead(t, std::max(k, 1)) * speed(s) * humidity(h, t) * 1.0f; }
+    static void form_product(int p, int m) {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        float* b = FormZantoCf(p, m, 1, ZantoCfKind::Product);
+        ASSERT_NE(b, nullptr);
+        for (int set = 1; set <= 3; ++set) {
+            for (int t = 1; t <= z.nt; ++t) b[z.lead(set - 1, t - 1)] = lead(t, set);
+            for (int s = 1; s <= z.ns; ++s) b[z.spd(set - 1, s - 1)] = speed(s);
+            for (int h = 1; h <= z.nh; ++h)
+                for (int t = 1; t <= z.nt; ++t) b[z.rh(set - 1, h - 1, t - 1)] = humidity(h, t);
+        }
+        for (int h = 1; h <= z.nh; ++h)
+            for (int t = 1; t <= z.nt; ++t) b[z.ac(h - 1, t - 1)] = 1.0f;
+    }
+    static void form_start(int p, float (*value)(int t, int s, int set)) {
+        const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
+        float* b = FormZantoCf(p, 6, 1, ZantoCfKind::Start);
+        ASSERT_NE(b, nullptr);
+        for (int set = 1; set <= 3; ++set)
+            for (int t = 1; t <= z.nt; ++t)
+                for (int s = 1; s <= ZantoCfShape::kStartIndices; ++s) b[z.start(set - 1, t - 1, s - 1)] = value(t, s, set);
+    }
     void alloc() {
         ASSERT_TRUE(AllocRunArrays(scen));
         RunArrays& ra = RUN_ARRAYS();
-        // A factor that tells its cell: 1 + t/10 + s/100 + h/1000 + k/10000.
-        for (int k = 0; k <= 3; ++k)
-            for (int h = 1; h <= scen.rh_count; ++h)
-                for (int s = 1; s <= 30; ++s)
-                    for (int t = 1; t <= scen.temp_count; ++t)
-                        for (int p : {1, 3})
-                            for (int m : {2, 6}) ra.E_ALLCF(t, s, h, p, m, 1, k) = 1.0f + 0.1f * t + 0.01f * s + 0.001f * h + 0.0001f * k;
-        for (int s = 1; s <= 37; ++s) ra.START_SOAK_CF(1, 1, s) = 0.5f;
-        for (int s = 1; s <= 180; ++s)
+        for (int p : {1, 3}) {
+            form_product(p, 2);
+            form_start(p, start_blend);
+        }
+        for (int s = 1; s <= 37; ++s)
+            for (int p : {1, 3}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
+        for (int s = 1; s <= kZantoEvapBins; ++s)
             for (int k = 1; k <= 5; ++k)
                 for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, k, 3, 1, s) = 1.0f;
     }
@@ -201,6 +238,7 @@ protected:
         PrepareRateEntryStep(st);
         return st;
     }
+    void step_loops_add_what_entries_add();
     static void entry(ZantoStep& st, int h, int t, int s) {
         st.h = h;
         st.t = t;
@@ -219,7 +257,7 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     entry(st, 2, 1, 3);
     entry(st, 2, 1, 3);
     const RunArrays& ra = RUN_ARRAYS();
-    const float f[4] = {1.1320f, 1.1321f, 1.1322f, 1.1323f};  // t 1, s 3, h 2
+    const float f[4] = {product(1, 3, 2, 0), product(1, 3, 2, 1), product(1, 3, 2, 2), product(1, 3, 2, 3)};
     const float rn = 0.5f * f[1] + 2.0f * f[2] + 4.0f * f[3];
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(3, 1, 2, 1, 3, 2), 2 * 5.0f * rn);
     EXPECT_FLOAT_EQ(ra.Grams_NO2_NO_IM(3, 1, 2, 1, 2), 2 * rn * 0.5f * 0.25f * 10.0f);
@@ -243,7 +281,9 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
 
 // The loop over a whole exhaust step adds to every cell exactly what the
 // entries one by one add (bit for bit), with and without CFNO, for running,
-// start and NOx steps, and hands every entry to the observer in order.
+// start and NOx steps, with and without an observer (entry by entry, or a
+// row's additions array by array), and hands every entry to the observer in
+// order.
 std::vector<std::array<int, 3>>& seen_entries() {
     static std::vector<std::array<int, 3>> v;
     return v;
@@ -251,6 +291,26 @@ std::vector<std::array<int, 3>>& seen_entries() {
 void note_entry(const ZantoStep& st) { seen_entries().push_back({st.h, st.t, st.s}); }
 
 TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
+    step_loops_add_what_entries_add();
+}
+
+// THC rates that stay the same from one humidity entry to the next at the
+// first temperature and change at the second: the species the loop keeps
+// from the previous humidity entry serve only where the rate is the same.
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAddWhereRatesStayWithHumidity) {
+    flat_at_first_temperature = true;
+    scen.rh_count = 3;
+    step_loops_add_what_entries_add();
+}
+
+// Longer rows than the loop takes at once (speed lists past 32 entries, of
+// which the first 24 have factors formed).
+TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAddOverLongRows) {
+    scen.speed_count = 40;
+    step_loops_add_what_entries_add();
+}
+
+void RateEntryOnRunArrays::step_loops_add_what_entries_add() {
     alloc();
     TG_SLOTS() = TgSlots{};
     struct Case {
@@ -266,6 +326,7 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
         SCOPED_TRACE(static_cast<int>(c.p) * 100 + static_cast<int>(c.x));
         ZantoStep st = prepared(ExhaustStep(c.p, c.x));
         ASSERT_TRUE(st.cells.ok);
+        st.std_ratio = 1.0f;  // the ratio table is not filled here
         st.cfno = c.cfno;
         st.ber_im = {0.8f, 4.0f, 1.0f, 2.0f};  // Normal above: without CFNO the rate with I/M is above
         std::vector<std::vector<float>> one_by_one;
@@ -274,17 +335,92 @@ TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
             for (int t = 1; t <= st.t_count; ++t)
                 for (int s = 1; s <= st.s_count; ++s) entry(st, h, t, s);
         for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
+        double sum = 0.0;
+        for (float v : one_by_one[0]) sum += v;
+        EXPECT_GT(sum, 0.0);
+        for (bool observed : {true, false}) {
+            SCOPED_TRACE(observed ? "observed" : "not observed");
+            // A step of other species rows just before: what it converted
+            // serves the step in hand nowhere.
+            ZantoStep diesel = st;
+            diesel.species_rows = HC_SpeciesRows(kSpeciesExhaust, Fuel::Diesel, 2, 1, VehClass::PC, st.mode);
+            Zanto_RateEntries(diesel);
+            for (RunArray* a : cells) a->zero();
+            seen_entries().clear();
+            if (observed) SetZantoEntryObserver(note_entry);
+            Zanto_RateEntries(st);
+            SetZantoEntryObserver(nullptr);
+            for (std::size_t i = 0; i < std::size(cells); ++i)
+                EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
+            if (!observed) {
+                EXPECT_TRUE(seen_entries().empty());
+                continue;
+            }
+            ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+            EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
+            EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
+            EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+        }
+    }
+}
+
+// A running-loss step's entries of one temperature and time entry, added
+// at every humidity entry at once, add what the entries one by one add;
+// with an observer they go one by one (h = 1..h_count).
+TEST_F(RateEntryOnRunArrays, AnEvaporativeEntryAtEveryHumidityAddsWhatItsEntriesAdd) {
+    scen.rh_count = 3;
+    alloc();
+    RunArrays& ra = RUN_ARRAYS();
+    for (int r = 1; r <= 5; ++r) EV_REGFRAC()(index_from<Regime>(r), Age{5}, BasicMode{3}, TgSlot{1}) = 0.1f * r;
+    for (int s = 1; s <= 30; ++s)
+        for (int k = 1; k <= 5; ++k)
+            for (int t = 1; t <= scen.temp_count; ++t)
+                ra.EVAP_CF(t, k, 3, 1, s) = 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) +
+                                            0.001f * static_cast<float>(k);
+    ZantoStep st = prepared(EvapStep(Process::RunningLoss));
+    ASSERT_TRUE(st.cells.ok);
+    ASSERT_FALSE(st.ac);
+    ASSERT_EQ(st.h_count, 3);
+    st.std_ratio = 1.0f;
+    const auto rates_of = [](int s) {
+        std::array<float, 5> b{};
+        for (int k = 0; k < 5; ++k) b[static_cast<std::size_t>(k)] = static_cast<float>(k + 1) + 0.1f * static_cast<float>(s);
+        return b;
+    };
+    RunArray* cells[] = {&ra.Grams_NO_IM, &ra.Grams_IM};
+    for (RunArray* a : cells) a->zero();
+    for (int h = 1; h <= st.h_count; ++h)
+        for (int t = 1; t <= st.t_count; ++t)
+            for (int s = 1; s <= st.s_count; ++s) {
+                st.evap_ber = rates_of(s);
+                entry(st, h, t, s);
+            }
+    std::vector<std::vector<float>> one_by_one;
+    for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
+    EXPECT_GT(ra.Grams_NO_IM(30, 2, 3, 6, 8, 2), 0.0f);
+    for (bool observed : {false, true}) {
+        SCOPED_TRACE(observed ? "observed" : "not observed");
         for (RunArray* a : cells) a->zero();
         seen_entries().clear();
-        SetZantoEntryObserver(note_entry);
-        Zanto_RateEntries(st);
+        if (observed) SetZantoEntryObserver(note_entry);
+        EXPECT_EQ(ZantoEntriesGoOneByOne(st), observed);
+        for (st.t = 1; st.t <= st.t_count; ++st.t)
+            for (st.s = 1; st.s <= st.s_count; ++st.s) {
+                st.evap_ber = rates_of(st.s);
+                Zanto_EvapEntryAtEveryHumidity(st);
+                EXPECT_EQ(st.h, st.h_count + 1);
+            }
         SetZantoEntryObserver(nullptr);
         for (std::size_t i = 0; i < std::size(cells); ++i)
-            EXPECT_TRUE(std::equal(one_by_one[i].begin(), one_by_one[i].end(), cells[i]->data())) << "array " << i;
+            EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
+        if (!observed) {
+            EXPECT_TRUE(seen_entries().empty());
+            continue;
+        }
         ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
-        EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
-        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
-        EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
+        EXPECT_EQ(seen_entries()[0], (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{2, 1, 1}));
+        EXPECT_EQ(seen_entries()[3], (std::array<int, 3>{1, 1, 2}));
     }
 }
 
@@ -319,8 +455,7 @@ TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesOnlyTheHumidityProcessesDrop)
     EXPECT_EQ(prepared(EvapStep(Process::RunningLoss)).h_count, 0);
     EXPECT_FALSE(prepared(EvapStep(Process::RunningLoss)).cells.ok);
 
-    for (int k = 0; k <= 3; ++k)
-        for (int s = 1; s <= 30; ++s) ra.E_ALLCF(2, s, 1, 1, 6, 1, k) = 1.0f;
+    form_start(1, [](int, int, int) { return 1.0f; });
     ZantoStep start = prepared(ExhaustStep(Pollutant::THC, Process::StartExhaust));
     ASSERT_TRUE(start.cells.ok);
     start.std_ratio = 1.0f;

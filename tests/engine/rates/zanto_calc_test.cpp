@@ -331,6 +331,37 @@ TEST_F(ZantoCalcTest, MultiDayRestingWeighsDaysTwoAndThreeBySoakShares) {
     for (const ZantoStep& s : steps_of(4, 1, ev)) EXPECT_FLOAT_EQ(s.evap_ber[1], 0.2f + 0.001f * static_cast<float>(age()));
 }
 
+// An evaporative step's basic rates are taken once per entry value they
+// depend on: every entry of a running-loss step has the trip increment of
+// its own time entry (at every humidity and temperature), a resting step
+// the rates of its own temperature, and the next step none of the step
+// before's.
+TEST_F(ZantoCalcTest, EveryEvaporativeEntryHasTheBasicRatesOfItsOwnEntry) {
+    set_slots();
+    const int a = age();
+    for (int k = 1; k <= 30; ++k)
+        for (int r = 1; r <= 5; ++r)
+            engine::EV_RUNLS_TRIP()(k, static_cast<engine::Regime>(r), Age{a}, TgSlot{1}) =
+                0.01f * static_cast<float>(k) + 0.0001f * static_cast<float>(r);
+    run();
+    const std::vector<ZantoStep> loss = steps_of(4, 2, ev);
+    ASSERT_EQ(loss.size(), static_cast<std::size_t>(scen.rh_count * scen.temp_count * 30));
+    for (const ZantoStep& s : loss)
+        for (int r = 1; r <= 5; ++r)
+            ASSERT_EQ(s.evap_ber[static_cast<std::size_t>(r - 1)],
+                      0.2f * static_cast<float>(r) + (0.01f * static_cast<float>(s.s) + 0.0001f * static_cast<float>(r)))
+                << s.h << " " << s.t << " " << s.s;
+    const std::vector<ZantoStep> rest = steps_of(4, 3, ev);
+    ASSERT_EQ(rest.size(), static_cast<std::size_t>(scen.temp_count));
+    for (const ZantoStep& s : rest) EXPECT_EQ(s.evap_ber[0], 1.0f + 0.1f * static_cast<float>(s.t));
+    const std::vector<ZantoStep> diurnal = steps_of(4, 6, ev);
+    ASSERT_EQ(diurnal.size(), static_cast<std::size_t>(scen.temp_count));
+    for (const ZantoStep& s : diurnal) EXPECT_EQ(s.evap_ber[4], 2.0f + 0.1f * static_cast<float>(s.t));
+    const std::vector<ZantoStep> soak = steps_of(4, 1, ev);
+    ASSERT_EQ(soak.size(), static_cast<std::size_t>(scen.temp_count * 35));
+    for (const ZantoStep& s : soak) EXPECT_EQ(s.evap_ber[4], 0.5f + 0.001f * static_cast<float>(a));
+}
+
 TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
     set_slots();
     pos.cal_year = 1990;

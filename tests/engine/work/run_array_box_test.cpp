@@ -103,5 +103,33 @@ TEST(RunArrayBoxClearing, EmptyAndShortNotes) {
     EXPECT_EQ(std::as_const(a)(3, 0, 1, 0), 0.0f);
 }
 
+// Clearing box by box: each box clears itself only and leaves the noted
+// box as it was; marked cleared, the array is not cleared again until the
+// next write.
+TEST(RunArrayBoxClearing, BoxesOneByOneThenMarkedCleared) {
+    RunArray a("BOX");
+    ASSERT_TRUE(a.allocate({kShape[0], kShape[1], kShape[2], kShape[3]}));
+    a(1, 0, 1, 0) = 1.0f;
+    a(4, 2, 5, 1) = 2.0f;
+    a(3, 1, 2, 1) = 3.0f;
+    a.note_written_within({R{3, 3}});
+    a.zero_within({R{1, 1}, R{0, 0}, R{1, 1}, R{0, 0}});
+    a.zero_within({R{4, 4}, R{2, 2}});
+    EXPECT_EQ(std::as_const(a)(1, 0, 1, 0), 0.0f);
+    EXPECT_EQ(std::as_const(a)(4, 2, 5, 1), 0.0f);
+    EXPECT_EQ(std::as_const(a)(3, 1, 2, 1), 3.0f);
+    a.zero();  // the note still holds
+    EXPECT_EQ(std::as_const(a)(3, 1, 2, 1), 0.0f);
+    // Marked cleared: zero() leaves what was not written since the mark.
+    float* raw = a.data();
+    a.mark_cleared();
+    raw[5] = 7.0f;  // unseen by the array
+    a.zero();
+    EXPECT_EQ(a.data()[5], 7.0f);
+    a(1, 0, 1, 0) = 1.0f;  // seen: cleared whole next time
+    a.zero();
+    EXPECT_EQ(a.data()[5], 0.0f);
+}
+
 }  // namespace
 }  // namespace zanto

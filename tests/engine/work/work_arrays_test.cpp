@@ -65,7 +65,7 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
 
     const std::set<std::string> zn = {"Grams_NO_IM",  "Grams_IM",  "Grams_NO2_NO_IM",   "Grams_NO2_IM",      "CLASS_FUEL",
                                       "ZN_TAB_D",   "VKT_CLS", "TRIP_CLS", "VEH_CLS",    "COL_SHARE_CLS",
-                                      "Grams_NO_IM_TOT",  "Grams_IM_TOT",  "E_ALLCF"};
+                                      "Grams_NO_IM_TOT",  "Grams_IM_TOT",  "E_ALLCF", "E_ALLCF_KIND"};
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 5, 7, 3)));
     EXPECT_EQ(allocated(), join({every, shaped, zn}));
     engine::DeallocRunArrays();
@@ -87,16 +87,22 @@ TEST_F(WorkArraysTest, ZantoShapesFollowTheListCounts) {
         std::size_t rate_a, exh_z;
     };
     const Case cases[] = {
-        {5, 7, 3, 35u * 7 * 3 * 15 * 11 * 4, 7u * 30 * 3 * 11 * 10 * 10 * 4},
-        {40, 33, 2, 40u * 33 * 2 * 15 * 11 * 4, 33u * 40 * 2 * 11 * 10 * 10 * 4},
-        {10, 1, 1, 35u * 1 * 1 * 15 * 11 * 4, 1u * 30 * 1 * 11 * 10 * 10 * 4},
+        // E_ALLCF: per pollutant, mode and slot the larger of the product
+        // pieces (3 leads and 3 speed rows, 3 humidity rows and the AC row
+        // over the temperatures) and the 3 x 30 start blends of each
+        // temperature, the lists taken up to 24 entries.
+        {5, 7, 3, 35u * 7 * 3 * 15 * 11 * 4, 3u * 7 * 30 * 11 * 10 * 10},
+        {40, 33, 2, 40u * 33 * 2 * 15 * 11 * 4, 3u * 24 * 30 * 11 * 10 * 10},
+        {10, 1, 1, 35u * 1 * 1 * 15 * 11 * 4, 3u * 1 * 30 * 11 * 10 * 10},
+        {24, 2, 24, 35u * 2 * 24 * 15 * 11 * 4, (3u * 2 + 3 * 24 + 4 * 24 * 2) * 11 * 10 * 10},
         {-1, -1, -1, 0u, 0u},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, c.speeds, c.temps, c.rhs)));
         EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.size(), c.rate_a);
         EXPECT_EQ(RUN_ARRAYS().E_ALLCF.size(), c.exh_z);
-        EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 180);
+        EXPECT_EQ(RUN_ARRAYS().E_ALLCF_KIND.size(), 11u * 10 * 10);
+        EXPECT_EQ(RUN_ARRAYS().EVAP_CF.size(), static_cast<std::size_t>(std::max(c.temps, 0)) * 5 * 10 * 10 * 37);
         engine::DeallocRunArrays();
     }
 }
@@ -135,8 +141,10 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
         return p;
     });
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    EXPECT_EQ(RUN_ARRAYS().ALLCF(45, 11, 10, 10, 26, 3), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);
+    for (const engine::RunArray* a : {&RUN_ARRAYS().ALLCF, &RUN_ARRAYS().EV_RUNLS}) {
+        ASSERT_GT(a->size(), 0u);
+        for (std::size_t i = 0; i < a->size(); ++i) ASSERT_EQ(a->data()[i], 0.0f) << i;
+    }
 }
 
 TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
