@@ -13,6 +13,7 @@
 #include "platform/memory.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace zanto {
 
@@ -79,10 +81,10 @@ public:
     Table& operator=(Table&&) noexcept = default;
 
     T& operator()(typename Dims::index_type... idx) noexcept {
-        return data_[offset(idx...)];
+        return data_.get()[offset(idx...)];
     }
     const T& operator()(typename Dims::index_type... idx) const noexcept {
-        return data_[offset(idx...)];
+        return data_.get()[offset(idx...)];
     }
 
     // Whole-table operations.
@@ -104,20 +106,12 @@ public:
     template <std::size_t N>
     static constexpr std::size_t extent() noexcept { return static_cast<std::size_t>(dim_hi[N] - dim_lo[N] + 1); }
 
-    // Position of an element in raw storage.
+    // Position of an element in raw storage. Each index is checked and
+    // placed on its own, first dimension first, with no array of the indices:
+    // a sanitizer build then keeps no guarded stack frame for it and inlines
+    // it at every table access.
     static std::size_t offset(typename Dims::index_type... idx) noexcept {
-        const int v[] = {index_value(idx)...};
-        std::size_t off = 0;
-        std::size_t stride = 1;
-        for (std::size_t d = 0; d < rank; ++d) {
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-            if (v[d] < dim_lo[d] || v[d] > dim_hi[d])
-                detail::table_index_fault(static_cast<int>(d) + 1, v[d], dim_lo[d], dim_hi[d]);
-#endif
-            off += static_cast<std::size_t>(v[d] - dim_lo[d]) * stride;
-            stride *= static_cast<std::size_t>(dim_hi[d] - dim_lo[d] + 1);
-        }
-        return off;
+        return offset_of(std::make_index_sequence<rank>{}, index_value(idx)...);
     }
 
     // True when every index lies in its declared range (for input checks that
@@ -135,6 +129,19 @@ public:
     }
 
 private:
+    template <std::size_t... N, class... I>
+    static std::size_t offset_of(std::index_sequence<N...>, I... v) noexcept {
+        std::size_t off = 0;
+        ((off += place<N>(v)), ...);  // left to right: the first bad index is the one reported
+        return off;
+    }
+    template <std::size_t N>
+    static std::size_t place(int v) noexcept {
+#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
+        if (v < dim_lo[N] || v > dim_hi[N]) detail::table_index_fault(static_cast<int>(N) + 1, v, dim_lo[N], dim_hi[N]);
+#endif
+        return static_cast<std::size_t>(v - dim_lo[N]) * stride[N];
+    }
     struct Release {
         void operator()(T* p) const noexcept { platform::FreeZeroed(p); }
     };
@@ -151,6 +158,16 @@ private:
 
     static constexpr int dim_lo[rank] = {Dims::lo...};
     static constexpr int dim_hi[rank] = {Dims::hi...};
+    // Elements between two neighbours along each dimension.
+    static constexpr std::array<std::size_t, rank> stride = [] {
+        std::array<std::size_t, rank> s{};
+        std::size_t step = 1;
+        for (std::size_t d = 0; d < rank; ++d) {
+            s[d] = step;
+            step *= static_cast<std::size_t>(dim_hi[d] - dim_lo[d] + 1);
+        }
+        return s;
+    }();
     std::unique_ptr<T[], Release> data_;
 };
 

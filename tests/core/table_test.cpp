@@ -96,5 +96,7 @@ TEST(TableDeathTest, OutOfRangeIndexIsRejected) {
     EXPECT_DEATH(p(46, VehClass::PC, Fuel::Petrol, 2002) = 1.0f, "Table index out of range: dimension 1 index 46");
     EXPECT_DEATH(p(1, VehClass::PC, Fuel::Petrol, 2017) = 1.0f, "dimension 4 index 2017 not in 2002..2016");
     EXPECT_DEATH(p(1, index_from<VehClass>(0), Fuel::Petrol, 2002) = 1.0f, "dimension 2 index 0");
+    // Of several bad indices, the first dimension's is reported.
+    EXPECT_DEATH(p(1, index_from<VehClass>(0), Fuel::Petrol, 2017) = 1.0f, "dimension 2 index 0 not in 1..21");
 }
 #endif

@@ -18,18 +18,32 @@
 
 namespace {
 
-std::string ExpansionRounded(float v, int keep, bool decimals) {
-    std::string d;
+// The exact expansion of a value: its significant digits without trailing
+// zeros and the power of ten above the first one.
+struct Expansion {
+    bool negative = false;
+    std::string digits;
     int exp10 = 0;
+};
+
+Expansion Expand(float v) {
+    Expansion x;
+    x.negative = std::signbit(v);
     if (v != 0.0f) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "%.120e", static_cast<double>(std::fabs(v)));
         char* e = std::find(buf, buf + sizeof buf, 'e');
-        d += buf[0];
-        d.append(buf + 2, e);
-        while (d.size() > 1 && d.back() == '0') d.pop_back();
-        exp10 = std::atoi(e + 1) + 1;
+        x.digits += buf[0];
+        x.digits.append(buf + 2, e);
+        while (x.digits.size() > 1 && x.digits.back() == '0') x.digits.pop_back();
+        x.exp10 = std::atoi(e + 1) + 1;
     }
+    return x;
+}
+
+std::string ExpansionRounded(const Expansion& x, int keep, bool decimals) {
+    std::string d = x.digits;
+    int exp10 = x.exp10;
     if (decimals) keep += exp10;
     if (!d.empty() && keep < static_cast<int>(d.size())) {
         const bool up = keep >= 0 && d[static_cast<std::size_t>(keep)] >= '5';
@@ -47,17 +61,18 @@ std::string ExpansionRounded(float v, int keep, bool decimals) {
         }
         while (!d.empty() && d.back() == '0') d.pop_back();
     }
-    return (std::signbit(v) ? "-" : "") + d + "e" + std::to_string(exp10);
+    return (x.negative ? "-" : "") + d + "e" + std::to_string(exp10);
 }
 
 // The kept digits the layouts use: 6, 7 and 8 significant ones, up to 30
 // decimals, and the far ends.
 void ExpectSameDigits(float v) {
     using zanto::text_digits::RoundedText;
+    const Expansion x = Expand(v);  // once: printing 120 digits is the slow part
     for (int keep : {-1, 0, 1, 6, 7, 8, 9, 16, 17})
-        ASSERT_EQ(RoundedText(v, keep, false), ExpansionRounded(v, keep, false)) << v << " significant " << keep;
+        ASSERT_EQ(RoundedText(v, keep, false), ExpansionRounded(x, keep, false)) << v << " significant " << keep;
     for (int keep : {-2, 0, 1, 2, 3, 5, 7, 10, 20, 30})
-        ASSERT_EQ(RoundedText(v, keep, true), ExpansionRounded(v, keep, true)) << v << " decimals " << keep;
+        ASSERT_EQ(RoundedText(v, keep, true), ExpansionRounded(x, keep, true)) << v << " decimals " << keep;
 }
 
 TEST(RoundedDigits, RandomValuesMatchTheExactExpansion) {

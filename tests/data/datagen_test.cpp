@@ -13,8 +13,10 @@ TEST(DataGenerator, CommittedOutputIsUpToDate) {
     const fs::path src = ZANTO_SOURCE_DIR;
     const fs::path committed = src / "src" / "data" / "defaults";
     zanto::test::TempDir out;
+    // Three modules at a time, each in a process of its own: the output of
+    // each is then checked to depend on no module run before it.
     const std::string cmd = "python3 \"" + (src / "tools" / "datagen" / "datagen.py").string() +
-                            "\" --out \"" + out.path().string() + "\"";
+                            "\" --jobs 3 --out \"" + out.path().string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     for (const auto& e : fs::directory_iterator(out.path())) {

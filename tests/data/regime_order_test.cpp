@@ -72,12 +72,19 @@ void fault(Faults& f, const T&... parts) {
     f.push_back(s.str());
 }
 
-// The exhaust rate form of the basic-rate step at odometer x.
-double exhaust_rate(int r, int p, int m, int g, double x) {
-    const double z = zm(r, p, m, g), d = dr(r, p, m, g);
+// The exhaust rate form of the basic-rate step at odometer x, for a cell's
+// coefficients z and d.
+struct ExhaustForm {
+    bool petrol_pm;  // petrol particulate of a mode up to 5
+    bool exponential;  // of those, modes 1 and 4 of a catalyst group
+};
+ExhaustForm exhaust_form(int p, int m, int g) {
     const bool petrol_pm = p == 6 && engine::EXH_TG_FUEL(g) != 'D' && m <= 5;
-    if (petrol_pm && (m == 1 || m == 4) && engine::EXH_TG_CAT(g) != "NONE") return z * std::exp(d * std::min(x, 19.82));
-    if (petrol_pm) return d * std::min(x, 33.23) + z;
+    return {petrol_pm, petrol_pm && (m == 1 || m == 4) && engine::EXH_TG_CAT(g) != "NONE"};
+}
+double exhaust_rate(ExhaustForm form, double z, double d, double x) {
+    if (form.exponential) return z * std::exp(d * std::min(x, 19.82));
+    if (form.petrol_pm) return d * std::min(x, 33.23) + z;
     return d * x + z;
 }
 
@@ -88,9 +95,18 @@ void check_exhaust(Faults& f) {
             for (int m = 1; m <= 10; ++m) {
                 const std::vector<int> regs = carried(p, m, g);
                 if (regs.size() < 2) continue;
+                const ExhaustForm form = exhaust_form(p, m, g);
+                Rates z{}, d{};
+                for (int r : regs) {
+                    z[static_cast<std::size_t>(r - 1)] = zm(r, p, m, g);
+                    d[static_cast<std::size_t>(r - 1)] = dr(r, p, m, g);
+                }
                 for (int x : kOdometers) {
                     Rates v{};
-                    for (int r : regs) v[static_cast<std::size_t>(r - 1)] = exhaust_rate(r, p, m, g, x);
+                    for (int r : regs) {
+                        const auto i = static_cast<std::size_t>(r - 1);
+                        v[i] = exhaust_rate(form, z[i], d[i], x);
+                    }
                     if (!ordered(v, regs)) {
                         fault(f, "exhaust group ", g, " pollutant ", p, " mode ", m, " out of order at ", x * 10000, " miles");
                         break;
@@ -137,25 +153,44 @@ void check_evaporative(Faults& f) {
     const EvRegimeGroupTable& ta = EV_RUNLS_TRIP_A();
     const EvRegimeGroupTable& tb = EV_RUNLS_TRIP_B();
     const int p = index_value(kP4);
+    std::array<double, kTripDurBins> trip_minutes{};
+    for (int bin = 1; bin <= kTripDurBins; ++bin) trip_minutes[static_cast<std::size_t>(bin - 1)] = TRIP_DUR_BINS()(bin);
+    // A regime's coefficients of a group, read once per group (in their
+    // tables' own types, so the rates below are computed as before).
+    struct Coefs {
+        int hs_type = 0;
+        float hs_zm = 0, hs_dr = 0;
+        float rl_age = 0, rl_zm = 0, rl_dr = 0, trip_a = 0, trip_b = 0;
+    };
     for (int g = 1; g <= kTechGroupCount; ++g) {
         const TechGroup tg = index_from<TechGroup>(g);
         const std::vector<int> hs = carried(p, 1, g), rl = carried(p, 2, g);
         const double rho = rl.size() >= 2 ? ethanol_ratio(g) : 1.0;
+        std::array<Coefs, 5> c{};
+        for (int r = 1; r <= 5; ++r) {
+            Coefs& k = c[static_cast<std::size_t>(r - 1)];
+            k = {eq(rg(r), tg), zm(r, p, 1, g), dr(r, p, 1, g), age(rg(r), tg), zm(r, p, 2, g), dr(r, p, 2, g),
+                 ta(rg(r), tg), tb(rg(r), tg)};
+        }
         for (int a = 1; a <= 45; ++a)
             for (int o : kOdometers) {
                 Rates v{};
                 for (int r : hs) {
-                    const int type = eq(rg(r), tg);
-                    const double x = type == 1 || type == 3 ? a : o;
-                    const double y = x * dr(r, p, 1, g) + zm(r, p, 1, g);
-                    v[static_cast<std::size_t>(r - 1)] = type >= 3 ? std::exp(y) : y;
+                    const Coefs& k = c[static_cast<std::size_t>(r - 1)];
+                    const double x = k.hs_type == 1 || k.hs_type == 3 ? a : o;
+                    const double y = x * k.hs_dr + k.hs_zm;
+                    v[static_cast<std::size_t>(r - 1)] = k.hs_type >= 3 ? std::exp(y) : y;
                 }
                 if (!ordered(v, hs)) fault(f, "hot soak group ", g, " out of order at age ", a, ", ", o * 10000, " miles");
-                for (int bin = 1; bin <= kTripDurBins; ++bin) {
-                    const double t = TRIP_DUR_BINS()(bin);
+                Rates base{};
+                for (int r : rl) {
+                    const Coefs& k = c[static_cast<std::size_t>(r - 1)];
+                    base[static_cast<std::size_t>(r - 1)] = k.rl_age * a + k.rl_zm + k.rl_dr * 10000.0 * o;
+                }
+                for (const double t : trip_minutes) {
                     for (int r : rl) {
-                        const double base = age(rg(r), tg) * a + zm(r, p, 2, g) + dr(r, p, 2, g) * 10000.0 * o;
-                        v[static_cast<std::size_t>(r - 1)] = base + trip_increment(ta(rg(r), tg), tb(rg(r), tg), base, t);
+                        const auto i = static_cast<std::size_t>(r - 1);
+                        v[i] = base[i] + trip_increment(c[i].trip_a, c[i].trip_b, base[i], t);
                     }
                     if (!ordered(v, rl)) {
                         fault(f, "running loss group ", g, " out of order at age ", a, ", ", o * 10000, " miles, trip of ", t,

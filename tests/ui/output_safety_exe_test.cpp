@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -236,12 +237,26 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
          {"No input files to run."},
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Each case has a folder of its own, so the batches run side by side;
+    // each folder is taken before its batch starts and after it has ended.
+    struct Started {
         test::TempDir dir;
-        const std::vector<std::string> args = c.lay_out(dir.path());
-        const Files before = TakeFiles(dir.path());
-        ZantoChild run(dir.path(), args);
+        Files before;
+        std::unique_ptr<ZantoChild> run;
+    };
+    std::vector<std::unique_ptr<Started>> started;
+    for (const Case& c : cases) {
+        auto& s = *started.emplace_back(std::make_unique<Started>());
+        const std::vector<std::string> args = c.lay_out(s.dir.path());
+        s.before = TakeFiles(s.dir.path());
+        s.run = std::make_unique<ZantoChild>(s.dir.path(), args);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const test::TempDir& dir = started[i]->dir;
+        const Files& before = started[i]->before;
+        ZantoChild& run = *started[i]->run;
         EXPECT_EQ(run.wait(), c.exit_status);
         const std::string console = run.console();
         for (const std::string& m : c.messages) EXPECT_THAT(console, HasSubstr(m));
