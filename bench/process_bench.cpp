@@ -5,7 +5,8 @@
 // process to its end, and the process's peak resident memory as a counter.
 // The fixed cost of a small ZANTO scenario (one speed, temperature and
 // humidity) is the time a file of eleven of them takes over a file of one,
-// per added scenario. Run with --benchmark_repetitions=5 for medians.
+// per added scenario; likewise for a small TALVEK scenario (the passenger
+// cars, one year). Run with --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -84,10 +85,26 @@ fs::path small_zanto_file(int count, bool one_model_year) {
     return p;
 }
 
-void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year) {
-    constexpr int kMore = 11;
-    const fs::path one = small_zanto_file(1, one_model_year);
-    const fs::path more = small_zanto_file(kMore, one_model_year);
+// An input file of `count` small TALVEK scenarios: the passenger cars of
+// the territory, one calendar year, the daily inventory at one speed.
+fs::path small_talvek_file(int count) {
+    const fs::path p = fs::temp_directory_path() / ("talvek_small_" + std::to_string(count) + ".inp");
+    std::ofstream out(p);
+    out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " << count << "\n    VQ-IM N";
+    for (int i = 0; i < 13; ++i) out << " 0 0 2020";
+    out << "\n    VQUNITS Y\nEnd-Header\n";
+    for (int i = 1; i <= count; ++i)
+        out << "Begin-Scenario " << i << "\n    Title Small inventory scenario " << i
+            << "\n    Program-Mode Talvek\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
+               "    HC-Mode TOG\n    PM-Mode PM10\n    CYr 2020\n    BYr -1\n    MYr All\n    Vehicles PC\n"
+               "    Season Annual\n    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\n"
+               "End-Scenario\n";
+    return p;
+}
+
+// The time a file of more_count scenarios takes over a file of one, per added
+// scenario.
+void per_added_scenario(benchmark::State& state, const fs::path& one, const fs::path& more, int more_count) {
     long peak_kib = 0, peak_one = 0;
     for (auto _ : state) {
         double t1 = 0.0, tn = 0.0;
@@ -95,11 +112,22 @@ void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year) {
             state.SkipWithError("the run failed");
             break;
         }
-        state.SetIterationTime(std::max(tn - t1, 0.0) / (kMore - 1));
+        state.SetIterationTime(std::max(tn - t1, 0.0) / (more_count - 1));
     }
     state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
     fs::remove(one);
     fs::remove(more);
+}
+
+void BM_TalvekScenarioFixedCost(benchmark::State& state) {
+    constexpr int kMore = 11;
+    per_added_scenario(state, small_talvek_file(1), small_talvek_file(kMore), kMore);
+}
+BENCHMARK(BM_TalvekScenarioFixedCost)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year) {
+    constexpr int kMore = 11;
+    per_added_scenario(state, small_zanto_file(1, one_model_year), small_zanto_file(kMore, one_model_year), kMore);
 }
 BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, every_class, false)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -18,26 +18,22 @@ ZANTO_PROGRAM_TABLE(StartsPerDayTable, STARTS_PER_DAY)
 ZANTO_PROGRAM_TABLE(AreaAvgWeightTable, AREA_AVG_WEIGHT)
 
 // Every cell of every sub-area is written.
-void Load_RVP_Defaults() { detail::load_generated(gen::RVP_TABLE_DEFAULTS, RVP_TABLE()); }
+void Load_RVP_Defaults() {
+    if (gen::holds(gen::RVP_TABLE_DEFAULTS, RVP_TABLE().raw(), false)) return;
+    detail::load_generated(gen::RVP_TABLE_DEFAULTS, RVP_TABLE());
+}
 
 // Clears the whole table before writing the territory's slice, like the
 // humidity fill: a temperature edit of any other sub-area must not outlive the
-// scenario that made it.
-void Load_Temp_Defaults() {
-    TEMP_PROFILE().zero();
-    detail::load_generated(gen::TEMP_PROFILE_DEFAULTS, TEMP_PROFILE());
-}
+// scenario that made it. These loaders run before every scenario: a table
+// that still holds its built-in values is left as it is.
+void Load_Temp_Defaults() { detail::reload_generated(gen::TEMP_PROFILE_DEFAULTS, TEMP_PROFILE()); }
 
-void Load_RH_Defaults() {
-    RH_PROFILE().zero();
-    detail::load_generated(gen::RH_PROFILE_DEFAULTS, RH_PROFILE());
-}
+void Load_RH_Defaults() { detail::reload_generated(gen::RH_PROFILE_DEFAULTS, RH_PROFILE()); }
 
 void Load_StartRate_Defaults() {
-    CLASS_FUEL_FACTOR().zero();
-    STARTS_PER_DAY().zero();
-    detail::load_generated(gen::CLASS_FUEL_FACTOR_DEFAULTS, CLASS_FUEL_FACTOR());
-    detail::load_generated(gen::STARTS_PER_DAY_DEFAULTS, STARTS_PER_DAY());
+    detail::reload_generated(gen::CLASS_FUEL_FACTOR_DEFAULTS, CLASS_FUEL_FACTOR());
+    detail::reload_generated(gen::STARTS_PER_DAY_DEFAULTS, STARTS_PER_DAY());
 }
 
 // Every area averages to its own data (weight 1 on the diagonal). The

@@ -117,8 +117,9 @@ void Reset_PopArrays() {
 
 void Load_SpeedDist_Defaults() {
     SpeedDistTable& t = SPEED_DIST();
-    gen::load_into(gen::SPEED_DIST_DEFAULTS,
-                   std::span<float>(reinterpret_cast<float*>(t.data()), t.size() * 308));
+    const std::span<float> raw(reinterpret_cast<float*>(t.data()), t.size() * 308);
+    if (gen::holds(gen::SPEED_DIST_DEFAULTS, raw, false)) return;
+    gen::load_into(gen::SPEED_DIST_DEFAULTS, raw);
 }
 
 void Load_SCF_Defaults() {

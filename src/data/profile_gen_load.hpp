@@ -18,6 +18,15 @@ void load_generated(const gen::GenTable<T>& g, TableT& table) noexcept {
     assert(ok && "generated table and program table differ in size");
 }
 
+// The table cleared and loaded with load_generated, unless it holds exactly
+// that already (then no byte would change and it is left as it is).
+template <class T, class TableT>
+void reload_generated(const gen::GenTable<T>& g, TableT& table) noexcept {
+    if (gen::holds(g, table.raw(), true)) return;
+    table.zero();
+    load_generated(g, table);
+}
+
 // Records made of Fields reals each; the generated table lists the reals with
 // the record's fields varying fastest.
 template <class TableT>

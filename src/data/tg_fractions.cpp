@@ -16,14 +16,18 @@ TgFracTable& EVAP_TG_FRAC() {
     return t;
 }
 
+// Both loaders run before every scenario; a table that still holds exactly
+// its built-in fractions is left as it is.
 void Load_Evap_TG_Fracs() {
     TgFracTable& t = EVAP_TG_FRAC();
+    if (gen::holds(gen::EVAP_TG_FRAC_DEFAULTS, t.raw(), true)) return;
     t.zero();
     gen::load_into(gen::EVAP_TG_FRAC_DEFAULTS, t.raw());
 }
 
 void Load_Exh_TG_Fracs() {
     TgFracTable& t = EXH_TG_FRAC();
+    if (gen::holds(gen::EXH_TG_FRAC_DEFAULTS, t.raw(), true)) return;
     t.zero();
     gen::load_into(gen::EXH_TG_FRAC_DEFAULTS, t.raw());
 }

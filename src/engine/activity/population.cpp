@@ -399,7 +399,9 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         }
     } else if (build) {
         data::TgFracTable& fr = data::EXH_TG_FRAC();
-        work = fr;
+        // The copy of the fractions a year begins with serves the alternate
+        // baseline only (its own forecast and the classes it carries).
+        if (has_alt) work = fr;
         for (int v = 1; v <= 16; ++v) {
             const VehClass vc = class_of(v);
             if (has_alt) {
@@ -413,7 +415,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             }
             if (!base_basis) {
                 for (int t = B + 1; t <= Y; ++t) {
-                    copy_class_slice(work, fr, vc);
+                    if (has_alt) copy_class_slice(work, fr, vc);
                     prev = tpop;
                     tpop.zero();
                     if (has_alt) {

@@ -1,0 +1,161 @@
+// A file of several scenarios gives, scenario by scenario, the reports each
+// scenario gives in a file of its own run by a process of its own: what one
+// scenario changes (its data edits, its calendar and base year) does not
+// reach the next, and what the next keeps from the one before (the program
+// constants, the population build) is what it would have worked out afresh.
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Header(std::size_t count) {
+    std::string h = "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " + std::to_string(count) +
+                    "\n    VQ-IM N";
+    for (int i = 0; i < 13; ++i) h += " 0 0 2020";
+    return h + "\n    VQUNITS Y\nEnd-Header\n";
+}
+
+struct Scen {
+    std::string mode;  // "Talvek" or "Zanto"
+    std::string cal_year = "2020";
+    std::string base_year = "-1";
+    std::string vehicles = "PC";
+    std::string edit;  // "", "Temperature" (type 1) or "RelativeHumidity" (type 3): a July hourly profile
+};
+
+std::string Body(int no, const Scen& s) {
+    std::string b = "Begin-Scenario " + std::to_string(no) + "\n    Title Sequence " + std::to_string(no) +
+                    "\n    Program-Mode " + s.mode +
+                    "\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
+                    "    HC-Mode TOG\n    PM-Mode PM10\n    CYr " + s.cal_year + "\n    BYr " + s.base_year +
+                    "\n    MYr All\n    Vehicles " + s.vehicles + "\n";
+    if (s.mode == "Talvek")
+        b += "    Season July\n    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\n";
+    else
+        b += "    Season Annual\n    Zanto-Reports BIN ERP RTS RTL\n    Zanto-Speed 30\n    Zanto-Temps 20\n"
+             "    Zanto-RH 50\n";
+    b += "End-Scenario\n";
+    if (s.edit.empty()) return b;
+    const bool temp = s.edit == "Temperature";
+    b += "Begin-Scenario-ProgData " + std::to_string(no) + "\n    Begin-Data-Item\n        DataType " +
+         (temp ? "1 " : "3 ") + s.edit +
+         "\n        Applies-To Season July\n        Applies-To Area-Method One-County\n"
+         "        Applies-To Area-Type ZUR\n        Applies-To Area-Number 38\n"
+         "        Begin-Real-Array\n            Dims 24 1 1 1\n            Data\n            ";
+    for (int h = 0; h < 24; ++h) b += " " + std::to_string((temp ? 10 : 30) + h);
+    b += "\n        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
+    return b;
+}
+
+// The run date, in the long form of the listings and the short one of the
+// fixed-column files, masked.
+std::string Masked(const fs::path& p) {
+    static const std::regex run_date(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d|\d\d/\d\d/\d\d)");
+    return std::regex_replace(test::read_file(p), run_date, "(date)");
+}
+
+// Runs a file holding the scenarios in a fresh folder; the reports with
+// the run date masked, one text per extension.
+std::vector<std::string> Reports(const std::vector<Scen>& scens, int first_no, const std::vector<std::string>& exts) {
+    test::TempDir dir;
+    std::string text = Header(scens.size());
+    for (std::size_t i = 0; i < scens.size(); ++i) text += Body(first_no + static_cast<int>(i), scens[i]);
+    std::ofstream(dir.path() / "seq.inp") << text;
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "seq.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    std::vector<std::string> out;
+    for (const std::string& ext : exts) out.push_back(Masked(dir.path() / ("seq" + ext)));
+    return out;
+}
+
+// Empty when equal, else the first line that differs (its number and both
+// texts, cut short: some reports are binary).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    std::size_t line = 1, start = 0, i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        if (a[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+        ++i;
+    }
+    const auto cut = [start](const std::string& t) { return t.substr(start, std::min<std::size_t>(120, t.size() - start)); };
+    return "line " + std::to_string(line) + ":\n  " + cut(a) + "\n  " + cut(b);
+}
+
+// The impact file names its pollutants once, in a record after the first
+// scenario's header: a scenario run alone has one, a later one in a file none.
+std::string WithoutPollutantRecord(const std::string& text) {
+    static const std::regex record(R"((^|\n)8 [^\n]*\n)");
+    return std::regex_replace(text, record, "$1");
+}
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Scen> scens;
+    std::vector<std::string> exts;
+};
+
+class ScenarioSequence : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(ScenarioSequence, EachScenarioReportsAsInAProcessOfItsOwn) {
+    const SequenceCase& c = GetParam();
+    const std::vector<std::string> together = Reports(c.scens, 1, c.exts);
+    std::vector<std::string> alone(c.exts.size());
+    for (std::size_t i = 0; i < c.scens.size(); ++i) {
+        const std::vector<std::string> one = Reports({c.scens[i]}, static_cast<int>(i) + 1, c.exts);
+        for (std::size_t e = 0; e < c.exts.size(); ++e)
+            alone[e] += i > 0 && c.exts[e] == ".erp" ? WithoutPollutantRecord(one[e]) : one[e];
+    }
+    for (std::size_t e = 0; e < c.exts.size(); ++e) {
+        EXPECT_FALSE(alone[e].empty()) << c.exts[e];
+        EXPECT_EQ(FirstDifference(together[e], alone[e]), "") << "report " << c.exts[e];
+    }
+}
+
+// Each scenario after the first changes one thing from the plain one, and a
+// plain one follows each change.
+Scen Plain(const char* mode, const char* cal_year) {
+    Scen s;
+    s.mode = mode;
+    s.cal_year = cal_year;
+    return s;
+}
+const Scen kTalvek = Plain("Talvek", "2020");
+const Scen kZanto = Plain("Zanto", "2025");
+
+Scen With(Scen s, void (*change)(Scen&)) {
+    change(s);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScenarioSequence,
+    ::testing::Values(
+        SequenceCase{"Talvek",
+                     {kTalvek, With(kTalvek, [](Scen& s) { s.edit = "Temperature"; }), kTalvek,
+                      With(kTalvek, [](Scen& s) { s.edit = "RelativeHumidity"; }), kTalvek,
+                      With(kTalvek, [](Scen& s) { s.cal_year = "2025"; }), kTalvek,
+                      With(kTalvek, [](Scen& s) { s.base_year = "2010"; }), kTalvek},
+                     {".tvk", ".csv"}},
+        SequenceCase{"Zanto",
+                     {kZanto, kZanto, With(kZanto, [](Scen& s) { s.cal_year = "2030"; }), kZanto,
+                      With(kZanto, [](Scen& s) { s.base_year = "2010"; }), kZanto,
+                      With(kZanto, [](Scen& s) { s.vehicles = "All"; }), kZanto},
+                     {".rts", ".rtl.csv", ".erp"}}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zanto
