@@ -4,6 +4,8 @@
 // and fills them; the activity sums, the area averaging and the editors read
 // them. They are large (about 84 MB together), so they are allocated once, on
 // first use, and reused: zeroing never reallocates, and nothing frees them.
+// Only the territory's sub-area is normally written, so the three large ones
+// (travel, starts, idle time) are cleared slice by slice, only where written.
 //
 // Index conventions (first index fastest; the sub-area is always last, so one
 // sub-area's data are one contiguous slice):
@@ -53,21 +55,32 @@ void Alloc_Area_Activity();
 // Allocates when needed, then zeroes the slice of one sub-area (1..70) in all
 // eight arrays. Another sub-area number touches nothing.
 void Zero_Area_Activity(int sub_area);
-// Zero_Area_Activity for every sub-area 1..70: the start of each population build.
+// Every array all zero again: the start of each population build. The five
+// small arrays are cleared whole, in place; of travel, starts and idle time
+// only the slices noted as written since the last clear (below) are cleared,
+// so that a run's pages stay mapped and the sub-areas it never uses are never
+// touched.
 void Zero_All_Area_Activity();
+// Notes that travel, starts or idle time of one sub-area (1..70) may have been
+// written: the next Zero_All_Area_Activity clears that sub-area's slices.
+// Every writer of those three arrays calls it for the sub-areas it writes.
+void Note_Area_Activity_Written(int sub_area) noexcept;
 // True once the arrays exist.
 bool Area_Activity_Allocated() noexcept;
 
 // The arrays. A reader that comes before the first population build gets
-// them allocated and all zero.
+// them allocated and all zero. Whoever takes all eight at once may write any
+// of them: every sub-area counts as written.
 ActivityArrays& Area_Activity();
-inline OdoAgeTable& ODO_AGE() { return Area_Activity().odo_age; }
-inline OdoAgeVktwTable& ODO_AGE_VKTW() { return Area_Activity().odo_age_vktw; }
-inline AreaVktTable& AREA_VKT() { return Area_Activity().area_vkt; }
-inline AreaHourAgeTable& AREA_STARTS() { return Area_Activity().area_starts; }
-inline AreaHourAgeTable& AREA_IDLE() { return Area_Activity().area_idle; }
-inline AreaAgePopTable& ALL_AREA_AGE_POP() { return Area_Activity().all_area_age_pop; }
-inline AreaAgePopTable& AREA_AGE_POP_B() { return Area_Activity().area_age_pop_b; }
-inline AreaAgePopTable& AREA_AGE_POP_C() { return Area_Activity().area_age_pop_c; }
+// The same without that note, for the single-array accessors below.
+ActivityArrays& Area_Activity_Storage();
+inline OdoAgeTable& ODO_AGE() { return Area_Activity_Storage().odo_age; }
+inline OdoAgeVktwTable& ODO_AGE_VKTW() { return Area_Activity_Storage().odo_age_vktw; }
+inline AreaVktTable& AREA_VKT() { return Area_Activity_Storage().area_vkt; }
+inline AreaHourAgeTable& AREA_STARTS() { return Area_Activity_Storage().area_starts; }
+inline AreaHourAgeTable& AREA_IDLE() { return Area_Activity_Storage().area_idle; }
+inline AreaAgePopTable& ALL_AREA_AGE_POP() { return Area_Activity_Storage().all_area_age_pop; }
+inline AreaAgePopTable& AREA_AGE_POP_B() { return Area_Activity_Storage().area_age_pop_b; }
+inline AreaAgePopTable& AREA_AGE_POP_C() { return Area_Activity_Storage().area_age_pop_c; }
 
 }  // namespace zanto::data

@@ -176,8 +176,15 @@ void HourlySum(const Targets& t, Cell&& cell, float* total, ClassSums* by_class,
     ReadSumWork<kHourCount>(w, total, by_class, by_class_fuel, detail);
 }
 
-float& VktCell(int a, int h, int v, int f, int s) { return data::AREA_VKT()(h, a, C(v), F(f), s); }
-float& StartsCell(int a, int h, int v, int f, int s) { return data::AREA_STARTS()(a, h, C(v), F(f), s); }
+// Travel and starts cells are handed out for writing: their sub-area is noted.
+float& VktCell(int a, int h, int v, int f, int s) {
+    data::Note_Area_Activity_Written(s);
+    return data::AREA_VKT()(h, a, C(v), F(f), s);
+}
+float& StartsCell(int a, int h, int v, int f, int s) {
+    data::Note_Area_Activity_Written(s);
+    return data::AREA_STARTS()(a, h, C(v), F(f), s);
+}
 float& PopCell(int a, int /*h*/, int v, int f, int s) { return data::ALL_AREA_AGE_POP()(a, C(v), F(f), s); }
 float& AccrualCell(int a, int /*h*/, int v, int f, int s) { return data::ACCRUAL_AGE()(a, F(f), C(v), s); }
 
@@ -777,6 +784,7 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     copy.sub_area = target;
 
     auto& idle = data::AREA_IDLE();
+    data::Note_Area_Activity_Written(target);
     // Age 1 of the target (hour slots 1..25, fuels 1..3) to ages 2..45.
     auto copy_age1 = [&] {
         for (int f = 1; f <= kFuelCount; ++f)

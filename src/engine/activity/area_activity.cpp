@@ -108,6 +108,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
             continue;
         }
         known_zero().starts[a] = false;
+        data::Note_Area_Activity_Written(a);
         for (int f = 1; f <= 3; ++f) {
             const Fuel fu = fuel_of(f);
             for (int v = 1; v <= 21; ++v) {
@@ -132,6 +133,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
             continue;
         }
         known_zero().vkt[d] = false;
+        data::Note_Area_Activity_Written(d);
         for (int v = 1; v <= 21; ++v) {
             const VehClass vc = class_of(v);
             for (int f = 1; f <= 3; ++f) {
@@ -227,6 +229,7 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
         const bool any = has_vehicles(a);
         if (!any && kz.idle[a]) continue;
         kz.idle[a] = !any;
+        data::Note_Area_Activity_Written(a);
         for (int f = 1; f <= 3; ++f)
             for (int v = 1; v <= 21; ++v) {
                 const VehClass vc = class_of(v);
