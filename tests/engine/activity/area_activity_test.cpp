@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zanto::test {
@@ -67,6 +68,38 @@ TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
     // The all-fuel idle slot and the spare sub-area stay 0.
     EXPECT_EQ(idle(1, 25, VehClass::PC, Fuel::All, 43), 0.0f);
     EXPECT_EQ(st(1, 25, VehClass::PC, Fuel::Petrol, 70), 0.0f);
+}
+
+// A sub-area whose travel, starts and idle time one build writes, and the
+// next build leaves out, reads zero in the next; built again, it comes back
+// bit for bit.
+TEST_F(AreaActivityTest, ASubAreaLeftOutOfTheNextBuildReadsZero) {
+    build_year(2010);
+    const data::AreaVktTable vkt = data::AREA_VKT();
+    const data::AreaHourAgeTable starts = data::AREA_STARTS();
+    const data::AreaHourAgeTable idle = data::AREA_IDLE();
+    const auto nonzero = [](const auto& t) {
+        return std::any_of(t.raw().begin(), t.raw().end(), [](float x) { return x != 0.0f; });
+    };
+    ASSERT_TRUE(nonzero(vkt) && nonzero(starts) && nonzero(idle));
+
+    // Only sub-area 12, which has no vehicles: every array is zero.
+    option_flags().set(OptionFlag::ONEA, true);
+    RunPosition p = step_for(2010);
+    p.sub_area = 12;
+    engine::WIS_Read_Pop(scen, p);
+    engine::Area_Activity(scen, p);
+    engine::Area_Hourly_Activity(scen, p);
+    EXPECT_FALSE(nonzero(data::AREA_VKT()));
+    EXPECT_FALSE(nonzero(data::AREA_STARTS()));
+    EXPECT_FALSE(nonzero(data::AREA_IDLE()));
+    EXPECT_FALSE(nonzero(data::ALL_AREA_AGE_POP()));
+
+    option_flags().set(OptionFlag::ONEA, false);
+    build_year(2010);
+    EXPECT_TRUE(bit_equal(vkt, data::AREA_VKT()));
+    EXPECT_TRUE(bit_equal(starts, data::AREA_STARTS()));
+    EXPECT_TRUE(bit_equal(idle, data::AREA_IDLE()));
 }
 
 TEST_F(AreaActivityTest, IdleFollowsStartsPerVehicle) {
