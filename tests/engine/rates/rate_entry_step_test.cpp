@@ -290,6 +290,26 @@ std::vector<std::array<int, 3>>& seen_entries() {
 }
 void note_entry(const ZantoStep& st) { seen_entries().push_back({st.h, st.t, st.s}); }
 
+// The arrays a step filled hold, byte for byte, what its entries one by one
+// put there.
+template <std::size_t N>
+void ExpectAsOneByOne(const std::vector<std::vector<float>>& one_by_one, RunArray* (&cells)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
+}
+
+// Without an observer no entry is seen; with one, every entry of the step
+// once. True when the entries seen are there to be checked in order.
+bool ExpectEntriesSeen(bool observed, const ZantoStep& st) {
+    if (!observed) {
+        EXPECT_TRUE(seen_entries().empty());
+        return false;
+    }
+    const std::size_t all = static_cast<std::size_t>(st.h_count * st.t_count * st.s_count);
+    EXPECT_EQ(seen_entries().size(), all);
+    return seen_entries().size() == all;
+}
+
 TEST_F(RateEntryOnRunArrays, AStepLoopAddsWhatItsEntriesAdd) {
     step_loops_add_what_entries_add();
 }
@@ -350,13 +370,8 @@ void RateEntryOnRunArrays::step_loops_add_what_entries_add() {
             if (observed) SetZantoEntryObserver(note_entry);
             Zanto_RateEntries(st);
             SetZantoEntryObserver(nullptr);
-            for (std::size_t i = 0; i < std::size(cells); ++i)
-                EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
-            if (!observed) {
-                EXPECT_TRUE(seen_entries().empty());
-                continue;
-            }
-            ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+            ExpectAsOneByOne(one_by_one, cells);
+            if (!ExpectEntriesSeen(observed, st)) continue;
             EXPECT_EQ(seen_entries().front(), (std::array<int, 3>{1, 1, 1}));
             EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{1, 1, 2}));
             EXPECT_EQ(seen_entries().back(), (std::array<int, 3>{st.h_count, st.t_count, st.s_count}));
@@ -411,13 +426,8 @@ TEST_F(RateEntryOnRunArrays, AnEvaporativeEntryAtEveryHumidityAddsWhatItsEntries
                 EXPECT_EQ(st.h, st.h_count + 1);
             }
         SetZantoEntryObserver(nullptr);
-        for (std::size_t i = 0; i < std::size(cells); ++i)
-            EXPECT_EQ(std::memcmp(one_by_one[i].data(), cells[i]->data(), cells[i]->bytes()), 0) << "array " << i;
-        if (!observed) {
-            EXPECT_TRUE(seen_entries().empty());
-            continue;
-        }
-        ASSERT_EQ(seen_entries().size(), static_cast<std::size_t>(st.h_count * st.t_count * st.s_count));
+        ExpectAsOneByOne(one_by_one, cells);
+        if (!ExpectEntriesSeen(observed, st)) continue;
         EXPECT_EQ(seen_entries()[0], (std::array<int, 3>{1, 1, 1}));
         EXPECT_EQ(seen_entries()[1], (std::array<int, 3>{2, 1, 1}));
         EXPECT_EQ(seen_entries()[3], (std::array<int, 3>{1, 1, 2}));
