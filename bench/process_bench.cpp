@@ -65,6 +65,13 @@ void BM_ZantoProcess(benchmark::State& state, const char* input) {
     state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
 }
 
+// The header of an input file of `count` scenarios, without I/M.
+void write_header(std::ofstream& out, int count) {
+    out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " << count << "\n    VQ-IM N";
+    for (int i = 0; i < 13; ++i) out << " 0 0 2020";
+    out << "\n    VQUNITS Y\nEnd-Header\n";
+}
+
 // An input file of `count` small ZANTO scenarios (every class and model
 // year; one speed, temperature and humidity; every rate report), or with
 // `one_model_year` of PC and model year 2020 only.
@@ -72,9 +79,7 @@ fs::path small_zanto_file(int count, bool one_model_year) {
     const fs::path p = fs::temp_directory_path() /
                        ("zanto_small_" + std::to_string(count) + (one_model_year ? "_pc" : "") + ".inp");
     std::ofstream out(p);
-    out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " << count << "\n    VQ-IM N";
-    for (int i = 0; i < 13; ++i) out << " 0 0 2020";
-    out << "\n    VQUNITS Y\nEnd-Header\n";
+    write_header(out, count);
     for (int i = 1; i <= count; ++i)
         out << "Begin-Scenario " << i << "\n    Title Small rate scenario " << i
             << "\n    Program-Mode Zanto\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
@@ -90,9 +95,7 @@ fs::path small_zanto_file(int count, bool one_model_year) {
 fs::path small_talvek_file(int count) {
     const fs::path p = fs::temp_directory_path() / ("talvek_small_" + std::to_string(count) + ".inp");
     std::ofstream out(p);
-    out << "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " << count << "\n    VQ-IM N";
-    for (int i = 0; i < 13; ++i) out << " 0 0 2020";
-    out << "\n    VQUNITS Y\nEnd-Header\n";
+    write_header(out, count);
     for (int i = 1; i <= count; ++i)
         out << "Begin-Scenario " << i << "\n    Title Small inventory scenario " << i
             << "\n    Program-Mode Talvek\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
