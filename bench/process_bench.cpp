@@ -6,7 +6,10 @@
 // The fixed cost of a small ZANTO scenario (one speed, temperature and
 // humidity) is the time a file of eleven of them takes over a file of one,
 // per added scenario; likewise for a small TALVEK scenario (the passenger
-// cars, one year). Run with --benchmark_repetitions=5 for medians.
+// cars, one year). The same with a class the territory's fleet holds no
+// vehicles of (P2) measures what every scenario costs whatever it computes:
+// reading, set-up, clearing, closing and reports. Run with
+// --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -74,33 +77,34 @@ void write_header(std::ofstream& out, int count) {
 
 // An input file of `count` small ZANTO scenarios (every class and model
 // year; one speed, temperature and humidity; every rate report), or with
-// `one_model_year` of PC and model year 2020 only.
-fs::path small_zanto_file(int count, bool one_model_year) {
+// `one_model_year` of `vehicles` and model year 2020 only.
+fs::path small_zanto_file(int count, bool one_model_year, const std::string& vehicles = "PC") {
     const fs::path p = fs::temp_directory_path() /
-                       ("zanto_small_" + std::to_string(count) + (one_model_year ? "_pc" : "") + ".inp");
+                       ("zanto_small_" + std::to_string(count) + (one_model_year ? "_" + vehicles : "") + ".inp");
     std::ofstream out(p);
     write_header(out, count);
     for (int i = 1; i <= count; ++i)
         out << "Begin-Scenario " << i << "\n    Title Small rate scenario " << i
             << "\n    Program-Mode Zanto\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
                "    HC-Mode TOG\n    PM-Mode PM10\n    CYr 2025\n    BYr -1\n"
-            << (one_model_year ? "    MYr 2020\n    Vehicles PC\n" : "    MYr All\n    Vehicles All\n")
+            << (one_model_year ? "    MYr 2020\n    Vehicles " + vehicles + "\n" : "    MYr All\n    Vehicles All\n")
             << "    Season Annual\n    Zanto-Reports BIN ERP RTS RTL\n    Zanto-Speed 30\n    Zanto-Temps 20\n"
                "    Zanto-RH 50\nEnd-Scenario\n";
     return p;
 }
 
-// An input file of `count` small TALVEK scenarios: the passenger cars of
-// the territory, one calendar year, the daily inventory at one speed.
-fs::path small_talvek_file(int count) {
-    const fs::path p = fs::temp_directory_path() / ("talvek_small_" + std::to_string(count) + ".inp");
+// An input file of `count` small TALVEK scenarios: one class of the
+// territory, one calendar year, the daily inventory at one speed.
+fs::path small_talvek_file(int count, const std::string& vehicles = "PC") {
+    const fs::path p =
+        fs::temp_directory_path() / ("talvek_small_" + std::to_string(count) + "_" + vehicles + ".inp");
     std::ofstream out(p);
     write_header(out, count);
     for (int i = 1; i <= count; ++i)
         out << "Begin-Scenario " << i << "\n    Title Small inventory scenario " << i
             << "\n    Program-Mode Talvek\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
-               "    HC-Mode TOG\n    PM-Mode PM10\n    CYr 2020\n    BYr -1\n    MYr All\n    Vehicles PC\n"
-               "    Season Annual\n    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\n"
+               "    HC-Mode TOG\n    PM-Mode PM10\n    CYr 2020\n    BYr -1\n    MYr All\n    Vehicles "
+            << vehicles << "\n    Season Annual\n    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\n"
                "End-Scenario\n";
     return p;
 }
@@ -122,19 +126,25 @@ void per_added_scenario(benchmark::State& state, const fs::path& one, const fs::
     fs::remove(more);
 }
 
-void BM_TalvekScenarioFixedCost(benchmark::State& state) {
+void BM_TalvekScenarioFixedCost(benchmark::State& state, const char* vehicles) {
     constexpr int kMore = 11;
-    per_added_scenario(state, small_talvek_file(1), small_talvek_file(kMore), kMore);
+    per_added_scenario(state, small_talvek_file(1, vehicles), small_talvek_file(kMore, vehicles), kMore);
 }
-BENCHMARK(BM_TalvekScenarioFixedCost)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year) {
-    constexpr int kMore = 11;
-    per_added_scenario(state, small_zanto_file(1, one_model_year), small_zanto_file(kMore, one_model_year), kMore);
-}
-BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, every_class, false)
+BENCHMARK_CAPTURE(BM_TalvekScenarioFixedCost, pc, "PC")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, pc_one_model_year, true)
+BENCHMARK_CAPTURE(BM_TalvekScenarioFixedCost, no_vehicles, "P2")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZantoScenarioFixedCost(benchmark::State& state, bool one_model_year, const char* vehicles) {
+    constexpr int kMore = 11;
+    per_added_scenario(state, small_zanto_file(1, one_model_year, vehicles),
+                       small_zanto_file(kMore, one_model_year, vehicles), kMore);
+}
+BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, every_class, false, "All")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, pc_one_model_year, true, "PC")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoScenarioFixedCost, no_vehicles_one_model_year, true, "P2")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ZantoProcess, territory_annual, ZANTO_BENCH_EXAMPLES "/territory-annual.inp")
