@@ -113,14 +113,21 @@ AltStoreKey& alt_store_key() {
 // whose inputs are, bit for bit, those of the one before leaves what that
 // one left, so its results are put back instead of worked out again (the
 // scenarios of one file each build the same calendar year from the same
-// data, as a rule).
+// data, as a rule). The forecast of a class reads and rewrites that class's
+// fractions only: the rows of classes 1..16 are kept, and of the rewrite
+// the cells it changed.
 constexpr int kForecastClasses = 16;
 constexpr std::size_t kForecastCells = std::size_t{kForecastClasses} * 3 * kAgeCount;
+// Classes are the slowest index of the fractions: classes 1..16 come first.
+constexpr std::size_t kForecastFracCells = std::size_t{kTechGroupCount} * 76 * kForecastClasses;
+static_assert(kForecastFracCells <= data::TgFracTable::size());
 
 struct ForecastMemo {
     bool valid = false;
     std::vector<unsigned char> key, next_key;  // every input but the fractions
-    data::TgFracTable fr_in, fr_out;           // the fractions before and after
+    std::vector<float> fr_in;                  // the fractions of classes 1..16 before
+    std::vector<std::uint32_t> fr_cells;       // the cells the build changed
+    std::vector<float> fr_values;              // and their values after
     std::vector<float> pop, pop_aux;           // class, fuel, age
     int phase = 0;
 };
@@ -501,9 +508,10 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         ForecastMemo& memo = forecast_memo();
         const bool memo_use = !has_alt && !mycy;
         if (memo_use) forecast_key(memo.next_key, Y, B, d);
-        const bool same = memo_use && memo.valid && memo.key == memo.next_key && bit_equal(fr, memo.fr_in);
+        const bool same = memo_use && memo.valid && memo.key == memo.next_key &&
+                          std::memcmp(fr.data(), memo.fr_in.data(), kForecastFracCells * sizeof(float)) == 0;
         if (same) {
-            fr = memo.fr_out;
+            for (std::size_t c = 0; c < memo.fr_cells.size(); ++c) fr.data()[memo.fr_cells[c]] = memo.fr_values[c];
             std::size_t i = 0;
             for (int v = 1; v <= kForecastClasses; ++v)
                 for (int f = 1; f <= 3; ++f)
@@ -514,7 +522,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             st.pop_phase = memo.phase;
         } else if (memo_use) {
             memo.valid = false;
-            memo.fr_in = fr;
+            memo.fr_in.assign(fr.data(), fr.data() + kForecastFracCells);
         }
         // The copy of the fractions a year begins with serves the alternate
         // baseline only (its own forecast and the classes it carries).
@@ -562,7 +570,14 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 }
         }
         if (memo_use && !same) {
-            memo.fr_out = fr;
+            memo.fr_cells.clear();
+            memo.fr_values.clear();
+            const float* after = fr.data();
+            for (std::size_t c = 0; c < kForecastFracCells; ++c)
+                if (std::memcmp(&after[c], &memo.fr_in[c], sizeof(float)) != 0) {
+                    memo.fr_cells.push_back(static_cast<std::uint32_t>(c));
+                    memo.fr_values.push_back(after[c]);
+                }
             memo.pop.resize(kForecastCells);
             memo.pop_aux.resize(kForecastCells);
             std::size_t i = 0;
