@@ -4,7 +4,6 @@
 #include "platform/memory.hpp"
 
 #include <array>
-#include <cstring>
 #include <memory>
 
 namespace zanto::data {
@@ -25,8 +24,9 @@ std::array<bool, kSubAreaSlots + 1>& written() {
 
 template <class T>
 void clear_in_place(T& table) noexcept {
-    // Kept mapped: the next build writes the same pages again.
-    std::memset(table.data(), 0, table.size() * sizeof(*table.data()));
+    // Kept mapped: the next build writes the same pages again. Only the
+    // parts a build wrote (the territory's, as a rule) are cleared.
+    platform::ClearNonZero(table.data(), table.size() * sizeof(*table.data()));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ void Alloc_Area_Activity();
 // eight arrays. Another sub-area number touches nothing.
 void Zero_Area_Activity(int sub_area);
 // Every array all zero again: the start of each population build. The five
-// small arrays are cleared whole, in place; of travel, starts and idle time
+// small arrays are cleared in place where they are not zero already (a read
+// of the rest); of travel, starts and idle time
 // only the slices noted as written since the last clear (below) are cleared,
 // so that a run's pages stay mapped and the sub-areas it never uses are never
 // touched.

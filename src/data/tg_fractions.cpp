@@ -3,6 +3,7 @@
 #include "data/tg_fractions.hpp"
 
 #include "data/defaults/builtin.hpp"
+#include "platform/memory.hpp"
 
 namespace zanto::data {
 
@@ -16,20 +17,17 @@ TgFracTable& EVAP_TG_FRAC() {
     return t;
 }
 
-// Both loaders run before every scenario; a table that still holds exactly
-// its built-in fractions is left as it is.
+// Both loaders run before every scenario. The forecast of a scenario
+// rewrites some rows and an edit others; only the cells outside the built-in
+// runs that are not zero are cleared, and the runs written back.
 void Load_Evap_TG_Fracs() {
     TgFracTable& t = EVAP_TG_FRAC();
-    if (gen::holds(gen::EVAP_TG_FRAC_DEFAULTS, t.raw(), true)) return;
-    t.zero();
-    gen::load_into(gen::EVAP_TG_FRAC_DEFAULTS, t.raw());
+    gen::restore_into(gen::EVAP_TG_FRAC_DEFAULTS, t.raw(), platform::ClearNonZero);
 }
 
 void Load_Exh_TG_Fracs() {
     TgFracTable& t = EXH_TG_FRAC();
-    if (gen::holds(gen::EXH_TG_FRAC_DEFAULTS, t.raw(), true)) return;
-    t.zero();
-    gen::load_into(gen::EXH_TG_FRAC_DEFAULTS, t.raw());
+    gen::restore_into(gen::EXH_TG_FRAC_DEFAULTS, t.raw(), platform::ClearNonZero);
 }
 
 namespace {

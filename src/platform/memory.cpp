@@ -18,6 +18,9 @@ namespace {
 // Below this size clearing in place is as cheap as anything else.
 constexpr std::size_t kReleaseThreshold = std::size_t{1} << 20;
 
+// The stretch ClearNonZero looks at and clears as one.
+constexpr std::size_t kClearStretch = 4096;
+
 }  // namespace
 
 void* AllocZeroed(std::size_t bytes) noexcept { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
@@ -45,6 +48,32 @@ void ReleaseBlock(void* block, std::size_t bytes) noexcept {
     }
 #endif
     std::memset(p, 0, bytes);
+}
+
+bool AllZeroBytes(const void* block, std::size_t bytes) noexcept {
+    if (block == nullptr || bytes == 0) return true;
+    // Compared with a stretch of zeros a stretch at a time: the library's
+    // comparison reads many bytes an instruction.
+    static constexpr unsigned char kZeros[kClearStretch] = {};
+    const auto* p = static_cast<const unsigned char*>(block);
+    while (bytes > 0) {
+        const std::size_t n = bytes < kClearStretch ? bytes : kClearStretch;
+        if (std::memcmp(p, kZeros, n) != 0) return false;
+        p += n;
+        bytes -= n;
+    }
+    return true;
+}
+
+void ClearNonZero(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr || bytes == 0) return;
+    auto* p = static_cast<unsigned char*>(block);
+    while (bytes > 0) {
+        const std::size_t n = bytes < kClearStretch ? bytes : kClearStretch;
+        if (!AllZeroBytes(p, n)) std::memset(p, 0, n);
+        p += n;
+        bytes -= n;
+    }
 }
 
 void ZeroBlock(void* block, std::size_t bytes) noexcept {

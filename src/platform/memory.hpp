@@ -19,5 +19,12 @@ void ZeroBlock(void* block, std::size_t bytes) noexcept;
 // The same, handing back every whole page whatever the size: for a block of
 // which little is written again before it is next cleared.
 void ReleaseBlock(void* block, std::size_t bytes) noexcept;
+// Leaves `bytes` bytes at `block` all zero, as a clearing would, but writes
+// only the stretches (of a few KiB) that hold a non-zero byte: a block that
+// is mostly zero already costs a read, and its pages that are zero stay
+// untouched by writes.
+void ClearNonZero(void* block, std::size_t bytes) noexcept;
+// True when every one of `bytes` bytes at `block` is zero.
+bool AllZeroBytes(const void* block, std::size_t bytes) noexcept;
 
 }  // namespace zanto::platform

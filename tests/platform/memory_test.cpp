@@ -1,10 +1,17 @@
 // Zeroed blocks: clearing a range clears exactly that range, wherever it
-// starts and ends, in small and large blocks alike.
+// starts and ends, in small and large blocks alike; clearing where not zero
+// leaves the range all zero and writes no stretch that was zero already.
 #include "platform/memory.hpp"
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +54,58 @@ TEST(ZeroBlockTest, FreshStorageIsZeroAndEmptyRangesAreHarmless) {
     ZeroBlock(nullptr, 10);
     FreeZeroed(block);
 }
+
+TEST(ClearNonZeroTest, LeavesTheRangeZeroAndTouchesNothingOutside) {
+    struct Case {
+        const char* what;
+        std::size_t offset, bytes;
+        std::vector<std::size_t> set;  // bytes of the range set before, from its start
+    };
+    const std::size_t big = (std::size_t{3} << 12) + 5;  // stretches and a short rest
+    const Case cases[] = {
+        {"an empty range", 3, 0, {}},
+        {"all zero already", 0, big, {}},
+        {"the first byte", 0, big, {0}},
+        {"the last byte, unaligned", 1, big, {big - 1}},
+        {"one byte in each stretch", 7, big, {5, 4096, 8191, 12290}},
+        {"a short range", 2, 9, {8}},
+        {"the sign bit of a minus zero", 4, 64, {3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> block(c.offset + c.bytes + 16, 0xA5);
+        std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(c.offset), c.bytes, 0);
+        for (std::size_t i : c.set) block[c.offset + i] = i == 3 ? 0x80 : 0x11;
+        EXPECT_EQ(AllZeroBytes(block.data() + c.offset, c.bytes), c.set.empty()) << c.what;
+        ClearNonZero(block.data() + c.offset, c.bytes);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const bool inside = i >= c.offset && i < c.offset + c.bytes;
+            if (block[i] != (inside ? 0 : 0xA5)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u) << c.what;
+        EXPECT_TRUE(AllZeroBytes(block.data() + c.offset, c.bytes)) << c.what;
+    }
+    ClearNonZero(nullptr, 10);
+    EXPECT_TRUE(AllZeroBytes(nullptr, 10));
+}
+
+#if defined(__unix__)
+TEST(ClearNonZeroTest, AStretchThatIsZeroIsNotWritten) {
+    // Four pages; only the third holds a non-zero byte, the others are made
+    // read-only: a write to any of them would end the test.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 0);
+    const std::size_t p = static_cast<std::size_t>(page);
+    void* map = ::mmap(nullptr, 4 * p, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* block = static_cast<unsigned char*>(map);
+    block[2 * p + 17] = 9;
+    for (std::size_t k : {0u, 1u, 3u}) ASSERT_EQ(::mprotect(block + k * p, p, PROT_READ), 0);
+    ClearNonZero(block, 4 * p);
+    EXPECT_TRUE(AllZeroBytes(block, 4 * p));
+    ::munmap(map, 4 * p);
+}
+#endif
 
 }  // namespace
 }  // namespace zanto::platform

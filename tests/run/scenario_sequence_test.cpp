@@ -31,7 +31,11 @@ struct Scen {
     std::string cal_year = "2020";
     std::string base_year = "-1";
     std::string vehicles = "PC";
-    std::string edit;  // "", "Temperature" (type 1) or "RelativeHumidity" (type 3): a July hourly profile
+    // "", "Temperature" (type 1) or "RelativeHumidity" (type 3): a July hourly
+    // profile; "ExhaustTechFrac" (type 9): other technology-group fractions
+    // for one model year of the passenger cars, which the population
+    // forecast reads and rewrites.
+    std::string edit;
 };
 
 std::string Body(int no, const Scen& s) {
@@ -47,14 +51,25 @@ std::string Body(int no, const Scen& s) {
              "    Zanto-RH 50\n";
     b += "End-Scenario\n";
     if (s.edit.empty()) return b;
-    const bool temp = s.edit == "Temperature";
-    b += "Begin-Scenario-ProgData " + std::to_string(no) + "\n    Begin-Data-Item\n        DataType " +
-         (temp ? "1 " : "3 ") + s.edit +
-         "\n        Applies-To Season July\n        Applies-To Area-Method One-County\n"
-         "        Applies-To Area-Type ZUR\n        Applies-To Area-Number 38\n"
-         "        Begin-Real-Array\n            Dims 24 1 1 1\n            Data\n            ";
-    for (int h = 0; h < 24; ++h) b += " " + std::to_string((temp ? 10 : 30) + h);
-    b += "\n        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
+    b += "Begin-Scenario-ProgData " + std::to_string(no) + "\n    Begin-Data-Item\n        DataType ";
+    if (s.edit == "ExhaustTechFrac") {
+        // The shares of two petrol groups of the passenger cars of model
+        // year 2012 swapped (rows: the shares, then the groups): the fuel
+        // split stays bit for bit, only the groups' fractions change.
+        b += "9 ExhaustTechFrac\n        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2012\n"
+             "        Begin-Real-Array\n            Dims 10 2 1 1\n            Data\n"
+             "             62.02562 37.84168 0.0342348 0.0453811 0.0530773 0 0 0 0 0\n"
+             "             24 29 174 175 176 0 0 0 0 0\n";
+    } else {
+        const bool temp = s.edit == "Temperature";
+        b += (temp ? "1 " : "3 ") + s.edit +
+             "\n        Applies-To Season July\n        Applies-To Area-Method One-County\n"
+             "        Applies-To Area-Type ZUR\n        Applies-To Area-Number 38\n"
+             "        Begin-Real-Array\n            Dims 24 1 1 1\n            Data\n            ";
+        for (int h = 0; h < 24; ++h) b += " " + std::to_string((temp ? 10 : 30) + h);
+        b += "\n";
+    }
+    b += "        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
     return b;
 }
 
@@ -148,10 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {kTalvek, With(kTalvek, [](Scen& s) { s.edit = "Temperature"; }), kTalvek,
                       With(kTalvek, [](Scen& s) { s.edit = "RelativeHumidity"; }), kTalvek,
                       With(kTalvek, [](Scen& s) { s.cal_year = "2025"; }), kTalvek,
+                      With(kTalvek, [](Scen& s) { s.edit = "ExhaustTechFrac"; }), kTalvek,
                       With(kTalvek, [](Scen& s) { s.base_year = "2010"; }), kTalvek},
                      {".tvk", ".csv"}},
         SequenceCase{"Zanto",
                      {kZanto, kZanto, With(kZanto, [](Scen& s) { s.cal_year = "2030"; }), kZanto,
+                      With(kZanto, [](Scen& s) { s.edit = "ExhaustTechFrac"; }), kZanto,
                       With(kZanto, [](Scen& s) { s.base_year = "2010"; }), kZanto,
                       With(kZanto, [](Scen& s) { s.vehicles = "All"; }), kZanto},
                      {".rts", ".rtl.csv", ".erp"}}),

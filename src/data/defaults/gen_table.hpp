@@ -37,6 +37,29 @@ bool load_into(const GenTable<T>& g, std::span<T> raw) noexcept {
     return true;
 }
 
+// Leaves raw storage of the declared size as a clear followed by load_into
+// would, writing only where it differs: the cells outside the runs are
+// cleared where they are not zero already (`clear_non_zero`, given the
+// start and the byte count of a stretch), the runs copied. False (and
+// nothing written) when the sizes disagree.
+template <class T, class ClearNonZero>
+bool restore_into(const GenTable<T>& g, std::span<T> raw, ClearNonZero clear_non_zero) noexcept {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (raw.size() != g.count) return false;
+    const T* v = g.values;
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < g.run_count; ++r) {
+        const std::uint32_t first = g.runs[2 * r];
+        const std::uint32_t len = g.runs[2 * r + 1];
+        if (first > next) clear_non_zero(raw.data() + next, (first - next) * sizeof(T));
+        std::copy_n(v, len, raw.data() + first);
+        v += len;
+        next = std::max<std::size_t>(next, std::size_t{first} + len);
+    }
+    if (next < raw.size()) clear_non_zero(raw.data() + next, (raw.size() - next) * sizeof(T));
+    return true;
+}
+
 // True when raw storage of the declared size holds, bit for bit, what
 // load_into writes: the runs' values and, with `rest_zero`, all-zero bytes in
 // every other cell (what a clear followed by load_into leaves). A loader can

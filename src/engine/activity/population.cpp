@@ -8,6 +8,7 @@
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/activity.hpp"
+#include "data/dcv_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/survival.hpp"
 #include "data/tg_fractions.hpp"
@@ -19,7 +20,12 @@
 #include "scenario/wis_types.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace zanto::engine {
 
@@ -97,6 +103,106 @@ void read_store(StoreSlice& out) {
 AltStoreKey& alt_store_key() {
     static AltStoreKey k;
     return k;
+}
+
+// ---- The forecast of the last build -----------------------------------------
+// The forecast from the last base-data year (no alternate base year, no
+// model-year dump) reads only the tables and options gathered below and the
+// technology fractions, and writes the territory's population and auxiliary
+// population of classes 1..16, the fractions and the stage reached. A build
+// whose inputs are, bit for bit, those of the one before leaves what that
+// one left, so its results are put back instead of worked out again (the
+// scenarios of one file each build the same calendar year from the same
+// data, as a rule). The forecast of a class reads and rewrites that class's
+// fractions only: the rows of classes 1..16 are kept, and of the rewrite
+// the cells it changed.
+constexpr int kForecastClasses = 16;
+constexpr std::size_t kForecastCells = std::size_t{kForecastClasses} * 3 * kAgeCount;
+// Classes are the slowest index of the fractions: classes 1..16 come first.
+constexpr std::size_t kForecastFracCells = std::size_t{kTechGroupCount} * 76 * kForecastClasses;
+static_assert(kForecastFracCells <= data::TgFracTable::size());
+
+struct ForecastMemo {
+    bool valid = false;
+    std::vector<unsigned char> key, next_key;  // every input but the fractions
+    std::vector<float> fr_in;                  // the fractions of classes 1..16 before
+    std::vector<std::uint32_t> fr_cells;       // the cells the build changed
+    std::vector<float> fr_values;              // and their values after
+    std::vector<float> pop, pop_aux;           // class, fuel, age
+    int phase = 0;
+};
+ForecastMemo& forecast_memo() {
+    static ForecastMemo m;
+    return m;
+}
+
+void put_raw(std::vector<unsigned char>& k, const void* p, std::size_t n) {
+    const std::size_t at = k.size();
+    k.resize(at + n);
+    std::memcpy(k.data() + at, p, n);
+}
+template <class T>
+void put_bytes(std::vector<unsigned char>& k, const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    put_raw(k, &v, sizeof(T));
+}
+// The bytes of a run of plain values (a table's storage, an array field).
+template <class R>
+void put_span(std::vector<unsigned char>& k, const R& run) {
+    const auto bytes = std::as_bytes(std::span(run));
+    put_raw(k, bytes.data(), bytes.size());
+}
+void put_dcv_list(std::vector<unsigned char>& k, const data::DcvTgList& l) {
+    for (const auto& row : l.tg) put_span(k, row);
+}
+
+// The inputs of the forecast of calendar year Y from base year B at sub-area
+// d, field by field (never the padding of a record).
+void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
+    k.clear();
+    put_bytes(k, Y);
+    put_bytes(k, B);
+    put_bytes(k, d);
+    for (const OptionFlag o : {OptionFlag::VQ25, OptionFlag::DCVS, OptionFlag::XE4D})
+        put_bytes(k, OptionIsSet(o));
+    const auto& pb = data::POP_BASE();
+    const auto& aux = data::POP_BASE_AUX();
+    for (int v = 1; v <= kForecastClasses; ++v)
+        for (int f = 1; f <= 3; ++f)
+            for (int a = 1; a <= kAgeCount; ++a) {
+                put_bytes(k, pb(a, class_of(v), fuel_of(f), B, d));
+                put_bytes(k, aux(a, class_of(v), fuel_of(f), B, d));
+            }
+    put_span(k, data::ST_Survival_Rate().raw());
+    put_span(k, data::LT_Survival_Rate().raw());
+    put_span(k, data::VQ25_Survival_Rate().raw());
+    put_span(k, TG_FUEL_FRAC_EXH().raw());
+    const auto& growth = data::Pop_Growth_Rate();
+    for (int t = B + 1; t <= Y; ++t) {
+        const int gy = std::clamp(t, 1969, 2041);
+        for (int v = 1; v <= kForecastClasses; ++v)
+            for (int f = 1; f <= 3; ++f) put_bytes(k, growth(gy, class_of(v), fuel_of(f), d));
+        if (t >= 2017 && t <= 2040) {
+            const data::DcvYearTgRec& r = data::DCV_YEAR_TG()(t);
+            put_bytes(k, r.active);
+            put_dcv_list(k, r.groups);
+            put_bytes(k, r.slot_count);
+            put_bytes(k, r.fuel);
+        }
+    }
+    for (const int i : {data::kDcvEuroIII, data::kDcvEuroIV}) {
+        const data::DcvProgram& p = data::DCV_PROGRAM()(i);
+        put_span(k, p.name);
+        put_bytes(k, p.first_year);
+        put_bytes(k, p.last_year);
+        put_span(k, p.model_years);
+        put_span(k, p.calendar_years);
+        put_bytes(k, p.list_length);
+        put_bytes(k, p.fuel);
+        put_dcv_list(k, p.groups);
+        put_bytes(k, p.slot_count);
+        put_span(k, p.factors);
+    }
 }
 
 // ---- Helpers ---------------------------------------------------------------
@@ -399,10 +505,29 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         }
     } else if (build) {
         data::TgFracTable& fr = data::EXH_TG_FRAC();
+        ForecastMemo& memo = forecast_memo();
+        const bool memo_use = !has_alt && !mycy;
+        if (memo_use) forecast_key(memo.next_key, Y, B, d);
+        const bool same = memo_use && memo.valid && memo.key == memo.next_key &&
+                          std::memcmp(fr.data(), memo.fr_in.data(), kForecastFracCells * sizeof(float)) == 0;
+        if (same) {
+            for (std::size_t c = 0; c < memo.fr_cells.size(); ++c) fr.data()[memo.fr_cells[c]] = memo.fr_values[c];
+            std::size_t i = 0;
+            for (int v = 1; v <= kForecastClasses; ++v)
+                for (int f = 1; f <= 3; ++f)
+                    for (int a = 1; a <= kAgeCount; ++a, ++i) {
+                        pop(a, class_of(v), fuel_of(f), d) = memo.pop[i];
+                        pop_aux(a, class_of(v), fuel_of(f), d) = memo.pop_aux[i];
+                    }
+            st.pop_phase = memo.phase;
+        } else if (memo_use) {
+            memo.valid = false;
+            memo.fr_in.assign(fr.data(), fr.data() + kForecastFracCells);
+        }
         // The copy of the fractions a year begins with serves the alternate
         // baseline only (its own forecast and the classes it carries).
         if (has_alt) work = fr;
-        for (int v = 1; v <= 16; ++v) {
+        for (int v = 1; v <= (same ? 0 : 16); ++v) {
             const VehClass vc = class_of(v);
             if (has_alt) {
                 st.pop_phase = 2;
@@ -443,6 +568,28 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                     pop(a, vc, fuel_of(f), d) = result(a, fuel_of(f));
                     pop_aux(a, vc, fuel_of(f), d) = result(a, fuel_of(f)) * kShareNotComputed;
                 }
+        }
+        if (memo_use && !same) {
+            memo.fr_cells.clear();
+            memo.fr_values.clear();
+            const float* after = fr.data();
+            for (std::size_t c = 0; c < kForecastFracCells; ++c)
+                if (std::memcmp(&after[c], &memo.fr_in[c], sizeof(float)) != 0) {
+                    memo.fr_cells.push_back(static_cast<std::uint32_t>(c));
+                    memo.fr_values.push_back(after[c]);
+                }
+            memo.pop.resize(kForecastCells);
+            memo.pop_aux.resize(kForecastCells);
+            std::size_t i = 0;
+            for (int v = 1; v <= kForecastClasses; ++v)
+                for (int f = 1; f <= 3; ++f)
+                    for (int a = 1; a <= kAgeCount; ++a, ++i) {
+                        memo.pop[i] = pop(a, class_of(v), fuel_of(f), d);
+                        memo.pop_aux[i] = pop_aux(a, class_of(v), fuel_of(f), d);
+                    }
+            memo.phase = st.pop_phase;
+            memo.key.swap(memo.next_key);
+            memo.valid = true;
         }
     }
 

@@ -101,16 +101,31 @@ bool Use_AC_Offset(Pollutant p, int mode, int slot, VehClass v) {
     return fuel != 'D';
 }
 
+namespace {
+
+// The extents of the table for a scenario.
+std::array<RunArray::Extent, 6> OffsetExtents(const scenario::ScenRec& scen) noexcept {
+    if (scenario::IsZantoMode(scen))
+        return {{{1, std::max(scen.rh_count, 0)}, {1, std::max(scen.temp_count, 0)}, {1, 4}, {1, 2},
+                 {1, kTgSlotsUsed}, {1, 1}}};
+    return {{{1, kHourCount}, {1, kAgeCount}, {1, 4}, {1, 2}, {1, kTgSlotsUsed}, {1, 15}}};
+}
+
+}  // namespace
+
 void Alloc_AC_Offset(const scenario::ScenRec& scen) {
     data::TraceStep("Alloc_AC_Offset");
+    const std::array<RunArray::Extent, 6> e = OffsetExtents(scen);
+    if (!OffsetTable().allocate({e[0], e[1], e[2], e[3], e[4], e[5]}))
+        ErrorMsg("Alloc_AC_Offset", "Not enough memory for the AC offset table");
+}
+
+void Free_AC_Offset_Unless_Shaped(const scenario::ScenRec& scen) noexcept {
     RunArray& t = OffsetTable();
-    bool ok;
-    if (scenario::IsZantoMode(scen))
-        ok = t.allocate({{1, std::max(scen.rh_count, 0)}, {1, std::max(scen.temp_count, 0)}, {1, 4}, {1, 2},
-                         {1, kTgSlotsUsed}, {1, 1}});
-    else
-        ok = t.allocate({{1, kHourCount}, {1, kAgeCount}, {1, 4}, {1, 2}, {1, kTgSlotsUsed}, {1, 15}});
-    if (!ok) ErrorMsg("Alloc_AC_Offset", "Not enough memory for the AC offset table");
+    const std::array<RunArray::Extent, 6> e = OffsetExtents(scen);
+    bool same = t.allocated() && t.rank() == static_cast<int>(e.size());
+    for (std::size_t d = 0; same && d < e.size(); ++d) same = t.extent(static_cast<int>(d)).count == e[d].count;
+    if (!same) t.release();
 }
 
 void Zero_AC_Offset() noexcept { OffsetTable().zero(); }

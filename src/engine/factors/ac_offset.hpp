@@ -24,9 +24,14 @@ int AC_MODE_SLOT(int mode) noexcept;
 // is not diesel; class 1..3; mode 2 or 5.
 bool Use_AC_Offset(Pollutant p, int mode, int slot, VehClass v);
 
+// The table in the shape of the scenario: one of that shape already kept
+// (its storage, cleared), else fresh storage.
 void Alloc_AC_Offset(const scenario::ScenRec& scen);
 void Zero_AC_Offset() noexcept;
 void Free_AC_Offset() noexcept;
+// Frees the table unless it has the shape the scenario needs, so that a
+// table of another shape is gone before the scenario's arrays are got.
+void Free_AC_Offset_Unless_Shaped(const scenario::ScenRec& scen) noexcept;
 bool AC_Offset_Allocated() noexcept;
 // Stores the value for an applicable combination; an inapplicable one is
 // an unrecoverable error ("Setting invalid element in AC_OFFSET").

@@ -4,6 +4,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "engine/factors/ac_offset.hpp"
+#include "platform/memory.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <algorithm>
@@ -127,6 +128,13 @@ bool RunArray::same_lengths(std::initializer_list<Extent> extents) const noexcep
 
 bool RunArray::allocate(std::initializer_list<Extent> extents) {
     if (same_lengths(extents)) {
+        // What the last scenario wrote without noting where: the parts
+        // that are not zero are cleared (its last model year's rates, as
+        // a rule a small part).
+        if (!clean_ && !noted_) {
+            platform::ClearNonZero(data_.get(), bytes());
+            mark_cleared();
+        }
         zero();
         std::size_t d = 0;
         for (const Extent& e : extents) ext_[d++].lo = e.lo;
@@ -354,7 +362,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
     };
     for (RunArray* a : RUN_ARRAYS().all())
         if (!keeps(scen, a)) a->release();
-    Free_AC_Offset();
+    Free_AC_Offset_Unless_Shaped(scen);
     bool ok = alloc_every_type();
     if (ok) Alloc_AC_Offset(scen);
     if (ok && (scenario::IsTalvekMode(scen) || scenario::IsQuilmardMode(scen))) {

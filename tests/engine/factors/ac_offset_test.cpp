@@ -74,6 +74,40 @@ TEST_F(AcOffset, Co2Mode5StoredInSlotsFourAndTwo) {
     EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, 5, 1, VehClass::PC, 15), 0.0f);
 }
 
+// The next scenario gets the table cleared, of its own shape: a scenario of
+// the same shape keeps it, one of another shape has it freed first.
+TEST_F(AcOffset, TheNextScenarioFindsItsShapeAndZeros) {
+    scenario::ScenRec zanto;
+    zanto.mode = scenario::kModeZanto;
+    zanto.rh_count = 2;
+    zanto.temp_count = 3;
+    struct Case {
+        const scenario::ScenRec* next;
+        bool kept;
+        int i1, i2, i6;  // the last element of the next shape
+    };
+    const Case cases[] = {
+        {&scen_, true, 24, 45, 15},
+        {&zanto, false, 2, 3, 1},
+        {&zanto, true, 2, 3, 1},
+        {&scen_, false, 24, 45, 15},
+    };
+    int i1 = 24, i2 = 45, i6 = 15;
+    for (const Case& c : cases) {
+        Set_AC_Offset(1.5f, i1, i2, Pollutant::CO2, 5, 1, VehClass::PC, i6);
+        Set_AC_Offset(2.5f, 1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1);
+        Free_AC_Offset_Unless_Shaped(*c.next);
+        EXPECT_EQ(AC_Offset_Allocated(), c.kept);
+        Alloc_AC_Offset(*c.next);
+        ASSERT_TRUE(AC_Offset_Allocated());
+        i1 = c.i1;
+        i2 = c.i2;
+        i6 = c.i6;
+        EXPECT_EQ(Get_AC_Offset(i1, i2, Pollutant::CO2, 5, 1, VehClass::PC, i6), 0.0f);
+        EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1), 0.0f);
+    }
+}
+
 TEST_F(AcOffset, SettingAnInapplicableElementIsFatal) {
     hooks::core_hooks().on_calc_thread = [] { return true; };
     for (auto [p, mode] : {std::pair{Pollutant::PM, 2}, std::pair{Pollutant::THC, 1}}) {
