@@ -88,7 +88,10 @@ protected:
         auto& vkt = data::AREA_VKT();
         auto& st = data::AREA_STARTS();
         auto& idle = data::AREA_IDLE();
-        for (int s : {5, 9, 12, 13, 20, 43, 70})
+        for (int s : {5, 9, 12, 13, 20, 43, 70}) {
+            // Written here as the activity build writes them, so the next
+            // build clears them.
+            data::Note_Area_Activity_Written(s);
             for (int f = 1; f <= 4; ++f)
                 for (int v = 1; v <= 21; ++v)
                     for (int a = 1; a <= 45; ++a) {
@@ -101,6 +104,7 @@ protected:
                             idle(a, h, C(v), F(f), s) = derived ? 1000.0f : 0.5f * Pattern(a, v, f, h + 4, s);
                         }
                     }
+        }
     }
 
     // The messages reported since the last clear, as "KIND from routine:|text".
