@@ -33,13 +33,18 @@ constexpr Process kRunEx = Process::RunningExhaust;
 VehClass row(int v) { return index_from<VehClass>(v); }
 Hour hr(int t) { return index_from<Hour>(t); }
 
+// The cells handed out are marked as written, as every writer of the
+// results marks what it writes.
 float& emis(Pollutant p, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_EMIS() : engine::RES_EMIS_NOIM())(p, q, v, tb, hr(t), s);
 }
 float& no2(Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_NO2() : engine::RES_NO2_NOIM())(q, v, tb, hr(t), s);
 }
 float& fuel(Fuel f, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_FUEL() : engine::RES_FUEL_NOIM())(f, q, v, tb, hr(t), s);
 }
 float& vkt(int t, VehClass v, DetailTable tb, ResultStage s) { return engine::RES_VKT()(hr(t), v, tb, s); }
@@ -69,6 +74,10 @@ protected:
         for (auto* t : {&r.fuel, &r.fuel_noim}) t->zero();
         for (auto* t : {&r.vkt, &r.trips}) t->zero();
         r.pop.zero();
+        // Everything is zero: no cell needs a mark.
+        for (auto* m : {&engine::ResultMarks().area, &engine::ResultMarks().area_fuel, &engine::ResultMarks().total,
+                        &engine::ResultMarks().report})
+            m->clear();
         engine::SULFUR_MIX_FRAC().zero();
         engine::IM_BLEND_WGT() = 0.0f;
         scenario::InitScenDefaults(scen);
