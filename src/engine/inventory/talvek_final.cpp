@@ -2,11 +2,12 @@
 //
 // Every array works on one stage slice at a time, and the six arrays with a
 // time index on the marked cells of the stage only (result_cells.hpp): a
-// cell left unmarked holds +0.0 throughout, every step here turns such a
-// cell into +0.0 again, and so the unmarked cells are passed over and stay
-// unmarked. The steps that read several cells (table totals, group rows, the
-// whole day) mark the cells they form. Travel, trips and population are
-// worked whole.
+// cell left unmarked holds +0.0 throughout, every step here makes +0.0 of
+// such a cell again, and so the unmarked cells are passed over and stay
+// unmarked. (The fuel step and the I/M blend check their factors first: where
+// one would make -0.0 or NaN of a zero, every cell is worked.) The steps that
+// read several cells (table totals, group rows, the whole day) mark the cells
+// they form. Travel, trips and population are worked whole.
 #include "engine/inventory/talvek_final.hpp"
 
 #include "data/defaults/fuel_content.hpp"
