@@ -68,6 +68,7 @@ void fill_area_stage() {
             engine::AREA_CLASS_POP()(v, tb) = 500.0f;
         }
     }
+    engine::NoteResultStageWritten(engine::ResultStage::Area);
 }
 
 scenario::ScenRec talvek_scen(int method) {

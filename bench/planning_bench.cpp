@@ -41,6 +41,7 @@ void fill_report_stage() {
             engine::RES_POP()(v, table, ResultStage::Report) = 500.0f * static_cast<float>(row);
         }
     }
+    engine::NoteResultStageWritten(ResultStage::Report);
 }
 
 scenario::ScenRec all_kinds_scen(bool hourly) {

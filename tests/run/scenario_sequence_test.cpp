@@ -31,6 +31,8 @@ struct Scen {
     std::string cal_year = "2020";
     std::string base_year = "-1";
     std::string vehicles = "PC";
+    std::string method = "One-County";
+    bool hourly = false;  // TALVEK: every hour reported, not the day alone
     // "", "Temperature" (type 1) or "RelativeHumidity" (type 3): a July hourly
     // profile; "ExhaustTechFrac" (type 9): other technology-group fractions
     // for one model year of the passenger cars, which the population
@@ -41,11 +43,12 @@ struct Scen {
 std::string Body(int no, const Scen& s) {
     std::string b = "Begin-Scenario " + std::to_string(no) + "\n    Title Sequence " + std::to_string(no) +
                     "\n    Program-Mode " + s.mode +
-                    "\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
+                    "\n    Area-Method " + s.method + "\n    Area-Type ZUR\n    Area-Number 38\n"
                     "    HC-Mode TOG\n    PM-Mode PM10\n    CYr " + s.cal_year + "\n    BYr " + s.base_year +
                     "\n    MYr All\n    Vehicles " + s.vehicles + "\n";
     if (s.mode == "Talvek")
-        b += "    Season July\n    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\n";
+        b += std::string("    Season July\n    Talvek-Reports TVK_Standard CSV_Standard\n    ") +
+             (s.hourly ? "Talvek-Hourly" : "Talvek-Daily") + "\n    Talvek-Speeds 5\n";
     else
         b += "    Season Annual\n    Zanto-Reports BIN ERP RTS RTL\n    Zanto-Speed 30\n    Zanto-Temps 20\n"
              "    Zanto-RH 50\n";
@@ -165,6 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
                       With(kTalvek, [](Scen& s) { s.cal_year = "2025"; }), kTalvek,
                       With(kTalvek, [](Scen& s) { s.edit = "ExhaustTechFrac"; }), kTalvek,
                       With(kTalvek, [](Scen& s) { s.base_year = "2010"; }), kTalvek},
+                     {".tvk", ".csv"}},
+        // The inventory's closing works on what a scenario wrote: each one
+        // after the first writes fewer classes, hours or areas than the one
+        // before, or more, and must not see what the one before left.
+        SequenceCase{"TalvekWrittenCells",
+                     {With(kTalvek, [](Scen& s) { s.vehicles = "All", s.hourly = true; }),
+                      With(kTalvek, [](Scen& s) { s.vehicles = "MC"; }),
+                      With(kTalvek, [](Scen& s) { s.vehicles = "All", s.method = "By-Area"; }),
+                      With(kTalvek, [](Scen& s) { s.vehicles = "MC", s.method = "By-Area", s.hourly = true; }),
+                      With(kTalvek, [](Scen& s) { s.method = "Average"; }),
+                      With(kTalvek, [](Scen& s) { s.vehicles = "MC"; })},
                      {".tvk", ".csv"}},
         SequenceCase{"Zanto",
                      {kZanto, kZanto, With(kZanto, [](Scen& s) { s.cal_year = "2030"; }), kZanto,

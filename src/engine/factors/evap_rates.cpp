@@ -15,6 +15,7 @@
 #include "scenario/im_evaluation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,12 +49,42 @@ void zero_slot_plane(RunArray& a, int slot) {
     std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
 }
 
-// Sets the increments of ages from `first_age` to 45 of the slot to 0.
+// The ages of each slot's running-loss increments (EV_RUNLS_TRIP) that may
+// hold anything but 0: Evap_RunLoss_BER, their only writer, notes the age it
+// writes, and the ages outside the span are 0. Every age at the start.
+struct AgeSpan {
+    int first;
+    int last;
+};
+std::array<AgeSpan, kTgSlotsUsed>& trip_ages() noexcept {
+    static std::array<AgeSpan, kTgSlotsUsed> spans = [] {
+        std::array<AgeSpan, kTgSlotsUsed> s;
+        s.fill({1, kAgeCount});
+        return s;
+    }();
+    return spans;
+}
+
+void note_trip_age(int slot, int age) noexcept {
+    if (slot < 1 || slot > kTgSlotsUsed) return;
+    AgeSpan& w = trip_ages()[static_cast<std::size_t>(slot - 1)];
+    w.first = std::min(w.first, age);
+    w.last = std::max(w.last, age);
+}
+
+// Sets the increments of ages from `first_age` to 45 of the slot to 0 (the
+// ages of those that may hold anything).
 void zero_ages_from(EvRunLsTripTable& t, int slot, int first_age) {
     if (first_age > kAgeCount) return;
     constexpr std::size_t per_age = static_cast<std::size_t>(kEvTripBins * kRegimes);
-    float* from = &t(1, Regime::Normal, index_from<Age>(std::max(first_age, 1)), index_from<TgSlot>(slot));
-    std::fill_n(from, per_age * static_cast<std::size_t>(kAgeCount - std::max(first_age, 1) + 1), 0.0f);
+    AgeSpan& w = trip_ages()[static_cast<std::size_t>(slot - 1)];
+    const int from = std::max({first_age, 1, w.first});
+    if (from <= w.last) {
+        float* at = &t(1, Regime::Normal, index_from<Age>(from), index_from<TgSlot>(slot));
+        std::fill_n(at, per_age * static_cast<std::size_t>(w.last - from + 1), 0.0f);
+    }
+    w.last = std::min(w.last, std::max(first_age, 1) - 1);
+    if (w.last < w.first) w = {kAgeCount + 1, 0};
 }
 
 // Entries (hours or temperature entries) of the resting and diurnal arrays.
@@ -202,6 +233,8 @@ int& ev_regfrac_slots() noexcept {
 }
 }  // namespace
 
+void NoteRunLossTripWritten(int slot, int age) noexcept { note_trip_age(slot, age); }
+
 EvRunLsTripTable& EV_RUNLS_TRIP() {
     static EvRunLsTripTable* t = new EvRunLsTripTable;
     return *t;
@@ -347,6 +380,7 @@ void Evap_RunLoss_BER() {
             trip(i, r, index_from<Age>(a), slot) = d;
         }
     }
+    note_trip_age(st.slot, a);
     RunArray& out = RUN_ARRAYS().EV_RUNLS;
     for (int r = 1; r <= kRegimes; ++r) out(a, r, st.slot) = base[r - 1];
     Zero_Regime_BER(2);

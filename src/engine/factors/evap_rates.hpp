@@ -32,6 +32,10 @@ using EvRunLsTripTable = Table<float, Dim<int, 1, kEvTripBins>, Dim<Regime, 1, 5
 // The fixed module arrays (cleared at the start of each model year).
 EvRegFracTable& EV_REGFRAC();
 EvRunLsTripTable& EV_RUNLS_TRIP();
+// The clearing of a slot's running-loss increments passes over the ages
+// nothing wrote; a writer of EV_RUNLS_TRIP other than the evaporative step
+// notes each age of a slot it writes.
+void NoteRunLossTripWritten(int slot, int age) noexcept;
 
 // The step record shared by the routine and its workers.
 struct EvapStepRec {

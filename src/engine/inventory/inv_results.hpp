@@ -21,6 +21,7 @@
 #include "engine/work/inv_acc.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zanto::engine {
 
@@ -119,6 +120,49 @@ template <class T>
 StageView<T> StageOf(T& table, ResultStage stage) noexcept {
     return {table, stage};
 }
+
+// ---- Written-cell marks ----
+//
+// A cell is one (row, table, time) of a stage. The marks of a stage name the
+// cells of the six arrays with a time index (emissions, NO2 and fuel, each
+// with and without I/M) that may hold anything but +0.0; every cell left
+// unmarked holds +0.0 in every element of all six. The clearing and the
+// finalisation of a period work on the marked cells only, so their cost
+// follows what the run wrote, not the size of the tables. Travel, trips and
+// population are small and are always worked whole.
+//
+// Every writer of these six arrays marks what it writes (NoteResultWritten,
+// or NoteResultStageWritten for one that fills a stage wholesale). The AREA
+// stage has two sets: one for emissions and NO2, which the area clearing
+// empties, and one for the fuel, which it keeps (the close-out overwrites the
+// fuel of an area). Every stage starts fully marked.
+struct StageMarks {
+    // Row bits (bit r-1 for row r) by time index 1..25 and table 1..6.
+    std::uint32_t rows[25][6];
+
+    std::uint32_t& at(int time, int table) noexcept { return rows[time - 1][table - 1]; }
+    std::uint32_t at(int time, int table) const noexcept { return rows[time - 1][table - 1]; }
+    void mark_all() noexcept;
+    void clear() noexcept;
+    void add(const StageMarks& other) noexcept;
+};
+
+struct ResultMarksRec {
+    StageMarks area;       // emissions and NO2 of AREA
+    StageMarks area_fuel;  // fuel of AREA
+    StageMarks total;
+    StageMarks report;
+};
+
+ResultMarksRec& ResultMarks();
+
+inline constexpr std::uint32_t RowBit(int row) noexcept { return std::uint32_t{1} << (row - 1); }
+inline constexpr std::uint32_t kAllResultRows = (std::uint32_t{1} << kResultRows) - 1;
+
+// Marks one cell of a stage as written (in AREA, for emissions, NO2 and fuel).
+void NoteResultWritten(ResultStage stage, VehClass row, DetailTable table, Hour time) noexcept;
+// Marks every cell of a stage as written.
+void NoteResultStageWritten(ResultStage stage) noexcept;
 
 // Start of an area: the AREA stage of the seven area accumulators (the two
 // fuel arrays are not cleared: the close-out overwrites what it reads).

@@ -79,6 +79,7 @@ void Accum_Area_Emis(const TalvekFrame& f) {
             for (int p = 1; p <= 11; ++p)
                 im(index_from<Pollutant>(p), index_from<Process>(q), f.veh, tb, hr) += e(2, p, q, f.table, t, kL1);
     }
+    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
 }
 
 void Accum_Area_NO2(const TalvekFrame& f) {
@@ -93,6 +94,7 @@ void Accum_Area_NO2(const TalvekFrame& f) {
     for (int t = 1; t <= kDaySlot; ++t)
         for (int q = 1; q <= 15; ++q)
             im(index_from<Process>(q), f.veh, tb, index_from<Hour>(t)) += n(2, q, f.table, t, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
 }
 
 void Scale_TG_Activity(const TalvekFrame& f) {

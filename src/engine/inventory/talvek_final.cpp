@@ -1,65 +1,36 @@
 // The finalisation of a reporting period and the report totals.
 //
-// Every array works on one stage slice at a time. Inside a stage an element
-// block is the run of elements of one (row, table, time) cell: 165 values
-// (pollutant fastest, then process) of the emission arrays, 15 of NO2, 45
-// (fuel fastest, then process) of fuel; the travel and trips arrays keep the
-// time index fastest, and the population has no time index.
+// Every array works on one stage slice at a time, and the six arrays with a
+// time index on the marked cells of the stage only (result_cells.hpp): a
+// cell left unmarked holds +0.0 throughout, every step here makes +0.0 of
+// such a cell again, and so the unmarked cells are passed over and stay
+// unmarked. (The fuel step and the I/M blend check their factors first: where
+// one would make -0.0 or NaN of a zero, every cell is worked.) The steps that
+// read several cells (table totals, group rows, the whole day) mark the cells
+// they form. Travel, trips and population are worked whole.
 #include "engine/inventory/talvek_final.hpp"
 
 #include "data/defaults/fuel_content.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/inventory/result_cells.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "core/name_tables.hpp"
 #include "scenario/validation.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace zanto::engine {
 
 namespace {
 
-using std::size_t;
-
-constexpr size_t kRows = kResultRows;
-constexpr size_t kTables = 6;
-constexpr size_t kTimes = 25;
-constexpr size_t kHours = 24;
-
-// Strides of one stage slice.
-struct Layout {
-    size_t elems;         // elements of one block
-    size_t row_stride;    // from one row to the next
-    size_t table_stride;  // from one table to the next
-    size_t time_stride;   // from one time index to the next (0 without one)
-    size_t times;         // time indices held
-};
-
-constexpr size_t kEmisElems = 11 * 15;
-constexpr size_t kNO2Elems = 15;
-constexpr size_t kFuelElems = 3 * 15;
-
-constexpr Layout block_layout(size_t elems) {
-    return {elems, elems, elems * kRows, elems * kRows * kTables, kTimes};
-}
-constexpr Layout kEmisLayout = block_layout(kEmisElems);
-constexpr Layout kNO2Layout = block_layout(kNO2Elems);
-constexpr Layout kFuelLayout = block_layout(kFuelElems);
-constexpr Layout kActLayout = {1, kTimes, kTimes * kRows, 1, kTimes};
-constexpr Layout kPopLayout = {1, 1, kRows, 0, 1};
-
-constexpr size_t stage_size(const Layout& l) { return l.table_stride * kTables * (l.times); }
-static_assert(ResEmisTable::count == 3 * stage_size(kEmisLayout));
-static_assert(ResNO2Table::count == 3 * stage_size(kNO2Layout));
-static_assert(ResFuelTable::count == 3 * stage_size(kFuelLayout));
-static_assert(ResActTable::count == 3 * kTimes * kRows * kTables);
-static_assert(ResPopTable::count == 3 * kRows * kTables);
-
-constexpr size_t block_offset(const Layout& l, size_t row, size_t table, size_t time) {
-    return (row - 1) * l.row_stride + (table - 1) * l.table_stride + (time - 1) * l.time_stride;
-}
+using namespace cells;
 
 // Pollutant p, process q of an emission block; fuel f, process q of a fuel block.
 constexpr size_t em(int p, int q) { return static_cast<size_t>(p - 1) + 11 * static_cast<size_t>(q - 1); }
@@ -74,18 +45,52 @@ constexpr int kEvapProcesses[] = {kHotSoak, kRunLoss, kPdRest, kMdRest, kPdDiurn
 
 size_t row_of(VehClass v) { return static_cast<size_t>(index_value(v)); }
 
-// ---- Element-wise helpers over one stage slice ----
+// ---- The six arrays with a time index ----
 
-void copy_stage(const float* from, float* to, size_t n) noexcept { std::copy_n(from, n, to); }
+struct Slice {
+    float* s;
+    const Layout* l;
+};
+
+std::array<Slice, 6> timed_slices(ResultStage stage) noexcept {
+    InvResultsRec& r = InvResults();
+    return {{{StageData(r.emis, stage), &kEmisLayout},
+             {StageData(r.emis_noim, stage), &kEmisLayout},
+             {StageData(r.no2, stage), &kNO2Layout},
+             {StageData(r.no2_noim, stage), &kNO2Layout},
+             {StageData(r.fuel, stage), &kFuelLayout},
+             {StageData(r.fuel_noim, stage), &kFuelLayout}}};
+}
+
+// The rows marked in any table, by time index.
+using RowsByTime = std::array<std::uint32_t, kTimes>;
+
+RowsByTime rows_by_time(const StageMarks& m) noexcept {
+    RowsByTime u{};
+    for (size_t t = 1; t <= kTimes; ++t)
+        for (size_t tb = 1; tb <= kTables; ++tb) u[t - 1] |= m.at(static_cast<int>(t), static_cast<int>(tb));
+    return u;
+}
+
+// The report groups to form (bit g for the g-th group), by time and table.
+using GroupsByCell = std::array<std::array<std::uint8_t, kTables>, kTimes>;
+
+std::uint32_t members_of(const zanto::ReportGroup& g) noexcept {
+    std::uint32_t m = 0;
+    for (VehClass v : g.members) m |= RowBit(index_value(v));
+    return m;
+}
+
+// ---- Element-wise helpers ----
 
 void add_stage(const float* from, float* to, size_t n) noexcept {
     for (size_t i = 0; i < n; ++i) to[i] += from[i];
 }
 
-// GAS := NCAT + CAT, then TOT := GAS + DSL + LPG, for every row and time index.
-void table_totals(float* s, const Layout& l) noexcept {
+// GAS := NCAT + CAT, then TOT := GAS + DSL + LPG, for the rows given by time index.
+void table_totals(float* s, const Layout& l, const RowsByTime& rows) noexcept {
     for (size_t t = 1; t <= l.times; ++t)
-        for (size_t row = 1; row <= kRows; ++row) {
+        each_row(rows[t - 1], [&](size_t row) {
             float* b = s + block_offset(l, row, 1, t);
             const float* ncat = b;
             const float* cat = b + l.table_stride;
@@ -97,42 +102,64 @@ void table_totals(float* s, const Layout& l) noexcept {
                 gas[e] = ncat[e] + cat[e];
                 tot[e] = gas[e] + dsl[e] + lpg[e];
             }
-        }
+        });
 }
 
-// Each group row := the sum of its member rows, for every table and time index.
-void group_rows(float* s, const Layout& l) noexcept {
+// Each group row to form := the sum of its member rows, in member order.
+//
+// A member the marks leave out holds +0.0 and its addition is passed over
+// where that changes no bit: x + (+0.0) is x for every x but -0.0. A sum that
+// starts from +0.0 is never -0.0 (round to nearest gives -0.0 only for
+// -0.0 + -0.0), nor is one that has once added +0.0; so only the first
+// member left out after a marked first member is added, as a +0.0.
+void group_rows(float* s, const Layout& l, const GroupsByCell& form, const StageMarks& marks) noexcept {
+    const auto groups = zanto::REPORT_GROUPS();
     for (size_t t = 1; t <= l.times; ++t)
         for (size_t tb = 1; tb <= kTables; ++tb) {
+            const std::uint8_t todo = form[t - 1][tb - 1];
+            if (todo == 0) continue;
+            const std::uint32_t rows = marks.at(static_cast<int>(t), static_cast<int>(tb));
             float* base = s + block_offset(l, 1, tb, t);
-            for (const zanto::ReportGroup& g : zanto::REPORT_GROUPS()) {
+            for (size_t gi = 0; gi < groups.size(); ++gi) {
+                if ((todo & (1u << gi)) == 0) continue;
+                const zanto::ReportGroup& g = groups[gi];
                 float* dst = base + (static_cast<size_t>(g.row) - 1) * l.row_stride;
-                const float* first = base + (row_of(g.members.front()) - 1) * l.row_stride;
-                std::copy_n(first, l.elems, dst);
+                const VehClass first = g.members.front();
+                bool may_be_negative_zero = (rows & RowBit(index_value(first))) != 0;
+                if (may_be_negative_zero)
+                    std::copy_n(base + (row_of(first) - 1) * l.row_stride, l.elems, dst);
+                else
+                    std::fill_n(dst, l.elems, 0.0f);
                 for (size_t m = 1; m < g.members.size(); ++m) {
+                    const bool marked = (rows & RowBit(index_value(g.members[m]))) != 0;
+                    if (!marked && !may_be_negative_zero) continue;
                     const float* src = base + (row_of(g.members[m]) - 1) * l.row_stride;
                     for (size_t e = 0; e < l.elems; ++e) dst[e] += src[e];
+                    if (!marked) may_be_negative_zero = false;
                 }
             }
         }
 }
 
-// Time index 25 := the sum of the hours 1..24.
-void whole_day(float* s, const Layout& l) noexcept {
-    if (l.time_stride == 1) {
-        // Time fastest: one run of 25 per row and table.
-        for (size_t tb = 1; tb <= kTables; ++tb)
-            for (size_t row = 1; row <= kRows; ++row) {
-                float* b = s + block_offset(l, row, tb, 1);
-                float sum = 0.0f;
-                for (size_t t = 0; t < kHours; ++t) sum += b[t];
-                b[kHours] = sum;
-            }
-        return;
-    }
-    float* day = s + kHours * l.time_stride;
-    std::fill_n(day, l.time_stride, 0.0f);
-    for (size_t t = 0; t < kHours; ++t) add_stage(s + t * l.time_stride, day, l.time_stride);
+// Time index 25 := the sum of the hours 1..24 of the rows given by table.
+void whole_day_blocks(float* s, const Layout& l, const std::array<std::uint32_t, kTables>& rows) noexcept {
+    for (size_t tb = 1; tb <= kTables; ++tb)
+        each_row(rows[tb - 1], [&](size_t row) {
+            float* day = s + block_offset(l, row, tb, kTimes);
+            std::fill_n(day, l.elems, 0.0f);
+            for (size_t t = 1; t <= kHours; ++t) add_stage(s + block_offset(l, row, tb, t), day, l.elems);
+        });
+}
+
+// Time index 25 := the sum of the hours 1..24, travel and trips (time fastest).
+void whole_day_activity(float* s) noexcept {
+    for (size_t tb = 1; tb <= kTables; ++tb)
+        for (size_t row = 1; row <= kRows; ++row) {
+            float* b = s + block_offset(kActLayout, row, tb, 1);
+            float sum = 0.0f;
+            for (size_t t = 0; t < kHours; ++t) sum += b[t];
+            b[kHours] = sum;
+        }
 }
 
 // ---- Report totals ----
@@ -159,27 +186,25 @@ void exhaust_and_totals(float* b, int hc) noexcept {
 }
 
 template <class F>
-void each_block(float* s, const Layout& l, F&& f) {
-    for (size_t t = 1; t <= l.times; ++t)
-        for (size_t tb = 1; tb <= kTables; ++tb)
-            for (size_t row = 1; row <= kRows; ++row) f(s + block_offset(l, row, tb, t));
+void each_block(float* s, const Layout& l, const StageMarks& m, F&& f) {
+    each_cell(m, [&](size_t row, size_t tb, size_t t) { f(s + block_offset(l, row, tb, t)); });
 }
 
-void emission_rules(float* s, int hc) noexcept {
-    each_block(s, kEmisLayout, [hc](float* b) {
+void emission_rules(float* s, int hc, const StageMarks& m) noexcept {
+    each_block(s, kEmisLayout, m, [hc](float* b) {
         evap_rules(b, hc);
         exhaust_and_totals(b, hc);
     });
 }
 
-void no2_rules(float* s) noexcept {
-    each_block(s, kNO2Layout, [](float* b) {
+void no2_rules(float* s, const StageMarks& m) noexcept {
+    each_block(s, kNO2Layout, m, [](float* b) {
         b[kTotEx - 1] = b[kRunEx - 1] + b[kIdleEx - 1] + b[kStartEx - 1];
     });
 }
 
-void fuel_rules(float* s) noexcept {
-    each_block(s, kFuelLayout, [](float* b) {
+void fuel_rules(float* s, const StageMarks& m) noexcept {
+    each_block(s, kFuelLayout, m, [](float* b) {
         for (int f = 1; f <= 3; ++f) b[fu(f, kTotEx)] = b[fu(f, kRunEx)] + b[fu(f, kIdleEx)] + b[fu(f, kStartEx)];
     });
 }
@@ -216,21 +241,44 @@ float fuel_of(const float* e, int q, bool diesel) noexcept {
     return cb * kPetrolFuelFactor / 1000.0f / kTonnesPerShortTon * kLitresPerGallon;
 }
 
+// A factor that turns +0.0 litres into +0.0 tonnes (not -0.0 or NaN).
+bool keeps_zero(float factor) noexcept { return std::isfinite(factor) && !std::signbit(factor); }
+
+bool all_zero_bits(const float* b, size_t n) noexcept {
+    for (size_t i = 0; i < n; ++i)
+        if (std::bit_cast<std::uint32_t>(b[i]) != 0) return false;
+    return true;
+}
+
+// The fuel of every cell the AREA stage marks, in either set; a cell that
+// held fuel of an earlier area and now holds none leaves the fuel marks.
 void fuel_sox_lead(int cal_year) noexcept {
     InvResultsRec& res = InvResults();
+    ResultMarksRec& marks = ResultMarks();
     float* const emis[2] = {StageData(res.emis, ResultStage::Area), StageData(res.emis_noim, ResultStage::Area)};
     float* const fuel[2] = {StageData(res.fuel, ResultStage::Area), StageData(res.fuel_noim, ResultStage::Area)};
     const int y = data::ClampFuelYear(cal_year);
     const Area1FuelTable& mix = SULFUR_MIX_FRAC();
-    for (const FuelRule& rule : kFuelRules) {
+    float sulfur_of[std::size(kFuelRules)];
+    const float lead = data::LEAD_CONTENT(y) * kLeadFactor;
+    bool zero_stays_zero = true;
+    for (size_t i = 0; i < std::size(kFuelRules); ++i) {
+        const FuelRule& rule = kFuelRules[i];
         const float f = mix(rule.mix_fuel);
-        const float sulfur =
-            (data::SULFUR_PPM_A(rule.column, y) * f + data::SULFUR_PPM_B(rule.column, y) * (1.0f - f)) *
-            rule.sulfur_factor;
-        const float lead = data::LEAD_CONTENT(y) * kLeadFactor;
+        sulfur_of[i] = (data::SULFUR_PPM_A(rule.column, y) * f + data::SULFUR_PPM_B(rule.column, y) * (1.0f - f)) *
+                       rule.sulfur_factor;
+        zero_stays_zero = zero_stays_zero && keeps_zero(sulfur_of[i]) && (!rule.lead || keeps_zero(lead));
+    }
+    // Factors that would make -0.0 or NaN of an empty cell: every cell is worked.
+    if (!zero_stays_zero) NoteResultStageWritten(ResultStage::Area);
+
+    for (size_t i = 0; i < std::size(kFuelRules); ++i) {
+        const FuelRule& rule = kFuelRules[i];
+        const float sulfur = sulfur_of[i];
         const size_t tb = static_cast<size_t>(rule.table);
-        for (size_t t = 1; t <= kTimes; ++t)
-            for (size_t row = 1; row <= kRows; ++row) {
+        for (size_t t = 1; t <= kTimes; ++t) {
+            const int ti = static_cast<int>(t);
+            each_row(marks.area.at(ti, rule.table) | marks.area_fuel.at(ti, rule.table), [&](size_t row) {
                 float* e[2];
                 float* fb[2];
                 for (int v = 0; v < 2; ++v) {
@@ -249,49 +297,115 @@ void fuel_sox_lead(int cal_year) noexcept {
                 for (int v = 0; v < 2; ++v)
                     for (int q = 1; q <= kProcesses; ++q)
                         e[v][em(kSOx, q)] = fb[v][fu(rule.fuel, q)] * sulfur / kLitresPerGallon;
-            }
+            });
+        }
+    }
+
+    // The fuel marks: the cells written in this area, and those of an earlier
+    // one whose fuel is not all +0.0.
+    for (int t = 1; t <= static_cast<int>(kTimes); ++t)
+        for (int tb = 1; tb <= static_cast<int>(kTables); ++tb) {
+            const std::uint32_t written = marks.area.at(t, tb);
+            std::uint32_t kept = 0;
+            each_row(marks.area_fuel.at(t, tb) & ~written, [&](size_t row) {
+                const size_t at = block_offset(kFuelLayout, row, static_cast<size_t>(tb), static_cast<size_t>(t));
+                if (!all_zero_bits(fuel[0] + at, kFuelElems) || !all_zero_bits(fuel[1] + at, kFuelElems))
+                    kept |= RowBit(static_cast<int>(row));
+            });
+            marks.area_fuel.at(t, tb) = written | kept;
+        }
+}
+
+// ---- Stage moves ----
+
+void copy_cells(ResultStage from, ResultStage to, const StageMarks& m) noexcept {
+    const auto src = timed_slices(from);
+    const auto dst = timed_slices(to);
+    for (size_t a = 0; a < src.size(); ++a) {
+        const Layout& l = *src[a].l;
+        each_cell(m, [&](size_t row, size_t tb, size_t t) {
+            const size_t at = block_offset(l, row, tb, t);
+            std::copy_n(src[a].s + at, l.elems, dst[a].s + at);
+        });
     }
 }
 
-// ---- Stage moves of all nine arrays ----
+void add_cells(ResultStage from, ResultStage to, const StageMarks& m) noexcept {
+    const auto src = timed_slices(from);
+    const auto dst = timed_slices(to);
+    for (size_t a = 0; a < src.size(); ++a) {
+        const Layout& l = *src[a].l;
+        each_cell(m, [&](size_t row, size_t tb, size_t t) {
+            const size_t at = block_offset(l, row, tb, t);
+            add_stage(src[a].s + at, dst[a].s + at, l.elems);
+        });
+    }
+}
 
 template <class Op>
-void each_array(Op&& op) {
+void each_activity_array(Op&& op) {
     InvResultsRec& r = InvResults();
-    op(r.emis);
-    op(r.emis_noim);
-    op(r.no2);
-    op(r.no2_noim);
-    op(r.fuel);
-    op(r.fuel_noim);
     op(r.vkt);
     op(r.trips);
     op(r.pop);
 }
 
-void copy_stage_all(ResultStage from, ResultStage to) {
-    each_array([=](auto& table) {
+void copy_activity(ResultStage from, ResultStage to) noexcept {
+    each_activity_array([=](auto& table) {
         using T = std::remove_reference_t<decltype(table)>;
-        copy_stage(StageData(table, from), StageData(table, to), T::count / 3);
+        std::copy_n(StageData(table, from), T::count / 3, StageData(table, to));
     });
 }
 
-void add_stage_all(ResultStage from, ResultStage to) {
-    each_array([=](auto& table) {
+void add_activity(ResultStage from, ResultStage to) noexcept {
+    each_activity_array([=](auto& table) {
         using T = std::remove_reference_t<decltype(table)>;
         add_stage(StageData(table, from), StageData(table, to), T::count / 3);
     });
 }
 
-void blend(float* with_im, const float* without_im, size_t n, float w) noexcept {
+void blend(float* with_im, const float* without_im, const Layout& l, const StageMarks& m, float w) noexcept {
     const float rest = 1.0f - w;
-    for (size_t i = 0; i < n; ++i) with_im[i] = w * with_im[i] + rest * without_im[i];
+    each_cell(m, [&](size_t row, size_t tb, size_t t) {
+        const size_t at = block_offset(l, row, tb, t);
+        for (size_t i = at; i < at + l.elems; ++i) with_im[i] = w * with_im[i] + rest * without_im[i];
+    });
 }
+
+#ifndef NDEBUG
+// Every cell a stage leaves unmarked holds +0.0 in every array it covers.
+bool unmarked_cells_hold_zero() noexcept {
+    const ResultMarksRec& marks = ResultMarks();
+    const struct {
+        ResultStage stage;
+        const StageMarks* emis_no2;
+        const StageMarks* fuel;
+    } stages[] = {{ResultStage::Area, &marks.area, &marks.area_fuel},
+                  {ResultStage::Total, &marks.total, &marks.total},
+                  {ResultStage::Report, &marks.report, &marks.report}};
+    bool zero = true;
+    for (const auto& st : stages) {
+        const auto slices = timed_slices(st.stage);
+        for (size_t a = 0; a < slices.size(); ++a) {
+            const StageMarks& m = a < 4 ? *st.emis_no2 : *st.fuel;
+            const Layout& l = *slices[a].l;
+            for (size_t t = 1; t <= kTimes; ++t)
+                for (size_t tb = 1; tb <= kTables; ++tb)
+                    each_row(~m.at(static_cast<int>(t), static_cast<int>(tb)) & kAllResultRows, [&](size_t row) {
+                        zero = zero && all_zero_bits(slices[a].s + block_offset(l, row, tb, t), l.elems);
+                    });
+        }
+    }
+    return zero;
+}
+#endif
 
 }  // namespace
 
 void Report_Totals(const scenario::ScenRec& scen) {
     InvResultsRec& res = InvResults();
+    StageMarks& marks = ResultMarks().report;
+    if (InvAccFullClearing()) marks.mark_all();
     constexpr ResultStage rep = ResultStage::Report;
     const int hc = species_of(scen);
     float* emis = StageData(res.emis, rep);
@@ -302,45 +416,83 @@ void Report_Totals(const scenario::ScenRec& scen) {
     float* fuel_noim = StageData(res.fuel_noim, rep);
 
     // Evaporative THC, process totals and the species totals.
-    emission_rules(emis, hc);
-    emission_rules(emis_noim, hc);
-    no2_rules(no2);
-    no2_rules(no2_noim);
-    fuel_rules(fuel);
-    fuel_rules(fuel_noim);
+    emission_rules(emis, hc, marks);
+    emission_rules(emis_noim, hc, marks);
+    no2_rules(no2, marks);
+    no2_rules(no2_noim, marks);
+    fuel_rules(fuel, marks);
+    fuel_rules(fuel_noim, marks);
 
-    // Table totals, then the group rows: with I/M, then without.
-    table_totals(emis, kEmisLayout);
-    table_totals(fuel, kFuelLayout);
-    table_totals(no2, kNO2Layout);
-    group_rows(emis, kEmisLayout);
-    group_rows(fuel, kFuelLayout);
-    group_rows(no2, kNO2Layout);
-    table_totals(emis_noim, kEmisLayout);
-    table_totals(fuel_noim, kFuelLayout);
-    table_totals(no2_noim, kNO2Layout);
-    group_rows(emis_noim, kEmisLayout);
-    group_rows(fuel_noim, kFuelLayout);
-    group_rows(no2_noim, kNO2Layout);
+    // Table totals, then the group rows: with I/M, then without. A row with
+    // any table marked forms its GAS and TOT; a group with any member (or
+    // itself) marked is formed.
+    const RowsByTime rows = rows_by_time(marks);
+    for (size_t t = 1; t <= kTimes; ++t) {
+        marks.at(static_cast<int>(t), kTabGas) |= rows[t - 1];
+        marks.at(static_cast<int>(t), kTabTotal) |= rows[t - 1];
+    }
+    GroupsByCell form{};
+    const auto groups = zanto::REPORT_GROUPS();
+    for (size_t t = 1; t <= kTimes; ++t)
+        for (size_t tb = 1; tb <= kTables; ++tb) {
+            std::uint32_t& m = marks.at(static_cast<int>(t), static_cast<int>(tb));
+            for (size_t gi = 0; gi < groups.size(); ++gi) {
+                const std::uint32_t own = RowBit(groups[gi].row);
+                if ((m & (members_of(groups[gi]) | own)) == 0) continue;
+                form[t - 1][tb - 1] |= static_cast<std::uint8_t>(1u << gi);
+                m |= own;
+            }
+        }
+    table_totals(emis, kEmisLayout, rows);
+    table_totals(fuel, kFuelLayout, rows);
+    table_totals(no2, kNO2Layout, rows);
+    group_rows(emis, kEmisLayout, form, marks);
+    group_rows(fuel, kFuelLayout, form, marks);
+    group_rows(no2, kNO2Layout, form, marks);
+    table_totals(emis_noim, kEmisLayout, rows);
+    table_totals(fuel_noim, kFuelLayout, rows);
+    table_totals(no2_noim, kNO2Layout, rows);
+    group_rows(emis_noim, kEmisLayout, form, marks);
+    group_rows(fuel_noim, kFuelLayout, form, marks);
+    group_rows(no2_noim, kNO2Layout, form, marks);
 
-    // Travel, trips and population.
+    // Travel, trips and population, whole.
+    RowsByTime all_rows{};
+    all_rows.fill(kAllResultRows);
+    StageMarks all_marks;
+    all_marks.mark_all();
+    GroupsByCell all_groups{};
+    for (auto& by_table : all_groups) by_table.fill(static_cast<std::uint8_t>((1u << groups.size()) - 1));
     for (float* s : {StageData(res.vkt, rep), StageData(res.trips, rep)}) {
-        table_totals(s, kActLayout);
-        group_rows(s, kActLayout);
+        table_totals(s, kActLayout, all_rows);
+        group_rows(s, kActLayout, all_groups, all_marks);
     }
     float* pop = StageData(res.pop, rep);
-    table_totals(pop, kPopLayout);
-    group_rows(pop, kPopLayout);
+    table_totals(pop, kPopLayout, all_rows);
+    group_rows(pop, kPopLayout, all_groups, all_marks);
 }
 
 void Talvek_Final(const scenario::ScenRec& scen, const RunPosition& pos) {
     InvResultsRec& res = InvResults();
+    ResultMarksRec& marks = ResultMarks();
+    if (InvAccFullClearing()) {
+        for (StageMarks* m : {&marks.area, &marks.area_fuel, &marks.total, &marks.report}) m->mark_all();
+    }
+    assert(unmarked_cells_hold_zero());
+
     if (pos.area_index < 1) {
-        copy_stage_all(ResultStage::Total, ResultStage::Report);
+        copy_cells(ResultStage::Total, ResultStage::Report, united(marks.total, marks.report));
+        copy_activity(ResultStage::Total, ResultStage::Report);
+        marks.report = marks.total;
     } else {
         fuel_sox_lead(pos.cal_year);
-        add_stage_all(ResultStage::Area, ResultStage::Total);
-        copy_stage_all(ResultStage::Area, ResultStage::Report);
+        const StageMarks area = united(marks.area, marks.area_fuel);
+        marks.total.add(area);
+        add_cells(ResultStage::Area, ResultStage::Total, marks.total);
+        add_activity(ResultStage::Area, ResultStage::Total);
+        copy_cells(ResultStage::Area, ResultStage::Report, united(area, marks.report));
+        copy_activity(ResultStage::Area, ResultStage::Report);
+        marks.report = area;
     }
 
     Report_Totals(scen);
@@ -349,19 +501,27 @@ void Talvek_Final(const scenario::ScenRec& scen, const RunPosition& pos) {
     float* vkt = StageData(res.vkt, rep);
     for (size_t i = 0; i < ResActTable::count / 3; ++i) vkt[i] *= kKmPerMile;
 
-    whole_day(StageData(res.emis, rep), kEmisLayout);
-    whole_day(StageData(res.emis_noim, rep), kEmisLayout);
-    whole_day(StageData(res.no2, rep), kNO2Layout);
-    whole_day(StageData(res.no2_noim, rep), kNO2Layout);
-    whole_day(StageData(res.fuel_noim, rep), kFuelLayout);
-    whole_day(StageData(res.fuel, rep), kFuelLayout);
-    whole_day(vkt, kActLayout);
-    whole_day(StageData(res.trips, rep), kActLayout);
+    // The whole day of every row and table with any time index marked.
+    std::array<std::uint32_t, kTables> day_rows{};
+    for (size_t tb = 1; tb <= kTables; ++tb) {
+        for (size_t t = 1; t <= kTimes; ++t) day_rows[tb - 1] |= marks.report.at(static_cast<int>(t), static_cast<int>(tb));
+        marks.report.at(static_cast<int>(kTimes), static_cast<int>(tb)) |= day_rows[tb - 1];
+    }
+    whole_day_blocks(StageData(res.emis, rep), kEmisLayout, day_rows);
+    whole_day_blocks(StageData(res.emis_noim, rep), kEmisLayout, day_rows);
+    whole_day_blocks(StageData(res.no2, rep), kNO2Layout, day_rows);
+    whole_day_blocks(StageData(res.no2_noim, rep), kNO2Layout, day_rows);
+    whole_day_blocks(StageData(res.fuel_noim, rep), kFuelLayout, day_rows);
+    whole_day_blocks(StageData(res.fuel, rep), kFuelLayout, day_rows);
+    whole_day_activity(vkt);
+    whole_day_activity(StageData(res.trips, rep));
 
     if (pos.area_index == kAreaIndexAverage) {
         const float w = IM_BLEND_WGT();
-        blend(StageData(res.emis, rep), StageData(res.emis_noim, rep), ResEmisTable::count / 3, w);
-        blend(StageData(res.fuel, rep), StageData(res.fuel_noim, rep), ResFuelTable::count / 3, w);
+        // A weight that is not finite makes NaN of an empty cell too.
+        if (!std::isfinite(w)) marks.report.mark_all();
+        blend(StageData(res.emis, rep), StageData(res.emis_noim, rep), kEmisLayout, marks.report, w);
+        blend(StageData(res.fuel, rep), StageData(res.fuel_noim, rep), kFuelLayout, marks.report, w);
     }
 }
 

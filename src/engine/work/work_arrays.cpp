@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -208,6 +209,18 @@ void RunArray::mark_cleared() noexcept {
     noted_ = false;
 }
 
+namespace {
+
+// Zeroes r[0..n) for N < n <= 2N with two stores of N floats.
+template <std::size_t N>
+void zero_ends(float* r, std::size_t n) noexcept {
+    static constexpr float kZeros[N] = {};
+    std::memcpy(r, kZeros, sizeof kZeros);
+    std::memcpy(r + n - N, kZeros, sizeof kZeros);
+}
+
+}  // namespace
+
 void RunArray::zero_box() noexcept {
     // The noted box within the array's bounds, as indices from 0.
     std::array<int, kMaxRank> lo{}, hi{};
@@ -264,6 +277,15 @@ void RunArray::zero_box() noexcept {
                     case 2: r[1] = 0.0f; [[fallthrough]];
                     default: r[0] = 0.0f;
                 }
+            }
+        } else if (run <= 32) {
+            // Runs of up to 32 (the ages of a model year) as two blocks of
+            // a fixed length, one from each end, overlapping in the middle.
+            for (int i = lo[w]; i <= hi[w]; ++i) {
+                float* const r = q + static_cast<std::size_t>(i) * stride[w];
+                if (run <= 8) zero_ends<4>(r, run);
+                else if (run <= 16) zero_ends<8>(r, run);
+                else zero_ends<16>(r, run);
             }
         } else {
             for (int i = lo[w]; i <= hi[w]; ++i) std::fill_n(q + static_cast<std::size_t>(i) * stride[w], run, 0.0f);

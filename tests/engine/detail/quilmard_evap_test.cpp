@@ -129,6 +129,7 @@ TEST_F(QuilmardEvap, RunningLossByTripDuration) {
     data::TRIP_DUR_PCT()(3, kHour, kClass, Fuel::Petrol) = 60.0f;
     data::TRIP_DUR_PCT()(10, kHour, kClass, Fuel::Petrol) = 40.0f;
     float v[5];
+    NoteRunLossTripWritten(kSlot, kAge);
     for (int r = 1; r <= 5; ++r) {
         const float fr = static_cast<float>(r);
         EV_RUNLS_TRIP()(3, index_from<Regime>(r), index_from<Age>(kAge), index_from<TgSlot>(kSlot)) = 0.2f * fr;

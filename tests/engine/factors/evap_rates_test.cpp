@@ -19,6 +19,12 @@ using engine::EV_REGFRAC;
 using engine::Regime;
 using engine::RUN_ARRAYS;
 
+// The running-loss increments of one slot, every bin, regime and age.
+std::vector<float> trip_slot(int slot) {
+    const float* first = &engine::EV_RUNLS_TRIP()(1, Regime::Normal, Age{1}, static_cast<TgSlot>(slot));
+    return {first, first + engine::kEvTripBins * 5 * 45};
+}
+
 float frac(int r, int age, int mode, int slot) {
     return EV_REGFRAC()(static_cast<Regime>(r), static_cast<Age>(age), static_cast<BasicMode>(mode),
                         static_cast<TgSlot>(slot));
@@ -115,6 +121,15 @@ TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
                 EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
                 EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(a, 1, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
             }
+            // The running-loss increments after the steps before are those
+            // of this step on an empty table: no age an earlier, wider step
+            // wrote is left over.
+            const std::vector<float> after = trip_slot(1);
+            engine::EV_RUNLS_TRIP().zero();
+            calc();
+            EXPECT_EQ(after, trip_slot(1)) << talvek << " " << c.first << ".." << c.last;
+            const bool any = std::any_of(after.begin(), after.end(), [](float v) { return v != 0.0f; });
+            EXPECT_EQ(any, c.last >= c.first || !talvek) << talvek << " " << c.first << ".." << c.last;
         }
     }
 }

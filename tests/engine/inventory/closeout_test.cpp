@@ -187,6 +187,7 @@ TEST_F(CloseOutTest, RateAndDetailedTypesOnlyHandOverOrFlush) {
     // The results are not touched by these types.
     float& report = engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, engine::kTabCat,
                                        Hour{1}, engine::ResultStage::Report);
+    engine::NoteResultWritten(engine::ResultStage::Report, VehClass::PC, engine::kTabCat, Hour{1});
     report = 5.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.rate_option);
@@ -231,6 +232,7 @@ TEST_F(CloseOutTest, UnknownAreaMethodFinalisesNothing) {
         return engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, engine::kTabCat, Hour{3},
                                   engine::ResultStage::Total);
     };
+    engine::NoteResultWritten(engine::ResultStage::Area, VehClass::PC, engine::kTabCat, Hour{3});
     area_co = 2.0f;
     pos = RunPosition{};
     pos.cal_year = 2020;

@@ -7,11 +7,16 @@
 #include "data/defaults/fuel_content.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/inventory/inv_results.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -33,13 +38,18 @@ constexpr Process kRunEx = Process::RunningExhaust;
 VehClass row(int v) { return index_from<VehClass>(v); }
 Hour hr(int t) { return index_from<Hour>(t); }
 
+// The cells handed out are marked as written, as every writer of the
+// results marks what it writes.
 float& emis(Pollutant p, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_EMIS() : engine::RES_EMIS_NOIM())(p, q, v, tb, hr(t), s);
 }
 float& no2(Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_NO2() : engine::RES_NO2_NOIM())(q, v, tb, hr(t), s);
 }
 float& fuel(Fuel f, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v, tb, hr(t));
     return (im ? engine::RES_FUEL() : engine::RES_FUEL_NOIM())(f, q, v, tb, hr(t), s);
 }
 float& vkt(int t, VehClass v, DetailTable tb, ResultStage s) { return engine::RES_VKT()(hr(t), v, tb, s); }
@@ -69,6 +79,10 @@ protected:
         for (auto* t : {&r.fuel, &r.fuel_noim}) t->zero();
         for (auto* t : {&r.vkt, &r.trips}) t->zero();
         r.pop.zero();
+        // Everything is zero: no cell needs a mark.
+        for (auto* m : {&engine::ResultMarks().area, &engine::ResultMarks().area_fuel, &engine::ResultMarks().total,
+                        &engine::ResultMarks().report})
+            m->clear();
         engine::SULFUR_MIX_FRAC().zero();
         engine::IM_BLEND_WGT() = 0.0f;
         scenario::InitScenDefaults(scen);
@@ -475,6 +489,66 @@ TEST_F(TalvekFinalTest, CalendarYearSelectsTheFuelTableRow) {
     EXPECT_GT(run_year(1996).second, 0.0f);
     EXPECT_EQ(run_year(1999).first, 0.0f);
     EXPECT_GT(run_year(1998).first, 0.0f);
+}
+
+// Passing over the unmarked cells gives every stage of every array bit for
+// bit what working every cell gives, also where a factor would make -0.0 or
+// NaN of an empty cell (a sulfur-region share that makes the sulfur content
+// negative or NaN, an I/M weight that is not finite).
+TEST_F(TalvekFinalTest, MarkedCellsGiveWhatWorkingEveryCellGives) {
+    struct Case {
+        const char* name;
+        float diesel_share;
+        float weight;
+        int area_index;
+    };
+    const Case cases[] = {
+        {"an area", 0.5f, 0.25f, 1},
+        {"the averaged area", 0.5f, 0.25f, 99},
+        {"the year's total", 0.5f, 0.25f, 0},
+        {"negative sulfur", 10.0f, 0.25f, 1},  // 10 x 1050 - 9 x 3000 ppm
+        {"NaN sulfur", NAN, 0.25f, 1},
+        {"infinite weight", 0.5f, INFINITY, 99},
+        {"NaN weight", 0.5f, NAN, 99},
+    };
+    auto stages = [] {
+        std::vector<std::uint32_t> bits;
+        engine::InvResultsRec& r = engine::InvResults();
+        auto add = [&](auto& table) {
+            for (std::size_t i = 0; i < table.size(); ++i) bits.push_back(std::bit_cast<std::uint32_t>(table.data()[i]));
+        };
+        add(r.emis), add(r.emis_noim), add(r.no2), add(r.no2_noim), add(r.fuel), add(r.fuel_noim);
+        add(r.vkt), add(r.trips), add(r.pop);
+        return bits;
+    };
+    auto run = [&](const Case& c, bool full) {
+        reset();
+        engine::SetInvAccFullClearing(full);
+        pos.cal_year = 1985;
+        engine::SULFUR_MIX_FRAC()(Fuel::Diesel) = c.diesel_share;
+        engine::IM_BLEND_WGT() = c.weight;
+        // A total carried from an earlier area, this area's cells and a
+        // cell an earlier period left in the report.
+        emis(Pollutant::CO2, kRunEx, VehClass::HGV7, kTabDiesel, 4, kTotal) = 30.0f;
+        emis(Pollutant::CO2, kRunEx, VehClass::HGV7, kTabDiesel, 4, kArea) = 100.0f;
+        emis(Pollutant::CO, Process::StartExhaust, VehClass::PC, kTabCat, 9, kArea, false) = -0.0f;
+        emis(Pollutant::THC, kRunEx, VehClass::MC, kTabNonCat, 25, kArea) = 2.0f;
+        no2(kRunEx, VehClass::TAXI, kTabLPG, 12, kArea) = 0.5f;
+        emis(Pollutant::NOx, kRunEx, VehClass::P3, kTabDiesel, 2, kReport) = 9.0f;
+        vkt(4, VehClass::HGV7, kTabDiesel, kArea) = 20.0f;
+        finalise(c.area_index);
+        engine::SetInvAccFullClearing(false);
+        return stages();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint32_t> marked = run(c, false);
+        const std::vector<std::uint32_t> every = run(c, true);
+        ASSERT_EQ(marked.size(), every.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < marked.size(); ++i) differ += marked[i] != every[i];
+        EXPECT_EQ(differ, 0u);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,34 @@ TEST(RunArrayBoxClearing, BoxesOneByOneThenMarkedCleared) {
     a(1, 0, 1, 0) = 1.0f;  // seen: cleared whole next time
     a.zero();
     EXPECT_EQ(a.data()[5], 0.0f);
+}
+
+// Runs of every length along a long first dimension (the ages of a model
+// year, cleared slot by slot): each run is cleared to its ends and not one
+// element past them, before or after.
+TEST(RunArrayBoxClearing, RunsOfEveryLengthClearToTheirEndsOnly) {
+    constexpr int kAges = 45;
+    for (int first : {1, 3}) {
+        for (int length = 1; length + first - 1 <= kAges; ++length) {
+            SCOPED_TRACE(std::to_string(first) + "+" + std::to_string(length));
+            RunArray a("RUNS");
+            ASSERT_TRUE(a.allocate({{1, kAges}, {1, 3}, {0, 2}}));
+            for (int i = 1; i <= kAges; ++i)
+                for (int j = 1; j <= 3; ++j)
+                    for (int k = 0; k <= 1; ++k) a(i, j, k) = static_cast<float>(i + 100 * j + 1000 * k);
+            a.note_written_within({R{first, first + length - 1}, R{2, 3}, R{0, 1}});
+            a.zero();
+            int wrong = 0;
+            for (int i = 1; i <= kAges; ++i)
+                for (int j = 1; j <= 3; ++j)
+                    for (int k = 0; k <= 1; ++k) {
+                        const bool in = i >= first && i < first + length && j >= 2 && k <= 1;
+                        const float want = in ? 0.0f : static_cast<float>(i + 100 * j + 1000 * k);
+                        wrong += std::as_const(a)(i, j, k) != want;
+                    }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     total_emis = 2.0f;
     area_fuel = 3.0f;
     total_pop = 4.0f;
+    engine::NoteResultWritten(ResultStage::Area, VehClass::PC, engine::kTabNonCat, Hour{1});
+    engine::NoteResultWritten(ResultStage::Total, VehClass::PC, engine::kTabNonCat, Hour{1});
 
     engine::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0), 0.0f);

@@ -48,6 +48,7 @@ template <class T>
 void zero_report(T& table) {
     auto view = engine::StageOf(table, ResultStage::Report);
     std::fill(view.data(), view.data() + view.size(), 0.0f);
+    engine::NoteResultStageWritten(ResultStage::Report);
 }
 
 engine::DetailTable tab(int t) { return static_cast<engine::DetailTable>(t); }

@@ -126,6 +126,7 @@ protected:
                         const float k = static_cast<float>(i * row) * (t == 25 ? 24.0f : 1.0f);
                         engine::AREA_CLASS_VKT()(h, v, table) = 100.0f * k;
                         engine::AREA_CLASS_TRIPS()(h, v, table) = 10.0f * k;
+                        engine::NoteResultWritten(engine::ResultStage::Area, v, table, h);
                         for (auto q : {Pollutant::CO, Pollutant::NOx, Pollutant::VOC, Pollutant::PM, Pollutant::CO2})
                             for (auto p : {Process::RunningExhaust, Process::StartExhaust, Process::HotSoak})
                                 engine::AREA_EMIS_IM()(q, p, v, table, h) = 0.001f * k;
