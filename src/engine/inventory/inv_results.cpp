@@ -81,20 +81,27 @@ void NoteResultStageWritten(ResultStage stage) noexcept {
     if (stage == ResultStage::Area) ResultMarks().area_fuel.mark_all();
 }
 
-void ZeroAreaStage() noexcept {
+namespace {
+
+// Zeroes a stage: the arrays with a time index over the marked cells (or
+// whole under full clearing), with the fuel arrays when `with_fuel`, and
+// travel, trips and population whole.
+void zero_stage_marked(ResultStage s, StageMarks& marks, bool with_fuel) noexcept {
     InvResultsRec& r = InvResults();
-    StageMarks& marks = ResultMarks().area;
-    constexpr ResultStage s = ResultStage::Area;
-    if (InvAccFullClearing()) {
-        zero_stage(r.emis, s);
-        zero_stage(r.emis_noim, s);
-        zero_stage(r.no2, s);
-        zero_stage(r.no2_noim, s);
-    } else {
-        zero_cells(r.emis, s, kEmisLayout, marks);
-        zero_cells(r.emis_noim, s, kEmisLayout, marks);
-        zero_cells(r.no2, s, kNO2Layout, marks);
-        zero_cells(r.no2_noim, s, kNO2Layout, marks);
+    const bool full = InvAccFullClearing();
+    auto zero_timed = [&](auto& table, const Layout& l) {
+        if (full)
+            zero_stage(table, s);
+        else
+            zero_cells(table, s, l, marks);
+    };
+    zero_timed(r.emis, kEmisLayout);
+    zero_timed(r.emis_noim, kEmisLayout);
+    zero_timed(r.no2, kNO2Layout);
+    zero_timed(r.no2_noim, kNO2Layout);
+    if (with_fuel) {
+        zero_timed(r.fuel, kFuelLayout);
+        zero_timed(r.fuel_noim, kFuelLayout);
     }
     marks.clear();
     zero_stage(r.vkt, s);
@@ -102,29 +109,11 @@ void ZeroAreaStage() noexcept {
     zero_stage(r.pop, s);
 }
 
-void ZeroTotalStage() noexcept {
-    InvResultsRec& r = InvResults();
-    StageMarks& marks = ResultMarks().total;
-    constexpr ResultStage s = ResultStage::Total;
-    if (InvAccFullClearing()) {
-        zero_stage(r.emis, s);
-        zero_stage(r.emis_noim, s);
-        zero_stage(r.no2, s);
-        zero_stage(r.no2_noim, s);
-        zero_stage(r.fuel, s);
-        zero_stage(r.fuel_noim, s);
-    } else {
-        zero_cells(r.emis, s, kEmisLayout, marks);
-        zero_cells(r.emis_noim, s, kEmisLayout, marks);
-        zero_cells(r.no2, s, kNO2Layout, marks);
-        zero_cells(r.no2_noim, s, kNO2Layout, marks);
-        zero_cells(r.fuel, s, kFuelLayout, marks);
-        zero_cells(r.fuel_noim, s, kFuelLayout, marks);
-    }
-    marks.clear();
-    zero_stage(r.vkt, s);
-    zero_stage(r.trips, s);
-    zero_stage(r.pop, s);
-}
+}  // namespace
+
+// The area clearing keeps the fuel: the close-out overwrites an area's fuel.
+void ZeroAreaStage() noexcept { zero_stage_marked(ResultStage::Area, ResultMarks().area, false); }
+
+void ZeroTotalStage() noexcept { zero_stage_marked(ResultStage::Total, ResultMarks().total, true); }
 
 }  // namespace zanto::engine

@@ -318,28 +318,27 @@ void fuel_sox_lead(int cal_year) noexcept {
 
 // ---- Stage moves ----
 
-void copy_cells(ResultStage from, ResultStage to, const StageMarks& m) noexcept {
+// Applies op(source, destination, count) to every marked cell of every
+// array with a time index, from one stage to another.
+template <class Op>
+void each_marked_pair(ResultStage from, ResultStage to, const StageMarks& m, Op op) noexcept {
     const auto src = timed_slices(from);
     const auto dst = timed_slices(to);
     for (size_t a = 0; a < src.size(); ++a) {
         const Layout& l = *src[a].l;
         each_cell(m, [&](size_t row, size_t tb, size_t t) {
             const size_t at = block_offset(l, row, tb, t);
-            std::copy_n(src[a].s + at, l.elems, dst[a].s + at);
+            op(src[a].s + at, dst[a].s + at, l.elems);
         });
     }
 }
 
+void copy_cells(ResultStage from, ResultStage to, const StageMarks& m) noexcept {
+    each_marked_pair(from, to, m, [](const float* s, float* d, size_t n) { std::copy_n(s, n, d); });
+}
+
 void add_cells(ResultStage from, ResultStage to, const StageMarks& m) noexcept {
-    const auto src = timed_slices(from);
-    const auto dst = timed_slices(to);
-    for (size_t a = 0; a < src.size(); ++a) {
-        const Layout& l = *src[a].l;
-        each_cell(m, [&](size_t row, size_t tb, size_t t) {
-            const size_t at = block_offset(l, row, tb, t);
-            add_stage(src[a].s + at, dst[a].s + at, l.elems);
-        });
-    }
+    each_marked_pair(from, to, m, [](const float* s, float* d, size_t n) { add_stage(s, d, n); });
 }
 
 template <class Op>
