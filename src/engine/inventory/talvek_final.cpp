@@ -442,18 +442,16 @@ void Report_Totals(const scenario::ScenRec& scen) {
                 m |= own;
             }
         }
-    table_totals(emis, kEmisLayout, rows);
-    table_totals(fuel, kFuelLayout, rows);
-    table_totals(no2, kNO2Layout, rows);
-    group_rows(emis, kEmisLayout, form, marks);
-    group_rows(fuel, kFuelLayout, form, marks);
-    group_rows(no2, kNO2Layout, form, marks);
-    table_totals(emis_noim, kEmisLayout, rows);
-    table_totals(fuel_noim, kFuelLayout, rows);
-    table_totals(no2_noim, kNO2Layout, rows);
-    group_rows(emis_noim, kEmisLayout, form, marks);
-    group_rows(fuel_noim, kFuelLayout, form, marks);
-    group_rows(no2_noim, kNO2Layout, form, marks);
+    auto totals_then_groups = [&](float* e, float* f, float* n) {
+        table_totals(e, kEmisLayout, rows);
+        table_totals(f, kFuelLayout, rows);
+        table_totals(n, kNO2Layout, rows);
+        group_rows(e, kEmisLayout, form, marks);
+        group_rows(f, kFuelLayout, form, marks);
+        group_rows(n, kNO2Layout, form, marks);
+    };
+    totals_then_groups(emis, fuel, no2);
+    totals_then_groups(emis_noim, fuel_noim, no2_noim);
 
     // Travel, trips and population, whole.
     RowsByTime all_rows{};
