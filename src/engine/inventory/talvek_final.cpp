@@ -15,6 +15,7 @@
 #include "engine/inventory/result_cells.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "core/name_tables.hpp"
+#include "platform/memory.hpp"
 #include "scenario/validation.hpp"
 
 #include <algorithm>
@@ -244,11 +245,7 @@ float fuel_of(const float* e, int q, bool diesel) noexcept {
 // A factor that turns +0.0 litres into +0.0 tonnes (not -0.0 or NaN).
 bool keeps_zero(float factor) noexcept { return std::isfinite(factor) && !std::signbit(factor); }
 
-bool all_zero_bits(const float* b, size_t n) noexcept {
-    for (size_t i = 0; i < n; ++i)
-        if (std::bit_cast<std::uint32_t>(b[i]) != 0) return false;
-    return true;
-}
+bool all_zero_bits(const float* b, size_t n) noexcept { return platform::AllZeroBytes(b, n * sizeof(float)); }
 
 // The fuel of every cell the AREA stage marks, in either set; a cell that
 // held fuel of an earlier area and now holds none leaves the fuel marks.
