@@ -353,6 +353,13 @@ int ChannelTable::flush(int unit) {
     return kStatusOk;
 }
 
+int ChannelTable::write_status(int unit) const {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return kStatusOk;
+    std::lock_guard lock(ch->mu);
+    return ch->write_error;
+}
+
 bool ChannelTable::is_open(int unit) const { return impl_->find(unit) != nullptr; }
 
 bool ChannelTable::is_pending(int unit) const {

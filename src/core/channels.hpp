@@ -88,6 +88,9 @@ public:
     int write_bytes(int unit, std::span<const unsigned char> bytes);
     // Pushes buffered output to the file.
     int flush(int unit);
+    // The status of the first write or flush of the channel that failed since
+    // it was opened; 0 when none failed (or nothing is open there).
+    int write_status(int unit) const;
 
     // True when a file is open on the channel.
     bool is_open(int unit) const;

@@ -5,6 +5,8 @@
 #include "core/text.hpp"
 #include "platform/platform.hpp"
 
+#include <system_error>
+
 namespace zanto {
 
 namespace {
@@ -112,6 +114,12 @@ std::string CloseErrText(int status, std::string_view name) {
     text += TrimRight(name);
     text += '"';
     return text;
+}
+
+std::string ErrorCauseNote(int status) {
+    if (status <= 0) return {};
+    const std::string cause = std::generic_category().message(status);
+    return cause.empty() ? std::string() : " (" + cause + ")";
 }
 
 std::string OpenErrText(int status, std::string_view name, std::string_view access) {

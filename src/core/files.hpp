@@ -28,5 +28,9 @@ std::string CloseErrText(int status, std::string_view name);
 // "Error <status> opening file: "<name>" for reading." (writing, appending;
 // no ending for other access words).
 std::string OpenErrText(int status, std::string_view name, std::string_view access);
+// The operating system's wording of an error status, for the user to act on,
+// as a note to append to one of the texts above: " (No space left on
+// device)"; "" for a status that is no error number (0, end of file).
+std::string ErrorCauseNote(int status);
 
 }  // namespace zanto

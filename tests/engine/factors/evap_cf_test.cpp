@@ -314,7 +314,8 @@ TEST_F(EvapCF, BadStepsAreRefusedAndNonFiniteFactorsFailTheInputFile) {
         int veh_class, slot, group, season, year, model_year;
     };
     const Case bad[] = {{0, 1, 1, 15, 2020, 2015},   {1, 11, 1, 15, 2020, 2015}, {1, 1, 0, 15, 2020, 2015},
-                        {1, 1, 1, 14, 2020, 2015},   {1, 1, 1, 15, 1964, 2015},  {1, 1, 1, 15, 2020, 2041}};
+                        {1, 1, 1, 0, 2020, 2015},    {1, 1, 1, 16, 2020, 2015},  {1, 1, 1, 15, 1964, 2015},
+                        {1, 1, 1, 15, 2020, 2041}};
     for (const Case& c : bad) {
         headless().console.clear();
         RunPosition p = pos;
