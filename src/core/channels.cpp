@@ -58,19 +58,24 @@ struct Channel {
 
 using ChannelPtr = std::shared_ptr<Channel>;
 
-// Reads one line into `line` (line end removed). 0, -1 at end of file, or errno.
+// Reads one line into `line` (line end removed). A line ends at LF, CR LF or
+// a lone CR (files saved with the old line ends of some systems). 0, -1 at
+// end of file, or errno.
 int ReadLineFrom(Channel& ch, std::string& line) {
     line.clear();
     if (!ch.file) return EBADF;  // closed by another thread meanwhile
     const long long start = Tell(ch.file);
     int c = std::getc(ch.file);
     if (c == EOF) return std::ferror(ch.file) ? ErrnoStatus() : kStatusEof;
-    while (c != EOF && c != '\n') {
+    while (c != EOF && c != '\n' && c != '\r') {
         line.push_back(static_cast<char>(c));
         c = std::getc(ch.file);
     }
-    if (c == EOF && std::ferror(ch.file)) return ErrnoStatus();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (c == '\r') {
+        const int next = std::getc(ch.file);
+        if (next != '\n' && next != EOF) std::ungetc(next, ch.file);
+    }
+    if (std::ferror(ch.file)) return ErrnoStatus();
     ch.line_starts.push_back(start);
     return kStatusOk;
 }

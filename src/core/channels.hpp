@@ -64,7 +64,7 @@ public:
     // Closes every open channel; Replace channels are discarded.
     void close_all();
 
-    // Reads the next line (without its line end, CR LF or LF) into `line`.
+    // Reads the next line (without its line end: LF, CR LF or a lone CR) into `line`.
     // -1 at end of file; `line` is then empty.
     int read_line(int unit, std::string& line);
     // Steps back one line, so that the next read gives the line read last
