@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -132,6 +133,8 @@ int CloseChannel(Channel& ch, bool commit) {
 struct ChannelTable::Impl {
     mutable std::mutex mu;
     std::map<int, ChannelPtr> open;
+    // The channels whose "fort." file this program run has created.
+    std::set<int> fort_files;
 
     ChannelPtr find(int unit) const {
         std::lock_guard lock(mu);
@@ -165,10 +168,14 @@ struct ChannelTable::Impl {
             }
             return it->second;
         }
+        // Created afresh once per program run; a channel written again
+        // after a close (the end of an input file) adds to its file, so
+        // that it keeps what every input file wrote.
         auto ch = std::make_shared<Channel>();
         ch->name = "fort." + std::to_string(unit);
         errno = 0;
-        ch->file = std::fopen(ch->name.c_str(), "wb");
+        ch->file = std::fopen(ch->name.c_str(), fort_files.count(unit) ? "ab" : "wb");
+        if (ch->file) fort_files.insert(unit);
         if (!ch->file) {
             status = ErrnoStatus();
             return nullptr;

@@ -10,7 +10,8 @@
 //
 // A channel on which no file was opened by name and that is written opens the
 // file "fort." followed by its number in the working folder (replacing an
-// existing file) and keeps it open until closed.
+// existing file the first time in a program run, adding to it after a close)
+// and keeps it open until closed.
 //
 // Thread safety: the table is guarded by a mutex and every channel by its own,
 // so two threads may use different channels at the same time.
