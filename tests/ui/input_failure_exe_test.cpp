@@ -31,33 +31,19 @@ using test::RunZanto;
 
 const std::string kPrevious = "the previous report\n";
 
-std::string Slurp(const fs::path& p) { return test::read_file(p); }
-
-// A text with every line holding `from` replaced by `to` (the line's indent kept).
-std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        for (const auto& [from, to] : edits)
-            if (line.find(from) != std::string::npos) line = "    " + to;
-        out += line + "\n";
-    }
-    return out;
-}
 
 // The small inventory of the TAXI class (a run of a moment), with edits.
-std::string Small(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-    std::vector<std::pair<std::string, std::string>> all = {{"Vehicles All", "Vehicles TAXI"}};
+std::string Small(const test::LineEdits& edits = {}) {
+    test::LineEdits all = {{"Vehicles All", "Vehicles TAXI"}};
     all.insert(all.end(), edits.begin(), edits.end());
-    return Edited(Slurp(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp"), all);
+    return test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", all);
 }
 
 // An example of the project cut to the TAXI class and six model years.
-std::string Example(const char* name, const std::vector<std::pair<std::string, std::string>>& edits) {
-    std::vector<std::pair<std::string, std::string>> all = {{"Vehicles All", "Vehicles TAXI"},
-                                                            {"MYr All", "MYr 2015 2020"}};
+std::string Example(const char* name, const test::LineEdits& edits) {
+    test::LineEdits all = {{"Vehicles All", "Vehicles TAXI"}, {"MYr All", "MYr 2015 2020"}};
     all.insert(all.end(), edits.begin(), edits.end());
-    return Edited(Slurp(fs::path(ZANTO_SOURCE_DIR) / "examples" / name), all);
+    return test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, all);
 }
 
 // July's 24 hourly temperatures of the scenario's data edits all `celsius`.
@@ -79,7 +65,7 @@ void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::i
 std::string MainLog(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("Zanto_") && name.ends_with(".log")) return Slurp(e.path());
+        if (name.starts_with("Zanto_") && name.ends_with(".log")) return test::read_file(e.path());
     }
     return {};
 }
@@ -105,6 +91,13 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
     const std::string good = Small();
     auto with_previous = [](const fs::path& d, const std::vector<const char*>& names) {
         for (const char* n : names) Write(d / n, kPrevious);
+    };
+    // The batch of a.inp and a good b.inp, a.inp's reports of a previous run.
+    auto a_then_b = [&](const fs::path& d, const std::string& a, const std::vector<const char*>& previous) {
+        Write(d / "a.inp", a);
+        Write(d / "b.inp", good);
+        with_previous(d, previous);
+        return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
     };
     const std::vector<Case> cases = {
         {"season N/A of the inventory",
@@ -136,10 +129,8 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {"cr.tvk", "cr.csv"}},
         {"an error during the run: a temperature factor that is not finite",
          [&](const fs::path& d) {
-             Write(d / "a.inp", WithJulyTemperatures(Small({{"Season Annual", "Season July"}}), "3e38"));
-             Write(d / "b.inp", good);
-             with_previous(d, {"a.tvk", "a.csv"});
-             return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
+             const std::string hot = WithJulyTemperatures(Small({{"Season Annual", "Season July"}}), "3e38");
+             return a_then_b(d, hot, {"a.tvk", "a.csv"});
          },
          1,
          {"ERROR from TmprCF_Eval:\n  The temperature factor is not a finite number (Infinity)",
@@ -150,12 +141,9 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {"b.tvk", "b.csv"}},
         {"a report name that links to a folder",
          [&](const fs::path& d) {
-             Write(d / "a.inp", good);
-             Write(d / "b.inp", good);
              fs::create_directory(d / "folder");
              fs::create_directory_symlink("folder", d / "a.tvk");
-             with_previous(d, {"a.csv"});
-             return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
+             return a_then_b(d, good, {"a.csv"});
          },
          1,
          {"ERROR from Open Report Files:\n  Error 21 opening file: \"a.tvk\" for output. (Is a directory)"},
@@ -165,11 +153,8 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {"b.tvk", "b.csv"}},
         {"a report name in a loop of links",
          [&](const fs::path& d) {
-             Write(d / "a.inp", good);
-             Write(d / "b.inp", good);
              fs::create_symlink("a.csv", d / "a.csv");
-             with_previous(d, {"a.tvk"});
-             return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
+             return a_then_b(d, good, {"a.tvk"});
          },
          1,
          {"Error 40 opening file: \"a.csv\" for output. (Too many levels of symbolic links)"},
@@ -178,11 +163,8 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {"b.tvk", "b.csv"}},
         {"a log on a full device",
          [&](const fs::path& d) {
-             Write(d / "a.inp", good);
-             Write(d / "b.inp", good);
              fs::create_symlink("/dev/full", d / "a.log");
-             with_previous(d, {"a.tvk", "a.csv"});
-             return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
+             return a_then_b(d, good, {"a.tvk", "a.csv"});
          },
          1,
          {"ERROR from CheckScenLog:\n  Error 28 writing to file: \"a.log\" (No space left on device)"},
@@ -194,13 +176,11 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          [&](const fs::path& d) {
              std::string wide = "\xFF\xFE";
              for (char ch : good) wide += std::string{ch, '\0'};
-             Write(d / "u.inp", wide);
-             Write(d / "b.inp", good);
-             return std::vector<std::string>{"-BATCH", "u.inp", "b.inp"};
+             return a_then_b(d, wide, {});
          },
          1,
-         {"ERROR from Read_Scenario_File:\n  \"u.inp\" is not a text file (UTF-16); not read."},
-         {Entry("u.inp", "failed -- Read_Scenario_File: \"u.inp\" is not a text file (UTF-16); not read."),
+         {"ERROR from Read_Scenario_File:\n  \"a.inp\" is not a text file (UTF-16); not read."},
+         {Entry("a.inp", "failed -- Read_Scenario_File: \"a.inp\" is not a text file (UTF-16); not read."),
           Entry("b.inp", kRan)},
          {},
          {"b.tvk", "b.csv"}},
@@ -242,9 +222,9 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
         }
         const std::string main_log = MainLog(dir);
         for (const std::string& m : c.main_log) EXPECT_THAT(main_log, HasSubstr(m));
-        for (const std::string& k : c.kept) EXPECT_EQ(Slurp(dir / k), kPrevious) << k;
+        for (const std::string& k : c.kept) EXPECT_EQ(test::read_file(dir / k), kPrevious) << k;
         for (const std::string& w : c.written) {
-            const std::string text = Slurp(dir / w);
+            const std::string text = test::read_file(dir / w);
             EXPECT_FALSE(text.empty()) << w;
             EXPECT_NE(text, kPrevious) << w;
         }
@@ -296,7 +276,8 @@ TEST(InputFailureProgramTest, NoFileOfTheCorpusGivesAnErrorAndExitsZero) {
         s.what = "user/" + name;
         s.input = "u.inp";
         fs::copy_file(corpus / "user" / name, s.dir.path() / name);
-        Write(s.dir.path() / s.input, Small({{"Talvek-Speeds", "Talvek-Speeds 5\n    " + std::string(key) + " " + name}}));
+        const std::string named = "Talvek-Speeds 5\n    " + std::string(key) + " " + name;
+        Write(s.dir.path() / s.input, Small({{"Talvek-Speeds", named}}));
         start(s);
     }
     int failed = 0;

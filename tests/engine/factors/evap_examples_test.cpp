@@ -84,14 +84,8 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
     for (const char* name : {"territory-annual.inp", "territory-rates.inp", "territory-detail.inp"}) {
         SCOPED_TRACE(name);
         const std::string file = dir.file(name);
-        {
-            std::ifstream in(fs::path(ZANTO_SOURCE_DIR) / "examples" / name);
-            std::ofstream out(file);
-            for (std::string line; std::getline(in, line);) {
-                if (line.find("    Season ") == 0) line = "    Season N/A";
-                out << line << "\n";
-            }
-        }
+        std::ofstream(file) << EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / name,
+                                           {{"    Season ", "Season N/A"}});
         int checked = 0, cells = 0;
         bool other_slot = false, losses = false;
         on_step = [&](std::string_view routine, int arg) {
