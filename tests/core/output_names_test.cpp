@@ -99,28 +99,29 @@ TEST(ReportLockTest, OneRunHoldsAReportSetAtATime) {
 
     ReportSetLock first, second;
     std::string other;
-    ASSERT_EQ(first.acquire(name, "input file x.inp", other), 0);
+    LockRecovery found;
+    ASSERT_EQ(first.acquire(name, "input file x.inp", {}, other, found), 0);
     EXPECT_TRUE(first.held());
     EXPECT_THAT(test::read_file(name), HasSubstr("input file x.inp"));
     // A second holder in this process (or another one) is refused and told
     // who holds it.
-    EXPECT_EQ(second.acquire(name, "input file x.scn", other), EWOULDBLOCK);
+    EXPECT_EQ(second.acquire(name, "input file x.scn", {}, other, found), EWOULDBLOCK);
     EXPECT_FALSE(second.held());
     EXPECT_THAT(other, HasSubstr("process "));
     EXPECT_THAT(other, HasSubstr("input file x.inp"));
     first.release();
     EXPECT_FALSE(fs::exists(name));
-    ASSERT_EQ(second.acquire(name, "input file x.scn", other), 0);
+    ASSERT_EQ(second.acquire(name, "input file x.scn", {}, other, found), 0);
     second.release();
 
     // A lock file a killed run left is taken over; a file of the name that
     // is no lock file is left as it is.
     std::ofstream(name) << kLockLineStart << "process 1, input file x.inp\n";
-    ASSERT_EQ(first.acquire(name, "input file x.inp", other), 0);
+    ASSERT_EQ(first.acquire(name, "input file x.inp", {}, other, found), 0);
     first.release();
     EXPECT_FALSE(fs::exists(name));
     std::ofstream(name) << "my notes\n";
-    EXPECT_EQ(first.acquire(name, "input file x.inp", other), EEXIST);
+    EXPECT_EQ(first.acquire(name, "input file x.inp", {}, other, found), EEXIST);
     EXPECT_EQ(test::read_file(name), "my notes\n");
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -123,9 +124,50 @@ std::string LongInput() {
     return text;
 }
 
+// The small input for the passenger cars of three model years: a log of
+// less than a kilobyte, a .tvk report of about 11 KB and a .csv report of
+// about 34 KB.
+std::string PassengerCarInput() {
+    std::string text = SmallInput();
+    text.replace(text.find("Vehicles All"), 12, "Vehicles PC");
+    text.replace(text.find("MYr All"), 7, "MYr 2010 2011 2012");
+    return text;
+}
+
+// The largest file a process limited by LimitFileSize may write.
+constexpr std::size_t kFileSizeLimit = 20000;
+
+// Run in a child before the program starts: a write past kFileSizeLimit
+// bytes fails (EFBIG) instead of ending the process.
+void LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+}
+
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// The names of the temporary files in the folder (".~" in the name).
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".~") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The bytes the temporary files of the folder hold.
+std::uintmax_t TemporaryBytes(const fs::path& dir) {
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : TemporaryFiles(dir)) {
+        std::error_code ec;
+        const std::uintmax_t n = fs::file_size(dir / name, ec);
+        if (!ec) bytes += n;
+    }
+    return bytes;
 }
 
 // Report texts without the run's date, for comparing two good runs.
@@ -274,25 +316,25 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
 
 TEST(OutputSafetyTest, AFailedWriteKeepsThePreviousReports) {
     test::TempDir dir;
-    Write(dir.path() / "w.inp", SmallInput());
+    Write(dir.path() / "w.inp", PassengerCarInput());
     {
         ZantoChild good(dir.path(), {"-BATCH", "w.inp"});
         ASSERT_EQ(good.wait(), 0) << good.console();
     }
     const Files before = TakeFiles(dir.path());
+    ASSERT_GT(before.at("w.csv").size(), kFileSizeLimit);
+    ASSERT_LT(before.at("w.tvk").size(), kFileSizeLimit);
 
-    // The .csv report is written into a full device: its writes fail.
-    ZantoChild failing(dir.path(), {"-BATCH", "w.inp"}, [] {
-        const std::string temp = "w.csv.~" + std::to_string(::getpid());
-        if (::symlink("/dev/full", temp.c_str()) != 0) ::_exit(123);
-    });
+    // The .csv report outgrows the largest file the process may write: its
+    // writes fail.
+    ZantoChild failing(dir.path(), {"-BATCH", "w.inp"}, LimitFileSize);
     EXPECT_EQ(failing.wait(), 1);
     const Files after = TakeFiles(dir.path());
     EXPECT_EQ(after.at("w.inp"), before.at("w.inp"));
     EXPECT_EQ(after.at("w.tvk"), before.at("w.tvk"));
     EXPECT_EQ(after.at("w.csv"), before.at("w.csv"));
     const std::string log = after.at("w.log");
-    EXPECT_THAT(log, HasSubstr("Error 28 "));  // no space left on the device
+    EXPECT_THAT(log, HasSubstr("Error 27 "));  // file too large
     EXPECT_THAT(log, HasSubstr(" file: \"w.csv\""));
     EXPECT_THAT(log, HasSubstr("Report file not replaced: \"w.tvk\""));
     EXPECT_THAT(log, HasSubstr("Report file not replaced: \"w.csv\""));
@@ -332,11 +374,7 @@ TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     Write(dir.path() / "k.inp", LongInput());
     const Files before = TakeFiles(dir.path());
     ZantoChild run(dir.path(), {"-BATCH", "k.inp"});
-    const std::string temp = "k.tvk.~" + std::to_string(run.pid());
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code ec;
-        return fs::file_size(dir.path() / temp, ec) > 0 && !ec;
-    })) << run.console();
+    ASSERT_TRUE(WaitUntil([&] { return TemporaryBytes(dir.path()) > 0; })) << run.console();
     ASSERT_TRUE(run.running());
     ::kill(run.pid(), SIGKILL);
     EXPECT_EQ(run.wait(), -SIGKILL);
@@ -355,6 +393,8 @@ TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     for (const char* report : {"k.tvk", "k.csv"})
         EXPECT_EQ(WithoutDates(last.at(report)), WithoutDates(before.at(report))) << report;
     EXPECT_FALSE(last.count("k.lock"));
+    // The killed run's temporary files went with it.
+    EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
 }
 
 TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
