@@ -49,8 +49,8 @@ enum class OpenMode {
 
 // The name of a new temporary file: kTemporaryPrefix and 16 hexadecimal
 // digits. It has the same length whatever file it stands in for, so it fits
-// in any folder that takes names of 20 characters.
-inline constexpr std::string_view kTemporaryPrefix = ".~zq";
+// in any folder that takes names of 24 characters.
+inline constexpr std::string_view kTemporaryPrefix = ".~zanto-";
 std::string NewTemporaryName();
 // True for a name (without folder) of that form.
 bool IsTemporaryName(std::string_view name);

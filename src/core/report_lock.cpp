@@ -265,6 +265,7 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
         _close(fd);
         return EEXIST;
     }
+    recovered.holder = holder_of(text);
     recover(folder_path(lock_name), read_journal(text), reports, recovered);
     if (!recovered.failed.empty()) {
         _close(fd);
@@ -357,6 +358,7 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
             return EEXIST;
         }
         // No run holds the set: what a gone run left is finished first.
+        if (recovered.holder.empty()) recovered.holder = holder_of(text);
         recover(folder, read_journal(text), reports, recovered);
         if (!recovered.failed.empty()) {
             ::close(fd);

@@ -34,6 +34,8 @@ inline constexpr std::string_view kLockLineStart = "Zanto-VQ run lock: ";
 
 // What the taking of a lock found of a run of the set that is gone.
 struct LockRecovery {
+    // The gone run, as its lock file told ("" when it told nothing).
+    std::string holder;
     // Reports that run had written whole and begun to put in place, now put
     // in place (names without folder).
     std::vector<std::string> completed;

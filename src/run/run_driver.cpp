@@ -330,19 +330,20 @@ bool claim_report_names(const std::string& input) {
     return true;
 }
 
-// What taking the lock found of an earlier run of the set, for the log.
+// What taking the lock found of earlier runs of the set, for the log.
 void report_recovery(const std::string& input, const LockRecovery& found) {
+    const std::string gone = found.holder.empty() ? std::string() : " (" + found.holder + ")";
     if (!found.completed.empty()) {
         std::string names;
         for (const std::string& n : found.completed) names += (names.empty() ? "" : ", ") + QuotedName(n);
-        InfoMsgConLog("RunInputFile", "An earlier run of " + QuotedName(input) +
-                                          " stopped while putting its reports in place; they are now in place: " +
-                                          names + ".");
+        InfoMsgConLog("RunInputFile", "A run that is gone" + gone +
+                                          " stopped while putting its reports in place; they are now all in place "
+                                          "(completed: " + names + ").");
     }
     if (found.removed > 0)
         InfoMsgConLog("RunInputFile", "Removed " + IntToText(found.removed) +
-                                          " temporary files of earlier runs of " + QuotedName(input) +
-                                          " that are gone.");
+                                          " temporary files left by stopped runs of the reports of " +
+                                          QuotedName(input) + ".");
 }
 
 // Before the input file's log opens: its log and lock file may be written,
@@ -381,7 +382,7 @@ bool claim_report_set(const std::string& input) {
         return false;
     }
     if (status != 0 && !found.failed.empty()) {
-        ErrorMsg("RunInputFile", "An earlier run of " + QuotedName(input) +
+        ErrorMsg("RunInputFile", "A run that is gone" + (found.holder.empty() ? "" : " (" + found.holder + ")") +
                                      " stopped while putting its reports in place, and report file " +
                                      QuotedName(found.failed) + " cannot be put in place (Error " +
                                      IntToText(status) + "); " + QuotedName(input) + " is not run.");
