@@ -49,7 +49,8 @@ int sync_file(std::FILE* file) {
     return sync_descriptor(_fileno(file));
 }
 
-// Renames are written through by the system (MoveFileEx with write-through).
+// There is no sync of a folder here: the file system journals its folder
+// entries itself.
 int sync_folder(const std::string&) { return 0; }
 
 int copy_permissions(const std::string& model, std::FILE* file) {

@@ -57,7 +57,7 @@ void remove_noted() noexcept {
         std::memcpy(path, g_folder, n);
         std::size_t k = n;
         if (k > 0 && path[k - 1] != '\\' && path[k - 1] != '/') path[k++] = '\\';
-        std::strcpy(path + k, s.name);
+        std::memcpy(path + k, s.name, std::strlen(s.name) + 1);
         _unlink(path);
     }
 }
