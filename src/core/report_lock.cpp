@@ -209,6 +209,13 @@ ReportSetLock::~ReportSetLock() { release(); }
 
 std::string ReportSetLock::folder() const { return fs::path(name_).parent_path().string(); }
 
+void ReportSetLock::hold(int fd, const std::string& name, std::size_t line_size) {
+    fd_ = fd;
+    name_ = name;
+    end_ = static_cast<long long>(line_size);
+    renames_open_ = false;
+}
+
 int ReportSetLock::note_temporary(std::string_view name) {
     if (fd_ < 0) return EBADF;
     if (name.find('\n') != std::string_view::npos) return EINVAL;
@@ -280,10 +287,7 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
         _close(fd);
         return status;
     }
-    fd_ = fd;
-    name_ = lock_name;
-    end_ = static_cast<long long>(line.size());
-    renames_open_ = false;
+    hold(fd, lock_name, line.size());
     return 0;
 }
 
@@ -385,10 +389,7 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
             ::close(fd);
             return status;
         }
-        fd_ = fd;
-        name_ = lock_name;
-        end_ = static_cast<long long>(line.size());
-        renames_open_ = false;
+        hold(fd, lock_name, line.size());
         return 0;
     }
     return EWOULDBLOCK;

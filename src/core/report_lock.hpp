@@ -15,6 +15,7 @@
 // then writes its own first line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,8 @@ public:
     std::string folder() const;
 
 private:
+    // The lock is held on the open file, whose first line is written.
+    void hold(int fd, const std::string& name, std::size_t line_size);
     int append(const std::string& text);
 
     int fd_ = -1;

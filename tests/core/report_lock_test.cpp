@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace zanto {
 namespace {
@@ -66,6 +67,22 @@ TEST(ReportLockTest, OneRunHoldsAReportSetAtATime) {
     EXPECT_EQ(test::read_file(name), "my notes\n");
 }
 
+// In a child as another user (test::BecomeAnotherUser): takes the lock as
+// the run of x.scn; 0 when `check` accepts the status, what the other run
+// was and what was found of a gone run, else 1 (90 when the child could not
+// become another user).
+int AcquireAsAnotherUser(const std::string& name,
+                         const std::function<bool(int, const std::string&, const LockRecovery&)>& check) {
+    return test::RunInChild([&] {
+        if (!test::BecomeAnotherUser()) return 90;
+        ReportSetLock lock;
+        std::string other;
+        LockRecovery found;
+        const int status = lock.acquire(name, "input file x.scn", {}, other, found);
+        return check(status, other, found) ? 0 : 1;
+    });
+}
+
 TEST(ReportLockTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
     test::TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
@@ -80,14 +97,11 @@ TEST(ReportLockTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
     LockRecovery found;
     ASSERT_EQ(held.acquire(name, "input file x.inp", {}, other, found), 0);
     read_only();
-    EXPECT_EQ(test::RunInChild([&] {
-                  if (!test::BecomeAnotherUser()) return 90;
-                  ReportSetLock second;
-                  std::string holder;
-                  LockRecovery none;
-                  const int status = second.acquire(name, "input file x.scn", {}, holder, none);
-                  return status == EWOULDBLOCK && holder.find("input file x.inp") != std::string::npos ? 0 : 1;
-              }),
+    EXPECT_EQ(AcquireAsAnotherUser(name,
+                                   [](int status, const std::string& holder, const LockRecovery&) {
+                                       return status == EWOULDBLOCK &&
+                                              holder.find("input file x.inp") != std::string::npos;
+                                   }),
               0);
     held.release();
 
@@ -97,16 +111,11 @@ TEST(ReportLockTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
     Write(name, std::string(kLockLineStart) + "process 1, input file x.inp\ntemporary " + temp + "\n");
     Write(dir.path() / temp, "half a report");
     read_only();
-    EXPECT_EQ(test::RunInChild([&] {
-                  if (!test::BecomeAnotherUser()) return 90;
-                  ReportSetLock lock;
-                  std::string holder;
-                  LockRecovery left;
-                  if (lock.acquire(name, "input file x.scn", {}, holder, left) != 0) return 1;
-                  if (left.removed != 1 || left.holder != "process 1, input file x.inp") return 2;
-                  lock.release();
-                  return 0;
-              }),
+    EXPECT_EQ(AcquireAsAnotherUser(name,
+                                   [](int status, const std::string&, const LockRecovery& left) {
+                                       return status == 0 && left.removed == 1 &&
+                                              left.holder == "process 1, input file x.inp";
+                                   }),
               0);
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
 }
@@ -120,12 +129,8 @@ TEST(ReportLockTest, AFolderThatTakesNoNewFileFailsTheLock) {
     fs::permissions(folder, test::RunsAsSuperuser() ? fs::perms(0755) : fs::perms(0555));
     fs::permissions(dir.path(), fs::perms(0755));
     const std::string name = ReportLockName((folder / "x.inp").string());
-    EXPECT_EQ(test::RunInChild([&] {
-                  if (!test::BecomeAnotherUser()) return 90;
-                  ReportSetLock lock;
-                  std::string other;
-                  LockRecovery found;
-                  return lock.acquire(name, "input file x.inp", {}, other, found) == EACCES ? 0 : 1;
+    EXPECT_EQ(AcquireAsAnotherUser(name, [](int status, const std::string&, const LockRecovery&) {
+                  return status == EACCES;
               }),
               0);
     fs::permissions(folder, fs::perms(0755));
