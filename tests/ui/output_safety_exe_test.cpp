@@ -711,7 +711,11 @@ TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun
     {
         test::TempDir probe;
         ZantoChild traced(probe.path(), {"-BATCH"}, {}, stopping(SIGKILL, 1000));
-        if (traced.wait() != 1) GTEST_SKIP() << "strace cannot trace here: " << traced.console();
+        const int status = traced.wait();
+        const std::string console = traced.console();
+        if (status != 1 || console.find("No input files to run.") == std::string::npos ||
+            console.find("strace:") != std::string::npos)
+            GTEST_SKIP() << "strace cannot stop the program here: " << console;
     }
     std::string later = PassengerCarInput();
     later.replace(later.find("CYr 2020"), 8, "CYr 2035");
