@@ -317,16 +317,23 @@ bool claim_report_names(const std::string& input) {
     for (const ScenRec& scen : scenario::ScenList())
         for (int kind = 1; kind <= 4; ++kind)
             if (scen.use_file(kind)) {
+                const std::string& file = scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind));
                 std::lock_guard guard(g_book_mu);
-                g_book.add_read(scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind)), "user data file", input);
+                g_book.add_read(file, "user data file", input);
             }
-    // Each report is checked against the ones before it too: two names of
-    // one file (a link) are refused.
     const std::vector<std::string> names = WantedReportNames(input);
-    for (const std::string& name : names) {
-        if (!output_name_free(name, input, kReportNameLength)) return false;
-        note_written(name, input);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!output_name_free(names[i], input, kReportNameLength)) return false;
+        // Two report names of one file (a link of one to the other).
+        for (std::size_t k = 0; k < i; ++k)
+            if (SameFileName(names[i], names[k])) {
+                ErrorMsg("RunInputFile", "Output files " + QuotedName(names[k]) + " and " + QuotedName(names[i]) +
+                                             " of " + QuotedName(input) + " are one file; " + QuotedName(input) +
+                                             " is not run.");
+                return false;
+            }
     }
+    for (const std::string& name : names) note_written(name, input);
     return true;
 }
 

@@ -561,7 +561,10 @@ TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
     Write(dir.path() / "long.inp", LongInput());
     Write(dir.path() / "long.scn", SmallInput());
     ZantoChild first(dir.path(), {"-BATCH", "long.inp"});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "long.lock"); })) << first.console();
+    // Once its reports are being written, the lock file names every
+    // temporary file of the run.
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "long.lock") && TemporaryBytes(dir.path()) > 0; }))
+        << first.console();
     const Files before = TakeFiles(dir.path());
     for (const char* input : {"long.inp", "long.scn"}) {
         SCOPED_TRACE(input);
