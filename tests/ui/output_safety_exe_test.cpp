@@ -397,6 +397,16 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
          1,
          {"Output file \"q.tvk\" of \"q.inp\" is a link to \"", "/other/notes.txt\", outside its own folder"},
          {"q.log"}},
+        {"two reports of one input are one file",
+         [&](const fs::path& d) {
+             Write(d / "o.inp", PassengerCarInput());
+             Write(d / "o.tvk", "an earlier report\n");
+             fs::create_symlink("o.tvk", d / "o.csv");
+             return std::vector<std::string>{"-BATCH", "o.inp"};
+         },
+         1,
+         {"Output files \"o.tvk\" and \"o.csv\" of \"o.inp\" are one file; \"o.inp\" is not run."},
+         {"o.log"}},
         {"a folder that takes no new file",
          [&](const fs::path& d) {
              Write(d / "r.inp", PassengerCarInput());
