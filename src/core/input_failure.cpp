@@ -50,10 +50,17 @@ void EndInputFileRecord() {
 void NoteErrorMessage(std::string_view routine, std::string_view text) {
     Record& r = record();
     std::lock_guard guard(r.mu);
-    if (!r.owner || *r.owner != std::this_thread::get_id() || r.failed) return;
+    if (!r.owner || *r.owner != std::this_thread::get_id()) return;
     r.failed = true;
+    if (!r.first_error.empty()) return;
     const std::string_view name = Trim(routine);
     r.first_error = name.empty() ? first_line(text) : std::string(name) + ": " + first_line(text);
+}
+
+void MarkInputFileFailed() {
+    Record& r = record();
+    std::lock_guard guard(r.mu);
+    r.failed = true;
 }
 
 bool InputFileHasFailed() {

@@ -25,6 +25,9 @@ void EndInputFileRecord();
 // the input file failed when its record is open on the calling thread (the
 // first error is kept).
 void NoteErrorMessage(std::string_view routine, std::string_view text);
+// Marks the input file of the latest record failed for a reason reported
+// elsewhere or not at all (a scenario that did not run through, ...).
+void MarkInputFileFailed();
 
 // True once an error was reported for the input file of the latest record.
 bool InputFileHasFailed();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace zanto {
 namespace {
@@ -87,6 +91,9 @@ std::string Entry(const std::string& file, const std::string& result) {
 }
 const std::string kRan = "run without errors";
 
+// A device that takes no byte ("no space left"), made in the folder itself.
+bool MakeFullDevice(const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0; }
+
 TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
     const std::string good = Small();
     auto with_previous = [](const fs::path& d, const std::vector<const char*>& names) {
@@ -99,7 +106,7 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
         with_previous(d, previous);
         return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"season N/A of the inventory",
          [&](const fs::path& d) {
              Write(d / "a.inp", Small({{"Season Annual", "Season N/A"}}));
@@ -161,9 +168,19 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {Entry("a.inp", "failed -- Open Report Files: Error 40 opening file: \"a.csv\""), Entry("b.inp", kRan)},
          {"a.tvk"},
          {"b.tvk", "b.csv"}},
-        {"a log on a full device",
+        {"a log that links to a full device outside its folder",
          [&](const fs::path& d) {
              fs::create_symlink("/dev/full", d / "a.log");
+             return a_then_b(d, good, {"a.tvk", "a.csv"});
+         },
+         1,
+         {"Output file \"a.log\" of \"a.inp\" is a link to \"/dev/full\", outside its own folder"},
+         {Entry("a.inp", "failed -- RunInputFile: Output file \"a.log\""), Entry("b.inp", kRan)},
+         {"a.tvk", "a.csv"},
+         {"b.tvk", "b.csv"}},
+        {"a log on a full device in its folder",
+         [&](const fs::path& d) {
+             MakeFullDevice(d / "a.log");
              return a_then_b(d, good, {"a.tvk", "a.csv"});
          },
          1,
@@ -200,6 +217,14 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          {}},
     };
 
+    // Making a device takes a privilege the test may not have.
+    {
+        test::TempDir probe;
+        if (!MakeFullDevice(probe.path() / "full")) {
+            std::erase_if(cases, [](const Case& c) { return std::string(c.what).ends_with("in its folder"); });
+            std::printf("No device can be made here: the case of a log on a full device in its folder is left out.\n");
+        }
+    }
     struct Started {
         test::TempDir dir;
         std::future<ProgramRun> run;
