@@ -1049,6 +1049,20 @@ const char* const kKnown[] = {
     "123|110-113, 117, 126-129, 190, 191, 200, 201, 220-223, 227-231|CO 1,3|112 3.03789 -0.151072 0.00226734 1.87528 -0.0566407 0.00051409",
 };
 
+// A record as written in the lists below: its type and six coefficients,
+// each read as the nearest 32-bit real.
+ScfEqnRec parse_record(const std::string& text) {
+    std::stringstream rs(text);
+    ScfEqnRec r{};
+    rs >> r.type;
+    for (float& v : r.coef) {
+        std::string t;
+        rs >> t;
+        v = std::strtof(t.c_str(), nullptr);
+    }
+    return r;
+}
+
 TEST_F(ScfEqnDefaults, KnownRecordsReadBackBitForBit) {
     int checked = 0;
     for (const char* line : kKnown) {
@@ -1058,14 +1072,7 @@ TEST_F(ScfEqnDefaults, KnownRecordsReadBackBitForBit) {
         std::getline(ss, groups, '|');
         std::getline(ss, cs, '|');
         std::getline(ss, rec);
-        std::stringstream rs(rec);
-        ScfEqnRec want{};
-        rs >> want.type;
-        for (float& v : want.coef) {
-            std::string t;
-            rs >> t;
-            v = std::strtof(t.c_str(), nullptr);
-        }
+        const ScfEqnRec want = parse_record(rec);
         for (const char s : sets)
             for (const int g : numbers(groups))
                 for (const int c : cells(cs)) {
@@ -1194,15 +1201,7 @@ TEST_F(ScfEqnDefaults, OnlyTheKnownRecordsGiveNegativeFactors) {
                 if (EXH_TG_FRAC()(g, y, VehClass{c}) > 0.0f) classes_of[g].insert(c);
     std::set<Key> known;
     for (const char* line : kKnownNegative) {
-        std::stringstream rs(line);
-        ScfEqnRec r{};
-        rs >> r.type;
-        for (float& v : r.coef) {
-            std::string t;
-            rs >> t;
-            v = std::strtof(t.c_str(), nullptr);
-        }
-        known.insert(key(r));
+        known.insert(key(parse_record(line)));
     }
     engine::ScfByBinTable f;
     std::set<Key> negative;
