@@ -8,6 +8,7 @@
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_pictures.hpp"
 #include "platform/desktop/wx_platform.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "platform/headless.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
@@ -55,16 +56,15 @@ wxColour colour(platform::Rgb c) { return wxColour(c.r, c.g, c.b); }
 
 // Font n (from 1) of the program's fonts as a toolkit font.
 wxFont ui_font(int n) {
-    const ui::UIFont& f = ui::ui_fonts().fonts[static_cast<std::size_t>(n - 1)];
-    const int px = f.height < 0 ? -f.height : (f.height > 0 ? f.height : 12);
-    return wxFont(wxFontInfo(wxSize(0, px))
-                      .Family(wxFONTFAMILY_SWISS)
-                      .FaceName(wxs(f.face))
-                      .Bold(f.weight >= 700)
-                      .Italic(f.italic));
+    const std::optional<platform::ControlFont> f = ui::ControlFontOf(n);
+    return f ? platform::desktop::ProgramFont(*f) : platform::desktop::DialogFont();
 }
 
 platform::desktop::DesktopPlatform* g_desktop = nullptr;
+
+// The navigation row of a wizard page (its four buttons and the wider one
+// of the mode page), dialog units: the least a page shows.
+constexpr int kNavRowWidth = 4 * 56 + 3 * 5 + 34 + 20, kNavRowHeight = 14;
 
 class MainFrame;
 MainFrame* g_frame = nullptr;
@@ -150,8 +150,10 @@ public:
     }
 
     // The open editor fills the status page's rectangle and follows the
-    // window's size; on opening, the window grows to what a whole page needs
-    // and keeps that as its smallest size.
+    // window's size. On opening, the window grows to show a whole page where
+    // the screen has room for it (on a smaller screen the page scrolls, its
+    // navigation row staying in view); it may be made as small as that row
+    // and a few lines of the page.
     void fit_editor(bool opening) {
         DialogRecord& ts = ui::wizard::EditorState().tab_set;
         wxWindow* tabs = WxDialogs::window_of(ts);
@@ -163,23 +165,32 @@ public:
             if (nb && page) {
                 const platform::desktop::WxDialogs& d = g_desktop->dialogs;
                 const wxSize need = nb->CalcSizeFromPage(wxSize(d.dlu_x(page->w), d.dlu_y(page->h)));
-                const wxSize least(need.x, status->GetPosition().y + need.y);
-                SetMinClientSize(least);
+                const int top = status->GetPosition().y;
+                const wxSize whole(need.x, top + need.y);
+                const wxSize row = nb->CalcSizeFromPage(wxSize(d.dlu_x(kNavRowWidth), d.dlu_y(4 * kNavRowHeight)));
+                SetMinClientSize(wxSize(std::min(whole.x, row.x), std::min(whole.y, top + row.y)));
+                const wxRect area = work_area();
+                const wxSize extra = GetSize() - GetClientSize();
+                const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
                 const wxSize client = GetClientSize();
-                if (client.x < least.x || client.y < least.y) {
-                    SetClientSize(std::max(client.x, least.x), std::max(client.y, least.y));
-                    keep_on_screen();
-                }
+                const wxSize want(std::min(std::max(client.x, whole.x), room.x),
+                                  std::min(std::max(client.y, whole.y), room.y));
+                if (want != client) SetClientSize(want);
+                keep_on_screen();
             }
         }
         const wxRect area = status->GetRect();
         if (tabs->GetRect() != area) tabs->SetSize(area);
     }
 
+    wxRect work_area() const {
+        const int n = wxDisplay::GetFromWindow(this);
+        return wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+    }
+
     // A window grown past the screen's edge moves back onto it.
     void keep_on_screen() {
-        const int n = wxDisplay::GetFromWindow(this);
-        const wxRect screen = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+        const wxRect screen = work_area();
         wxRect r = GetRect();
         if (r.GetRight() > screen.GetRight()) r.x = std::max(screen.x, screen.GetRight() - r.width + 1);
         if (r.GetBottom() > screen.GetBottom()) r.y = std::max(screen.y, screen.GetBottom() - r.height + 1);

@@ -298,6 +298,12 @@ const DialogLayout* FindDialogLayout(int id) {
     return it == layouts().end() ? nullptr : it->second;
 }
 
+std::vector<const DialogLayout*> RegisteredDialogLayouts() {
+    std::vector<const DialogLayout*> v;
+    for (const auto& [id, layout] : layouts()) v.push_back(layout);
+    return v;
+}
+
 std::string_view ControlClassName(Ctl kind) {
     switch (kind) {
         case Ctl::Static:
@@ -625,6 +631,7 @@ bool DialogMoveControl(DialogRecord& rec, int id, int x, int y, int w, int h) {
     c->y = y;
     c->w = w;
     c->h = h;
+    c->placed = true;
     sync(rec, id);
     return true;
 }

@@ -94,6 +94,8 @@ struct DialogLayout {
 // The layouts are registered by the user-interface side before dialogs load.
 void RegisterDialogLayout(const DialogLayout& layout);
 const DialogLayout* FindDialogLayout(int id);
+// Every layout registered so far, in the order of their ids.
+std::vector<const DialogLayout*> RegisteredDialogLayouts();
 
 // Window class names by control kind, as the helpers dispatch on them
 // ("Edit", "ComboBox", "ListBox", "msctls_updown32", "Static", "Button", ...).
@@ -172,6 +174,10 @@ struct ControlState {
     std::optional<Rgb> back_color;
     std::optional<ControlFont> font;
     int x = 0, y = 0, w = 0, h = 0;  // place and size in the client area, pixels
+    // Moved by the program (DialogMoveControl): its place is in the client
+    // area as the program sees it, not the layout's place (which a back end
+    // may centre in a larger client area or scroll in a smaller one).
+    bool placed = false;
 };
 
 class DialogBackend;
@@ -263,8 +269,8 @@ bool DialogGetText(const DialogRecord& rec, int id, std::string& value, int attr
 // window), item data of list and combo entries, the top entry of a list,
 // select all, own text and background colours.
 bool DialogSetVisible(DialogRecord& rec, int id, bool show);
-// Moves a control (client pixels); places the dialog on the screen (pixels);
-// draws the dialog again.
+// Moves a control (client pixels, as the record's size gives the client
+// area); places the dialog on the screen (pixels); draws the dialog again.
 bool DialogMoveControl(DialogRecord& rec, int id, int x, int y, int w, int h);
 // Gives control id the keyboard focus (after the event in hand is done).
 bool DialogSetFocus(DialogRecord& rec, int id);

@@ -2,6 +2,7 @@
 #include "platform/desktop/wx_platform.hpp"
 
 #include "platform/desktop/wx_pictures.hpp"
+#include "platform/desktop/wx_style.hpp"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -26,9 +27,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#if defined(__WXGTK__)
-#include <dlfcn.h>
-#endif
 
 namespace zanto::platform::desktop {
 
@@ -185,21 +183,6 @@ void WxConsole::open(const std::string& title) {
                                            : "Failed to set the console window title.");
 }
 
-#if defined(__WXGTK__)
-namespace {
-
-// A call of the toolkit's own libraries, looked up in the running program
-// (the toolkit has loaded them); null when it is not there.
-void* toolkit_call(const char* library, const char* name) {
-    static void* const gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    static void* const gobject = dlopen("libgobject-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    void* lib = std::string_view(library) == "gtk" ? gtk : gobject;
-    void* f = lib ? dlsym(lib, name) : nullptr;
-    return f ? f : dlsym(RTLD_DEFAULT, name);
-}
-
-}  // namespace
-#endif
 
 void WxConsole::keep_apart_from_boxes(wxFrame* f) {
 #if defined(__WXGTK__)
@@ -209,9 +192,9 @@ void WxConsole::keep_apart_from_boxes(wxFrame* f) {
     using NewGroup = void* (*)();
     using AddWindow = void (*)(void*, void*);
     using Unref = void (*)(void*);
-    static const auto new_group = reinterpret_cast<NewGroup>(toolkit_call("gtk", "gtk_window_group_new"));
-    static const auto add_window = reinterpret_cast<AddWindow>(toolkit_call("gtk", "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<Unref>(toolkit_call("gobject", "g_object_unref"));
+    static const auto new_group = reinterpret_cast<NewGroup>(ToolkitCall("gtk", "gtk_window_group_new"));
+    static const auto add_window = reinterpret_cast<AddWindow>(ToolkitCall("gtk", "gtk_window_group_add_window"));
+    static const auto unref = reinterpret_cast<Unref>(ToolkitCall("gobject", "g_object_unref"));
     if (!new_group || !add_window || !unref || !f->GetHandle()) return;
     void* group = new_group();
     add_window(group, f->GetHandle());
