@@ -27,7 +27,6 @@
 
 #include <wx/accel.h>
 #include <wx/app.h>
-#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
@@ -94,6 +93,16 @@ public:
         Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
             e.Skip();
             sync_menu();
+            keep_keys();
+        });
+        // The key table's characters as typed: Alt+? is Alt with Shift+/
+        // on most keyboards, which a table of key codes does not match.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            if (const int c = key_command(e)) {
+                CallAfter([this, c] { command(c); });
+                return;
+            }
+            e.Skip();
         });
         wait_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { finish_close(); });
         layout();
@@ -175,7 +184,11 @@ public:
                 const wxSize client = GetClientSize();
                 const wxSize want(std::min(std::max(client.x, whole.x), room.x),
                                   std::min(std::max(client.y, whole.y), room.y));
-                if (want != client) SetClientSize(want);
+                if (want != client) {
+                    client_wanted_ = want;
+                    grow_checks_ = 8;
+                    SetClientSize(want);
+                }
                 keep_on_screen();
             }
         }
@@ -183,10 +196,7 @@ public:
         if (tabs->GetRect() != area) tabs->SetSize(area);
     }
 
-    wxRect work_area() const {
-        const int n = wxDisplay::GetFromWindow(this);
-        return wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
-    }
+    wxRect work_area() const { return platform::desktop::WorkArea(this); }
 
     // A window grown past the screen's edge moves back onto it.
     void keep_on_screen() {
@@ -195,6 +205,33 @@ public:
         if (r.GetRight() > screen.GetRight()) r.x = std::max(screen.x, screen.GetRight() - r.width + 1);
         if (r.GetBottom() > screen.GetBottom()) r.y = std::max(screen.y, screen.GetBottom() - r.height + 1);
         if (r.GetPosition() != GetPosition()) Move(r.GetPosition());
+    }
+
+    // The command of a key of the key table, 0 for any other key.
+    static int key_command(const wxKeyEvent& e) {
+        const bool plain = e.GetModifiers() == wxMOD_NONE;
+        const bool alt = e.AltDown() && !e.ControlDown() && !e.MetaDown();
+        const int typed = platform::desktop::TypedChar(e);
+        for (const sh::Accelerator& a : sh::Accelerators()) {
+            if (a.f1 && e.GetKeyCode() == WXK_F1 && plain) return a.command;
+            if (!a.f1 && a.alt && alt && typed != 0 && typed == static_cast<unsigned char>(a.key)) return a.command;
+        }
+        return 0;
+    }
+
+    // While this window is the active one the keys go to one of its
+    // controls in view: when the control that had them went away or out of
+    // view with its window (the editor closed by Finish Editing or by Run
+    // while a page had the focus, the status page hidden by the editor), the
+    // page in view or the status page takes them.
+    void keep_keys() {
+        if (closing_ || !IsActive()) return;
+        if (const wxWindow* has = wxWindow::FindFocus(); has && has->IsShownOnScreen()) return;
+        wxWindow* to = nullptr;
+        const ui::wizard::ScenEditorState& ed = ui::wizard::EditorState();
+        if (ed.open && ed.current_page >= 1) to = WxDialogs::window_of(ui::wizard::Page(ed.current_page));
+        if (!to || !to->IsShownOnScreen()) to = WxDialogs::window_of(status_);
+        if (to && to->IsShownOnScreen()) to->SetFocus();
     }
 
     void show_status_page() {
@@ -264,6 +301,18 @@ private:
         banner->SetSize(0, 0, client.x, b);
         status->SetSize(0, b, client.x, std::max(0, client.y - b));
         fit_editor(false);
+        // The window manager's frame is known only once the window is on the
+        // screen: the toolkit then keeps the window's outer size, and the
+        // client area it was grown to comes out short by the frame.
+        if (grow_checks_ > 0 && --grow_checks_ >= 0 && client != client_wanted_ && !IsMaximized()) {
+            grow_checks_ = 0;
+            const wxSize want = client_wanted_;
+            CallAfter([this, want] {
+                const wxSize now = GetClientSize();
+                if (now != want) SetSize(GetSize() + (want - now));
+                keep_on_screen();
+            });
+        }
     }
 
     int layout_banner(int client_w) {
@@ -331,6 +380,10 @@ private:
     }
 
     DialogRecord banner_, status_;
+    // The client size the window was last grown to, checked on the next
+    // few size changes.
+    wxSize client_wanted_ = wxDefaultSize;
+    int grow_checks_ = 0;
     platform::desktop::WxHelp help_;
     wxTimer wait_;
     bool closing_ = false;

@@ -18,7 +18,6 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/display.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/slider.h>
@@ -551,9 +550,7 @@ void wheel(WxDlg& d, wxMouseEvent& e) {
 // The work area of the screen a window is on (its owner's for a dialog not
 // yet shown).
 wxRect work_area(const wxWindow* w) {
-    const wxWindow* on = w && !w->IsShown() && w->GetParent() ? w->GetParent() : w;
-    const int n = on ? wxDisplay::GetFromWindow(on) : wxNOT_FOUND;
-    return wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+    return WorkArea(w && !w->IsShown() && w->GetParent() ? w->GetParent() : w);
 }
 
 // The frame a dialog adds around its client area: the toolkit's figure once

@@ -241,8 +241,7 @@ void WxConsole::place_once() {
     wxWindow* main = wxTheApp->GetTopWindow();
     if (!main || main == frame_ || !main->IsShown()) return;
     placed_ = true;
-    const int n = wxDisplay::GetFromWindow(main);
-    const wxRect area = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+    const wxRect area = WorkArea(main);
     // Its size as made: a window minimised before it was first shown has
     // none of its own yet.
     frame_->SetSize(wxRect(place_beside(main->GetScreenRect(), kConsoleSize, area), kConsoleSize));
@@ -430,20 +429,51 @@ bool WxHelp::load(const std::string& help_file) {
     return true;
 }
 
+bool WxHelp::is_up() {
+    wxFrame* f = help_ ? help_->GetFrame() : nullptr;
+    return f && f->IsShown();
+}
+
+void WxHelp::place(bool was_up) {
+    wxFrame* f = help_ ? help_->GetFrame() : nullptr;
+    if (!f || (was_up && f == placed_.get())) return;
+    placed_ = f;
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const wxRect o = main && main != f && main->IsShown() ? main->GetScreenRect() : WorkArea(f);
+    const wxSize size = f->GetSize();
+    PlaceOnScreen(*f, wxRect(wxPoint(o.x + (o.width - size.x) / 2, o.y + (o.height - size.y) / 2), size));
+}
+
 bool WxHelp::contents(const std::string& help_file) {
     if (!load(help_file)) return false;
-    return help_->DisplayContents();
+    const bool up = is_up();
+    const bool shown = help_->DisplayContents();
+    place(up);
+    return shown;
 }
 
 bool WxHelp::keyword(const std::string& help_file, const std::string& word) {
     if (!load(help_file)) return false;
-    if (word.empty()) return help_->DisplayIndex();
-    return help_->KeywordSearch(wxs(word));
+    const bool up = is_up();
+    const bool shown = word.empty() ? help_->DisplayIndex() : help_->KeywordSearch(wxs(word));
+    place(up);
+    return shown;
 }
 
 int ToolkitMenuId(int command) {
     if (command >= 40002 && command <= 40008) return 20000 + (command - 40000);
     return command;
+}
+
+int TypedChar(const wxKeyEvent& e) {
+#if defined(__WXGTK__)
+    // The toolkit's key value of a printable Latin-1 key is the character
+    // itself, shifted as typed; the event's own key code is the unshifted key.
+    const unsigned raw = e.GetRawKeyCode();
+    if (raw >= 0x20 && raw <= 0xff && raw != 0x7f) return static_cast<int>(raw);
+#endif
+    const wxChar c = e.GetUnicodeKey();
+    return c == WXK_NONE || c < 0x20 ? 0 : static_cast<int>(c);
 }
 
 int CommandOfMenuId(int menu_id) {

@@ -2,10 +2,15 @@
 #include "platform/desktop/wx_style.hpp"
 
 #include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
 #include <wx/settings.h>
+#include <wx/app.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <string_view>
 
@@ -39,11 +44,18 @@ constexpr const char* kLayerStyle =
     "#zanto-layer combobox button { min-height: 0; padding: 3px 4px; }"
     "#zanto-layer entry { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer spinbutton { min-height: 0; padding: 0; }"
-    "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; color: transparent; caret-color: transparent; }"
+    "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; }"
     "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 1px; }"
     "#zanto-layer checkbutton, #zanto-layer radiobutton { min-height: 0; padding: 0; }"
     "#zanto-layer check, #zanto-layer radio { margin: 0 4px 0 0; }"
     "#zanto-layer notebook tab { min-height: 0; padding: 2px 8px; }";
+
+// A spin button of the layer is its two arrows: the number it counts stands
+// in its buddy field, so the toolkit's own field draws no text, whatever
+// colour the program asks for the control (which the toolkit gives each
+// control a sheet of its own for, over the application's).
+constexpr const char* kSpinStyle =
+    "#zanto-layer spinbutton, #zanto-layer spinbutton:disabled { color: transparent; caret-color: transparent; }";
 
 void install_style_once() {
     static const bool done = [] {
@@ -56,11 +68,16 @@ void install_style_once() {
         const auto screen = reinterpret_cast<Screen>(ToolkitCall("gtk", "gdk_screen_get_default"));
         const auto add = reinterpret_cast<AddForScreen>(ToolkitCall("gtk", "gtk_style_context_add_provider_for_screen"));
         if (!provider_new || !load || !screen || !add || !screen()) return true;
-        void* provider = provider_new();
-        void* error = nullptr;
-        load(provider, kLayerStyle, -1, &error);
-        // The style of an application, over the theme's.
-        add(screen(), provider, 600);
+        const auto install = [&](const char* sheet, unsigned priority) {
+            void* provider = provider_new();
+            void* error = nullptr;
+            load(provider, sheet, -1, &error);
+            add(screen(), provider, priority);
+        };
+        // The style of an application, over the theme's; the spin buttons'
+        // over the colours of single controls too.
+        install(kLayerStyle, 600);
+        install(kSpinStyle, 800);
         return true;
     }();
     (void)done;
@@ -109,6 +126,43 @@ wxFont ProgramFont(const ControlFont& font) {
                  .Bold(font.bold)
                  .Italic(font.italic));
     return f;
+}
+
+wxRect WorkArea(const wxWindow* w) {
+    const int n = w ? wxDisplay::GetFromWindow(w) : wxNOT_FOUND;
+    return wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+}
+
+namespace {
+
+// The place of a window of that size nearest to p with the window wholly
+// on the area (its top-left corner on it where it is larger).
+wxPoint inside(const wxRect& area, const wxPoint& p, const wxSize& size) {
+    return wxPoint(std::max(area.x, std::min(p.x, area.GetRight() + 1 - size.x)),
+                   std::max(area.y, std::min(p.y, area.GetBottom() + 1 - size.y)));
+}
+
+}  // namespace
+
+void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want) {
+    const wxRect area = WorkArea(&w);
+    const wxSize size(std::min(want.width, area.width), std::min(want.height, area.height));
+    const wxPoint at = inside(area, want.GetPosition(), size);
+    w.SetSize(wxRect(at, size));
+    // A window manager may put a new window where it likes once it maps
+    // it: the place is asked again on the window's next few moves (later
+    // ones are the user's).
+    auto left = std::make_shared<int>(6);
+    wxWeakRef<wxTopLevelWindow> ref(&w);
+    w.Bind(wxEVT_MOVE, [ref, left, at](wxMoveEvent& e) {
+        e.Skip();
+        if (*left <= 0 || !ref || !wxTheApp) return;
+        --*left;
+        wxTheApp->CallAfter([ref, at] {
+            if (ref && ref->IsShown() && !ref->IsIconized() && !ref->IsMaximized() && ref->GetPosition() != at)
+                ref->Move(at);
+        });
+    });
 }
 
 void MarkLayerWindow(wxWindow* w) {

@@ -9,6 +9,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace zanto::platform::desktop {
@@ -33,6 +34,14 @@ wxFont ProgramFont(const ControlFont& font);
 // Marks a window of the layer (a dialog, a page, a panel): it and every
 // control inside it take the compact style.
 void MarkLayerWindow(wxWindow* w);
+
+// The work area (the screen less its panels) of the display a window is on.
+wxRect WorkArea(const wxWindow* w);
+
+// Gives a top-level window a place and size (its frame included) moved and
+// cut to lie wholly on its display's work area, and keeps that place while
+// the window manager maps and frames the window.
+void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want);
 
 // A call of the toolkit's own libraries, looked up in the running program;
 // null where there is none (or on another toolkit).
