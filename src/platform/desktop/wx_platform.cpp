@@ -66,11 +66,29 @@ struct CentredOnOwner {
     }
 };
 
+// A box at least as wide as its title needs in the window manager's title
+// bar (the text in bold, the bar's buttons and icon beside it).
+void widen_for_title(wxDialog& box) {
+    int w = 0, h = 0;
+    const wxFont bold = DialogFont().Bold();
+    box.GetTextExtent(box.GetTitle(), &w, &h, nullptr, nullptr, &bold);
+    const int need = w + 12 * box.GetCharWidth() + 24;
+    if (box.GetSize().x < need) box.SetSize(need, box.GetSize().y);
+}
+
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
+    // The messages break their lines as CR LF: one line break each.
+    wxString text = wxs(r.text);
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
-    wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
+    wxGenericMessageDialog dlg(owner, text, wxs(r.title), WxBoxes::style_of(r));
+    dlg.Bind(wxEVT_SHOW, [&dlg](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) widen_for_title(dlg);
+    });
     CentredOnOwner centred{&dlg};
     if (owner) {
         owner->Bind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
