@@ -300,6 +300,7 @@ private:
         const int b = layout_banner(client.x);
         banner->SetSize(0, 0, client.x, b);
         status->SetSize(0, b, client.x, std::max(0, client.y - b));
+        fit_status_page(client.x);
         fit_editor(false);
         // The window manager's frame is known only once the window is on the
         // screen: the toolkit then keeps the window's outer size, and the
@@ -335,7 +336,42 @@ private:
         platform::DialogMoveControl(banner_, sh::dlg140::kName, p.name.x, p.name.y, p.name.w, p.name.h);
         platform::DialogMoveControl(banner_, sh::dlg140::kVersion, p.version.x, p.version.y, p.version.w,
                                     p.version.h);
+        place_second_picture(client_w, p.picture.x + p.picture.w);
         return p.height;
+    }
+
+    // A control's place and size as its layout gives them, pixels.
+    static std::optional<wxRect> layout_rect(int dialog, int id) {
+        const platform::DialogLayout* layout = platform::FindDialogLayout(dialog);
+        if (!layout || !g_desktop) return std::nullopt;
+        const WxDialogs& d = g_desktop->dialogs;
+        for (const platform::ControlSpec& c : layout->controls)
+            if (c.id == id) return wxRect(d.dlu_x(c.x), d.dlu_y(c.y), d.dlu_x(c.w), d.dlu_y(c.h));
+        return std::nullopt;
+    }
+
+    // The banner's second picture keeps its layout place where the window
+    // is wide enough for it; in a narrower one it moves left to end at the
+    // window's edge, clear of the first picture.
+    void place_second_picture(int client_w, int first_right) {
+        const platform::ControlState* pic = banner_.control(sh::dlg140::kPicture2);
+        const std::optional<wxRect> at = layout_rect(sh::kDlgBanner, sh::dlg140::kPicture2);
+        if (!pic || !at) return;
+        const int x = std::max(first_right + 8, std::min(at->x, client_w - pic->w));
+        if (x != pic->x || !pic->placed)
+            platform::DialogMoveControl(banner_, sh::dlg140::kPicture2, x, pic->y, pic->w, pic->h);
+    }
+
+    // The status page's texts and bars end within the window, as far from
+    // its right edge as they start from its left one: a bar wider than the
+    // window would hide how far it has come.
+    void fit_status_page(int client_w) {
+        for (const platform::ControlState& c : status_.controls()) {
+            const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id);
+            if (!at) continue;
+            const int w = std::max(1, std::min(at->width, client_w - 2 * at->x));
+            if (w != c.w || !c.placed) platform::DialogMoveControl(status_, c.id, at->x, at->y, w, at->height);
+        }
     }
 
     void help(int c) {

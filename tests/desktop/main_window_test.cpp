@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -84,6 +85,19 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
         shot = true;
     });
     EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    // At the start size nothing of the banner or the status page reaches
+    // past the window's edges.
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    std::function<void(wxWindow*)> inside = [&](wxWindow* w) {
+        for (wxWindow* c : w->GetChildren()) {
+            if (!c->IsShown() || c->IsTopLevel()) continue;
+            const wxRect r = c->GetScreenRect();
+            EXPECT_TRUE(client.Contains(r)) << c->GetClassInfo()->GetClassName() << " " << r.x - client.x << ","
+                                            << r.y - client.y << " " << r.width << "x" << r.height;
+            inside(c);
+        }
+    };
+    inside(frame);
     // The ready text is on the status page.
     const engine::StatusPageView v = engine::StatusPageNow();
     EXPECT_EQ(v.state, engine::RunState::Ready);
