@@ -706,6 +706,12 @@ bool DialogSelectAll(DialogRecord& rec, int id, bool select) {
 }
 
 bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::optional<Rgb> back) {
+    if (id == rec.resource_id()) {
+        rec.text_color = text;
+        rec.back_color = back;
+        sync(rec, 0);
+        return true;
+    }
     ControlState* c = rec.control(id);
     if (!c) return false;
     c->text_color = text;

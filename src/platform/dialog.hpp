@@ -59,6 +59,7 @@ inline constexpr unsigned kHScroll = 1u << 10;     // edit scrolls horizontally
 inline constexpr unsigned kNoLabels = 1u << 11;    // tab strip draws no labels
 inline constexpr unsigned kVertical = 1u << 12;    // vertical tab strip or slider
 inline constexpr unsigned kReadOnly = 1u << 13;
+inline constexpr unsigned kBlackRect = 1u << 14;  // static drawn as a filled black rectangle (a rule)
 }  // namespace style
 
 // One control of a layout: place and size in dialog units.
@@ -208,6 +209,8 @@ public:
     // end's choice), and the icon resource shown in the caption.
     std::optional<std::pair<int, int>> place;
     std::string icon;
+    // The dialog's own text and background colours (unset: the system's).
+    std::optional<Rgb> text_color, back_color;
     // The control the layer last asked to take the keyboard focus (0: none).
     int focus_id = 0;
 
@@ -282,6 +285,7 @@ std::intptr_t DialogGetItemData(const DialogRecord& rec, int id, int entry);
 bool DialogSetTop(DialogRecord& rec, int id, int top);
 int DialogGetTop(const DialogRecord& rec, int id);
 bool DialogSelectAll(DialogRecord& rec, int id, bool select);
+// Colours of a control, or of the dialog itself when id is the dialog's own.
 bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::optional<Rgb> back);
 // The control's font (none: the dialog's own).
 bool DialogSetFont(DialogRecord& rec, int id, std::optional<ControlFont> font);

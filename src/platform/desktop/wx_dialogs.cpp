@@ -149,6 +149,11 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const wxString text = wxs(c.text);
     switch (c.kind) {
         case Ctl::Static: {
+            if (s & style::kBlackRect) {
+                auto* rule = new wxWindow(parent, wxID_ANY, pos, size);
+                rule->SetBackgroundColour(*wxBLACK);
+                return rule;
+            }
             long st = (s & style::kAlignRight) ? wxALIGN_RIGHT : (s & style::kAlignCenter) ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT;
             // Labels show their text as it stands: an "&" in a class name is
             // not an access key.
@@ -609,6 +614,10 @@ void sync_dialog(WxDlg& d) {
                d.win->GetClientSize() != wxSize(rec.width(), rec.height())) {
         d.win->SetClientSize(rec.width(), rec.height());
     }
+    if (rec.back_color && d.win->GetBackgroundColour() != colour(*rec.back_color))
+        d.win->SetBackgroundColour(colour(*rec.back_color));
+    if (rec.text_color && d.win->GetForegroundColour() != colour(*rec.text_color))
+        d.win->SetForegroundColour(colour(*rec.text_color));
     // A modal dialog's own visibility follows the layer once it is up.
     if (!d.dialog || d.dialog->IsModal()) d.win->Show(rec.visible());
     d.win->Refresh();
