@@ -30,6 +30,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,6 +143,16 @@ wxWindow* add_holder(wxNotebook* nb) {
     return holder;
 }
 
+// A push button of a layout. One that another control of the layout covers
+// wholly (the mode page's Edit Program Constants over Next >) is no stop of
+// the Tab key: the keys go to the one in view.
+class LayerButton final : public wxButton {
+public:
+    using wxButton::wxButton;
+    bool covered = false;
+    bool AcceptsFocusFromKeyboard() const override { return !covered && wxButton::AcceptsFocusFromKeyboard(); }
+};
+
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const unsigned s = c.spec ? c.spec->styles : 0;
     const wxPoint pos(c.x, c.y);
@@ -166,7 +177,7 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
             if (s & style::kAlignRight) st |= wxTE_RIGHT;
             return new wxTextCtrl(parent, wxID_ANY, text, pos, size, st);
         }
-        case Ctl::Button: return new wxButton(parent, wxID_ANY, text, pos, size);
+        case Ctl::Button: return new LayerButton(parent, wxID_ANY, text, pos, size);
         case Ctl::Check: return new wxCheckBox(parent, wxID_ANY, text, pos, size);
         case Ctl::Radio:
             return new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
@@ -320,6 +331,68 @@ void wrap_label(wxWindow* w, const ControlState& c) {
 // placed at its place, any other at its layout place in the layout's area.
 wxPoint place_of(const WxDlg& d, const ControlState& c) {
     return c.placed ? wxPoint(c.x, c.y) : wxPoint(c.x + d.origin.x, c.y + d.origin.y);
+}
+
+// The Tab key's order: the order a person reads the dialog in, left to right
+// along a row and the rows from the top, a group box's controls together at
+// the group's place. A row is what starts within half a control's height of
+// the row's first control.
+void reorder_tabs(WxDlg& d) {
+    if (!d.rec) return;
+    struct Item {
+        wxWindow* w;
+        wxRect r;
+        bool group;
+        int in = -1;  // the innermost group box holding it (index), -1: none
+    };
+    std::vector<Item> items;
+    for (const ControlState& c : d.rec->controls())
+        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const wxRect& r = items[i].r;
+        const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
+        long best = -1;
+        for (std::size_t g = 0; g < items.size(); ++g) {
+            if (g == i || !items[g].group || !items[g].r.Contains(centre)) continue;
+            if (items[i].group && !items[g].r.Contains(r)) continue;
+            const long area = static_cast<long>(items[g].r.width) * items[g].r.height;
+            const long own = static_cast<long>(r.width) * r.height;
+            if (items[i].group && area <= own) continue;
+            if (best < 0 || area < static_cast<long>(items[static_cast<std::size_t>(best)].r.width) *
+                                       items[static_cast<std::size_t>(best)].r.height)
+                best = static_cast<long>(g);
+        }
+        items[i].in = static_cast<int>(best);
+    }
+    std::vector<wxWindow*> order;
+    std::function<void(int)> emit = [&](int container) {
+        std::vector<std::size_t> kids;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].in == container) kids.push_back(i);
+        std::stable_sort(kids.begin(), kids.end(), [&](std::size_t a, std::size_t b) { return items[a].r.y < items[b].r.y; });
+        for (std::size_t start = 0; start < kids.size();) {
+            const Item& first = items[kids[start]];
+            const int reach = first.r.y + std::max(4, first.r.height / 2);
+            std::size_t end = start + 1;
+            while (end < kids.size() && items[kids[end]].r.y < reach) ++end;
+            std::stable_sort(kids.begin() + static_cast<std::ptrdiff_t>(start), kids.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
+            start = end;
+        }
+        for (std::size_t k : kids) {
+            order.push_back(items[k].w);
+            if (items[k].group) emit(static_cast<int>(k));
+        }
+    };
+    emit(-1);
+    for (std::size_t i = 1; i < order.size(); ++i) order[i]->MoveAfterInTabOrder(order[i - 1]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* b = dynamic_cast<LayerButton*>(items[i].w);
+        if (!b) continue;
+        b->covered = false;
+        for (std::size_t j = i + 1; j < items.size() && !b->covered; ++j)
+            b->covered = !items[j].group && items[j].r.Contains(items[i].r) && items[j].w->IsShown();
+    }
 }
 
 void sync_control(WxDlg& d, const ControlState& c) {
@@ -750,6 +823,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     if (st->dialog) place_on_owner(*st->dialog);
     if (!st->dialog) st->win->Show(rec.visible());
     arrange(*st);
+    reorder_tabs(*st);
     st->syncing = false;
     if (hold) fill_holder(hold);
     return true;
@@ -810,7 +884,13 @@ void WxDialogs::sync(DialogRecord& rec, int id) {
     if (!d || !d->win) return;
     d->syncing = true;
     if (id == 0 || id == rec.resource_id()) sync_dialog(*d);
-    else if (const ControlState* c = rec.control(id)) sync_control(*d, *c);
+    else if (const ControlState* c = rec.control(id)) {
+        wxWindow* w = d->of(*c);
+        const wxPoint was = w ? w->GetPosition() : wxPoint();
+        sync_control(*d, *c);
+        // A control the program moved takes its new place in the Tab order.
+        if (w && c->placed && w->GetPosition() != was) reorder_tabs(*d);
+    }
     d->syncing = false;
 }
 
