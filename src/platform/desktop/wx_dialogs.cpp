@@ -134,6 +134,19 @@ void rehost_pages(wxNotebook* nb) {
     fill_holder(cur);
 }
 
+void show_tabs(wxNotebook* nb, bool show) {
+#if defined(__WXGTK__)
+    using ShowTabs = void (*)(void*, int);
+    using GetShowTabs = int (*)(void*);
+    static const auto set = reinterpret_cast<ShowTabs>(ToolkitCall("gtk", "gtk_notebook_set_show_tabs"));
+    static const auto get = reinterpret_cast<GetShowTabs>(ToolkitCall("gtk", "gtk_notebook_get_show_tabs"));
+    if (set && get && nb->GetHandle() && (get(nb->GetHandle()) != 0) != show) set(nb->GetHandle(), show ? 1 : 0);
+#else
+    (void)nb;
+    (void)show;
+#endif
+}
+
 wxWindow* add_holder(wxNotebook* nb) {
     auto* holder = new wxPanel(nb);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
@@ -477,6 +490,9 @@ void sync_control(WxDlg& d, const ControlState& c) {
             while (nb->GetPageCount() > c.entries.size()) nb->DeletePage(nb->GetPageCount() - 1);
             while (nb->GetPageCount() < c.entries.size()) nb->AddPage(add_holder(nb), wxString());
             const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels)) && !c.blank_items;
+            // A strip that draws no labels is not drawn at all: its pages
+            // are chosen by the program, not by its (empty) tabs.
+            show_tabs(nb, labels);
             for (std::size_t i = 0; i < c.entries.size(); ++i) {
                 wxString l = labels ? wxs(c.entries[i].text) : wxString();
                 if (nb->GetPageText(i) != l) nb->SetPageText(i, l);

@@ -346,6 +346,7 @@ constexpr DialogLayout kLayouts[] = {
     Page(kDlgTravel, kTravelPage),
     Page(kDlgProfiles, kProfilesPage),
     {kDlgTalvek, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
+    {kDlgNoType, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
     {kDlgQuilmard, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kQuilmardPage},
     {kDlgZanto, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kZantoPage},
 };
