@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -182,11 +183,33 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
                 return inside.Contains(inner.drawn);
             };
             if (holds(a, b) || holds(b, a)) continue;
+            // One button put over another in its place (the mode page's Edit
+            // Program Constants over Next >).
+            const bool buttons = a.c->kind == Ctl::Button && b.c->kind == Ctl::Button;
+            if (buttons && (a.drawn.Contains(b.drawn) || b.drawn.Contains(a.drawn))) continue;
             const bool border = a.c->kind == Ctl::Group || b.c->kind == Ctl::Group;
             fault(describe(*a.c) + " at " + rect_text(a.drawn) + (border ? " and the border of " : " overlaps ") +
                   describe(*b.c) + " at " + rect_text(b.drawn) + (border ? " cross" : ""));
         }
     return out;
+}
+
+std::vector<int> HiddenTabs(const platform::DialogRecord& rec, int tab_control) {
+    std::vector<int> hidden;
+    auto* nb = dynamic_cast<wxNotebook*>(WxDialogs::control_window(rec, tab_control));
+    using TabLabel = void* (*)(void*, void*);
+    using ChildVisible = int (*)(void*);
+    using Mapped = int (*)(void*);
+    static const auto tab_label = reinterpret_cast<TabLabel>(platform::desktop::ToolkitCall("gtk", "gtk_notebook_get_tab_label"));
+    static const auto child_visible =
+        reinterpret_cast<ChildVisible>(platform::desktop::ToolkitCall("gtk", "gtk_widget_get_child_visible"));
+    static const auto mapped = reinterpret_cast<Mapped>(platform::desktop::ToolkitCall("gtk", "gtk_widget_get_mapped"));
+    if (!nb || !tab_label || !child_visible || !mapped) return {-1};
+    for (std::size_t i = 0; i < nb->GetPageCount(); ++i) {
+        void* label = tab_label(nb->GetHandle(), nb->GetPage(i)->GetHandle());
+        if (!label || !child_visible(label) || !mapped(label)) hidden.push_back(static_cast<int>(i + 1));
+    }
+    return hidden;
 }
 
 }  // namespace zanto::test

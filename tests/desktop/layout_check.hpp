@@ -13,6 +13,12 @@
 namespace zanto::test {
 
 // One line per fault, naming the dialog and the control; empty when none.
+// A button that another button covers wholly (placed there by the program)
+// is no fault.
 std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec);
+
+// The tabs of a tab control that its strip does not show (scrolled out of
+// view behind its arrows), from 1.
+std::vector<int> HiddenTabs(const platform::DialogRecord& rec, int tab_control);
 
 }  // namespace zanto::test

@@ -343,7 +343,12 @@ void wrap_label(wxWindow* w, const ControlState& c) {
 // Where a control stands in its window's client area: a control the program
 // placed at its place, any other at its layout place in the layout's area.
 wxPoint place_of(const WxDlg& d, const ControlState& c) {
-    return c.placed ? wxPoint(c.x, c.y) : wxPoint(c.x + d.origin.x, c.y + d.origin.y);
+    // The program places its controls in the client area it was told of: a
+    // page's layout area where the page is larger (which then stands in the
+    // middle), its view where it is smaller (not scrolled: the navigation
+    // row stays in view).
+    if (c.placed) return wxPoint(c.x + std::max(0, d.origin.x), c.y + std::max(0, d.origin.y));
+    return wxPoint(c.x + d.origin.x, c.y + d.origin.y);
 }
 
 // The Tab key's order: the order a person reads the dialog in, left to right
@@ -482,6 +487,10 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size())) lb->SetFirstItem(c.top);
             } else {
                 static_cast<wxChoice*>(w)->SetSelection(c.selected - 1);
+                // Its height is the toolkit's for the entries it holds.
+                w->InvalidateBestSize();
+                const int h = w->GetBestSize().y;
+                if (h > 0 && w->GetSize().y != h) w->SetSize(wxRect(w->GetPosition(), wxSize(w->GetSize().x, h)));
             }
             break;
         }
@@ -553,6 +562,9 @@ wxSize usable(const WxDlg& d) {
     wxSize sz = d.win ? d.win->GetClientSize() : wxSize();
     if (d.vbar && d.vbar->IsShown()) sz.x -= d.vbar->GetSize().x;
     if (d.hbar && d.hbar->IsShown()) sz.y -= d.hbar->GetSize().y;
+    // A page larger than its layout lays it out at the layout's size, in
+    // its middle.
+    if (d.centre) sz = wxSize(std::min(sz.x, d.design.x), std::min(sz.y, d.design.y));
     return sz;
 }
 
@@ -604,7 +616,7 @@ void arrange(WxDlg& d) {
     const bool was = d.syncing;
     d.syncing = true;
     for (const ControlState& c : d.rec->controls())
-        if (wxWindow* w = d.of(c); w && !c.placed && w->GetPosition() != place_of(d, c)) w->Move(place_of(d, c));
+        if (wxWindow* w = d.of(c); w && w->GetPosition() != place_of(d, c)) w->Move(place_of(d, c));
     d.syncing = was;
 }
 
@@ -699,8 +711,10 @@ void sync_dialog(WxDlg& d) {
             const wxSize shrunk = want - d.dialog->GetClientSize();
             if (shrunk.x > 0 || shrunk.y > 0) fit_on_screen(*d.dialog, want, *at + wxPoint(shrunk.x / 2, shrunk.y / 2));
         }
-    } else if (!(d.vbar && d.vbar->IsShown()) && !(d.hbar && d.hbar->IsShown()) &&
+    } else if (!d.centre && !(d.vbar && d.vbar->IsShown()) && !(d.hbar && d.hbar->IsShown()) &&
                d.win->GetClientSize() != wxSize(rec.width(), rec.height())) {
+        // (A page of a tab control fills its tab, whatever size the program
+        // lays it out at.)
         d.win->SetClientSize(rec.width(), rec.height());
     }
     if (rec.back_color && d.win->GetBackgroundColour() != colour(*rec.back_color))

@@ -41,7 +41,7 @@ constexpr const char* kLayerName = "zanto-layer";
 // a check box, a radio, a spin button or a tab keeps to its layout's row.
 constexpr const char* kLayerStyle =
     "#zanto-layer button { min-height: 0; min-width: 0; padding: 1px 6px; }"
-    "#zanto-layer combobox button { min-height: 0; padding: 3px 4px; }"
+    "#zanto-layer combobox button { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer entry { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer spinbutton { min-height: 0; padding: 0; }"
     "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; }"
