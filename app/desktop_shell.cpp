@@ -199,12 +199,16 @@ public:
     wxRect work_area() const { return platform::desktop::WorkArea(this); }
 
     // A window grown past the screen's edge moves back onto it.
+    // Wholly on the screen: moved back onto it, and made no larger than it
+    // (the window's frame was a guess when it was sized).
     void keep_on_screen() {
         const wxRect screen = work_area();
         wxRect r = GetRect();
+        r.width = std::min(r.width, screen.width);
+        r.height = std::min(r.height, screen.height);
         if (r.GetRight() > screen.GetRight()) r.x = std::max(screen.x, screen.GetRight() - r.width + 1);
         if (r.GetBottom() > screen.GetBottom()) r.y = std::max(screen.y, screen.GetBottom() - r.height + 1);
-        if (r.GetPosition() != GetPosition()) Move(r.GetPosition());
+        if (r != GetRect()) SetSize(r);
     }
 
     // The command of a key of the key table, 0 for any other key.

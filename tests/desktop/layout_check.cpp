@@ -88,7 +88,8 @@ wxSize need_of(wxWindow* w) {
 struct Shown {
     const ControlState* c;
     wxWindow* w;
-    wxRect drawn;  // what the control draws: a label its text, others their window
+    wxRect drawn;    // what the control draws: a label its text, others their window
+    wxRect visible;  // the part of it in view, in the dialog window's places
 };
 
 }  // namespace
@@ -99,10 +100,15 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
     auto fault = [&](const std::string& s) { out.push_back(dialog + s); };
     const double least_points = platform::desktop::DialogFont().GetFractionalPointSize();
     std::vector<Shown> shown;
+    wxWindow* const dialog_window = WxDialogs::window_of(rec);
     for (const auto& [c, w] : WxDialogs::controls_of(rec)) {
         if (!w || !w->IsShown()) continue;
         const wxRect r = w->GetRect();
         wxRect drawn = r;
+        // A control in a panel inside the dialog's window is in view within
+        // that panel alone.
+        wxWindow* const panel = w->GetParent();
+        const bool inner = panel && panel != dialog_window && panel->GetParent() == dialog_window;
         const bool text_control = c->kind != Ctl::Picture && c->kind != Ctl::Icon && c->kind != Ctl::Progress &&
                                   c->kind != Ctl::Trackbar && c->kind != Ctl::UpDown;
         if (text_control && w->GetFont().GetFractionalPointSize() + 0.01 < least_points) {
@@ -166,14 +172,20 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
             }
             default: break;
         }
-        if (!drawn.IsEmpty()) shown.push_back({c, w, drawn});
+        wxRect visible = drawn;
+        if (inner) {
+            drawn.Offset(panel->GetPosition());
+            visible = drawn;
+            visible.Intersect(panel->GetRect());
+        }
+        if (visible.width > 0 && visible.height > 0) shown.push_back({c, w, drawn, visible});
     }
     const int label_h = platform::desktop::DialogBaseUnits().y;
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& a = shown[i];
             const Shown& b = shown[j];
-            const wxRect both = a.drawn.Intersect(b.drawn);
+            const wxRect both = a.visible.Intersect(b.visible);
             if (both.width <= 0 || both.height <= 0) continue;
             // A group box or a tab strip holds what lies inside its frame.
             auto holds = [&](const Shown& box, const Shown& inner) {

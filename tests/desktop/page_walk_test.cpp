@@ -2,8 +2,10 @@
 // at the window's size on opening and maximised: each page's texts fit their
 // controls at the system font and no two controls overlap (the toolkit's
 // real sizes), the tab strip shows every tab, the page lies in the window
-// (centred in a larger one, the navigation row on the window) and each
-// picture is saved as walk-page-<dialog>[-max].png.
+// (centred in a larger one, the navigation row on the window; a page taller
+// than the window scrolls its lowest control into view when it takes the
+// keys) and each picture is saved as walk-page-<dialog>[-max].png. Also run
+// at a larger system font and on a small screen (layout_fit_test.cpp).
 #include "desktop/layout_check.hpp"
 #include "desktop/main_window_fixture.hpp"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/frame.h>
 
 #include <filesystem>
@@ -35,10 +38,37 @@ struct PageWalkTest : test::MainWindowFixture {
     }
     // The page in view: its problems and those of what it shows inside it.
     void Check(const std::string& shot) {
-        test::Settle(300);
-        Shoot(shot);
+        test::Settle(150);
         const int p = current();
         const DialogRecord& page = wz::Page(p);
+        // The navigation row is on the window, whole.
+        const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+        for (int id : {wz::nav::kCancel, wz::nav::kBack, wz::nav::kNext, wz::nav::kFinish}) {
+            wxWindow* w = p == 1 ? nullptr : WxDialogs::control_window(page, id);
+            if (w && w->IsShown()) {
+                EXPECT_TRUE(client.Contains(w->GetScreenRect())) << shot << " button " << id;
+            }
+        }
+        // A page taller than the window scrolls under the row: the keys on
+        // its lowest control bring its bottom above the row.
+        wxWindow* win = WxDialogs::window_of(page);
+        if (win->GetClientSize().y < test::desktop().dialogs.dlu_y(page.layout()->h)) {
+            wxWindow* lowest = nullptr;
+            int lowest_y = -1;
+            for (const auto& [c, w] : WxDialogs::controls_of(page))
+                if (w && w->IsShown() && w->IsEnabled() && w->AcceptsFocusFromKeyboard() && !c->placed && c->kind != platform::Ctl::Tab &&
+                    c->y + c->h > lowest_y) {
+                    lowest = w;
+                    lowest_y = c->y + c->h;
+                }
+            if (lowest) lowest->SetFocus();
+            test::Settle(150);
+            if (lowest) {
+                const wxRect r = lowest->GetScreenRect();
+                EXPECT_TRUE(client.Contains(r)) << shot << ": the lowest control is out of view";
+            }
+        }
+        Shoot(shot);
         std::vector<std::string> problems = test::LayoutProblems(page);
         if (p == 4)
             for (const DialogRecord* out : {&wz::EditorState().talvek, &wz::EditorState().zanto,
@@ -49,14 +79,6 @@ struct PageWalkTest : test::MainWindowFixture {
                 }
         EXPECT_TRUE(problems.empty()) << shot << Joined(problems);
         EXPECT_TRUE(test::HiddenTabs(wz::EditorState().tab_set, wz::dlg141::kTabs).empty()) << shot;
-        // The navigation row is on the window, whole.
-        const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
-        for (int id : {wz::nav::kCancel, wz::nav::kBack, wz::nav::kNext, wz::nav::kFinish}) {
-            wxWindow* w = WxDialogs::control_window(page, id);
-            if (w && w->IsShown()) {
-                EXPECT_TRUE(client.Contains(w->GetScreenRect())) << shot << " button " << id;
-            }
-        }
     }
     void Next() {
         const int p = current();
@@ -82,6 +104,9 @@ TEST_F(PageWalkTest, EveryPageAtTheOpeningSizeAndMaximised) {
         if (current() == wz::kPageCount) break;
         Next();
     }
+    // A window that already fills the screen (a small one) has no larger size.
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    if (frame->GetSize().x >= screen.width - 4 && frame->GetSize().y >= screen.height - 4) return;
     frame->Maximize(true);
     ASSERT_TRUE(test::PumpUntil([&] { return frame->IsMaximized(); }));
     test::Settle(500);

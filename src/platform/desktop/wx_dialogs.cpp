@@ -48,6 +48,10 @@ struct WxDlg {
     DialogRecord* rec = nullptr;
     wxWeakRef<wxWindow> win;
     wxWeakRef<wxDialog> dialog;  // null for a page inside a parent
+    // A page of a tab control holds its layout's controls in a panel of
+    // their own, above the row the program keeps in view (its navigation
+    // row, in the page itself): what scrolls under the row is hidden by it.
+    wxWeakRef<wxPanel> content;
     // The toolkit control of each control of the record, in the record's order.
     std::vector<wxWindow*> wins;
     bool syncing = false;
@@ -63,6 +67,12 @@ struct WxDlg {
     wxPoint origin;
     wxPoint scrolled;
     wxWeakRef<wxScrollBar> hbar, vbar;
+    // Where the row the program keeps in view (a page's navigation row)
+    // begins while the layout scrolls under it; below the view when none.
+    int keep_top = 0;
+    // The window that last held the keys: some controls (a drop-down list)
+    // tell nothing when they take them, so the dialog looks when it idles.
+    wxWeakRef<wxWindow> focus_seen;
 
     wxWindow* of(const ControlState& c) const {
         if (!rec || rec->controls().empty()) return nullptr;
@@ -403,7 +413,13 @@ void reorder_tabs(WxDlg& d) {
         }
     };
     emit(-1);
-    for (std::size_t i = 1; i < order.size(); ++i) order[i]->MoveAfterInTabOrder(order[i - 1]);
+    // Each window after the one before it among its siblings.
+    for (std::size_t i = 1; i < order.size(); ++i)
+        for (std::size_t j = i; j-- > 0;)
+            if (order[j]->GetParent() == order[i]->GetParent()) {
+                order[i]->MoveAfterInTabOrder(order[j]);
+                break;
+            }
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* b = dynamic_cast<LayerButton*>(items[i].w);
         if (!b) continue;
@@ -420,14 +436,19 @@ void sync_control(WxDlg& d, const ControlState& c) {
     // next one: with the keys nowhere the dialog would not hear Escape or
     // Enter (a Cancel or Apply greys itself when it is clicked).
     const bool had_keys = w->HasFocus() && (!c.enabled || !c.visible);
+    // A control the program places itself stands in the page, outside the
+    // panel of the layout's controls.
+    if (c.placed && d.content && w->GetParent() == d.content.get()) w->Reparent(d.win.get());
     w->Enable(c.enabled);
     w->Show(c.visible);
     if (had_keys) w->Navigate();
     // A drop-down list keeps the toolkit's height (its layout's is that of
     // the opened list); every other control takes its layout's rectangle.
-    wxSize size(c.w, c.kind == Ctl::Combo ? -1 : c.h);
+    // A control moved to a negative size (a window narrower than what the
+    // program fits into it) is none.
+    wxSize size(std::max(0, c.w), c.kind == Ctl::Combo ? -1 : std::max(0, c.h));
     // A spin button is its two arrows, no wider than its layout.
-    if (c.kind == Ctl::UpDown) size.x = std::min(c.w, w->GetBestSize().x);
+    if (c.kind == Ctl::UpDown) size.x = std::min(size.x, w->GetBestSize().x);
     const wxPoint at = place_of(d, c);
     if (w->GetPosition() != at || (c.kind != Ctl::Combo && w->GetSize() != size)) {
         w->SetSize(at.x, at.y, size.x, size.y);
@@ -613,6 +634,19 @@ void arrange(WxDlg& d) {
     bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, view.y, d.design.y);
     d.origin.x = across ? -d.scrolled.x : d.centre ? (view.x - d.design.x) / 2 : 0;
     d.origin.y = down ? -d.scrolled.y : d.centre ? (view.y - d.design.y) / 2 : 0;
+    // The row the program placed in the lower half of the view: the
+    // layout's controls are shown above it.
+    d.keep_top = view.y;
+    for (const ControlState& c : d.rec->controls()) {
+        const int y = place_of(d, c).y;
+        if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
+    }
+    if (d.content) {
+        const wxRect area(0, 0, view.x, std::max(0, std::min(view.y, d.keep_top)));
+        if (d.content->GetRect() != area) d.content->SetSize(area);
+        if (d.content->GetBackgroundColour() != d.win->GetBackgroundColour())
+            d.content->SetBackgroundColour(d.win->GetBackgroundColour());
+    }
     const bool was = d.syncing;
     d.syncing = true;
     for (const ControlState& c : d.rec->controls())
@@ -620,16 +654,21 @@ void arrange(WxDlg& d) {
     d.syncing = was;
 }
 
-// Scrolls the layout's area so that the window (a control, or a control's
-// part) is wholly in view when it can be.
+// Scrolls the layout's area so that the window (a control, or a window
+// inside one) is wholly in view when it can be.
 void scroll_into_view(WxDlg& d, wxWindow* w) {
-    if (!d.viewport || !d.win || !w) return;
+    if (!d.viewport || !d.win || !w || !d.rec) return;
+    // The program's own places stay where it put them, in view.
+    for (const ControlState& c : d.rec->controls())
+        if (c.placed && d.of(c) == w) return;
     const wxSize view = usable(d);
-    const wxRect r = w->GetRect();
+    const wxRect r(w->GetScreenPosition() - d.win->ClientToScreen(wxPoint(0, 0)), w->GetSize());
     wxPoint s = d.scrolled;
     if (d.vbar && d.vbar->IsShown()) {
+        // Above the row kept in view.
+        const int bottom = std::min(view.y, d.keep_top);
         if (r.y < 0) s.y += r.y - 4;
-        else if (r.GetBottom() >= view.y) s.y += r.GetBottom() - view.y + 5;
+        else if (r.GetBottom() >= bottom) s.y += r.GetBottom() - bottom + 5;
     }
     if (d.hbar && d.hbar->IsShown()) {
         if (r.x < 0) s.x += r.x - 4;
@@ -804,8 +843,13 @@ bool WxDialogs::create(DialogRecord& rec) {
     st->win->SetFont(DialogFont());
     MarkLayerWindow(st->win);
     st->win->SetClientSize(rec.width(), rec.height());
+    if (hold) {
+        st->content = new wxPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->content->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
+    }
+    wxWindow* controls_parent = st->content ? static_cast<wxWindow*>(st->content.get()) : st->win.get();
     for (const ControlState& c : rec.controls()) {
-        wxWindow* w = make_control(st->win, c);
+        wxWindow* w = make_control(controls_parent, c);
         st->wins.push_back(w);
         if (!w) continue;
         if (c.kind == Ctl::Static) wrap_label(w, c);
@@ -847,6 +891,22 @@ bool WxDialogs::create(DialogRecord& rec) {
     st->centre = hold != nullptr;
     st->design = wxSize(rec.width(), rec.height());
     st->win->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
+    if (st->viewport)
+        st->win->Bind(wxEVT_IDLE, [st](wxIdleEvent& e) {
+            e.Skip();
+            wxWindow* f = wxWindow::FindFocus();
+            if (f == st->focus_seen.get()) return;
+            st->focus_seen = f;
+            // The window with the keys comes into view, also when it stands
+            // inside one of the controls (a page of a tab control).
+            for (wxWindow* w = f; w && w != st->win.get(); w = w->GetParent())
+                if (auto it = std::find(st->wins.begin(), st->wins.end(), w); it != st->wins.end()) {
+                    const std::size_t i = static_cast<std::size_t>(it - st->wins.begin());
+                    if (st->rec && i < st->rec->controls().size() && !st->rec->controls()[i].placed)
+                        scroll_into_view(*st, f);
+                    break;
+                }
+        });
     rec.backend_data = new WxDlgPtr(st);
     st->syncing = true;
     for (const ControlState& c : rec.controls()) sync_control(*st, c);

@@ -48,7 +48,7 @@ constexpr const char* kLayerStyle =
     "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 1px; }"
     "#zanto-layer checkbutton, #zanto-layer radiobutton { min-height: 0; padding: 0; }"
     "#zanto-layer check, #zanto-layer radio { margin: 0 4px 0 0; }"
-    "#zanto-layer notebook tab { min-height: 0; padding: 2px 8px; }";
+    "#zanto-layer notebook tab { min-height: 0; min-width: 0; padding: 2px 5px; }";
 
 // A spin button of the layer is its two arrows: the number it counts stands
 // in its buddy field, so the toolkit's own field draws no text, whatever
