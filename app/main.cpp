@@ -17,16 +17,17 @@
 #include "core/events.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
-#include "run/run_driver.hpp"
-#include "run/run_status.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "platform/headless.hpp"
 #include "platform/platform.hpp"
 #include "platform/termination.hpp"
+#include "run/run_driver.hpp"
+#include "run/run_status.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
 #include "scenario/wis_check.hpp"
-#include "ui/dialogs/layouts.hpp"
 #include "ui/run_batch.hpp"
+#include "ui/setup/ui_setup.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     // A termination request removes the temporary and lock files of the run
     // in progress before it ends the program.
     zanto::platform::install_termination_cleanup();
+    // The program data's side of the scenario layer: edits, user data files
+    // and the resets of a scenario file's reading.
+    zanto::engine::Install_Scenario_Data_Access();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Why the desktop program could not be run, for the console.
     [[maybe_unused]] std::string no_desktop;

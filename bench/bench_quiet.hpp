@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/messages.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 
@@ -27,6 +28,7 @@ inline void quiet() {
     message_switches().boxes_on = false;
     engine::SetStatusSink(std::make_shared<QuietSink>());
     engine::InstallRunHooks();
+    engine::Install_Scenario_Data_Access();
 }
 
 }  // namespace zanto::bench

@@ -9,6 +9,7 @@
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "platform/headless.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
@@ -103,6 +104,7 @@ inline platform::HeadlessPlatform& fuzz_platform() {
     extern "C" int LLVMFuzzerInitialize(int*, char***) {                                  \
         zanto::fuzz::fuzz_platform().console.set_echo(false);                             \
         zanto::fuzz::fuzz_platform().install();                                           \
+        zanto::engine::Install_Scenario_Data_Access();                                    \
         return 0;                                                                         \
     }                                                                                     \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {   \

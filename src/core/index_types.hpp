@@ -14,6 +14,13 @@ enum class VehClass : int {
     NFB6, NFB7, NFB8, FBSD, FBDD, MC, P1, P2, P3, P4, P5
 };
 
+// True for the heavy-duty classes: LGV6, HGV7, HGV8, PLB, PV5, NFB6, NFB7,
+// NFB8, FBSD and FBDD.
+constexpr bool HeavyDutyClass(VehClass c) noexcept {
+    const int v = static_cast<int>(c);
+    return (v >= 5 && v <= 8) || (v >= 10 && v <= 15);
+}
+
 // Fuels 1..3; slot 4 stands for all fuels where an array keeps it.
 enum class Fuel : int { Petrol = 1, Diesel = 2, LPG = 3, All = 4 };
 

@@ -13,31 +13,33 @@
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
-#include "engine/inventory/closeout.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "engine/detail/quilmard_calc.hpp"
-#include "run/begin_steps.hpp"
-#include "engine/rates/check_tech_fracs.hpp"
-#include "engine/work/inv_acc.hpp"
-#include "run/report_units.hpp"
-#include "run/run_status.hpp"
-#include "run/scenario_prep.hpp"
-#include "run/step_dispatch.hpp"
-#include "engine/factors/start_soak.hpp"
 #include "engine/factors/basic_rates.hpp"
-#include "engine/factors/exh_cf.hpp"
-#include "engine/factors/evap_rates.hpp"
 #include "engine/factors/evap_cf.hpp"
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/exh_cf.hpp"
+#include "engine/factors/im_regime_model.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/factors/start_soak.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "engine/inventory/closeout.hpp"
+#include "engine/inventory/talvek_tg.hpp"
+#include "engine/rates/check_tech_fracs.hpp"
 #include "engine/rates/rate_dumps.hpp"
 #include "engine/rates/zanto_calc.hpp"
-#include "engine/inventory/talvek_tg.hpp"
-#include "run/step_iterators.hpp"
-#include "engine/factors/regimes.hpp"
-#include "engine/factors/im_regime_model.hpp"
-#include "engine/factors/tg_slots.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "platform/platform.hpp"
 #include "platform/thread.hpp"
 #include "reports/report_output.hpp"
+#include "run/begin_steps.hpp"
+#include "run/report_units.hpp"
+#include "run/run_status.hpp"
+#include "run/scenario_prep.hpp"
+#include "run/step_dispatch.hpp"
+#include "run/step_iterators.hpp"
+#include "run/step_zeroing.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
@@ -45,7 +47,6 @@
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/user_data_files.hpp"
-#include "run/step_zeroing.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -716,6 +717,9 @@ void InstallRunHooks() {
         ClearCurScen();
     };
     h.flush_run_files = FlushReportUnits;
+    // The program data's side of the scenario layer (edits, user data files,
+    // the resets of a file's reading), which a run reads scenario files with.
+    Install_Scenario_Data_Access();
 }
 
 }  // namespace zanto::engine

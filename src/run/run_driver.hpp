@@ -87,7 +87,9 @@ bool CalcThreadActive();
 void WaitForCalcThread();
 
 // Installs the run's hooks into core: the stop point, whether the caller is
-// the calculation thread, and the closing of the run's files on a fatal end.
+// the calculation thread, and the closing of the run's files on a fatal end;
+// and the program data's side of the scenario layer
+// (engine::Install_Scenario_Data_Access).
 void InstallRunHooks();
 
 }  // namespace zanto::engine

@@ -2,9 +2,8 @@
 #include "scenario/im_evaluation.hpp"
 
 #include "core/text.hpp"
-#include "engine/factors/regime_fractions.hpp"
-#include "engine/factors/tg_slots.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/im_schedules.hpp"
 
 #include <algorithm>
@@ -131,7 +130,7 @@ void IMProgRegimes(const RunPosition& step, const IMProgram& prog, int& index, b
         if (IMSubprogMatches(step, prog, s)) k = s;
     changed = k != index && k != 0;
     index = k;
-    if (k != 0 && valid_group_step(step) && engine::HeavyDutyClass(index_from<VehClass>(step.veh_class)) &&
+    if (k != 0 && valid_group_step(step) && HeavyDutyClass(index_from<VehClass>(step.veh_class)) &&
         step.fuel == 1)
         IMFillStepParams(step, prog.subprog(k));
 }
@@ -204,7 +203,7 @@ std::string IMDescText(const ScenRec& scen, const RunPosition& step, int detail_
     std::string text;
     if (pos > 0)
         text = table.slot(pos).description;
-    else if (step.cal_year >= 2013 && engine::IM_REGIME_INPUTS().IMRegimeSwitch)
+    else if (step.cal_year >= 2013 && IM_REGIME_INPUTS().IMRegimeSwitch)
         text = "VQ I/M CY2013+ program in effect";
     else
         text = "No I/M program in effect";

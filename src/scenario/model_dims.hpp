@@ -37,4 +37,7 @@ inline constexpr int kLastModelYear = 2040;
 inline constexpr int kHourCount = 24;
 inline constexpr int kDaySlot = 25;
 
+// Bin count of a speed-bin scheme code: 90 for 1, 9 for 10, else 18.
+constexpr int SpeedBinCount(int code) noexcept { return code == 1 ? 90 : code == 10 ? 9 : 18; }
+
 }  // namespace zanto

@@ -10,11 +10,10 @@
 #include "core/numeric.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
-#include "data/reset.hpp"
-#include "engine/factors/regime_fractions.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_reader.hpp"
@@ -51,7 +50,7 @@ void out_of_order(const std::string& key) { ComposeMsg("Error: Token out of orde
 // orderly way, through the fatal-error path, so that it ends with a status
 // that tells of the failure.
 void regime_warning_reset(std::string_view first_line) {
-    engine::IMRegimeInputs& in = engine::IM_REGIME_INPUTS();
+    IMRegimeInputs& in = IM_REGIME_INPUTS();
     if (!WarnOkCancel(first_line, "", "Regime Parameters Reset to Defaults", "Regime Switch Turned Off.",
                       "Please Make Corrections.", "Click OK to Continue.")) {
         channels().close(kUnit);
@@ -61,7 +60,7 @@ void regime_warning_reset(std::string_view first_line) {
 }
 
 void read_regime_changes(const ScenTokens& rec) {
-    engine::IMRegimeInputs& in = engine::IM_REGIME_INPUTS();
+    IMRegimeInputs& in = IM_REGIME_INPUTS();
     if (!rec.tok(1).empty() && rec.tok(1)[0] == 'Y') in.IMRegimeSwitch = true;
     if (rec.count != kRegimeValues) {
         regime_warning_reset("Incorrect Number of Regime Parameters in Input File!");
@@ -75,8 +74,8 @@ void read_regime_changes(const ScenTokens& rec) {
         return;
     }
     bool in_range = true;
-    for (int row = 0; row < engine::kIMRegimeRows; ++row) {
-        engine::IMRegimeRow& r = in.IMRegimeParams[static_cast<std::size_t>(row)];
+    for (int row = 0; row < kIMRegimeRows; ++row) {
+        IMRegimeRow& r = in.IMRegimeParams[static_cast<std::size_t>(row)];
         r.very_high_pct = TextToInt(rec.tok(2 + 3 * row));
         r.super_high_pct = TextToInt(rec.tok(3 + 3 * row));
         r.start_year = TextToInt(rec.tok(4 + 3 * row));
@@ -112,7 +111,7 @@ bool Read_Scen_Header() {
     ScenFileVersion() = Version{0, 0, 0, 0};
     ScenCount() = -1;
     ScenFileMsg().clear();
-    engine::IM_REGIME_INPUTS() = engine::IMRegimeInputs{};
+    IM_REGIME_INPUTS() = IMRegimeInputs{};
     VQUnitsFlag() = false;
 
     ScenTokens rec;
@@ -242,7 +241,7 @@ bool Read_ScenProgData(ScenRec& scen) {
 
 // A new scenario and its block; the scenario count goes up by one.
 bool Alloc_Scen(int& scenarios_read) {
-    if (scenarios_read > 0) data::Load_ProgConst_Defaults();
+    if (scenarios_read > 0 && scen_data_resets().load_prog_const) scen_data_resets().load_prog_const();
     ScenRec* scen = ScenListAppend(ScenList());
     if (scen == nullptr) {
         ErrorMsg("Alloc_Scen", "Error allocating new scenario data");
@@ -277,6 +276,11 @@ ScenReaderHooks& scen_reader_hooks() {
     return h;
 }
 
+ScenDataResets& scen_data_resets() {
+    static ScenDataResets r;
+    return r;
+}
+
 void ResetScenSet() {
     ScenListFreeAll(ScenList());
     ScenCount() = 0;
@@ -303,7 +307,7 @@ bool Read_Scenario_File(std::string_view file_name) {
         return false;
     }
     ResetScenSet();
-    data::Reset_All_ProgData();
+    if (scen_data_resets().reset_all) scen_data_resets().reset_all();
     ForgetUserFilesOfInput();
     ResetDataItemBudget();
 

@@ -18,7 +18,7 @@ inline constexpr Version kFormatChangeVersion = {2, 1, 1, 120510};
 
 // Header state of the file read last. The regime-change switch and table
 // (VQ-IM) are the I/M regime inputs of the correction factors
-// (engine::IM_REGIME_INPUTS).
+// (IM_REGIME_INPUTS).
 int& ScenCount();                 // scenarios in the list; -1 after a failed header
 std::string& CurScenFile();       // the file whose header was accepted
 std::string& ScenFileReadStamp(); // when it was read, "YYYY/MM/DD hh:mm:ss"
@@ -39,6 +39,17 @@ struct ScenReaderHooks {
     std::function<bool()> alt_base_year_basis_set;
 };
 ScenReaderHooks& scen_reader_hooks();
+
+// The program data's part of reading a file, installed by the owner of the
+// data (engine::Install_Scenario_Data_Access): every program datum back to
+// its built-in value before the file is read, and the program constants that
+// one scenario's data edits change back before each scenario after the
+// first.
+struct ScenDataResets {
+    void (*reset_all)() = nullptr;
+    void (*load_prog_const)() = nullptr;
+};
+ScenDataResets& scen_data_resets();
 
 // Clears the scenario set: the list is emptied, ScenCount 0, the set's I/M
 // programme table back to the built-in programmes with count -1, the

@@ -10,11 +10,11 @@
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
 #include "core/text.hpp"
-#include "engine/factors/regime_fractions.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_writer.hpp"
 #include "scenario/scen_file_reader.hpp"
@@ -46,9 +46,9 @@ void report_file_write_error(int status, const std::string& file) {
 
 // The header lines; a failed line is reported with the target's name.
 bool write_header(const std::string& file) {
-    const engine::IMRegimeInputs& regime = engine::IM_REGIME_INPUTS();
+    const IMRegimeInputs& regime = IM_REGIME_INPUTS();
     std::string vq_im = "    VQ-IM " + yes_no(regime.IMRegimeSwitch);
-    for (const engine::IMRegimeRow& row : regime.IMRegimeParams)
+    for (const IMRegimeRow& row : regime.IMRegimeParams)
         vq_im += " " + IntToText(row.very_high_pct) + " " + IntToText(row.super_high_pct) + " " +
                  IntToText(row.start_year);
     const std::string lines[] = {

@@ -1,6 +1,6 @@
 // Readers of the user data files: the line checks of each kind, the staging
-// of accepted lines, and their storing into the program data once the whole
-// file was read.
+// of accepted lines, and their hand-over to the installed store once the
+// whole file was read.
 #include "scenario/user_data_files.hpp"
 
 #include "core/channels.hpp"
@@ -10,11 +10,6 @@
 #include "core/options.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
-#include "data/basins.hpp"
-#include "data/default_tables.hpp"
-#include "data/survival.hpp"
-#include "engine/activity/pop_dumps.hpp"
-#include "engine/factors/regime_fractions.hpp"
 #include "scenario/scen_file_records.hpp"
 
 #include <algorithm>
@@ -30,35 +25,9 @@ namespace {
 
 constexpr std::size_t kUserLineLength = 2048;
 constexpr std::size_t kFieldWidth = 512;
-constexpr int kPopGRates = 16;
-constexpr int kRegGValues = 20;
-constexpr int kSurvAges = 46;
-
-struct PopGLine {
-    int year, fuel;
-    std::array<float, kPopGRates> rates;
-};
-struct RegGLine {
-    int regime, pollutant, tg;
-    float bin_size;
-    std::array<float, kRegGValues> values;
-};
-struct SurvLine {
-    int veh, fuel;
-    std::array<float, kSurvAges> rates;
-};
 
 // The accepted lines of the file being read.
-struct Staging {
-    std::vector<PopGLine> popg;
-    std::vector<RegGLine> regg;
-    std::vector<SurvLine> surv;
-    void clear() {
-        popg.clear();
-        regg.clear();
-        surv.clear();
-    }
-};
+using Staging = UserFileLines;
 Staging& staging() {
     static Staging s;
     return s;
@@ -159,71 +128,6 @@ bool check_line(UserFileKind kind, const std::string& line) {
     return false;
 }
 
-// The accepted lines reach the program data, in file order.
-void commit(UserFileKind kind) {
-    const Staging& st = staging();
-    switch (kind) {
-    case UserFileKind::PopG: {
-        data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
-        for (const PopGLine& l : st.popg)
-            for (int c = 1; c <= kPopGRates; ++c)
-                t(l.year, index_from<VehClass>(c), index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
-                    l.rates[static_cast<std::size_t>(c - 1)];
-        break;
-    }
-    case UserFileKind::RegG: {
-        engine::RegGrowthTable& t = engine::REGG_TAB();
-        for (const RegGLine& l : st.regg) {
-            const auto r = index_from<engine::Regime>(l.regime);
-            const auto p = index_from<Pollutant>(l.pollutant);
-            t(0, r, p, l.tg) = l.bin_size;
-            for (int k = 1; k <= kRegGValues; ++k) t(k, r, p, l.tg) = l.values[static_cast<std::size_t>(k - 1)];
-        }
-        break;
-    }
-    case UserFileKind::Surv:
-    case UserFileKind::SurvST: {
-        data::SurvivalTable& t = kind == UserFileKind::Surv ? data::LT_Survival_Rate() : data::ST_Survival_Rate();
-        for (const SurvLine& l : st.surv)
-            for (int age = 0; age < kSurvAges; ++age)
-                t(age, index_from<VehClass>(l.veh), index_from<Fuel>(l.fuel)) = l.rates[static_cast<std::size_t>(age)];
-        break;
-    }
-    }
-}
-
-void dump_survival(bool short_term) {
-    data::Surv_Zero_To_One();
-    const int unit = short_term ? kSurvSTDumpUnit : kSurvDumpUnit;
-    const std::string name = short_term ? "ST_Survival_Rate" : "LT_Survival_Rate";
-    const data::SurvivalTable& t = short_term ? data::ST_Survival_Rate() : data::LT_Survival_Rate();
-    ChannelTable& ch = channels();
-    ch.write_line(unit, "Dumping the array " + name + "(0:AGEYR$,VEH$,FUEL$)");
-    ch.write_line(unit, "Age\tVeh\t" + name + "(Gas)\t" + name + "(Dsl)\t" + name + "(LPG)");
-    for (int c = 1; c <= 21; ++c)
-        for (int age = 0; age < kSurvAges; ++age) {
-            std::string row = IntToText(age) + "\t" + IntToText(c);
-            for (int f = 1; f <= 3; ++f) {
-                row += '\t';
-                row += RealToTextFree(t(age, index_from<VehClass>(c), index_from<Fuel>(f)));
-            }
-            ch.write_line(unit, row);
-        }
-    ch.flush(unit);
-}
-
-void test_dumps(UserFileKind kind) {
-    if (!OptionIsSet(OptionFlag::TEST)) return;
-    switch (kind) {
-    case UserFileKind::PopG:
-        engine::DumpPopGrowthRate();
-        break;
-    case UserFileKind::RegG: break;
-    case UserFileKind::Surv: dump_survival(false); break;
-    case UserFileKind::SurvST: dump_survival(true); break;
-    }
-}
-
 // A line as the checks see it: the text before its first "#", control
 // characters as blanks, left-adjusted, without trailing blanks.
 std::string clean_line(std::string line) {
@@ -305,6 +209,11 @@ bool ReadRegGLine(const std::string& line) {
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
 
+UserFileStore& user_file_store_hook() {
+    static UserFileStore hook;
+    return hook;
+}
+
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind) {
     switch (kind) {
     case UserFileKind::PopG: return scen.file_pop_g;
@@ -359,7 +268,10 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     ch.close(info.unit);
 
     if (read_to_end) {
-        commit(kind);
+        if (user_file_store_hook().store)
+            user_file_store_hook().store(kind, staging());
+        else
+            ErrorMsg(info.routine, "No store of the program data for " + QuotedName(file));
         scen.use_file(flag) = true;
         InfoMsgConLog("INP", std::string(info.info) + file);
         if (kind == UserFileKind::RegG && !OptionIsSet(OptionFlag::REGL)) {
@@ -378,7 +290,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
         scen.use_file(flag) = false;
     }
     staging().clear();
-    test_dumps(kind);
+    if (OptionIsSet(OptionFlag::TEST) && user_file_store_hook().test_dump) user_file_store_hook().test_dump(kind);
     return read_to_end;
 }
 

@@ -1,13 +1,17 @@
 // The four user data files a scenario may name: population growth rates
 // (FILEPOPG), regime growth rates (FILEREGG), survival rates (FILESURV) and
 // short-term survival rates (FILESURVST). Each file is read whole into a
-// staging list; its lines reach the program data only when every line was
-// accepted, and the file is closed on every path.
+// staging list of its accepted lines (the file's part of the scenario model);
+// they reach the program data, through the store the owner of the tables
+// installs, only when every line was accepted, and the file is closed on
+// every path.
 #pragma once
 
 #include "scenario/scen_rec.hpp"
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +30,49 @@ inline constexpr int kSurvUnit = 18;
 // Channels of the survival dumps of the TEST option.
 inline constexpr int kSurvDumpUnit = 7178;
 inline constexpr int kSurvSTDumpUnit = 7179;
+
+// The accepted lines of a user data file, in file order.
+inline constexpr int kPopGRates = 16;
+inline constexpr int kRegGValues = 20;
+inline constexpr int kSurvAges = 46;
+// Population growth rates of a calendar year and fuel, classes 1..16.
+struct PopGLine {
+    int year, fuel;
+    std::array<float, kPopGRates> rates;
+};
+// Regime growth of a regime, pollutant and exhaust group: the odometer bin
+// width and the percentages of bins 1..20.
+struct RegGLine {
+    int regime, pollutant, tg;
+    float bin_size;
+    std::array<float, kRegGValues> values;
+};
+// Survival rates of a class and fuel, ages 0..45.
+struct SurvLine {
+    int veh, fuel;
+    std::array<float, kSurvAges> rates;
+};
+struct UserFileLines {
+    std::vector<PopGLine> popg;
+    std::vector<RegGLine> regg;
+    std::vector<SurvLine> surv;  // both survival kinds
+    void clear() {
+        popg.clear();
+        regg.clear();
+        surv.clear();
+    }
+};
+
+// Where the lines of a file read to its end go: `store` puts them into the
+// tables they replace, `test_dump` writes the TEST option's dump of the kind
+// after each read. Installed by the owner of the tables
+// (engine::Install_Scenario_Data_Access); a file read to its end without a
+// store is reported as an error.
+struct UserFileStore {
+    std::function<void(UserFileKind, const UserFileLines&)> store;
+    std::function<void(UserFileKind)> test_dump;
+};
+UserFileStore& user_file_store_hook();
 
 // The scenario's file name of the kind.
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind);

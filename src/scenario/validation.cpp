@@ -2,7 +2,6 @@
 #include "scenario/validation.hpp"
 
 #include "core/text.hpp"
-#include "data/tg_fractions.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
@@ -75,10 +74,15 @@ bool IsValidSpeedBin(const ScenRec& s) {
 
 bool IsValidFuel(int fuel) { return fuel >= 1 && fuel <= 3; }
 
+TechGroupHasData& tech_group_has_data_hook() {
+    static TechGroupHasData hook = nullptr;
+    return hook;
+}
+
 bool IsValidTG(int tg, bool evap) {
     if (tg < 1 || tg > kTechGroupCount) return false;
-    const auto kind = evap ? data::TgKind::Evaporative : data::TgKind::Exhaust;
-    return TrimRight(data::TG_NAMES(kind, tg)) != data::kNoDataTgName;
+    const TechGroupHasData has_data = tech_group_has_data_hook();
+    return has_data == nullptr || has_data(tg, evap);
 }
 
 bool ScenHasTitle(const ScenRec& s) { return TrimRight(s.title) != kUntitled; }

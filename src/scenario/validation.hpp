@@ -30,6 +30,11 @@ bool IsValidFuel(int fuel);       // 1..3
 // Group 1..330 whose name in the exhaust (evap false) or evaporative bank is
 // not the no-data name.
 bool IsValidTG(int tech_group, bool evap);
+// Whether a group (1..330) of the bank has data: installed by the owner of
+// the group names (engine::Install_Scenario_Data_Access); until then every
+// group in range counts as having data.
+using TechGroupHasData = bool (*)(int tech_group, bool evap);
+TechGroupHasData& tech_group_has_data_hook();
 // The title differs from "<Untitled>" (an all-blank title counts as one).
 bool ScenHasTitle(const ScenRec& scen);
 

@@ -1,5 +1,5 @@
-// Replaying what-if data edits on the program data: one edit written back
-// into its table or handed to the activity sums, the edits of a run position
+// Replaying what-if data edits on the program data: one edit checked and
+// written back through the program data's installed side, the edits of a run position
 // applied after the area averages or the activity of a step are built, and a
 // scenario's once-per-scenario edits replayed before it runs. Also the
 // access to the area-average weather tables that the edits of an area as a
@@ -33,9 +33,20 @@ AreaAvgWeatherRowFn& area_avg_weather_hook();
 // row has not the 24 (15) values of its kind.
 std::span<float> WIS_AreaAvgWeatherRow(AreaAvgWeather kind, int index);
 
-// The same row of a sub-area's own table (TEMP_PROFILE, RH_PROFILE,
-// RVP_TABLE; sub-areas 1..69); empty outside the table.
-std::span<float> WIS_SubAreaWeatherRow(AreaAvgWeather kind, int index, int sub_area);
+// ---- The program data of an edit -------------------------------------------
+// The owner of the tables that edits change (the engine's activity sums, the
+// data tables) installs how one edit's values are written into them and read
+// back (engine::Install_Scenario_Data_Access); the checks of an edit, its
+// interim I/M constants (scenario data) and the choice of the edits stay here.
+struct WISProgData {
+    // Writes a checked edit of an accepted item type; false when a target was
+    // refused.
+    std::function<bool(const ScenRec&, const WISItem&)> put;
+    // Replaces the value of a checked edit by the program data at the level
+    // of its item type.
+    std::function<void(const ScenRec&, WISItem&)> get;
+};
+WISProgData& wis_prog_data_hook();
 
 // ---- Replay -----------------------------------------------------------------
 // Writes the value of one edit into the program data named by its item type.

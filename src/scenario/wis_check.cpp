@@ -6,7 +6,6 @@
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
-#include "engine/factors/speed_bins.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
@@ -89,7 +88,7 @@ std::optional<std::array<int, 4>> WIS_ArrayShape(const WISItem& item) {
     switch (item.item_type) {
     case 1: case 3: case 14: case 40: return Shape{kHourCount, 1, 1, 1};
     case 5: return Shape{15, 1, 1, 1};
-    case 7: return Shape{engine::SpeedBinCount(item.int_value), kHourCount, 1, 1};
+    case 7: return Shape{SpeedBinCount(item.int_value), kHourCount, 1, 1};
     case 9: case 10: return Shape{kTgRows, 2, 1, 1};
     case 15: case 16: case 17: case 19: case 20: case 21: case 23: case 24: case 28: case 29: case 30:
         return Shape{kVehClassCount, kFuelCount, 1, 1};

@@ -88,6 +88,19 @@ private:
     std::size_t offset(int i1, int i2, int i3, int i4) const;
 };
 
+// A table's cells, first index fastest, as an edit's array of the given
+// extents, times a factor; and an edit's array into a table of as many cells.
+template <class T>
+WISArray WISArrayOf(const T& table, std::array<std::int32_t, 4> extents, float factor = 1.0f) {
+    WISArray a(extents);
+    for (std::size_t i = 0; i < a.values.size() && i < table.raw().size(); ++i) a.values[i] = table.raw()[i] * factor;
+    return a;
+}
+template <class T>
+void LoadWISArray(T& table, const WISArray& a, float factor = 1.0f) {
+    for (std::size_t i = 0; i < a.values.size() && i < table.raw().size(); ++i) table.raw()[i] = a.values[i] * factor;
+}
+
 // Values of an edit that were not given.
 inline constexpr std::int32_t kWISNoInt = kBadInt;    // -400000000
 inline constexpr float kWISNoReal = kBadReal;         // -9.0E29

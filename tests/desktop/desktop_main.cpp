@@ -3,7 +3,8 @@
 // dialog, installs the desktop platform and the dialog layouts.
 #include "desktop/desktop_fixture.hpp"
 
-#include "ui/dialogs/layouts.hpp"
+#include "engine/activity/scenario_data.hpp"
+#include "ui/setup/ui_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(assert_handler);
     wxTheApp->CallOnInit();
     zanto::test::desktop().install(&zanto::test::headless().system_clock);
+    zanto::engine::Install_Scenario_Data_Access();
     zanto::ui::InitDialogSupport();
     const int rc = RUN_ALL_TESTS();
     zanto::test::desktop().console.close();

@@ -13,7 +13,7 @@
 
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_style.hpp"
-#include "ui/dialogs/layouts.hpp"
+#include "ui/setup/ui_setup.hpp"
 #include "ui/shell/main_shell.hpp"
 
 #include <gtest/gtest.h>

@@ -360,7 +360,7 @@ TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
 // keep their values, and a later save writes those.
 TEST_F(RealInputTest, RefusedRegimeValuesAreNotKept) {
     OpenExample("territory-annual.inp");
-    const auto kept = engine::IM_REGIME_INPUTS().IMRegimeParams;
+    const auto kept = scenario::IM_REGIME_INPUTS().IMRegimeParams;
     const auto& row = wz::dlg127::kRegimeFields[0];
     for (auto [id, text] : {std::pair{row[0], std::string("150")}, std::pair{row[2], std::string("1800")}}) {
         Mouse(1, id);
@@ -374,9 +374,9 @@ TEST_F(RealInputTest, RefusedRegimeValuesAreNotKept) {
     bool on = true;
     platform::DialogGetLogical(wz::Page(1), wz::dlg127::kApplyRegime, on, platform::kAttrState);
     EXPECT_FALSE(on);
-    EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_FALSE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
     auto unchanged = [&kept](const char* step) {
-        const auto& now = engine::IM_REGIME_INPUTS().IMRegimeParams;
+        const auto& now = scenario::IM_REGIME_INPUTS().IMRegimeParams;
         for (std::size_t r = 0; r < now.size(); ++r) {
             EXPECT_EQ(now[r].very_high_pct, kept[r].very_high_pct) << step << " " << r;
             EXPECT_EQ(now[r].start_year, kept[r].start_year) << step << " " << r;

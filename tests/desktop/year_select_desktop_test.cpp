@@ -4,7 +4,7 @@
 
 #include "platform/desktop/wx_dialogs.hpp"
 #include "scenario/selections.hpp"
-#include "ui/dialogs/layouts.hpp"
+#include "ui/setup/ui_setup.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 

@@ -22,7 +22,7 @@ protected:
         step_.veh_class = 1;
         step_.fuel = 1;
         IMStepParams().fill(IMStepEntry{});
-        engine::IM_REGIME_INPUTS() = engine::IMRegimeInputs{};
+        scenario::IM_REGIME_INPUTS() = scenario::IMRegimeInputs{};
     }
     int find(int year, int prev = 0) {
         step_.cal_year = year;
@@ -117,7 +117,7 @@ TEST_F(IMEvalTest, DescriptionLineOfReportHeaders) {
     EXPECT_EQ(IMDescText(s, step_, 2), "See county detail");
     step_.cal_year = 2012;
     s.im_sched[0].item_count = 0;
-    engine::IM_REGIME_INPUTS().IMRegimeSwitch = true;
+    scenario::IM_REGIME_INPUTS().IMRegimeSwitch = true;
     EXPECT_EQ(IMDescText(s, step_, 0), "No I/M program in effect");
     step_.cal_year = 2013;
     EXPECT_EQ(IMDescText(s, step_, 0), "VQ I/M CY2013+ program in effect");

@@ -67,7 +67,7 @@ TEST_F(ReaderTest, FullFileReadsIntoTheExpectedScenarioSet) {
     EXPECT_FALSE(channels().is_open(kScenFileUnit));
 
     // Header: the regime-change switch and table.
-    const engine::IMRegimeInputs& regime = engine::IM_REGIME_INPUTS();
+    const scenario::IMRegimeInputs& regime = scenario::IM_REGIME_INPUTS();
     EXPECT_TRUE(regime.IMRegimeSwitch);
     EXPECT_EQ(regime.IMRegimeParams[0].very_high_pct, 10);
     EXPECT_EQ(regime.IMRegimeParams[0].super_high_pct, 20);
@@ -248,8 +248,8 @@ TEST_F(ReaderTest, RegimeChangeParameters) {
         const std::string text = "ZantoVQ42-Header\n    Version 3 1 0 0\n    VQ-IM " + c.values + "\nEnd-Header\n" +
                                  scenario_block("    Talvek-Reports TVK_Standard\n");
         EXPECT_TRUE(read_text(text));
-        EXPECT_EQ(engine::IM_REGIME_INPUTS().IMRegimeSwitch, c.switch_on);
-        EXPECT_EQ(engine::IM_REGIME_INPUTS().IMRegimeParams[0].start_year, c.row1_start);
+        EXPECT_EQ(scenario::IM_REGIME_INPUTS().IMRegimeSwitch, c.switch_on);
+        EXPECT_EQ(scenario::IM_REGIME_INPUTS().IMRegimeParams[0].start_year, c.row1_start);
         EXPECT_EQ(reported("Warning", "WarnOkCancel", c.warning), !c.warning.empty());
         EXPECT_EQ(box_count(), 0u);  // unattended: logged, never waiting
     }

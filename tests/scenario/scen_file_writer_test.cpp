@@ -45,7 +45,7 @@ std::vector<std::string> lines_of(const fs::path& file) {
 
 // Everything a save writes and a read restores.
 struct SetImage {
-    engine::IMRegimeInputs regime;
+    scenario::IMRegimeInputs regime;
     bool vq_units = false;
     IMProgramTable im;
     int count = 0;
@@ -54,7 +54,7 @@ struct SetImage {
 
 SetImage take_image() {
     SetImage s;
-    s.regime = engine::IM_REGIME_INPUTS();
+    s.regime = scenario::IM_REGIME_INPUTS();
     s.vq_units = VQUnitsFlag();
     s.im = IMProgTable();
     s.count = ScenCount();
@@ -114,7 +114,7 @@ void expect_same_scen(const ScenRec& a, const ScenRec& b) {
 void expect_same_set(const SetImage& want, const SetImage& got) {
     EXPECT_EQ(want.vq_units, got.vq_units);
     EXPECT_EQ(want.regime.IMRegimeSwitch, got.regime.IMRegimeSwitch);
-    for (int r = 0; r < engine::kIMRegimeRows; ++r) {
+    for (int r = 0; r < scenario::kIMRegimeRows; ++r) {
         const auto& a = want.regime.IMRegimeParams[static_cast<std::size_t>(r)];
         const auto& b = got.regime.IMRegimeParams[static_cast<std::size_t>(r)];
         EXPECT_TRUE(a.very_high_pct == b.very_high_pct && a.super_high_pct == b.super_high_pct &&
@@ -206,7 +206,7 @@ protected:
         scen_reader_hooks() = ScenReaderHooks{};
         data_item_hooks() = DataItemHooks{};
         scen_writer_hooks() = ScenWriterHooks{};
-        engine::IM_REGIME_INPUTS() = engine::IMRegimeInputs{};
+        scenario::IM_REGIME_INPUTS() = scenario::IMRegimeInputs{};
         VQUnitsFlag() = false;
         ScenCount() = 0;
         CurScenFile().clear();
@@ -282,7 +282,7 @@ TEST_F(WriterTest, HeaderIsWrittenAsTheFormatGivesIt) {
 }
 
 TEST_F(WriterTest, HeaderCarriesTheRegimeTableUnitsAndTheIMBlock) {
-    engine::IMRegimeInputs& regime = engine::IM_REGIME_INPUTS();
+    scenario::IMRegimeInputs& regime = scenario::IM_REGIME_INPUTS();
     regime.IMRegimeSwitch = true;
     regime.IMRegimeParams[0] = {10, 20, 2015};
     regime.IMRegimeParams[12] = {5, 6, 2030};
@@ -695,7 +695,7 @@ TEST_F(WriterTest, CorpusFilesRoundTripToEqualSets) {
 }
 
 TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
-    engine::IMRegimeInputs& regime = engine::IM_REGIME_INPUTS();
+    scenario::IMRegimeInputs& regime = scenario::IM_REGIME_INPUTS();
     regime.IMRegimeSwitch = true;
     for (auto& row : regime.IMRegimeParams) row = {30, 40, 2025};
     VQUnitsFlag() = true;
@@ -797,7 +797,7 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
 TEST_F(WriterTest, HeaderLossesOfTheFormat) {
     // Regime parameters equal to the existing programmes' are written as
     // they are, but the reader resets them; I/M rates keep two decimals.
-    engine::IMRegimeInputs& regime = engine::IM_REGIME_INPUTS();
+    scenario::IMRegimeInputs& regime = scenario::IM_REGIME_INPUTS();
     regime.IMRegimeSwitch = true;
     const int existing[4][3] = {{20, 20, 2014}, {85, 85, 2014}, {40, 40, 2014}, {20, 20, 2014}};
     for (int r = 0; r < 4; ++r) regime.IMRegimeParams[static_cast<std::size_t>(r)] = {existing[r][0], existing[r][1], existing[r][2]};
@@ -813,8 +813,8 @@ TEST_F(WriterTest, HeaderLossesOfTheFormat) {
     const std::vector<std::string> lines = lines_of(file);
     EXPECT_EQ(lines[3].substr(0, 48), "    VQ-IM Y 20 20 2014 85 85 2014 40 40 2014 20 ");
     ASSERT_TRUE(Read_Scenario_File(file));
-    EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
-    EXPECT_EQ(engine::IM_REGIME_INPUTS().IMRegimeParams[5].start_year, 2020);
+    EXPECT_FALSE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_EQ(scenario::IM_REGIME_INPUTS().IMRegimeParams[5].start_year, 2020);
     EXPECT_FLOAT_EQ(IMProgTable().slot(1).subprog(1).coo_rate, 0.13f);
 }
 

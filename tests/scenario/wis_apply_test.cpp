@@ -7,6 +7,7 @@
 
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_store.hpp"
@@ -39,9 +40,9 @@ protected:
         std::vector<float> out;
         auto take = [&out](auto&& range) { out.insert(out.end(), range.begin(), range.end()); };
         switch (k) {
-        case Kind::Temp: take(WIS_SubAreaWeatherRow(AreaAvgWeather::Temperature, c.season, kSub)); break;
-        case Kind::Rh: take(WIS_SubAreaWeatherRow(AreaAvgWeather::Humidity, c.season, kSub)); break;
-        case Kind::Rvp: take(WIS_SubAreaWeatherRow(AreaAvgWeather::Rvp, c.cal_year, kSub)); break;
+        case Kind::Temp: take(engine::WIS_SubAreaWeatherRow(AreaAvgWeather::Temperature, c.season, kSub)); break;
+        case Kind::Rh: take(engine::WIS_SubAreaWeatherRow(AreaAvgWeather::Humidity, c.season, kSub)); break;
+        case Kind::Rvp: take(engine::WIS_SubAreaWeatherRow(AreaAvgWeather::Rvp, c.cal_year, kSub)); break;
         case Kind::Speed: {
             std::vector<float> f(18 * 24);
             engine::Get_SpeedFracs24(scen, c, 18, std::span<float>(f));

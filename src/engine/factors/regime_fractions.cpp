@@ -162,30 +162,6 @@ float RegSizeInterp(Regime r, Pollutant p, int group, float x, const RegGrowthTa
     return y / 100.0f;
 }
 
-IMRegimeInputs& IM_REGIME_INPUTS() {
-    static IMRegimeInputs in;
-    return in;
-}
-
-int IMRegimeRowOf(int veh_class, int fuel) noexcept {
-    constexpr int petrol = 1, diesel = 2, lpg = 3;
-    switch (veh_class) {
-    case 1: return fuel == petrol ? 1 : 0;
-    case 2: return fuel == lpg ? 2 : 0;
-    case 8: return fuel == lpg ? 3 : fuel == diesel ? 5 : 0;
-    case 10: return fuel == lpg ? 4 : 0;
-    case 3: case 4: return fuel == diesel ? 6 : 0;
-    case 5: return fuel == diesel ? 7 : 0;
-    case 6: return fuel == diesel ? 8 : 0;
-    case 7: return fuel == diesel ? 9 : 0;
-    case 11: return fuel == diesel ? 10 : 0;
-    case 12: return fuel == diesel ? 11 : 0;
-    case 13: return fuel == diesel ? 12 : 0;
-    case 16: return fuel == petrol ? 13 : 0;
-    default: return 0;
-    }
-}
-
 RegimeFractionState& REGIME_FRACTION_STATE() {
     static RegimeFractionState s;
     return s;
@@ -199,10 +175,10 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
                                        IntToText(fuel));
         return;
     }
-    const IMRegimeInputs& in = IM_REGIME_INPUTS();
-    const int row = IMRegimeRowOf(veh_class, fuel);
+    const scenario::IMRegimeInputs& in = scenario::IM_REGIME_INPUTS();
+    const int row = scenario::IMRegimeRowOf(veh_class, fuel);
     if (cal_year >= 2013 && in.IMRegimeSwitch && row > 0) {
-        const IMRegimeRow& k = in.IMRegimeParams[static_cast<std::size_t>(row - 1)];
+        const scenario::IMRegimeRow& k = in.IMRegimeParams[static_cast<std::size_t>(row - 1)];
         if (k.start_year <= cal_year) {
             fac[3] = 1.0f - static_cast<float>(k.very_high_pct) / 100.0f;
             fac[4] = 1.0f - static_cast<float>(k.super_high_pct) / 100.0f;

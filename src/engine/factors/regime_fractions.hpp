@@ -9,6 +9,7 @@
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "engine/factors/regimes.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/model_dims.hpp"
 
 #include <array>
@@ -53,25 +54,8 @@ const RegGrowthTable& RegGrowthTableFor(int cal_year);
 // an error message (0).
 float RegSizeInterp(Regime r, Pollutant p, int group, float x, const RegGrowthTable& table);
 
-// The I/M regime parameters of the scenario file: whether they are valid,
-// and per row (class and fuel, see IMRegimeRowOf) the percent reductions of
-// the Very High and Super High regimes and the calendar year they start.
-struct IMRegimeRow {
-    int very_high_pct = 0;
-    int super_high_pct = 0;
-    int start_year = 2020;
-};
-inline constexpr int kIMRegimeRows = 13;
-struct IMRegimeInputs {
-    bool IMRegimeSwitch = false;
-    std::array<IMRegimeRow, kIMRegimeRows> IMRegimeParams{};  // rows 1..13 at [0..12]
-};
-// The program-wide parameters (set by the scenario-file reader and the
-// wizard).
-IMRegimeInputs& IM_REGIME_INPUTS();
-// Row 1..13 of the parameters for a class and fuel (1 petrol, 2 diesel,
-// 3 LPG); 0 when the combination has none.
-int IMRegimeRowOf(int veh_class, int fuel) noexcept;
+// The I/M regime parameters of the scenario file (IM_REGIME_INPUTS) are of
+// the scenario model: scenario/im_regime_inputs.hpp.
 
 // State of the current basic-rate call of one technology group.
 struct RegimeFractionState {

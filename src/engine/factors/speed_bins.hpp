@@ -40,8 +40,9 @@ using SpdFracAvgTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<int, 1, kS
 SpdFracSubTable& SPDFRAC_SUB();
 SpdFracAvgTable& SPDFRAC_AVG();
 
-// Bin count of a scheme code: 90 for 1, 9 for 10, else 18.
-constexpr int SpeedBinCount(int code) noexcept { return code == 1 ? 90 : code == 10 ? 9 : 18; }
+// The bin count of a scheme code, SpeedBinCount, is of the scenario model
+// (scenario/model_dims.hpp): the edits of speed fractions are shaped by it.
+using zanto::SpeedBinCount;
 
 // Copies the scheme's bin midpoints (mph) into mids and, when tops is not
 // empty, its upper limits into tops; returns the bin count. Spans shorter

@@ -118,12 +118,8 @@ float HDComposite(float bag1, float bag2, float bag3);
 // 1..24 is reported as an error and gives false.
 bool TempRising(int hour, std::span<const float, kHourCount> temps);
 
-// True for the heavy-duty classes: LGV6, HGV7, HGV8, PLB, PV5, NFB6, NFB7,
-// NFB8, FBSD and FBDD.
-constexpr bool HeavyDutyClass(VehClass c) noexcept {
-    const int v = static_cast<int>(c);
-    return (v >= 5 && v <= 8) || (v >= 10 && v <= 15);
-}
+// HeavyDutyClass, of the class vocabulary, is in core/index_types.hpp.
+using zanto::HeavyDutyClass;
 
 // Slots of each list that a model year uses.
 inline constexpr int kRunTgSlots = 10;

@@ -1,5 +1,6 @@
-// The dialog layouts of the shell's own dialogs, and the one call that
-// registers every layout and the layer's fault report with the dialog layer.
+// The layout of the data input error box, and the start-up of the dialog
+// layer: that layout and the layer's fault report (the layouts of the shell,
+// the wizard and the editors are registered from above, ui/setup).
 #pragma once
 
 #include "platform/dialog.hpp"
@@ -19,11 +20,8 @@ inline constexpr int kEnterNew = 1300;
 
 const platform::DialogLayout& InputErrorLayout();
 
-// Registers the layouts and reports a fault caught by the layer with
-// ErrorMsg under its routine. Called once at start-up (and by the tests).
-void InitDialogSupport();
-// InitDialogSupport and the layouts the editors register when they first
-// open (the tests that walk every layout).
-void RegisterAllLayouts();
+// Registers the input error layout and reports a fault caught by the layer
+// with ErrorMsg under its routine (InitDialogSupport calls it first).
+void InitDialogLayer();
 
 }  // namespace zanto::ui

@@ -8,12 +8,12 @@
 #include "core/numeric.hpp"
 #include "core/text.hpp"
 #include "data/reset.hpp"
-#include "engine/factors/regime_fractions.hpp"
+#include "platform/window_services.hpp"
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 #include "run/scenario_prep.hpp"
-#include "platform/window_services.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_file_writer.hpp"
@@ -149,7 +149,7 @@ void NewCmd() {
     scenario::ScenFileVersion() = ProgramVersion();
     scenario::ScenFileReadStamp() = std::string(19, ' ');
     SetScenFileState(1);
-    engine::IM_REGIME_INPUTS().IMRegimeSwitch = true;
+    scenario::IM_REGIME_INPUTS().IMRegimeSwitch = true;
     OpenScenEditor();
     ready();
 }
@@ -221,7 +221,7 @@ void ShowFileStatus(platform::DialogRecord* page) {
     grey_item(kCmdRun, !(known && !es.SetEdited));
     bool regime = false;
     if (page && platform::DialogGetLogical(*page, dlg127::kApplyRegime, regime))
-        engine::IM_REGIME_INPUTS().IMRegimeSwitch = regime;
+        scenario::IM_REGIME_INPUTS().IMRegimeSwitch = regime;
 }
 
 void NoteSetEdited() {

@@ -3,11 +3,11 @@
 // delete, save, save as, run, finish, cancel) and the set-wide regime size
 // change table.
 #include "core/messages.hpp"
-#include "core/text.hpp"
-#include "engine/factors/regime_fractions.hpp"
-#include "run/run_driver.hpp"
 #include "core/name_tables.hpp"
+#include "core/text.hpp"
+#include "run/run_driver.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_file_writer.hpp"
@@ -139,7 +139,7 @@ void CancelAll() {
 }
 
 void ApplyRegimeClick(DialogRecord& page) {
-    auto& im = engine::IM_REGIME_INPUTS();
+    auto& im = scenario::IM_REGIME_INPUTS();
     im.IMRegimeSwitch = GetCtlCheck(page, dlg127::kApplyRegime);
     scenario::EditState& es = scenario::ProgEditState();
     if (ScenCount() >= 1) {
@@ -152,7 +152,7 @@ void ApplyRegimeClick(DialogRecord& page) {
     bool valid = true;
     for (std::size_t r = 0; r < dlg127::kRegimeFields.size(); ++r) {
         const auto& ids = dlg127::kRegimeFields[r];
-        engine::IMRegimeRow& row = rows[r];
+        scenario::IMRegimeRow& row = rows[r];
         row.very_high_pct = GetDlgInt(page.window(), ids[0]);
         row.super_high_pct = GetDlgInt(page.window(), ids[1]);
         row.start_year = GetDlgInt(page.window(), ids[2]);
@@ -203,7 +203,7 @@ void ScenListCallBack(DialogRecord& page, int id, int) {
     }
     if (IsRegimeField(id)) {
         DialogSetLogical(page, dlg127::kApplyRegime, false, kAttrState);
-        engine::IM_REGIME_INPUTS().IMRegimeSwitch = false;
+        scenario::IM_REGIME_INPUTS().IMRegimeSwitch = false;
     }
 }
 
@@ -238,10 +238,10 @@ void RefreshScenList(DialogRecord& page) {
         }
         FillListCtl(page, dlg127::kList, entries, es.CurScenNo, static_cast<int>(entries.size()));
     }
-    const auto& im = engine::IM_REGIME_INPUTS();
+    const auto& im = scenario::IM_REGIME_INPUTS();
     for (std::size_t r = 0; r < dlg127::kRegimeFields.size(); ++r) {
         const auto& ids = dlg127::kRegimeFields[r];
-        const engine::IMRegimeRow& row = im.IMRegimeParams[r];
+        const scenario::IMRegimeRow& row = im.IMRegimeParams[r];
         DialogSetText(page, ids[0], std::to_string(row.very_high_pct));
         DialogSetText(page, ids[1], std::to_string(row.super_high_pct));
         DialogSetText(page, ids[2], std::to_string(row.start_year));

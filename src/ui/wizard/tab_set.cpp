@@ -1,8 +1,8 @@
 // The scenario editor's tab set: the state all pages share, the building of
 // dialog 141 with its nine pages, each page's initialise routine, the tab
 // change rule and the layout of the navigation buttons.
-#include "engine/factors/regime_fractions.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/im_regime_inputs.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/control_helpers.hpp"
@@ -174,7 +174,7 @@ void ScenPageInit(DialogRecord& page, int id, int reason) {
             for (int c : kListPageControls) DialogSetCallback(page, c, ScenListCallBack);
             for (const auto& row : dlg127::kRegimeFields)
                 for (int f : row) DialogSetCallback(page, f, ScenListCallBack);
-            DialogSetLogical(page, dlg127::kApplyRegime, engine::IM_REGIME_INPUTS().IMRegimeSwitch, kAttrState);
+            DialogSetLogical(page, dlg127::kApplyRegime, scenario::IM_REGIME_INPUTS().IMRegimeSwitch, kAttrState);
             RefreshScenList(page);
             break;
         case kDlgArea:

@@ -45,7 +45,7 @@ protected:
         EngineFixture::SetUp();
         zanto::data::Load_BER_Defaults();
         Reset_RegimeGrowth_Defaults();
-        IM_REGIME_INPUTS() = IMRegimeInputs{};
+        zanto::scenario::IM_REGIME_INPUTS() = zanto::scenario::IMRegimeInputs{};
         saved_slots_ = TG_SLOTS();
         saved_range_ = AgeRange();
         TG_SLOTS() = TgSlots{};

@@ -31,14 +31,14 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Reset_RegimeGrowth_Defaults();
-        IM_REGIME_INPUTS() = IMRegimeInputs{};
+        zanto::scenario::IM_REGIME_INPUTS() = zanto::scenario::IMRegimeInputs{};
         REGIME_FRACTION_STATE().RegSizeFac.fill(1.0f);
         NEGNORM_AGE_SLOT().fill(45);
         NEGNORM_AGE_MY().fill(45);
     }
     void TearDown() override {
         Reset_RegimeGrowth_Defaults();
-        IM_REGIME_INPUTS() = IMRegimeInputs{};
+        zanto::scenario::IM_REGIME_INPUTS() = zanto::scenario::IMRegimeInputs{};
         EngineFixture::TearDown();
     }
 
@@ -199,7 +199,7 @@ TEST_F(RegimeFractions, TableInterpolationByHand) {
 }
 
 TEST_F(RegimeFractions, RegimeSizeFactors) {
-    IMRegimeInputs& in = IM_REGIME_INPUTS();
+    zanto::scenario::IMRegimeInputs& in = zanto::scenario::IM_REGIME_INPUTS();
     in.IMRegimeParams[0] = {20, 10, 2020};  // row 1: PC petrol
     in.IMRegimeParams[5] = {30, 40, 2013};  // row 6: LGV3 and LGV4 diesel
     auto fac = [] { return REGIME_FRACTION_STATE().RegSizeFac; };
@@ -219,10 +219,10 @@ TEST_F(RegimeFractions, RegimeSizeFactors) {
     EXPECT_FLOAT_EQ(fac()[4], 0.6f);
     Set_RegSizeFac(2020, 2, 1);
     EXPECT_EQ(fac(), none);  // petrol TAXI has no row
-    EXPECT_EQ(IMRegimeRowOf(8, 3), 3);
-    EXPECT_EQ(IMRegimeRowOf(8, 2), 5);
-    EXPECT_EQ(IMRegimeRowOf(16, 1), 13);
-    EXPECT_EQ(IMRegimeRowOf(14, 2), 0);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(8, 3), 3);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(8, 2), 5);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(16, 1), 13);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(14, 2), 0);
     Set_RegSizeFac(2020, 22, 1);
     EXPECT_EQ(fac(), none);
     EXPECT_TRUE(console_has("ERROR from Set_RegSizeFac:"));
@@ -315,8 +315,8 @@ TEST_F(RegimeFractions, DiagnosticListings) {
     for (int unit : {8288, 8289, 8290, 8291})
         ASSERT_EQ(zanto::channels().open(unit, dir.file("u" + std::to_string(unit)), zanto::OpenMode::Write), 0);
     zanto::option_flags().set(OptionFlag::REGF, true);
-    IM_REGIME_INPUTS().IMRegimeSwitch = true;
-    IM_REGIME_INPUTS().IMRegimeParams[0] = {20, 10, 2020};
+    zanto::scenario::IM_REGIME_INPUTS().IMRegimeSwitch = true;
+    zanto::scenario::IM_REGIME_INPUTS().IMRegimeParams[0] = {20, 10, 2020};
     Set_RegSizeFac(2021, 1, 1);
     const float pct[] = {80, 10, 5, 3, 4};
     for (int ri = 0; ri < 5; ++ri) set_flat(kAllRegimes[ri], Pollutant::THC, 1.0f, pct[ri]);

@@ -35,7 +35,7 @@ protected:
         saved_programs_ = scenario::IMProgTable();
         scenario::ProgramName() = "Zanto-VQ";
         scenario::ProgramVersionText() = "V3.1.0.0";
-        engine::IM_REGIME_INPUTS() = engine::IMRegimeInputs{};
+        scenario::IM_REGIME_INPUTS() = scenario::IMRegimeInputs{};
     }
     void TearDown() override {
         scenario::ProgramName() = saved_name_;

@@ -6,6 +6,7 @@
 #include "platform/headless_dialogs.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/layouts.hpp"
+#include "ui/setup/ui_setup.hpp"
 
 #include <gtest/gtest.h>
 

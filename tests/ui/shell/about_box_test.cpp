@@ -6,8 +6,8 @@
 #include "core/options.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "support/test_support.hpp"
-#include "ui/dialogs/layouts.hpp"
 #include "ui/dialogs/ui_settings.hpp"
+#include "ui/setup/ui_setup.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 

@@ -181,7 +181,7 @@ TEST_F(FileCommandsTest, NewStartsAnEmptySetAndForgetsTheFileInTheMenus) {
     const std::string file = example("set.inp");
     scenario::CurScenFile() = file;
     SetScenFileState(5);
-    engine::IM_REGIME_INPUTS().IMRegimeSwitch = false;
+    scenario::IM_REGIME_INPUTS().IMRegimeSwitch = false;
     scenario::ScenFileVersion() = Version{1, 0, 0, 0};
     scenario::ProgEditState().SetEdited = true;
     NewCmd();
@@ -190,7 +190,7 @@ TEST_F(FileCommandsTest, NewStartsAnEmptySetAndForgetsTheFileInTheMenus) {
     EXPECT_EQ(ScenFileState(), 1);
     EXPECT_TRUE(scenario::ScenList().empty());
     EXPECT_FALSE(scenario::ProgEditState().SetEdited);
-    EXPECT_TRUE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_TRUE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
     EXPECT_EQ(scenario::ScenFileVersion(), ProgramVersion());
     EXPECT_TRUE(IsBlank(scenario::ScenFileReadStamp()));
     CloseScenEditor();
@@ -351,7 +351,7 @@ TEST_F(FileCommandsTest, FileStatusOfTheListPage) {
     for (bool on : {true, false}) {
         platform::DialogSetLogical(page, dlg127::kApplyRegime, on);
         ShowFileStatus(&page);
-        EXPECT_EQ(engine::IM_REGIME_INPUTS().IMRegimeSwitch, on);
+        EXPECT_EQ(scenario::IM_REGIME_INPUTS().IMRegimeSwitch, on);
     }
     platform::DialogFree(page);
     scenario::ResetEditFlags();

@@ -49,7 +49,7 @@ protected:
         scenario::InitScenRec(scenario::EditScen());
         scenario::CurScenFile().clear();
         ui::shell::SetScenFileState(1);
-        engine::IM_REGIME_INPUTS() = {};
+        scenario::IM_REGIME_INPUTS() = {};
         engine::EditorStep() = RunPosition{};
         scenario::VQUnitsFlag() = false;
         wz::ModeState() = {};

@@ -364,7 +364,7 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
     };
     const Case cases[] = {{1522, "2012"}, {1546, "2041"}, {1559, "100"}, {1521, "-1"}, {1545, ""}};
     for (const Case& c : cases) {
-        engine::IM_REGIME_INPUTS() = {};  // the table back to valid values
+        scenario::IM_REGIME_INPUTS() = {};  // the table back to valid values
         RefreshScenList(page(1));
         ASSERT_TRUE(platform::act::ReplaceText(page(1), c.field, c.value) || c.field == 1545) << c.field;
         if (c.field == 1545) platform::DialogSetText(page(1), c.field, c.value);  // created disabled
@@ -374,23 +374,23 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
         ASSERT_EQ(shown.size(), 1u) << c.field;
         EXPECT_EQ(shown[0].rfind("Regime Parameter(s) Out of Range!\r\n% Reduction Range: 0-99", 0), 0u) << shown[0];
         EXPECT_FALSE(ui::GetCtlCheck(page(1), dlg127::kApplyRegime));
-        EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+        EXPECT_FALSE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
         // The refused values stay out of the table (a later save writes it).
-        for (const engine::IMRegimeRow& row : engine::IM_REGIME_INPUTS().IMRegimeParams) {
+        for (const scenario::IMRegimeRow& row : scenario::IM_REGIME_INPUTS().IMRegimeParams) {
             EXPECT_EQ(row.very_high_pct, 0) << c.field;
             EXPECT_EQ(row.super_high_pct, 0) << c.field;
             EXPECT_EQ(row.start_year, 2020) << c.field;
         }
     }
     // Valid values tick it; a typed value unticks it again.
-    engine::IM_REGIME_INPUTS() = {};
+    scenario::IM_REGIME_INPUTS() = {};
     RefreshScenList(page(1));
     ASSERT_TRUE(click(1, dlg127::kApplyRegime));
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_TRUE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
     ASSERT_TRUE(platform::act::Type(page(1), 1522, "5"));
     EXPECT_FALSE(ui::GetCtlCheck(page(1), dlg127::kApplyRegime));
-    EXPECT_FALSE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_FALSE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
     EXPECT_TRUE(es().SetEdited);
     // The set has unsaved changes: the menu's Run waits for a save.
     const ui::MenuItem* run = ui::FindMenuItem(ui::shell::MainMenu(), ui::shell::kCmdRun);

@@ -116,7 +116,7 @@ TEST_F(WizardWalkTest, NewTalvekScenarioFromNewToSaveAs) {
     EXPECT_TRUE(s->veh(static_cast<VehClass>(15)));
     EXPECT_TRUE(s->talvek_rpt(6, 1));
     EXPECT_TRUE(s->talvek_rpt(5, 1));
-    EXPECT_TRUE(engine::IM_REGIME_INPUTS().IMRegimeSwitch);
+    EXPECT_TRUE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
 
 #ifdef NDEBUG
     ASSERT_TRUE(BatchRuns(dir.path(), "harbour.inp"));
