@@ -408,10 +408,10 @@ private:
     }
 
     void finish_close() {
-        if (engine::CalcThreadActive()) return;
+        if (run::CalcThreadActive()) return;
         wait_.Stop();
         sh::CloseSteps();
-        engine::SetStatusSink(nullptr);
+        run::SetStatusSink(nullptr);
         ui::main_window_rect_hook() = nullptr;
         if (g_frame == this) g_frame = nullptr;
         g_closed = true;
@@ -431,9 +431,9 @@ private:
 };
 
 // The status page's changes, from any thread, applied on the window thread.
-class WindowStatusSink final : public engine::StatusSink {
+class WindowStatusSink final : public run::StatusSink {
 public:
-    void state(engine::RunState) override {}
+    void state(run::RunState) override {}
     void set_text(int control, std::string_view text) override {
         post([control, t = std::string(text)](DialogRecord& r) { platform::DialogSetText(r, control, t); });
     }
@@ -493,7 +493,7 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     frame->CentreOnScreen();
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
-    engine::SetStatusSink(std::make_shared<WindowStatusSink>());
+    run::SetStatusSink(std::make_shared<WindowStatusSink>());
     // Dialogs without an owner dialog are centred on this window.
     ui::main_window_rect_hook() = []() -> std::optional<ui::ScreenRect> {
         if (!g_frame || !g_frame->IsShown()) return std::nullopt;
@@ -523,11 +523,11 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
         ui::screen_warning().clear();
     }
     scenario::WIS_InstallReaderHooks();
-    engine::ShowRunStatus(engine::RunState::Ready, RunPosition{});
+    run::ShowRunStatus(run::RunState::Ready, RunPosition{});
     sh::SetProgState(4);
     if (!scenario::BatchList().empty()) {
         sh::ListBatch();
-        if (engine::RunFiles()) {
+        if (run::RunFiles()) {
             // The console in its normal size, in front.
             if (g_desktop) g_desktop->console.restore();
         } else {
@@ -551,7 +551,7 @@ int DesktopMain(const std::vector<std::string>& args) {
     ui::SetupFonts(false);
     ui::SetupBrushes(false);
     desktop.console.close();
-    return engine::BatchExitStatus();
+    return run::BatchExitStatus();
 }
 
 }  // namespace zanto::app

@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
     zanto::scenario::FlushArgMessages();
     if (!no_desktop.empty()) zanto::WarningMsg("ZantoMain", no_desktop);
     zanto::scenario::WIS_InstallReaderHooks();
-    zanto::engine::ShowRunStatus(zanto::engine::RunState::Ready, zanto::RunPosition{});
+    zanto::run::ShowRunStatus(zanto::run::RunState::Ready, zanto::RunPosition{});
 
     if (!zanto::scenario::BatchList().empty()) {
         zanto::ui::shell::ListBatch();
         zanto::ui::RunBatch();
     } else if (!zanto::scenario::program_settings().stay_open) {
-        zanto::engine::ReportEmptyBatch();
+        zanto::run::ReportEmptyBatch();
     }
 
     // Without a window there is nothing to wait for once the batch has ended:
@@ -131,5 +131,5 @@ int main(int argc, char** argv) {
     zanto::PostEventCb(zanto::kEvProgramExit, zanto::scenario::LogExit);
     zanto::CloseScenLog();
     zanto::CloseMainLog();
-    return zanto::engine::BatchExitStatus();
+    return zanto::run::BatchExitStatus();
 }

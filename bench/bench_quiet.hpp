@@ -12,9 +12,9 @@
 
 namespace zanto::bench {
 
-class QuietSink final : public engine::StatusSink {
+class QuietSink final : public run::StatusSink {
 public:
-    void state(engine::RunState) override {}
+    void state(run::RunState) override {}
     void set_text(int, std::string_view) override {}
     void show(int, bool) override {}
     void set_font(int) override {}
@@ -26,8 +26,8 @@ public:
 inline void quiet() {
     message_switches().console_on = false;
     message_switches().boxes_on = false;
-    engine::SetStatusSink(std::make_shared<QuietSink>());
-    engine::InstallRunHooks();
+    run::SetStatusSink(std::make_shared<QuietSink>());
+    run::InstallRunHooks();
     engine::Install_Scenario_Data_Access();
 }
 

@@ -27,9 +27,9 @@ namespace {
 
 using namespace zanto;
 
-class QuietSink final : public engine::StatusSink {
+class QuietSink final : public run::StatusSink {
 public:
-    void state(engine::RunState) override {}
+    void state(run::RunState) override {}
     void set_text(int, std::string_view) override {}
     void show(int, bool) override {}
     void set_font(int) override {}
@@ -41,8 +41,8 @@ public:
 void quiet() {
     message_switches().console_on = false;
     message_switches().boxes_on = false;
-    engine::SetStatusSink(std::make_shared<QuietSink>());
-    engine::InstallRunHooks();
+    run::SetStatusSink(std::make_shared<QuietSink>());
+    run::InstallRunHooks();
 }
 
 // A filled AREA stage: every class row, base table and hour carries
@@ -149,7 +149,7 @@ void BM_TerritoryDailyRun(benchmark::State& state) {
     const std::string file = write_territory_file();
     data::Reset_All_ProgData();
     for (auto _ : state) {
-        if (!RunCalcThreadBody([&] { engine::RunInputFile(file); })) state.SkipWithError("run failed");
+        if (!RunCalcThreadBody([&] { run::RunInputFile(file); })) state.SkipWithError("run failed");
     }
     const std::filesystem::path base(file);
     for (const char* ext : {".inp", ".log", ".tvk", ".csv", ".ctf", ".tkn.csv"}) {

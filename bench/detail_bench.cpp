@@ -85,7 +85,7 @@ void BM_DetailFiles(benchmark::State& state) {
     timer.install();
     long runs = 0;
     for (auto _ : state) {
-        if (!zanto::RunCalcThreadBody([&] { zanto::engine::RunInputFile(file); })) state.SkipWithError("run failed");
+        if (!zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file); })) state.SkipWithError("run failed");
         ++runs;
     }
     zanto::data::SetStepTraceHook({});

@@ -137,7 +137,7 @@ void BM_EvapExampleCalendarYear(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         clock.open = 0;
         const double before = clock.seconds[1] + clock.seconds[2];
-        if (!zanto::RunCalcThreadBody([&] { zanto::engine::RunInputFile(file.string()); }))
+        if (!zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file.string()); }))
             state.SkipWithError("run failed");
         state.SetIterationTime(clock.seconds[1] + clock.seconds[2] - before);
         ++runs;

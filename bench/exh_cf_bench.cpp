@@ -100,7 +100,7 @@ void RunExample(benchmark::State& state, const char* example) {
         clock = StepClock{};
         zanto::data::SetStepTraceHook([&clock](std::string_view r, int a) { clock.step(r, a); });
         const Clock::time_point t0 = Clock::now();
-        if (!zanto::RunCalcThreadBody([&] { zanto::engine::RunInputFile(file.string()); })) state.SkipWithError("run failed");
+        if (!zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file.string()); })) state.SkipWithError("run failed");
         run = std::chrono::duration<double>(Clock::now() - t0).count();
         zanto::data::SetStepTraceHook({});
         clock.finish();

@@ -28,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using zanto::RunPosition;
 
-class QuietSink final : public zanto::engine::StatusSink {
+class QuietSink final : public zanto::run::StatusSink {
 public:
-    void state(zanto::engine::RunState) override {}
+    void state(zanto::run::RunState) override {}
     void set_text(int, std::string_view) override {}
     void show(int, bool) override {}
     void set_font(int) override {}
@@ -53,8 +53,8 @@ Recorded& recorded() {
         Recorded out;
         zanto::message_switches().console_on = false;
         zanto::message_switches().boxes_on = false;
-        zanto::engine::SetStatusSink(std::make_shared<QuietSink>());
-        zanto::engine::InstallRunHooks();
+        zanto::run::SetStatusSink(std::make_shared<QuietSink>());
+        zanto::run::InstallRunHooks();
         const fs::path dir = fs::temp_directory_path() / "zanto_im_bench";
         fs::create_directories(dir);
         const fs::path file = dir / "territory-rates-im.inp";
@@ -65,13 +65,13 @@ Recorded& recorded() {
         zanto::engine::SetIMBERObserver([&](const RunPosition& pos) {
             if (first) {
                 first = false;
-                out.scen = *zanto::engine::CurScen();
+                out.scen = *zanto::run::CurScen();
                 out.programs = zanto::scenario::IMProgTable();
                 zanto::scenario::IMAreaInit(out.scen, pos, out.sched);
             }
             out.calls.push_back(pos);
         });
-        out.ok = zanto::RunCalcThreadBody([&] { zanto::engine::RunInputFile(file.string()); }) && !out.calls.empty();
+        out.ok = zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file.string()); }) && !out.calls.empty();
         zanto::engine::SetIMBERObserver({});
         fs::remove_all(dir);
         out.ok = out.ok && zanto::engine::AllocRunArrays(out.scen);

@@ -29,6 +29,7 @@ namespace {
 
 using namespace zanto;
 using namespace zanto::engine;
+using namespace zanto::run;
 
 void FillModelYear(scenario::ScenRec& scen) {
     scenario::InitScenRec(scen);

@@ -43,7 +43,7 @@ void BM_TalvekAllCalendarYears(benchmark::State& state) {
     const std::string file = write_all_years_file();
     zanto::data::Reset_All_ProgData();
     for (auto _ : state) {
-        if (!zanto::RunCalcThreadBody([&] { zanto::engine::RunInputFile(file); })) state.SkipWithError("run failed");
+        if (!zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file); })) state.SkipWithError("run failed");
     }
     std::filesystem::remove(file);
     std::filesystem::remove(std::filesystem::path(file).replace_extension(".tvk"));
@@ -60,7 +60,7 @@ void BM_ZantoLargestWorkArrays(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         if (!zanto::engine::AllocRunArrays(scen)) state.SkipWithError("allocation failed");
-        zanto::engine::ZeroRunArrays(scen);
+        zanto::run::ZeroRunArrays(scen);
         bytes = zanto::engine::RunArraysBytes();
         zanto::engine::DeallocRunArrays();
     }

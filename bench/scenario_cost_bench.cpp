@@ -35,9 +35,9 @@ void BM_ScenarioFixedCost(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kScenariosPerFile; ++i) {
             if (!zanto::engine::AllocRunArrays(scen)) state.SkipWithError("allocation failed");
-            zanto::engine::ZeroRunArrays(scen);
-            zanto::engine::ZeroAreaAccum(scen);
-            zanto::engine::ZeroMYWork(scen);
+            zanto::run::ZeroRunArrays(scen);
+            zanto::run::ZeroAreaAccum(scen);
+            zanto::run::ZeroMYWork(scen);
             bytes = zanto::engine::RunArraysBytes();
         }
         zanto::engine::DeallocRunArrays();  // the end of the input file

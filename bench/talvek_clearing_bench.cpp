@@ -64,7 +64,7 @@ void BM_TalvekModelYearClearing(benchmark::State& state) {
         state.PauseTiming();
         write_model_year(slots, by_slot);
         state.ResumeTiming();
-        engine::ZeroMYWork(scen);
+        run::ZeroMYWork(scen);
         benchmark::DoNotOptimize(engine::RUN_ARRAYS().ALLCF.data());
     }
     engine::SetInvAccFullClearing(false);

@@ -27,6 +27,7 @@ namespace {
 
 using namespace zanto;
 using namespace zanto::engine;
+using namespace zanto::run;
 
 constexpr int kCalYear = 2025;
 

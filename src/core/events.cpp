@@ -53,7 +53,7 @@ void PostEventRun(int id, const RunPosition& position, LogHandler handler) {
     LogEventMain(ev, handler);
 }
 
-void PostEventValRun(int id, const scenario::ScenRec* scenario, const RunPosition& position,
+void PostEventValRun(int id, const void* scenario, const RunPosition& position,
                      LogHandler handler) {
     LogEvent ev = make_event(id, handler);
     ev.scenario = scenario;

@@ -13,9 +13,6 @@
 
 namespace zanto {
 
-namespace scenario {
-struct ScenRec;  // the scenario record of the scenario model
-}
 struct LogEvent;
 
 // A handler takes the event and the log level (0 to 3); the dispatcher
@@ -32,8 +29,10 @@ inline constexpr int kEvCloseAllLogs = 103;
 
 struct LogEvent {
     std::int32_t id = 0;
-    // The scenario the event concerns, or none.
-    const scenario::ScenRec* scenario = nullptr;
+    // The scenario the event concerns, or none: opaque here, posted and read
+    // by the scenario layer as its scenario record (scenario::PostScenEvent,
+    // scenario::EventScen).
+    const void* scenario = nullptr;
     // The run step at the time of the event; unset when the poster gives none.
     RunPosition run_position{};
     bool has_handler = false;
@@ -54,8 +53,7 @@ void PostEvent(int id);
 void PostEventCb(int id, LogHandler handler);
 void PostEventText(int id, std::string_view text, LogHandler handler);
 void PostEventRun(int id, const RunPosition& position, LogHandler handler);
-void PostEventValRun(int id, const scenario::ScenRec* scenario, const RunPosition& position,
-                     LogHandler handler);
+void PostEventValRun(int id, const void* scenario, const RunPosition& position, LogHandler handler);
 
 // The dispatcher. Event 103 closes both logs; other events go nowhere while
 // logging is off; the handler (when the record has one) is called under the

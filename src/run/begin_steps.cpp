@@ -15,7 +15,10 @@
 #include "scenario/im_schedules.hpp"
 #include "scenario/model_dims.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 namespace {
 
@@ -60,4 +63,4 @@ void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -10,9 +10,9 @@
 #include "scenario/im_programs.hpp"
 #include "scenario/scen_rec.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
 
 void Begin_CY(scenario::ScenRec& scen, RunPosition& pos);
 void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched& sched);
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -20,7 +20,10 @@
 #include <optional>
 #include <set>
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 namespace {
 
@@ -242,4 +245,4 @@ void FlushReportUnits() {
         if (UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zanto::engine {
+namespace zanto::run {
 
 // A report file name is at most this long; a longer one is refused.
 inline constexpr std::size_t kReportNameLength = 260;
@@ -82,4 +82,4 @@ void CloseReportUnitsChecked();
 // input file.
 void FlushReportUnits();
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

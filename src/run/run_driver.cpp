@@ -52,7 +52,10 @@
 #include <filesystem>
 #include <mutex>
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 namespace {
 
@@ -248,7 +251,7 @@ void area_level(ScenRec& scen, RunPosition& pos) {
 
 void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     Begin_CY(scen, pos);
-    PostEventValRun(403, &scen, pos, scenario::LogScen);
+    scenario::PostScenEvent(403, scen, pos, scenario::LogScen);
     ZeroRunArrays(scen);
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
     const int passes = scen.area_method == scenario::kAreaMethodByArea ? kNamedSubAreas : 1;
@@ -259,7 +262,7 @@ void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     }
     stop_point(9);
     Close_CY(scen, pos);
-    PostEventValRun(404, &scen, pos, scenario::LogScen);
+    scenario::PostScenEvent(404, scen, pos, scenario::LogScen);
 }
 
 // One scenario; false when it could not get its work arrays.
@@ -267,14 +270,14 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
     PrepareScenRun(scen, pos);
     stop_point(2);
     ShowRunStatus(scen, pos);
-    PostEventValRun(502, &scen, pos, scenario::LogScen);
-    PostEventValRun(401, &scen, pos, scenario::LogScen);
+    scenario::PostScenEvent(502, scen, pos, scenario::LogScen);
+    scenario::PostScenEvent(401, scen, pos, scenario::LogScen);
     const bool allocated = AllocRunArrays(scen);
     if (allocated) {
         pos.cal_year = -1;
         while (NextCalYear(scen, pos)) calendar_year_level(scen, pos);
     }
-    PostEventValRun(405, &scen, pos, scenario::LogScen);
+    scenario::PostScenEvent(405, scen, pos, scenario::LogScen);
     ClearCurScen();
     // The work arrays stay for the next scenario of the file, which keeps
     // those of its shape; the end of the file (or a stop) frees them.
@@ -722,4 +725,4 @@ void InstallRunHooks() {
     Install_Scenario_Data_Access();
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

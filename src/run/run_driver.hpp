@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace zanto::engine {
+namespace zanto::run {
 
 // The requests the window side makes of a run. Stop: the run ends at its
 // next stop point. Quit: the program is closing, the run ends there without
@@ -92,4 +92,4 @@ void WaitForCalcThread();
 // (engine::Install_Scenario_Data_Access).
 void InstallRunHooks();
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

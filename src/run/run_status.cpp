@@ -16,7 +16,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace zanto::engine {
+namespace zanto::run {
 
 namespace {
 
@@ -357,4 +357,4 @@ void ResetStatusPage() {
     pg.last_cy = pg.last_area = pg.last_class = 0;
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace zanto::engine {
+namespace zanto::run {
 
 enum class RunState { Ready, Running, Finished, Stop, Progress };
 
@@ -110,4 +110,4 @@ StatusPageView StatusPageNow();
 // The page back to its state at program start (tests).
 void ResetStatusPage();
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

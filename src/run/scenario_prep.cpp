@@ -12,7 +12,10 @@
 #include "run/run_driver.hpp"
 #include "scenario/wis_apply.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 namespace {
 
@@ -64,4 +67,4 @@ void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {
     ConvertSpeedsKmhToMph(scen.speeds);
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -8,7 +8,7 @@
 #include "core/run_position.hpp"
 #include "scenario/scen_rec.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
 
 // The scenario in hand and its number; none and -1 outside a scenario.
 int& CurScenNumber();
@@ -22,4 +22,4 @@ void ConvertSpeedsKmhToMph(scenario::ZantoList& speeds);
 
 void PrepareScenRun(scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -12,7 +12,10 @@
 
 #include <string>
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
     switch (scen.mode) {
@@ -58,4 +61,4 @@ void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProg
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -8,9 +8,9 @@
 #include "scenario/im_programs.hpp"
 #include "scenario/scen_rec.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
 
 void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos);
 void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs);
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

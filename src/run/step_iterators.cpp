@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zanto::engine {
+namespace zanto::run {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool NextModelYear(const scenario::ScenRec& scen, RunPosition& pos, int& state) 
     return true;
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -8,7 +8,7 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
 
 // Model years of one calendar year's window: CY - 45 .. CY.
 inline constexpr int kModelYearWindow = kAgeCount + 1;
@@ -33,4 +33,4 @@ bool NextCalYear(const scenario::ScenRec& scen, RunPosition& pos);
 // window holds 46 model years and the two oldest both carry age 45.
 bool NextModelYear(const scenario::ScenRec& scen, RunPosition& pos, int& state);
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 
-namespace zanto::engine {
+namespace zanto::run {
+
+// The run layer drives the engine's subsystems, named as they name themselves.
+using namespace engine;
 
 namespace {
 
@@ -85,4 +88,4 @@ void PlaceMYWork(const scenario::ScenRec& scen, int age) {
         if (a->allocated() && a->extent(0).count == 1) a->move_window(0, age);
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

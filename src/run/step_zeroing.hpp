@@ -5,7 +5,7 @@
 
 #include "scenario/scen_rec.hpp"
 
-namespace zanto::engine {
+namespace zanto::run {
 
 // Start of a calendar year: every allocated run work array but EV_RUNLS,
 // and for TALVEK the TOTAL stage of the period results.
@@ -20,4 +20,4 @@ void ZeroMYWork(const scenario::ScenRec& scen);
 // the model year's age. Nothing for the other types.
 void PlaceMYWork(const scenario::ScenRec& scen, int age);
 
-}  // namespace zanto::engine
+}  // namespace zanto::run

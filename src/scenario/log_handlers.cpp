@@ -182,7 +182,7 @@ bool LogExit(const LogEvent& /*event*/, int level) {
 bool LogScen(const LogEvent& event, int level) {
     if (level <= 0) return IsScenEvent(event.id);
     const RunPosition& pos = event.run_position;
-    const ScenRec* scen = event.scenario;
+    const ScenRec* scen = EventScen(event);
     switch (event.id) {
         case 401: {
             Line("");
@@ -232,7 +232,7 @@ bool LogScen(const LogEvent& event, int level) {
 }
 
 void LogWIS(const LogEvent& event) {
-    const ScenRec* scen = event.scenario;
+    const ScenRec* scen = EventScen(event);
     if (!scen || scen->wis.empty()) return;
     std::lock_guard guard(message_lock());
     Line("");

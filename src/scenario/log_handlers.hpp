@@ -29,6 +29,13 @@ struct ProgramIdentity {
 };
 ProgramIdentity& program_identity();
 
+// A run event that concerns a scenario, and the scenario of an event (none
+// for an event posted without one).
+inline void PostScenEvent(int id, const ScenRec& scen, const RunPosition& position, LogHandler handler) {
+    PostEventValRun(id, &scen, position, handler);
+}
+inline const ScenRec* EventScen(const LogEvent& event) { return static_cast<const ScenRec*>(event.scenario); }
+
 // The handlers; each returns true when it handled the event.
 bool LogStart(const LogEvent& event, int level);
 bool LogExit(const LogEvent& event, int level);

@@ -18,29 +18,8 @@ namespace {
 
 constexpr const char* kAddRoutine = "Adding data edit";
 
-bool Holds(const ScenRec& scen, const WISItem& probe) {
-    for (const WISItem& node : scen.wis)
-        if (WIS_EditMatches(scen, probe, node)) return true;
-    return false;
-}
-
 // As the store's search: the probe's own level, then its sibling level.
-bool HoldsOrSibling(const ScenRec& scen, const WISItem& probe) {
-    if (Holds(scen, probe)) return true;
-    int sibling = WIS_DetailToClassFuel(probe.item_type);
-    if (sibling == probe.item_type) sibling = WIS_ClassFuelToDetail(probe.item_type);
-    if (sibling == probe.item_type) return false;
-    WISItem other = probe;
-    other.item_type = sibling;
-    return Holds(scen, other);
-}
-
-WISAppliesTo WithClassFuel(const WISAppliesTo& context, int veh_class, int fuel) {
-    WISAppliesTo c = context;
-    if (veh_class > 0) c.veh_class = veh_class;
-    c.fuel = fuel;
-    return c;
-}
+bool HoldsOrSibling(const ScenRec& scen, const WISItem& probe) { return WIS_FindEditOrSibling(scen, probe) != nullptr; }
 
 // New entries of one edit; -1 (message set) for an entry with a fault.
 int Count(const ScenRec& scen, const WISAppliesTo& context, int t, std::string& message) {
@@ -61,12 +40,12 @@ int Count(const ScenRec& scen, const WISAppliesTo& context, int t, std::string& 
     if (t == 11 || t == 37) {
         for (int c = 1; c <= kVehClassCount; ++c) {
             if (!scen.veh(index_from<VehClass>(c))) continue;
-            for (int f = 1; f <= kFuelCount; ++f) add(WithClassFuel(context, c, f), WIS_PromoteType(t));
+            for (int f = 1; f <= kFuelCount; ++f) add(WIS_WithClassFuel(context, c, f), WIS_PromoteType(t));
         }
         return total;
     }
     if (t == 12 || t == 38) {
-        for (int f = 1; f <= kFuelCount; ++f) add(WithClassFuel(context, 0, f), WIS_PromoteType(t));
+        for (int f = 1; f <= kFuelCount; ++f) add(WIS_WithClassFuel(context, 0, f), WIS_PromoteType(t));
         return total;
     }
     if (WIS_PromoteType(t) != t) return Count(scen, context, WIS_PromoteType(t), message);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zanto::scenario {
 
@@ -35,13 +36,6 @@ bool HasStoredLevel(int t) {
 }
 
 bool IsPopType(int t) { return t >= 19 && t <= 22; }
-
-WISAppliesTo WithClassFuel(const WISAppliesTo& context, int veh_class, int fuel) {
-    WISAppliesTo c = context;
-    if (veh_class > 0) c.veh_class = veh_class;
-    c.fuel = fuel;
-    return c;
-}
 
 }  // namespace
 
@@ -79,20 +73,39 @@ int WIS_ClassFuelToDetail(int t) {
     }
 }
 
-WISItem* WIS_FindEdit(ScenRec& scen, const WISItem& probe) {
-    for (WISItem& node : scen.wis)
+int WIS_SiblingType(int t) {
+    const int class_fuel = WIS_DetailToClassFuel(t);
+    return class_fuel != t ? class_fuel : WIS_ClassFuelToDetail(t);
+}
+
+const WISItem* WIS_FindEdit(const ScenRec& scen, const WISItem& probe) {
+    for (const WISItem& node : scen.wis)
         if (WIS_EditMatches(scen, probe, node)) return &node;
     return nullptr;
 }
 
-WISItem* WIS_FindEditOrSibling(ScenRec& scen, const WISItem& probe) {
-    if (WISItem* found = WIS_FindEdit(scen, probe)) return found;
-    int sibling = WIS_DetailToClassFuel(probe.item_type);
-    if (sibling == probe.item_type) sibling = WIS_ClassFuelToDetail(probe.item_type);
+WISItem* WIS_FindEdit(ScenRec& scen, const WISItem& probe) {
+    return const_cast<WISItem*>(WIS_FindEdit(std::as_const(scen), probe));
+}
+
+const WISItem* WIS_FindEditOrSibling(const ScenRec& scen, const WISItem& probe) {
+    if (const WISItem* found = WIS_FindEdit(scen, probe)) return found;
+    const int sibling = WIS_SiblingType(probe.item_type);
     if (sibling == probe.item_type) return nullptr;
     WISItem other = probe;
     other.item_type = sibling;
     return WIS_FindEdit(scen, other);
+}
+
+WISItem* WIS_FindEditOrSibling(ScenRec& scen, const WISItem& probe) {
+    return const_cast<WISItem*>(WIS_FindEditOrSibling(std::as_const(scen), probe));
+}
+
+WISAppliesTo WIS_WithClassFuel(const WISAppliesTo& context, int veh_class, int fuel) {
+    WISAppliesTo c = context;
+    if (veh_class > 0) c.veh_class = veh_class;
+    c.fuel = fuel;
+    return c;
 }
 
 void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
@@ -113,7 +126,7 @@ void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
         for (int c = 1; c <= kVehClassCount; ++c) {
             if (!scen.veh(index_from<VehClass>(c))) continue;
             for (int f = 1; f <= kFuelCount; ++f) {
-                WISAppliesTo cell = WithClassFuel(context, c, f);
+                WISAppliesTo cell = WIS_WithClassFuel(context, c, f);
                 WIS_AddEdit(scen, cell, WIS_PromoteType(t));
             }
         }
@@ -121,7 +134,7 @@ void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
     }
     if (t == 12 || t == 38) {
         for (int f = 1; f <= 3; ++f) {
-            WISAppliesTo cell = WithClassFuel(context, 0, f);
+            WISAppliesTo cell = WIS_WithClassFuel(context, 0, f);
             WIS_AddEdit(scen, cell, WIS_PromoteType(t));
         }
         return;

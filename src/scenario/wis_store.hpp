@@ -20,11 +20,20 @@ int WIS_DetailToClassFuel(int item_type);
 // 13 -> 14, 17 -> 18, 21 -> 22, 30 -> 31, 39 -> 40; any other unchanged.
 int WIS_ClassFuelToDetail(int item_type);
 
+// The sibling level of an item type: the class-and-fuel level of a detail
+// type, or the other way; the type itself when it has none.
+int WIS_SiblingType(int item_type);
+
 // The first edit of the scenario that matches the probe; nullptr when none.
 WISItem* WIS_FindEdit(ScenRec& scen, const WISItem& probe);
+const WISItem* WIS_FindEdit(const ScenRec& scen, const WISItem& probe);
 // WIS_FindEdit, and when it finds nothing, the same search with the probe's
-// sibling type (the class-and-fuel level of a detail type, or the other way).
+// sibling type (the store's search, which the room check follows).
 WISItem* WIS_FindEditOrSibling(ScenRec& scen, const WISItem& probe);
+const WISItem* WIS_FindEditOrSibling(const ScenRec& scen, const WISItem& probe);
+
+// The context of one entry of a wide edit: its class (when above 0) and fuel.
+WISAppliesTo WIS_WithClassFuel(const WISAppliesTo& context, int veh_class, int fuel);
 
 // Records the editor's change of the given item type for the context: a
 // wide edit is split into its cells, an upper-level type promoted, then the

@@ -7,8 +7,8 @@
 namespace zanto::ui {
 
 bool RunBatch() {
-    if (!engine::RunFiles()) return false;
-    engine::WaitForCalcThread();
+    if (!run::RunFiles()) return false;
+    run::WaitForCalcThread();
     return true;
 }
 

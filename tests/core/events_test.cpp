@@ -50,7 +50,7 @@ TEST_F(EventsTest, PostingRoutinesFillTheirRecords) {
     pos.veh_class = 7;
     pos.evap_tg = true;
     pos.set_stamp("2019/12/18 10:30:05");
-    const auto* scen = reinterpret_cast<const scenario::ScenRec*>(&pos);  // any address stands for a scenario
+    const void* scen = &pos;  // any address stands for a scenario
 
     PostEventCb(101, Recorder);
     EXPECT_EQ(seen.calls, 1);

@@ -137,8 +137,8 @@ TEST_F(MainKeysTest, HelpAndAboutKeysWorkWhateverWindowClosed) {
     ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
     test::Settle(300);
     test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
     ASSERT_EQ(sh::ProgState(), 0);
     KeysAnswer("after Run from the list page");
 }

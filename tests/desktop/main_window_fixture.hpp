@@ -33,8 +33,8 @@ struct MainWindowFixture : ::testing::Test {
 
     void SetUp() override {
         ui::shell::ResetShell();
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
+        run::RunControl().quit_request.store(false);
+        run::RunControl().stop_request.store(false);
         scenario::BatchList().clear();
         scenario::ReadCommandLine({});
         ui::GetVersionInfo();
@@ -60,7 +60,7 @@ struct MainWindowFixture : ::testing::Test {
         BoxHook hook;  // the close asks nothing once the set is saved
         if (app::MainWindow()) app::MainWindow()->Close();
         EXPECT_TRUE(PumpUntil([] { return app::MainWindowClosed(); }));
-        engine::SetStatusSink(nullptr);
+        run::SetStatusSink(nullptr);
         platform::install_window_services(saved);
     }
 };

@@ -58,10 +58,10 @@ struct MainWindowTest : test::MainWindowFixture {
     void TearDown() override {
         if (app::MainWindow()) app::MainWindow()->Close();
         EXPECT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
-        engine::SetStatusSink(nullptr);
+        run::SetStatusSink(nullptr);
         platform::install_window_services(saved);
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
+        run::RunControl().quit_request.store(false);
+        run::RunControl().stop_request.store(false);
     }
     std::string label(const platform::DialogRecord& rec, int id) {
         auto* w = dynamic_cast<wxStaticText*>(WxDialogs::control_window(rec, id));
@@ -102,27 +102,27 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
     };
     inside(frame);
     // The ready text is on the status page.
-    const engine::StatusPageView v = engine::StatusPageNow();
-    EXPECT_EQ(v.state, engine::RunState::Ready);
+    const run::StatusPageView v = run::StatusPageNow();
+    EXPECT_EQ(v.state, run::RunState::Ready);
 }
 
 TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
-    EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !engine::CalcThreadActive());
+    EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !run::CalcThreadActive());
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
     // The picture once the page shows the run's progress.
     test::PumpUntil([] {
-        return engine::StatusPageNow().state == engine::RunState::Progress || !engine::CalcThreadActive();
+        return run::StatusPageNow().state == run::RunState::Progress || !run::CalcThreadActive();
     });
     const auto painted = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     test::PumpUntil([painted] { return std::chrono::steady_clock::now() >= painted; });
     EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
-    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
-    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Finished);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    EXPECT_EQ(run::StatusPageNow().state, run::RunState::Finished);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
     bool shot = false;
     test::AfterPaint(frame, [&] {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished"));
@@ -139,10 +139,10 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
 TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil([] { return run::CalcThreadActive(); }));
     frame->Close();
     ASSERT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
-    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_FALSE(run::CalcThreadActive());
     EXPECT_TRUE(sh::CloseDone());
 }
 
@@ -155,11 +155,11 @@ TEST_F(MainWindowTest, StopRunKeepsTheRestQueuedAndEndsReady) {
     scenario::BatchList().append(c);
     files.script(a);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return engine::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil([] { return run::CalcThreadActive(); }));
     ASSERT_TRUE(menu_enabled(sh::kCmdStopRun));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdStopRun)));
-    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); }));
-    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Stop);
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
     // The first file was stopped; the other two wait for the next Run.
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));
     EXPECT_FALSE(menu_enabled(sh::kCmdStopRun));

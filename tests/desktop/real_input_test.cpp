@@ -203,10 +203,10 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     Shot("saved");
 
     Mouse(1, wz::dlg127::kRun);
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
     ASSERT_EQ(sh::ProgState(), 0);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("walked.tvk")));
     Shot("ran");
 

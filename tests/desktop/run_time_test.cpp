@@ -61,10 +61,10 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     test::Settle(300);
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
     ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() != 1; })) << "the run did not start";
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
     ASSERT_EQ(sh::ProgState(), 0);
-    const std::string shown = engine::StatusPageNow().texts[engine::kCtlMYrText];
+    const std::string shown = run::StatusPageNow().texts[run::kCtlMYrText];
     const double desktop = SecondsIn(shown);
     ASSERT_GE(desktop, 0.0) << shown;
 

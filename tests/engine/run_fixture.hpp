@@ -29,6 +29,12 @@ inline scenario::ScenRec scen_of_mode(int mode) {
     s.quilmard_rpt.fill(false);
     return s;
 }
+// The same with as many temperatures, speeds and humidities in its lists.
+inline scenario::ScenRec scen_of_mode(int mode, int condition_count) {
+    scenario::ScenRec s = scen_of_mode(mode);
+    s.temp_count = s.speed_count = s.rh_count = condition_count;
+    return s;
+}
 
 // One recorded step: the routine and its argument.
 using Step = std::pair<std::string, int>;
@@ -38,7 +44,7 @@ protected:
     void SetUp() override {
         MessageFixture::SetUp();
         clean();
-        engine::InstallRunHooks();
+        run::InstallRunHooks();
         data::SetStepTraceHook([this](std::string_view routine, int arg) {
             steps.emplace_back(std::string(routine), arg);
             if (on_step) on_step(routine, arg);
@@ -52,11 +58,11 @@ protected:
     void clean() {
         scenario::BatchList().clear();
         scenario::ResetScenSet();
-        engine::RunControl().stop_request = false;
-        engine::RunControl().quit_request = false;
+        run::RunControl().stop_request = false;
+        run::RunControl().quit_request = false;
         engine::DeallocRunArrays();
-        engine::CloseAllUnits();
-        engine::ResetStatusPage();
+        run::CloseAllUnits();
+        run::ResetStatusPage();
         engine::SetRunArrayAllocator(nullptr);
     }
 
@@ -96,7 +102,7 @@ protected:
     bool run(const std::vector<std::string>& files) {
         for (const std::string& f : files) scenario::BatchList().append(f);
         steps.clear();
-        return engine::RunCalcBody();
+        return run::RunCalcBody();
     }
 
     // The routines recorded, in order, among those named.

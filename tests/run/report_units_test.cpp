@@ -20,16 +20,16 @@ protected:
     // The report units open now.
     std::vector<int> open_units() const {
         std::vector<int> out;
-        for (int u : engine::ShellUnitList())
+        for (int u : run::ShellUnitList())
             if (u != kFileLogUnit && u != kMainLogUnit && UnitIsOpen(u)) out.push_back(u);
         return out;
     }
 };
 
 TEST_F(ReportUnitsTest, NamesFollowTheScenarioFile) {
-    EXPECT_EQ(engine::ReportFileName("runs/base2015.inp", ".tvk"), "runs/base2015.tvk");
-    EXPECT_EQ(engine::ReportFileName("run1", ".tkn.csv"), "run1.tkn.csv");
-    EXPECT_EQ(engine::ReportFileName("a.b/run1", ".tvk"), "a.b/run1.tvk");
+    EXPECT_EQ(run::ReportFileName("runs/base2015.inp", ".tvk"), "runs/base2015.tvk");
+    EXPECT_EQ(run::ReportFileName("run1", ".tkn.csv"), "run1.tkn.csv");
+    EXPECT_EQ(run::ReportFileName("a.b/run1", ".tvk"), "a.b/run1.tvk");
 }
 
 TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
@@ -57,7 +57,7 @@ TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
     for (const Case& c : cases) {
         scenario::ScenRec s = scen_of(c.mode);
         c.set(s);
-        engine::OpenReportFiles(base, s);
+        run::OpenReportFiles(base, s);
         EXPECT_EQ(open_units(), c.units);
         if (c.mode != scenario::kModeTalvek) {
             EXPECT_FALSE(scenario::AnyFlagSet(s.talvek_rpt));
@@ -68,7 +68,7 @@ TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
         if (c.mode != scenario::kModeQuilmard) {
             EXPECT_FALSE(scenario::AnyFlagSet(s.quilmard_rpt));
         }
-        engine::CloseReportUnits();
+        run::CloseReportUnits();
     }
 }
 
@@ -77,14 +77,14 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
     OpenScenLog(dir.file("two.inp"));
     scenario::ScenRec a = scen_of(scenario::kModeZanto);
     a.zanto_rpt(1) = a.zanto_rpt(2) = true;
-    engine::OpenReportFiles(dir.file("two.inp"), a);
+    run::OpenReportFiles(dir.file("two.inp"), a);
     channels().write_line(22, "first scenario");
     scenario::ScenRec b = scen_of(scenario::kModeZanto);
     b.zanto_rpt(2) = true;
-    engine::OpenReportFiles(dir.file("two.inp"), b);
-    EXPECT_TRUE(engine::ReportUnitIsBinary(21));
-    EXPECT_FALSE(engine::ReportUnitIsBinary(22));
-    engine::CloseReportUnitsChecked();
+    run::OpenReportFiles(dir.file("two.inp"), b);
+    EXPECT_TRUE(run::ReportUnitIsBinary(21));
+    EXPECT_FALSE(run::ReportUnitIsBinary(22));
+    run::CloseReportUnitsChecked();
     CloseScenLog();
     EXPECT_EQ(read_file(dir.file("two.erp")), "first scenario\n");
     const std::string log = read_file(dir.file("two.log"));
@@ -102,18 +102,18 @@ TEST_F(ReportUnitsTest, SelfOverwriteIsFoundForReportsAndTheLog) {
     s->scen_no = 1;
     s->mode = scenario::kModeTalvek;
     s->talvek_rpt(6, 1) = true;
-    EXPECT_EQ(engine::FindSelfOverwrite(dir.file("x.tkn.csv")), "");  // stripped to x.tkn, then .tkn.csv
-    EXPECT_EQ(engine::FindSelfOverwrite(dir.file("x.csv")), "");
+    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.tkn.csv")), "");  // stripped to x.tkn, then .tkn.csv
+    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), "");
     s->talvek_rpt(2, 1) = true;
-    EXPECT_EQ(engine::FindSelfOverwrite(dir.file("x.csv")), dir.file("x.csv"));
-    EXPECT_EQ(engine::FindSelfOverwrite(dir.file("x.log")), dir.file("x.log"));
-    EXPECT_EQ(engine::FindSelfOverwrite(dir.file("x.inp")), "");
+    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), dir.file("x.csv"));
+    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.log")), dir.file("x.log"));
+    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.inp")), "");
     scenario::ResetScenSet();
 }
 
 TEST_F(ReportUnitsTest, AnOverlongNameIsRefusedNotCut) {
     const std::string base = dir.file(std::string(300, 'n'));
-    EXPECT_FALSE(RunCalcThreadBody([&] { engine::OpenReportUnit(31, base, ".tvk", false); }));
+    EXPECT_FALSE(RunCalcThreadBody([&] { run::OpenReportUnit(31, base, ".tvk", false); }));
     EXPECT_TRUE(console_has("opening file: \""));
     EXPECT_FALSE(UnitIsOpen(31));
 }
@@ -126,8 +126,8 @@ TEST(ScenarioPrep, TemperaturesAndSpeedsToModelUnits) {
         t(i) = temps[(i - 1) % 4];
         s(i) = speeds[(i - 1) % 4];
     }
-    engine::ConvertTempsCtoF(t);
-    engine::ConvertSpeedsKmhToMph(s);
+    run::ConvertTempsCtoF(t);
+    run::ConvertSpeedsKmhToMph(s);
     for (int i = 0; i < 24; i += 4) {
         EXPECT_EQ(t(i + 1), -999.0f);
         EXPECT_FLOAT_EQ(t(i + 2), 30.2f);

@@ -56,7 +56,7 @@ class RunDriverTest : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        engine::ResetBatchTotals();
+        run::ResetBatchTotals();
     }
 };
 
@@ -84,16 +84,16 @@ TEST_F(RunDriverTest, TalvekScenarioRunsTheStepsInLoopOrder) {
     ASSERT_GT(group_count(false, 2020), 0);
     EXPECT_EQ(names_of(steps_of(kLoopSteps)), want);
 
-    const engine::BatchTally tally = engine::LastBatchTally();
+    const run::BatchTally tally = run::LastBatchTally();
     EXPECT_EQ(tally.run, 1);
     EXPECT_EQ(tally.failed, 0);
-    EXPECT_EQ(engine::BatchExitStatus(), 0);
+    EXPECT_EQ(run::BatchExitStatus(), 0);
     EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"run1.inp", "run1.log", "run1.tvk"}));
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
     EXPECT_FALSE(UnitIsOpen(31));
-    EXPECT_EQ(engine::CurScen(), nullptr);
-    EXPECT_EQ(engine::CurScenNumber(), -1);
-    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Finished);
+    EXPECT_EQ(run::CurScen(), nullptr);
+    EXPECT_EQ(run::CurScenNumber(), -1);
+    EXPECT_EQ(run::StatusPageNow().state, run::RunState::Finished);
     EXPECT_EQ(headless().shell.commands(), std::vector<int>{platform::kCmdRunFinished});
 }
 
@@ -127,7 +127,7 @@ TEST_F(RunDriverTest, EachTypeCallsItsOwnStepsAndOpensItsOwnReports) {
             const bool own = std::find(c.own.begin(), c.own.end(), s) != c.own.end();
             EXPECT_EQ(step_count(s) > 0, own) << s;
         }
-        EXPECT_EQ(engine::LastBatchTally().run, 1);
+        EXPECT_EQ(run::LastBatchTally().run, 1);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(RunDriverTest, RunLogAtLevelThreeShowsFilesScenariosAndYears) {
     EXPECT_TRUE(has("File: " + a));
     EXPECT_TRUE(has("File: " + b));
     EXPECT_EQ(main_lines.back(), "Finished 2 input files.");
-    EXPECT_EQ(engine::LastBatchTally().run, 2);
+    EXPECT_EQ(run::LastBatchTally().run, 2);
 }
 
 TEST_F(RunDriverTest, FailedFilesAreCountedApartAndTheBatchGoesOn) {
@@ -178,23 +178,23 @@ TEST_F(RunDriverTest, FailedFilesAreCountedApartAndTheBatchGoesOn) {
         std::ofstream(junk) << "this is not a scenario file\n";
     }
     ASSERT_TRUE(run({missing, junk, good}));
-    const engine::BatchTally tally = engine::LastBatchTally();
+    const run::BatchTally tally = run::LastBatchTally();
     EXPECT_EQ(tally.run, 1);
     EXPECT_EQ(tally.failed, 2);
-    EXPECT_NE(engine::BatchExitStatus(), 0);
+    EXPECT_NE(run::BatchExitStatus(), 0);
     EXPECT_TRUE(console_has_line("  Missing file: \"" + missing + "\""));
     EXPECT_TRUE(fs::exists(dir.file("good.tvk")));
     for (int unit : {8, 9, 10}) EXPECT_FALSE(UnitIsOpen(unit));
     // The end of the batch says that files failed; it is never shown as simply finished.
     EXPECT_TRUE(console_has_line("Status: Finished with errors: 2 of 3 input files failed"));
     EXPECT_FALSE(console_has_line("Status: Finished"));
-    EXPECT_EQ(engine::RunClosingLine(), "------ RUN COMPLETE: 2 OF 3 INPUT FILES FAILED ------");
-    EXPECT_EQ(engine::StatusPageNow().title, "Completed with errors Zanto-VQ");
+    EXPECT_EQ(run::RunClosingLine(), "------ RUN COMPLETE: 2 OF 3 INPUT FILES FAILED ------");
+    EXPECT_EQ(run::StatusPageNow().title, "Completed with errors Zanto-VQ");
 
     // A later batch without failures is complete again.
     ASSERT_TRUE(run({good}));
-    EXPECT_EQ(engine::RunClosingLine(), engine::kRunCompleteLine);
-    EXPECT_EQ(engine::StatusPageNow().title, "Completed Zanto-VQ");
+    EXPECT_EQ(run::RunClosingLine(), run::kRunCompleteLine);
+    EXPECT_EQ(run::StatusPageNow().title, "Completed Zanto-VQ");
 }
 
 TEST_F(RunDriverTest, NoReportOrLogOverwritesItsInput) {
@@ -205,11 +205,11 @@ TEST_F(RunDriverTest, NoReportOrLogOverwritesItsInput) {
     const std::string before = read_file(as_report);
     ASSERT_TRUE(run({as_report, as_log}));
     EXPECT_EQ(read_file(as_report), before);
-    EXPECT_EQ(engine::LastBatchTally().failed, 2);
-    EXPECT_EQ(engine::LastBatchTally().run, 0);
+    EXPECT_EQ(run::LastBatchTally().failed, 2);
+    EXPECT_EQ(run::LastBatchTally().run, 0);
     EXPECT_EQ(step_count("WIS_Read_Pop"), 0);
     EXPECT_FALSE(fs::exists(dir.file("self2.erp")));
-    EXPECT_NE(engine::BatchExitStatus(), 0);
+    EXPECT_NE(run::BatchExitStatus(), 0);
 }
 
 TEST_F(RunDriverTest, ReportFilesAreTruncatedWhenOpened) {
@@ -227,9 +227,9 @@ TEST_F(RunDriverTest, AReportThatCannotBeOpenedFailsOnlyItsFile) {
     const std::string next = write_scen("next.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n")});
     ASSERT_TRUE(run({file, next}));
     EXPECT_TRUE(console_has_line("  Error 21 opening file: \"" + dir.file("bad.tvk") + "\" for output. (Is a directory)"));
-    EXPECT_EQ(engine::BatchExitStatus(), 1);
-    EXPECT_EQ(engine::LastBatchTally().failed, 1);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_EQ(run::BatchExitStatus(), 1);
+    EXPECT_EQ(run::LastBatchTally().failed, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
     EXPECT_FALSE(fs::exists(dir.file("bad.csv")));
     EXPECT_TRUE(fs::exists(dir.file("next.tvk")));
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
@@ -248,14 +248,14 @@ TEST_F(RunDriverTest, AnErrorDuringARunFailsItsFileAndAWarningDoesNot) {
     // warning; both runs go on to their end.
     on_step = [&](std::string_view routine, int) {
         if (routine != "EvapTempRVPCF") return;
-        if (engine::CurrentInputFile() == err) ErrorMsg("EvapTempRVPCF", "Step out of range: test");
+        if (run::CurrentInputFile() == err) ErrorMsg("EvapTempRVPCF", "Step out of range: test");
         else WarningMsg("EvapTempRVPCF", "Only a warning", true);
     };
     ASSERT_TRUE(run({err, warn}));
     on_step = nullptr;
-    EXPECT_EQ(engine::LastBatchTally().failed, 1);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
-    EXPECT_EQ(engine::BatchExitStatus(), 1);
+    EXPECT_EQ(run::LastBatchTally().failed, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
+    EXPECT_EQ(run::BatchExitStatus(), 1);
     // The failed file ran to its end and replaced no report; the other did.
     EXPECT_EQ(step_count("Close_CY"), 2);
     EXPECT_EQ(read_file(dir.file("err.tvk")), "previous report\n");
@@ -285,7 +285,7 @@ TEST_F(RunDriverTest, AFailedAllocationEndsOnlyThatScenario) {
                                                     small_body("Zanto", "    Zanto-Reports ERP\n")});
     ASSERT_TRUE(run({file}));
     EXPECT_TRUE(console_has("Not enough memory for the work array ALLCF of scenario 1"));
-    EXPECT_EQ(engine::LastBatchTally().failed, 1);
+    EXPECT_EQ(run::LastBatchTally().failed, 1);
     // The ZANTO scenario (which has no ALLCF) still ran its calendar year.
     EXPECT_EQ(step_count("WIS_Read_Pop"), 1);
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
@@ -296,19 +296,19 @@ class StopPointTest : public RunDriverTest, public ::testing::WithParamInterface
 TEST_P(StopPointTest, AStopAtEachPointWindsUpTheRun) {
     const int point = GetParam();
     on_step = [point](std::string_view routine, int arg) {
-        if (routine == "StopPoint" && arg == point) engine::RunControl().stop_request = true;
+        if (routine == "StopPoint" && arg == point) run::RunControl().stop_request = true;
     };
     const std::string first = write_scen("s1.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n")});
     const std::string second = write_scen("s2.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n")});
     ASSERT_TRUE(run({first, second}));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), (Step{"StopPoint", point}));
-    EXPECT_TRUE(engine::LastBatchTally().stopped);
+    EXPECT_TRUE(run::LastBatchTally().stopped);
     EXPECT_EQ(scenario::BatchList().names(), std::vector<std::string>{second});
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
     EXPECT_FALSE(UnitIsOpen(31));
     EXPECT_FALSE(log_settings().file_log_open);
-    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Stop);
+    EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
     EXPECT_EQ(headless().shell.commands(), std::vector<int>{platform::kCmdRunFinished});
     const std::vector<std::string> log = file_lines(dir.file("s1.log"));
     ASSERT_GE(log.size(), 2u);
@@ -321,26 +321,26 @@ INSTANTIATE_TEST_SUITE_P(NinePoints, StopPointTest, ::testing::Range(1, 10));
 TEST_F(RunDriverTest, AStopWhileClosingEndsAtOnceWithoutWindingUp) {
     on_step = [](std::string_view routine, int arg) {
         if (routine == "StopPoint" && arg == 5) {
-            engine::RunControl().stop_request = true;
-            engine::RunControl().quit_request = true;
+            run::RunControl().stop_request = true;
+            run::RunControl().quit_request = true;
         }
     };
     const std::string file = write_scen("q.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n")});
     ASSERT_TRUE(run({file}));
     EXPECT_TRUE(headless().shell.commands().empty());
-    EXPECT_NE(engine::StatusPageNow().state, engine::RunState::Stop);
+    EXPECT_NE(run::StatusPageNow().state, run::RunState::Stop);
 }
 
 TEST_F(RunDriverTest, TheCalculationThreadRunsTheBatchAndReportsTheEnd) {
     const std::string file = write_scen("th.inp", {small_body("Zanto", "    Zanto-Reports ERP\n", "2020")});
     scenario::BatchList().append(file);
-    ASSERT_TRUE(engine::RunFiles());
-    engine::WaitForCalcThread();
-    EXPECT_FALSE(engine::CalcThreadActive());
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    ASSERT_TRUE(run::RunFiles());
+    run::WaitForCalcThread();
+    EXPECT_FALSE(run::CalcThreadActive());
+    EXPECT_EQ(run::LastBatchTally().run, 1);
     EXPECT_TRUE(fs::exists(dir.file("th.erp")));
     EXPECT_EQ(headless().shell.commands(), std::vector<int>{platform::kCmdRunFinished});
-    EXPECT_FALSE(engine::RunFiles());  // empty batch: nothing starts
+    EXPECT_FALSE(run::RunFiles());  // empty batch: nothing starts
 }
 
 TEST_F(RunDriverTest, LogRunLinesAndLevels) {
@@ -349,13 +349,13 @@ TEST_F(RunDriverTest, LogRunLinesAndLevels) {
     LogEvent ev;
     ev.id = 203;
     ev.run_position.scenario = 1;
-    EXPECT_TRUE(engine::LogRun(ev, 2));  // one file at level 2: no closing line
-    EXPECT_TRUE(engine::LogRun(ev, 3));
+    EXPECT_TRUE(run::LogRun(ev, 2));  // one file at level 2: no closing line
+    EXPECT_TRUE(run::LogRun(ev, 3));
     ev.id = 204;
-    EXPECT_TRUE(engine::LogRun(ev, 0));  // nothing at level 0
-    EXPECT_TRUE(engine::LogRun(ev, 1));
+    EXPECT_TRUE(run::LogRun(ev, 0));  // nothing at level 0
+    EXPECT_TRUE(run::LogRun(ev, 1));
     ev.id = 299;
-    EXPECT_FALSE(engine::LogRun(ev, 2));
+    EXPECT_FALSE(run::LogRun(ev, 2));
     const std::string name = log_settings().main_log_name;
     CloseMainLog();
     const std::vector<std::string> lines = file_lines(name);

@@ -14,10 +14,10 @@
 namespace zanto::test {
 namespace {
 
-using engine::RunState;
+using run::RunState;
 
 // Records every change the page makes.
-class RecordingSink final : public engine::StatusSink {
+class RecordingSink final : public run::StatusSink {
 public:
     void state(RunState s) override { states.push_back(s); }
     void set_text(int control, std::string_view text) override { texts.emplace_back(control, std::string(text)); }
@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         RunFixture::SetUp();
         sink = std::make_shared<RecordingSink>();
-        engine::SetStatusSink(sink);
-        engine::SetStatusCpuClock([] { return g_cpu; });
+        run::SetStatusSink(sink);
+        run::SetStatusCpuClock([] { return g_cpu; });
         g_cpu = 10.0;
         scenario::InitScenRec(scen);
         scen.myr.fill(false);
@@ -52,8 +52,8 @@ protected:
         scen.mode = scenario::kModeTalvek;
     }
     void TearDown() override {
-        engine::SetStatusSink(nullptr);
-        engine::SetStatusCpuClock(nullptr);
+        run::SetStatusSink(nullptr);
+        run::SetStatusCpuClock(nullptr);
         RunFixture::TearDown();
     }
     // A position inside area 1, class 1 of scenario n's calendar year 2020.
@@ -66,8 +66,8 @@ protected:
         pos.model_year = model_year;
         return pos;
     }
-    std::string text(int control) { return engine::StatusPageNow().texts[control]; }
-    bool visible(int control) { return engine::StatusPageNow().visible[control]; }
+    std::string text(int control) { return run::StatusPageNow().texts[control]; }
+    bool visible(int control) { return run::StatusPageNow().visible[control]; }
 
     std::shared_ptr<RecordingSink> sink;
     scenario::ScenRec scen;
@@ -75,39 +75,39 @@ protected:
 
 TEST_F(RunStatusTest, ReadyRunningProgressFinished) {
     const RunPosition none;
-    engine::ShowRunStatus(RunState::Ready, none);
-    EXPECT_EQ(text(engine::kCtlClassText), engine::kReadyText);
-    EXPECT_TRUE(visible(engine::kCtlClassText));
-    EXPECT_EQ(text(engine::kCtlDescription), " ");  // no file named
+    run::ShowRunStatus(RunState::Ready, none);
+    EXPECT_EQ(text(run::kCtlClassText), run::kReadyText);
+    EXPECT_TRUE(visible(run::kCtlClassText));
+    EXPECT_EQ(text(run::kCtlDescription), " ");  // no file named
 
-    engine::ShowRunStatus(RunState::Running, none);
-    EXPECT_FALSE(visible(engine::kCtlClassText));
-    EXPECT_FALSE(visible(engine::kCtlMYrBar));
+    run::ShowRunStatus(RunState::Running, none);
+    EXPECT_FALSE(visible(run::kCtlClassText));
+    EXPECT_FALSE(visible(run::kCtlMYrBar));
 
     RunPosition pos = at_model_year(1, 2019);
     // The starts of the area, the class and the first model year only
     // rewrite the description.
-    for (int i = 0; i < 3; ++i) engine::ShowRunStatus(scen, pos);
-    EXPECT_FALSE(visible(engine::kCtlMYrBar));
+    for (int i = 0; i < 3; ++i) run::ShowRunStatus(scen, pos);
+    EXPECT_FALSE(visible(run::kCtlMYrBar));
     pos.model_year = 2020;
-    engine::ShowRunStatus(scen, pos);
-    EXPECT_TRUE(visible(engine::kCtlMYrBar));
-    EXPECT_TRUE(visible(engine::kCtlClassBar));
+    run::ShowRunStatus(scen, pos);
+    EXPECT_TRUE(visible(run::kCtlMYrBar));
+    EXPECT_TRUE(visible(run::kCtlClassBar));
     // Showing the bars sets their captions to the lowest class and model year.
-    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2019");
-    EXPECT_EQ(text(engine::kCtlClassText), "Vehicle Class PC");
-    engine::ShowRunStatus(scen, pos);
-    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020");
-    EXPECT_EQ(text(engine::kCtlClassText), "Vehicle Class 1: PC");
-    EXPECT_EQ(engine::StatusPageNow().title, "2020  1  1  1");
-    EXPECT_EQ(sink->positions.back(), (std::pair<int, int>{engine::kCtlMYrBar, 2020}));
+    EXPECT_EQ(text(run::kCtlMYrText), "Model Year 2019");
+    EXPECT_EQ(text(run::kCtlClassText), "Vehicle Class PC");
+    run::ShowRunStatus(scen, pos);
+    EXPECT_EQ(text(run::kCtlMYrText), "Model Year 2020");
+    EXPECT_EQ(text(run::kCtlClassText), "Vehicle Class 1: PC");
+    EXPECT_EQ(run::StatusPageNow().title, "2020  1  1  1");
+    EXPECT_EQ(sink->positions.back(), (std::pair<int, int>{run::kCtlMYrBar, 2020}));
     // The model-year bar runs from the lowest selected year in the window minus 1.
-    EXPECT_EQ(sink->ranges.front(), (std::array<int, 3>{engine::kCtlMYrBar, 2018, 2020}));
+    EXPECT_EQ(sink->ranges.front(), (std::array<int, 3>{run::kCtlMYrBar, 2018, 2020}));
 
     g_cpu = 11.5;
-    engine::ShowRunStatus(RunState::Finished, none);
-    EXPECT_EQ(engine::StatusPageNow().title, "Completed Zanto-VQ");
-    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020\r\n" + std::string(engine::kRunCompleteLine) + "\r\n1.50 seconds");
+    run::ShowRunStatus(RunState::Finished, none);
+    EXPECT_EQ(run::StatusPageNow().title, "Completed Zanto-VQ");
+    EXPECT_EQ(text(run::kCtlMYrText), "Model Year 2020\r\n" + std::string(run::kRunCompleteLine) + "\r\n1.50 seconds");
     EXPECT_EQ(sink->states, (std::vector<RunState>{RunState::Ready, RunState::Running, RunState::Progress,
                                                    RunState::Progress, RunState::Progress, RunState::Progress,
                                                    RunState::Progress, RunState::Finished}));
@@ -116,22 +116,22 @@ TEST_F(RunStatusTest, ReadyRunningProgressFinished) {
 TEST_F(RunStatusTest, TheModelYearShownIsTheOneThatRanLastOrNone) {
     // Scenario 1 runs model years 2019 and 2020 of class 1; then scenario 2
     // starts (no calendar year yet) and its class begins (no model year yet).
-    engine::ShowRunStatus(RunState::Running, RunPosition{});
-    for (int my : {2019, 2019, 2019, 2020, 2020}) engine::ShowRunStatus(scen, at_model_year(1, my));
-    EXPECT_EQ(text(engine::kCtlMYrText), "Model Year 2020");
+    run::ShowRunStatus(RunState::Running, RunPosition{});
+    for (int my : {2019, 2019, 2019, 2020, 2020}) run::ShowRunStatus(scen, at_model_year(1, my));
+    EXPECT_EQ(text(run::kCtlMYrText), "Model Year 2020");
     RunPosition next;
     next.scenario = 2;
-    engine::ShowRunStatus(scen, next);
-    EXPECT_EQ(text(engine::kCtlMYrText), "");
+    run::ShowRunStatus(scen, next);
+    EXPECT_EQ(text(run::kCtlMYrText), "");
     RunPosition cls = at_model_year(2, -1);
-    engine::ShowRunStatus(scen, cls);
-    engine::ShowRunStatus(scen, cls);
+    run::ShowRunStatus(scen, cls);
+    run::ShowRunStatus(scen, cls);
     for (const auto& [control, t] : sink->texts) {
-        if (control == engine::kCtlMYrText) {
+        if (control == run::kCtlMYrText) {
             EXPECT_EQ(t.find("2041"), std::string::npos) << t;
         }
     }
-    EXPECT_NE(text(engine::kCtlMYrText), "Model Year -1");
+    EXPECT_NE(text(run::kCtlMYrText), "Model Year -1");
 }
 
 TEST_F(RunStatusTest, AScenarioTitleNeverSelectsAState) {
@@ -140,29 +140,29 @@ TEST_F(RunStatusTest, AScenarioTitleNeverSelectsAState) {
     pos.cal_year = 2020;
     for (const char* title : {"Finished", "STOP", "ready", "Running"}) {
         scen.title = title;
-        engine::ShowRunStatus(scen, pos);
-        EXPECT_EQ(engine::StatusPageNow().state, RunState::Progress) << title;
+        run::ShowRunStatus(scen, pos);
+        EXPECT_EQ(run::StatusPageNow().state, RunState::Progress) << title;
     }
     EXPECT_EQ(std::count(sink->states.begin(), sink->states.end(), RunState::Progress), 4);
 }
 
 TEST_F(RunStatusTest, ClosingLineAloneWhenNoModelYearWasShownAndNothingWhenQuitting) {
-    engine::ShowRunStatus(RunState::Ready, RunPosition{});
-    engine::ShowRunStatus(RunState::Stop, RunPosition{});
-    EXPECT_EQ(text(engine::kCtlMYrText), engine::kRunStoppedLine);
-    EXPECT_EQ(engine::StatusPageNow().title, "Stopped Zanto-VQ");
+    run::ShowRunStatus(RunState::Ready, RunPosition{});
+    run::ShowRunStatus(RunState::Stop, RunPosition{});
+    EXPECT_EQ(text(run::kCtlMYrText), run::kRunStoppedLine);
+    EXPECT_EQ(run::StatusPageNow().title, "Stopped Zanto-VQ");
 
-    engine::ResetStatusPage();
-    engine::RunControl().quit_request = true;
-    engine::ShowRunStatus(RunState::Stop, RunPosition{});
-    EXPECT_EQ(text(engine::kCtlMYrText), "ProgressTxtMYR");
-    EXPECT_NE(engine::StatusPageNow().state, RunState::Stop);
+    run::ResetStatusPage();
+    run::RunControl().quit_request = true;
+    run::ShowRunStatus(RunState::Stop, RunPosition{});
+    EXPECT_EQ(text(run::kCtlMYrText), "ProgressTxtMYR");
+    EXPECT_NE(run::StatusPageNow().state, RunState::Stop);
 }
 
 TEST_F(RunStatusTest, TitleFieldsTooNarrowShowAsterisks) {
     const RunPosition pos = at_model_year(120, 2019);
-    for (int i = 0; i < 4; ++i) engine::ShowRunStatus(scen, pos);
-    EXPECT_EQ(engine::StatusPageNow().title, "2019  1  1 **");
+    for (int i = 0; i < 4; ++i) run::ShowRunStatus(scen, pos);
+    EXPECT_EQ(run::StatusPageNow().title, "2019  1  1 **");
 }
 
 TEST_F(RunStatusTest, ARunShowsItsFileScenarioYearAndArea) {
@@ -171,7 +171,7 @@ TEST_F(RunStatusTest, ARunShowsItsFileScenarioYearAndArea) {
     ASSERT_TRUE(run({file}));
     bool found = false;
     for (const auto& [control, t] : sink->texts) {
-        if (control != engine::kCtlDescription || t.find("Area: ") == std::string::npos) continue;
+        if (control != run::kCtlDescription || t.find("Area: ") == std::string::npos) continue;
         found = true;
         EXPECT_EQ(t.rfind("File \"" + file + "\"\r\nScenario 1 of 1\r\nTitle: \"Test scenario 1\"\r\nTalvek run\r\n"
                           "Calendar year: 2020\r\n", 0), 0u)
@@ -186,13 +186,13 @@ TEST_F(RunStatusTest, ARunShowsItsFileScenarioYearAndArea) {
 
 TEST(ConsoleStatusSink, WritesStatesAndClosingText) {
     headless().console.clear();
-    engine::ConsoleStatusSink sink;
+    run::ConsoleStatusSink sink;
     sink.state(RunState::Running);
-    sink.set_text(engine::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");
-    sink.set_text(engine::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");  // unchanged: not again
-    sink.set_text(engine::kCtlDescription, " ");  // blank: nothing to show
+    sink.set_text(run::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");
+    sink.set_text(run::kCtlDescription, "File \"a.inp\"\r\n1 scenarios");  // unchanged: not again
+    sink.set_text(run::kCtlDescription, " ");  // blank: nothing to show
     sink.state(RunState::Finished);
-    sink.set_text(engine::kCtlMYrText, "--------------- RUN COMPLETE --------------");
+    sink.set_text(run::kCtlMYrText, "--------------- RUN COMPLETE --------------");
     const std::vector<std::string> lines = headless().console.lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Status: Running");

@@ -22,9 +22,9 @@ protected:
         RunPosition pos;
         pos.model_year = 2010;
         if (vehicle_class)
-            engine::EndVehClassStep(s, pos, scenario::IMProgTable());
+            run::EndVehClassStep(s, pos, scenario::IMProgTable());
         else
-            engine::EndModelYearStep(s, pos);
+            run::EndModelYearStep(s, pos);
         last_model_year = pos.model_year;
         return steps;
     }

@@ -14,9 +14,9 @@
 namespace zanto::test {
 namespace {
 
-using engine::NextCalYear;
-using engine::NextModelYear;
-using engine::NextRunScenario;
+using run::NextCalYear;
+using run::NextModelYear;
+using run::NextRunScenario;
 using scenario::ScenRec;
 
 ScenRec blank_scen() {

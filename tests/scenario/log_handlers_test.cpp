@@ -58,7 +58,7 @@ protected:
         return lines;
     }
     Lines scen_event(int id, int level) {
-        return logged(level, [&] { PostEventValRun(id, &scen, pos, LogScen); });
+        return logged(level, [&] { PostScenEvent(id, scen, pos, LogScen); });
     }
 
     ScenRec scen;

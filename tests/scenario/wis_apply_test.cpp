@@ -289,6 +289,31 @@ TEST_F(WISApplyTest, BadSpeedFractionsOnTheCalculationThreadEndTheRun) {
     EXPECT_TRUE(FatalErrorHappened());
 }
 
+// Without the program data's side installed an edit is neither written nor
+// read, and that is an error, not a silent no-op; installed again, it is.
+TEST_F(WISApplyTest, WithoutTheProgramDataSideAnEditIsAnError) {
+    WISAppliesTo ctx = Context();
+    WIS_AddEdit(scen, ctx, 21);
+    ASSERT_EQ(scen.wis.size(), 1u);
+    const WISProgData installed = wis_prog_data_hook();
+    wis_prog_data_hook() = WISProgData{};
+    EXPECT_FALSE(PutWISDataToProg(scen, scen.wis.front()));
+    WISItem copy = scen.wis.front();
+    SetWISData(scen, copy);
+    wis_prog_data_hook() = installed;
+    const auto lines = console();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "ERROR from PutWISDataToProg:");
+    bool put = false, get = false;
+    for (const std::string& l : lines) {
+        put = put || l.find("No program data to write the edit of item type 21 into") != std::string::npos;
+        get = get || l.find("No program data to read the edit of item type 21 from") != std::string::npos;
+    }
+    EXPECT_TRUE(put);
+    EXPECT_TRUE(get);
+    EXPECT_TRUE(PutWISDataToProg(scen, scen.wis.front()));
+}
+
 TEST_F(WISApplyTest, TechGroupRowsReplaceTheRowAndSkipEmptySlots) {
     auto edit = [](std::vector<std::pair<float, float>> rows, bool evap) {
         WISItem e;

@@ -16,6 +16,8 @@
 #include "ui/editors/step_panels.hpp"
 #include "ui/wizard/wizard.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace zanto::ui::editors {
@@ -50,45 +52,27 @@ std::string pop_type_label() {
 
 // The four fixed labels of a type; false for a type outside 1..6.
 bool set_labels(ActivityEditState& s) {
-    switch (s.type) {
-        case 1:
-            s.level_label = "Total";
-            s.type_label = pop_type_label();
-            s.units_text = ActPopUnitsText();
-            s.detail_label = "By Vehicle/Fuel/Age";
-            return true;
-        case 2:
-            s.level_label = "Absolute";
-            s.type_label = "Accrual(abs)";
-            s.units_text = "annual odometer kilometrage (absolute)";
-            s.detail_label = "By Vehicle/Fuel/Age";
-            return true;
-        case 3:
-            s.level_label = "Normalized";
-            s.type_label = "Accrual";
-            s.units_text = "annual odometer kilometrage weighted by population";
-            s.detail_label = "By Vehicle/Fuel/Age";
-            return true;
-        case 4:
-            s.level_label = "Total";
-            s.type_label = "VKT";
-            s.units_text = "vehicle km traveled per weekday";
-            s.detail_label = "By Vehicle/Fuel/Hour";
-            return true;
-        case 5:
-            s.level_label = "Total";
-            s.type_label = "Trips-per-Day";
-            s.units_text = "starts per weekday";
-            s.detail_label = "By Vehicle/Fuel/Hour";
-            return true;
-        case 6:
-            s.level_label = "";
-            s.type_label = "Idle Time";
-            s.units_text = "idle minutes/period";
-            s.detail_label = "By Vehicle/Fuel/Hour";
-            return true;
-        default: return false;
-    }
+    struct Labels {
+        const char* level;
+        const char* type;  // none for population, whose label follows the basis
+        const char* units;  // none for population, in the editor's units
+        const char* detail;
+    };
+    static constexpr std::array<Labels, 6> kLabels{{
+        {"Total", nullptr, nullptr, "By Vehicle/Fuel/Age"},
+        {"Absolute", "Accrual(abs)", "annual odometer kilometrage (absolute)", "By Vehicle/Fuel/Age"},
+        {"Normalized", "Accrual", "annual odometer kilometrage weighted by population", "By Vehicle/Fuel/Age"},
+        {"Total", "VKT", "vehicle km traveled per weekday", "By Vehicle/Fuel/Hour"},
+        {"Total", "Trips-per-Day", "starts per weekday", "By Vehicle/Fuel/Hour"},
+        {"", "Idle Time", "idle minutes/period", "By Vehicle/Fuel/Hour"},
+    }};
+    if (s.type < 1 || s.type > static_cast<int>(kLabels.size())) return false;
+    const Labels& l = kLabels[static_cast<std::size_t>(s.type - 1)];
+    s.level_label = l.level;
+    s.type_label = l.type != nullptr ? std::string(l.type) : pop_type_label();
+    s.units_text = l.units != nullptr ? std::string(l.units) : ActPopUnitsText();
+    s.detail_label = l.detail;
+    return true;
 }
 
 // The page record of a page dialog.

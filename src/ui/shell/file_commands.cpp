@@ -70,12 +70,12 @@ void grey_item(int command, bool grey) {
 // The editor could not read its file: nothing is left open.
 void editor_failed() {
     CloseScenEditor();
-    engine::CloseAllUnits();
+    run::CloseAllUnits();
     SetScenFileState(1);
     SetProgState(0);
 }
 
-void ready() { engine::ShowRunStatus(engine::RunState::Ready, RunPosition{}); }
+void ready() { run::ShowRunStatus(run::RunState::Ready, RunPosition{}); }
 
 }  // namespace
 
@@ -244,12 +244,12 @@ void InstallFileHooks() {
         // A run reads its file for itself; only the editor's read counts.
         if (hooks::on_calc_thread()) return;
         SetScenFileState(5);
-        engine::CurScenNumber() = 1;
+        run::CurScenNumber() = 1;
         scenario::ProgEditState().CurScenNo = 1;
     };
     scenario::scen_writer_hooks().file_saved = [](int last) {
         SetScenFileState(5);
-        engine::CurScenNumber() = last;
+        run::CurScenNumber() = last;
         SetProgState(1);
     };
 }

@@ -73,11 +73,11 @@ constexpr std::array<ControlSpec, 4> kBannerControls{{
 }};
 // Run status page 142: all hidden at first.
 constexpr std::array<ControlSpec, 5> kStatusControls{{
-    {engine::kCtlDescription, Ctl::Static, "Run Description", 10, 10, 470, 80, platform::style::kHidden, 0, 0},
-    {engine::kCtlClassBar, Ctl::Progress, "", 10, 100, 470, 12, platform::style::kHidden, 0, 0},
-    {engine::kCtlClassText, Ctl::Static, "Progress Veh", 10, 116, 470, 40, platform::style::kHidden, 0, 0},
-    {engine::kCtlMYrBar, Ctl::Progress, "", 10, 160, 470, 12, platform::style::kHidden, 0, 0},
-    {engine::kCtlMYrText, Ctl::Static, "ProgressTxtMYR", 10, 176, 470, 60, platform::style::kHidden, 0, 0},
+    {run::kCtlDescription, Ctl::Static, "Run Description", 10, 10, 470, 80, platform::style::kHidden, 0, 0},
+    {run::kCtlClassBar, Ctl::Progress, "", 10, 100, 470, 12, platform::style::kHidden, 0, 0},
+    {run::kCtlClassText, Ctl::Static, "Progress Veh", 10, 116, 470, 40, platform::style::kHidden, 0, 0},
+    {run::kCtlMYrBar, Ctl::Progress, "", 10, 160, 470, 12, platform::style::kHidden, 0, 0},
+    {run::kCtlMYrText, Ctl::Static, "ProgressTxtMYR", 10, 176, 470, 60, platform::style::kHidden, 0, 0},
 }};
 
 const DialogLayout kBanner{kDlgBanner, "", 499, 154, "MS Sans Serif", 8, platform::KeyMode::Ignore, true,
@@ -243,7 +243,7 @@ namespace {
 int prepare_run() {
     const int remembered = g_prog_state;
     CloseScenEditor();
-    engine::CloseAllUnits();
+    run::CloseAllUnits();
     SetProgState(4);
     return remembered;
 }
@@ -253,7 +253,7 @@ void queue_and_run(const std::string& file, int remembered) {
         if (!scenario::BatchList().append(file))
             ErrorMsg("Run files", "Batch run list is full (50 files); not run: " + trim_right(file));
     }
-    if (!engine::RunFiles()) SetProgState(remembered);
+    if (!run::RunFiles()) SetProgState(remembered);
 }
 
 }  // namespace
@@ -274,21 +274,21 @@ void RunFileCmd() {
     queue_and_run(scenario::CurScenFile(), remembered);
 }
 
-void StopRunCmd() { engine::RequestStop(); }
+void StopRunCmd() { run::RequestStop(); }
 
 void RunFinishedCmd() {
-    if (engine::RunControl().quit_request.load()) return;
+    if (run::RunControl().quit_request.load()) return;
     // The thread has given the window its last call; it only ends now.
-    engine::WaitForCalcThread();
+    run::WaitForCalcThread();
     if (scenario::program_settings().stay_open) {
         SetProgState(0);
-        engine::NoteReadyState();
+        run::NoteReadyState();
         return;
     }
     SetProgState(4);
     if (!scenario::BatchList().empty()) {
         ListBatch();
-        if (engine::RunFiles()) return;
+        if (run::RunFiles()) return;
     }
     if (window_hooks().exit) window_hooks().exit();
 }
@@ -298,8 +298,8 @@ bool CloseRequested() {
         !AskYesNo(platform::BoxOwner::MainWindow, "Cancel all changes to all scenarios?", "Editing scenario data",
                   platform::BoxIcon::Exclamation))
         return false;
-    engine::RunControl().quit_request.store(true);
-    engine::RunControl().stop_request.store(true);
+    run::RunControl().quit_request.store(true);
+    run::RunControl().stop_request.store(true);
     return true;
 }
 
@@ -308,9 +308,9 @@ void CloseSteps() {
     // The editor's pages are windows inside the main window: they go first,
     // while the window that holds them is still there.
     CloseScenEditor();
-    engine::WaitForCalcThread();
+    run::WaitForCalcThread();
     engine::DeallocRunArrays();
-    engine::CloseReportUnits();
+    run::CloseReportUnits();
     if (!g_event102_posted) {
         g_event102_posted = true;
         PostEventCb(kEvProgramExit, scenario::LogExit);

@@ -42,7 +42,7 @@ bool IsRegimeField(int id) {
 void CloseEditor() {
     shell::CloseScenEditor();
     CloseScenTabs();
-    engine::CloseAllUnits();
+    run::CloseAllUnits();
     ScenCount() = 0;
 }
 

@@ -24,6 +24,7 @@ namespace zanto::test {
 namespace {
 
 using namespace engine;
+using namespace run;
 
 constexpr int kCalYear = 2020;
 

@@ -17,6 +17,7 @@ namespace zanto::test {
 namespace {
 
 using namespace engine;
+using namespace run;
 
 constexpr int kSlot = 2;
 constexpr int kAge = 7;

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace engine;
+using namespace run;
 
 struct Tally {
     int calls = 0;

@@ -294,7 +294,7 @@ TEST_F(EvapCF, AnInventoryModelYearHoldsTheFactorsOfItsAge) {
             for (int m = 1; m <= 10; ++m)
                 for (int k = 1; k <= 26; ++k) want.push_back(cf(age, r, m, 1, k));
         use_talvek();
-        engine::PlaceMYWork(scen, age);
+        run::PlaceMYWork(scen, age);
         engine::AgeRange() = {age, age};
         run_group();
         const engine::RunArray& a = RUN_ARRAYS().EVAP_CF;

@@ -53,7 +53,7 @@ TEST_F(EvapExamples, EveryEvaporativeValueIsFinite) {
         };
         ASSERT_TRUE(run({file}));
         on_step = nullptr;
-        EXPECT_EQ(engine::LastBatchTally().failed, 0);
+        EXPECT_EQ(run::LastBatchTally().failed, 0);
         EXPECT_GT(checked, 10);
         EXPECT_TRUE(bad.empty()) << bad;
         EXPECT_FALSE(console_has("Non-finite"));
@@ -113,7 +113,7 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
         };
         ASSERT_TRUE(run({file}));
         on_step = nullptr;
-        EXPECT_EQ(engine::LastBatchTally().failed, 0);
+        EXPECT_EQ(run::LastBatchTally().failed, 0);
         EXPECT_GT(checked, 10);
         EXPECT_FALSE(other_slot);
         EXPECT_TRUE(losses);

@@ -9,6 +9,7 @@
 #include "data/hourly_profiles.hpp"
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/run_fixture.hpp"
 #include "engine/engine_fixture.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
@@ -42,12 +43,7 @@ protected:
     }
 
     static scenario::ScenRec blank_scen(int mode, int temps) {
-        scenario::ScenRec s;
-        scenario::InitScenRec(s);
-        s.mode = mode;
-        s.talvek_rpt.fill(false);
-        s.zanto_rpt.fill(false);
-        s.quilmard_rpt.fill(false);
+        scenario::ScenRec s = test::scen_of_mode(mode);
         s.temp_count = temps;
         return s;
     }

@@ -10,6 +10,7 @@
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/engine_fixture.hpp"
+#include "engine/run_fixture.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/factors/speed_cf.hpp"
@@ -33,23 +34,14 @@
 #include <vector>
 
 namespace zanto::engine {
+
+using namespace zanto::run;
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kAtwcPetrol = 35, kTwcfLpg = 48, kNonePetrol = 1, kDiesel = 42;
 constexpr RegimeSet kSets[] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
-
-scenario::ScenRec ScenOf(int mode) {
-    scenario::ScenRec s;
-    scenario::InitScenRec(s);
-    s.mode = mode;
-    s.talvek_rpt.fill(false);
-    s.zanto_rpt.fill(false);
-    s.quilmard_rpt.fill(false);
-    s.speed_count = s.temp_count = s.rh_count = 0;
-    return s;
-}
 
 class ExhCfPass : public test::EngineFixture {
 protected:
@@ -103,7 +95,7 @@ protected:
     }
     // A ZANTO scenario with its lists in internal units.
     static scenario::ScenRec Zanto(std::vector<float> speeds, std::vector<float> temps, std::vector<float> rhs) {
-        scenario::ScenRec s = ScenOf(scenario::kModeZanto);
+        scenario::ScenRec s = test::scen_of_mode(scenario::kModeZanto, 0);
         s.speed_count = static_cast<int>(speeds.size());
         s.temp_count = static_cast<int>(temps.size());
         s.rh_count = static_cast<int>(rhs.size());
@@ -242,7 +234,7 @@ TEST_F(ExhCfPass, CfnoGivesEveryRegimeSetTheNormalProductButStartsKeepTheirOwn) 
             EXPECT_NE(Z(1, 2, 1, Pollutant::THC, 6, 1, r), Z(1, 2, 1, Pollutant::THC, 6, 1, 1)) << r;
         }
         DeallocRunArrays();
-        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+        scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
         model_year(tv, VehClass::LGV3, 2000, 2010, {kNonePetrol}, {}, 15);
         for (int r : {2, 3})
             for (int hour : {3, 17}) {
@@ -255,7 +247,7 @@ TEST_F(ExhCfPass, CfnoGivesEveryRegimeSetTheNormalProductButStartsKeepTheirOwn) 
 }
 
 TEST_F(ExhCfPass, InventoryStartPassesHoldTheBlendAndModeSixTheLastOfThem) {
-    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
     model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 1);
     const int age = 9;
     for (int hour : {2, 14}) {
@@ -281,7 +273,7 @@ TEST_F(ExhCfPass, InventoryStartPassesHoldTheBlendAndModeSixTheLastOfThem) {
 
 TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
     for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
-        scenario::ScenRec scen = ScenOf(mode);
+        scenario::ScenRec scen = test::scen_of_mode(mode, 0);
         model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {2}, 15);
         const RunArray& all = RUN_ARRAYS().ALLCF;
         // Every age the array holds (the inventory's one, QUILMARD's 45).
@@ -320,8 +312,8 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
         int season;
     };
     const Case cases[] = {
-        {ScenOf(scenario::kModeTalvek), 15},
-        {ScenOf(scenario::kModeQuilmard), 7},
+        {test::scen_of_mode(scenario::kModeTalvek, 0), 15},
+        {test::scen_of_mode(scenario::kModeQuilmard, 0), 7},
         {Zanto({10.0f, 25.0f, 40.0f, 65.0f}, {20.0f, 60.0f, 95.0f}, {20.0f, 55.0f, 90.0f}), 15},
         {Zanto({30.0f}, {75.0f}, {40.0f}), 3},
     };
@@ -392,7 +384,7 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
     };
     // QUILMARD takes the same kept parts (its listing of 45 ages is long).
     for (int mode : {scenario::kModeTalvek}) {
-        scenario::ScenRec scen = ScenOf(mode);
+        scenario::ScenRec scen = test::scen_of_mode(mode, 0);
         area = first_area;
         SPDFRAC_AVG() = first_fracs;
         data::TMPR_COEF() = first_coefs;
@@ -501,7 +493,7 @@ TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
 TEST_F(ExhCfPass, IdleTakesTheHighIdleFactorUnlessSwitchedOff) {
     for (bool hiid : {false, true}) {
         option_flags().set(OptionFlag::HIID, hiid);
-        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+        scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
         model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 4);
         const float want = hiid ? 1.0f : 0.39f * 2.1f + 0.61f;
         for (int hour : {1, 12, 24}) EXPECT_FLOAT_EQ(A(9, Pollutant::NOx, 7, 1, hour, 1), want);
@@ -550,7 +542,7 @@ TEST_F(ExhCfPass, CatalystPetrolCarRunningRatesArePlausible) {
 TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
     for (RegimeSet r : kSets) data::TMPR_COEF()(1, BasicMode{2}, Pollutant::THC, TechGroup{kDiesel}, r) = -1.0f;
     Area1().temp(5, Season::Jul) = -20.0f;
-    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
     try {
         model_year(tv, VehClass::HGV7, 2005, 2010, {kDiesel});
         ADD_FAILURE() << "no failure";
@@ -561,7 +553,7 @@ TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
 }
 
 TEST_F(ExhCfPass, CallerIndicesAreChecked) {
-    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
     model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 16);
     EXPECT_TRUE(console_has("Season out of range: 16"));
     EXPECT_EQ(A(9, Pollutant::THC, 2, 1, 1, 1), 0.0f);
@@ -570,7 +562,7 @@ TEST_F(ExhCfPass, CallerIndicesAreChecked) {
 TEST_F(ExhCfPass, ListingsOfOptionTest) {
     in_temp_dir();
     option_flags().set(OptionFlag::TEST, false);
-    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
+    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
     EXPECT_FALSE(fs::exists("fort.7282"));
     const RunArray& all = RUN_ARRAYS().ALLCF;
@@ -581,7 +573,7 @@ TEST_F(ExhCfPass, ListingsOfOptionTest) {
     // model year's age (TALVEK) and for many (QUILMARD).
     EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
     DeallocRunArrays();
-    scenario::ScenRec qm = ScenOf(scenario::kModeQuilmard);
+    scenario::ScenRec qm = test::scen_of_mode(scenario::kModeQuilmard, 0);
     for (bool test : {false, true}) {
         option_flags().set(OptionFlag::TEST, test);
         model_year(qm, VehClass::PC, 1990, 2020, {kNonePetrol, kAtwcPetrol});

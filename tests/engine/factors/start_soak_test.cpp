@@ -6,6 +6,7 @@
 #include "data/hourly_profiles.hpp"
 #include "data/reset.hpp"
 #include "engine/engine_fixture.hpp"
+#include "engine/run_fixture.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/scen_rec.hpp"
@@ -16,17 +17,6 @@ namespace zanto::engine {
 namespace {
 
 constexpr int kNonePetrol = 1, kScr = 62, kNoneDiesel = 42, kNoData = 75, kAtwcLpg = 12;
-
-scenario::ScenRec ScenOf(int mode) {
-    scenario::ScenRec s;
-    scenario::InitScenRec(s);
-    s.mode = mode;
-    s.talvek_rpt.fill(false);
-    s.zanto_rpt.fill(false);
-    s.quilmard_rpt.fill(false);
-    s.temp_count = s.speed_count = s.rh_count = 1;
-    return s;
-}
 
 class StartSoak : public test::EngineFixture {
 protected:
@@ -43,7 +33,7 @@ protected:
         EngineFixture::TearDown();
     }
     void run(int mode, VehClass v) {
-        scen_ = ScenOf(mode);
+        scen_ = test::scen_of_mode(mode, 1);
         ASSERT_TRUE(AllocRunArrays(scen_));
         StartSoakCF(scen_, static_cast<int>(v));
     }

@@ -15,6 +15,8 @@
 #include <random>
 
 namespace zanto::engine {
+
+using namespace zanto::run;
 namespace {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -288,7 +288,7 @@ TEST_F(CloseOutTest, AnnualExampleRunsItsCloseOut) {
     EXPECT_EQ(steps_of({"Print_Talvek", "Rollup_CY"}), (std::vector<Step>{talvek(99, 25), {"Rollup_CY", 5}}));
     EXPECT_TRUE(fs::exists(dir.file("territory-annual.tvk")));
     EXPECT_TRUE(fs::exists(dir.file("territory-annual.csv")));
-    EXPECT_EQ(engine::LastBatchTally().failed, 0);
+    EXPECT_EQ(run::LastBatchTally().failed, 0);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ protected:
         scen.hc_mode = 9;
         scen.pm_mode = 3;
         ASSERT_TRUE(engine::AllocRunArrays(scen));
-        engine::PlaceMYWork(scen, kAge);
+        run::PlaceMYWork(scen, kAge);
         // The built-in hourly profiles: trip-duration weights and soak times.
         data::Load_Hourly_Profiles();
         for (int l = 1; l <= 5; ++l) {

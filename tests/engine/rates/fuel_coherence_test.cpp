@@ -162,15 +162,15 @@ TEST_F(LongRunFuelCoherenceTest, EveryCalendarYearFrom2000To2040) {
     for (int cy = 2000; cy <= 2040; ++cy) {
         prepare_scenario();
         RunPosition pos = step_for(cy);
-        engine::Begin_CY(scen, pos);
+        run::Begin_CY(scen, pos);
         pos.area_index = 1;
         pos.sub_area = 0;
-        engine::Begin_Area(scen, pos, sched);
+        run::Begin_Area(scen, pos, sched);
         for (int cls = 1; cls <= kVehClassCount; ++cls) {
             if (!scen.veh(index_from<VehClass>(cls))) continue;
             pos.veh_class = cls;
             int state = -1;
-            while (engine::NextModelYear(scen, pos, state)) {
+            while (run::NextModelYear(scen, pos, state)) {
                 engine::Check_Tech_Fracs(scen, pos);
                 ++model_years;
                 if (engine::TG_SLOTS().exh.id(1) > 0) continue;

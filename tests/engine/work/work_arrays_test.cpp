@@ -188,16 +188,16 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     engine::NoteResultWritten(ResultStage::Area, VehClass::PC, engine::kTabNonCat, Hour{1});
     engine::NoteResultWritten(ResultStage::Total, VehClass::PC, engine::kTabNonCat, Hour{1});
 
-    engine::ZeroMYWork(talvek);
+    run::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
 
-    engine::ZeroAreaAccum(talvek);
+    run::ZeroAreaAccum(talvek);
     EXPECT_EQ(area_emis, 0.0f);
     EXPECT_EQ(total_emis, 2.0f);
     EXPECT_EQ(area_fuel, 3.0f);  // the fuel is overwritten by the close-out, not cleared
 
-    engine::ZeroRunArrays(talvek);
+    run::ZeroRunArrays(talvek);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 6.0f);  // kept from one calendar year to the next
     EXPECT_EQ(total_emis, 0.0f);
@@ -206,8 +206,8 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     // Other types leave the close-out sets alone.
     area_emis = 1.0f;
     total_emis = 2.0f;
-    engine::ZeroAreaAccum(scen_of(scenario::kModeZanto));
-    engine::ZeroRunArrays(scen_of(scenario::kModeZanto));
+    run::ZeroAreaAccum(scen_of(scenario::kModeZanto));
+    run::ZeroRunArrays(scen_of(scenario::kModeZanto));
     EXPECT_EQ(area_emis, 1.0f);
     EXPECT_EQ(total_emis, 2.0f);
     area_emis = total_emis = area_fuel = 0.0f;

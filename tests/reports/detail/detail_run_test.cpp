@@ -78,7 +78,7 @@ TEST_F(DetailRun, TablesInOrderPerClassStepAndFactorsAgreeWithTheModelYearRows) 
     TempDir d;
     const std::string file = copy_example("territory-detail-all.inp", d);
     ASSERT_TRUE(run({file}));
-    EXPECT_EQ(engine::BatchExitStatus(), 0);
+    EXPECT_EQ(run::BatchExitStatus(), 0);
     const std::vector<int> classes = class_steps();
     ASSERT_FALSE(classes.empty());
     const int lowest = *std::min_element(classes.begin(), classes.end());
@@ -150,7 +150,7 @@ TEST_F(DetailRun, TheFirstExampleWritesItsTwoOptionsOnlyAndARerunRepeatsThem) {
     TempDir d;
     const std::string file = copy_example("territory-detail.inp", d);
     ASSERT_TRUE(run({file}));
-    EXPECT_EQ(engine::BatchExitStatus(), 0);
+    EXPECT_EQ(run::BatchExitStatus(), 0);
     const std::vector<int> classes = class_steps();
     ASSERT_FALSE(classes.empty());
     // OUT_NoIM: the 12 fleet tables without I/M of each class step.

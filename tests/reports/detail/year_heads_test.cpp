@@ -78,7 +78,7 @@ protected:
 TEST_F(YearHeadsRun, EveryFileGetsOneHeadingSectionPerCalendarYear) {
     const std::string file = detail_file("d.inp", "RGn_RegFracs MYn_ModelYearEF");
     ASSERT_TRUE(run({file}));
-    EXPECT_EQ(engine::BatchExitStatus(), 0);
+    EXPECT_EQ(run::BatchExitStatus(), 0);
     const char* long_names[] = {"Hydrocarbons", "Carbon Monoxide", "Oxides of Nitrogen"};
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
@@ -146,9 +146,9 @@ TEST_F(YearHeadsRun, AHeadingFileOnAFullDeviceFailsItsInputFileOnly) {
     fs::create_symlink("/dev/full", dir.path() / "a.rg2");
     run({a, b});
     EXPECT_TRUE(console_has("a.rg2\"")) << "the error names the file";
-    EXPECT_EQ(engine::LastBatchTally().failed, 1);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
-    EXPECT_EQ(engine::BatchExitStatus(), 1);
+    EXPECT_EQ(run::LastBatchTally().failed, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
+    EXPECT_EQ(run::BatchExitStatus(), 1);
     // The next input file ran in full.
     EXPECT_EQ(count(lines("b.rg2"), "Regime Fractions for Carbon Monoxide"), 2);
     EXPECT_EQ(count(lines("b.my2"), std::string(139, '*')), 2);

@@ -8,14 +8,15 @@
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"
 #include "core/message_fixture.hpp"
+#include "core/name_tables.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/pm_size.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/inventory/transfer_files.hpp"
-#include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
+#include "reports/report_position.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"
 
@@ -194,16 +195,8 @@ protected:
     }
     // The averaged territory (the One-County calendar-year close-out).
     static RunPosition pos(int area_index = 99, int sub_area = 43) {
-        RunPosition p;
-        p.cal_year = 2020;
-        p.season = 15;
-        p.area_method = scenario::kAreaMethodOneCounty;
-        p.area_type = scenario::kAreaTypeCounty;
-        p.area_number = 38;
-        p.area_index = area_index;
-        p.sub_area = sub_area;
-        p.set_stamp("2019/12/18 10:30:05");
-        return p;
+        return test::report_position(scenario::kAreaMethodOneCounty, scenario::kAreaTypeCounty, 38, area_index,
+                                     sub_area);
     }
 
     struct Files {

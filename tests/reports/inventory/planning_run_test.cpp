@@ -49,7 +49,7 @@ TEST_F(PlanningRunTest, AnnualExampleWithEveryPlanningReport) {
     std::vector<Lines> first;
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(run({file}));
-        EXPECT_EQ(engine::LastBatchTally().failed, 0);
+        EXPECT_EQ(run::LastBatchTally().failed, 0);
         const Lines tvk = file_lines(dir.file("annual.tvk"));
         const Lines csv = file_lines(dir.file("annual.csv"));
         const Lines ctf = file_lines(dir.file("annual.ctf"));

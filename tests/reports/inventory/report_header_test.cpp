@@ -6,9 +6,10 @@
 #include "reports/inventory/report_header.hpp"
 
 #include "core/channels.hpp"
-#include "core/text.hpp"
 #include "core/message_fixture.hpp"
+#include "core/text.hpp"
 #include "engine/factors/regime_fractions.hpp"
+#include "reports/report_position.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/im_schedules.hpp"
@@ -53,16 +54,8 @@ protected:
     }
     // The territory in 2020, annual, at area index `area_index`.
     static RunPosition pos(int area_index, int sub_area = -1) {
-        RunPosition p;
-        p.cal_year = 2020;
-        p.season = 15;
-        p.area_method = scenario::kAreaMethodOneCounty;
-        p.area_type = scenario::kAreaTypeCounty;
-        p.area_number = 38;
-        p.area_index = area_index;
-        p.sub_area = sub_area;
-        p.set_stamp("2019/12/18 10:30:05");
-        return p;
+        return test::report_position(scenario::kAreaMethodOneCounty, scenario::kAreaTypeCounty, 38, area_index,
+                                     sub_area);
     }
 
     // The block as the channel's file receives it. The header writes to

@@ -13,9 +13,10 @@
 #include "core/text.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/work/inv_acc.hpp"
-#include "run/step_dispatch.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/report_output.hpp"
+#include "reports/report_position.hpp"
+#include "run/step_dispatch.hpp"
 #include "scenario/areas.hpp"
 
 #include <gtest/gtest.h>
@@ -161,18 +162,10 @@ protected:
     }
     // Model year 2010 of private cars in sub-area 43.
     static RunPosition pos() {
-        RunPosition p;
+        RunPosition p = test::report_position(scenario::kAreaMethodByArea, scenario::kAreaTypeCounty, 38, 1, 43);
         p.scenario = 1;
-        p.cal_year = 2020;
-        p.season = 15;
-        p.area_method = scenario::kAreaMethodByArea;
-        p.area_type = scenario::kAreaTypeCounty;
-        p.area_number = 38;
-        p.area_index = 1;
-        p.sub_area = 43;
         p.veh_class = 1;
         p.model_year = 2010;
-        p.set_stamp("2019/12/18 10:30:05");
         return p;
     }
 

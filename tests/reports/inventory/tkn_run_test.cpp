@@ -220,7 +220,7 @@ TEST_F(TknRunTest, ExampleWithEveryDetailOptionAndWeight) {
     std::vector<Lines> first;
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(run({file}));
-        EXPECT_EQ(engine::LastBatchTally().failed, 0);
+        EXPECT_EQ(run::LastBatchTally().failed, 0);
         const Lines tkn = file_lines(dir.file("example.tkn.csv"));
         const Lines wt = file_lines(dir.file("example.wt"));
         // By-Area over the territory: its one sub-area, then the year.
@@ -254,7 +254,7 @@ TEST_F(TknRunTest, ByAreaOverAirBasin12) {
     };
     ASSERT_TRUE(run({file}));
     on_step = nullptr;
-    EXPECT_EQ(engine::LastBatchTally().failed, 0);
+    EXPECT_EQ(run::LastBatchTally().failed, 0);
     const Lines tkn = file_lines(dir.file("basin.tkn.csv"));
     const TknCounts n = check_tkn(tkn, 1, reports::TknColumnLine(9));
     EXPECT_EQ(n.areas, 9);

@@ -16,6 +16,7 @@
 #include "engine/factors/tg_slots.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/report_output.hpp"
+#include "reports/report_position.hpp"
 #include "scenario/areas.hpp"
 
 #include <gtest/gtest.h>
@@ -122,17 +123,10 @@ protected:
         return s;
     }
     static RunPosition pos(int cal_year = 2000) {
-        RunPosition p;
+        RunPosition p =
+            test::report_position(scenario::kAreaMethodByArea, scenario::kAreaTypeCounty, 38, 1, 43, cal_year);
         p.scenario = 1;
-        p.cal_year = cal_year;
-        p.season = 15;
-        p.area_method = scenario::kAreaMethodByArea;
-        p.area_type = scenario::kAreaTypeCounty;
-        p.area_number = 38;
-        p.area_index = 1;
-        p.sub_area = 43;
         p.veh_class = 1;
-        p.set_stamp("2019/12/18 10:30:05");
         return p;
     }
 

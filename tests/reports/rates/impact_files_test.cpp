@@ -308,7 +308,7 @@ TEST_F(ImpactFilesTest, AreaStepWritesTheHeadersOfTheChosenFileOnly) {
     scenario::IMAreaSched sched;
     for (int area = 1; area <= 2; ++area) {
         pos.area_index = area;
-        engine::Begin_Area(scen, pos, sched);
+        run::Begin_Area(scen, pos, sched);
     }
     int errors = 0;
     for (const std::string& line : test::headless().console.lines()) errors += line.find("No area method") != std::string::npos;
@@ -317,7 +317,7 @@ TEST_F(ImpactFilesTest, AreaStepWritesTheHeadersOfTheChosenFileOnly) {
     EXPECT_TRUE(bin().empty());
     // Neither file chosen: nothing at the area start.
     scen.zanto_rpt(2) = false;
-    engine::Begin_Area(scen, pos, sched);
+    run::Begin_Area(scen, pos, sched);
     EXPECT_EQ(erp().size(), 12u);
 }
 

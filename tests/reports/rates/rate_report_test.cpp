@@ -10,12 +10,13 @@
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"
 #include "core/message_fixture.hpp"
+#include "core/name_tables.hpp"
 #include "core/text.hpp"
 #include "core/units.hpp"
 #include "engine/work/work_arrays.hpp"
-#include "core/name_tables.hpp"
 #include "reports/rates/rate_report_tables.hpp"
 #include "reports/report_output.hpp"
+#include "reports/report_position.hpp"
 #include "scenario/areas.hpp"
 
 #include <gtest/gtest.h>
@@ -136,16 +137,7 @@ protected:
     }
 
     static RunPosition pos() {
-        RunPosition p;
-        p.cal_year = 2020;
-        p.season = 15;
-        p.area_method = scenario::kAreaMethodAverage;
-        p.area_type = scenario::kAreaTypeState;
-        p.area_number = 0;
-        p.area_index = 1;
-        p.sub_area = 0;
-        p.set_stamp("2019/12/18 10:30:05");
-        return p;
+        return test::report_position(scenario::kAreaMethodAverage, scenario::kAreaTypeState, 0, 1, 0);
     }
 
     struct Files {

@@ -74,7 +74,7 @@ struct FileCommandsTest : ::testing::Test {
         SetProgState(0);
     }
     void TearDown() override {
-        engine::WaitForCalcThread();
+        run::WaitForCalcThread();
         test::headless().shell.on_command(nullptr);
         message_switches().boxes_on = boxes_were_on;
         message_switches().console_on = console_was_on;
@@ -381,7 +381,7 @@ TEST_F(FileCommandsTest, RunWithUnsavedChangesAsksFirst) {
     EXPECT_EQ(q.icon, platform::BoxIcon::Exclamation);
     EXPECT_TRUE(EditorOpen());
     EXPECT_EQ(ProgState(), 1);
-    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_FALSE(run::CalcThreadActive());
     EXPECT_TRUE(scenario::BatchList().empty());
 
     // Yes, and the save fails (the file is now a folder): no run, the set stays.
@@ -394,7 +394,7 @@ TEST_F(FileCommandsTest, RunWithUnsavedChangesAsksFirst) {
     EXPECT_EQ(scenario::ScenList().size(), 1u);
     EXPECT_TRUE(scenario::ProgEditState().SetEdited);
     EXPECT_TRUE(scenario::BatchList().empty());
-    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_FALSE(run::CalcThreadActive());
     fs::remove_all(file);
     std::ofstream(file) << saved_text;
 
@@ -410,7 +410,7 @@ TEST_F(FileCommandsTest, RunWithUnsavedChangesAsksFirst) {
     RunFinishedCmd();
     EXPECT_EQ(ProgState(), 0);
     EXPECT_NE(test::read_file(file).find("Run this title"), std::string::npos);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
 }
 
 TEST_F(FileCommandsTest, RunOfANewSetChoosesItsFileFirst) {
@@ -424,7 +424,7 @@ TEST_F(FileCommandsTest, RunOfANewSetChoosesItsFileFirst) {
     files.script(std::nullopt);
     RunCmd();
     EXPECT_TRUE(EditorOpen());
-    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_FALSE(run::CalcThreadActive());
     ASSERT_FALSE(files.requests().empty());
     EXPECT_EQ(files.requests().back().title, std::string(kSaveTitle));
     EXPECT_EQ(ScenFileState(), 1);

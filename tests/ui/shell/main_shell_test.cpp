@@ -31,19 +31,19 @@ struct ShellTest : ::testing::Test {
         scenario::CurScenFile().clear();
         scenario::program_settings().stay_open = true;
         scenario::ResetEditFlags();
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
+        run::RunControl().quit_request.store(false);
+        run::RunControl().stop_request.store(false);
         test::headless().boxes.clear();
         test::headless().console.clear();
         LoadMenuAccel();
     }
     void TearDown() override {
-        engine::RequestStop();
-        engine::WaitForCalcThread();
+        run::RequestStop();
+        run::WaitForCalcThread();
         test::headless().shell.on_command(nullptr);
         scenario::BatchList().clear();
         scenario::program_settings().stay_open = true;
-        engine::RunControl().stop_request.store(false);
+        run::RunControl().stop_request.store(false);
         ResetShell();
     }
     static const MenuItem& item(int c) { return *FindMenuItem(MainMenu(), c); }
@@ -181,7 +181,7 @@ TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
     ASSERT_TRUE(wait_for([&] { return finished.load(); }));
     RunFinishedCmd();
     EXPECT_EQ(ProgState(), 0);
-    EXPECT_EQ(engine::StatusPageNow().state, engine::RunState::Stop);
+    EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{b, c}));
     // The next Run appends behind them.
     scenario::CurScenFile() = a;
@@ -196,21 +196,21 @@ TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
 double g_fake_cpu = 0.0;
 
 TEST_F(ShellTest, ARunsElapsedTimeCountsFromTheReadyStateItsPredecessorLeft) {
-    engine::SetStatusCpuClock([] { return g_fake_cpu; });
+    run::SetStatusCpuClock([] { return g_fake_cpu; });
     g_fake_cpu = 30.0;
-    engine::ShowRunStatus(engine::RunState::Ready, RunPosition{});
+    run::ShowRunStatus(run::RunState::Ready, RunPosition{});
     g_fake_cpu = 33.0;
-    engine::ShowRunStatus(engine::RunState::Finished, RunPosition{});
+    run::ShowRunStatus(run::RunState::Finished, RunPosition{});
     // The end of the first run: the window is ready again.
     RunFinishedCmd();
     EXPECT_EQ(ProgState(), 0);
     g_fake_cpu = 34.5;
-    engine::ShowRunStatus(engine::RunState::Running, RunPosition{});
-    engine::ShowRunStatus(engine::RunState::Finished, RunPosition{});
+    run::ShowRunStatus(run::RunState::Running, RunPosition{});
+    run::ShowRunStatus(run::RunState::Finished, RunPosition{});
     bool found = false;
-    for (const auto& [id, t] : engine::StatusPageNow().texts) found = found || t.find("1.50 seconds") != std::string::npos;
+    for (const auto& [id, t] : run::StatusPageNow().texts) found = found || t.find("1.50 seconds") != std::string::npos;
     EXPECT_TRUE(found) << "the second run shows its own time, not 4.50";
-    engine::SetStatusCpuClock(nullptr);
+    run::SetStatusCpuClock(nullptr);
 }
 
 TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
@@ -226,7 +226,7 @@ TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     bool exited = false;
     window_hooks().exit = [&] { exited = true; };
     for (const std::string& f : {a, b, c}) scenario::BatchList().append(f);
-    ASSERT_TRUE(engine::RunFiles());
+    ASSERT_TRUE(run::RunFiles());
     StopRunCmd();
     ASSERT_TRUE(wait_for([&] { return finished.load() == 1; }));
     RunFinishedCmd();  // lists b and c and runs them
@@ -235,8 +235,8 @@ TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     ASSERT_TRUE(wait_for([&] { return finished.load() == 2; }));
     RunFinishedCmd();
     EXPECT_TRUE(exited);
-    EXPECT_EQ(engine::LastBatchTally().run, 1);
-    EXPECT_EQ(engine::LastBatchTally().failed, 1);
+    EXPECT_EQ(run::LastBatchTally().run, 1);
+    EXPECT_EQ(run::LastBatchTally().failed, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("b.tvk")));
 }
 
@@ -259,13 +259,13 @@ TEST_F(ShellTest, FullBatchIsReportedAndQueuedFilesRun) {
         if (line.find("Batch run list is full (50 files); not run: /no/such/extra.inp") != std::string::npos)
             reported = true;
     EXPECT_TRUE(reported);
-    EXPECT_EQ(engine::LastBatchTally().failed, 50);
+    EXPECT_EQ(run::LastBatchTally().failed, 50);
 }
 
 // Holds the calculation thread at its first status change until released.
-class HoldingSink final : public engine::StatusSink {
+class HoldingSink final : public run::StatusSink {
 public:
-    void state(engine::RunState) override { hold(); }
+    void state(run::RunState) override { hold(); }
     void set_text(int, std::string_view) override { hold(); }
     void show(int, bool) override {}
     void set_font(int) override {}
@@ -277,7 +277,7 @@ public:
 
 private:
     void hold() {
-        if (!engine::CalcThreadActive() || release.load()) return;
+        if (!run::CalcThreadActive() || release.load()) return;
         held.store(true);
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -287,7 +287,7 @@ TEST_F(ShellTest, ASecondRunWhileTheThreadRunsIsRefused) {
     test::TempDir dir;
     const std::string a = copy_example(dir, "territory-annual.inp", "a.inp");
     auto sink = std::make_shared<HoldingSink>();
-    engine::SetStatusSink(sink);
+    run::SetStatusSink(sink);
     std::atomic<bool> finished{false};
     test::headless().shell.on_command([&](int cmd) {
         if (cmd == kCmdRunFinished) finished.store(true);
@@ -295,16 +295,16 @@ TEST_F(ShellTest, ASecondRunWhileTheThreadRunsIsRefused) {
     const bool console = message_switches().console_on;
     message_switches().console_on = true;
     scenario::BatchList().append(a);
-    ASSERT_TRUE(engine::RunFiles());
+    ASSERT_TRUE(run::RunFiles());
     ASSERT_TRUE(wait_for([&] { return sink->held.load(); }));
     scenario::BatchList().append(a);
-    EXPECT_FALSE(engine::RunFiles());
+    EXPECT_FALSE(run::RunFiles());
     scenario::BatchList().clear();  // nothing of this test needs to run
     sink->release.store(true);
     ASSERT_TRUE(wait_for([&] { return finished.load(); }));
     RunFinishedCmd();
     message_switches().console_on = console;
-    engine::SetStatusSink(nullptr);
+    run::SetStatusSink(nullptr);
     bool reported = false;
     const auto lines = test::headless().console.lines();
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
@@ -316,20 +316,20 @@ TEST_F(ShellTest, RunWithBlankFileNameStartsNothing) {
     SetProgState(0);
     RunCmd();
     EXPECT_EQ(ProgState(), 0);
-    EXPECT_FALSE(engine::CalcThreadActive());
+    EXPECT_FALSE(run::CalcThreadActive());
 }
 
 TEST_F(ShellTest, CloseAsksOnlyWithPendingEdits) {
     EXPECT_TRUE(CloseRequested());
     EXPECT_TRUE(test::headless().boxes.records().empty());
-    engine::RunControl().quit_request.store(false);
+    run::RunControl().quit_request.store(false);
     scenario::ProgEditState().ScenEdited = true;
     test::headless().boxes.script({platform::BoxAnswer::No});
     const bool boxes = message_switches().boxes_on;
     message_switches().boxes_on = true;
     EXPECT_FALSE(CloseRequested());
     message_switches().boxes_on = boxes;
-    EXPECT_FALSE(engine::RunControl().quit_request.load());
+    EXPECT_FALSE(run::RunControl().quit_request.load());
     ASSERT_EQ(test::headless().boxes.records().size(), 1u);
     EXPECT_EQ(test::headless().boxes.records()[0].request.text, "Cancel all changes to all scenarios?");
     EXPECT_EQ(test::headless().boxes.records()[0].request.title, "Editing scenario data");

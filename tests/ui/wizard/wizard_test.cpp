@@ -442,8 +442,8 @@ TEST_F(WizardTest, CloseAsksAboutUncommittedPageEdits) {
         EXPECT_EQ(boxes(), c.asks ? std::vector<std::string>{"Cancel all changes to all scenarios?"}
                                   : std::vector<std::string>{})
             << c.what;
-        engine::RunControl().quit_request.store(false);
-        engine::RunControl().stop_request.store(false);
+        run::RunControl().quit_request.store(false);
+        run::RunControl().stop_request.store(false);
         headless().boxes.script({});
         ui::shell::CloseScenEditor();
     }
