@@ -171,7 +171,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 c.form = (no_catalyst || (n != 1 && n != 4)) ? Form::LinearCapped : Form::Exponential;
             c.diesel_pm_cap = pol == Pollutant::PM && fu == Fuel::Diesel && m <= kLastCappedModelYearIdx &&
                               n == run_mode;
-            c.hd = HDAdj_Factor(year, model_year, v, p, n, fuel);
+            c.hd = HDAdj_Factor(year, model_year, cls, pol, index_from<BasicMode>(n), fu);
         }
     }
 

@@ -77,18 +77,18 @@ void fill_reflash(HDAdjProgram& prog, const float (&b)[6]) {
 
 const HDAdjTable& HD_ADJ() { return table(); }
 
-int HD_POL_COL(int pollutant) noexcept {
+int HD_POL_COL(Pollutant pollutant) noexcept {
     switch (pollutant) {
-    case 1: case 8: case 9: return 1;
-    case 2: return 2;
-    case 3: return 3;
-    case 6: return 4;
-    case 10: return 5;
+    case Pollutant::THC: case Pollutant::TOG: case Pollutant::VOC: return 1;
+    case Pollutant::CO: return 2;
+    case Pollutant::NOx: return 3;
+    case Pollutant::PM: return 4;
+    case Pollutant::CO2: return 5;
     default: return 0;
     }
 }
 
-bool HD_POL_ON(int pollutant) noexcept { return HD_POL_COL(pollutant) != 0; }
+bool HD_POL_ON(Pollutant pollutant) noexcept { return HD_POL_COL(pollutant) != 0; }
 
 void HDAdj_Init() {
     if (g_init_done) return;
@@ -134,8 +134,10 @@ void HDAdj_Init() {
     fill_reflash(t6, kReflashB[1]);
 }
 
-float HDAdj_Factor(int cal_year, int model_year, int veh_class, int pollutant, int mode, int fuel) {
+float HDAdj_Factor(int cal_year, int model_year, VehClass cls, Pollutant pol, BasicMode basic_mode, Fuel fu) {
     HDAdj_Init();
+    const int veh_class = index_value(cls), pollutant = index_value(pol), mode = index_value(basic_mode);
+    const int fuel = index_value(fu);
     if (veh_class < 1 || veh_class > 21 || pollutant < 1 || pollutant > 11 || mode < 1 || mode > 10) {
         ErrorMsg("HDAdj_Factor", "Vehicle class, pollutant or basic mode out of range: " + IntToText(veh_class) +
                                      ", " + IntToText(pollutant) + ", " + IntToText(mode));
@@ -147,12 +149,12 @@ float HDAdj_Factor(int cal_year, int model_year, int veh_class, int pollutant, i
         if (!prog.classes[static_cast<std::size_t>(veh_class - 1)]) continue;
         if (fuel < 1 || fuel > 3 || !prog.fuels[static_cast<std::size_t>(fuel - 1)]) continue;
         if (!prog.modes[static_cast<std::size_t>(mode - 1)]) continue;
-        if (!HD_POL_ON(pollutant)) return f;
+        if (!HD_POL_ON(pol)) return f;
         for (const HDAdjRow& r : prog.rows) {
             if (cal_year < r.first_cal_year || cal_year > r.last_cal_year || model_year < r.first_model_year ||
                 model_year > r.last_model_year)
                 continue;
-            const float factor = r.factor[static_cast<std::size_t>(HD_POL_COL(pollutant) - 1)];
+            const float factor = r.factor[static_cast<std::size_t>(HD_POL_COL(pol) - 1)];
             f = f * (1.0f + r.share_a * r.share_b * (factor - 1.0f));
             break;
         }

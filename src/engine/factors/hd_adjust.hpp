@@ -5,6 +5,8 @@
 // the lookup is complete, so a programme made active takes effect.
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <array>
 #include <string>
 
@@ -43,22 +45,22 @@ using HDAdjTable = std::array<HDAdjProgram, kHDAdjPrograms>;
 // The programmes, filled by HDAdj_Init.
 const HDAdjTable& HD_ADJ();
 
-// Factor column of a pollutant 1..11 (1 THC, TOG, VOC; 2 CO; 3 NOx; 4 PM;
-// 5 CO2; 0 for the others) and whether the programmes adjust it.
-int HD_POL_COL(int pollutant) noexcept;
-bool HD_POL_ON(int pollutant) noexcept;
+// Factor column of a pollutant (1 THC, TOG, VOC; 2 CO; 3 NOx; 4 PM; 5 CO2;
+// 0 for the others) and whether the programmes adjust it.
+int HD_POL_COL(Pollutant pollutant) noexcept;
+bool HD_POL_ON(Pollutant pollutant) noexcept;
 
 // Fills HD_ADJ the first time it runs in a program run; later calls do
 // nothing.
 void HDAdj_Init();
 
 // The factor of the basic rates for the calendar year, model year, vehicle
-// class (1..21), pollutant (1..11), basic mode (1..10) and fuel (1 petrol,
-// 2 diesel, 3 LPG, 0 none): the product over the active programmes that cover
+// class (1..21), pollutant (1..11), basic mode (1..10) and fuel (petrol,
+// diesel, LPG; any other value none): the product over the active programmes that cover
 // the class, fuel and mode from their first calendar year of
 // 1 + A B (factor - 1) of their first row whose ranges hold the years. A
 // class, pollutant or mode out of range is an error (factor 1.0).
-float HDAdj_Factor(int cal_year, int model_year, int veh_class, int pollutant, int mode, int fuel);
+float HDAdj_Factor(int cal_year, int model_year, VehClass veh_class, Pollutant pollutant, BasicMode mode, Fuel fuel);
 
 // Test seam: the built-in data offers no way to activate a programme.
 void HDAdj_SetActiveForTest(int program, bool active);

@@ -16,9 +16,8 @@ bool block_in_range(const RunArray& a, int p, int m, int slot) noexcept {
 // The first piece of the block of p, m, slot (the array's first
 // dimension is the block, and may be empty).
 std::size_t block_offset(const RunArray& a, int p, int m, int slot) noexcept {
-    const auto n = [&](int d) { return static_cast<std::size_t>(a.extent(d).count); };
     const auto i = [](int v) { return static_cast<std::size_t>(v - 1); };
-    return n(0) * (i(p) + n(1) * (i(m) + n(2) * i(slot)));
+    return a.stride(1) * i(p) + a.stride(2) * i(m) + a.stride(3) * i(slot);
 }
 
 // The regime set of the pieces: set 0 is set 1.

@@ -1,6 +1,7 @@
 // The roll-up of the inventory accumulators (see the header).
 #include "engine/inventory/rollup.hpp"
 
+#include "core/index_types.hpp"
 #include "core/messages.hpp"
 #include "data/step_trace.hpp"
 #include "engine/work/inv_acc.hpp"
@@ -95,9 +96,16 @@ constexpr std::size_t E(int s, int p, int q) noexcept {
 constexpr std::size_t N(int s, int q) noexcept { return static_cast<std::size_t>((s - 1) + 2 * (q - 1)); }
 
 // Pollutant slots and processes of the derived cells.
-constexpr int kTHC = 1, kEvap = 4, kPM = 6, kFuelSlot = 12;
-constexpr int kRUNEX = 1, kIDLEX = 2, kSTREX = 3, kTOTEX = 4, kHTSK = 5, kRUNLS = 6, kPDRST = 7, kMDRST = 8,
-              kRESTL = 9, kPDDRN = 10, kMDDRN = 11, kDIURN = 12, kTOTAL = 13, kPMTW = 14, kPMBW = 15;
+constexpr int kTHC = index_value(Pollutant::THC), kEvap = index_value(Pollutant::EvapHC),
+              kPM = index_value(Pollutant::PM), kFuelSlot = 12;
+constexpr int kRUNEX = index_value(Process::RunningExhaust), kIDLEX = index_value(Process::IdleExhaust),
+              kSTREX = index_value(Process::StartExhaust), kTOTEX = index_value(Process::TotalExhaust),
+              kHTSK = index_value(Process::HotSoak), kRUNLS = index_value(Process::RunningLoss),
+              kPDRST = index_value(Process::PartialDayResting), kMDRST = index_value(Process::MultiDayResting),
+              kRESTL = index_value(Process::TotalResting), kPDDRN = index_value(Process::PartialDayDiurnal),
+              kMDDRN = index_value(Process::MultiDayDiurnal), kDIURN = index_value(Process::TotalDiurnal),
+              kTOTAL = index_value(Process::Total), kPMTW = index_value(Process::TyreWear),
+              kPMBW = index_value(Process::BrakeWear);
 constexpr int kEvapFromList[] = {kHTSK, kRUNLS, kPDRST, kMDRST, kPDDRN, kMDDRN};
 
 // Step 4 on the emissions and NO2 of one (table, time) block; `hc_ok` false

@@ -113,6 +113,20 @@ public:
     const float* cptr(I... idx) const noexcept {
         return &data_[offset(idx...)];
     }
+    // The element offset of indices given first dimension first (checked as
+    // an access is), and the distance between neighbouring elements along
+    // dimension `dim` (0 the first; the whole size past the last): the one
+    // place where the layout is worked out, for the loops that walk a block
+    // by pointer.
+    template <class... I>
+    std::size_t offset_of(I... idx) const noexcept {
+        return offset(idx...);
+    }
+    std::size_t stride(int dim) const noexcept {
+        std::size_t s = 1;
+        for (int d = 0; d < dim && d < rank_; ++d) s *= static_cast<std::size_t>(ext_[static_cast<std::size_t>(d)].count);
+        return s;
+    }
 
 private:
     // The element offset of indices given first dimension first; inline, so

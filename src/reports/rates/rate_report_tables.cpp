@@ -38,8 +38,7 @@ std::string cut(std::string_view text, std::size_t width) {
 // The rate tables of a run work array whose last two dimensions are the
 // 28 rows and the 5 columns: one run over all the dimensions before them.
 RateSlices slices_of(RunArray& a) {
-    std::size_t lead = 1;
-    for (int d = 0; d + 2 < a.rank(); ++d) lead *= static_cast<std::size_t>(std::max(a.extent(d).count, 0));
+    const std::size_t lead = a.stride(a.rank() - 2);
     const auto stride = static_cast<std::ptrdiff_t>(lead);
     return {a.data(), stride, stride * kRateRows, lead};
 }

@@ -11,10 +11,17 @@
 
 namespace {
 
+using namespace zanto;
 using namespace zanto::engine;
 
 constexpr int kDiesel = 2;
 constexpr int kNOx = 3, kSOx = 5, kPM = 6, kCO2 = 10;
+
+// The factor of the model's numbers (out-of-range ones included).
+float HDFactor(int cal_year, int model_year, int veh_class, int pollutant, int mode, int fuel) {
+    return HDAdj_Factor(cal_year, model_year, index_from<VehClass>(veh_class), index_from<Pollutant>(pollutant),
+                        index_from<BasicMode>(mode), index_from<Fuel>(fuel));
+}
 
 class HDAdjust : public zanto::test::EngineFixture {
 protected:
@@ -54,17 +61,17 @@ TEST_F(HDAdjust, ProgrammeTableAsTranscribed) {
     EXPECT_FLOAT_EQ(t[1].rows[0].share_b, 0.35f);
     EXPECT_FLOAT_EQ(t[2].rows[87].share_a, 0.9f);
     EXPECT_FLOAT_EQ(t[2].rows[0].factor[3], 1.06f);
-    EXPECT_EQ(HD_POL_COL(9), 1);
-    EXPECT_EQ(HD_POL_COL(4), 0);
-    EXPECT_FALSE(HD_POL_ON(7));
-    EXPECT_TRUE(HD_POL_ON(8));
+    EXPECT_EQ(HD_POL_COL(Pollutant::VOC), 1);
+    EXPECT_EQ(HD_POL_COL(Pollutant::EvapHC), 0);
+    EXPECT_FALSE(HD_POL_ON(Pollutant::Pb));
+    EXPECT_TRUE(HD_POL_ON(Pollutant::TOG));
 }
 
 TEST_F(HDAdjust, BuiltInProgrammesChangeNothing) {
     for (int cy : {2002, 2006, 2010, 2020})
         for (int cls : {6, 8, 11})
             for (int mode : {2, 7})
-                for (int pol : {1, 3, 6, 10}) EXPECT_EQ(HDAdj_Factor(cy, 1995, cls, pol, mode, kDiesel), 1.0f);
+                for (int pol : {1, 3, 6, 10}) EXPECT_EQ(HDFactor(cy, 1995, cls, pol, mode, kDiesel), 1.0f);
 }
 
 struct FactorCase {
@@ -91,18 +98,18 @@ TEST_F(HDAdjust, FactorsOfActiveProgrammes) {
         for (int k = 1; k <= kHDAdjPrograms; ++k) HDAdj_SetActiveForTest(k, false);
         for (int k : c.active) HDAdj_SetActiveForTest(k, true);
         const int fuel = std::string_view(c.what).find("petrol") != std::string_view::npos ? 1 : kDiesel;
-        EXPECT_NEAR(HDAdj_Factor(c.cal_year, c.model_year, c.veh_class, c.pollutant, c.mode, fuel), c.want, 2e-7f)
+        EXPECT_NEAR(HDFactor(c.cal_year, c.model_year, c.veh_class, c.pollutant, c.mode, fuel), c.want, 2e-7f)
             << c.what;
     }
 }
 
 TEST_F(HDAdjust, ArgumentsOutOfRangeAreRefused) {
     HDAdj_SetActiveForTest(3, true);
-    EXPECT_EQ(HDAdj_Factor(2005, 1998, 22, kNOx, 2, kDiesel), 1.0f);
-    EXPECT_EQ(HDAdj_Factor(2005, 1998, 6, 12, 2, kDiesel), 1.0f);
-    EXPECT_EQ(HDAdj_Factor(2005, 1998, 6, kNOx, 0, kDiesel), 1.0f);
+    EXPECT_EQ(HDFactor(2005, 1998, 22, kNOx, 2, kDiesel), 1.0f);
+    EXPECT_EQ(HDFactor(2005, 1998, 6, 12, 2, kDiesel), 1.0f);
+    EXPECT_EQ(HDFactor(2005, 1998, 6, kNOx, 0, kDiesel), 1.0f);
     EXPECT_EQ(console_count("ERROR from HDAdj_Factor"), 3);
-    EXPECT_EQ(HDAdj_Factor(2005, 1998, 6, kNOx, 2, 0), 1.0f);  // no fuel: no programme covers it
+    EXPECT_EQ(HDFactor(2005, 1998, 6, kNOx, 2, 0), 1.0f);  // no fuel: no programme covers it
     EXPECT_EQ(console_count("ERROR from HDAdj_Factor"), 3);
 }
 
