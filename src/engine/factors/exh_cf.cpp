@@ -450,6 +450,7 @@ void HumidityFactors(const Step& st, const Pass& ps) {
 void AcFactors(const Step& st, const Pass& ps) {
     Components& c = CF();
     const bool use = Use_AC_Offset(ps.p, ps.m, st.slot, st.v);
+    const AcOffsetView offsets = use ? AC_Offset_View("Set_AC_Offset", ps.p, ps.m, st.slot, st.v, true) : AcOffsetView{};
     if (st.zanto) {
         for (int t = 1; t <= st.nt; ++t)
             for (int h = 1; h <= st.nh; ++h) {
@@ -461,7 +462,7 @@ void AcFactors(const Step& st, const Pass& ps) {
                 const AcFactor ac = ACCF_Eval(temp, st.scen->rhs(h), st.v, ps.p, st.y, st.zanto_age, 0.001f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_z(h, t) = ac.factor;
-                Set_AC_Offset(ac.offset, h, t, ps.p, ps.m, st.slot, st.v, 1);
+                offsets.set(ac.offset, h, t, 1);
             }
         return;
     }
@@ -482,7 +483,7 @@ void AcFactors(const Step& st, const Pass& ps) {
                 const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = ac.factor;
-                Set_AC_Offset(ac.offset, h, a, ps.p, ps.m, st.slot, st.v, mo);
+                offsets.set(ac.offset, h, a, mo);
             }
         }
 }
