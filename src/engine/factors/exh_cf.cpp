@@ -494,12 +494,24 @@ void FuelFactors(const Step& st, const Pass& ps) {
     // The rates type reads the last age of the step only.
     const int first = st.zanto ? st.age_last : st.age_first;
     const int last = st.zanto ? st.age_last : st.age_max;
-    for (int a = first; a <= last; ++a)
-        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
-            const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
-            CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
-            fuel(bm, Age{a}, static_cast<Season>(mo)) = v;
+    // The ages of one year class share their factors: each class's months
+    // are evaluated (and checked) at its first age.
+    std::array<std::array<float, 15>, kFuelYearClasses> by_class;
+    std::array<bool, kFuelYearClasses> evaluated{};
+    for (int a = first; a <= last; ++a) {
+        const auto k = static_cast<std::size_t>(FuelYearClass(st.y + 1963 + a));
+        std::array<float, 15>& months = by_class[k];
+        if (!evaluated[k]) {
+            evaluated[k] = true;
+            for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+                const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
+                CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
+                months[static_cast<std::size_t>(mo - 1)] = v;
+            }
         }
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            fuel(bm, Age{a}, static_cast<Season>(mo)) = months[static_cast<std::size_t>(mo - 1)];
+    }
     if (st.zanto && st.season == static_cast<int>(Season::Annual)) {
         float sum = 0.0f;
         for (int mo = 1; mo <= 12; ++mo) sum += fuel(bm, Age{st.age_last}, static_cast<Season>(mo));
