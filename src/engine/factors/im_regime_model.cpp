@@ -6,6 +6,7 @@
 
 #include "core/checked_output.hpp"
 #include "core/options.hpp"
+#include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/basic_rates.hpp"
@@ -149,20 +150,38 @@ void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, c
     else transition_exhaust(st, j);
 }
 
-// Fixed-width fields of the listings.
+// Fixed-width fields of the listings, as "%*d" and "%*.*f" write them, or
+// asterisks when wider.
 void put_int(std::string& out, int v, int width) {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
-    if (n > width) out.append(static_cast<std::size_t>(width), '*');
-    else out.append(buf, static_cast<std::size_t>(n));
+    char buf[16];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned magnitude = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10U);
+        magnitude /= 10U;
+    } while (magnitude != 0);
+    if (v < 0) *--p = '-';
+    const auto n = static_cast<std::size_t>(end - p), w = static_cast<std::size_t>(width);
+    if (n > w) {
+        out.append(w, '*');
+        return;
+    }
+    out.append(w - n, ' ');
+    out.append(p, n);
 }
 
 void put_fixed(std::string& out, float v, int width, int decimals, std::string_view routine) {
     if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(v + 0.0f));
-    if (n > width) out.append(static_cast<std::size_t>(width), '*');
-    else out.append(buf, static_cast<std::size_t>(n));
+    const std::size_t at = out.size();
+    AppendFixedHalfEven(out, v + 0.0f, decimals);
+    const std::size_t n = out.size() - at, w = static_cast<std::size_t>(width);
+    if (n > w) {
+        out.resize(at);
+        out.append(w, '*');
+    } else {
+        out.insert(at, w - n, ' ');
+    }
 }
 
 // 1PE14.7: one digit before the point, seven after, a signed two-digit
@@ -336,14 +355,14 @@ void Write_RegFrac_Row(int j) {
     if (ip < 1 || ip > 3) return;
     std::array<float, 5> f{};
     FullYearExhaustShares(st.REGDIST_EX_IM, j, f.data());
-    CheckedWriteLine(63 + ip, RegFracRowText(1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f),
-                     "Write_RegFrac_Row");
+    static std::string row;  // calculation thread only
+    RegFracRowInto(row, 1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f);
+    CheckedWriteLine(63 + ip, row, "Write_RegFrac_Row");
 }
 
-std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
-                           const std::array<float, 5>& shares) {
-    std::string row;
-    row.reserve(64);
+void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                    const std::array<float, 5>& shares) {
+    row.clear();
     put_int(row, im_set, 2);
     row += ' ';
     put_int(row, veh_class, 2);
@@ -360,6 +379,12 @@ std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int 
         put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
     }
     row += ' ';
+}
+
+std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                           const std::array<float, 5>& shares) {
+    std::string row;
+    RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
     return row;
 }
 

@@ -158,6 +158,10 @@ float GCF_MILES_PER_YEAR(VehClass veh_class) noexcept;
 // two gas-cap rows.
 std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
                            const std::array<float, 5>& shares);
+// The same row built into `row` (its text replaced), for a writer that keeps
+// one buffer.
+void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                    const std::array<float, 5>& shares);
 std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3);
 std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, int veh_class, int tg,
                           float g2, float g1, float odo, float odo_age);

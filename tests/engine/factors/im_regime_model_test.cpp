@@ -21,6 +21,9 @@
 #include "scenario/scen_rec.hpp"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <cstdio>
+#include <random>
 
 #include <algorithm>
 #include <array>
@@ -283,6 +286,42 @@ TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
               " 1  1 56  29  5  3 0.98000 0.01000 0.00600 0.00300 0.00100 ");
     EXPECT_EQ(engine::RegFracRowText(1, 21, 76, 330, 45, 1, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 1 21 76 330 45  1 1.00000 0.00000 0.00000 0.00000 0.00000 ");
+}
+
+// The row as the C library's "%*d" and "%*.*f" write its fields.
+std::string PrintfRow(int im, int v, int my, int tg, int age, int p, const std::array<float, 5>& shares) {
+    std::string row;
+    char buf[64];
+    const auto field = [&](int n, int width) {
+        row.append(n > width ? std::string(static_cast<std::size_t>(width), '*') : std::string(buf, static_cast<std::size_t>(n)));
+    };
+    const std::pair<int, int> ints[] = {{im, 2}, {v, 2}, {my, 2}, {tg, 3}, {age, 2}, {p, 2}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i > 0) row += ' ';
+        field(std::snprintf(buf, sizeof buf, "%*d", ints[i].second, ints[i].first), ints[i].second);
+    }
+    for (float x : shares) {
+        row += ' ';
+        field(std::snprintf(buf, sizeof buf, "%*.*f", 7, 5, static_cast<double>(x + 0.0f)), 7);
+    }
+    return row + ' ';
+}
+
+TEST_F(ImModelTest, RowFieldsAreThoseOfTheCLibrary) {
+    // Shares exactly half-way at the fifth decimal (m / 64), negative ones,
+    // ones too wide, and random ones; integers too wide and negative.
+    std::mt19937 rng(67);
+    std::uniform_real_distribution<float> share(-0.2f, 1.2f);
+    std::uniform_int_distribution<int> odd(0, 2047);
+    for (int i = 0; i < 20000; ++i) {
+        std::array<float, 5> f{};
+        for (float& x : f) x = share(rng);
+        f[static_cast<std::size_t>(i % 5)] = static_cast<float>(2 * odd(rng) + 1) / 64.0f - 16.0f * static_cast<float>(i % 2);
+        if (i % 7 == 0) f[static_cast<std::size_t>((i + 1) % 5)] = i % 3 == 0 ? -0.0f : 10.0f + share(rng);
+        const int tg = i % 11 == 0 ? 1234 : i % 331, age = i % 13 == 0 ? -5 : i % 46;
+        ASSERT_EQ(engine::RegFracRowText(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f),
+                  PrintfRow(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f));
+    }
 }
 
 TEST_F(ImModelTest, NormalisationOfACohort) {
