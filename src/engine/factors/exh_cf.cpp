@@ -266,6 +266,9 @@ struct Components {
     HourlyInputs hourly_inputs;
     PartRef spd_ref, rh_ref;
     std::array<PartRef, kBasicModes> tmpr_ref{};
+    // The largest magnitudes of the pass's AC and fuel-effect factors at the
+    // ages and months its combination reads (infinity for a NaN).
+    float ac_max = 1.0f, fuel_max = 1.0f;
 };
 
 Components& CF() {
@@ -303,6 +306,7 @@ struct Step {
     MonthRange months;
     int age_first = 1, age_last = 1, age_max = 1;
     int zanto_age = 1;  // the AC age of the rates type
+    bool inventory = false, detailed = false;  // TALVEK, QUILMARD
     bool uc = false;
     bool test = false;
     bool cfno = false;
@@ -466,6 +470,7 @@ void AcFactors(const Step& st, const Pass& ps) {
             }
         return;
     }
+    c.ac_max = 1.0f;
     if (!use) {
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
             for (int a = st.age_first; a <= st.age_max; ++a)
@@ -483,6 +488,7 @@ void AcFactors(const Step& st, const Pass& ps) {
                 const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = ac.factor;
+                c.ac_max = std::max(c.ac_max, std::fabs(ac.factor));
                 offsets.set(ac.offset, h, a, mo);
             }
         }
@@ -490,6 +496,8 @@ void AcFactors(const Step& st, const Pass& ps) {
 
 void FuelFactors(const Step& st, const Pass& ps) {
     FuelTable& fuel = CF().fuel;
+    float& fuel_max = CF().fuel_max;
+    fuel_max = 0.0f;
     const BasicMode bm{ps.m};
     // The rates type reads the last age of the step only.
     const int first = st.zanto ? st.age_last : st.age_first;
@@ -507,6 +515,7 @@ void FuelFactors(const Step& st, const Pass& ps) {
                 const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
                 CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
                 months[static_cast<std::size_t>(mo - 1)] = v;
+                fuel_max = std::max(fuel_max, std::fabs(v));
             }
         }
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
@@ -784,6 +793,69 @@ float MaxMagnitude(const float* v, std::size_t n) noexcept {
     return nan ? std::numeric_limits<float>::infinity() : m;
 }
 
+// True when the inventory reads the pass's combined factors: those of a
+// mode that maps to an output process, and the start blends of mode 6,
+// which the pollutant's last start pass leaves (the start modes are 1, 3
+// and, on the unified cycle, 4).
+bool InventoryReads(const Step& st, const Pass& ps) {
+    const int m = ps.m;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
+    for (int later = m + 1; later <= 4; ++later)
+        if ((later == 3 || (later == 4 && st.uc)) && MODE_ON(later, ps.p)) return false;
+    return ModeProcess(ps.p, kStartMode, false) != 0;
+}
+
+// True when the combined factors of the regime sets from `first` (0 NORM,
+// 1 MODR, 2 HIGH) on are sure to be finite without being formed: their
+// components are finite (each is checked as it is evaluated; the pass's
+// fixed factors and start shares are tested here), and the largest
+// magnitudes keep every partial product and month sum far below the
+// largest float. A pass whose factors nobody reads, and the sets nobody
+// reads, are then left unformed.
+bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
+    Components& c = CF();
+    const int m = ps.m, slot = st.slot;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    constexpr int H = kHourCount;
+    const int nm = st.months.count;
+    const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
+    const auto max_of = [](const float* v, int n) { return MaxMagnitude(v, static_cast<std::size_t>(n)); };
+    constexpr double kSafe = 1.0e37;
+    const float* tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)].get();
+    if (start) {
+        // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
+        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        float w_max = 0.0f, rest_max = 0.0f, soak_max = 0.0f;
+        for (int h = 1; h <= H; ++h) {
+            const float w = ssh(h, slot), soak = scf(ps.pi, slot, h), rest = 1.0f - w;
+            w_max = std::max(w_max, max_of(&w, 1));
+            rest_max = std::max(rest_max, max_of(&rest, 1));
+            soak_max = std::max(soak_max, max_of(&soak, 1));
+        }
+        const float* tq = c.tmpr_ref[static_cast<std::size_t>((m == 4 ? 4 : 1) - 1)].get();
+        const float* t3 = c.tmpr_ref[2].get();
+        for (int r = first; r < 3; ++r) {
+            const double blend = big(max_of(tq + r * nm * H, nm * H)) * big(w_max) +
+                                 big(rest_max) * big(max_of(t3 + r * nm * H, nm * H));
+            if (!(big(c.fuel_max) * big(soak_max) * blend * nm < kSafe)) return false;
+        }
+        return true;
+    }
+    // fixed x fuel x speed x temperature x humidity x AC, summed.
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const double shared = big(max_of(&fixed, 1)) * big(c.fuel_max) * big(c.ac_max) * nm;
+    const float* spd = c.spd_ref.get();
+    const float* rh = c.rh_ref.get();
+    for (int r = first; r < 3; ++r) {
+        const double bound = shared * big(max_of(spd + r * H, H)) * big(max_of(tm + r * nm * H, nm * H)) *
+                             big(max_of(rh + r * nm * H, nm * H));
+        if (!(bound < kSafe)) return false;
+    }
+    return true;
+}
+
 // Keeps the pieces of the pass's combined factors in E_ALLCF: the start
 // blends of a start pass in mode 6 and the pieces of mode m's products (a
 // product's pieces are those of set 1 in every set with CFNO); the start
@@ -900,8 +972,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
 
 // The same as CombineHourly without the listings, with the loops turned so
 // that the hours run innermost over dense copies of the components; every
-// cell's arithmetic and month order are those of CombineHourly.
-void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
+// cell's arithmetic and month order are those of CombineHourly. Regime sets
+// 1 to `sets` are formed (set 0 is set 1).
+void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) {
     Components& c = CF();
     const int p = ps.pi, m = ps.m, slot = st.slot;
     const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
@@ -953,7 +1026,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
             std::memset(s1, 0, sizeof s1);
             std::memset(s2, 0, sizeof s2);
         }
-        for (int ri = 0; ri < 3 && !same; ++ri)
+        for (int ri = 0; ri < sets && !same; ++ri)
             for (int i = 0; i < nm; ++i) {
                 const float fuel = fuels[i];
                 const float* sp = spd + static_cast<std::size_t>(ri * H);
@@ -966,11 +1039,11 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
                     for (int h = 0; h < H; ++h) s2[ri][h] += fuel * soak[h] * (tqi[h] * w[h] + (1.0f - w[h]) * t3i[h]);
                 }
             }
-        if (st.cfno && !same)
+        if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
         float* pm = &out(a, p, m, slot, 1, 0);
         float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;
-        for (int ri = 1; ri <= 3; ++ri)
+        for (int ri = 1; ri <= sets; ++ri)
             for (int h = 0; h < H; ++h) {
                 const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
                 const std::size_t o = static_cast<std::size_t>(h) * hs + static_cast<std::size_t>(ri) * rs;
@@ -988,6 +1061,8 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
 bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.scen = &scen;
     st.zanto = scenario::IsZantoMode(scen);
+    st.inventory = scenario::IsTalvekMode(scen);
+    st.detailed = scenario::IsQuilmardMode(scen);
     if (!st.zanto && !scenario::IsTalvekMode(scen) && !scenario::IsQuilmardMode(scen)) return false;
     if (!IndexInRange(kRoutine, "Vehicle class", pos.veh_class, 1, kVehClassCount) ||
         !IndexInRange(kRoutine, "Technology-group slot", pos.tg_slot, 1, kTgSlotsUsed) ||
@@ -1065,7 +1140,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
     // The pollutants and modes written, for the note to the clearing.
-    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0;
+    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 1;
     for (int pi = 1; pi <= 11; ++pi) {
         const Pollutant p = static_cast<Pollutant>(pi);
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
@@ -1096,18 +1171,26 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
                 if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
             } else if (st.test && pi <= 3 && m <= 5) {
                 CombineHourly(st, ps, out);
+                sets_hi = 3;
             } else {
-                CombineHourlyFast(st, ps, out);
+                // The inventory reads some passes only, the detailed type
+                // regime set 0 (set 1) only: the rest is formed only where
+                // leaving it could hide a factor that is not finite.
+                int sets = 3;
+                if (st.inventory && !st.test && !InventoryReads(st, ps)) sets = SetsSureFinite(st, ps, 0) ? 0 : 3;
+                else if (st.detailed && !st.test) sets = SetsSureFinite(st, ps, 1) ? 1 : 3;
+                if (sets > 0) CombineHourlyFast(st, ps, out, sets);
+                sets_hi = std::max(sets_hi, sets);
             }
         }
     }
     // The rates type's model-year clearing forgets the blocks formed; of
     // the other types' layout only this slot, these pollutants and modes,
-    // the step's ages, the hours and the regime sets 0..3 were written: the
-    // model-year clearing clears that part only.
+    // the step's ages, the hours and the regime sets formed were written:
+    // the model-year clearing clears that part only.
     if (st.zanto) return;
     using R = RunArray::Range;
-    const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, 3};
+    const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, sets_hi};
     out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
 }
 
