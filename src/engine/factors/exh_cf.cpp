@@ -221,11 +221,15 @@ private:
     std::vector<float> values_;
 };
 
-// Where the values of a part of the current pass are.
+// Where the values of a part of the current pass are: `count` values, then
+// the largest magnitude of each regime set's values (infinity when one is
+// not a number).
 struct PartRef {
     const InputKeyedParts* store = nullptr;
     std::size_t at = 0;
+    std::size_t count = 0;
     const float* get() const noexcept { return store->at(at); }
+    float max_of_set(int ri) const noexcept { return store->at(at)[count + static_cast<std::size_t>(ri)]; }
 };
 
 // The inputs of the kept hourly parts besides their keys, as the parts were
@@ -609,10 +613,26 @@ std::size_t HourlyPartCount(const Step& st, Part part) {
     return part == Part::Speed ? sets : sets * static_cast<std::size_t>(st.months.count);
 }
 
+// The largest magnitude of n values; infinity when one is not a number.
+float MaxMagnitude(const float* v, std::size_t n) noexcept {
+    float m = 0.0f;
+    bool nan = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(v[i]);
+        m = a > m ? a : m;
+        nan = nan || a != a;
+    }
+    return nan ? std::numeric_limits<float>::infinity() : m;
+}
+
 // Copies an hourly part just evaluated from the component tables, dense:
-// speed [set][hour], the others [set][month][hour].
+// speed [set][hour], the others [set][month][hour], and after them the
+// largest magnitude of each set.
 void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
     Components& c = CF();
+    float* const first = out;
+    const std::size_t per_set = HourlyPartCount(st, part) / 3;
+    float* const maxima = first + 3 * per_set;
     for (RegimeSet r : kSets) {
         if (part == Part::Speed) {
             for (int h = 1; h <= kHourCount; ++h) *out++ = c.spd_hr(Hour{h}, r);
@@ -624,6 +644,7 @@ void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
                 *out++ = part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r);
         }
     }
+    for (std::size_t ri = 0; ri < 3; ++ri) maxima[ri] = MaxMagnitude(first + ri * per_set, per_set);
 }
 
 // Evaluates one hourly part, or takes it kept under the same inputs; the
@@ -636,9 +657,9 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
     const std::size_t count = HourlyPartCount(st, part);
     if (st.test) {
         eval();
-        const std::size_t at = c.listed_parts.append(count);
+        const std::size_t at = c.listed_parts.append(count + 3);
         StoreHourlyPart(st, part, m, c.listed_parts.at(at));
-        ref = {&c.listed_parts, at};
+        ref = {&c.listed_parts, at, count};
         return;
     }
     InputKeyedParts& store =
@@ -647,13 +668,13 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
     std::size_t at = key.fits() ? store.find(key) : InputKeyedParts::kNone;
     if (at == InputKeyedParts::kNone) {
         eval();
-        at = key.fits() ? store.add(key, count) : c.listed_parts.append(count);
+        at = key.fits() ? store.add(key, count + 3) : c.listed_parts.append(count + 3);
         InputKeyedParts& into = key.fits() ? store : c.listed_parts;
         StoreHourlyPart(st, part, m, into.at(at));
-        ref = {&into, at};
+        ref = {&into, at, count};
         return;
     }
-    ref = {&store, at};
+    ref = {&store, at, count};
 }
 
 // At a new class, area, calendar year or scenario: the kept hourly parts
@@ -781,18 +802,6 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
             }
 }
 
-// The largest magnitude of n values; infinity when one is not a number.
-float MaxMagnitude(const float* v, std::size_t n) noexcept {
-    float m = 0.0f;
-    bool nan = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float a = std::fabs(v[i]);
-        m = a > m ? a : m;
-        nan = nan || a != a;
-    }
-    return nan ? std::numeric_limits<float>::infinity() : m;
-}
-
 // True when the inventory reads the pass's combined factors: those of a
 // mode that maps to an output process, and the start blends of mode 6,
 // which the pollutant's last start pass leaves (the start modes are 1, 3
@@ -817,40 +826,36 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
     Components& c = CF();
     const int m = ps.m, slot = st.slot;
     const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
-    constexpr int H = kHourCount;
-    const int nm = st.months.count;
+    const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
-    const auto max_of = [](const float* v, int n) { return MaxMagnitude(v, static_cast<std::size_t>(n)); };
     constexpr double kSafe = 1.0e37;
-    const float* tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)].get();
+    const PartRef& tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)];
     if (start) {
         // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
-        float w_max = 0.0f, rest_max = 0.0f, soak_max = 0.0f;
-        for (int h = 1; h <= H; ++h) {
-            const float w = ssh(h, slot), soak = scf(ps.pi, slot, h), rest = 1.0f - w;
-            w_max = std::max(w_max, max_of(&w, 1));
-            rest_max = std::max(rest_max, max_of(&rest, 1));
-            soak_max = std::max(soak_max, max_of(&soak, 1));
+        float w[kHourCount], rest[kHourCount], soak[kHourCount];
+        for (int h = 1; h <= kHourCount; ++h) {
+            const auto i = static_cast<std::size_t>(h - 1);
+            w[i] = ssh(h, slot);
+            rest[i] = 1.0f - w[i];
+            soak[i] = scf(ps.pi, slot, h);
         }
-        const float* tq = c.tmpr_ref[static_cast<std::size_t>((m == 4 ? 4 : 1) - 1)].get();
-        const float* t3 = c.tmpr_ref[2].get();
+        constexpr auto H = static_cast<std::size_t>(kHourCount);
+        const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);
+        const PartRef& tq = c.tmpr_ref[static_cast<std::size_t>((m == 4 ? 4 : 1) - 1)];
+        const PartRef& t3 = c.tmpr_ref[2];
         for (int r = first; r < 3; ++r) {
-            const double blend = big(max_of(tq + r * nm * H, nm * H)) * big(w_max) +
-                                 big(rest_max) * big(max_of(t3 + r * nm * H, nm * H));
-            if (!(big(c.fuel_max) * big(soak_max) * blend * nm < kSafe)) return false;
+            const double blend = big(tq.max_of_set(r)) * big(w_max) + big(rest_max) * big(t3.max_of_set(r));
+            if (!(big(c.fuel_max) * big(soak_max) * blend * months < kSafe)) return false;
         }
         return true;
     }
     // fixed x fuel x speed x temperature x humidity x AC, summed.
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    const double shared = big(max_of(&fixed, 1)) * big(c.fuel_max) * big(c.ac_max) * nm;
-    const float* spd = c.spd_ref.get();
-    const float* rh = c.rh_ref.get();
+    const double shared = big(MaxMagnitude(&fixed, 1)) * big(c.fuel_max) * big(c.ac_max) * months;
     for (int r = first; r < 3; ++r) {
-        const double bound = shared * big(max_of(spd + r * H, H)) * big(max_of(tm + r * nm * H, nm * H)) *
-                             big(max_of(rh + r * nm * H, nm * H));
+        const double bound = shared * big(c.spd_ref.max_of_set(r)) * big(tm.max_of_set(r)) * big(c.rh_ref.max_of_set(r));
         if (!(bound < kSafe)) return false;
     }
     return true;
