@@ -157,14 +157,8 @@ float AcOffsetView::outside(int i1, int i2, int i6) const {
     return 0.0f;
 }
 
-void AcOffsetView::set(float value, int i1, int i2, int i6) const {
-    if (!holds(i1, i2, i6)) [[unlikely]] {
-        outside(i1, i2, i6);
-        return;
-    }
-    if (!std::isfinite(value)) [[unlikely]]
-        RequireFinite(routine_, "AC offset", value, "first index", static_cast<float>(i1));
-    base_[at(i1, i2, i6)] = value;
+void AcOffsetView::not_finite(float value, int i1) const {
+    RequireFinite(routine_, "AC offset", value, "first index", static_cast<float>(i1));
 }
 
 void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6) {

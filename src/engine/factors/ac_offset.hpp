@@ -13,6 +13,7 @@
 #include "core/index_types.hpp"
 #include "scenario/scen_rec.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -61,7 +62,15 @@ public:
         return base_[at(i1, i2, i6)];
     }
     // Stores a finite value (a value that is not finite fails the input file).
-    void set(float value, int i1, int i2, int i6) const;
+    void set(float value, int i1, int i2, int i6) const {
+        if (!holds(i1, i2, i6)) [[unlikely]] {
+            outside(i1, i2, i6);
+            return;
+        }
+        if (!std::isfinite(value)) [[unlikely]]
+            not_finite(value, i1);
+        base_[at(i1, i2, i6)] = value;
+    }
 
 private:
     friend AcOffsetView AC_Offset_View(std::string_view, Pollutant, int, int, VehClass, bool);
@@ -75,6 +84,7 @@ private:
                static_cast<std::size_t>(i6 - 1) * s6_;
     }
     float outside(int i1, int i2, int i6) const;
+    void not_finite(float value, int i1) const;
 
     float* base_ = nullptr;
     std::size_t s2_ = 0, s6_ = 0;

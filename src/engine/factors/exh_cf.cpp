@@ -748,11 +748,15 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
 
 // ---- the combination ----
 
-float ResultChecked(float value, const Step& st, const Pass& ps) {
-    if (!std::isfinite(value))
-        FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
-                                    IntToText(ps.m) + " of technology group " + IntToText(st.g) +
-                                    " is not a finite number (" + RealToTextFree(value) + ")");
+[[gnu::noinline, gnu::cold]] void FailNotFinite(float value, const Step& st, const Pass& ps) {
+    FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
+                                IntToText(ps.m) + " of technology group " + IntToText(st.g) +
+                                " is not a finite number (" + RealToTextFree(value) + ")");
+}
+
+inline float ResultChecked(float value, const Step& st, const Pass& ps) {
+    if (!std::isfinite(value)) [[unlikely]]
+        FailNotFinite(value, st, ps);
     return value;
 }
 
