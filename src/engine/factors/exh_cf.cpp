@@ -311,6 +311,7 @@ struct Step {
     int age_first = 1, age_last = 1, age_max = 1;
     int zanto_age = 1;  // the AC age of the rates type
     bool inventory = false, detailed = false;  // TALVEK, QUILMARD
+    bool corrected = false;                     // QUILMARD reads the combined factors
     bool uc = false;
     bool test = false;
     bool cfno = false;
@@ -865,6 +866,20 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
     return true;
 }
 
+// The regime sets of an hourly pass that are formed: 3 (all), 1 (set 1,
+// which set 0 copies) or 0 (none). The inventory reads some passes only;
+// the detailed type reads regime set 0, and with uncorrected rates no
+// combined factor at all. What nobody reads is formed only where leaving it
+// could hide a factor that is not finite; the listings form everything.
+int SetsToForm(const Step& st, const Pass& ps) {
+    if (st.test) return 3;
+    int read = 3;
+    if (st.inventory) read = InventoryReads(st, ps) ? 3 : 0;
+    else if (st.detailed) read = st.corrected ? 1 : 0;
+    if (read == 3) return 3;
+    return SetsSureFinite(st, ps, read) ? read : 3;
+}
+
 // Keeps the pieces of the pass's combined factors in E_ALLCF: the start
 // blends of a start pass in mode 6 and the pieces of mode m's products (a
 // product's pieces are those of set 1 in every set with CFNO); the start
@@ -1072,6 +1087,7 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.zanto = scenario::IsZantoMode(scen);
     st.inventory = scenario::IsTalvekMode(scen);
     st.detailed = scenario::IsQuilmardMode(scen);
+    st.corrected = scen.correction_option == 2;
     if (!st.zanto && !scenario::IsTalvekMode(scen) && !scenario::IsQuilmardMode(scen)) return false;
     if (!IndexInRange(kRoutine, "Vehicle class", pos.veh_class, 1, kVehClassCount) ||
         !IndexInRange(kRoutine, "Technology-group slot", pos.tg_slot, 1, kTgSlotsUsed) ||
@@ -1182,12 +1198,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
                 CombineHourly(st, ps, out);
                 sets_hi = 3;
             } else {
-                // The inventory reads some passes only, the detailed type
-                // regime set 0 (set 1) only: the rest is formed only where
-                // leaving it could hide a factor that is not finite.
-                int sets = 3;
-                if (st.inventory && !st.test && !InventoryReads(st, ps)) sets = SetsSureFinite(st, ps, 0) ? 0 : 3;
-                else if (st.detailed && !st.test) sets = SetsSureFinite(st, ps, 1) ? 1 : 3;
+                const int sets = SetsToForm(st, ps);
                 if (sets > 0) CombineHourlyFast(st, ps, out, sets);
                 sets_hi = std::max(sets_hi, sets);
             }

@@ -42,10 +42,13 @@ namespace fs = std::filesystem;
 constexpr int kAtwcPetrol = 35, kTwcfLpg = 48, kNonePetrol = 1, kDiesel = 42;
 constexpr RegimeSet kSets[] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
 
+// A scenario of the type; QUILMARD with corrected rates, which read the
+// combined factors.
 scenario::ScenRec ScenOf(int mode) {
     scenario::ScenRec s;
     scenario::InitScenRec(s);
     s.mode = mode;
+    if (mode == scenario::kModeQuilmard) s.correction_option = 2;
     s.talvek_rpt.fill(false);
     s.zanto_rpt.fill(false);
     s.quilmard_rpt.fill(false);
@@ -167,9 +170,9 @@ protected:
     // its readers' cells are copied from: the inventory those of the modes
     // it maps to an output process and of the last start pass (whose blends
     // mode 6 takes), in every regime set; the detailed type those of regime
-    // set 0 and set 1.
+    // set 0 and set 1 (none with uncorrected rates).
     static bool read_cell(const scenario::ScenRec& scen, VehClass v, int p, int m, int r) {
-        if (scenario::IsQuilmardMode(scen)) return r <= 1;
+        if (scenario::IsQuilmardMode(scen)) return scen.correction_option == 2 && r <= 1;
         const Pollutant pol = static_cast<Pollutant>(p);
         if (!MODE_ON(m, pol)) return false;
         if (m == (UC_CLASS(v) ? 4 : 3)) return true;
@@ -539,22 +542,27 @@ TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
     data::FUEL_EFFECT_D() = d;
 }
 
-// The inventory reads some passes only and the detailed type regime set 0
-// only: the rest is left unformed (+0.0), unless its components are too
-// large to be sure its products stay finite. Those are formed, and a product
-// beyond the float range fails the input file as when every factor is formed.
+// The inventory reads some passes only, the detailed type regime set 0
+// only, and none with uncorrected rates: the rest is left unformed (+0.0),
+// unless its components are too large to be sure its products stay finite.
+// Those are formed, and a product beyond the float range fails the input
+// file as when every factor is formed.
 TEST_F(ExhCfPass, FactorsNobodyReadsAreFormedOnlyWhereTheyCouldFail) {
     in_temp_dir();
     const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
     const auto formed = [](const std::vector<float>& v) {
         return std::count_if(v.begin(), v.end(), [](float x) { return std::signbit(x) || x != 0.0f; });
     };
-    for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard})
+    scenario::ScenRec uncorrected = ScenOf(scenario::kModeQuilmard);
+    uncorrected.correction_option = 1;
+    const scenario::ScenRec scens[] = {ScenOf(scenario::kModeTalvek), ScenOf(scenario::kModeQuilmard), uncorrected};
+    for (const scenario::ScenRec& s : scens)
         for (bool test : {false, true}) {
-            scenario::ScenRec scen = ScenOf(mode);
+            scenario::ScenRec scen = s;
             option_flags().set(OptionFlag::TEST, test);
             model_year(scen, VehClass::PC, 2012, 2020, groups, {}, 15);
-            EXPECT_EQ(formed(cells(scen, VehClass::PC, false)) > 0, test) << "mode " << mode;
+            EXPECT_EQ(formed(cells(scen, VehClass::PC, false)) > 0, test)
+                << "mode " << scen.mode << " correction " << scen.correction_option;
             DeallocRunArrays();
         }
     option_flags().set(OptionFlag::TEST, false);
@@ -568,8 +576,8 @@ TEST_F(ExhCfPass, FactorsNobodyReadsAreFormedOnlyWhereTheyCouldFail) {
         }
     };
     fuel_effect(2.0e37f);
-    for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
-        scenario::ScenRec scen = ScenOf(mode);
+    for (const scenario::ScenRec& s : scens) {
+        scenario::ScenRec scen = s;
         std::vector<float> quiet;
         for (bool test : {false, true}) {
             option_flags().set(OptionFlag::TEST, test);
@@ -577,17 +585,17 @@ TEST_F(ExhCfPass, FactorsNobodyReadsAreFormedOnlyWhereTheyCouldFail) {
             const int age = AgeRange().last;
             for (int r = 0; r <= 3; ++r) EXPECT_GT(A(age, Pollutant::CO, 2, 1, 12, r), 1.0e36f) << "set " << r;
             if (!test) quiet = factors_of(scen, VehClass::PC);
-            else EXPECT_TRUE(same_bits(quiet, factors_of(scen, VehClass::PC))) << "mode " << mode;
+            else EXPECT_TRUE(same_bits(quiet, factors_of(scen, VehClass::PC))) << "mode " << scen.mode;
         }
         option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
     }
     fuel_effect(std::numeric_limits<float>::max());
-    for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
-        scenario::ScenRec scen = ScenOf(mode);
+    for (const scenario::ScenRec& s : scens) {
+        scenario::ScenRec scen = s;
         try {
             model_year(scen, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 15);
-            ADD_FAILURE() << "no failure, mode " << mode;
+            ADD_FAILURE() << "no failure, mode " << scen.mode << " correction " << scen.correction_option;
         } catch (const InputFileFailed& e) {
             EXPECT_EQ(e.routine, "ExhCF_Combine");
             EXPECT_EQ(e.text.rfind("The combined correction factor of pollutant 2 mode 2 ", 0), 0u) << e.text;
