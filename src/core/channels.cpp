@@ -23,11 +23,9 @@ namespace zanto {
 namespace {
 
 #if defined(_WIN32)
-constexpr std::string_view kLineEnd = "\r\n";
 int Seek(std::FILE* f, long long pos) { return _fseeki64(f, pos, SEEK_SET); }
 long long Tell(std::FILE* f) { return _ftelli64(f); }
 #else
-constexpr std::string_view kLineEnd = "\n";
 int Seek(std::FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET); }
 long long Tell(std::FILE* f) { return static_cast<long long>(ftello(f)); }
 #endif

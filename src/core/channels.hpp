@@ -27,6 +27,14 @@ namespace zanto {
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusEof = -1;
 
+// The line end a text line is written with (write_line adds it): a writer
+// that builds a whole record in one buffer puts it there and writes once.
+#if defined(_WIN32)
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
 // Reserved channel numbers shared by several parts of the program.
 inline constexpr int kScenFileUnit = 9;
 inline constexpr int kArgFileUnit = 99;

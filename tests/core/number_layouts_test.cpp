@@ -8,10 +8,11 @@
 // half-to-even fixed form is checked against the C library's "%.*f".
 #include "core/text.hpp"
 
+#include "core/float_sweep.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,24 +20,15 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The checked builds (sanitizers) walk a sparser sample.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint32_t kSparse = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::uint32_t kSparse = 8;
-#else
-constexpr std::uint32_t kSparse = 1;
-#endif
-#else
-constexpr std::uint32_t kSparse = 1;
-#endif
+using zanto::test::BitsOf;
+using zanto::test::ForAll;
+using zanto::test::FromBits;
+using zanto::test::kSparse;
 
 namespace reference {
 
@@ -262,8 +254,6 @@ std::string RealToText10F(float value) {
 
 }  // namespace reference
 
-float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
-std::uint32_t BitsOf(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 ::testing::AssertionResult Differ(std::string_view layout, float x, const std::string& got, const std::string& want) {
     char bits[16];
@@ -323,28 +313,6 @@ std::uint32_t BitsOf(float v) { return std::bit_cast<std::uint32_t>(v); }
         if (auto r = SameFixed(v); !r) return r;
         if (auto r = SameFields(v); !r) return r;
     }
-    return ::testing::AssertionSuccess();
-}
-
-// check(i) for every i below count, on a few threads; the failure of the
-// lowest i found, if any.
-template <class Check>
-::testing::AssertionResult ForAll(std::uint64_t count, Check check) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
-    std::vector<std::optional<std::pair<std::uint64_t, std::string>>> failed(threads);
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            const std::uint64_t lo = count * t / threads, hi = count * (t + 1) / threads;
-            for (std::uint64_t i = lo; i < hi; ++i)
-                if (::testing::AssertionResult r = check(i); !r) {
-                    failed[t] = {i, r.message()};
-                    return;
-                }
-        });
-    for (std::thread& th : pool) th.join();
-    for (const auto& f : failed)
-        if (f) return ::testing::AssertionFailure() << f->second;
     return ::testing::AssertionSuccess();
 }
 

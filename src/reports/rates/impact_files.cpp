@@ -81,7 +81,7 @@ void write_text_record(char code, char sub, std::string_view text, bool bin, boo
 std::string list_text(const std::array<int, 24>& values, int first, int last, int unit) {
     ReportLine l(unit, kRoutine);
     for (int i = first; i <= last; ++i) l.i(values[static_cast<std::size_t>(i - 1)], 3, "the list entry");
-    return l.str();
+    return std::string(l.str());
 }
 
 void write_list_records(char code, const std::array<int, 24>& values, int count, int per_line, const Flags& f) {
