@@ -84,9 +84,12 @@ void IMBER_Setup(const RunPosition& pos) {
         }
 }
 
-void IM_Age_Step(int j, int k) {
-    IMModelState& st = IM_MODEL_STATE();
-    if (j < 1 || k != j + 1 || k > kAgeCount) return;
+namespace {
+
+// The shares of age k from those of age j (k = j + 1, or any later age of
+// cohorts never inspected, whose shares at k do not depend on the ages
+// before it).
+void AgeStep(IMModelState& st, int j, int k) {
     const Pollutant p = st.pol;
     const int s = st.slot;
     const RegFracTable& rf = REGFRAC();
@@ -206,6 +209,21 @@ void IM_Age_Step(int j, int k) {
             for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
         }
     }
+}
+
+}  // namespace
+
+void IM_Age_Step(int j, int k) {
+    if (j < 1 || k != j + 1 || k > kAgeCount) return;
+    AgeStep(IM_MODEL_STATE(), j, k);
+}
+
+void IM_Age_StepUninspected(int k) {
+    IMModelState& st = IM_MODEL_STATE();
+    if (k < 2 || k > kAgeCount || st.IMSeen || st.year_active) return;
+    // Idle keeps the rate of the year before, which is that of age 1 in every
+    // year of cohorts never inspected.
+    AgeStep(st, 1, k);
 }
 
 }  // namespace zanto::engine

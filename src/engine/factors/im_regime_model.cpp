@@ -290,10 +290,28 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     IMModelState& st = IM_MODEL_STATE();
     const bool rows = !st.evap && (RegFracReportWanted(scen) || OptionIsSet(OptionFlag::TEST));
     const int last = std::min(pos.age, kAgeCount);
+    // Without a schedule item for the area no simulated year is inspected
+    // (the look-ups find nothing), so each age's shares are the no-I/M
+    // fractions of that age alone. The inventory reads the rates of the model
+    // year's own age only: those then need none of the ages between age 1
+    // and it (the listings and the rows of every age take the whole replay).
+    const bool own_age_only = sched.item_count <= 0 && scenario::IsTalvekMode(scen) && !rows &&
+                              !OptionIsSet(OptionFlag::TEST);
     for (int ip = 1; ip <= 11; ++ip) {
         const Pollutant p = PL(ip);
         if (!POL_CALC(p) || st.evap != (p == Pollutant::EvapHC)) continue;
         begin_pollutant(st, p);
+        if (own_age_only) {
+            simulate_year(st, programs, sched, 1);
+            Store_TG_IMBER(1);
+            if (last >= 2) {
+                IM_Age_StepUninspected(last);
+                simulate_year(st, programs, sched, last);
+                Store_TG_IMBER(last);
+            }
+            if (last < kAgeCount) IM_Age_Step(last, last + 1);
+            continue;
+        }
         for (int j = 1; j <= last; ++j) {
             simulate_year(st, programs, sched, j);
             Store_TG_IMBER(j);

@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 #include <utility>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <random>
 
 #include <algorithm>
@@ -279,6 +282,67 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
         }
         EXPECT_EQ(age, pos.age);
     }
+}
+
+// The inventory without a schedule item goes from age 1 straight to the
+// model year's own age: what it stores there, and the shares it leaves for
+// the next age, are bit for bit those of the replay of every age.
+TEST_F(ImModelTest, WithoutAnItemTheOwnAgeIsThatOfTheReplayOfEveryAge) {
+    struct Cut {
+        std::vector<std::uint32_t> bits;
+    };
+    const auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const auto cut = [&](bool evap) {
+        Cut c;
+        const int a = std::min(pos.age, 45);  // older vehicles are counted at 45
+        const int next = std::min(a + 1, 45);
+        const IMModelState& st = IM_MODEL_STATE();
+        for (int p = 1; p <= 11; ++p)
+            for (int m = 1; m <= 10; ++m)
+                for (int set = 0; set < 4; ++set) {
+                    c.bits.push_back(bits(pre(a, p, m, set)));
+                    c.bits.push_back(bits(post(a, p, m, set)));
+                    c.bits.push_back(bits(pre(next, p, m, set)));
+                }
+        for (int m = 1; m <= 10; ++m)
+            for (int r = 1; r <= 5; ++r)
+                for (int age : {a, next}) {
+                    c.bits.push_back(bits(engine::EV_REGFRAC_PRE_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                    c.bits.push_back(bits(engine::EV_REGFRAC_POST_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                }
+        for (int h = 1; h <= 2; ++h)
+            for (int r = 1; r <= 5; ++r) {
+                if (evap) {
+                    for (int m = 1; m <= 10; ++m) c.bits.push_back(bits(st.REGDIST_EV(h, R(r), AG(next), BM(m))));
+                } else {
+                    for (int p = 1; p <= 11; ++p) c.bits.push_back(bits(st.REGDIST_EX(h, R(r), AG(next), PL(p))));
+                }
+            }
+        for (int g : st.GCAge) c.bits.push_back(static_cast<std::uint32_t>(g));
+        return c;
+    };
+    for (bool evap : {false, true})
+        for (int age : {1, 2, 3, 20, 44, 45, 50}) {
+            SCOPED_TRACE(std::to_string(age) + (evap ? " evaporative" : " exhaust"));
+            const auto run = [&](int mode) {
+                SetUp();
+                sched.item_count = 0;
+                scen.mode = mode;
+                pos = position(evap);
+                pos.age = age;
+                pos.model_year = kCalYear - age + 1;
+                call();
+                return cut(evap);
+            };
+            const Cut own = run(scenario::kModeTalvek);
+            const Cut every = run(scenario::kModeQuilmard);
+            ASSERT_EQ(own.bits.size(), every.bits.size());
+            for (std::size_t i = 0; i < own.bits.size(); ++i) ASSERT_EQ(own.bits[i], every.bits[i]) << i;
+        }
 }
 
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
