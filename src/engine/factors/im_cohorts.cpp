@@ -9,6 +9,7 @@
 #include "scenario/im_evaluation.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zanto::engine {
 
@@ -220,10 +221,13 @@ void IM_Age_Step(int j, int k) {
 
 void IM_Age_StepUninspected(int k) {
     IMModelState& st = IM_MODEL_STATE();
-    if (k < 2 || k > kAgeCount || st.IMSeen || st.year_active) return;
-    // Idle keeps the rate of the year before, which is that of age 1 in every
-    // year of cohorts never inspected.
+    if (k < 2 || k > kAgeCount || st.IMSeen) return;
+    // No year before k was inspected, whatever the year found for k is. Idle
+    // keeps the rate of the year before, which is that of age 1 in every year
+    // of cohorts never inspected.
+    const bool found_active = std::exchange(st.year_active, false);
     AgeStep(st, 1, k);
+    st.year_active = found_active;
 }
 
 }  // namespace zanto::engine

@@ -104,9 +104,10 @@ void copy_year(IMModelState& st, int j) {
     }
 }
 
-// One simulated year j of the current pollutant.
-void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
-                   int j) {
+// The programme, subprogramme and activity of simulated year j of the
+// current pollutant (the schedule's search moves on from the year before).
+void find_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
+               int j) {
     st.age = j;
     st.sim_year = st.work.model_year + j - 1;
     st.work.age = j;
@@ -136,7 +137,10 @@ void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, c
     }
     if (st.year_active && st.evap)
         st.year_active = st.sub->evap_test_type == 2 || st.sub->evap_test_type == 3 || scenario::IMIsEvapItem(st.tg);
+}
 
+// The inspection of the year found for age j, or its copy without I/M.
+void act_year(IMModelState& st, const scenario::IMAreaSched& sched, int j) {
     if (!st.year_active) {
         copy_year(st, j);
         return;
@@ -148,6 +152,13 @@ void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, c
     st.IMSeen = true;
     if (st.evap) transition_evap(st, j);
     else transition_exhaust(st, j);
+}
+
+// One simulated year j of the current pollutant.
+void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
+                   int j) {
+    find_year(st, programs, sched, j);
+    act_year(st, sched, j);
 }
 
 // Fixed-width fields of the listings, as "%*d" and "%*.*f" write them, or
@@ -290,26 +301,30 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     IMModelState& st = IM_MODEL_STATE();
     const bool rows = !st.evap && (RegFracReportWanted(scen) || OptionIsSet(OptionFlag::TEST));
     const int last = std::min(pos.age, kAgeCount);
-    // Without a schedule item for the area no simulated year is inspected
-    // (the look-ups find nothing), so each age's shares are the no-I/M
-    // fractions of that age alone. The inventory reads the rates of the model
-    // year's own age only: those then need none of the ages between age 1
-    // and it (the listings and the rows of every age take the whole replay).
-    const bool own_age_only = sched.item_count <= 0 && scenario::IsTalvekMode(scen) && !rows &&
-                              !OptionIsSet(OptionFlag::TEST);
+    // The inventory reads the rates of the model year's own age (and the
+    // shares of the age after it) only. Until the first inspected year the
+    // cohorts hold at each age the fractions without I/M of that age alone,
+    // so the ages before it are not worked out one by one: the schedule is
+    // still searched year by year, and the first inspected year (or the own
+    // age) gets its shares, and those of the two ages its look-back reads,
+    // from age 1. The listings, the rows and the other types work out every
+    // age.
+    const bool lazy = scenario::IsTalvekMode(scen) && !rows && !OptionIsSet(OptionFlag::TEST);
     for (int ip = 1; ip <= 11; ++ip) {
         const Pollutant p = PL(ip);
         if (!POL_CALC(p) || st.evap != (p == Pollutant::EvapHC)) continue;
         begin_pollutant(st, p);
-        if (own_age_only) {
-            simulate_year(st, programs, sched, 1);
-            Store_TG_IMBER(1);
-            if (last >= 2) {
-                IM_Age_StepUninspected(last);
-                simulate_year(st, programs, sched, last);
-                Store_TG_IMBER(last);
+        if (lazy) {
+            int worked = 1;  // the ages up to this one hold their start-of-year shares
+            for (int j = 1; j <= last; ++j) {
+                find_year(st, programs, sched, j);
+                if (j > 1 && j < last && !st.IMSeen && !st.year_active) continue;
+                for (int k = std::max({worked + 1, j - 2, 2}); k <= j; ++k) IM_Age_StepUninspected(k);
+                act_year(st, sched, j);
+                Store_TG_IMBER(j);
+                if (j < kAgeCount) IM_Age_Step(j, j + 1);
+                worked = j + 1;
             }
-            if (last < kAgeCount) IM_Age_Step(last, last + 1);
             continue;
         }
         for (int j = 1; j <= last; ++j) {

@@ -124,10 +124,11 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
 // The model's steps (module routines sharing IM_MODEL_STATE).
 void IMBER_Setup(const RunPosition& pos);
 void IM_Age_Step(int j, int k);
-// From age 1 straight to age k (2..45) of a call whose cohorts were never
-// inspected, their shares at k being the no-I/M fractions of k alone: the
-// shares and rates before the inspection of age k that the steps 1 to k
-// give one by one. Nothing after an inspection.
+// From age 1 straight to age k (2..45) of a call whose cohorts were not
+// inspected in any year before k (whatever the year found for k), their
+// shares at k being the fractions without I/M of k alone: the shares and
+// rates before the inspection of age k that the steps 1 to k give one by
+// one. Nothing once a year was inspected.
 void IM_Age_StepUninspected(int k);
 void IM_Inspect_Step(const scenario::IMAreaSched& sched);
 // The exhaust preparation of an active year whose item or subprogramme changed.

@@ -86,7 +86,9 @@ protected:
         EngineFixture::SetUp();
         scen = scenario::ScenRec{};
         scenario::InitScenRec(scen);
-        scen.mode = scenario::kModeTalvek;
+        // The detailed type works out every age, which the tests read; the
+        // inventory's own age is compared with it below.
+        scen.mode = scenario::kModeQuilmard;
         scen.quilmard_rpt.fill(false);
         ASSERT_TRUE(engine::AllocRunArrays(scen));
         // The run zeroes these per model year; a fresh allocation leaves them unset.
@@ -284,65 +286,89 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
     }
 }
 
-// The inventory without a schedule item goes from age 1 straight to the
-// model year's own age: what it stores there, and the shares it leaves for
-// the next age, are bit for bit those of the replay of every age.
-TEST_F(ImModelTest, WithoutAnItemTheOwnAgeIsThatOfTheReplayOfEveryAge) {
-    struct Cut {
-        std::vector<std::uint32_t> bits;
+// The inventory works out the ages before the first inspected year from
+// age 1 instead of one by one: what it stores at the model year's own age,
+// and the shares it leaves for the next age, are bit for bit those of the
+// replay of every age, with inspections from the first year, from some
+// later year, with the look-back of a skip, every other year, or none.
+TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
+    struct Schedule {
+        const char* what;
+        std::function<void(IMProgramTable&, IMAreaSched&)> set;
+    };
+    const std::vector<Schedule> schedules = {
+        {"no schedule item", [](IMProgramTable&, IMAreaSched& sc) { sc.item_count = 0; }},
+        {"inspected from 2005", [](IMProgramTable&, IMAreaSched&) {}},
+        {"inspected from 2005 with a skip", [](IMProgramTable& pr, IMAreaSched&) { pr.slot(1).subprog(1).skip = 1; }},
+        {"inspected every other year from 2012",
+         [](IMProgramTable& pr, IMAreaSched& sc) {
+             pr.slot(1).start_year = 2012;
+             sc.item(1).start_year = 2012;
+             pr.slot(1).subprog(1).frequency = 2;
+             pr.slot(1).subprog(1).skip = 1;
+         }},
+        {"item after the run's year", [](IMProgramTable&, IMAreaSched& sc) { sc.item(1).start_year = 2030; }},
+        {"another group only", [](IMProgramTable& pr, IMAreaSched&) { pr.slot(1).subprog(1).tech_group = kGroup + 1; }},
     };
     const auto bits = [](float v) {
         std::uint32_t u;
         std::memcpy(&u, &v, sizeof u);
         return u;
     };
+    // What the inventory reads, and the state the next age starts from.
     const auto cut = [&](bool evap) {
-        Cut c;
+        std::vector<std::uint32_t> c;
         const int a = std::min(pos.age, 45);  // older vehicles are counted at 45
         const int next = std::min(a + 1, 45);
         const IMModelState& st = IM_MODEL_STATE();
         for (int p = 1; p <= 11; ++p)
             for (int m = 1; m <= 10; ++m)
                 for (int set = 0; set < 4; ++set) {
-                    c.bits.push_back(bits(pre(a, p, m, set)));
-                    c.bits.push_back(bits(post(a, p, m, set)));
-                    c.bits.push_back(bits(pre(next, p, m, set)));
+                    c.push_back(bits(pre(a, p, m, set)));
+                    c.push_back(bits(post(a, p, m, set)));
+                    c.push_back(bits(pre(next, p, m, set)));
                 }
         for (int m = 1; m <= 10; ++m)
             for (int r = 1; r <= 5; ++r)
                 for (int age : {a, next}) {
-                    c.bits.push_back(bits(engine::EV_REGFRAC_PRE_IM()(R(r), AG(age), BM(m), TS(kSlot))));
-                    c.bits.push_back(bits(engine::EV_REGFRAC_POST_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                    c.push_back(bits(engine::EV_REGFRAC_PRE_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                    c.push_back(bits(engine::EV_REGFRAC_POST_IM()(R(r), AG(age), BM(m), TS(kSlot))));
                 }
         for (int h = 1; h <= 2; ++h)
             for (int r = 1; r <= 5; ++r) {
                 if (evap) {
-                    for (int m = 1; m <= 10; ++m) c.bits.push_back(bits(st.REGDIST_EV(h, R(r), AG(next), BM(m))));
+                    for (int m = 1; m <= 10; ++m) c.push_back(bits(st.REGDIST_EV(h, R(r), AG(next), BM(m))));
                 } else {
-                    for (int p = 1; p <= 11; ++p) c.bits.push_back(bits(st.REGDIST_EX(h, R(r), AG(next), PL(p))));
+                    for (int p = 1; p <= 11; ++p) c.push_back(bits(st.REGDIST_EX(h, R(r), AG(next), PL(p))));
                 }
             }
-        for (int g : st.GCAge) c.bits.push_back(static_cast<std::uint32_t>(g));
+        for (int g : st.GCAge) c.push_back(static_cast<std::uint32_t>(g));
+        c.push_back(st.IMSeen);
         return c;
     };
-    for (bool evap : {false, true})
-        for (int age : {1, 2, 3, 20, 44, 45, 50}) {
-            SCOPED_TRACE(std::to_string(age) + (evap ? " evaporative" : " exhaust"));
-            const auto run = [&](int mode) {
-                SetUp();
-                sched.item_count = 0;
-                scen.mode = mode;
-                pos = position(evap);
-                pos.age = age;
-                pos.model_year = kCalYear - age + 1;
-                call();
-                return cut(evap);
-            };
-            const Cut own = run(scenario::kModeTalvek);
-            const Cut every = run(scenario::kModeQuilmard);
-            ASSERT_EQ(own.bits.size(), every.bits.size());
-            for (std::size_t i = 0; i < own.bits.size(); ++i) ASSERT_EQ(own.bits[i], every.bits[i]) << i;
-        }
+    int inspected = 0;
+    for (const Schedule& sc : schedules)
+        for (bool evap : {false, true})
+            for (int age : {1, 2, 3, 9, 20, 44, 45, 50}) {
+                SCOPED_TRACE(std::string(sc.what) + ", age " + std::to_string(age) + (evap ? ", evaporative" : ""));
+                const auto run = [&](int mode) {
+                    SetUp();
+                    sc.set(programs, sched);
+                    scen.mode = mode;
+                    pos = position(evap);
+                    pos.age = age;
+                    pos.model_year = kCalYear - age + 1;
+                    pos.model_year_index = pos.model_year - 1964;
+                    call();
+                    return cut(evap);
+                };
+                const std::vector<std::uint32_t> own = run(scenario::kModeTalvek);
+                inspected += IM_MODEL_STATE().IMSeen;
+                const std::vector<std::uint32_t> every = run(scenario::kModeQuilmard);
+                ASSERT_EQ(own.size(), every.size());
+                for (std::size_t i = 0; i < own.size(); ++i) ASSERT_EQ(own[i], every[i]) << i;
+            }
+    EXPECT_GT(inspected, 20);
 }
 
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
