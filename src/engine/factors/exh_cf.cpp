@@ -614,18 +614,6 @@ std::size_t HourlyPartCount(const Step& st, Part part) {
     return part == Part::Speed ? sets : sets * static_cast<std::size_t>(st.months.count);
 }
 
-// The largest magnitude of n values; infinity when one is not a number.
-float MaxMagnitude(const float* v, std::size_t n) noexcept {
-    float m = 0.0f;
-    bool nan = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float a = std::fabs(v[i]);
-        m = a > m ? a : m;
-        nan = nan || a != a;
-    }
-    return nan ? std::numeric_limits<float>::infinity() : m;
-}
-
 // Copies an hourly part just evaluated from the component tables, dense:
 // speed [set][hour], the others [set][month][hour], and after them the
 // largest magnitude of each set.
