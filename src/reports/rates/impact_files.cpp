@@ -129,23 +129,27 @@ public:
         veh_class_ = veh_class;
         column_ = column;
         season_ = season;
+        key_.clear();
     }
-    void kind(char letter) { kind_ = letter; }
+    void kind(char letter) {
+        kind_ = letter;
+        key_.clear();
+    }
     bool any() const { return bin_on_ || erp_on_; }
 
     void write(const DataRecord& r) {
         if (!any()) return;
-        key_.clear();
-        key_.push_back('9');
-        key_.push_back(kind_);
-        {
+        // The key of the kind's records, laid out at its first record.
+        if (key_.empty()) {
+            key_.push_back('9');
+            key_.push_back(kind_);
             line_.clear();
             line_.i(veh_class_, 2, "the vehicle class").i(column_, 1, "the technology column");
             key_.append(line_.str());
             line_.clear();
+            key_.push_back('Y');
+            key_.push_back(season_);
         }
-        key_.push_back('Y');
-        key_.push_back(season_);
         if (bin_on_) {
             bin_.chars(key_).i32(r.rh).i32(r.temp).i32(r.speed);
             for (float v : r.v) bin_.f32(v, "a data value");
