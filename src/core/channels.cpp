@@ -12,6 +12,8 @@
 #else
 #include <unistd.h>
 #endif
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -122,9 +124,21 @@ int CloseChannel(Channel& ch, bool commit) {
 
 }  // namespace
 
+// Every change of any table's channels draws a new number from here, so
+// that a number stands for one state of one table.
+std::uint64_t NextTableState() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 struct ChannelTable::Impl {
     mutable std::mutex mu;
     std::map<int, ChannelPtr> open;
+    // The number of the table's present state (see NextTableState), set
+    // under mu at every change of `open`.
+    std::atomic<std::uint64_t> state{NextTableState()};
+
+    void changed() noexcept { state.store(NextTableState(), std::memory_order_release); }
 
     ChannelPtr find(int unit) const {
         std::lock_guard lock(mu);
@@ -138,6 +152,7 @@ struct ChannelTable::Impl {
         if (it == open.end()) return nullptr;
         ChannelPtr ch = std::move(it->second);
         open.erase(it);
+        changed();
         return ch;
     }
 
@@ -167,17 +182,33 @@ struct ChannelTable::Impl {
             return nullptr;
         }
         open.emplace(unit, ch);
+        changed();
         return ch;
     }
 
-    // Writes the bytes (and a line end) to the channel.
+    // Writes the bytes (and a line end) to the channel. The channel a thread
+    // wrote last is kept with the table's state it was found in: while the
+    // table is unchanged, the next write to it takes the channel's lock only.
     int write(int unit, const void* data, std::size_t size, bool line_end) {
-        int status = kStatusOk;
-        ChannelPtr ch = for_writing(unit, status);
-        if (!ch) return status;
-        std::lock_guard lock(ch->mu);
-        status = WriteTo(*ch, data, size);
-        if (status == kStatusOk && line_end) status = WriteTo(*ch, kLineEnd.data(), kLineEnd.size());
+        struct LastWritten {
+            std::uint64_t state = 0;
+            int unit = -1;
+            ChannelPtr ch;
+        };
+        thread_local LastWritten last;
+        const std::uint64_t now = state.load(std::memory_order_acquire);
+        if (last.state != now || last.unit != unit || !last.ch) {
+            int status = kStatusOk;
+            ChannelPtr ch = for_writing(unit, status);
+            if (!ch) return status;
+            // The state read before the look-up: a change since then makes
+            // the next write look again.
+            last = {now, unit, std::move(ch)};
+        }
+        Channel& ch = *last.ch;
+        std::lock_guard lock(ch.mu);
+        int status = WriteTo(ch, data, size);
+        if (status == kStatusOk && line_end) status = WriteTo(ch, kLineEnd.data(), kLineEnd.size());
         return status;
     }
 };
@@ -223,6 +254,7 @@ int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
     ch->reading = mode == OpenMode::Read;
     std::lock_guard lock(impl_->mu);
     impl_->open[unit] = std::move(ch);
+    impl_->changed();
     return kStatusOk;
 }
 
