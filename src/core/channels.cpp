@@ -12,6 +12,7 @@
 #else
 #include <unistd.h>
 #endif
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -186,26 +187,34 @@ struct ChannelTable::Impl {
         return ch;
     }
 
-    // Writes the bytes (and a line end) to the channel. The channel a thread
-    // wrote last is kept with the table's state it was found in: while the
-    // table is unchanged, the next write to it takes the channel's lock only.
+    // Writes the bytes (and a line end) to the channel. The channels a
+    // thread wrote last are kept with the table's state they were found in:
+    // while the table is unchanged, the next write to one of them takes the
+    // channel's lock only.
     int write(int unit, const void* data, std::size_t size, bool line_end) {
-        struct LastWritten {
+        struct Written {
             std::uint64_t state = 0;
             int unit = -1;
             ChannelPtr ch;
         };
-        thread_local LastWritten last;
+        constexpr std::size_t kKept = 4;  // the files of a report written side by side
+        thread_local std::array<Written, kKept> kept;
+        thread_local std::size_t next = 0;
         const std::uint64_t now = state.load(std::memory_order_acquire);
-        if (last.state != now || last.unit != unit || !last.ch) {
+        Written* w = nullptr;
+        for (Written& k : kept)
+            if (k.state == now && k.unit == unit && k.ch) w = &k;
+        if (!w) {
             int status = kStatusOk;
             ChannelPtr ch = for_writing(unit, status);
             if (!ch) return status;
             // The state read before the look-up: a change since then makes
             // the next write look again.
-            last = {now, unit, std::move(ch)};
+            w = &kept[next];
+            next = (next + 1) % kKept;
+            *w = {now, unit, std::move(ch)};
         }
-        Channel& ch = *last.ch;
+        Channel& ch = *w->ch;
         std::lock_guard lock(ch.mu);
         int status = WriteTo(ch, data, size);
         if (status == kStatusOk && line_end) status = WriteTo(ch, kLineEnd.data(), kLineEnd.size());

@@ -14,8 +14,8 @@
 //
 // Thread safety: the table is guarded by a mutex and every channel by its own,
 // so two threads may use different channels at the same time. A thread's
-// writes to the channel it wrote last take only that channel's lock while
-// the table has not changed since (no open or close in between).
+// writes to the few channels it wrote last take only the channel's lock
+// while the table has not changed since (no open or close in between).
 #pragma once
 
 #include <cstddef>

@@ -194,11 +194,23 @@ TEST_F(ChannelTest, WritesFollowEveryChangeOfTheTable) {
         EXPECT_EQ(other.write_line(32, "b3"), 0);
     }
     EXPECT_EQ(ch.write_line(32, "c3"), 0);
+    // Files written side by side, one of them closed and opened again.
+    const std::string d = dir.file("d.txt"), e = dir.file("e.txt");
+    ASSERT_EQ(ch.open(33, d, OpenMode::Write), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ch.write_line(32, "c" + std::to_string(i + 4)), 0);
+        EXPECT_EQ(ch.write_line(33, "d" + std::to_string(i + 1)), 0);
+    }
+    ASSERT_EQ(ch.open(33, e, OpenMode::Write), 0);
+    EXPECT_EQ(ch.write_line(33, "e1"), 0);
+    EXPECT_EQ(ch.write_line(32, "c7"), 0);
     ch.close_all();
     std::filesystem::current_path(previous);
     EXPECT_EQ(test::read_file(a), "a1\na2\na3\n");
     EXPECT_EQ(test::read_file(b), "b1\nb2\nb3\n");
-    EXPECT_EQ(test::read_file(c), "c2\nc3\n");
+    EXPECT_EQ(test::read_file(c), "c2\nc3\nc4\nc5\nc6\nc7\n");
+    EXPECT_EQ(test::read_file(d), "d1\nd2\nd3\n");
+    EXPECT_EQ(test::read_file(e), "e1\n");
     EXPECT_EQ(test::read_file(dir.path() / "fort.31"), "fort 2\n");
     EXPECT_EQ(test::read_file(dir.path() / "fort.32"), "fort 3\n");
 }
