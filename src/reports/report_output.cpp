@@ -477,6 +477,35 @@ ReportLine& ReportLine::f_edited(double value, int width, int decimals, std::str
     return *this;
 }
 
+ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, int decimals,
+                               std::string_view separator, std::string_view field) {
+    if (width < 1 || width > edit_detail::kFastWidth) {
+        for (std::size_t i = 0; i < n; ++i) f(values[i], width, decimals, field).text(separator);
+        return *this;
+    }
+    // Room for all of them at once; a value the direct writer does not
+    // serve takes the general edit where it stands.
+    const std::size_t step = static_cast<std::size_t>(width) + separator.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t need = (n - i) * step + kFieldSlack;
+        if (line_.size() - size_ < need) grow(need);
+        char* at = line_.data() + size_;
+        for (; i < n; ++i) {
+            const double v = values[i];
+            if (!std::isfinite(v) || !PutFloatF(at, v, width, decimals)) break;
+            at += width;
+            if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
+            at += separator.size();
+        }
+        size_ = static_cast<std::size_t>(at - line_.data());
+        if (i < n) {
+            f_edited(values[i], width, decimals, field).text(separator);
+            ++i;
+        }
+    }
+    return *this;
+}
+
 ReportLine& ReportLine::e(double value, int width, int decimals, std::string_view field) {
     RequireFinite(unit_, value, field, routine_);
     scratch_.clear();

@@ -136,6 +136,10 @@ public:
         }
         return f_edited(value, width, decimals, field);
     }
+    // Fw.d of each of n values, each followed by `separator` (which may be
+    // empty): the same text as f() and text() value by value.
+    ReportLine& fields(const float* values, std::size_t n, int width, int decimals, std::string_view separator,
+                       std::string_view field);
     ReportLine& e(double value, int width, int decimals, std::string_view field);
     // The F or the E edit of the same value, as a writer's option chooses.
     ReportLine& num(bool exponent, double value, int width, int decimals, std::string_view field);

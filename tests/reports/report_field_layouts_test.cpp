@@ -221,5 +221,33 @@ TEST_F(ReportFieldRecord, FieldsInARecordAreTheEditsAndKeepTheirNeighbours) {
     }
 }
 
+// A row of fields put at once: the fields one by one, with or without a
+// separator, also across values the direct path hands on (asterisks, wide
+// layouts) and rows longer than the record's buffer.
+TEST_F(ReportFieldRecord, ARowOfFieldsIsItsFieldsOneByOne) {
+    ReportLine row(98, "ReportFieldRecord"), single(98, "ReportFieldRecord");
+    std::uint32_t state = 67u;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    const std::string_view separators[] = {"", ",", " ;"};
+    std::vector<float> values;
+    for (int n = 0; n < 3000; ++n) {
+        const auto& [w, d] = kLayouts[static_cast<std::size_t>(n) % std::size(kLayouts)];
+        const int width = n % 97 == 0 ? 70 : w;  // past the direct path's widths
+        const std::string_view sep = separators[n % 3];
+        values.assign(static_cast<std::size_t>(n % 7 == 0 ? 400 : n % 23), 0.0f);
+        for (float& v : values) v = FromBits(next() & (n % 5 == 0 ? 0xDFFFFFFFu : 0xCBFFFFFFu));
+        row.clear();
+        single.clear();
+        row.ch('<').fields(values.data(), values.size(), width, d, sep, "a value").ch('>');
+        single.ch('<');
+        for (float v : values) single.f(v, width, d, "a value").text(sep);
+        single.ch('>');
+        ASSERT_EQ(row.str(), single.str()) << "F" << width << "." << d << " of " << values.size();
+    }
+}
+
 }  // namespace
 }  // namespace zanto::reports

@@ -14,6 +14,7 @@
 #include "reports/report_output.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace zanto::reports {
@@ -159,7 +160,7 @@ public:
         if (erp_on_) {
             line_.text(key_);
             line_.i(r.rh, 3, "RH").i(r.temp, 3, "TEMP").i(r.speed, 3, "SPEED");
-            for (float v : r.v) line_.f(v, 10, 3, "a data value");
+            line_.fields(r.v, std::size(r.v), 10, 3, {}, "a data value");
             line_.i(r.n, 4, "N");
             line_.write();
         }
