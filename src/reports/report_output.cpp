@@ -440,8 +440,13 @@ void ReportLine::grow(std::size_t count) {
     line_.resize(std::max<std::size_t>(2 * line_.size(), size_ + count + kFieldSlack + 256));
 }
 
-void ReportLine::edited_field(const std::string& text) {
-    if (!text.empty()) std::memcpy(room(text.size()), text.data(), text.size());
+ReportLine& ReportLine::edited(Edit edit, double value, int width, int decimals, std::string_view field) {
+    RequireFinite(unit_, value, field, routine_);
+    scratch_.clear();
+    const bool fits = edit(scratch_, value, width, decimals);
+    if (!scratch_.empty()) std::memcpy(room(scratch_.size()), scratch_.data(), scratch_.size());
+    if (!fits) NoteOverflow(unit_, field, routine_);
+    return *this;
 }
 
 ReportLine& ReportLine::text(std::string_view s, std::size_t width) {
@@ -469,12 +474,7 @@ ReportLine& ReportLine::i_edited(long long value, int width, std::string_view fi
 }
 
 ReportLine& ReportLine::f_edited(double value, int width, int decimals, std::string_view field) {
-    RequireFinite(unit_, value, field, routine_);
-    scratch_.clear();
-    const bool fits = AppendF(scratch_, value, width, decimals);
-    edited_field(scratch_);
-    if (!fits) NoteOverflow(unit_, field, routine_);
-    return *this;
+    return edited(AppendF, value, width, decimals, field);
 }
 
 ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, int decimals,
@@ -507,12 +507,7 @@ ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, in
 }
 
 ReportLine& ReportLine::e(double value, int width, int decimals, std::string_view field) {
-    RequireFinite(unit_, value, field, routine_);
-    scratch_.clear();
-    const bool fits = AppendE(scratch_, value, width, decimals);
-    edited_field(scratch_);
-    if (!fits) NoteOverflow(unit_, field, routine_);
-    return *this;
+    return edited(AppendE, value, width, decimals, field);
 }
 
 ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals, std::string_view field) {

@@ -177,8 +177,10 @@ private:
     // The fields the direct paths do not serve (and the overflow warning).
     ReportLine& i_edited(long long value, int width, std::string_view field);
     ReportLine& f_edited(double value, int width, int decimals, std::string_view field);
-    // A field edited into a text first.
-    void edited_field(const std::string& text);
+    // A finite value's field edited into a text first by `edit` (false when
+    // it overflowed, which the warning then notes).
+    using Edit = bool (*)(std::string& out, double value, int width, int decimals);
+    ReportLine& edited(Edit edit, double value, int width, int decimals, std::string_view field);
 
     int unit_;
     std::string routine_;

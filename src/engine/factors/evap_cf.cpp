@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace zanto::engine {
 
@@ -273,36 +274,33 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         const bool held = kept.generation == generation && same_bits(kept.coef, now.coef) &&
                           same_bits(kept.rvp, now.rvp) && same_bits(kept.duration, now.duration);
         if (!held) {
+            // The mean over the months of a factor of the hour's temperature
+            // and the month's vapour pressure, each checked.
+            const auto month_mean = [&](int h, std::string_view what, auto factor) {
+                float sum = 0.0f;
+                for (int m = c.first_month; m <= c.last_month; ++m) {
+                    const float t = temp_at(h, m);
+                    const float v = factor(t, rvp[m - 1]);
+                    if (!std::isfinite(v)) fail_not_finite(v, std::string(what) + at_text(t, rvp[m - 1]));
+                    sum += v;
+                }
+                return sum / c.divisor;
+            };
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
                 const int hs_same = same_coefficients(1, 3, r, c.g);
                 const int rl_same = same_coefficients(2, 6, r, c.g);
                 for (int h = 1; h <= kHourCount; ++h) {
-                    if (hs_same) {
-                        now.hs[ri - 1][h - 1] = now.hs[hs_same - 1][h - 1];
-                    } else {
-                        float sum = 0.0f;
-                        for (int m = c.first_month; m <= c.last_month; ++m) {
-                            const float t = temp_at(h, m);
-                            const float hs = EvapHotSoakTRF(r, c.g, t, rvp[m - 1]);
-                            if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp[m - 1]));
-                            sum += hs;
-                        }
-                        now.hs[ri - 1][h - 1] = sum / c.divisor;
-                    }
+                    now.hs[ri - 1][h - 1] =
+                        hs_same ? now.hs[hs_same - 1][h - 1]
+                                : month_mean(h, "the hot-soak factor at ",
+                                             [&](float t, float p) { return EvapHotSoakTRF(r, c.g, t, p); });
                     if (!rl_data[ri - 1]) continue;
-                    if (rl_same) {
-                        now.rl[ri - 1][h - 1] = now.rl[rl_same - 1][h - 1];
-                    } else {
-                        float rl_sum = 0.0f;
-                        for (int m = c.first_month; m <= c.last_month; ++m) {
-                            const float t = temp_at(h, m);
-                            const float rl = EvapRunLossTRF(r, c.g, t, rvp[m - 1], duration[h - 1]);
-                            if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp[m - 1]));
-                            rl_sum += rl;
-                        }
-                        now.rl[ri - 1][h - 1] = rl_sum / c.divisor;
-                    }
+                    const float minutes = duration[h - 1];
+                    now.rl[ri - 1][h - 1] =
+                        rl_same ? now.rl[rl_same - 1][h - 1]
+                                : month_mean(h, "the running-loss factor at ",
+                                             [&](float t, float p) { return EvapRunLossTRF(r, c.g, t, p, minutes); });
                 }
             }
             kept = now;
