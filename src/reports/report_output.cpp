@@ -452,7 +452,7 @@ ReportLine& ReportLine::edited(Edit edit, double value, int width, int decimals,
 ReportLine& ReportLine::text(std::string_view s, std::size_t width) {
     const std::size_t n = std::min(s.size(), width);
     char* at = room(width);
-    std::memcpy(at, s.data(), n);
+    if (n > 0) std::memcpy(at, s.data(), n);
     std::memset(at + n, ' ', width - n);
     return *this;
 }
@@ -461,7 +461,7 @@ ReportLine& ReportLine::a(std::string_view s, std::size_t width) {
     const std::size_t n = std::min(s.size(), width);
     char* at = room(width);
     std::memset(at, ' ', width - n);
-    std::memcpy(at + (width - n), s.data(), n);
+    if (n > 0) std::memcpy(at + (width - n), s.data(), n);
     return *this;
 }
 

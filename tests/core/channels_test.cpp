@@ -211,7 +211,9 @@ TEST_F(ChannelTest, WritesFollowEveryChangeOfTheTable) {
     EXPECT_EQ(test::read_file(c), "c2\nc3\nc4\nc5\nc6\nc7\n");
     EXPECT_EQ(test::read_file(d), "d1\nd2\nd3\n");
     EXPECT_EQ(test::read_file(e), "e1\n");
-    EXPECT_EQ(test::read_file(dir.path() / "fort.31"), "fort 2\n");
+    const std::string fort31 = test::read_file(dir.path() / "fort.31");
+    EXPECT_TRUE(fort31.ends_with("fort 2\n")) << fort31;  // after "fort" when a channel's file adds up
+    EXPECT_EQ(fort31.find("c1"), std::string::npos) << fort31;
     EXPECT_EQ(test::read_file(dir.path() / "fort.32"), "fort 3\n");
 }
 

@@ -200,7 +200,7 @@ protected:
         return cells(scen, v, true);
     }
     static bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
         return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
