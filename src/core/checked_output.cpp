@@ -9,6 +9,7 @@ namespace zanto {
 
 void FailInputFile(std::string_view routine, std::string_view text) {
     ErrorMsg(routine, text);
+    MarkInputFileFailed();
     throw InputFileFailed{std::string(routine), std::string(text)};
 }
 

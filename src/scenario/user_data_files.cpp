@@ -17,9 +17,11 @@
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/scen_file_records.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zanto::scenario {
@@ -133,16 +135,18 @@ struct KindInfo {
     int unit;
     const char* routine;
     const char* info;
+    const char* key;  // of the scenario file
 };
 
 KindInfo kind_info(UserFileKind kind) {
     switch (kind) {
-    case UserFileKind::PopG: return {kPopGUnit, "PopG File", "User-specific Population Growth Rate File: "};
-    case UserFileKind::RegG: return {kRegGUnit, "RegG File", "User-specific Regime Growth Rate File: "};
-    case UserFileKind::Surv: return {kSurvUnit, "Surv File", "User-specific Survival Rate File: "};
-    case UserFileKind::SurvST: return {kSurvUnit, "SurvST File", "QMO-specific SHORT-TERM Survival Rate File: "};
+    case UserFileKind::PopG: return {kPopGUnit, "PopG File", "User-specific Population Growth Rate File: ", "FILEPOPG"};
+    case UserFileKind::RegG: return {kRegGUnit, "RegG File", "User-specific Regime Growth Rate File: ", "FILEREGG"};
+    case UserFileKind::Surv: return {kSurvUnit, "Surv File", "User-specific Survival Rate File: ", "FILESURV"};
+    case UserFileKind::SurvST:
+        return {kSurvUnit, "SurvST File", "QMO-specific SHORT-TERM Survival Rate File: ", "FILESURVST"};
     }
-    return {kPopGUnit, "PopG File", ""};
+    return {kPopGUnit, "PopG File", "", "FILEPOPG"};
 }
 
 bool check_line(UserFileKind kind, const std::string& line) {
@@ -301,27 +305,39 @@ bool ReadRegGLine(const std::string& line) {
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
 
+const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind) {
+    switch (kind) {
+    case UserFileKind::PopG: return scen.file_pop_g;
+    case UserFileKind::RegG: return scen.file_reg_g;
+    case UserFileKind::Surv: return scen.file_surv;
+    case UserFileKind::SurvST: break;
+    }
+    return scen.file_surv_st;
+}
+
+std::string& UserFileOf(ScenRec& scen, UserFileKind kind) {
+    return const_cast<std::string&>(UserFileOf(std::as_const(scen), kind));
+}
+
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     const KindInfo info = kind_info(kind);
     const int flag = static_cast<int>(kind);
     const std::string file(TrimRight(name));
-    switch (kind) {
-    case UserFileKind::PopG: scen.file_pop_g = file; break;
-    case UserFileKind::RegG: scen.file_reg_g = file; break;
-    case UserFileKind::Surv: scen.file_surv = file; break;
-    case UserFileKind::SurvST: scen.file_surv_st = file; break;
-    }
+    UserFileOf(scen, kind) = file;
     ChannelTable& ch = channels();
     ch.close(info.unit);
     staging().clear();
 
     int accepted = 0;
+    int line_number = 0;  // of the line read last, blank and comment lines counted
     bool read_to_end = false;
-    // Only a regular file is read: a device or a FIFO may never end.
-    const std::string not_regular = NotRegularFileText(KindOfFile(file));
-    const int open_status = not_regular.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
-    if (!not_regular.empty()) {
-        ComposeMsg(QuotedName(file) + " " + not_regular + "; not read.");
+    // Only a regular file of 8-bit text is read: a device or a FIFO may
+    // never end, and a file saved as UTF-16 holds no line that reads.
+    std::string not_readable = NotRegularFileText(KindOfFile(file));
+    if (not_readable.empty()) not_readable = NotTextFileText(file);
+    const int open_status = not_readable.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
+    if (!not_readable.empty()) {
+        ComposeMsg(QuotedName(file) + " " + not_readable + "; not read.");
     } else if (open_status != 0) {
         ComposeMsg(OpenErrText(open_status, file, "READ"));
     } else {
@@ -332,6 +348,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
                 read_to_end = true;
                 break;
             }
+            ++line_number;
             if (status > 0) break;
             const std::string line = clean_line(raw);
             if (line.empty()) continue;
@@ -350,12 +367,39 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             InfoMsg("RegG", "Regime Lookup Activated");
         }
     } else {
-        WarningMsg(std::string(info.routine) + ": ", "General Read Error at Line: " + IntToText(accepted));
+        // The count of lines accepted, then where the file was refused: the
+        // file as the scenario names it and the number of its line.
+        const std::string where = line_number > 0 ? QuotedName(file) + ", line " + IntToText(line_number)
+                                                  : QuotedName(file);
+        WarningMsg(std::string(info.routine) + ": ",
+                   "General Read Error at Line: " + IntToText(accepted) + " (" + where + ")");
+        ComposeMsg("Invalid " + std::string(info.key) + " value " + file + " (refused at its line " +
+                   IntToText(line_number) + ")");
         scen.use_file(flag) = false;
     }
     staging().clear();
     test_dumps(kind);
     return read_to_end;
+}
+
+std::vector<std::string> UserDataFileNames(std::string_view scen_file) {
+    static constexpr std::string_view kKeys[] = {"FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
+    std::vector<std::string> names;
+    ChannelTable& ch = channels();
+    if (ch.is_open(kScenFileUnit) || ch.open(kScenFileUnit, Trim(scen_file), OpenMode::Read) != kStatusOk) return names;
+    std::string raw;
+    while (ch.read_line(kScenFileUnit, raw) == kStatusOk) {
+        const std::vector<std::string> words = SplitWords(CleanScenRecord(raw), kScenTokenWidth);
+        if (words.empty()) continue;
+        for (std::string_view key : kKeys) {
+            if (words[0] != key) continue;
+            std::string name = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
+    }
+    ch.close(kScenFileUnit);
+    return names;
 }
 
 }  // namespace zanto::scenario

@@ -67,6 +67,39 @@ TEST_F(ChannelTest, ReadsLinesStepsBackAndRewinds) {
     EXPECT_EQ(ch.read_line(9, line), EBADF);
 }
 
+TEST_F(ChannelTest, LoneCarriageReturnsEndLinesAsLineFeedsDo) {
+    // A file of old-style line ends, and one of every kind mixed.
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one\rtwo\r\rfour\r", {"one", "two", "", "four"}},
+        {"a\r\nb\nc\rd\n\re", {"a", "b", "c", "d", "", "e"}},
+        {"tail\r", {"tail"}},
+    };
+    ChannelTable& ch = channels();
+    for (const auto& c : cases) {
+        const std::string name = dir.file("cr.inp");
+        write_file(name, c.text);
+        ASSERT_EQ(ch.open(9, name, OpenMode::Read), 0);
+        std::vector<std::string> got;
+        std::string line;
+        while (ch.read_line(9, line) == 0) got.push_back(line);
+        EXPECT_EQ(got, c.lines);
+        // Stepping back gives the last line again, whatever ended it.
+        EXPECT_EQ(ch.backspace(9), 0);
+        ASSERT_EQ(ch.read_line(9, line), 0);
+        EXPECT_EQ(line, c.lines.back());
+        ch.close(9);
+    }
+    // Reals across lines that end in lone CRs.
+    write_file(dir.file("r.txt"), "1 2\r3\r\r4 5\r");
+    ASSERT_EQ(ch.open(9, dir.file("r.txt"), OpenMode::Read), 0);
+    std::vector<float> v(5);
+    EXPECT_EQ(ch.read_reals(9, v), 0);
+    EXPECT_EQ(v, (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(ChannelTest, OpenFailuresGiveTheSystemStatus) {
     ChannelTable& ch = channels();
     const int missing = ch.open(16, dir.file("missing.dat"), OpenMode::Read);
@@ -287,6 +320,39 @@ TEST_F(ChannelTest, ReplaceModePutsTheFileInPlaceOnlyWhenClosedWhole) {
         EXPECT_FALSE(ch.is_open(31));
         EXPECT_EQ(test::read_file(name), c.replaced ? "new\n" : "old report\n");
         EXPECT_EQ(OtherFiles(dir.path(), {"r.tvk"}), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ChannelTest, AReplacedFileKeepsItsPermissionBitsAndTheTemporaryNameIsShort) {
+    const std::string t = NewTemporaryName();
+    EXPECT_TRUE(IsTemporaryName(t)) << t;
+    EXPECT_EQ(t.size(), kTemporaryPrefix.size() + 16);
+    EXPECT_NE(NewTemporaryName(), t);
+    for (const char* other : {"r.tvk.~1234", ".~zanto-0123456789ABCDEF", ".~zanto-0123", "x.~zanto-0123456789abcdef"})
+        EXPECT_FALSE(IsTemporaryName(other)) << other;
+
+    namespace fs = std::filesystem;
+    ChannelTable& ch = channels();
+    // The longest name a folder takes: a temporary name made from it would
+    // be too long.
+    const std::string longest(255, 'r');
+    for (const auto mode : {fs::perms(0444), fs::perms(0640), fs::perms(0600)}) {
+        for (const std::string& leaf : {std::string("r.tvk"), longest}) {
+            SCOPED_TRACE(leaf.size());
+            const std::string name = dir.file(leaf);
+            write_file(name, "old\n");
+            fs::permissions(name, mode);
+            ASSERT_EQ(ch.open(31, name, OpenMode::Replace), 0);
+            const std::vector<std::string> temps = OtherFiles(dir.path(), {leaf});
+            ASSERT_EQ(temps.size(), 1u);
+            EXPECT_TRUE(IsTemporaryName(temps[0])) << temps[0];
+            ASSERT_EQ(ch.write_line(31, "new"), 0);
+            ASSERT_EQ(ch.close(31), 0);
+            EXPECT_EQ(test::read_file(name), "new\n");
+            EXPECT_EQ(fs::status(name).permissions() & fs::perms::mask, mode);
+            EXPECT_EQ(OtherFiles(dir.path(), {leaf}), std::vector<std::string>{});
+            fs::remove(name);
+        }
     }
 }
 
