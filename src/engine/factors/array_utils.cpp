@@ -4,7 +4,9 @@
 #include "core/text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace zanto::engine {
 
@@ -25,6 +27,28 @@ void NormMat(int rows, int cols, std::span<float> block) {
     const long long cells = static_cast<long long>(rows) * cols;
     const std::size_t n = std::min(static_cast<std::size_t>(cells), block.size());
     NormVec(static_cast<int>(n), block.first(n));
+}
+
+float SumInOrder(const float* v, std::size_t n) noexcept {
+    // From +0.0, a term of either zero leaves the running sum's bits as they
+    // are (x + 0 = x, +0 + -0 = +0, NaN and infinity stay), so zero terms are
+    // passed over: eight at a time where a group holds nothing else (its
+    // sign-cleared bit patterns all 0), one by one in the rest. The other
+    // terms are added in their order.
+    constexpr std::size_t kGroup = 8;
+    const auto magnitude = [](float x) { return std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu; };
+    float sum = 0.0f;
+    std::size_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        std::uint32_t any = 0;
+        for (std::size_t j = 0; j < kGroup; ++j) any |= magnitude(v[i + j]);
+        if (any == 0) continue;
+        for (std::size_t j = 0; j < kGroup; ++j)
+            if (magnitude(v[i + j]) != 0) sum += v[i + j];
+    }
+    for (; i < n; ++i)
+        if (magnitude(v[i]) != 0) sum += v[i];
+    return sum;
 }
 
 void FillOnes10x11(int /*veh_class*/, int /*model_year_index*/, std::span<float, 110> block) {

@@ -271,11 +271,7 @@ void rebuild_totals() {
     for (int k = 0; k < 2; ++k) {
         const float* in = src[k]->data();
         float* out = dst[k]->data();
-        for (std::size_t c = 0; c < cells; ++c) {
-            float sum = 0.0f;
-            for (std::size_t i = 0; i < block; ++i) sum += in[c * block + i];
-            out[c] = sum;
-        }
+        for (std::size_t c = 0; c < cells; ++c) out[c] = SumInOrder(in + c * block, block);
     }
 }
 

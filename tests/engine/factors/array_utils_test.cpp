@@ -1,7 +1,7 @@
 // Array routines and the regime vocabulary: unit-sum scaling with its zero,
 // negative and NaN sums, the ratio preset, numbered labels, the constant
-// tables of regimes, modes and classes, and the largest magnitude of the
-// finiteness bounds.
+// tables of regimes, modes and classes, the largest magnitude of the
+// finiteness bounds, and the in-order sum that passes over zeros.
 #include "engine/factors/array_utils.hpp"
 #include "engine/factors/cf_checks.hpp"
 #include "engine/factors/regimes.hpp"
@@ -147,6 +147,45 @@ TEST(ArrayUtils, LargestMagnitudeAsTheComparisonsGiveIt) {
         }
     for (const std::vector<float>& v : cases) {
         const float got = MaxMagnitude(v.data(), v.size()), want = reference(v);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v.size();
+    }
+}
+
+// The in-order sum is the plain one to the bit, also where zeros of either
+// sign, subnormals, cancellations to zero, infinities and NaN meet.
+TEST(ArrayUtils, SumInOrderIsThePlainSumToTheBit) {
+    const auto plain = [](const std::vector<float>& v) {
+        float sum = 0.0f;
+        for (float x : v) sum += x;
+        return sum;
+    };
+    const float denorm = std::numeric_limits<float>::denorm_min();
+    std::vector<std::vector<float>> cases = {
+        {},
+        {-0.0f},
+        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+        {1.0f, -1.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f, 2.0f},
+        {denorm, -denorm, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.0f},
+        {0, 0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 0, 0, 0, 0, -1.0f},
+        {0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0, 0, 3.0f},
+    };
+    std::mt19937 rng(67);
+    std::uniform_real_distribution<float> value(-1.0e3f, 1.0e3f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (std::size_t n : {7u, 8u, 9u, 31u, 64u, 100u, 1000u, 13824u})
+        for (int k = 0; k < 8; ++k) {
+            std::vector<float> v(n);
+            // Runs of zeros of both signs between values, some of them tiny.
+            bool zeros = false;
+            for (float& x : v) {
+                if (pick(rng) == 0) zeros = !zeros;
+                const int p = pick(rng);
+                x = zeros ? (p % 2 ? -0.0f : 0.0f) : p == 0 ? denorm * static_cast<float>(k - 4) : value(rng);
+            }
+            cases.push_back(v);
+        }
+    for (const std::vector<float>& v : cases) {
+        const float got = SumInOrder(v.data(), v.size()), want = plain(v);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v.size();
     }
 }

@@ -50,6 +50,17 @@ protected:
         for (std::size_t j = 0; j < fr.size(); ++j) SPDFRAC_AVG()(static_cast<int>(j) + 1, hour, v, 1) = fr[j];
         for (int g = 1; g <= 3; ++g) SPDFRAC_AVG()(kSpeedCodeCell, hour, v, g) = static_cast<float>(code);
     }
+    // The taxis' hours in three schemes (codes 1, 5 and 10 in turn), each
+    // with fractions of its own.
+    static void taxi_hours_in_three_schemes() {
+        for (int h = 1; h <= 24; ++h) {
+            const int code = h % 3 == 0 ? 1 : h % 3 == 1 ? 5 : 10;
+            std::vector<float> fr(static_cast<std::size_t>(SpeedBinCount(code)));
+            for (std::size_t j = 0; j < fr.size(); ++j)
+                fr[j] = static_cast<float>((j + static_cast<std::size_t>(h)) % 5) / 40.0f;
+            set_fracs(VehClass::TAXI, h, code, fr);
+        }
+    }
     data::ScfEqnTable saved_eqn_;
     SpdFracAvgTable saved_frac_;
 };
@@ -153,12 +164,7 @@ TEST_F(SpeedCF, HourSharesSumToOneOrAreAllZero) {
 
 TEST_F(SpeedCF, PassMemoGivesTheSameBitsAsTheLookup) {
     // Hours in three schemes, regime sets in and out of order, built-in records.
-    for (int h = 1; h <= 24; ++h) {
-        const int code = h % 3 == 0 ? 1 : h % 3 == 1 ? 5 : 10;
-        std::vector<float> fr(static_cast<std::size_t>(SpeedBinCount(code)));
-        for (std::size_t j = 0; j < fr.size(); ++j) fr[j] = static_cast<float>((j + static_cast<std::size_t>(h)) % 5) / 40.0f;
-        set_fracs(VehClass::TAXI, h, code, fr);
-    }
+    taxi_hours_in_three_schemes();
     AvgScfMemo memo;
     for (Pollutant p : {Pollutant::THC, Pollutant::CO2, Pollutant::SOx})
         for (int m : {2, 5}) {
@@ -176,12 +182,7 @@ TEST_F(SpeedCF, PassMemoGivesTheSameBitsAsTheLookup) {
 // whatever lookups and hours came before, and an edit of an equation shows
 // in the next call of the same lookup and hour.
 TEST_F(SpeedCF, HourSharesDoNotDependOnTheCallsBefore) {
-    for (int h = 1; h <= 24; ++h) {
-        const int code = h % 3 == 0 ? 1 : h % 3 == 1 ? 5 : 10;
-        std::vector<float> fr(static_cast<std::size_t>(SpeedBinCount(code)));
-        for (std::size_t j = 0; j < fr.size(); ++j) fr[j] = static_cast<float>((j + static_cast<std::size_t>(h)) % 5) / 40.0f;
-        set_fracs(VehClass::TAXI, h, code, fr);
-    }
+    taxi_hours_in_three_schemes();
     struct Lookup {
         int tg;
         Pollutant p;
