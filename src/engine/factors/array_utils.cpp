@@ -29,25 +29,36 @@ void NormMat(int rows, int cols, std::span<float> block) {
     NormVec(static_cast<int>(n), block.first(n));
 }
 
+namespace {
+
+// Terms of the in-order sum looked at together: a group holding only zeros
+// is passed over at once.
+constexpr std::size_t kSumGroup = 64;
+
+// Whether every value of a group is a zero of either sign: the bits of all
+// of them but the signs are clear (one integer OR that goes several values
+// at a time). Kept out of line, so that the values of a group that holds
+// more are added straight from memory, not taken apart from the wide loads.
+[[gnu::noinline]] bool AllZeros(const float* v) noexcept {
+    std::uint32_t any = 0;
+    for (std::size_t j = 0; j < kSumGroup; ++j) any |= std::bit_cast<std::uint32_t>(v[j]);
+    return (any & 0x7FFFFFFFu) == 0;
+}
+
+}  // namespace
+
 float SumInOrder(const float* v, std::size_t n) noexcept {
     // From +0.0, a term of either zero leaves the running sum's bits as they
-    // are (x + 0 = x, +0 + -0 = +0, NaN and infinity stay), so zero terms are
-    // passed over: eight at a time where a group holds nothing else (its
-    // sign-cleared bit patterns all 0), one by one in the rest. The other
-    // terms are added in their order.
-    constexpr std::size_t kGroup = 8;
-    const auto magnitude = [](float x) { return std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu; };
+    // are (x + 0 = x, +0 + -0 = +0, NaN and infinity stay): a group of zeros
+    // is passed over, and a zero among the other terms of a group adds
+    // nothing. The other terms are added in their order.
     float sum = 0.0f;
     std::size_t i = 0;
-    for (; i + kGroup <= n; i += kGroup) {
-        std::uint32_t any = 0;
-        for (std::size_t j = 0; j < kGroup; ++j) any |= magnitude(v[i + j]);
-        if (any == 0) continue;
-        for (std::size_t j = 0; j < kGroup; ++j)
-            if (magnitude(v[i + j]) != 0) sum += v[i + j];
+    for (; i + kSumGroup <= n; i += kSumGroup) {
+        if (AllZeros(v + i)) continue;
+        for (std::size_t j = 0; j < kSumGroup; ++j) sum += v[i + j];
     }
-    for (; i < n; ++i)
-        if (magnitude(v[i]) != 0) sum += v[i];
+    for (; i < n; ++i) sum += v[i];
     return sum;
 }
 

@@ -24,8 +24,9 @@ void NormMat(int rows, int cols, std::span<float> block);
 void FillOnes10x11(int veh_class, int model_year_index, std::span<float, 110> block);
 
 // v[0] + v[1] + ... + v[n-1] added one after the other from +0.0, to the bit,
-// passing over the zero terms (of either sign), which change no bit of it:
-// for blocks that are mostly zeros. A block of zeros sums to +0.0.
+// passing over the runs of zero terms (of either sign), which change no bit
+// of it, 64 terms at a time: for blocks that are mostly zeros. A block of
+// zeros sums to +0.0.
 float SumInOrder(const float* v, std::size_t n) noexcept;
 
 // labels[i-1] = i with "0" in front up to two digits, ": ", then texts[i-1]

@@ -169,16 +169,34 @@ TEST(ArrayUtils, SumInOrderIsThePlainSumToTheBit) {
         {0, 0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 0, 0, 0, 0, -1.0f},
         {0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0, 0, 3.0f},
     };
+    // Long blocks of zeros of both signs, with one other value at the ends
+    // of the groups and past them.
+    for (std::size_t at : {0u, 31u, 32u, 63u, 64u, 127u, 150u, 299u})
+        for (float lone : {-0.0f, 1.5f, -denorm, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()}) {
+            std::vector<float> v(300);
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 3 == 0 ? -0.0f : 0.0f;
+            v[at] = lone;
+            cases.push_back(v);
+        }
     std::mt19937 rng(67);
     std::uniform_real_distribution<float> value(-1.0e3f, 1.0e3f);
     std::uniform_int_distribution<int> pick(0, 9);
-    for (std::size_t n : {7u, 8u, 9u, 31u, 64u, 100u, 1000u, 13824u})
+    std::uniform_int_distribution<int> zero_run(0, 200), value_run(0, 12);
+    for (std::size_t n : {7u, 8u, 9u, 31u, 32u, 33u, 64u, 65u, 100u, 1000u, 13824u})
         for (int k = 0; k < 8; ++k) {
             std::vector<float> v(n);
-            // Runs of zeros of both signs between values, some of them tiny.
-            bool zeros = false;
+            // Runs of zeros of both signs (short ones and ones longer than
+            // the groups passed over at once) between runs of values, some
+            // of them tiny.
+            bool zeros = k % 2 == 0;
+            int left = 0;
             for (float& x : v) {
-                if (pick(rng) == 0) zeros = !zeros;
+                while (left == 0) {
+                    zeros = !zeros;
+                    left = zeros ? zero_run(rng) : value_run(rng);
+                }
+                --left;
                 const int p = pick(rng);
                 x = zeros ? (p % 2 ? -0.0f : 0.0f) : p == 0 ? denorm * static_cast<float>(k - 4) : value(rng);
             }
