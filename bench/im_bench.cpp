@@ -1,6 +1,9 @@
 // Timings of the I/M regime model for examples/territory-rates-im.inp: the
 // calls of every exhaust and evaporative slot of one model year of PC at age
-// 20, and every call of the whole calendar year. The calls and the area's
+// 20, and every call of the whole calendar year; and every call of the
+// inventory example's year (examples/territory-annual.inp), which works out
+// the ages before the first inspected year from age 1, beside the same calls
+// replaying every age as the detailed type does. The calls and the area's
 // schedule are taken from a run of the example, then replayed on the run's
 // work arrays.
 #include "core/messages.hpp"
@@ -48,40 +51,49 @@ struct Recorded {
 };
 
 // Runs the example once and keeps its calls of the model.
-Recorded& recorded() {
-    static Recorded r = [] {
-        Recorded out;
-        zanto::message_switches().console_on = false;
-        zanto::message_switches().boxes_on = false;
-        zanto::run::SetStatusSink(std::make_shared<QuietSink>());
-        zanto::run::InstallRunHooks();
-        const fs::path dir = fs::temp_directory_path() / "zanto_im_bench";
-        fs::create_directories(dir);
-        const fs::path file = dir / "territory-rates-im.inp";
-        fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates-im.inp", file,
-                      fs::copy_options::overwrite_existing);
-        zanto::data::Reset_All_ProgData();
-        bool first = true;
-        zanto::engine::SetIMBERObserver([&](const RunPosition& pos) {
-            if (first) {
-                first = false;
-                out.scen = *zanto::run::CurScen();
-                out.programs = zanto::scenario::IMProgTable();
-                zanto::scenario::IMAreaInit(out.scen, pos, out.sched);
-            }
-            out.calls.push_back(pos);
-        });
-        out.ok = zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file.string()); }) && !out.calls.empty();
-        zanto::engine::SetIMBERObserver({});
-        fs::remove_all(dir);
-        out.ok = out.ok && zanto::engine::AllocRunArrays(out.scen);
-        return out;
-    }();
+Recorded record(const std::string& example) {
+    Recorded out;
+    zanto::message_switches().console_on = false;
+    zanto::message_switches().boxes_on = false;
+    zanto::run::SetStatusSink(std::make_shared<QuietSink>());
+    zanto::run::InstallRunHooks();
+    const fs::path dir = fs::temp_directory_path() / "zanto_im_bench";
+    fs::create_directories(dir);
+    const fs::path file = dir / example;
+    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / example, file, fs::copy_options::overwrite_existing);
+    zanto::data::Reset_All_ProgData();
+    bool first = true;
+    zanto::engine::SetIMBERObserver([&](const RunPosition& pos) {
+        if (first) {
+            first = false;
+            out.scen = *zanto::run::CurScen();
+            out.programs = zanto::scenario::IMProgTable();
+            zanto::scenario::IMAreaInit(out.scen, pos, out.sched);
+        }
+        out.calls.push_back(pos);
+    });
+    out.ok = zanto::RunCalcThreadBody([&] { zanto::run::RunInputFile(file.string()); }) && !out.calls.empty();
+    zanto::engine::SetIMBERObserver({});
+    fs::remove_all(dir);
+    return out;
+}
+
+// The recorded calls of the example, its run arrays allocated.
+Recorded& recorded(const std::string& example) {
+    static Recorded rates_im, annual;
+    static std::string in_arrays;  // the example whose run arrays are allocated
+    Recorded& r = example == "territory-annual.inp" ? annual : rates_im;
+    if (r.calls.empty()) r = record(example);
+    if (r.ok && in_arrays != example) {
+        r.ok = zanto::engine::AllocRunArrays(r.scen);
+        in_arrays = example;
+    }
     return r;
 }
 
-void replay(benchmark::State& state, bool one_model_year) {
-    Recorded& r = recorded();
+void replay(benchmark::State& state, bool one_model_year, const std::string& example = "territory-rates-im.inp",
+            int mode = 0) {
+    Recorded& r = recorded(example);
     if (!r.ok) {
         state.SkipWithError("the example did not run");
         return;
@@ -93,8 +105,10 @@ void replay(benchmark::State& state, bool one_model_year) {
         state.SkipWithError("no calls recorded");
         return;
     }
+    zanto::scenario::ScenRec scen = r.scen;
+    if (mode != 0) scen.mode = mode;
     for (auto _ : state)
-        for (RunPosition& p : calls) zanto::engine::Calc_TG_IMBER(r.scen, p, r.programs, r.sched);
+        for (RunPosition& p : calls) zanto::engine::Calc_TG_IMBER(scen, p, r.programs, r.sched);
     state.counters["calls"] = static_cast<double>(calls.size());
 }
 
@@ -103,5 +117,15 @@ BENCHMARK(BM_ImberOneModelYearPcAge20)->Unit(benchmark::kMicrosecond);
 
 void BM_ImberCalendarYear(benchmark::State& state) { replay(state, false); }
 BENCHMARK(BM_ImberCalendarYear)->Unit(benchmark::kMillisecond);
+
+// The inventory's calls of one calendar year, and the same calls replaying
+// every age.
+void BM_ImberInventoryYear(benchmark::State& state) { replay(state, false, "territory-annual.inp"); }
+BENCHMARK(BM_ImberInventoryYear)->Unit(benchmark::kMillisecond);
+
+void BM_ImberInventoryYearEveryAge(benchmark::State& state) {
+    replay(state, false, "territory-annual.inp", zanto::scenario::kModeQuilmard);
+}
+BENCHMARK(BM_ImberInventoryYearEveryAge)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -161,6 +161,8 @@ BENCHMARK_CAPTURE(BM_ZantoProcess, zanto_rates_im, ZANTO_BENCH_EXAMPLES "/territ
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail, ZANTO_BENCH_EXAMPLES "/territory-detail.inp")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail_weight, ZANTO_BENCH_EXAMPLES "/territory-detail-weight.inp")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail_all, ZANTO_BENCH_EXAMPLES "/territory-detail-all.inp")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZantoProcess, quilmard_detail_im, ZANTO_BENCH_EXAMPLES "/territory-detail-im.inp")

@@ -1,7 +1,10 @@
 // The number layouts of the reports: the free form of the detailed file
-// (seven significant digits), the fixed form with decimals, and the F10.3
-// fields of a report line (the impact data records' layout), on values of
-// the magnitudes reports hold; items_per_second counts values.
+// (seven significant digits), the fixed form with decimals, the F10.3
+// fields of a report line (the impact data records' layout), and whole
+// records of a rate table's detailed file (110 F9.4 values and commas) built
+// and written to a channel on the null device, one write a record; on
+// values of the magnitudes reports hold; items_per_second counts values.
+#include "core/channels.hpp"
 #include "core/text.hpp"
 #include "reports/report_output.hpp"
 
@@ -57,5 +60,29 @@ void BM_ReportLineF10_3(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
 }
 BENCHMARK(BM_ReportLineF10_3);
+
+void BM_RateRecordsWritten(benchmark::State& state) {
+    std::vector<float> values = report_values();
+    for (float& v : values) v = std::fmod(v, 1.0e4f);
+    constexpr int kUnit = 24;
+    constexpr std::size_t kPerRecord = 110;
+    if (zanto::channels().open(kUnit, "/dev/null", zanto::OpenMode::Write) != 0) {
+        state.SkipWithError("the null device cannot be opened");
+        return;
+    }
+    zanto::reports::ReportLine line(kUnit, "bench");
+    std::size_t written = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            line.f(values[i], 9, 4, "a rate").ch(',');
+            if (i % kPerRecord == kPerRecord - 1) line.write();
+        }
+        line.write();
+        written += values.size();
+    }
+    zanto::channels().close(kUnit);
+    state.SetItemsProcessed(static_cast<long>(written));
+}
+BENCHMARK(BM_RateRecordsWritten);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/text.hpp"
 #include "platform/durable_files.hpp"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -23,11 +24,9 @@ namespace zanto {
 namespace {
 
 #if defined(_WIN32)
-constexpr std::string_view kLineEnd = "\r\n";
 int Seek(std::FILE* f, long long pos) { return _fseeki64(f, pos, SEEK_SET); }
 long long Tell(std::FILE* f) { return _ftelli64(f); }
 #else
-constexpr std::string_view kLineEnd = "\n";
 int Seek(std::FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET); }
 long long Tell(std::FILE* f) { return static_cast<long long>(ftello(f)); }
 #endif
@@ -157,11 +156,30 @@ std::uint64_t NextRandom() {
 
 }  // namespace
 
+// Every change of any table's channels draws a new number from here, so
+// that a number stands for one state of one table.
+std::uint64_t NextTableState() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 struct ChannelTable::Impl {
     mutable std::mutex mu;
     std::map<int, ChannelPtr> open;
     // The channels whose "fort." file this program run has created.
     std::set<int> fort_files;
+    // The number of the table's present state (see NextTableState), set
+    // under mu at every change of `open`.
+    std::atomic<std::uint64_t> state{NextTableState()};
+
+    void changed() noexcept { state.store(NextTableState(), std::memory_order_release); }
+
+    // Puts the channel opened on `unit` in the table.
+    void put(int unit, ChannelPtr ch) {
+        std::lock_guard lock(mu);
+        open[unit] = std::move(ch);
+        changed();
+    }
 
     ChannelPtr find(int unit) const {
         std::lock_guard lock(mu);
@@ -175,6 +193,7 @@ struct ChannelTable::Impl {
         if (it == open.end()) return nullptr;
         ChannelPtr ch = std::move(it->second);
         open.erase(it);
+        changed();
         return ch;
     }
 
@@ -208,17 +227,41 @@ struct ChannelTable::Impl {
             return nullptr;
         }
         open.emplace(unit, ch);
+        changed();
         return ch;
     }
 
-    // Writes the bytes (and a line end) to the channel.
+    // Writes the bytes (and a line end) to the channel. The channels a
+    // thread wrote last are kept with the table's state they were found in:
+    // while the table is unchanged, the next write to one of them takes the
+    // channel's lock only.
     int write(int unit, const void* data, std::size_t size, bool line_end) {
-        int status = kStatusOk;
-        ChannelPtr ch = for_writing(unit, status);
-        if (!ch) return status;
-        std::lock_guard lock(ch->mu);
-        status = WriteTo(*ch, data, size);
-        if (status == kStatusOk && line_end) status = WriteTo(*ch, kLineEnd.data(), kLineEnd.size());
+        struct Written {
+            std::uint64_t state = 0;
+            int unit = -1;
+            ChannelPtr ch;
+        };
+        constexpr std::size_t kKept = 4;  // the files of a report written side by side
+        thread_local std::array<Written, kKept> kept;
+        thread_local std::size_t next = 0;
+        const std::uint64_t now = state.load(std::memory_order_acquire);
+        Written* w = nullptr;
+        for (Written& k : kept)
+            if (k.state == now && k.unit == unit && k.ch) w = &k;
+        if (!w) {
+            int status = kStatusOk;
+            ChannelPtr ch = for_writing(unit, status);
+            if (!ch) return status;
+            // The state read before the look-up: a change since then makes
+            // the next write look again.
+            w = &kept[next];
+            next = (next + 1) % kKept;
+            *w = {now, unit, std::move(ch)};
+        }
+        Channel& ch = *w->ch;
+        std::lock_guard lock(ch.mu);
+        int status = WriteTo(ch, data, size);
+        if (status == kStatusOk && line_end) status = WriteTo(ch, kLineEnd.data(), kLineEnd.size());
         return status;
     }
 };
@@ -278,8 +321,7 @@ int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
     if (!ch->file) return ErrnoStatus();
     ch->name = path;
     ch->reading = mode == OpenMode::Read;
-    std::lock_guard lock(impl_->mu);
-    impl_->open[unit] = std::move(ch);
+    impl_->put(unit, std::move(ch));
     return kStatusOk;
 }
 
@@ -294,8 +336,7 @@ int ChannelTable::open_replacing(int unit, std::string_view name, const std::str
     ch->name = path;
     ch->target = target;
     ch->temp = temp;
-    std::lock_guard lock(impl_->mu);
-    impl_->open[unit] = std::move(ch);
+    impl_->put(unit, std::move(ch));
     return kStatusOk;
 }
 

@@ -14,7 +14,9 @@
 // and keeps it open until closed.
 //
 // Thread safety: the table is guarded by a mutex and every channel by its own,
-// so two threads may use different channels at the same time.
+// so two threads may use different channels at the same time. A thread's
+// writes to the few channels it wrote last take only the channel's lock
+// while the table has not changed since (no open or close in between).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,14 @@ namespace zanto {
 
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusEof = -1;
+
+// The line end a text line is written with (write_line adds it): a writer
+// that builds a whole record in one buffer puts it there and writes once.
+#if defined(_WIN32)
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
 
 // Reserved channel numbers shared by several parts of the program.
 inline constexpr int kScenFileUnit = 9;

@@ -8,10 +8,13 @@
 #include "platform/platform.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace zanto {
@@ -144,9 +147,12 @@ Digits ExactDigits(float v) noexcept {
 
 // Rounds to `keep` significant digits (keep may be 0 or negative: the value
 // then rounds to nothing or to one unit at the kept position).
-void RoundDigits(Digits& g, int keep) noexcept {
+void RoundDigits(Digits& g, int keep, Tie tie = Tie::AwayFromZero) noexcept {
     if (g.count == 0 || keep >= g.count) return;
-    const bool up = keep >= 0 && g.d[keep] >= '5';
+    // Exact digits end with their last non-zero one: a "5" there is half-way.
+    const bool half = keep >= 0 && g.d[keep] == '5' && keep + 1 == g.count;
+    const bool even = keep <= 0 || (g.d[keep - 1] - '0') % 2 == 0;
+    const bool up = keep >= 0 && g.d[keep] >= '5' && !(half && tie == Tie::ToEven && even);
     if (keep <= 0) {
         // Everything is dropped; "up" (only possible at keep 0) leaves one unit.
         g.count = 0;
@@ -173,11 +179,11 @@ void RoundDigits(Digits& g, int keep) noexcept {
     while (g.count > 0 && g.d[g.count - 1] == '0') --g.count;
 }
 
-// The digits of a value rounded where `at` says. The 17 correctly rounded
-// digits are the exact ones up to the kept digit and the one after it unless
-// their rounding carried that far, which leaves only zeros behind that digit:
+// The slow way to the rounded digits: the 17 correctly rounded digits are
+// the exact ones up to the kept digit and the one after it unless their
+// rounding carried that far, which leaves only zeros behind that digit:
 // then, and where more digits are kept, the exact expansion decides.
-Digits RoundedDigits(float v, RoundAt at) noexcept {
+Digits ExpansionRoundedDigits(float v, RoundAt at) noexcept {
     Digits g;
     g.negative = std::signbit(v);
     if (v == 0.0f) return g;
@@ -194,7 +200,266 @@ Digits RoundedDigits(float v, RoundAt at) noexcept {
     return g;
 }
 
+#if defined(__SIZEOF_INT128__)
+
+// ---- The rounded digits in integer arithmetic ----
+// A single-precision magnitude is m x 2^e2 with m below 2^24. Times 10^s it
+// is m x 5^s x 2^(e2 + s), or m x 2^e2 / 10^-s for negative s: whenever the
+// powers fit 128 bits, its whole part and the place of what is left against
+// one half are exact, and so is every rounding of the layouts. Values
+// beyond that (below about 1.0E-31, or more than 19 digits kept) take the
+// decimal expansion.
+using Wide = unsigned __int128;
+
+constexpr int kMaxPow5 = 44;    // m x 5^44 < 2^127
+constexpr int kMaxPow10 = 38;   // 10^38 < 2^127
+constexpr int kMaxFastKept = 18;  // a rounded whole number below 10^19
+
+constexpr std::array<Wide, kMaxPow5 + 1> kPow5 = [] {
+    std::array<Wide, kMaxPow5 + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5U;
+    return p;
+}();
+constexpr std::array<std::uint64_t, 28> kPow5Narrow = [] {  // 5^27 < 2^64
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5U;
+    return p;
+}();
+constexpr std::array<Wide, kMaxPow10 + 1> kPow10Wide = [] {
+    std::array<Wide, kMaxPow10 + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10U;
+    return p;
+}();
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10U;
+    return p;
+}();
+
+int BitWidth(Wide x) noexcept {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(x));
+}
+
+// What is left of a scaled value below its whole part, against one half.
+enum class Rest { Zero, BelowHalf, Half, AboveHalf };
+
+Rest RestOf(Wide left, Wide whole_unit) noexcept {
+    if (left == 0) return Rest::Zero;
+    const Wide other = whole_unit - left;
+    return left < other ? Rest::BelowHalf : left == other ? Rest::Half : Rest::AboveHalf;
+}
+
+struct Scaled {
+    std::uint64_t whole = 0;
+    Rest rest = Rest::Zero;
+};
+
+// m x 2^e2 x 10^s as its whole part and the rest; false when the powers or
+// the whole part do not fit.
+bool ScaleBy(std::uint64_t m, int e2, int s, Scaled& out) noexcept {
+    Wide whole = 0;
+    if (s >= 0) {
+        if (s > kMaxPow5) return false;
+        const auto si = static_cast<std::size_t>(s);
+        const Wide p = si < kPow5Narrow.size() ? Wide{m} * kPow5Narrow[si] : Wide{m} * kPow5[si];
+        const int shift = e2 + s;
+        if (shift >= 0) {
+            if (BitWidth(p) + shift > 64) return false;
+            whole = p << shift;
+            out.rest = Rest::Zero;
+        } else if (-shift >= 128) {
+            whole = 0;  // p is below 2^127, half a unit here
+            out.rest = Rest::BelowHalf;
+        } else {
+            const int r = -shift;
+            whole = p >> r;
+            out.rest = RestOf(p & ((Wide{1} << r) - 1), Wide{1} << r);
+        }
+    } else {
+        if (-s > kMaxPow10) return false;
+        const Wide ten = kPow10Wide[static_cast<std::size_t>(-s)];
+        Wide a = m, b = ten;
+        if (e2 >= 0) {
+            a = Wide{m} << e2;
+        } else if (BitWidth(ten) - e2 > 126) {
+            out.whole = 0;  // m is below 2^24, the divisor at least 2^126
+            out.rest = Rest::BelowHalf;
+            return true;
+        } else {
+            b = ten << -e2;
+        }
+        if ((a >> 64) == 0 && (b >> 64) == 0) {
+            const auto a64 = static_cast<std::uint64_t>(a), b64 = static_cast<std::uint64_t>(b);
+            whole = a64 / b64;
+            out.rest = RestOf(a64 % b64, b64);
+        } else {
+            whole = a / b;
+            out.rest = RestOf(a % b, b);
+        }
+    }
+    if ((whole >> 64) != 0) return false;
+    out.whole = static_cast<std::uint64_t>(whole);
+    return true;
+}
+
+// The whole part and the rest of the scaled value divided by ten.
+void DropDigit(Scaled& x) noexcept {
+    const auto digit = static_cast<unsigned>(x.whole % 10U);
+    x.whole /= 10U;
+    if (digit == 0) x.rest = x.rest == Rest::Zero ? Rest::Zero : Rest::BelowHalf;
+    else if (digit < 5) x.rest = Rest::BelowHalf;
+    else if (digit == 5) x.rest = x.rest == Rest::Zero ? Rest::Half : Rest::AboveHalf;
+    else x.rest = Rest::AboveHalf;
+}
+
+std::uint64_t Rounded(const Scaled& x, Tie tie) noexcept {
+    const bool up = x.rest == Rest::AboveHalf ||
+                    (x.rest == Rest::Half && (tie == Tie::AwayFromZero || (x.whole & 1U) != 0));
+    return x.whole + (up ? 1U : 0U);
+}
+
+// The digits of a whole number n of `length` digits (n not 0) without its
+// trailing zeros.
+void PutWhole(std::uint64_t n, int length, Digits& g) noexcept {
+    while (n % 10U == 0) {
+        n /= 10U;
+        --length;
+    }
+    g.count = length;
+    for (int i = length - 1; i >= 0; --i) {
+        g.d[i] = static_cast<char>('0' + n % 10U);
+        n /= 10U;
+    }
+}
+
+int DigitCount(std::uint64_t n) noexcept {
+    int length = 1;
+    while (length < 20 && n >= kPow10[static_cast<std::size_t>(length)]) ++length;
+    return length;
+}
+
+// A finite magnitude other than zero as m x 2^e2 (m below 2^24) and the
+// place of its first digit: floor(log10 |v|) is t or t + 1.
+struct Binary {
+    std::uint64_t m = 0;
+    int e2 = 0;
+    int t = 0;
+};
+Binary BinaryOf(float v) noexcept {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFU;
+    const std::uint32_t field = bits >> 23;
+    Binary b;
+    b.m = bits & 0x7FFFFFU;
+    b.e2 = -149;
+    if (field != 0) {
+        b.m |= 0x800000U;
+        b.e2 = static_cast<int>(field) - 150;
+    }
+    b.t = ((b.e2 + std::bit_width(b.m) - 1) * 78913) >> 18;  // floor(log10 2^floor(log2 |v|))
+    return b;
+}
+
+// The value rounded to `keep` significant digits (1 to 18): n of exactly
+// `keep` digits and value ~ 0.n x 10^exp10 (a rounding that carried to
+// 10^keep gives 10^(keep - 1) one place up). False where the integers do
+// not reach.
+bool SignificantWhole(const Binary& b, int keep, Tie tie, std::uint64_t& n, int& exp10) noexcept {
+    // With the lower exponent the whole part has keep or keep + 1 digits.
+    exp10 = b.t + 1;
+    Scaled x;
+    if (!ScaleBy(b.m, b.e2, keep - exp10, x)) return false;
+    const std::uint64_t top = kPow10[static_cast<std::size_t>(keep)];
+    if (x.whole >= top) {
+        DropDigit(x);
+        ++exp10;
+    }
+    n = Rounded(x, tie);
+    if (n == top) {
+        n = kPow10[static_cast<std::size_t>(keep - 1)];
+        ++exp10;
+    }
+    return true;
+}
+
+// The rounded digits of a finite value other than zero; false where the
+// integers do not reach (the caller then takes the decimal expansion).
+bool WholeNumberDigits(float v, RoundAt at, Tie tie, Digits& g) noexcept {
+    const Binary b = BinaryOf(v);
+    if (!at.decimals) {
+        const int keep = at.keep;
+        std::uint64_t n = 0;
+        if (keep < 1 || keep > kMaxFastKept || !SignificantWhole(b, keep, tie, n, g.exp10)) return false;
+        PutWhole(n, keep, g);
+        return true;
+    }
+    const int decimals = at.keep;
+    Scaled x;
+    if (b.t + 2 + decimals > kMaxFastKept || !ScaleBy(b.m, b.e2, decimals, x)) return false;
+    const std::uint64_t n = Rounded(x, tie);
+    if (n != 0) {
+        const int length = DigitCount(n);
+        PutWhole(n, length, g);
+        g.exp10 = length - decimals;
+        return true;
+    }
+    // Rounded to nothing: the exponent stays that of the value.
+    Scaled unit;
+    if (!ScaleBy(b.m, b.e2, -(b.t + 1), unit)) return false;
+    g.count = 0;
+    g.exp10 = unit.whole >= 1 ? b.t + 2 : b.t + 1;
+    return true;
+}
+
+// The digit characters of n (below 10^8), eight of them with leading zeros.
+void PutEight(std::uint32_t n, char* out) noexcept {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(out + i, kPairs + 2 * (n % 100U), 2);
+        n /= 100U;
+    }
+}
+
+#endif
+
+// The digits of a value rounded where `at` says, a value exactly half-way
+// as `tie` says.
+Digits RoundedDigits(float v, RoundAt at, Tie tie = Tie::AwayFromZero) noexcept {
+#if defined(__SIZEOF_INT128__)
+    if (v != 0.0f) {
+        Digits g;
+        g.negative = std::signbit(v);
+        if (WholeNumberDigits(v, at, tie, g)) return g;
+    }
+#endif
+    if (tie == Tie::AwayFromZero) return ExpansionRoundedDigits(v, at);
+    Digits g = ExactDigits(v);
+    RoundDigits(g, KeptDigits(g, at), tie);
+    return g;
+}
+
 char DigitAt(const Digits& g, int i) noexcept { return (i >= 0 && i < g.count) ? g.d[i] : '0'; }
+
+// "E", the exponent's sign and at least two digits; returns the end.
+char* PutExponent(char* p, int exponent) noexcept {
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+    unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    if (magnitude >= 100) {
+        *p++ = static_cast<char>('0' + magnitude / 100);
+        magnitude %= 100;
+    }
+    *p++ = static_cast<char>('0' + magnitude / 10);
+    *p++ = static_cast<char>('0' + magnitude % 10);
+    return p;
+}
 
 // Appends digits rounded at `decimals` decimals in fixed notation (the point
 // always written).
@@ -385,29 +650,51 @@ std::string IntToTextMinW(int value, int min_width) {
     return s;
 }
 
+namespace {
+
+// The free form's digits: eight characters, the `keep` (7 or 8) rounded
+// digits and zeros after them; returns the exponent of the rounded value.
+int FreeFormDigits(float value, int keep, char* digits) noexcept {
+#if defined(__SIZEOF_INT128__)
+    std::uint64_t n = 0;
+    int exp10 = 0;
+    if (SignificantWhole(BinaryOf(value), keep, Tie::AwayFromZero, n, exp10)) {
+        PutEight(static_cast<std::uint32_t>(n * kPow10[static_cast<std::size_t>(8 - keep)]), digits);
+        return exp10;
+    }
+#endif
+    const Digits g = RoundedDigits(value, Significant(keep));
+    for (int i = 0; i < 8; ++i) digits[i] = DigitAt(g, i);
+    return g.exp10;
+}
+
+}  // namespace
+
 std::string RealToTextFree(float value) {
     if (std::isnan(value) || std::isinf(value)) return std::string(NonFiniteText(value));
     const float a = std::fabs(value);
     if (a == 0.0f) return "0.000000";
-    std::string s;
+    char buf[32];
+    char* p = buf;
+    if (std::signbit(value)) *p++ = '-';
+    char digits[8];
     if (a >= 0.1f && a < 1.0e7f) {
         // Seven significant digits; the rounded value's magnitude decides the
         // place of the point, so 99999.996 becomes 100000.0.
-        const Digits g = RoundedDigits(value, Significant(7));
-        AppendFixed(s, g, 7 - g.exp10);
-        return s;
+        const int whole = std::min(FreeFormDigits(value, 7, digits), 8);  // below 1.0E7 before rounding
+        if (whole <= 0) *p++ = '0';
+        for (int i = 0; i < whole; ++i) *p++ = digits[i];
+        *p++ = '.';
+        for (int i = std::max(whole, 0); i < 7; ++i) *p++ = digits[i];
+        return std::string(buf, static_cast<std::size_t>(p - buf));
     }
     // d.dddddddE+nn: eight significant digits.
-    const Digits g = RoundedDigits(value, Significant(8));
-    if (g.negative) s += '-';
-    s += DigitAt(g, 0);
-    s += '.';
-    for (int i = 1; i < 8; ++i) s += DigitAt(g, i);
-    const int exponent = g.exp10 - 1;
-    char buf[8];
-    const int n = Format(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-    s.append(buf, static_cast<std::size_t>(n));
-    return s;
+    const int exp10 = FreeFormDigits(value, 8, digits);
+    *p++ = digits[0];
+    *p++ = '.';
+    std::memcpy(p, digits + 1, 7);
+    p = PutExponent(p + 7, exp10 - 1);
+    return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::string RealToTextF(float value, std::optional<int> decimals, std::optional<std::string_view> zero_text) {
@@ -443,6 +730,22 @@ std::string RealToTextE(float value) {
     }
     TrimFixedZeros(s, 0);
     return s;
+}
+
+void AppendFixedHalfEven(std::string& out, float value, int decimals) {
+    decimals = std::clamp(decimals, 0, kFixedFieldWidth);
+    const Digits g = RoundedDigits(value, Decimals(decimals), Tie::ToEven);
+    const int whole = std::min(g.exp10, 39);  // a single-precision value has at most 39
+    char buf[80];  // the whole digits, the point, 30 decimals and the sign
+    char* p = buf;
+    if (std::signbit(value)) *p++ = '-';
+    if (g.count == 0 || whole <= 0) *p++ = '0';
+    for (int i = 0; i < whole; ++i) *p++ = DigitAt(g, i);
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int k = 1; k <= decimals; ++k) *p++ = DigitAt(g, g.exp10 + k - 1);
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::string RealToText14(float value) {

@@ -66,6 +66,10 @@ float TextToReal(std::string_view text, std::optional<float> error_value = std::
                  std::optional<float> blank_value = std::nullopt);
 
 // ---- Number to text --------------------------------------------------------
+// How a value exactly half-way between two texts rounds: away from zero (the
+// layouts of the model) or to the even last digit (the C library's formats,
+// which some listings keep).
+enum class Tie { AwayFromZero, ToEven };
 // "T" or "F".
 std::string LogicalToText(bool value);
 // "0x" and eight upper-case hexadecimal digits (two's complement): 0x000000FF.
@@ -105,6 +109,13 @@ std::string RealToText10(float value);
 // As RealToText10, but a large whole number that does not fit 10 columns is
 // returned in full (longer than 10 characters) instead of "*".
 std::string RealToText10F(float value);
+
+// Fixed notation with `decimals` decimals (0 to 30) appended to `out` as the
+// C library's "%.*f" writes a finite single-precision value: the exact value
+// rounded half to even, at least "0" before the point, no point without
+// decimals, and a minus sign before every negative value (also one that
+// rounds to zero, and -0.0).
+void AppendFixedHalfEven(std::string& out, float value, int decimals);
 
 // ---- Text operations -------------------------------------------------------
 // Every character below code 32 or above 127 becomes a blank (127 stays).

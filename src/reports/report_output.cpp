@@ -6,6 +6,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -93,67 +94,158 @@ bool AllZeroDigits(const char* text, int length) {
     return true;
 }
 
-// Fw.d of a single-precision value with at most 7 decimals below 1.0E7, in
-// integer arithmetic: a float times 10^d (d <= 7) is exact in double, so the
-// whole and the fraction below the last decimal are exact and the rounding
-// (half-way away from zero) is that of the general path. Returns false when
-// the case is not one it serves (the caller then takes the general path).
-bool AppendFloatF(std::string& out, double v, int width, int decimals, bool& fits) {
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The eight decimal digits of n < 10^8 (leading zeros kept) as the values
+// 0..9 of eight bytes in writing order, the first digit in the lowest byte:
+// the halves, quarters and digits split in parallel lanes of one word.
+std::uint64_t EightDigits(std::uint32_t n) noexcept {
+    std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // / 100 in each 32-bit lane
+    v = q | ((v - q * 100) << 16);
+    q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // / 10 in each 16-bit lane
+    return q | ((v - q * 10) << 8);
+}
+
+constexpr std::uint64_t kZeros = 0x3030303030303030ull;  // eight '0'
+
+// The number of significant digits of EightDigits' word (1 for 0).
+int SignificantDigits(std::uint64_t digits) noexcept {
+    return digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
+}
+
+void Store8(char* at, std::uint64_t v) noexcept { std::memcpy(at, &v, 8); }
+
+// Blanks over dst[0..count) in eight-byte stores, which may run on past
+// `count` (at least 16 characters) into what the caller writes next.
+void PutBlanks(char* dst, int count) noexcept {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    Store8(dst, kBlanks);
+    Store8(dst + 8, kBlanks);
+    for (int i = 16; i < count; i += 8) Store8(dst + i, kBlanks);
+}
+
+// The text of `length` <= 24 characters at text[0..length) right-aligned in
+// dst[0..width) behind blanks, in eight-byte stores that may run up to
+// kFieldSlack characters past the field.
+void PutRight(char* dst, int width, const char* text, int length) noexcept {
+    PutBlanks(dst, width - length);
+    std::memcpy(dst + (width - length), text, 24);
+}
+
+}  // namespace
+
+namespace edit_detail {
+
+bool PutFloatF(char* dst, double v, int width, int decimals) noexcept {
     static constexpr double kPow10[] = {1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5, 1.0e6, 1.0e7};
-    if (decimals < 0 || decimals > 7 || width > 64 || !(std::fabs(v) < 1.0e7) ||
-        static_cast<double>(static_cast<float>(v)) != v)
-        return false;
+    static constexpr std::uint32_t kUnit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    if (decimals < 0 || decimals > 7 || width < 1 || width > kFastWidth) return false;
+    // Zero, and a value that rounds to it: "0." and the decimals, no sign.
+    static constexpr char kZero[24] = "0.0000000";
+    if (v == 0.0) {
+        if (decimals + 2 > width) return false;
+        PutRight(dst, width, kZero, decimals + 2);
+        return true;
+    }
+    if (!(std::fabs(v) < 1.0e7) || static_cast<double>(static_cast<float>(v)) != v) return false;
+    // A float times 10^d (d <= 7) is exact in double and below 1.0E14: its
+    // whole part converts exactly, and so does that back, so the fraction
+    // below the last decimal is exact and decides the rounding (half-way
+    // away from zero), as on the exact digits.
     const double scaled = std::fabs(v) * kPow10[decimals];
-    // scaled < 1.0E14: its whole part converts exactly, and so does that
-    // back, so the fraction is exact as before.
-    auto n = static_cast<std::uint64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(n);
-    if (fraction >= 0.5) ++n;
+    auto n = static_cast<std::int64_t>(scaled);
+    if (scaled - static_cast<double>(n) >= 0.5) ++n;
     const bool negative = std::signbit(v) && n != 0;
-    // The field built from its right end over blanks: the decimals, the
-    // point, the whole part (a zero before the point at least) and the
-    // sign, the digits two at a time.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    constexpr int kBlank = 16;
-    char field[72];
-    char* const end = field + sizeof field;
-    std::memcpy(end - kBlank, "                ", kBlank);
-    char* p = end;
-    const auto pair = [&](std::uint64_t two) {
+    const auto unit = static_cast<std::int64_t>(kUnit[decimals]);
+    const auto whole = static_cast<std::uint32_t>(n / unit);  // at most 10^7
+    const auto fraction = static_cast<std::uint32_t>(n % unit);
+    // The text laid out in a scratch: the whole part's digits end at 16, the
+    // point at 16, the decimals (the fraction's last d) from 17.
+    char text[48];
+    int whole_digits = 1;
+    if (whole < 100) {
+        std::memcpy(text + 14, kDigitPairs + 2 * whole, 2);
+        whole_digits = whole < 10 ? 1 : 2;
+    } else {
+        const std::uint64_t digits = EightDigits(whole);
+        Store8(text + 8, digits + kZeros);
+        whole_digits = SignificantDigits(digits);
+    }
+    const int length = static_cast<int>(negative) + whole_digits + 1 + decimals;
+    if (length > width) return false;  // the general path decides
+    char* p = text + 17 + decimals;
+    std::uint32_t rest = fraction;
+    for (int d = decimals; d >= 2; d -= 2) {
         p -= 2;
-        std::memcpy(p, kPairs + 2 * two, 2);
-    };
-    int d = decimals;
-    for (; d >= 2; d -= 2) {
-        pair(n % 100);
-        n /= 100;
+        std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
+        rest /= 100;
     }
-    if (d == 1) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    *--p = '.';
-    for (; n >= 100; n /= 100) pair(n % 100);
-    if (n >= 10) pair(n);
-    else *--p = static_cast<char>('0' + n);
-    if (negative) *--p = '-';
-    const auto len = static_cast<int>(end - p);
-    // Too wide (or a zero that must go): the general path decides.
-    if (len > width) return false;
-    // Blanks beyond those laid down already.
-    for (char* q = std::min(p, end - kBlank); q > end - width;) *--q = ' ';
-    out.append(end - width, static_cast<std::size_t>(width));
-    fits = true;
+    if (decimals % 2 == 1) *--p = static_cast<char>('0' + rest);
+    text[16] = '.';
+    char* first = text + 16 - whole_digits;
+    if (negative) *--first = '-';
+    PutRight(dst, width, first, length);
     return true;
 }
+
+bool PutI(char* dst, long long v, int width) noexcept {
+    // The magnitude as unsigned so the most negative value has one too.
+    const unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char text[48];
+    int length = 0;
+    char* first = nullptr;
+    if (m < 10000) {
+        const auto k = static_cast<std::uint32_t>(m);
+        std::memcpy(text + 20, kDigitPairs + 2 * (k / 100), 2);
+        std::memcpy(text + 22, kDigitPairs + 2 * (k % 100), 2);
+        length = 1 + (k >= 10) + (k >= 100) + (k >= 1000);
+        first = text + 24 - length;
+    } else if (m < 100000000ull) {
+        const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(m));
+        Store8(text + 16, digits + kZeros);
+        length = SignificantDigits(digits);
+        first = text + 24 - length;
+    } else {
+        first = text + 24;
+        for (unsigned long long rest = m; rest != 0; rest /= 10) *--first = static_cast<char>('0' + rest % 10);
+        length = static_cast<int>(text + 24 - first);
+    }
+    if (v < 0) {
+        *--first = '-';
+        ++length;
+    }
+    if (length > width) {
+        std::memset(dst, '*', static_cast<std::size_t>(width));
+        return false;
+    }
+    if (width <= kFastWidth) {
+        PutRight(dst, width, first, length);
+    } else {
+        std::memset(dst, ' ', static_cast<std::size_t>(width - length));
+        std::memcpy(dst + (width - length), first, static_cast<std::size_t>(length));
+    }
+    return true;
+}
+
+}  // namespace edit_detail
+
+namespace {
+
+using edit_detail::kFieldSlack;
+using edit_detail::PutFloatF;
+using edit_detail::PutI;
 
 // Fw.d of a finite value; false on overflow.
 bool AppendF(std::string& out, double v, int width, int decimals) {
     if (width < 1) return true;
-    if (bool fits = false; AppendFloatF(out, v, width, decimals, fits)) return fits;
+    if (char field[edit_detail::kFastWidth + kFieldSlack]; PutFloatF(field, v, width, decimals)) {
+        out.append(field, static_cast<std::size_t>(width));
+        return true;
+    }
     if (decimals < 0) decimals = 0;
     if (!std::isfinite(v) || width > kMaxWidth || decimals > kMaxDecimals || decimals + 1 > width ||
         std::fabs(v) >= std::pow(10.0, width)) {
@@ -250,18 +342,11 @@ bool AppendE(std::string& out, double v, int width, int decimals) {
 
 bool AppendI(std::string& out, long long v, int width) {
     if (width < 1) return true;
-    // Digits from the right; the magnitude as unsigned so the most negative
-    // value has one too.
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0) *--p = '-';
-    return AppendRight(out, p, static_cast<std::size_t>(end - p), width);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(width) + kFieldSlack);
+    const bool fits = PutI(out.data() + at, v, width);
+    out.resize(at + static_cast<std::size_t>(width));
+    return fits;
 }
 
 // Files (by channel) that have had their overflow warning.
@@ -351,56 +436,78 @@ void WriteRule(int unit, std::size_t width, char mark, std::string_view routine)
     CheckedWriteLine(unit, std::string(width, mark), routine);
 }
 
-ReportLine& ReportLine::text(std::string_view s) {
-    line_.append(s);
+void ReportLine::grow(std::size_t count) {
+    line_.resize(std::max<std::size_t>(2 * line_.size(), size_ + count + kFieldSlack + 256));
+}
+
+ReportLine& ReportLine::edited(Edit edit, double value, int width, int decimals, std::string_view field) {
+    RequireFinite(unit_, value, field, routine_);
+    scratch_.clear();
+    const bool fits = edit(scratch_, value, width, decimals);
+    if (!scratch_.empty()) std::memcpy(room(scratch_.size()), scratch_.data(), scratch_.size());
+    if (!fits) NoteOverflow(unit_, field, routine_);
     return *this;
 }
 
 ReportLine& ReportLine::text(std::string_view s, std::size_t width) {
-    if (s.size() >= width) {
-        line_.append(s.substr(0, width));
-    } else {
-        line_.append(s);
-        line_.append(width - s.size(), ' ');
-    }
+    const std::size_t n = std::min(s.size(), width);
+    char* at = room(width);
+    if (n > 0) std::memcpy(at, s.data(), n);
+    std::memset(at + n, ' ', width - n);
     return *this;
 }
 
 ReportLine& ReportLine::a(std::string_view s, std::size_t width) {
-    if (s.size() >= width) {
-        line_.append(s.substr(0, width));
-    } else {
-        line_.append(width - s.size(), ' ');
-        line_.append(s);
+    const std::size_t n = std::min(s.size(), width);
+    char* at = room(width);
+    std::memset(at, ' ', width - n);
+    if (n > 0) std::memcpy(at + (width - n), s.data(), n);
+    return *this;
+}
+
+ReportLine& ReportLine::i_edited(long long value, int width, std::string_view field) {
+    if (width < 1) return *this;
+    const bool fits = PutI(field_room(width), value, width);
+    size_ += static_cast<std::size_t>(width);
+    if (!fits) NoteOverflow(unit_, field, routine_);
+    return *this;
+}
+
+ReportLine& ReportLine::f_edited(double value, int width, int decimals, std::string_view field) {
+    return edited(AppendF, value, width, decimals, field);
+}
+
+ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, int decimals,
+                               std::string_view separator, std::string_view field) {
+    if (width < 1 || width > edit_detail::kFastWidth) {
+        for (std::size_t i = 0; i < n; ++i) f(values[i], width, decimals, field).text(separator);
+        return *this;
+    }
+    // Room for all of them at once; a value the direct writer does not
+    // serve takes the general edit where it stands.
+    const std::size_t step = static_cast<std::size_t>(width) + separator.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t need = (n - i) * step + kFieldSlack;
+        if (line_.size() - size_ < need) grow(need);
+        char* at = line_.data() + size_;
+        for (; i < n; ++i) {
+            const double v = values[i];
+            if (!std::isfinite(v) || !PutFloatF(at, v, width, decimals)) break;
+            at += width;
+            if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
+            at += separator.size();
+        }
+        size_ = static_cast<std::size_t>(at - line_.data());
+        if (i < n) {
+            f_edited(values[i], width, decimals, field).text(separator);
+            ++i;
+        }
     }
     return *this;
 }
 
-ReportLine& ReportLine::blanks(std::size_t count) {
-    line_.append(count, ' ');
-    return *this;
-}
-
-ReportLine& ReportLine::ch(char c) {
-    line_.push_back(c);
-    return *this;
-}
-
-ReportLine& ReportLine::i(long long value, int width, std::string_view field) {
-    if (!AppendI(line_, value, width)) NoteOverflow(unit_, field, routine_);
-    return *this;
-}
-
-ReportLine& ReportLine::f(double value, int width, int decimals, std::string_view field) {
-    RequireFinite(unit_, value, field, routine_);
-    if (!AppendF(line_, value, width, decimals)) NoteOverflow(unit_, field, routine_);
-    return *this;
-}
-
 ReportLine& ReportLine::e(double value, int width, int decimals, std::string_view field) {
-    RequireFinite(unit_, value, field, routine_);
-    if (!AppendE(line_, value, width, decimals)) NoteOverflow(unit_, field, routine_);
-    return *this;
+    return edited(AppendE, value, width, decimals, field);
 }
 
 ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals, std::string_view field) {
@@ -408,52 +515,25 @@ ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals
 }
 
 ReportLine& ReportLine::trim_right() {
-    line_.resize(TrimRight(line_).size());
+    size_ = TrimRight(str()).size();
     return *this;
 }
 
 void ReportLine::write() {
-    CheckedWriteLine(unit_, line_, routine_);
-    line_.clear();
-}
-
-namespace {
-
-void AppendLE32(std::string& out, std::uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v & 0xFFu), static_cast<char>((v >> 8) & 0xFFu),
-                           static_cast<char>((v >> 16) & 0xFFu), static_cast<char>((v >> 24) & 0xFFu)};
-    out.append(bytes, 4);
-}
-
-}  // namespace
-
-BinaryRecord& BinaryRecord::chars(std::string_view s) {
-    payload_.append(s);
-    return *this;
-}
-
-BinaryRecord& BinaryRecord::i32(std::int32_t v) {
-    AppendLE32(payload_, static_cast<std::uint32_t>(v));
-    return *this;
-}
-
-BinaryRecord& BinaryRecord::f32(float v, std::string_view field) {
-    RequireFinite(unit_, v, field, routine_);
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    AppendLE32(payload_, bits);
-    return *this;
+    text(kLineEnd);
+    const std::string_view record = str();
+    size_ = 0;
+    CheckedWrite(unit_, record, routine_);
 }
 
 void BinaryRecord::write() {
-    framed_.clear();
-    const auto n = static_cast<std::uint32_t>(payload_.size());
-    AppendLE32(framed_, n);
-    framed_.append(payload_);
-    AppendLE32(framed_, n);
-    CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(framed_.data()), framed_.size()),
+    const auto n = static_cast<std::uint32_t>(size_ - kCount);
+    put32(n);
+    for (std::size_t k = 0; k < kCount; ++k) record_[k] = static_cast<char>((n >> (8 * k)) & 0xFFu);
+    const std::size_t size = size_;
+    size_ = kCount;
+    CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(record_.data()), size),
                       routine_);
-    payload_.clear();
 }
 
 }  // namespace zanto::reports

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,23 @@ bool FirstInFile(int unit, std::string_view key);
 // notes; the run calls it at the start of every input file.
 void ResetReportWarnings();
 
+// ---- The direct field writers of ReportLine and the edits ----
+namespace edit_detail {
+// Fields up to this width take the direct paths.
+inline constexpr int kFastWidth = 64;
+// The writers below store up to this many characters past the field's end
+// (scratch the caller owns and writes over next).
+inline constexpr std::size_t kFieldSlack = 24;
+// Fw.d of a finite single-precision value with at most 7 decimals below
+// 1.0E7 into exactly `width` (1..kFastWidth) characters at dst; false for
+// any other value or layout and for a text wider than the field, which the
+// general edit then takes.
+bool PutFloatF(char* dst, double v, int width, int decimals) noexcept;
+// Iw into exactly `width` (>= 1) characters at dst; false (asterisks) when
+// it does not fit.
+bool PutI(char* dst, long long v, int width) noexcept;
+}  // namespace edit_detail
+
 // ---- Writing records ----
 // Writes one record as it stands (checked).
 void WriteRecord(int unit, std::string_view record, std::string_view routine);
@@ -73,45 +91,102 @@ void WriteRule(int unit, std::size_t width, char mark, std::string_view routine)
 
 // One record of a report file, built field by field. The builder keeps its
 // buffer from one record to the next, so a writer that reuses one builder
-// allocates nothing per record once the buffer has grown.
+// allocates nothing per record once the buffer has grown; each field is put
+// straight into it, and the record goes out with its line end in one write.
 class ReportLine {
 public:
     ReportLine(int unit, std::string_view routine) : unit_(unit), routine_(routine) {}
 
     // A text as it stands.
-    ReportLine& text(std::string_view s);
+    ReportLine& text(std::string_view s) {
+        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+        return *this;
+    }
     // A text blank-padded or cut to exactly `width` columns (Aw).
     ReportLine& text(std::string_view s, std::size_t width);
     // A text right-justified in exactly `width` columns (Aw): a shorter text
     // gets leading blanks, a longer one keeps its leftmost `width`.
     ReportLine& a(std::string_view s, std::size_t width);
     // `count` blanks (nX).
-    ReportLine& blanks(std::size_t count);
-    ReportLine& ch(char c);
+    ReportLine& blanks(std::size_t count) {
+        if (count > 0) std::memset(room(count), ' ', count);
+        return *this;
+    }
+    ReportLine& ch(char c) {
+        *room(1) = c;
+        return *this;
+    }
     // Iw, Fw.d and 1PEw.d of the value, named `field` in the messages.
-    ReportLine& i(long long value, int width, std::string_view field);
-    ReportLine& f(double value, int width, int decimals, std::string_view field);
+    ReportLine& i(long long value, int width, std::string_view field) {
+        if (width >= 1 && width <= edit_detail::kFastWidth) [[likely]] {
+            const bool fits = edit_detail::PutI(field_room(width), value, width);
+            size_ += static_cast<std::size_t>(width);
+            if (fits) [[likely]]
+                return *this;
+            size_ -= static_cast<std::size_t>(width);
+        }
+        return i_edited(value, width, field);
+    }
+    ReportLine& f(double value, int width, int decimals, std::string_view field) {
+        if (std::isfinite(value) && width >= 1 && width <= edit_detail::kFastWidth) [[likely]] {
+            if (edit_detail::PutFloatF(field_room(width), value, width, decimals)) [[likely]] {
+                size_ += static_cast<std::size_t>(width);
+                return *this;
+            }
+        }
+        return f_edited(value, width, decimals, field);
+    }
+    // Fw.d of each of n values, each followed by `separator` (which may be
+    // empty): the same text as f() and text() value by value.
+    ReportLine& fields(const float* values, std::size_t n, int width, int decimals, std::string_view separator,
+                       std::string_view field);
     ReportLine& e(double value, int width, int decimals, std::string_view field);
     // The F or the E edit of the same value, as a writer's option chooses.
     ReportLine& num(bool exponent, double value, int width, int decimals, std::string_view field);
     // Drops the trailing blanks of the record built so far.
     ReportLine& trim_right();
 
-    const std::string& str() const noexcept { return line_; }
-    std::size_t size() const noexcept { return line_.size(); }
-    bool empty() const noexcept { return line_.empty(); }
+    std::string_view str() const noexcept { return {line_.data(), size_}; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
     int unit() const noexcept { return unit_; }
     // Starts a new record without writing.
-    void clear() noexcept { line_.clear(); }
+    void clear() noexcept { size_ = 0; }
     // Writes the record (checked) and starts a new one.
     void write();
 
 private:
-    ReportLine& edited(std::string_view text, bool overflow, std::string_view field);
+    // Room for `count` more characters at the end of the record, which they
+    // then belong to: the caller puts all of them.
+    char* room(std::size_t count) {
+        if (line_.size() - size_ < count) [[unlikely]]
+            grow(count);
+        char* at = line_.data() + size_;
+        size_ += count;
+        return at;
+    }
+    // Where a field of `width` characters goes, with the slack the direct
+    // writers may store into past it; the caller then counts the width in.
+    char* field_room(int width) {
+        const std::size_t need = static_cast<std::size_t>(width) + edit_detail::kFieldSlack;
+        if (line_.size() - size_ < need) [[unlikely]]
+            grow(need);
+        return line_.data() + size_;
+    }
+    void grow(std::size_t count);
+    // The fields the direct paths do not serve (and the overflow warning).
+    ReportLine& i_edited(long long value, int width, std::string_view field);
+    ReportLine& f_edited(double value, int width, int decimals, std::string_view field);
+    // A finite value's field edited into a text first by `edit` (false when
+    // it overflowed, which the warning then notes).
+    using Edit = bool (*)(std::string& out, double value, int width, int decimals);
+    ReportLine& edited(Edit edit, double value, int width, int decimals, std::string_view field);
 
     int unit_;
     std::string routine_;
-    std::string line_;
+    std::string line_;      // the record is its first size_ characters
+    std::size_t size_ = 0;
+    std::string scratch_;   // the text of an edited field
 };
 
 // One framed binary record: a 4-byte little-endian signed byte count, the
@@ -125,21 +200,49 @@ public:
     BinaryRecord(int unit, std::string_view routine) : unit_(unit), routine_(routine) {}
 
     // The characters as they stand.
-    BinaryRecord& chars(std::string_view s);
-    BinaryRecord& i32(std::int32_t v);
-    BinaryRecord& f32(float v, std::string_view field);
+    BinaryRecord& chars(std::string_view s) {
+        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+        return *this;
+    }
+    BinaryRecord& i32(std::int32_t v) {
+        put32(static_cast<std::uint32_t>(v));
+        return *this;
+    }
+    BinaryRecord& f32(float v, std::string_view field) {
+        RequireFinite(unit_, v, field, routine_);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        put32(bits);
+        return *this;
+    }
 
     // The payload built so far (without the frame).
-    const std::string& payload() const noexcept { return payload_; }
-    void clear() noexcept { payload_.clear(); }
+    std::string_view payload() const noexcept { return {record_.data() + kCount, size_ - kCount}; }
+    void clear() noexcept { size_ = kCount; }
     // Writes the framed record (checked, one write) and starts a new one.
     void write();
 
 private:
+    static constexpr std::size_t kCount = 4;  // the byte count before the payload
+    char* room(std::size_t count) {
+        if (record_.size() - size_ < count) [[unlikely]]
+            record_.resize(2 * record_.size() + count);
+        char* at = record_.data() + size_;
+        size_ += count;
+        return at;
+    }
+    void put32(std::uint32_t v) {
+        char* at = room(4);
+        at[0] = static_cast<char>(v & 0xFFu);
+        at[1] = static_cast<char>((v >> 8) & 0xFFu);
+        at[2] = static_cast<char>((v >> 16) & 0xFFu);
+        at[3] = static_cast<char>((v >> 24) & 0xFFu);
+    }
+
     int unit_;
     std::string routine_;
-    std::string payload_;
-    std::string framed_;
+    std::string record_ = std::string(64, '\0');  // the count, then the payload from kCount
+    std::size_t size_ = kCount;
 };
 
 }  // namespace zanto::reports

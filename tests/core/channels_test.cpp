@@ -1,6 +1,6 @@
 // Tests of the numbered channel table: open, read, step back, rewind, append,
-// free-format reads, the fort.N files of unnamed channels, two threads, and
-// files replaced only when closed whole.
+// free-format reads, the fort.N files of unnamed channels, two threads, writes
+// that follow the table's changes, and files replaced only when closed whole.
 #include "core/channels.hpp"
 
 #include "core/files.hpp"
@@ -192,6 +192,62 @@ TEST_F(ChannelTest, TwoThreadsOnDifferentChannels) {
     for (int i = 0; i < 2000; ++i) expected += std::to_string(i) + "\n";
     EXPECT_EQ(test::read_file(a), expected);
     EXPECT_EQ(test::read_file(b), expected);
+}
+
+// A write goes to what is open on the channel now: after a close, a reopen
+// on another file, a discard, another thread's close, or in another table.
+TEST_F(ChannelTest, WritesFollowEveryChangeOfTheTable) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ChannelTable& ch = channels();
+    const std::string a = dir.file("a.txt"), b = dir.file("b.txt"), c = dir.file("c.txt");
+    ASSERT_EQ(ch.open(31, a, OpenMode::Write), 0);
+    EXPECT_EQ(ch.write_line(31, "a1"), 0);
+    EXPECT_EQ(ch.write_line(31, "a2"), 0);
+    ASSERT_EQ(ch.open(31, b, OpenMode::Write), 0);  // closes a first
+    EXPECT_EQ(ch.write_line(31, "b1"), 0);
+    ch.close(31);
+    EXPECT_EQ(ch.write_line(31, "fort"), 0);  // closed: the fort file
+    ch.close(31);
+    ASSERT_EQ(ch.open(31, c, OpenMode::Replace), 0);
+    EXPECT_EQ(ch.write_line(31, "c1"), 0);
+    ch.discard(31);
+    std::thread([&] { EXPECT_EQ(ch.write_line(31, "fort 2"), 0); }).join();
+    // Closed by another thread between two writes of this one.
+    ASSERT_EQ(ch.open(32, a, OpenMode::Append), 0);
+    EXPECT_EQ(ch.write_line(32, "a3"), 0);
+    std::thread([&] { ch.close(32); }).join();
+    EXPECT_EQ(ch.write_line(32, "fort 3"), 0);
+    ASSERT_EQ(ch.open(32, c, OpenMode::Write), 0);
+    {
+        ChannelTable other;
+        ASSERT_EQ(other.open(32, b, OpenMode::Append), 0);
+        EXPECT_EQ(other.write_line(32, "b2"), 0);
+        EXPECT_EQ(ch.write_line(32, "c2"), 0);
+        EXPECT_EQ(other.write_line(32, "b3"), 0);
+    }
+    EXPECT_EQ(ch.write_line(32, "c3"), 0);
+    // Files written side by side, one of them closed and opened again.
+    const std::string d = dir.file("d.txt"), e = dir.file("e.txt");
+    ASSERT_EQ(ch.open(33, d, OpenMode::Write), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ch.write_line(32, "c" + std::to_string(i + 4)), 0);
+        EXPECT_EQ(ch.write_line(33, "d" + std::to_string(i + 1)), 0);
+    }
+    ASSERT_EQ(ch.open(33, e, OpenMode::Write), 0);
+    EXPECT_EQ(ch.write_line(33, "e1"), 0);
+    EXPECT_EQ(ch.write_line(32, "c7"), 0);
+    ch.close_all();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(test::read_file(a), "a1\na2\na3\n");
+    EXPECT_EQ(test::read_file(b), "b1\nb2\nb3\n");
+    EXPECT_EQ(test::read_file(c), "c2\nc3\nc4\nc5\nc6\nc7\n");
+    EXPECT_EQ(test::read_file(d), "d1\nd2\nd3\n");
+    EXPECT_EQ(test::read_file(e), "e1\n");
+    const std::string fort31 = test::read_file(dir.path() / "fort.31");
+    EXPECT_TRUE(fort31.ends_with("fort 2\n")) << fort31;  // after "fort" when a channel's file adds up
+    EXPECT_EQ(fort31.find("c1"), std::string::npos) << fort31;
+    EXPECT_EQ(test::read_file(dir.path() / "fort.32"), "fort 3\n");
 }
 
 // The files of the folder other than the listed ones (temporary files left).

@@ -220,6 +220,29 @@ TEST_F(ReportLineTest, BuildsAndWritesOneRecordPerWrite) {
     EXPECT_EQ(warnings(), 0);
 }
 
+// Each binary record is its byte count, its payload and the count again;
+// the builder's buffer grows for a long record and is reused after it.
+TEST_F(ReportLineTest, BinaryRecordsAreFramedByTheirByteCount) {
+    const std::string name = dir.file("a.bin");
+    ASSERT_EQ(channels().open(41, name, OpenMode::Write), kStatusOk);
+    BinaryRecord rec(41, "Writer");
+    rec.chars("9B").i32(-2).f32(1.5f, "a value");
+    EXPECT_EQ(rec.payload().size(), 10u);
+    rec.write();
+    EXPECT_TRUE(rec.payload().empty());
+    const std::string long_text(300, 'x');
+    rec.chars(long_text).i32(0x01020304).write();
+    rec.chars("").write();
+    CheckedClose(41, "Writer");
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string want = le32(10) + "9B" + le32(0xFFFFFFFEu) + le32(0x3FC00000u) + le32(10) + le32(304) +
+                             long_text + le32(0x01020304) + le32(304) + le32(0) + le32(0);
+    EXPECT_EQ(test::read_file(name), want);
+}
+
 TEST_F(ReportLineTest, FirstOverflowOfEachFileGivesOneQuietWarning) {
     const std::string a = dir.file("a.rpt"), b = dir.file("b.rpt");
     ASSERT_EQ(channels().open(40, a, OpenMode::Write), kStatusOk);

@@ -189,6 +189,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             base_im *= size;
         }
         const bool ac = Use_AC_Offset(p, m, j, v);
+        const AcOffsetView offsets = ac ? AC_Offset_View("Get_AC_Offset", p, m, j, v, false) : AcOffsetView{};
         // The factors of the 24 hours: a pointer walked along the hour.
         const float* cf_row = nullptr;
         std::size_t cf_step = 0;
@@ -210,8 +211,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             float o = 0.0f;
             if (ac) {
                 float sum = 0.0f;
-                for (int month = w.first_month; month <= w.last_month; ++month)
-                    sum += Get_AC_Offset(h, a, p, m, j, v, month);
+                for (int month = w.first_month; month <= w.last_month; ++month) sum += offsets.get(h, a, month);
                 o = sum * inv_months;
             }
             float rn = cf * (base_no + o);

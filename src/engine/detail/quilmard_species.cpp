@@ -25,12 +25,8 @@ QuilmardSpeciesRows Quilmard_SpeciesRows(int hc_choice, Pollutant pollutant, int
 
 float Quilmard_SpeciesHC(const QuilmardSpeciesRows& r, float x) noexcept {
     if (r.hc_choice == 0) return x;
-    const HcSpecies s = HC_SpeciesOf(r.rows, x);
-    switch (r.hc_choice) {
-    case 8: return s.tog;
-    case 9: return s.voc;
-    default: return s.ch4;
-    }
+    const HcPart part = r.hc_choice == 8 ? HcPart::TOG : r.hc_choice == 9 ? HcPart::VOC : HcPart::CH4;
+    return HC_SpeciesPart(r.rows, x, part);
 }
 
 float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,

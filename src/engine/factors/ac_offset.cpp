@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace zanto::engine {
 
@@ -62,20 +64,6 @@ Bracket BracketOf(float x, const std::array<float, 11>& grid) {
         b.frac = (x - grid[static_cast<std::size_t>(b.lo)]) /
                  (grid[static_cast<std::size_t>(b.hi)] - grid[static_cast<std::size_t>(b.lo)]);
     return b;
-}
-
-// Index checks of the accessors against the allocated extents (the routine
-// named by a view, so that no call measures its name).
-bool OffsetIndices(std::string_view routine, int i1, int i2, int slot, int i6) {
-    const RunArray& t = OffsetTable();
-    if (!t.allocated()) {
-        ErrorMsg(routine, "The AC offset table is not allocated");
-        return false;
-    }
-    return IndexInRange(routine, "First index", i1, 1, t.extent(0).count) &&
-           IndexInRange(routine, "Second index", i2, 1, t.extent(1).count) &&
-           IndexInRange(routine, "Technology-group slot", slot, 1, t.extent(4).count) &&
-           IndexInRange(routine, "Month index", i6, 1, t.extent(5).count);
 }
 
 }  // namespace
@@ -132,18 +120,53 @@ void Zero_AC_Offset() noexcept { OffsetTable().zero(); }
 void Free_AC_Offset() noexcept { OffsetTable().release(); }
 bool AC_Offset_Allocated() noexcept { return OffsetTable().allocated(); }
 
+AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, int mode, int slot, VehClass v, bool writing) {
+    AcOffsetView view;
+    view.routine_ = routine;
+    if (!Use_AC_Offset(p, mode, slot, v)) {
+        if (writing) FatalErrorMsg(routine, "Setting invalid element in AC_OFFSET");
+        return view;
+    }
+    RunArray& t = OffsetTable();
+    if (!t.allocated()) {
+        ErrorMsg(routine, "The AC offset table is not allocated");
+        return view;
+    }
+    // A table with an empty extent (a rates scenario without humidities)
+    // holds no element: every one is reported.
+    view.table_ = true;
+    if (t.extent(0).count < 1 || t.extent(1).count < 1 || t.extent(5).count < 1) return view;
+    view.n1_ = t.extent(0).count;
+    view.n2_ = t.extent(1).count;
+    view.n6_ = t.extent(5).count;
+    view.s2_ = static_cast<std::size_t>(view.n1_);
+    view.s6_ = view.s2_;
+    for (int d = 1; d < 5; ++d) view.s6_ *= static_cast<std::size_t>(t.extent(d).count);
+    const int ps = AC_POL_SLOT(p), ms = AC_MODE_SLOT(mode);
+    view.base_ = writing ? &t(1, 1, ps, ms, slot, 1) : const_cast<float*>(std::as_const(t).cptr(1, 1, ps, ms, slot, 1));
+    return view;
+}
+
+float AcOffsetView::outside(int i1, int i2, int i6) const {
+    if (table_) {
+        const RunArray& t = OffsetTable();
+        if (IndexInRange(routine_, "First index", i1, 1, t.extent(0).count) &&
+            IndexInRange(routine_, "Second index", i2, 1, t.extent(1).count))
+            IndexInRange(routine_, "Month index", i6, 1, t.extent(5).count);
+    }
+    return 0.0f;
+}
+
+void AcOffsetView::not_finite(float value, int i1) const {
+    RequireFinite(routine_, "AC offset", value, "first index", static_cast<float>(i1));
+}
+
 void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6) {
-    if (!Use_AC_Offset(p, mode, slot, v)) FatalErrorMsg("Set_AC_Offset", "Setting invalid element in AC_OFFSET");
-    if (!OffsetIndices("Set_AC_Offset", i1, i2, slot, i6)) return;
-    RequireFinite("Set_AC_Offset", "AC offset", value, "first index", static_cast<float>(i1));
-    OffsetTable()(i1, i2, AC_POL_SLOT(p), AC_MODE_SLOT(mode), slot, i6) = value;
+    AC_Offset_View("Set_AC_Offset", p, mode, slot, v, true).set(value, i1, i2, i6);
 }
 
 float Get_AC_Offset(int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6) {
-    if (!Use_AC_Offset(p, mode, slot, v)) return 0.0f;
-    if (!OffsetIndices("Get_AC_Offset", i1, i2, slot, i6)) return 0.0f;
-    const RunArray& t = OffsetTable();
-    return t(i1, i2, AC_POL_SLOT(p), AC_MODE_SLOT(mode), slot, i6);
+    return AC_Offset_View("Get_AC_Offset", p, mode, slot, v, false).get(i1, i2, i6);
 }
 
 float AC_ONOFF_RATIO(VehClass v, Pollutant p) noexcept {

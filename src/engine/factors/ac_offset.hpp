@@ -13,6 +13,10 @@
 #include "core/index_types.hpp"
 #include "scenario/scen_rec.hpp"
 
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
 namespace zanto::engine {
 
 // Pollutant slot of a pollutant (THC 1, CO 2, NOx 3, CO2 4; else -1) and
@@ -38,6 +42,60 @@ bool AC_Offset_Allocated() noexcept;
 void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
 // The stored value of an applicable combination, else 0.0.
 float Get_AC_Offset(int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
+
+// The offsets of one combination (pollutant, mode, slot, class) resolved
+// once, for the loops over its hours or humidity entries, ages or
+// temperature entries and months: the applicability rule, the table and the
+// slot are settled when the view is taken, so each element is addressed
+// directly. An element outside the table is an error under the view's
+// routine and is neither written nor read (it reads 0.0), as with
+// Set_AC_Offset and Get_AC_Offset. A view of a combination that takes no
+// offset, or of a table not allocated (an error), is empty: it reads 0.0
+// and writes nothing.
+class AcOffsetView {
+public:
+    AcOffsetView() = default;
+    bool empty() const noexcept { return base_ == nullptr; }
+    float get(int i1, int i2, int i6) const {
+        if (!holds(i1, i2, i6)) [[unlikely]]
+            return outside(i1, i2, i6);
+        return base_[at(i1, i2, i6)];
+    }
+    // Stores a finite value (a value that is not finite fails the input file).
+    void set(float value, int i1, int i2, int i6) const {
+        if (!holds(i1, i2, i6)) [[unlikely]] {
+            outside(i1, i2, i6);
+            return;
+        }
+        if (!std::isfinite(value)) [[unlikely]]
+            not_finite(value, i1);
+        base_[at(i1, i2, i6)] = value;
+    }
+
+private:
+    friend AcOffsetView AC_Offset_View(std::string_view, Pollutant, int, int, VehClass, bool);
+    bool holds(int i1, int i2, int i6) const noexcept {
+        return static_cast<unsigned>(i1 - 1) < static_cast<unsigned>(n1_) &&
+               static_cast<unsigned>(i2 - 1) < static_cast<unsigned>(n2_) &&
+               static_cast<unsigned>(i6 - 1) < static_cast<unsigned>(n6_);
+    }
+    std::size_t at(int i1, int i2, int i6) const noexcept {
+        return static_cast<std::size_t>(i1 - 1) + static_cast<std::size_t>(i2 - 1) * s2_ +
+               static_cast<std::size_t>(i6 - 1) * s6_;
+    }
+    float outside(int i1, int i2, int i6) const;
+    void not_finite(float value, int i1) const;
+
+    float* base_ = nullptr;
+    std::size_t s2_ = 0, s6_ = 0;
+    int n1_ = 0, n2_ = 0, n6_ = 0;  // 0 in an empty view
+    bool table_ = false;            // the indices are checked against a table
+    std::string_view routine_;
+};
+// The view of a combination under the routine that reports for it. A view
+// for writing of an inapplicable combination is the fatal error of
+// Set_AC_Offset; one for reading is empty.
+AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, int mode, int slot, VehClass v, bool writing);
 
 // Built-in AC data: ratio of emissions with AC on to AC off, share of
 // vehicles fitted, share of fitted units working, additive rate (no source:

@@ -4,7 +4,9 @@
 #include "core/text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace zanto::engine {
 
@@ -25,6 +27,39 @@ void NormMat(int rows, int cols, std::span<float> block) {
     const long long cells = static_cast<long long>(rows) * cols;
     const std::size_t n = std::min(static_cast<std::size_t>(cells), block.size());
     NormVec(static_cast<int>(n), block.first(n));
+}
+
+namespace {
+
+// Terms of the in-order sum looked at together: a group holding only zeros
+// is passed over at once.
+constexpr std::size_t kSumGroup = 64;
+
+// Whether every value of a group is a zero of either sign: the bits of all
+// of them but the signs are clear (one integer OR that goes several values
+// at a time). Kept out of line, so that the values of a group that holds
+// more are added straight from memory, not taken apart from the wide loads.
+[[gnu::noinline]] bool AllZeros(const float* v) noexcept {
+    std::uint32_t any = 0;
+    for (std::size_t j = 0; j < kSumGroup; ++j) any |= std::bit_cast<std::uint32_t>(v[j]);
+    return (any & 0x7FFFFFFFu) == 0;
+}
+
+}  // namespace
+
+float SumInOrder(const float* v, std::size_t n) noexcept {
+    // From +0.0, a term of either zero leaves the running sum's bits as they
+    // are (x + 0 = x, +0 + -0 = +0, NaN and infinity stay): a group of zeros
+    // is passed over, and a zero among the other terms of a group adds
+    // nothing. The other terms are added in their order.
+    float sum = 0.0f;
+    std::size_t i = 0;
+    for (; i + kSumGroup <= n; i += kSumGroup) {
+        if (AllZeros(v + i)) continue;
+        for (std::size_t j = 0; j < kSumGroup; ++j) sum += v[i + j];
+    }
+    for (; i < n; ++i) sum += v[i];
+    return sum;
 }
 
 void FillOnes10x11(int /*veh_class*/, int /*model_year_index*/, std::span<float, 110> block) {

@@ -1,8 +1,9 @@
 // Small array routines shared by the calculations and the editors: scaling a
-// vector or a block to unit sum, presetting a ratio block to 1.0, and the
-// numbered labels of the editors' class lists.
+// vector or a block to unit sum, presetting a ratio block to 1.0, the sum of
+// a mostly empty block, and the numbered labels of the editors' class lists.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ void NormMat(int rows, int cols, std::span<float> block);
 // Sets the 110 ratios of a 11 x 10 block (pollutant fastest, slot) to 1.0.
 // The class and model-year index are not read.
 void FillOnes10x11(int veh_class, int model_year_index, std::span<float, 110> block);
+
+// v[0] + v[1] + ... + v[n-1] added one after the other from +0.0, to the bit,
+// passing over the runs of zero terms (of either sign), which change no bit
+// of it, 64 terms at a time: for blocks that are mostly zeros. A block of
+// zeros sums to +0.0.
+float SumInOrder(const float* v, std::size_t n) noexcept;
 
 // labels[i-1] = i with "0" in front up to two digits, ": ", then texts[i-1]
 // as it stands, cut or blank-padded to label_width. Nothing when n <= 0; at

@@ -94,11 +94,13 @@ bool RepairResetGroup(int group) noexcept {
 
 bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept { return scen.quilmard_rpt(3, 1); }
 
-std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
-                       const float (&fractions)[5]) {
+const std::string& RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
+                              const float (&fractions)[5]) {
     // One row layout for the rows with and without I/M.
-    return RegFracRowText(im, veh_class, model_year_index, group, age, pollutant,
-                          {fractions[0], fractions[1], fractions[2], fractions[3], fractions[4]});
+    static std::string row;  // calculation thread only
+    RegFracRowInto(row, im, veh_class, model_year_index, group, age, pollutant,
+                   {fractions[0], fractions[1], fractions[2], fractions[3], fractions[4]});
+    return row;
 }
 
 void Reset_BER_Notices() { warned_no_fuel().reset(); }

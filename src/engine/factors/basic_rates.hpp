@@ -45,9 +45,10 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
 bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept;
 
 // One regime-fraction row: I/M indicator, class, model-year index, group,
-// age, pollutant and the five fractions, each field followed by a blank.
-std::string RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
-                       const float (&fractions)[5]);
+// age, pollutant and the five fractions, each field followed by a blank; the
+// text stays until the next row is built.
+const std::string& RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
+                              const float (&fractions)[5]);
 
 // Forgets the per-scenario warnings (groups without an exhaust fuel letter).
 void Reset_BER_Notices();

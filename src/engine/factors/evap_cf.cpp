@@ -16,11 +16,15 @@
 #include "scenario/selections.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace zanto::engine {
 
@@ -149,6 +153,67 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
     }
 }
 
+// The month means of hot soak and running loss and the hours' ethanol
+// factors of a group do not depend on the model year: they are kept by group
+// with the inputs they were worked out from, and worked out again only when
+// one of those differs (compared bit for bit).
+template <class T>
+bool same_bits(const T& kept, const T& now) noexcept {
+    return std::memcmp(&kept, &now, sizeof(T)) == 0;
+}
+
+// The hourly temperatures of the months of a call: a new generation each
+// time they, the months or the divisor change.
+std::uint64_t months_generation(const CfStep& c) {
+    struct Months {
+        std::uint64_t generation = 0;
+        int first_month = 0;
+        int last_month = 0;
+        float divisor = 0.0f;
+        float temps[12 * kHourCount] = {};
+    };
+    static Months kept;  // calculation thread only
+    const auto n = static_cast<std::size_t>(c.last_month - c.first_month + 1) * kHourCount;
+    // The hours of one month, then those of the next.
+    const float* t = &AREA1_TEMP()(1, index_from<Season>(c.first_month));
+    if (kept.generation == 0 || kept.first_month != c.first_month || kept.last_month != c.last_month ||
+        !same_bits(kept.divisor, c.divisor) || std::memcmp(kept.temps, t, n * sizeof(float)) != 0) {
+        ++kept.generation;
+        kept.first_month = c.first_month;
+        kept.last_month = c.last_month;
+        kept.divisor = c.divisor;
+        std::copy_n(t, n, kept.temps);
+    }
+    return kept.generation;
+}
+
+// Month means of a group by regime and hour, with the group's coefficients
+// of hot soak and running loss, the months' vapour pressures and the hours'
+// trip durations they were worked out from.
+struct KeptMeans {
+    std::uint64_t generation = 0;
+    float coef[6 * 2 * kRegimes] = {};
+    float rvp[12] = {};
+    float duration[kHourCount] = {};
+    float hs[kRegimes][kHourCount] = {};
+    float rl[kRegimes][kHourCount] = {};
+};
+
+// The hours' ethanol factors of hot soak and running loss by regime, with the
+// group's share records and the regime multipliers they were worked out from.
+struct KeptEthanol {
+    std::uint64_t generation = 0;
+    data::EVAP_POLY_REC share[2][kRegimes] = {};
+    float mult[kRegimes] = {};
+    float f[2][kRegimes][kHourCount] = {};
+};
+
+template <class Kept>
+Kept& kept_of_group(int g) {
+    static std::array<Kept, kTechGroupCount> kept;  // calculation thread only
+    return kept[static_cast<std::size_t>(g - 1)];
+}
+
 void hourly_factors(const CfStep& c, const RunPosition& pos) {
     // The step's ages and the one after its last, as far as the array holds
     // them (an inventory model year's array holds its age only).
@@ -179,6 +244,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             for (int h = 1; h <= kHourCount; ++h)
                 for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, 2, h) = 0.0f;
     }
+    const std::uint64_t generation = months_generation(c);
     // Ages whose years have the same vapour pressures in every month of the
     // season get the same factors: those are copied from the age worked out.
     int source = 0;
@@ -201,40 +267,51 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         }
         // Month means by regime and hour; a regime with the same coefficients
         // as an earlier one has the same means.
-        float hs_mean[kRegimes][kHourCount];
-        float rl_mean[kRegimes][kHourCount];
+        KeptMeans now;
+        now.generation = generation;
+        std::copy_n(&data::EV_TG_COEF()(1, 1, group_index(c.g)), std::size(now.coef), now.coef);
+        std::copy(std::begin(rvp), std::end(rvp), std::begin(now.rvp));
+        std::copy(std::begin(duration), std::end(duration), std::begin(now.duration));
+        KeptMeans& kept = kept_of_group<KeptMeans>(c.g);
+        const bool held = kept.generation == generation && same_bits(kept.coef, now.coef) &&
+                          same_bits(kept.rvp, now.rvp) && same_bits(kept.duration, now.duration);
+        if (!held) {
+            // The mean over the months of a factor of the hour's temperature
+            // and the month's vapour pressure, each checked.
+            const auto month_mean = [&](int h, std::string_view what, auto factor) {
+                float sum = 0.0f;
+                for (int m = c.first_month; m <= c.last_month; ++m) {
+                    const float t = temp_at(h, m);
+                    const float v = factor(t, rvp[m - 1]);
+                    if (!std::isfinite(v)) fail_not_finite(v, std::string(what) + at_text(t, rvp[m - 1]));
+                    sum += v;
+                }
+                return sum / c.divisor;
+            };
+            for (Regime r : kAllRegimes) {
+                const int ri = static_cast<int>(r);
+                const int hs_same = same_coefficients(1, 3, r, c.g);
+                const int rl_same = same_coefficients(2, 6, r, c.g);
+                for (int h = 1; h <= kHourCount; ++h) {
+                    now.hs[ri - 1][h - 1] =
+                        hs_same ? now.hs[hs_same - 1][h - 1]
+                                : month_mean(h, "the hot-soak factor at ",
+                                             [&](float t, float p) { return EvapHotSoakTRF(r, c.g, t, p); });
+                    if (!rl_data[ri - 1]) continue;
+                    const float minutes = duration[h - 1];
+                    now.rl[ri - 1][h - 1] =
+                        rl_same ? now.rl[rl_same - 1][h - 1]
+                                : month_mean(h, "the running-loss factor at ",
+                                             [&](float t, float p) { return EvapRunLossTRF(r, c.g, t, p, minutes); });
+                }
+            }
+            kept = now;
+        }
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
-            const int hs_same = same_coefficients(1, 3, r, c.g);
-            const int rl_same = same_coefficients(2, 6, r, c.g);
             for (int h = 1; h <= kHourCount; ++h) {
-                if (hs_same) {
-                    hs_mean[ri - 1][h - 1] = hs_mean[hs_same - 1][h - 1];
-                } else {
-                    float sum = 0.0f;
-                    for (int m = c.first_month; m <= c.last_month; ++m) {
-                        const float t = temp_at(h, m);
-                        const float hs = EvapHotSoakTRF(r, c.g, t, rvp[m - 1]);
-                        if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp[m - 1]));
-                        sum += hs;
-                    }
-                    hs_mean[ri - 1][h - 1] = sum / c.divisor;
-                }
-                c.at(a, ri, 1, h) = hs_mean[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
-                if (!rl_data[ri - 1]) continue;
-                if (rl_same) {
-                    rl_mean[ri - 1][h - 1] = rl_mean[rl_same - 1][h - 1];
-                } else {
-                    float rl_sum = 0.0f;
-                    for (int m = c.first_month; m <= c.last_month; ++m) {
-                        const float t = temp_at(h, m);
-                        const float rl = EvapRunLossTRF(r, c.g, t, rvp[m - 1], duration[h - 1]);
-                        if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp[m - 1]));
-                        rl_sum += rl;
-                    }
-                    rl_mean[ri - 1][h - 1] = rl_sum / c.divisor;
-                }
-                c.at(a, ri, 2, h) = rl_mean[ri - 1][h - 1];
+                c.at(a, ri, 1, h) = kept.hs[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
+                if (rl_data[ri - 1]) c.at(a, ri, 2, h) = kept.rl[ri - 1][h - 1];
             }
         }
         source = a;
@@ -242,11 +319,51 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     }
 }
 
+// The hours' ethanol factors of hot soak and running loss (the month means
+// of 1 - w + w * multiplier), by mode and regime.
+const float (*hourly_ethanol(const CfStep& c, const data::EvapPolyTable* const shares[2],
+                             const data::EvapWeightTable& e))[kRegimes][kHourCount] {
+    const bool in_range = c.g >= 1 && c.g <= kTechGroupCount;
+    KeptEthanol now;
+    now.generation = months_generation(c);
+    for (int mode = 1; mode <= 2; ++mode)
+        for (Regime r : kAllRegimes) {
+            const int ri = static_cast<int>(r);
+            if (in_range) now.share[mode - 1][ri - 1] = (*shares[mode - 1])(ri, c.g);
+            now.mult[ri - 1] = e(ri);
+        }
+    static KeptEthanol outside;  // a group outside 1..330: worked out each call
+    KeptEthanol& kept = in_range ? kept_of_group<KeptEthanol>(c.g) : outside;
+    if (in_range && kept.generation == now.generation && same_bits(kept.share, now.share) &&
+        same_bits(kept.mult, now.mult))
+        return kept.f;
+    for (int mode = 1; mode <= 2; ++mode) {
+        const data::EvapPolyTable& share = *shares[mode - 1];
+        for (Regime r : kAllRegimes) {
+            const int ri = static_cast<int>(r);
+            const float er = e(ri);
+            for (int h = 1; h <= kHourCount; ++h) {
+                float sum = 0.0f;
+                for (int m = c.first_month; m <= c.last_month; ++m) {
+                    const float w = ClampQuartic(share, c.g, r, temp_at(h, m));
+                    sum += 1.0f - w + w * er;
+                }
+                const float f = sum / c.divisor;
+                if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor of hour " + IntToText(h));
+                now.f[mode - 1][ri - 1][h - 1] = f;
+            }
+        }
+    }
+    kept = now;
+    return kept.f;
+}
+
 // The ethanol stage of a petrol group.
 void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
     const data::EvapWeightTable& e = ETOH_MULT();
     const data::EvapWeightTable& g_rest = ETOH_MULT_REST();
     const data::EvapPolyTable* shares[2] = {&ETOH_SHARE_HS(), &ETOH_SHARE_RL()};
+    const float (*hour_factors)[kRegimes][kHourCount] = zanto ? nullptr : hourly_ethanol(c, shares, e);
     for (int mode = 1; mode <= 2; ++mode) {
         const data::EvapPolyTable& share = *shares[mode - 1];
         for (Regime r : kAllRegimes) {
@@ -260,16 +377,9 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                     for (int k = 1; k <= c.bins; ++k) c.at(i, ri, mode, k) *= f;
                 }
             } else {
-                for (int h = 1; h <= kHourCount; ++h) {
-                    float sum = 0.0f;
-                    for (int m = c.first_month; m <= c.last_month; ++m) {
-                        const float w = ClampQuartic(share, c.g, r, temp_at(h, m));
-                        sum += 1.0f - w + w * er;
-                    }
-                    const float f = sum / c.divisor;
-                    if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor of hour " + IntToText(h));
-                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, h) *= f;
-                }
+                const float* f = hour_factors[mode - 1][ri - 1];
+                for (int h = 1; h <= kHourCount; ++h)
+                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, h) *= f[h - 1];
             }
         }
     }

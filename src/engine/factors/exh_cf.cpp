@@ -221,11 +221,15 @@ private:
     std::vector<float> values_;
 };
 
-// Where the values of a part of the current pass are.
+// Where the values of a part of the current pass are: `count` values, then
+// the largest magnitude of each regime set's values (infinity when one is
+// not a number).
 struct PartRef {
     const InputKeyedParts* store = nullptr;
     std::size_t at = 0;
+    std::size_t count = 0;
     const float* get() const noexcept { return store->at(at); }
+    float max_of_set(int ri) const noexcept { return store->at(at)[count + static_cast<std::size_t>(ri)]; }
 };
 
 // The inputs of the kept hourly parts besides their keys, as the parts were
@@ -266,6 +270,9 @@ struct Components {
     HourlyInputs hourly_inputs;
     PartRef spd_ref, rh_ref;
     std::array<PartRef, kBasicModes> tmpr_ref{};
+    // The largest magnitudes of the pass's AC and fuel-effect factors at the
+    // ages and months its combination reads (infinity for a NaN).
+    float ac_max = 1.0f, fuel_max = 1.0f;
 };
 
 Components& CF() {
@@ -303,6 +310,8 @@ struct Step {
     MonthRange months;
     int age_first = 1, age_last = 1, age_max = 1;
     int zanto_age = 1;  // the AC age of the rates type
+    bool inventory = false, detailed = false;  // TALVEK, QUILMARD
+    bool corrected = false;                     // QUILMARD reads the combined factors
     bool uc = false;
     bool test = false;
     bool cfno = false;
@@ -450,6 +459,7 @@ void HumidityFactors(const Step& st, const Pass& ps) {
 void AcFactors(const Step& st, const Pass& ps) {
     Components& c = CF();
     const bool use = Use_AC_Offset(ps.p, ps.m, st.slot, st.v);
+    const AcOffsetView offsets = use ? AC_Offset_View("Set_AC_Offset", ps.p, ps.m, st.slot, st.v, true) : AcOffsetView{};
     if (st.zanto) {
         for (int t = 1; t <= st.nt; ++t)
             for (int h = 1; h <= st.nh; ++h) {
@@ -461,10 +471,11 @@ void AcFactors(const Step& st, const Pass& ps) {
                 const AcFactor ac = ACCF_Eval(temp, st.scen->rhs(h), st.v, ps.p, st.y, st.zanto_age, 0.001f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_z(h, t) = ac.factor;
-                Set_AC_Offset(ac.offset, h, t, ps.p, ps.m, st.slot, st.v, 1);
+                offsets.set(ac.offset, h, t, 1);
             }
         return;
     }
+    c.ac_max = 1.0f;
     if (!use) {
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
             for (int a = st.age_first; a <= st.age_max; ++a)
@@ -482,23 +493,39 @@ void AcFactors(const Step& st, const Pass& ps) {
                 const AcFactor ac = ACCF_FromDemand(demand, st.v, ps.p, st.y, a, 1.0E-6f);
                 CheckComponent("ACCF_Eval", "AC factor", ac.factor, "temperature (F)", temp);
                 c.ac_hr(Hour{h}, Age{a}, static_cast<Season>(mo)) = ac.factor;
-                Set_AC_Offset(ac.offset, h, a, ps.p, ps.m, st.slot, st.v, mo);
+                c.ac_max = std::max(c.ac_max, std::fabs(ac.factor));
+                offsets.set(ac.offset, h, a, mo);
             }
         }
 }
 
 void FuelFactors(const Step& st, const Pass& ps) {
     FuelTable& fuel = CF().fuel;
+    float& fuel_max = CF().fuel_max;
+    fuel_max = 0.0f;
     const BasicMode bm{ps.m};
     // The rates type reads the last age of the step only.
     const int first = st.zanto ? st.age_last : st.age_first;
     const int last = st.zanto ? st.age_last : st.age_max;
-    for (int a = first; a <= last; ++a)
-        for (int mo = st.months.first; mo <= st.months.last; ++mo) {
-            const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
-            CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
-            fuel(bm, Age{a}, static_cast<Season>(mo)) = v;
+    // The ages of one year class share their factors: each class's months
+    // are evaluated (and checked) at its first age.
+    std::array<std::array<float, 15>, kFuelYearClasses> by_class;
+    std::array<bool, kFuelYearClasses> evaluated{};
+    for (int a = first; a <= last; ++a) {
+        const auto k = static_cast<std::size_t>(FuelYearClass(st.y + 1963 + a));
+        std::array<float, 15>& months = by_class[k];
+        if (!evaluated[k]) {
+            evaluated[k] = true;
+            for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+                const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
+                CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
+                months[static_cast<std::size_t>(mo - 1)] = v;
+                fuel_max = std::max(fuel_max, std::fabs(v));
+            }
         }
+        for (int mo = st.months.first; mo <= st.months.last; ++mo)
+            fuel(bm, Age{a}, static_cast<Season>(mo)) = months[static_cast<std::size_t>(mo - 1)];
+    }
     if (st.zanto && st.season == static_cast<int>(Season::Annual)) {
         float sum = 0.0f;
         for (int mo = 1; mo <= 12; ++mo) sum += fuel(bm, Age{st.age_last}, static_cast<Season>(mo));
@@ -588,9 +615,13 @@ std::size_t HourlyPartCount(const Step& st, Part part) {
 }
 
 // Copies an hourly part just evaluated from the component tables, dense:
-// speed [set][hour], the others [set][month][hour].
+// speed [set][hour], the others [set][month][hour], and after them the
+// largest magnitude of each set.
 void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
     Components& c = CF();
+    float* const first = out;
+    const std::size_t per_set = HourlyPartCount(st, part) / 3;
+    float* const maxima = first + 3 * per_set;
     for (RegimeSet r : kSets) {
         if (part == Part::Speed) {
             for (int h = 1; h <= kHourCount; ++h) *out++ = c.spd_hr(Hour{h}, r);
@@ -602,6 +633,7 @@ void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
                 *out++ = part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r);
         }
     }
+    for (std::size_t ri = 0; ri < 3; ++ri) maxima[ri] = MaxMagnitude(first + ri * per_set, per_set);
 }
 
 // Evaluates one hourly part, or takes it kept under the same inputs; the
@@ -614,9 +646,9 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
     const std::size_t count = HourlyPartCount(st, part);
     if (st.test) {
         eval();
-        const std::size_t at = c.listed_parts.append(count);
+        const std::size_t at = c.listed_parts.append(count + 3);
         StoreHourlyPart(st, part, m, c.listed_parts.at(at));
-        ref = {&c.listed_parts, at};
+        ref = {&c.listed_parts, at, count};
         return;
     }
     InputKeyedParts& store =
@@ -625,13 +657,13 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
     std::size_t at = key.fits() ? store.find(key) : InputKeyedParts::kNone;
     if (at == InputKeyedParts::kNone) {
         eval();
-        at = key.fits() ? store.add(key, count) : c.listed_parts.append(count);
+        at = key.fits() ? store.add(key, count + 3) : c.listed_parts.append(count + 3);
         InputKeyedParts& into = key.fits() ? store : c.listed_parts;
         StoreHourlyPart(st, part, m, into.at(at));
-        ref = {&into, at};
+        ref = {&into, at, count};
         return;
     }
-    ref = {&store, at};
+    ref = {&store, at, count};
 }
 
 // At a new class, area, calendar year or scenario: the kept hourly parts
@@ -705,11 +737,15 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
 
 // ---- the combination ----
 
-float ResultChecked(float value, const Step& st, const Pass& ps) {
-    if (!std::isfinite(value))
-        FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
-                                    IntToText(ps.m) + " of technology group " + IntToText(st.g) +
-                                    " is not a finite number (" + RealToTextFree(value) + ")");
+[[gnu::noinline, gnu::cold]] void FailNotFinite(float value, const Step& st, const Pass& ps) {
+    FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
+                                IntToText(ps.m) + " of technology group " + IntToText(st.g) +
+                                " is not a finite number (" + RealToTextFree(value) + ")");
+}
+
+inline float ResultChecked(float value, const Step& st, const Pass& ps) {
+    if (!std::isfinite(value)) [[unlikely]]
+        FailNotFinite(value, st, ps);
     return value;
 }
 
@@ -759,16 +795,77 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
             }
 }
 
-// The largest magnitude of n values; infinity when one is not a number.
-float MaxMagnitude(const float* v, std::size_t n) noexcept {
-    float m = 0.0f;
-    bool nan = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float a = std::fabs(v[i]);
-        m = a > m ? a : m;
-        nan = nan || a != a;
+// True when the inventory reads the pass's combined factors: those of a
+// mode that maps to an output process, and the start blends of mode 6,
+// which the pollutant's last start pass leaves (the start modes are 1, 3
+// and, on the unified cycle, 4).
+bool InventoryReads(const Step& st, const Pass& ps) {
+    const int m = ps.m;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
+    for (int later = m + 1; later <= 4; ++later)
+        if ((later == 3 || (later == 4 && st.uc)) && MODE_ON(later, ps.p)) return false;
+    return ModeProcess(ps.p, kStartMode, false) != 0;
+}
+
+// True when the combined factors of the regime sets from `first` (0 NORM,
+// 1 MODR, 2 HIGH) on are sure to be finite without being formed: their
+// components are finite (each is checked as it is evaluated; the pass's
+// fixed factors and start shares are tested here), and the largest
+// magnitudes keep every partial product and month sum far below the
+// largest float. A pass whose factors nobody reads, and the sets nobody
+// reads, are then left unformed.
+bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
+    Components& c = CF();
+    const int m = ps.m, slot = st.slot;
+    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    const double months = st.months.count;
+    const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
+    constexpr double kSafe = 1.0e37;
+    const PartRef& tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)];
+    if (start) {
+        // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
+        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        float w[kHourCount], rest[kHourCount], soak[kHourCount];
+        for (int h = 1; h <= kHourCount; ++h) {
+            const auto i = static_cast<std::size_t>(h - 1);
+            w[i] = ssh(h, slot);
+            rest[i] = 1.0f - w[i];
+            soak[i] = scf(ps.pi, slot, h);
+        }
+        constexpr auto H = static_cast<std::size_t>(kHourCount);
+        const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);
+        const PartRef& tq = c.tmpr_ref[static_cast<std::size_t>((m == 4 ? 4 : 1) - 1)];
+        const PartRef& t3 = c.tmpr_ref[2];
+        for (int r = first; r < 3; ++r) {
+            const double blend = big(tq.max_of_set(r)) * big(w_max) + big(rest_max) * big(t3.max_of_set(r));
+            if (!(big(c.fuel_max) * big(soak_max) * blend * months < kSafe)) return false;
+        }
+        return true;
     }
-    return nan ? std::numeric_limits<float>::infinity() : m;
+    // fixed x fuel x speed x temperature x humidity x AC, summed.
+    const float fixed = ps.alt * ps.load * ps.hiidle;
+    const double shared = big(MaxMagnitude(&fixed, 1)) * big(c.fuel_max) * big(c.ac_max) * months;
+    for (int r = first; r < 3; ++r) {
+        const double bound = shared * big(c.spd_ref.max_of_set(r)) * big(tm.max_of_set(r)) * big(c.rh_ref.max_of_set(r));
+        if (!(bound < kSafe)) return false;
+    }
+    return true;
+}
+
+// The regime sets of an hourly pass that are formed: 3 (all), 1 (set 1,
+// which set 0 copies) or 0 (none). The inventory reads some passes only;
+// the detailed type reads regime set 0, and with uncorrected rates no
+// combined factor at all. What nobody reads is formed only where leaving it
+// could hide a factor that is not finite; the listings form everything.
+int SetsToForm(const Step& st, const Pass& ps) {
+    if (st.test) return 3;
+    int read = 3;
+    if (st.inventory) read = InventoryReads(st, ps) ? 3 : 0;
+    else if (st.detailed) read = st.corrected ? 1 : 0;
+    if (read == 3) return 3;
+    return SetsSureFinite(st, ps, read) ? read : 3;
 }
 
 // Keeps the pieces of the pass's combined factors in E_ALLCF: the start
@@ -887,8 +984,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
 
 // The same as CombineHourly without the listings, with the loops turned so
 // that the hours run innermost over dense copies of the components; every
-// cell's arithmetic and month order are those of CombineHourly.
-void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
+// cell's arithmetic and month order are those of CombineHourly. Regime sets
+// 1 to `sets` are formed (set 0 is set 1).
+void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) {
     Components& c = CF();
     const int p = ps.pi, m = ps.m, slot = st.slot;
     const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
@@ -940,7 +1038,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
             std::memset(s1, 0, sizeof s1);
             std::memset(s2, 0, sizeof s2);
         }
-        for (int ri = 0; ri < 3 && !same; ++ri)
+        for (int ri = 0; ri < sets && !same; ++ri)
             for (int i = 0; i < nm; ++i) {
                 const float fuel = fuels[i];
                 const float* sp = spd + static_cast<std::size_t>(ri * H);
@@ -953,11 +1051,11 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
                     for (int h = 0; h < H; ++h) s2[ri][h] += fuel * soak[h] * (tqi[h] * w[h] + (1.0f - w[h]) * t3i[h]);
                 }
             }
-        if (st.cfno && !same)
+        if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
         float* pm = &out(a, p, m, slot, 1, 0);
         float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;
-        for (int ri = 1; ri <= 3; ++ri)
+        for (int ri = 1; ri <= sets; ++ri)
             for (int h = 0; h < H; ++h) {
                 const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
                 const std::size_t o = static_cast<std::size_t>(h) * hs + static_cast<std::size_t>(ri) * rs;
@@ -975,6 +1073,9 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out) {
 bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.scen = &scen;
     st.zanto = scenario::IsZantoMode(scen);
+    st.inventory = scenario::IsTalvekMode(scen);
+    st.detailed = scenario::IsQuilmardMode(scen);
+    st.corrected = scen.correction_option == 2;
     if (!st.zanto && !scenario::IsTalvekMode(scen) && !scenario::IsQuilmardMode(scen)) return false;
     if (!IndexInRange(kRoutine, "Vehicle class", pos.veh_class, 1, kVehClassCount) ||
         !IndexInRange(kRoutine, "Technology-group slot", pos.tg_slot, 1, kTgSlotsUsed) ||
@@ -1052,7 +1153,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
     // The pollutants and modes written, for the note to the clearing.
-    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0;
+    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 1;
     for (int pi = 1; pi <= 11; ++pi) {
         const Pollutant p = static_cast<Pollutant>(pi);
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
@@ -1083,18 +1184,21 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
                 if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
             } else if (st.test && pi <= 3 && m <= 5) {
                 CombineHourly(st, ps, out);
+                sets_hi = 3;
             } else {
-                CombineHourlyFast(st, ps, out);
+                const int sets = SetsToForm(st, ps);
+                if (sets > 0) CombineHourlyFast(st, ps, out, sets);
+                sets_hi = std::max(sets_hi, sets);
             }
         }
     }
     // The rates type's model-year clearing forgets the blocks formed; of
     // the other types' layout only this slot, these pollutants and modes,
-    // the step's ages, the hours and the regime sets 0..3 were written: the
-    // model-year clearing clears that part only.
+    // the step's ages, the hours and the regime sets formed were written:
+    // the model-year clearing clears that part only.
     if (st.zanto) return;
     using R = RunArray::Range;
-    const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, 3};
+    const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, sets_hi};
     out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
 }
 

@@ -31,7 +31,22 @@ float MonthWeight(int month) {
     return std::min(1.0f, 2.0f - AREA1_FUEL_SEASON()(static_cast<Season>(month)));
 }
 
+// The year groups of the fuel-effect factor's two parts.
+int SeasonalGroup(int year) noexcept {
+    if (year < 1992) return 0;
+    if (year <= 1995) return 1;
+    if (year <= 2002) return 2;
+    return year == 2003 ? 3 : 4;
+}
+int DieselGroup(int year) noexcept {
+    if (year < 1997) return 0;
+    if (year <= 2000) return 1;
+    return year <= 2007 ? 2 : 3;
+}
+
 }  // namespace
+
+int FuelYearClass(int year) noexcept { return SeasonalGroup(year) * 4 + DieselGroup(year); }
 
 MonthRange MonthsOfSeason(int season) noexcept {
     if (season == static_cast<int>(Season::Annual)) return {1, 12, 12};
@@ -134,17 +149,16 @@ float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month) {
     auto G = [&](int k) { return gt(bm, p, k, tg); };
     auto D = [&](int k) { return dt(bm, p, k, tg); };
     float a;
-    if (year < 1992) a = w * G(1) + (1.0f - w) * G(2);
-    else if (year <= 1995) a = w * G(3) + (1.0f - w) * G(4);
-    else if (year <= 2002) a = w * G(5) + (1.0f - w) * G(6);
-    else if (year == 2003) a = ((G(5) + G(7)) * w + (G(6) + G(8)) * (1.0f - w)) * 0.5f;
-    else a = w * G(7) + (1.0f - w) * G(8);
+    switch (SeasonalGroup(year)) {
+    case 0: a = w * G(1) + (1.0f - w) * G(2); break;
+    case 1: a = w * G(3) + (1.0f - w) * G(4); break;
+    case 2: a = w * G(5) + (1.0f - w) * G(6); break;
+    case 3: a = ((G(5) + G(7)) * w + (G(6) + G(8)) * (1.0f - w)) * 0.5f; break;
+    default: a = w * G(7) + (1.0f - w) * G(8); break;
+    }
     const float s = Area1().region_share(Fuel::Diesel);
-    float b;
-    if (year < 1997) b = D(1) * s + D(5) * (1.0f - s);
-    else if (year <= 2000) b = D(2) * s + D(6) * (1.0f - s);
-    else if (year <= 2007) b = D(3) * s + D(7) * (1.0f - s);
-    else b = D(4) * s + D(8) * (1.0f - s);
+    const int k = DieselGroup(year) + 1;
+    const float b = D(k) * s + D(k + 4) * (1.0f - s);
     const float v = a + b;
     return v < kFactorFloor ? 1.0f : v;
 }

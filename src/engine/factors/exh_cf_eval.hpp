@@ -63,6 +63,13 @@ float LoadCF_Eval(Pollutant p, int m, int g);
 // Fuel-effect factor of mode m, pollutant p, group g, model-year index y
 // (1..76) at age (1..45) in month (1..15); a sum below 0.001 gives 1.0.
 float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month);
+// The calendar years (model year + age - 1) the fuel-effect factor tells
+// apart: its seasonal part's groups (before 1992, 1992-1995, 1996-2002,
+// 2003, from 2004) by its diesel programme's (before 1997, 1997-2000,
+// 2001-2007, from 2008), numbered 0 to kFuelYearClasses - 1. Two ages of a
+// model year in the same class have the same factor in every month.
+inline constexpr int kFuelYearClasses = 20;
+int FuelYearClass(int year) noexcept;
 // High-idle factor over the months of the season: 1.0 but for idle (mode
 // 7), and 1.0 with the option flag HIID.
 float HiIdleCF_Eval(Pollutant p, int m, const MonthRange& months);

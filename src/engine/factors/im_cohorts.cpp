@@ -9,6 +9,7 @@
 #include "scenario/im_evaluation.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zanto::engine {
 
@@ -84,9 +85,12 @@ void IMBER_Setup(const RunPosition& pos) {
         }
 }
 
-void IM_Age_Step(int j, int k) {
-    IMModelState& st = IM_MODEL_STATE();
-    if (j < 1 || k != j + 1 || k > kAgeCount) return;
+namespace {
+
+// The shares of age k from those of age j (k = j + 1, or any later age of
+// cohorts never inspected, whose shares at k do not depend on the ages
+// before it).
+void AgeStep(IMModelState& st, int j, int k) {
     const Pollutant p = st.pol;
     const int s = st.slot;
     const RegFracTable& rf = REGFRAC();
@@ -206,6 +210,24 @@ void IM_Age_Step(int j, int k) {
             for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
         }
     }
+}
+
+}  // namespace
+
+void IM_Age_Step(int j, int k) {
+    if (j < 1 || k != j + 1 || k > kAgeCount) return;
+    AgeStep(IM_MODEL_STATE(), j, k);
+}
+
+void IM_Age_StepUninspected(int k) {
+    IMModelState& st = IM_MODEL_STATE();
+    if (k < 2 || k > kAgeCount || st.IMSeen) return;
+    // No year before k was inspected, whatever the year found for k is. Idle
+    // keeps the rate of the year before, which is that of age 1 in every year
+    // of cohorts never inspected.
+    const bool found_active = std::exchange(st.year_active, false);
+    AgeStep(st, 1, k);
+    st.year_active = found_active;
 }
 
 }  // namespace zanto::engine

@@ -6,6 +6,7 @@
 
 #include "core/checked_output.hpp"
 #include "core/options.hpp"
+#include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/basic_rates.hpp"
@@ -103,9 +104,10 @@ void copy_year(IMModelState& st, int j) {
     }
 }
 
-// One simulated year j of the current pollutant.
-void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
-                   int j) {
+// The programme, subprogramme and activity of simulated year j of the
+// current pollutant (the schedule's search moves on from the year before).
+void find_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
+               int j) {
     st.age = j;
     st.sim_year = st.work.model_year + j - 1;
     st.work.age = j;
@@ -135,7 +137,10 @@ void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, c
     }
     if (st.year_active && st.evap)
         st.year_active = st.sub->evap_test_type == 2 || st.sub->evap_test_type == 3 || scenario::IMIsEvapItem(st.tg);
+}
 
+// The inspection of the year found for age j, or its copy without I/M.
+void act_year(IMModelState& st, const scenario::IMAreaSched& sched, int j) {
     if (!st.year_active) {
         copy_year(st, j);
         return;
@@ -149,20 +154,45 @@ void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, c
     else transition_exhaust(st, j);
 }
 
-// Fixed-width fields of the listings.
+// One simulated year j of the current pollutant.
+void simulate_year(IMModelState& st, const scenario::IMProgramTable& programs, const scenario::IMAreaSched& sched,
+                   int j) {
+    find_year(st, programs, sched, j);
+    act_year(st, sched, j);
+}
+
+// Fixed-width fields of the listings, as "%*d" and "%*.*f" write them, or
+// asterisks when wider.
 void put_int(std::string& out, int v, int width) {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
-    if (n > width) out.append(static_cast<std::size_t>(width), '*');
-    else out.append(buf, static_cast<std::size_t>(n));
+    char buf[16];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned magnitude = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10U);
+        magnitude /= 10U;
+    } while (magnitude != 0);
+    if (v < 0) *--p = '-';
+    const auto n = static_cast<std::size_t>(end - p), w = static_cast<std::size_t>(width);
+    if (n > w) {
+        out.append(w, '*');
+        return;
+    }
+    out.append(w - n, ' ');
+    out.append(p, n);
 }
 
 void put_fixed(std::string& out, float v, int width, int decimals, std::string_view routine) {
     if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(v + 0.0f));
-    if (n > width) out.append(static_cast<std::size_t>(width), '*');
-    else out.append(buf, static_cast<std::size_t>(n));
+    const std::size_t at = out.size();
+    AppendFixedHalfEven(out, v + 0.0f, decimals);
+    const std::size_t n = out.size() - at, w = static_cast<std::size_t>(width);
+    if (n > w) {
+        out.resize(at);
+        out.append(w, '*');
+    } else {
+        out.insert(at, w - n, ' ');
+    }
 }
 
 // 1PE14.7: one digit before the point, seven after, a signed two-digit
@@ -271,10 +301,32 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     IMModelState& st = IM_MODEL_STATE();
     const bool rows = !st.evap && (RegFracReportWanted(scen) || OptionIsSet(OptionFlag::TEST));
     const int last = std::min(pos.age, kAgeCount);
+    // The inventory reads the rates of the model year's own age (and the
+    // shares of the age after it) only. Until the first inspected year the
+    // cohorts hold at each age the fractions without I/M of that age alone,
+    // so the ages before it are not worked out one by one: the schedule is
+    // still searched year by year, and the first inspected year (or the own
+    // age) gets its shares, and those of the two ages its look-back reads,
+    // from age 1. The listings, the rows and the other types work out every
+    // age.
+    const bool lazy = scenario::IsTalvekMode(scen) && !rows && !OptionIsSet(OptionFlag::TEST);
     for (int ip = 1; ip <= 11; ++ip) {
         const Pollutant p = PL(ip);
         if (!POL_CALC(p) || st.evap != (p == Pollutant::EvapHC)) continue;
         begin_pollutant(st, p);
+        if (lazy) {
+            int worked = 1;  // the ages up to this one hold their start-of-year shares
+            for (int j = 1; j <= last; ++j) {
+                find_year(st, programs, sched, j);
+                if (j > 1 && j < last && !st.IMSeen && !st.year_active) continue;
+                for (int k = std::max({worked + 1, j - 2, 2}); k <= j; ++k) IM_Age_StepUninspected(k);
+                act_year(st, sched, j);
+                Store_TG_IMBER(j);
+                if (j < kAgeCount) IM_Age_Step(j, j + 1);
+                worked = j + 1;
+            }
+            continue;
+        }
         for (int j = 1; j <= last; ++j) {
             simulate_year(st, programs, sched, j);
             Store_TG_IMBER(j);
@@ -336,14 +388,14 @@ void Write_RegFrac_Row(int j) {
     if (ip < 1 || ip > 3) return;
     std::array<float, 5> f{};
     FullYearExhaustShares(st.REGDIST_EX_IM, j, f.data());
-    CheckedWriteLine(63 + ip, RegFracRowText(1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f),
-                     "Write_RegFrac_Row");
+    static std::string row;  // calculation thread only
+    RegFracRowInto(row, 1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f);
+    CheckedWriteLine(63 + ip, row, "Write_RegFrac_Row");
 }
 
-std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
-                           const std::array<float, 5>& shares) {
-    std::string row;
-    row.reserve(64);
+void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                    const std::array<float, 5>& shares) {
+    row.clear();
     put_int(row, im_set, 2);
     row += ' ';
     put_int(row, veh_class, 2);
@@ -360,6 +412,12 @@ std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int 
         put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
     }
     row += ' ';
+}
+
+std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                           const std::array<float, 5>& shares) {
+    std::string row;
+    RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
     return row;
 }
 

@@ -124,6 +124,12 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
 // The model's steps (module routines sharing IM_MODEL_STATE).
 void IMBER_Setup(const RunPosition& pos);
 void IM_Age_Step(int j, int k);
+// From age 1 straight to age k (2..45) of a call whose cohorts were not
+// inspected in any year before k (whatever the year found for k), their
+// shares at k being the fractions without I/M of k alone: the shares and
+// rates before the inspection of age k that the steps 1 to k give one by
+// one. Nothing once a year was inspected.
+void IM_Age_StepUninspected(int k);
 void IM_Inspect_Step(const scenario::IMAreaSched& sched);
 // The exhaust preparation of an active year whose item or subprogramme changed.
 void IM_Prepare_Exhaust();
@@ -158,6 +164,10 @@ float GCF_MILES_PER_YEAR(VehClass veh_class) noexcept;
 // two gas-cap rows.
 std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
                            const std::array<float, 5>& shares);
+// The same row built into `row` (its text replaced), for a writer that keeps
+// one buffer.
+void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+                    const std::array<float, 5>& shares);
 std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3);
 std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, int veh_class, int tg,
                           float g2, float g1, float odo, float odo_age);

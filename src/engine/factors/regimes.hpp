@@ -94,6 +94,30 @@ constexpr bool UC_CLASS(VehClass c) noexcept {
 // The basic mode of running exhaust for a class: UC bag 2 or FTP bag 2.
 constexpr int RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? 5 : 2; }
 
+// The output process of a basic mode of a pollutant, the mode being a
+// running-exhaust mode or not, or 0 when the mode maps to none: the one
+// mode-to-process table of every scenario type.
+constexpr int ModeProcess(Pollutant p, int mode, bool running_exhaust) noexcept {
+    if (p == Pollutant::CH4) return 0;
+    if (p == Pollutant::EvapHC) {
+        switch (mode) {
+        case 1: return 5;
+        case 2: return 6;
+        case 3: return 7;
+        case 4: return 8;
+        case 6: return 10;
+        case 7: return 11;
+        default: return 0;
+        }
+    }
+    if (running_exhaust) return 1;
+    if (mode == 7) return 2;
+    if (mode == 6) return 3;
+    if (p == Pollutant::PM && mode == 8) return 14;
+    if (p == Pollutant::PM && mode == 9) return 15;
+    return 0;
+}
+
 // Basic rates of the technology groups of the current model year by age,
 // pollutant, basic mode, slot 1..10 and regime set. Run work arrays: the run
 // driver allocates them per scenario and zeroes them per model year.

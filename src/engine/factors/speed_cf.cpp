@@ -110,6 +110,18 @@ float WeightedSum(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet
     return result;
 }
 
+// What the bins of each regime set of SCF_BY_BIN_HOUR were evaluated for:
+// the lookup's inputs and the scheme code of the hour.
+struct HourFactorsHeld {
+    std::array<bool, 3> valid{};
+    std::array<int, 3> code{};
+    std::array<AvgScfInputWords, 3> words{};
+};
+HourFactorsHeld& HourHeld() {
+    static HourFactorsHeld held;  // calculation thread only
+    return held;
+}
+
 }  // namespace
 
 ScfByBinTable& SCF_BY_BIN_ONE() {
@@ -213,9 +225,21 @@ void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mo
     const int n = HourScheme(hour, v, code, mids);
     std::array<std::array<float, kSpeedBinsMax>, 3> acc{};
     ScfByBinTable& f = SCF_BY_BIN_HOUR();
+    HourFactorsHeld& held = HourHeld();
     for (int ri = 1; ri <= 3; ++ri) {
         const RegimeSet r = static_cast<RegimeSet>(ri);
-        Bins(v, tg, p, mode, r, n, mids.data(), f);
+        // The hours of one lookup share its bin factors (those of the
+        // hour's scheme): they are evaluated again only when the lookup's
+        // inputs or the scheme differ from those held.
+        const auto k = static_cast<std::size_t>(ri - 1);
+        const AvgScfInputWords words = AvgScfInputsOf(v, tg, p, mode, r);
+        if (!(held.valid[k] && held.code[k] == code && held.words[k] == words)) {
+            held.valid[k] = false;
+            Bins(v, tg, p, mode, r, n, mids.data(), f);
+            held.valid[k] = true;
+            held.code[k] = code;
+            held.words[k] = words;
+        }
         for (int g = 1; g <= kSpeedGrades; ++g) {
             const float* frac = FracRow(hour, v, g);
             const float* fac = &f(SpeedBin{1}, r, g);

@@ -24,7 +24,8 @@ namespace zanto::engine {
 using ScfByBinTable = Table<float, Dim<SpeedBin, 1, kSpeedBinsMax>, Dim<RegimeSet, 1, 3>, Dim<int, 1, kSpeedGrades>>;
 
 // The three work instances: of SpeedCF_One (bin 1), of AvgSCF and of
-// Hour_AvgSCF. A lookup writes every grade of its regime set.
+// Hour_AvgSCF. A lookup writes every grade of its regime set; Hour_AvgSCF
+// keeps the factors of its lookup for the next hours of the same lookup.
 ScfByBinTable& SCF_BY_BIN_ONE();
 ScfByBinTable& SCF_BY_BIN_AVG();
 ScfByBinTable& SCF_BY_BIN_HOUR();

@@ -251,6 +251,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
 
     const Pollutant pol = index_from<Pollutant>(p);
     const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
+    const AcOffsetView offsets = use_ac ? AC_Offset_View("Get_AC_Offset", pol, mode, s, f.veh, false) : AcOffsetView{};
     const float pm_share = p == kPM ? data::PM_SIZE_FRAC(c.pm_choice, f.table, process) : 1.0f;
     const bool wear = process == index_value(Process::TyreWear) || process == index_value(Process::BrakeWear);
     const float im_ben = HeavyDutyBenefit(c, p);
@@ -309,7 +310,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
         float sum[8] = {};
         if (use_ac) {
             for (int m = f.first_month; m <= f.last_month; ++m) {
-                const float ac = Get_AC_Offset(hr, age, pol, mode, s, f.veh, m);
+                const float ac = offsets.get(hr, age, m);
                 for (int i = 0; i < 8; ++i) sum[i] += sr * (rate[i] + ac) * factor[i];
             }
         } else {

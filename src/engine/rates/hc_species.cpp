@@ -65,21 +65,48 @@ HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, 
     return rows;
 }
 
+namespace {
+
+// TOG of a rate x > 0 of valid rows, before the finite check: VOC and CH4
+// are shares of it.
+struct TogOf {
+    bool low = false;  // below 0.1 g, the exhaust rows at 0.1 scaled
+    float tog = 0.0f;
+};
+TogOf Tog(const HcSpeciesRows& rows, float x) {
+    TogOf t;
+    t.low = rows.exhaust && x < 0.1f;
+    t.tog = t.low ? EvalAtTenth(rows.tog) / 0.1f * x : Eval(rows.tog, x);
+    return t;
+}
+float Voc(const HcSpeciesRows& rows, float x, const TogOf& t) {
+    return (t.low ? EvalAtTenth(rows.voc) : Eval(rows.voc, x)) * t.tog;
+}
+float Ch4(const HcSpeciesRows& rows, float x, const TogOf& t) {
+    if (rows.petrol) return t.tog == 0.0f ? 0.0f : 0.15f * std::pow(x, 0.8644f);
+    return (t.low ? EvalAtTenth(rows.ch4) : Eval(rows.ch4, x)) * t.tog;
+}
+
+}  // namespace
+
 HcSpecies HC_SpeciesOf(const HcSpeciesRows& rows, float x) noexcept {
     HcSpecies s;
     if (!rows.valid || !(x > 0.0f)) return s;
-    const bool low = rows.exhaust && x < 0.1f;
-    s.tog = low ? EvalAtTenth(rows.tog) / 0.1f * x : Eval(rows.tog, x);
-    s.voc = (low ? EvalAtTenth(rows.voc) : Eval(rows.voc, x)) * s.tog;
-    if (rows.petrol) {
-        s.ch4 = s.tog == 0.0f ? 0.0f : 0.15f * std::pow(x, 0.8644f);
-    } else {
-        s.ch4 = (low ? EvalAtTenth(rows.ch4) : Eval(rows.ch4, x)) * s.tog;
-    }
-    s.tog = Finite(s.tog);
-    s.voc = Finite(s.voc);
-    s.ch4 = Finite(s.ch4);
+    const TogOf t = Tog(rows, x);
+    s.tog = Finite(t.tog);
+    s.voc = Finite(Voc(rows, x, t));
+    s.ch4 = Finite(Ch4(rows, x, t));
     return s;
+}
+
+float HC_SpeciesPart(const HcSpeciesRows& rows, float x, HcPart part) noexcept {
+    if (!rows.valid || !(x > 0.0f)) return 0.0f;
+    const TogOf t = Tog(rows, x);
+    switch (part) {
+    case HcPart::TOG: return Finite(t.tog);
+    case HcPart::VOC: return Finite(Voc(rows, x, t));
+    default: return Finite(Ch4(rows, x, t));
+    }
 }
 
 HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,

@@ -38,5 +38,9 @@ struct HcSpeciesRows {
 };
 HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, int mode) noexcept;
 HcSpecies HC_SpeciesOf(const HcSpeciesRows& rows, float x) noexcept;
+// One of the species, as HC_SpeciesOf gives it, for a caller that wants
+// that one only.
+enum class HcPart { TOG, VOC, CH4 };
+float HC_SpeciesPart(const HcSpeciesRows& rows, float x, HcPart part) noexcept;
 
 }  // namespace zanto::engine

@@ -271,11 +271,7 @@ void rebuild_totals() {
     for (int k = 0; k < 2; ++k) {
         const float* in = src[k]->data();
         float* out = dst[k]->data();
-        for (std::size_t c = 0; c < cells; ++c) {
-            float sum = 0.0f;
-            for (std::size_t i = 0; i < block; ++i) sum += in[c * block + i];
-            out[c] = sum;
-        }
+        for (std::size_t c = 0; c < cells; ++c) out[c] = SumInOrder(in + c * block, block);
     }
 }
 
@@ -291,27 +287,6 @@ int ACT_TYPE(Pollutant p, int mode) noexcept {
     if (mode == 6) return 2;
     if (mode == 7) return 3;
     return p == Pollutant::PM ? 1 : 0;
-}
-
-int ModeProcess(Pollutant p, int mode, bool running_exhaust) noexcept {
-    if (p == Pollutant::CH4) return 0;
-    if (p == Pollutant::EvapHC) {
-        switch (mode) {
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 7;
-        case 4: return 8;
-        case 6: return 10;
-        case 7: return 11;
-        default: return 0;
-        }
-    }
-    if (running_exhaust) return 1;
-    if (mode == 7) return 2;
-    if (mode == 6) return 3;
-    if (p == Pollutant::PM && mode == 8) return 14;
-    if (p == Pollutant::PM && mode == 9) return 15;
-    return 0;
 }
 
 int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {

@@ -17,6 +17,7 @@
 #include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "core/table.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/soak_time.hpp"
 #include "engine/rates/zanto_rate_entry.hpp"
 #include "scenario/scen_rec.hpp"
@@ -31,10 +32,8 @@ int ACT_TYPE(Pollutant p, int mode) noexcept;
 // when the mode maps to none (running exhaust from mode 5 for the unified-
 // cycle classes, mode 2 for the others).
 int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept;
-// The output process of a basic mode of a pollutant, the mode being a
-// running-exhaust mode or not: the one mode-to-process table of every
-// scenario type.
-int ModeProcess(Pollutant p, int mode, bool running_exhaust) noexcept;
+// The one mode-to-process table of every scenario type is ModeProcess
+// (engine/factors/regimes.hpp).
 
 // The loop extents of a process: humidity, temperature and inner entries.
 struct ZantoExtents {

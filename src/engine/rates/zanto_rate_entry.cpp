@@ -105,7 +105,7 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
         for (int k = 0; k < 4; ++k) in.cfac[k] = c.allcf.at(st.t, st.s, st.h, k);
         if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
     }
-    if (st.ac) in.ac_offset = Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1);
+    if (st.ac) in.ac_offset = st.ac_offsets.get(st.h, st.t, 1);
     return in;
 }
 
@@ -249,6 +249,8 @@ void PrepareRateEntryStep(ZantoStep& st) {
     st.cfno = OptionIsSet(OptionFlag::CFNO);
     st.test = OptionIsSet(OptionFlag::TEST);
     st.ac = !st.evap && Use_AC_Offset(st.pollutant, st.mode, st.slot, st.veh_class) && AC_Offset_Allocated();
+    st.ac_offsets = st.ac ? AC_Offset_View("Get_AC_Offset", st.pollutant, st.mode, st.slot, st.veh_class, false)
+                          : AcOffsetView{};
     st.species_rows = HcSpeciesRows{};
     if (st.pollutant == Pollutant::THC || st.evap)
         st.species_rows = HC_SpeciesRows(st.evap ? kSpeciesEvap : kSpeciesExhaust, f, st.fuel_era, st.cat_flag,
@@ -299,7 +301,7 @@ void Zanto_RateEntries(ZantoStep& st) {
         const auto h = static_cast<std::size_t>(st.h - 1);
         for (st.t = 1; st.t <= st.t_count; ++st.t) {
             const auto t = static_cast<std::size_t>(st.t - 1);
-            const float a = st.ac ? Get_AC_Offset(st.h, st.t, st.pollutant, st.mode, st.slot, st.veh_class, 1) : 0.0f;
+            const float a = st.ac ? st.ac_offsets.get(st.h, st.t, 1) : 0.0f;
             // Each column's basic rate with the offset and ratio, without
             // and with I/M.
             const float no0 = (bn[0] + a) * sr, no1 = (bn[1] + a) * sr, no2 = (bn[2] + a) * sr, no3 = (bn[3] + a) * sr;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/factors/ac_offset.hpp"
 #include "engine/factors/zanto_cf.hpp"
 #include "engine/rates/hc_species.hpp"
 
@@ -100,6 +101,7 @@ struct ZantoStep {
     bool cfno = false;                  // option CFNO: the all-regime rates are used
     bool test = false;                  // option TEST: the calculation dumps are written
     bool ac = false;                    // the air-conditioning offset applies to the step
+    AcOffsetView ac_offsets;            // its offsets, when it does
     HcSpeciesRows species_rows;         // THC and evaporative HC steps
     ZantoStepCells cells;
 };

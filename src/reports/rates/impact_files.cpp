@@ -14,6 +14,7 @@
 #include "reports/report_output.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace zanto::reports {
@@ -81,7 +82,7 @@ void write_text_record(char code, char sub, std::string_view text, bool bin, boo
 std::string list_text(const std::array<int, 24>& values, int first, int last, int unit) {
     ReportLine l(unit, kRoutine);
     for (int i = first; i <= last; ++i) l.i(values[static_cast<std::size_t>(i - 1)], 3, "the list entry");
-    return l.str();
+    return std::string(l.str());
 }
 
 void write_list_records(char code, const std::array<int, 24>& values, int count, int per_line, const Flags& f) {
@@ -129,23 +130,27 @@ public:
         veh_class_ = veh_class;
         column_ = column;
         season_ = season;
+        key_.clear();
     }
-    void kind(char letter) { kind_ = letter; }
+    void kind(char letter) {
+        kind_ = letter;
+        key_.clear();
+    }
     bool any() const { return bin_on_ || erp_on_; }
 
     void write(const DataRecord& r) {
         if (!any()) return;
-        key_.clear();
-        key_.push_back('9');
-        key_.push_back(kind_);
-        {
+        // The key of the kind's records, laid out at its first record.
+        if (key_.empty()) {
+            key_.push_back('9');
+            key_.push_back(kind_);
             line_.clear();
             line_.i(veh_class_, 2, "the vehicle class").i(column_, 1, "the technology column");
             key_.append(line_.str());
             line_.clear();
+            key_.push_back('Y');
+            key_.push_back(season_);
         }
-        key_.push_back('Y');
-        key_.push_back(season_);
         if (bin_on_) {
             bin_.chars(key_).i32(r.rh).i32(r.temp).i32(r.speed);
             for (float v : r.v) bin_.f32(v, "a data value");
@@ -155,7 +160,7 @@ public:
         if (erp_on_) {
             line_.text(key_);
             line_.i(r.rh, 3, "RH").i(r.temp, 3, "TEMP").i(r.speed, 3, "SPEED");
-            for (float v : r.v) line_.f(v, 10, 3, "a data value");
+            line_.fields(r.v, std::size(r.v), 10, 3, {}, "a data value");
             line_.i(r.n, 4, "N");
             line_.write();
         }

@@ -335,14 +335,21 @@ private:
         }
     }
 
-    // A value of a data line: never one that is not finite.
-    void value(ReportLine& l, float v, const ReportTable& t, std::string_view name, std::string_view label) {
-        if (!std::isfinite(v))
-            FailInputFile(kRoutine, std::string("Value not finite (") + (std::isnan(v) ? "NaN" : "infinity") +
-                                        ") in table " + std::string(Trim(t.number)) + ", line \"" +
-                                        std::string(Trim(name)) + "\", row \"" + std::string(Trim(label)) +
-                                        "\" of file: \"" + UnitFileName(l.unit()) + "\"; it is not written.");
-        l.f(v, 9, 4, field_);
+    // The values of a data line, each followed by the separator: never one
+    // that is not finite.
+    void values(ReportLine& l, std::span<const float> v, std::string_view separator, const ReportTable& t,
+                std::string_view name, std::string_view label) {
+        for (float x : v)
+            if (!std::isfinite(x)) [[unlikely]]
+                not_finite(l, x, t, name, label);
+        l.fields(v.data(), v.size(), 9, 4, separator, field_);
+    }
+    [[noreturn, gnu::cold]] static void not_finite(const ReportLine& l, float v, const ReportTable& t,
+                                                   std::string_view name, std::string_view label) {
+        FailInputFile(kRoutine, std::string("Value not finite (") + (std::isnan(v) ? "NaN" : "infinity") +
+                                    ") in table " + std::string(Trim(t.number)) + ", line \"" +
+                                    std::string(Trim(name)) + "\", row \"" + std::string(Trim(label)) +
+                                    "\" of file: \"" + UnitFileName(l.unit()) + "\"; it is not written.");
     }
 
     // The detailed values of a particulate line of tables 1 and 2 in another
@@ -384,21 +391,20 @@ private:
             const Slice sl = slice_of(t.table, inner, r, code, line);
             const std::string label = row_label(t.rows, r);
             if (rts_) {
+                std::array<float, kSummaryClassCount> v{};
+                for (std::size_t i = 0; i < v.size(); ++i) v[i] = sl(kSummaryRows[i], kAllColumn);
                 s_.blanks(4).text(label, 5).blanks(3);
-                for (int row : kSummaryRows) {
-                    value(s_, sl(row, kAllColumn), t, name, label);
-                    s_.ch(' ');
-                }
+                values(s_, v, " ", t, name, label);
                 s_.write();
             }
             if (rtl_) {
                 if (converted) convert_pm(sl, t.table, pm_size);
-                d_.text(TrimRight(label)).ch(',');
+                std::array<float, kDetailClassCount * kRateColumns> v{};
+                std::size_t n = 0;
                 for (int row : kDetailRows)
-                    for (int k = 1; k <= kRateColumns; ++k) {
-                        value(d_, converted ? block_[cell(row, k)] : sl(row, k), t, name, label);
-                        d_.ch(',');
-                    }
+                    for (int k = 1; k <= kRateColumns; ++k) v[n++] = converted ? block_[cell(row, k)] : sl(row, k);
+                d_.text(TrimRight(label)).ch(',');
+                values(d_, v, ",", t, name, label);
                 d_.write();
             }
         }

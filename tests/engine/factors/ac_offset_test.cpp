@@ -108,6 +108,45 @@ TEST_F(AcOffset, TheNextScenarioFindsItsShapeAndZeros) {
     }
 }
 
+TEST_F(AcOffset, AViewAddressesTheElementsOfItsCombinationOnly) {
+    struct Combo {
+        Pollutant p;
+        int mode, slot;
+    };
+    const Combo combos[] = {{Pollutant::THC, 2, 1}, {Pollutant::CO2, 5, 3}, {Pollutant::NOx, 2, 1}, {Pollutant::THC, 5, 3}};
+    const auto value = [](int c, int i1, int i2, int i6) {
+        return static_cast<float>(((c * 16 + i6) * 46 + i2) * 25 + i1);
+    };
+    for (int c = 0; c < 4; ++c) {
+        const AcOffsetView view = AC_Offset_View("Set_AC_Offset", combos[c].p, combos[c].mode, combos[c].slot, VehClass::PC, true);
+        ASSERT_FALSE(view.empty());
+        for (int i6 = 1; i6 <= 15; ++i6)
+            for (int i2 = 1; i2 <= 45; ++i2)
+                for (int i1 = 1; i1 <= 24; ++i1) view.set(value(c, i1, i2, i6), i1, i2, i6);
+    }
+    for (int c = 0; c < 4; ++c) {
+        const Combo& k = combos[c];
+        const AcOffsetView view = AC_Offset_View("Get_AC_Offset", k.p, k.mode, k.slot, VehClass::TAXI, false);
+        for (int i6 = 1; i6 <= 15; ++i6)
+            for (int i2 = 1; i2 <= 45; i2 += 4)
+                for (int i1 = 1; i1 <= 24; ++i1) {
+                    ASSERT_EQ(view.get(i1, i2, i6), value(c, i1, i2, i6));
+                    ASSERT_EQ(Get_AC_Offset(i1, i2, k.p, k.mode, k.slot, VehClass::PC, i6), value(c, i1, i2, i6));
+                }
+    }
+    // A combination without an offset: an empty view that reads 0.0 and
+    // writes nothing; outside the table, an error under the view's routine.
+    const AcOffsetView none = AC_Offset_View("Get_AC_Offset", Pollutant::THC, 2, 2, VehClass::PC, false);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.get(1, 1, 1), 0.0f);
+    none.set(9.0f, 1, 1, 1);
+    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1), value(0, 1, 1, 1));
+    EXPECT_FALSE(console_has("Viewed"));
+    const AcOffsetView thc = AC_Offset_View("Viewed", Pollutant::THC, 2, 1, VehClass::PC, false);
+    EXPECT_EQ(thc.get(1, 1, 16), 0.0f);
+    EXPECT_TRUE(console_has("Viewed"));
+}
+
 TEST_F(AcOffset, SettingAnInapplicableElementIsFatal) {
     hooks::core_hooks().on_calc_thread = [] { return true; };
     for (auto [p, mode] : {std::pair{Pollutant::PM, 2}, std::pair{Pollutant::THC, 1}}) {

@@ -1,13 +1,19 @@
 // Array routines and the regime vocabulary: unit-sum scaling with its zero,
-// negative and NaN sums, the ratio preset, numbered labels, and the constant
-// tables of regimes, modes and classes.
+// negative and NaN sums, the ratio preset, numbered labels, the constant
+// tables of regimes, modes and classes, the largest magnitude of the
+// finiteness bounds, and the in-order sum that passes over zeros.
 #include "engine/factors/array_utils.hpp"
+#include "engine/factors/cf_checks.hpp"
 #include "engine/factors/regimes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -97,6 +103,109 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_TRUE(UC_CLASS(VehClass::MC));
     EXPECT_EQ(RunningExhaustMode(VehClass::PV4), 5);
     EXPECT_EQ(RunningExhaustMode(VehClass::PV5), 2);
+}
+
+// The largest magnitude as a comparison of the values gives it: NaN among
+// them gives infinity; zeros of either sign give +0.
+TEST(ArrayUtils, LargestMagnitudeAsTheComparisonsGiveIt) {
+    const auto reference = [](const std::vector<float>& v) {
+        float m = 0.0f;
+        bool nan = false;
+        for (float x : v) {
+            const float a = std::fabs(x);
+            m = a > m ? a : m;
+            nan = nan || a != a;
+        }
+        return nan ? std::numeric_limits<float>::infinity() : m;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float denorm = std::numeric_limits<float>::denorm_min(), big = std::numeric_limits<float>::max();
+    std::vector<std::vector<float>> cases = {
+        {},
+        {-0.0f},
+        {0.0f, -0.0f},
+        {-3.0f, 2.0f},
+        {denorm, -denorm},
+        {1.0f, -big, 7.0f},
+        {-inf, 1.0f},
+        {1.0f, nan, 2.0f},
+        {-nan, inf},
+        {std::bit_cast<float>(0xFF800001u), 0.5f},  // a signalling NaN's pattern with its sign
+    };
+    std::mt19937 rng(67);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int n : {1, 3, 4, 5, 8, 17, 24, 576})
+        for (int k = 0; k < 20; ++k) {
+            std::vector<float> v(static_cast<std::size_t>(n));
+            // Mostly finite values; now and then a NaN or infinity.
+            for (float& x : v) {
+                const std::uint32_t u = bits(rng);
+                x = (u & 0x7F800000u) == 0x7F800000u && k % 4 != 0 ? std::bit_cast<float>(u & 0xBFFFFFFFu)
+                                                                    : std::bit_cast<float>(u);
+            }
+            cases.push_back(v);
+        }
+    for (const std::vector<float>& v : cases) {
+        const float got = MaxMagnitude(v.data(), v.size()), want = reference(v);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v.size();
+    }
+}
+
+// The in-order sum is the plain one to the bit, also where zeros of either
+// sign, subnormals, cancellations to zero, infinities and NaN meet.
+TEST(ArrayUtils, SumInOrderIsThePlainSumToTheBit) {
+    const auto plain = [](const std::vector<float>& v) {
+        float sum = 0.0f;
+        for (float x : v) sum += x;
+        return sum;
+    };
+    const float denorm = std::numeric_limits<float>::denorm_min();
+    std::vector<std::vector<float>> cases = {
+        {},
+        {-0.0f},
+        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+        {1.0f, -1.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f, 2.0f},
+        {denorm, -denorm, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.0f},
+        {0, 0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 0, 0, 0, 0, -1.0f},
+        {0, 0, 0, 0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0, 0, 3.0f},
+    };
+    // Long blocks of zeros of both signs, with one other value at the ends
+    // of the groups and past them.
+    for (std::size_t at : {0u, 31u, 32u, 63u, 64u, 127u, 150u, 299u})
+        for (float lone : {-0.0f, 1.5f, -denorm, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()}) {
+            std::vector<float> v(300);
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 3 == 0 ? -0.0f : 0.0f;
+            v[at] = lone;
+            cases.push_back(v);
+        }
+    std::mt19937 rng(67);
+    std::uniform_real_distribution<float> value(-1.0e3f, 1.0e3f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_int_distribution<int> zero_run(0, 200), value_run(0, 12);
+    for (std::size_t n : {7u, 8u, 9u, 31u, 32u, 33u, 64u, 65u, 100u, 1000u, 13824u})
+        for (int k = 0; k < 8; ++k) {
+            std::vector<float> v(n);
+            // Runs of zeros of both signs (short ones and ones longer than
+            // the groups passed over at once) between runs of values, some
+            // of them tiny.
+            bool zeros = k % 2 == 0;
+            int left = 0;
+            for (float& x : v) {
+                while (left == 0) {
+                    zeros = !zeros;
+                    left = zeros ? zero_run(rng) : value_run(rng);
+                }
+                --left;
+                const int p = pick(rng);
+                x = zeros ? (p % 2 ? -0.0f : 0.0f) : p == 0 ? denorm * static_cast<float>(k - 4) : value(rng);
+            }
+            cases.push_back(v);
+        }
+    for (const std::vector<float>& v : cases) {
+        const float got = SumInOrder(v.data(), v.size()), want = plain(v);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v.size();
+    }
 }
 
 }  // namespace

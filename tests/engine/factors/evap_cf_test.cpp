@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace zanto::test {
@@ -315,6 +317,79 @@ TEST_F(EvapCF, AnInventoryModelYearHoldsTheFactorsOfItsAge) {
     other.age = age + 1;
     engine::EvapTempRVPCF(scen, other);
     EXPECT_TRUE(console_has("EvapTempRVPCF"));
+}
+
+// The month means and ethanol factors of a group are kept from one model
+// year of the inventory to the next: after any one of their inputs changes,
+// the factors are bit for bit those of a group with the same data never seen
+// before.
+TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
+    using Coef = std::function<void()>;
+    const int g = 1;
+    const TechGroup tg = static_cast<TechGroup>(g);
+    const auto vary_area = [] {
+        for (int m = 1; m <= 15; ++m)
+            for (int h = 1; h <= 24; ++h)
+                engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 55.0f + 1.5f * static_cast<float>(h) + static_cast<float>(m);
+        for (int y = 1965; y <= 2040; ++y)
+            for (int m = 1; m <= 15; ++m)
+                engine::AREA1_RVP()(static_cast<Season>(m), y) = 7.0f + 0.05f * static_cast<float>(m + y % 7);
+    };
+    const std::pair<const char*, Coef> changes[] = {
+        {"another calendar year", [&] {
+             pos.cal_year += 3;
+             pos.model_year += 3;
+         }},
+        {"one hour of one month warmer", [] { engine::AREA1_TEMP()(7, Season::Mar) += 3.0f; }},
+        {"the vapour pressure of one month", [&] { engine::AREA1_RVP()(Season::Aug, pos.cal_year) += 0.5f; }},
+        {"one month alone", [&] { pos.season = 7; }},
+        {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(1, Regime::Moderate), tg) += 0.01f; }},
+        {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(2, Regime::Normal), tg) *= 1.5f; }},
+        {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, 9, VehClass::PC, Fuel::Petrol) += 50.0f; }},
+        {"another class", [&] { pos.veh_class = 2; }},
+        {"an ethanol share", [&] { set_share(engine::ETOH_SHARE_RL(), g, Regime::Moderate, 0.3f); }},
+        {"an ethanol multiplier", [] { engine::ETOH_MULT()(2) = 1.7f; }},
+    };
+    const auto factors = [&] {
+        std::vector<float> v;
+        for (int r = 1; r <= 5; ++r)
+            for (int mode : {1, 2, 3, 4, 6, 7})
+                for (int h = 1; h <= 24; ++h) v.push_back(cf(pos.age, r, mode, 1, h));
+        return v;
+    };
+    int fresh = 300;  // groups without data of their own, each used once
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        SetUp();
+        use_talvek();
+        run::PlaceMYWork(scen, pos.age);
+        engine::AgeRange() = {pos.age, pos.age};
+        vary_area();
+        // Running loss that depends on the trip duration (p0 and p4).
+        data::EV_TG_COEF()(1, data::EvTgRecord(2, Regime::Normal), tg) = 2.0f;
+        data::EV_TG_COEF()(5, data::EvTgRecord(2, Regime::Normal), tg) = 4.0f;
+        pos.fuel = 1;
+        set_group(1, g);
+        run_group();
+        const std::vector<float> before = factors();
+        change();
+        engine::EvapTempRVPCF(scen, pos);
+        const std::vector<float> kept = factors();
+        EXPECT_NE(std::memcmp(kept.data(), before.data(), kept.size() * sizeof(float)), 0) << "the change shows";
+        // The same data under a group number never called.
+        const int other = ++fresh;
+        for (int rec = 1; rec <= 50; ++rec)
+            for (int i = 1; i <= 6; ++i) data::EV_TG_COEF()(i, rec, static_cast<TechGroup>(other)) = data::EV_TG_COEF()(i, rec, tg);
+        for (int r = 1; r <= 5; ++r) {
+            engine::ETOH_SHARE_HS()(r, other) = engine::ETOH_SHARE_HS()(r, g);
+            engine::ETOH_SHARE_RL()(r, other) = engine::ETOH_SHARE_RL()(r, g);
+        }
+        pos.tg = other;
+        engine::EvapTempRVPCF(scen, pos);
+        const std::vector<float> anew = factors();
+        ASSERT_EQ(kept.size(), anew.size());
+        EXPECT_EQ(std::memcmp(kept.data(), anew.data(), kept.size() * sizeof(float)), 0);
+    }
 }
 
 TEST_F(EvapCF, BadStepsAreRefusedAndNonFiniteFactorsFailTheInputFile) {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <cmath>
 
 namespace zanto::engine {
@@ -145,6 +148,21 @@ TEST_F(ExhCfEval, FuelEffectYearGroups) {
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(FuelCF_Eval(2, Pollutant::NOx, kDiesel, c.y, c.age, 3), c.a + c.b) << c.y << " " << c.age;
+    // Every pair of the parts' groups gives its own factor here: the year
+    // classes are exactly the calendar years the factor tells apart.
+    std::map<int, float> by_class;
+    std::set<float> factors;
+    for (int y = 1; y <= 76; ++y)
+        for (int age = 1; age <= 45; ++age) {
+            const float f = FuelCF_Eval(2, Pollutant::NOx, kDiesel, y, age, 3);
+            const auto [it, fresh] = by_class.emplace(FuelYearClass(y + 1963 + age), f);
+            if (fresh) {
+                EXPECT_TRUE(factors.insert(f).second) << "year " << y + 1963 + age;
+            }
+            EXPECT_EQ(it->second, f) << "year " << y + 1963 + age;
+        }
+    EXPECT_EQ(by_class.size(), 8U);  // the pairs the years 1965 to 2084 meet
+    for (const auto& [k, f] : by_class) EXPECT_LT(k, kFuelYearClasses);
     // The built-in data: petrol PM and CO2 have neither part.
     EXPECT_EQ(FuelCF_Eval(2, Pollutant::PM, kTwcc, 40, 3, 3), 1.0f);
     EXPECT_EQ(FuelCF_Eval(5, Pollutant::CO2, kTwcc, 40, 3, 3), 1.0f);

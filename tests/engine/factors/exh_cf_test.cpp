@@ -12,6 +12,7 @@
 #include "engine/engine_fixture.hpp"
 #include "engine/run_fixture.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/factors/speed_cf.hpp"
 #include "engine/factors/start_soak.hpp"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,6 +44,14 @@ namespace fs = std::filesystem;
 
 constexpr int kAtwcPetrol = 35, kTwcfLpg = 48, kNonePetrol = 1, kDiesel = 42;
 constexpr RegimeSet kSets[] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
+
+// A scenario of the type; QUILMARD with corrected rates, which read the
+// combined factors.
+scenario::ScenRec ScenOf(int mode) {
+    scenario::ScenRec s = test::scen_of_mode(mode, 0);
+    if (mode == scenario::kModeQuilmard) s.correction_option = 2;
+    return s;
+}
 
 class ExhCfPass : public test::EngineFixture {
 protected:
@@ -95,7 +105,7 @@ protected:
     }
     // A ZANTO scenario with its lists in internal units.
     static scenario::ScenRec Zanto(std::vector<float> speeds, std::vector<float> temps, std::vector<float> rhs) {
-        scenario::ScenRec s = test::scen_of_mode(scenario::kModeZanto, 0);
+        scenario::ScenRec s = ScenOf(scenario::kModeZanto);
         s.speed_count = static_cast<int>(speeds.size());
         s.temp_count = static_cast<int>(temps.size());
         s.rh_count = static_cast<int>(rhs.size());
@@ -153,12 +163,41 @@ protected:
                                 for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, p, m, slot, r));
         return out;
     }
-    // The factors of the model year as its listing: ALLCF's cells, or every
-    // factor of E_ALLCF.
-    static std::vector<float> factors_of(const scenario::ScenRec& scen) {
-        if (scenario::IsZantoMode(scen)) return every_z();
+    // True for the cells of ALLCF that the scenario type reads, with those
+    // its readers' cells are copied from: the inventory those of the modes
+    // it maps to an output process and of the last start pass (whose blends
+    // mode 6 takes), in every regime set; the detailed type those of regime
+    // set 0 and set 1 (none with uncorrected rates).
+    static bool read_cell(const scenario::ScenRec& scen, VehClass v, int p, int m, int r) {
+        if (scenario::IsQuilmardMode(scen)) return scen.correction_option == 2 && r <= 1;
+        const Pollutant pol = static_cast<Pollutant>(p);
+        if (!MODE_ON(m, pol)) return false;
+        if (m == (UC_CLASS(v) ? 4 : 3)) return true;
+        return m != COMP_MODE(pol) && ModeProcess(pol, m, m == RunningExhaustMode(v)) != 0;
+    }
+    // The cells of ALLCF, in index order, that the scenario type reads
+    // (`read`) or does not read (`!read`).
+    static std::vector<float> cells(const scenario::ScenRec& scen, VehClass v, bool read) {
         const RunArray& a = RUN_ARRAYS().ALLCF;
-        return {a.data(), a.data() + a.size()};
+        const int a_lo = a.extent(0).lo, a_hi = a_lo + a.extent(0).count - 1;
+        std::vector<float> out;
+        for (int r = 0; r <= 3; ++r)
+            for (int h = 1; h <= 26; ++h)
+                for (int slot = 1; slot <= 10; ++slot)
+                    for (int m = 1; m <= 10; ++m)
+                        for (int p = 1; p <= 11; ++p)
+                            for (int age = a_lo; age <= a_hi; ++age)
+                                if (read_cell(scen, v, p, m, r) == read) out.push_back(a(age, p, m, slot, h, r));
+        return out;
+    }
+    // The factors of the model year that its readers see: the cells of
+    // ALLCF that the type reads, or every factor of E_ALLCF.
+    static std::vector<float> factors_of(const scenario::ScenRec& scen, VehClass v) {
+        if (scenario::IsZantoMode(scen)) return every_z();
+        return cells(scen, v, true);
+    }
+    static bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
         return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
@@ -234,46 +273,57 @@ TEST_F(ExhCfPass, CfnoGivesEveryRegimeSetTheNormalProductButStartsKeepTheirOwn) 
             EXPECT_NE(Z(1, 2, 1, Pollutant::THC, 6, 1, r), Z(1, 2, 1, Pollutant::THC, 6, 1, 1)) << r;
         }
         DeallocRunArrays();
-        scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
+        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
         model_year(tv, VehClass::LGV3, 2000, 2010, {kNonePetrol}, {}, 15);
+        // The inventory's running mode of the class (5) and its start mode.
         for (int r : {2, 3})
             for (int hour : {3, 17}) {
-                EXPECT_EQ(A(11, Pollutant::THC, 2, 1, hour, r) == A(11, Pollutant::THC, 2, 1, hour, 1), cfno);
-                for (int start_mode : {1, 3, 6})
-                    EXPECT_NE(A(11, Pollutant::THC, start_mode, 1, hour, r), A(11, Pollutant::THC, start_mode, 1, hour, 1));
+                EXPECT_EQ(A(11, Pollutant::THC, 5, 1, hour, r) == A(11, Pollutant::THC, 5, 1, hour, 1), cfno);
+                EXPECT_NE(A(11, Pollutant::THC, 6, 1, hour, r), A(11, Pollutant::THC, 6, 1, hour, 1));
             }
         DeallocRunArrays();
     }
 }
 
-TEST_F(ExhCfPass, InventoryStartPassesHoldTheBlendAndModeSixTheLastOfThem) {
-    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
-    model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 1);
-    const int age = 9;
-    for (int hour : {2, 14}) {
-        const float soak = RUN_ARRAYS().START_SOAK_CF(1, 1, hour);
-        const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
-        const float temp = Area1().temp(hour, Season::Jan);
-        const int k = TG_CatFlag(Pollutant::THC, 1), f = 1;
-        auto tc = [&](int m) { return TmprCF_Eval(temp, Pollutant::THC, m, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k, f); };
-        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 1, 1, hour, 1), soak * (tc(1) * w + (1.0f - w) * tc(3)));
-        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 3, 1, hour, 1), soak * (tc(1) * w + (1.0f - w) * tc(3)));
-        EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 4, 1, hour, 1), soak * (tc(4) * w + (1.0f - w) * tc(3)));
-        EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 1), A(age, Pollutant::THC, 4, 1, hour, 1));
-        EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 0), A(age, Pollutant::THC, 6, 1, hour, 1));
-        EXPECT_GT(A(age, Pollutant::THC, 2, 1, hour, 1), 0.0f);
-        EXPECT_EQ(A(age, Pollutant::THC, 2, 1, 25, 1), 0.0f);
+// Each start pass holds its blend, and mode 6 that of the last start pass.
+// The inventory reads mode 6, not the cells of the start passes before the
+// last: those are left unformed.
+TEST_F(ExhCfPass, StartPassesHoldTheBlendAndModeSixTheLastOfThem) {
+    for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
+        scenario::ScenRec scen = ScenOf(mode);
+        model_year(scen, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 1);
+        const bool inventory = mode == scenario::kModeTalvek;
+        const int age = 9;
+        for (int hour : {2, 14}) {
+            const float soak = RUN_ARRAYS().START_SOAK_CF(1, 1, hour);
+            const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
+            const float temp = Area1().temp(hour, Season::Jan);
+            const int k = TG_CatFlag(Pollutant::THC, 1), f = 1;
+            auto tc = [&](int m) {
+                return TmprCF_Eval(temp, Pollutant::THC, m, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k, f);
+            };
+            const float cold = soak * (tc(1) * w + (1.0f - w) * tc(3)), uc = soak * (tc(4) * w + (1.0f - w) * tc(3));
+            for (int m : {1, 3}) EXPECT_FLOAT_EQ(A(age, Pollutant::THC, m, 1, hour, 1), inventory ? 0.0f : cold) << m;
+            EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 4, 1, hour, 1), uc);
+            EXPECT_FLOAT_EQ(A(age, Pollutant::THC, 6, 1, hour, 1), uc);
+            EXPECT_EQ(A(age, Pollutant::THC, 6, 1, hour, 0), A(age, Pollutant::THC, 6, 1, hour, 1));
+            EXPECT_GT(A(age, Pollutant::THC, 5, 1, hour, 1), 0.0f);
+            EXPECT_EQ(A(age, Pollutant::THC, 5, 1, 25, 1), 0.0f);
+        }
+        // The inventory reads its own age only: the factors are held for that age.
+        const RunArray& all = RUN_ARRAYS().ALLCF;
+        if (inventory) {
+            EXPECT_TRUE(all.holds(0, age, age));
+            EXPECT_FALSE(all.holds(0, age + 1, age + 1));
+            EXPECT_FALSE(all.holds(0, age - 1, age - 1));
+        }
+        DeallocRunArrays();
     }
-    // The inventory reads its own age only: the factors are held for that age.
-    const RunArray& all = RUN_ARRAYS().ALLCF;
-    EXPECT_TRUE(all.holds(0, age, age));
-    EXPECT_FALSE(all.holds(0, age + 1, age + 1));
-    EXPECT_FALSE(all.holds(0, age - 1, age - 1));
 }
 
 TEST_F(ExhCfPass, AGroupsFactorsDoNotDependOnTheGroupsBeforeIt) {
     for (int mode : {scenario::kModeTalvek, scenario::kModeQuilmard}) {
-        scenario::ScenRec scen = test::scen_of_mode(mode, 0);
+        scenario::ScenRec scen = ScenOf(mode);
         model_year(scen, VehClass::PC, 2008, 2012, {kNonePetrol, kAtwcPetrol}, {2}, 15);
         const RunArray& all = RUN_ARRAYS().ALLCF;
         // Every age the array holds (the inventory's one, QUILMARD's 45).
@@ -312,8 +362,8 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
         int season;
     };
     const Case cases[] = {
-        {test::scen_of_mode(scenario::kModeTalvek, 0), 15},
-        {test::scen_of_mode(scenario::kModeQuilmard, 0), 7},
+        {ScenOf(scenario::kModeTalvek), 15},
+        {ScenOf(scenario::kModeQuilmard), 7},
         {Zanto({10.0f, 25.0f, 40.0f, 65.0f}, {20.0f, 60.0f, 95.0f}, {20.0f, 55.0f, 90.0f}), 15},
         {Zanto({30.0f}, {75.0f}, {40.0f}), 3},
     };
@@ -325,7 +375,7 @@ TEST_F(ExhCfPass, KeptFactorsAndMemoryOrderGiveTheListingsFactors) {
             for (bool test : {false, true}) {
                 option_flags().set(OptionFlag::TEST, test);
                 model_year(scen, VehClass::LGV3, my, 2020, groups, {}, c.season);
-                const std::vector<float> got = factors_of(scen);
+                const std::vector<float> got = factors_of(scen, VehClass::LGV3);
                 if (!test) {
                     kept = got;
                 } else {
@@ -384,7 +434,7 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
     };
     // QUILMARD takes the same kept parts (its listing of 45 ages is long).
     for (int mode : {scenario::kModeTalvek}) {
-        scenario::ScenRec scen = test::scen_of_mode(mode, 0);
+        scenario::ScenRec scen = ScenOf(mode);
         area = first_area;
         SPDFRAC_AVG() = first_fracs;
         data::TMPR_COEF() = first_coefs;
@@ -397,12 +447,11 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
                 for (bool test : {false, true}) {
                     option_flags().set(OptionFlag::TEST, test);
                     model_year(scen, v, 2012, year, groups, {}, 15);
-                    const RunArray& out = RUN_ARRAYS().ALLCF;
                     if (!test) {
-                        kept.assign(out.data(), out.data() + out.size());
+                        kept = factors_of(scen, v);
                         continue;
                     }
-                    EXPECT_EQ(std::memcmp(kept.data(), out.data(), out.bytes()), 0)
+                    EXPECT_TRUE(same_bits(kept, factors_of(scen, v)))
                         << "mode " << mode << ", " << what << ", class " << static_cast<int>(v);
                 }
                 if (v != VehClass::LGV3) continue;
@@ -490,10 +539,74 @@ TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
     data::FUEL_EFFECT_D() = d;
 }
 
+// The inventory reads some passes only, the detailed type regime set 0
+// only, and none with uncorrected rates: the rest is left unformed (+0.0),
+// unless its components are too large to be sure its products stay finite.
+// Those are formed, and a product beyond the float range fails the input
+// file as when every factor is formed.
+TEST_F(ExhCfPass, FactorsNobodyReadsAreFormedOnlyWhereTheyCouldFail) {
+    in_temp_dir();
+    const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
+    const auto formed = [](const std::vector<float>& v) {
+        return std::count_if(v.begin(), v.end(), [](float x) { return std::signbit(x) || x != 0.0f; });
+    };
+    scenario::ScenRec uncorrected = ScenOf(scenario::kModeQuilmard);
+    uncorrected.correction_option = 1;
+    const scenario::ScenRec scens[] = {ScenOf(scenario::kModeTalvek), ScenOf(scenario::kModeQuilmard), uncorrected};
+    for (const scenario::ScenRec& s : scens)
+        for (bool test : {false, true}) {
+            scenario::ScenRec scen = s;
+            option_flags().set(OptionFlag::TEST, test);
+            model_year(scen, VehClass::PC, 2012, 2020, groups, {}, 15);
+            EXPECT_EQ(formed(cells(scen, VehClass::PC, false)) > 0, test)
+                << "mode " << scen.mode << " correction " << scen.correction_option;
+            DeallocRunArrays();
+        }
+    option_flags().set(OptionFlag::TEST, false);
+    // Running mode 2 of CO: the inventory of a unified-cycle class does not
+    // read it, the detailed type reads its set 0.
+    const data::FuelEffectTable g = data::FUEL_EFFECT_G(), d = data::FUEL_EFFECT_D();
+    const auto fuel_effect = [](float x) {
+        for (int k = 1; k <= 8; ++k) {
+            data::FUEL_EFFECT_G()(BasicMode{2}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = x;
+            data::FUEL_EFFECT_D()(BasicMode{2}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) = 0.0f;
+        }
+    };
+    fuel_effect(2.0e37f);
+    for (const scenario::ScenRec& s : scens) {
+        scenario::ScenRec scen = s;
+        std::vector<float> quiet;
+        for (bool test : {false, true}) {
+            option_flags().set(OptionFlag::TEST, test);
+            model_year(scen, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 15);
+            const int age = AgeRange().last;
+            for (int r = 0; r <= 3; ++r) EXPECT_GT(A(age, Pollutant::CO, 2, 1, 12, r), 1.0e36f) << "set " << r;
+            if (!test) quiet = factors_of(scen, VehClass::PC);
+            else EXPECT_TRUE(same_bits(quiet, factors_of(scen, VehClass::PC))) << "mode " << scen.mode;
+        }
+        option_flags().set(OptionFlag::TEST, false);
+        DeallocRunArrays();
+    }
+    fuel_effect(std::numeric_limits<float>::max());
+    for (const scenario::ScenRec& s : scens) {
+        scenario::ScenRec scen = s;
+        try {
+            model_year(scen, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 15);
+            ADD_FAILURE() << "no failure, mode " << scen.mode << " correction " << scen.correction_option;
+        } catch (const InputFileFailed& e) {
+            EXPECT_EQ(e.routine, "ExhCF_Combine");
+            EXPECT_EQ(e.text.rfind("The combined correction factor of pollutant 2 mode 2 ", 0), 0u) << e.text;
+        }
+        DeallocRunArrays();
+    }
+    data::FUEL_EFFECT_G() = g;
+    data::FUEL_EFFECT_D() = d;
+}
+
 TEST_F(ExhCfPass, IdleTakesTheHighIdleFactorUnlessSwitchedOff) {
     for (bool hiid : {false, true}) {
         option_flags().set(OptionFlag::HIID, hiid);
-        scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
+        scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
         model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 4);
         const float want = hiid ? 1.0f : 0.39f * 2.1f + 0.61f;
         for (int hour : {1, 12, 24}) EXPECT_FLOAT_EQ(A(9, Pollutant::NOx, 7, 1, hour, 1), want);
@@ -542,7 +655,7 @@ TEST_F(ExhCfPass, CatalystPetrolCarRunningRatesArePlausible) {
 TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
     for (RegimeSet r : kSets) data::TMPR_COEF()(1, BasicMode{2}, Pollutant::THC, TechGroup{kDiesel}, r) = -1.0f;
     Area1().temp(5, Season::Jul) = -20.0f;
-    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
     try {
         model_year(tv, VehClass::HGV7, 2005, 2010, {kDiesel});
         ADD_FAILURE() << "no failure";
@@ -553,7 +666,7 @@ TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
 }
 
 TEST_F(ExhCfPass, CallerIndicesAreChecked) {
-    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
     model_year(tv, VehClass::PC, 2012, 2020, {kAtwcPetrol}, {}, 16);
     EXPECT_TRUE(console_has("Season out of range: 16"));
     EXPECT_EQ(A(9, Pollutant::THC, 2, 1, 1, 1), 0.0f);
@@ -562,25 +675,23 @@ TEST_F(ExhCfPass, CallerIndicesAreChecked) {
 TEST_F(ExhCfPass, ListingsOfOptionTest) {
     in_temp_dir();
     option_flags().set(OptionFlag::TEST, false);
-    scenario::ScenRec tv = test::scen_of_mode(scenario::kModeTalvek, 0);
+    scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
     EXPECT_FALSE(fs::exists("fort.7282"));
-    const RunArray& all = RUN_ARRAYS().ALLCF;
-    const std::vector<float> quiet(all.data(), all.data() + all.size());
+    const std::vector<float> quiet = factors_of(tv, VehClass::TAXI);
     option_flags().set(OptionFlag::TEST, true);
     model_year(tv, VehClass::TAXI, 2000, 2005, {kTwcfLpg});
     // The listing's loop order gives the same factors to the bit, for the
     // model year's age (TALVEK) and for many (QUILMARD).
-    EXPECT_EQ(std::memcmp(quiet.data(), all.data(), all.bytes()), 0);
+    EXPECT_TRUE(same_bits(quiet, factors_of(tv, VehClass::TAXI)));
     DeallocRunArrays();
-    scenario::ScenRec qm = test::scen_of_mode(scenario::kModeQuilmard, 0);
+    scenario::ScenRec qm = ScenOf(scenario::kModeQuilmard);
+    std::vector<float> first;
     for (bool test : {false, true}) {
         option_flags().set(OptionFlag::TEST, test);
         model_year(qm, VehClass::PC, 1990, 2020, {kNonePetrol, kAtwcPetrol});
-        static std::vector<float> first;
-        const RunArray& q = RUN_ARRAYS().ALLCF;
-        if (!test) first.assign(q.data(), q.data() + q.size());
-        else EXPECT_EQ(std::memcmp(first.data(), q.data(), q.bytes()), 0);
+        if (!test) first = factors_of(qm, VehClass::PC);
+        else EXPECT_TRUE(same_bits(first, factors_of(qm, VehClass::PC)));
     }
     DeallocRunArrays();
     option_flags().set(OptionFlag::TEST, true);

@@ -21,6 +21,12 @@
 #include "scenario/scen_rec.hpp"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <random>
 
 #include <algorithm>
 #include <array>
@@ -80,7 +86,9 @@ protected:
         EngineFixture::SetUp();
         scen = scenario::ScenRec{};
         scenario::InitScenRec(scen);
-        scen.mode = scenario::kModeTalvek;
+        // The detailed type works out every age, which the tests read; the
+        // inventory's own age is compared with it below.
+        scen.mode = scenario::kModeQuilmard;
         scen.quilmard_rpt.fill(false);
         ASSERT_TRUE(engine::AllocRunArrays(scen));
         // The run zeroes these per model year; a fresh allocation leaves them unset.
@@ -278,11 +286,132 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
     }
 }
 
+// The inventory works out the ages before the first inspected year from
+// age 1 instead of one by one: what it stores at the model year's own age,
+// and the shares it leaves for the next age, are bit for bit those of the
+// replay of every age, with inspections from the first year, from some
+// later year, with the look-back of a skip, every other year, or none.
+TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
+    struct Schedule {
+        const char* what;
+        std::function<void(IMProgramTable&, IMAreaSched&)> set;
+    };
+    const std::vector<Schedule> schedules = {
+        {"no schedule item", [](IMProgramTable&, IMAreaSched& sc) { sc.item_count = 0; }},
+        {"inspected from 2005", [](IMProgramTable&, IMAreaSched&) {}},
+        {"inspected from 2005 with a skip", [](IMProgramTable& pr, IMAreaSched&) { pr.slot(1).subprog(1).skip = 1; }},
+        {"inspected every other year from 2012",
+         [](IMProgramTable& pr, IMAreaSched& sc) {
+             pr.slot(1).start_year = 2012;
+             sc.item(1).start_year = 2012;
+             pr.slot(1).subprog(1).frequency = 2;
+             pr.slot(1).subprog(1).skip = 1;
+         }},
+        {"item after the run's year", [](IMProgramTable&, IMAreaSched& sc) { sc.item(1).start_year = 2030; }},
+        {"another group only", [](IMProgramTable& pr, IMAreaSched&) { pr.slot(1).subprog(1).tech_group = kGroup + 1; }},
+    };
+    const auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    // What the inventory reads, and the state the next age starts from.
+    const auto cut = [&](bool evap) {
+        std::vector<std::uint32_t> c;
+        const int a = std::min(pos.age, 45);  // older vehicles are counted at 45
+        const int next = std::min(a + 1, 45);
+        const IMModelState& st = IM_MODEL_STATE();
+        for (int p = 1; p <= 11; ++p)
+            for (int m = 1; m <= 10; ++m)
+                for (int set = 0; set < 4; ++set) {
+                    c.push_back(bits(pre(a, p, m, set)));
+                    c.push_back(bits(post(a, p, m, set)));
+                    c.push_back(bits(pre(next, p, m, set)));
+                }
+        for (int m = 1; m <= 10; ++m)
+            for (int r = 1; r <= 5; ++r)
+                for (int age : {a, next}) {
+                    c.push_back(bits(engine::EV_REGFRAC_PRE_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                    c.push_back(bits(engine::EV_REGFRAC_POST_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                }
+        for (int h = 1; h <= 2; ++h)
+            for (int r = 1; r <= 5; ++r) {
+                if (evap) {
+                    for (int m = 1; m <= 10; ++m) c.push_back(bits(st.REGDIST_EV(h, R(r), AG(next), BM(m))));
+                } else {
+                    for (int p = 1; p <= 11; ++p) c.push_back(bits(st.REGDIST_EX(h, R(r), AG(next), PL(p))));
+                }
+            }
+        for (int g : st.GCAge) c.push_back(static_cast<std::uint32_t>(g));
+        c.push_back(st.IMSeen);
+        return c;
+    };
+    int inspected = 0;
+    for (const Schedule& sc : schedules)
+        for (bool evap : {false, true})
+            for (int age : {1, 2, 3, 9, 20, 44, 45, 50}) {
+                SCOPED_TRACE(std::string(sc.what) + ", age " + std::to_string(age) + (evap ? ", evaporative" : ""));
+                const auto run = [&](int mode) {
+                    SetUp();
+                    sc.set(programs, sched);
+                    scen.mode = mode;
+                    pos = position(evap);
+                    pos.age = age;
+                    pos.model_year = kCalYear - age + 1;
+                    pos.model_year_index = pos.model_year - 1964;
+                    call();
+                    return cut(evap);
+                };
+                const std::vector<std::uint32_t> own = run(scenario::kModeTalvek);
+                inspected += IM_MODEL_STATE().IMSeen;
+                const std::vector<std::uint32_t> every = run(scenario::kModeQuilmard);
+                ASSERT_EQ(own.size(), every.size());
+                for (std::size_t i = 0; i < own.size(); ++i) ASSERT_EQ(own[i], every[i]) << i;
+            }
+    EXPECT_GT(inspected, 20);
+}
+
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
     EXPECT_EQ(engine::RegFracRowText(1, 1, 56, 29, 5, 3, {0.98f, 0.01f, 0.006f, 0.003f, 0.001f}),
               " 1  1 56  29  5  3 0.98000 0.01000 0.00600 0.00300 0.00100 ");
     EXPECT_EQ(engine::RegFracRowText(1, 21, 76, 330, 45, 1, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 1 21 76 330 45  1 1.00000 0.00000 0.00000 0.00000 0.00000 ");
+}
+
+// The row as the C library's "%*d" and "%*.*f" write its fields.
+std::string PrintfRow(int im, int v, int my, int tg, int age, int p, const std::array<float, 5>& shares) {
+    std::string row;
+    char buf[64];
+    const auto field = [&](int n, int width) {
+        row.append(n > width ? std::string(static_cast<std::size_t>(width), '*') : std::string(buf, static_cast<std::size_t>(n)));
+    };
+    const std::pair<int, int> ints[] = {{im, 2}, {v, 2}, {my, 2}, {tg, 3}, {age, 2}, {p, 2}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i > 0) row += ' ';
+        field(std::snprintf(buf, sizeof buf, "%*d", ints[i].second, ints[i].first), ints[i].second);
+    }
+    for (float x : shares) {
+        row += ' ';
+        field(std::snprintf(buf, sizeof buf, "%*.*f", 7, 5, static_cast<double>(x + 0.0f)), 7);
+    }
+    return row + ' ';
+}
+
+TEST_F(ImModelTest, RowFieldsAreThoseOfTheCLibrary) {
+    // Shares exactly half-way at the fifth decimal (m / 64), negative ones,
+    // ones too wide, and random ones; integers too wide and negative.
+    std::mt19937 rng(67);
+    std::uniform_real_distribution<float> share(-0.2f, 1.2f);
+    std::uniform_int_distribution<int> odd(0, 2047);
+    for (int i = 0; i < 20000; ++i) {
+        std::array<float, 5> f{};
+        for (float& x : f) x = share(rng);
+        f[static_cast<std::size_t>(i % 5)] = static_cast<float>(2 * odd(rng) + 1) / 64.0f - 16.0f * static_cast<float>(i % 2);
+        if (i % 7 == 0) f[static_cast<std::size_t>((i + 1) % 5)] = i % 3 == 0 ? -0.0f : 10.0f + share(rng);
+        const int tg = i % 11 == 0 ? 1234 : i % 331, age = i % 13 == 0 ? -5 : i % 46;
+        ASSERT_EQ(engine::RegFracRowText(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f),
+                  PrintfRow(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f));
+    }
 }
 
 TEST_F(ImModelTest, NormalisationOfACohort) {

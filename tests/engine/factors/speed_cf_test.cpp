@@ -50,6 +50,17 @@ protected:
         for (std::size_t j = 0; j < fr.size(); ++j) SPDFRAC_AVG()(static_cast<int>(j) + 1, hour, v, 1) = fr[j];
         for (int g = 1; g <= 3; ++g) SPDFRAC_AVG()(kSpeedCodeCell, hour, v, g) = static_cast<float>(code);
     }
+    // The taxis' hours in three schemes (codes 1, 5 and 10 in turn), each
+    // with fractions of its own.
+    static void taxi_hours_in_three_schemes() {
+        for (int h = 1; h <= 24; ++h) {
+            const int code = h % 3 == 0 ? 1 : h % 3 == 1 ? 5 : 10;
+            std::vector<float> fr(static_cast<std::size_t>(SpeedBinCount(code)));
+            for (std::size_t j = 0; j < fr.size(); ++j)
+                fr[j] = static_cast<float>((j + static_cast<std::size_t>(h)) % 5) / 40.0f;
+            set_fracs(VehClass::TAXI, h, code, fr);
+        }
+    }
     data::ScfEqnTable saved_eqn_;
     SpdFracAvgTable saved_frac_;
 };
@@ -153,12 +164,7 @@ TEST_F(SpeedCF, HourSharesSumToOneOrAreAllZero) {
 
 TEST_F(SpeedCF, PassMemoGivesTheSameBitsAsTheLookup) {
     // Hours in three schemes, regime sets in and out of order, built-in records.
-    for (int h = 1; h <= 24; ++h) {
-        const int code = h % 3 == 0 ? 1 : h % 3 == 1 ? 5 : 10;
-        std::vector<float> fr(static_cast<std::size_t>(SpeedBinCount(code)));
-        for (std::size_t j = 0; j < fr.size(); ++j) fr[j] = static_cast<float>((j + static_cast<std::size_t>(h)) % 5) / 40.0f;
-        set_fracs(VehClass::TAXI, h, code, fr);
-    }
+    taxi_hours_in_three_schemes();
     AvgScfMemo memo;
     for (Pollutant p : {Pollutant::THC, Pollutant::CO2, Pollutant::SOx})
         for (int m : {2, 5}) {
@@ -170,6 +176,52 @@ TEST_F(SpeedCF, PassMemoGivesTheSameBitsAsTheLookup) {
                     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "hour " << h;
                 }
         }
+}
+
+// The hour's shares are those of the lookup and hour alone: the same bits
+// whatever lookups and hours came before, and an edit of an equation shows
+// in the next call of the same lookup and hour.
+TEST_F(SpeedCF, HourSharesDoNotDependOnTheCallsBefore) {
+    taxi_hours_in_three_schemes();
+    struct Lookup {
+        int tg;
+        Pollutant p;
+        int mode;
+        int requested;
+    };
+    const Lookup lookups[] = {{kPetrolTg, Pollutant::THC, 5, 5}, {kPetrolTg, Pollutant::CO, 2, 5},
+                              {kDieselTg, Pollutant::NOx, 5, 1}, {kLpgTg, Pollutant::THC, 5, 10},
+                              {kPetrolTg, Pollutant::THC, 5, 1}};
+    using Shares = std::array<float, 90>;
+    const auto shares_of = [](const Lookup& l, int hour) {
+        RunPosition pos;
+        pos.veh_class = static_cast<int>(VehClass::TAXI);
+        pos.tg = l.tg;
+        Shares out{};
+        int n = 0;
+        Hour_AvgSCF(l.requested, pos, l.p, l.mode, hour, n, out);
+        EXPECT_EQ(n, SpeedBinCount(l.requested));
+        return out;
+    };
+    constexpr std::size_t kLookups = std::size(lookups);
+    std::vector<Shares> by_lookup(kLookups * 24), by_hour(kLookups * 24);
+    for (std::size_t i = 0; i < kLookups; ++i)
+        for (int h = 1; h <= 24; ++h) by_lookup[i * 24 + static_cast<std::size_t>(h - 1)] = shares_of(lookups[i], h);
+    for (int h = 24; h >= 1; --h)
+        for (std::size_t i = kLookups; i-- > 0;) by_hour[i * 24 + static_cast<std::size_t>(h - 1)] = shares_of(lookups[i], h);
+    for (std::size_t k = 0; k < by_lookup.size(); ++k)
+        EXPECT_EQ(std::memcmp(by_lookup[k].data(), by_hour[k].data(), sizeof(Shares)), 0) << "lookup " << k / 24 << " hour " << k % 24 + 1;
+    // An edit of the moderate set's equation of the first lookup.
+    const Shares before = shares_of(lookups[0], 7);
+    set_eqn(5, Pollutant::THC, kPetrolTg, RegimeSet::MODR, kRatioEqn);
+    const Shares edited = shares_of(lookups[0], 7);
+    EXPECT_NE(std::memcmp(before.data(), edited.data(), sizeof(Shares)), 0);
+    shares_of(lookups[0], 8);
+    const Shares again = shares_of(lookups[0], 7);
+    EXPECT_EQ(std::memcmp(edited.data(), again.data(), sizeof(Shares)), 0);
+    data::SCF_EQN() = saved_eqn_;
+    const Shares restored = shares_of(lookups[0], 7);
+    EXPECT_EQ(std::memcmp(before.data(), restored.data(), sizeof(Shares)), 0);
 }
 
 TEST_F(SpeedCF, CallerIndicesOutsideTheTablesAreErrors) {

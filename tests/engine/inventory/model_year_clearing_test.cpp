@@ -67,6 +67,8 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
         std::string body = small_body(c.mode, "", "1990 2005 2019 2020");
         for (const std::string line : {"    Vehicles PC\n", "    Season Annual\n"}) body.erase(body.find(line), line.size());
         body += c.extra;
+        // Corrected rates: QUILMARD forms the combined factors it reads.
+        if (const std::size_t at = body.find("Uncorrected"); at != std::string::npos) body.replace(at, 11, "Corrected");
         std::map<std::string, int> dirty;  // model years that began with leftovers, by array
         int model_years = 0, written = 0, classes = 0, rates_written = 0;
         bool class_begins = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace zanto::engine {
 namespace {
@@ -86,6 +88,34 @@ TEST(HcSpecies, TinyEvaporativeRateGivesFiniteSpecies) {
     // A tiny exhaust rate on an inverse-power row goes through the low-rate form.
     const HcSpecies e = HC_Species(1e-30f, 1, Fuel::LPG, 1, 2, VehClass::PC, 2);
     EXPECT_TRUE(std::isfinite(e.tog) && std::isfinite(e.voc) && std::isfinite(e.ch4));
+}
+
+// One species asked for alone is, to the bit, that species of the three.
+TEST(HcSpecies, OneSpeciesAloneIsThatOfTheThree) {
+    const float xs[] = {-1.0f, 0.0f, 1e-30f, 1e-6f, 0.05f, 0.0999999f, 0.1f, 0.5f, 3.0f, 1e30f,
+                        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    int checked = 0;
+    for (int source : {kSpeciesExhaust, kSpeciesEvap})
+        for (Fuel fuel : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
+            for (int era : {1, 2})
+                for (int cat : {1, 2})
+                    for (VehClass cls : {VehClass::PC, VehClass::LGV6, VehClass::HGV8})
+                        for (int mode = 1; mode <= 10; ++mode) {
+                            const HcSpeciesRows rows = HC_SpeciesRows(source, fuel, era, cat, cls, mode);
+                            for (float x : xs) {
+                                const HcSpecies all = HC_SpeciesOf(rows, x);
+                                const float one[3] = {HC_SpeciesPart(rows, x, HcPart::TOG),
+                                                      HC_SpeciesPart(rows, x, HcPart::VOC),
+                                                      HC_SpeciesPart(rows, x, HcPart::CH4)};
+                                const float three[3] = {all.tog, all.voc, all.ch4};
+                                EXPECT_EQ(std::memcmp(one, three, sizeof one), 0)
+                                    << "source " << source << " fuel " << static_cast<int>(fuel) << " era " << era
+                                    << " cat " << cat << " class " << static_cast<int>(cls) << " mode " << mode
+                                    << " x " << x;
+                                ++checked;
+                            }
+                        }
+    EXPECT_EQ(checked, 2 * 3 * 2 * 2 * 3 * 10 * 12);
 }
 
 }  // namespace
