@@ -82,6 +82,10 @@ enum class TgSlot : int {};
 // Speed bin 1..n of a bin scheme.
 enum class SpeedBin : int {};
 
+// The basic modes the model treats apart: the start mode and the idle mode.
+inline constexpr int kStartBasicMode = 6;
+inline constexpr int kIdleBasicMode = 7;
+
 template <class T> struct is_index_enum : std::false_type {};
 template <> struct is_index_enum<Age> : std::true_type {};
 template <> struct is_index_enum<ModelYearIdx> : std::true_type {};

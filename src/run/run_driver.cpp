@@ -142,7 +142,7 @@ void log_line(std::string_view text) { LogLine(text); }
 void zero_class_rates(const ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     using R = RunArray::Range;
-    for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D}) {
+    for (RunArray* a : std::initializer_list<RunArray*>{&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D}) {
         if (InvAccFullClearing() || !a->allocated() || a->rank() < 4) {
             a->zero();
             continue;

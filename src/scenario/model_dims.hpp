@@ -31,6 +31,10 @@ inline constexpr int kFirstCalYear = 1997;
 inline constexpr int kLastCalYear = 2040;
 inline constexpr int kFirstBaseYear = 2002;
 inline constexpr int kFirstModelYear = 1965;
+// The model year of a model-year index (1 for the first model year), and the
+// age of a model year in a calendar year (1 in its own year).
+constexpr int ModelYearOfIndex(int model_year_index) noexcept { return kFirstModelYear - 1 + model_year_index; }
+constexpr int AgeInYear(int cal_year, int model_year) noexcept { return cal_year - model_year + 1; }
 inline constexpr int kLastModelYear = 2040;
 
 // Hours 1..24 of a day; time slot 25 holds the whole day.

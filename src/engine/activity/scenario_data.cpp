@@ -91,7 +91,7 @@ bool PutSpeedFracs(const ScenRec& scen, const WISItem& e) {
 // over, so the groups after it still count.
 void PutTgFracs(const WISItem& e) {
     data::TgFracTable& table = e.applies_to.evap ? data::EVAP_TG_FRAC() : data::EXH_TG_FRAC();
-    const int model_year = e.applies_to.myr_index + 1964;
+    const int model_year = ModelYearOfIndex(e.applies_to.myr_index);
     const VehClass cls = index_from<VehClass>(e.applies_to.veh_class);
     for (int g = 1; g <= kTechGroupCount; ++g) table(g, model_year, cls) = 0.0f;
     const WISArray& a = *e.array;
@@ -174,7 +174,7 @@ void SetTgFracs(WISItem& e) {
     const bool evap = e.applies_to.evap;
     const TgSlotList& slots = evap ? TG_SLOTS().evap : TG_SLOTS().exh;
     const data::TgFracTable& table = evap ? data::EVAP_TG_FRAC() : data::EXH_TG_FRAC();
-    const int model_year = e.applies_to.myr_index + 1964;
+    const int model_year = ModelYearOfIndex(e.applies_to.myr_index);
     const VehClass cls = index_from<VehClass>(e.applies_to.veh_class);
     WISArray a({kTgRows, 2, 1, 1});
     for (int i = 1; i <= kTgRows; ++i) {

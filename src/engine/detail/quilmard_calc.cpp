@@ -129,7 +129,7 @@ void set_sub_area(const scenario::ScenRec& scen, const RunPosition& pos, Quilmar
 
 void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     const VehClass v = index_from<VehClass>(pos.veh_class);
-    const int model_year = pos.model_year_index + 1964;
+    const int model_year = ModelYearOfIndex(pos.model_year_index);
     const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
     w.odo_fuel_age.zero();
     w.odo_my_age.zero();
@@ -155,16 +155,22 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     }
 }
 
-// Copies the mode-4 basic rates over mode 6 (start) in the three rate sets.
+// The basic mode whose rates the start takes where the class's bag mode is
+// the start mode.
+constexpr int kBagStartSourceMode = 4;
+
+// Copies the mode-4 basic rates over the start mode in the three rate sets
+// (evaporative HC has no exhaust modes).
 void copy_bag_mode() {
     RunArrays& ra = RUN_ARRAYS();
     for (RunArray* arr : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!arr->allocated()) continue;
         for (int p = 1; p <= 11; ++p) {
-            if (!POLFLAG(P(p)) || p == 4) continue;
+            if (!POLFLAG(P(p)) || P(p) == Pollutant::EvapHC) continue;
             for (int set = 0; set <= 3; ++set)
                 for (int j = 1; j <= kTgSlotsUsed; ++j)
-                    for (int a = 1; a <= kAgeCount; ++a) (*arr)(a, p, 6, j, set) = (*arr)(a, p, 4, j, set);
+                    for (int a = 1; a <= kAgeCount; ++a)
+                        (*arr)(a, p, kStartBasicMode, j, set) = (*arr)(a, p, kBagStartSourceMode, j, set);
         }
     }
 }
@@ -196,7 +202,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         if (corrected) {
             cf_row = detail_view::ReadAt(ra.ALLCF, a, pi, m, j, 1, 0);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
-        } else if (m == 6) {
+        } else if (m == kStartBasicMode) {
             cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
             cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
         }
@@ -255,8 +261,8 @@ int SHARE_KIND(Pollutant p, int m) noexcept {
         return m >= 3 && m <= 8 ? 3 : 0;
     }
     if ((m >= 1 && m <= 5) || m == 10) return 1;
-    if (m == 6) return 2;
-    if (m == 7) return 3;
+    if (m == kStartBasicMode) return 2;
+    if (m == kIdleBasicMode) return 3;
     if (p == Pollutant::PM && (m == 8 || m == 9)) return 1;
     return 0;
 }
@@ -296,7 +302,7 @@ void SetQuilmardObserver(std::function<void(const scenario::ScenRec&, const RunP
 
 void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
     const VehClass v = index_from<VehClass>(pos.veh_class);
-    const int model_year = pos.model_year_index + 1964;
+    const int model_year = ModelYearOfIndex(pos.model_year_index);
     float travel[kHourCount], starts[kHourCount];
     const data::HourlyVktPctTable& pct = data::HOURLY_VKT_PCT();
     const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
@@ -337,7 +343,7 @@ void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
 // sub-area, gives weights of 0.
 void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
     const VehClass v = index_from<VehClass>(pos.veh_class);
-    const int model_year = pos.model_year_index + 1964;
+    const int model_year = ModelYearOfIndex(pos.model_year_index);
     w.reg_weight.zero();
     if (w.pop_flag) {
         const AreaAgePop& share = Area1().vkt_agefrac;
@@ -376,7 +382,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.model_year_index < 1 ||
         pos.model_year_index > 76) {
         ErrorMsg(kRoutine, "Vehicle class or model year out of range: " + IntToText(pos.veh_class) + ", " +
-                               IntToText(pos.model_year_index + 1964));
+                               IntToText(ModelYearOfIndex(pos.model_year_index)));
         return;
     }
     if (!ra.MYR_RATE_NOIM.allocated() || !ra.MYR_RATE_IM.allocated() || !ra.TG_ID_MY.allocated()) {
@@ -386,7 +392,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     QuilmardWork& w = QUILMARD_WORK();
     const VehClass v = index_from<VehClass>(pos.veh_class);
     const int myi = pos.model_year_index;
-    const int model_year = myi + 1964;
+    const int model_year = ModelYearOfIndex(myi);
 
     // 1, 2. Months; the soak-day shares of the class, taken afresh every
     // call, so that a data edit of the parked-time table is never missed.
@@ -422,7 +428,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
 
     // 9, 10. Start-mode copies, then the bag option's.
     CopyPolRates_MY(pos.veh_class);
-    if (BAGMODE(v, scen.bag_option) == 6) copy_bag_mode();
+    if (BAGMODE(v, scen.bag_option) == kStartBasicMode) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);
 

@@ -35,8 +35,6 @@ constexpr const char* kRoutine = "ExhCF";
 constexpr const char* kCombine = "ExhCF_Combine";
 constexpr int kListMax = scenario::kZantoListMax;
 constexpr int kStartIndices = 30;
-constexpr int kStartMode = 6;
-constexpr int kIdleMode = 7;
 
 // Component arrays of the inventory and detailed types, kept between passes
 // and calls. The temperature factors do not depend on age and are held
@@ -415,14 +413,14 @@ void SpeedFactors(const Step& st, const Pass& ps) {
         if (st.zanto) {
             for (int s = 1; s <= st.ns; ++s) {
                 const float speed = st.scen->speeds(s);
-                const float v = ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
+                const float v = ps.m == kIdleBasicMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
                 CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
                 c.spd_z(s, r) = v;
             }
             continue;
         }
         for (int h = 1; h <= kHourCount; ++h) {
-            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
+            const float v = ps.m == kIdleBasicMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
             CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
             c.spd_hr(Hour{h}, r) = v;
         }
@@ -431,7 +429,7 @@ void SpeedFactors(const Step& st, const Pass& ps) {
 
 void HumidityFactors(const Step& st, const Pass& ps) {
     Components& c = CF();
-    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleMode;
+    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleBasicMode;
     for (RegimeSet r : kSets) {
         if (st.zanto) {
             for (int t = 1; t <= st.nt; ++t)
@@ -575,8 +573,8 @@ KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     switch (part) {
         case Part::Speed:
             key.push(static_cast<int>(st.v));
-            key.push(m == kIdleMode ? 1 : 0);
-            if (m != kIdleMode)
+            key.push(m == kIdleBasicMode ? 1 : 0);
+            if (m != kIdleBasicMode)
                 for (RegimeSet r : kSets)
                     for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
             break;
@@ -594,7 +592,7 @@ KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
         case Part::Humidity: {
             key.push(st.months.first);
             key.push(st.months.last);
-            const bool nox = p == Pollutant::NOx && m != kIdleMode;
+            const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
             key.push(nox ? 1 : 0);
             if (nox)
                 for (RegimeSet r : kSets) {
@@ -805,7 +803,7 @@ bool InventoryReads(const Step& st, const Pass& ps) {
     if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
     for (int later = m + 1; later <= 4; ++later)
         if ((later == 3 || (later == 4 && st.uc)) && MODE_ON(later, ps.p)) return false;
-    return ModeProcess(ps.p, kStartMode, false) != 0;
+    return ModeProcess(ps.p, kStartBasicMode, false) != 0;
 }
 
 // True when the combined factors of the regime sets from `first` (0 NORM,
@@ -885,7 +883,7 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
     bool finite = true;
     if (start) {
-        float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
+        float* out = FormZantoCf(p, kStartBasicMode, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
         for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
@@ -971,14 +969,14 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
                 if (ri > 1 && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
                 if (start) {
                     const float value = ResultChecked(s2 / count, st, ps);
-                    out(a, p, kStartMode, slot, h, ri) = value;
+                    out(a, p, kStartBasicMode, slot, h, ri) = value;
                     out(a, p, m, slot, h, ri) = value;
                 } else {
                     out(a, p, m, slot, h, ri) = ResultChecked(s1 / count, st, ps);
                 }
             }
             out(a, p, m, slot, h, 0) = out(a, p, m, slot, h, 1);
-            if (start) out(a, p, kStartMode, slot, h, 0) = out(a, p, kStartMode, slot, h, 1);
+            if (start) out(a, p, kStartBasicMode, slot, h, 0) = out(a, p, kStartBasicMode, slot, h, 1);
         }
 }
 
@@ -1013,9 +1011,8 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) 
             soak[h] = scf(p, slot, h + 1);
         }
     }
-    std::size_t hs = 1;
-    for (int d = 0; d < 4; ++d) hs *= static_cast<std::size_t>(out.extent(d).count);
-    const std::size_t rs = hs * static_cast<std::size_t>(out.extent(4).count);
+    const std::size_t hs = out.stride(4);
+    const std::size_t rs = out.stride(5);
     // Ages whose fuel-effect and AC factors equal those of the age before get
     // that age's sums again (the same arithmetic on the same values).
     float s1[3][H] = {}, s2[3][H] = {};
@@ -1054,7 +1051,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) 
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
         float* pm = &out(a, p, m, slot, 1, 0);
-        float* p6 = start ? &out(a, p, kStartMode, slot, 1, 0) : nullptr;
+        float* p6 = start ? &out(a, p, kStartBasicMode, slot, 1, 0) : nullptr;
         for (int ri = 1; ri <= sets; ++ri)
             for (int h = 0; h < H; ++h) {
                 const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
@@ -1162,7 +1159,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         const bool hot_first = !st.zanto && MODE_ON(3, p);
         if (hot_first) KeptPart(st, Part::Temperature, pi, 3, [&] { TemperatureFactors(st, p, 3); });
         for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, p) || m == kStartMode) continue;
+            if (!MODE_ON(m, p) || m == kStartBasicMode) continue;
             Pass ps;
             ps.p = p;
             ps.pi = pi;
@@ -1179,7 +1176,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             pi_hi = std::max(pi_hi, pi);
             // A start pass also writes the start mode.
             m_lo = std::min(m_lo, m);
-            m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartMode) : m);
+            m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartBasicMode) : m);
             if (st.zanto) {
                 if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
             } else if (st.test && pi <= 3 && m <= 5) {

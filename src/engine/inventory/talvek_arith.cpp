@@ -44,7 +44,7 @@ constexpr std::string_view kRoutine = "Talvek_Calc";
 constexpr int kL1 = kLevelTechGroup;
 constexpr int kMaxAge = 45;
 constexpr int kSpeedBins = 90;
-constexpr int kNOx = 3;
+constexpr int kNOx = index_value(Pollutant::NOx);
 constexpr int kEvapPollutant = 4;
 constexpr int kPM = 6;
 
@@ -262,9 +262,8 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
     for (int g = 0; g <= 3; ++g) ber_by_mode[static_cast<std::size_t>(g)] = ra.TG_BER_NO_IM(age, p, mode, s, g);
     const RunArray& allcf = ra.ALLCF;
     const float* const cf_first = allcf.cptr(age, p, mode, s, 1, 0);
-    std::size_t hour_stride = 1;
-    for (int d = 0; d < 4; ++d) hour_stride *= static_cast<std::size_t>(allcf.extent(d).count);
-    const std::size_t set_stride = hour_stride * static_cast<std::size_t>(allcf.extent(4).count);
+    const std::size_t hour_stride = allcf.stride(4);
+    const std::size_t set_stride = allcf.stride(5);
 
     const ModeValues mv = ModeValuesOf(c, p, mode);
     TalvekHour h;

@@ -262,9 +262,7 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
 void rebuild_totals() {
     RunArrays& ra = RUN_ARRAYS();
     if (!ra.Grams_NO_IM.allocated() || !ra.Grams_NO_IM_TOT.allocated()) return;
-    const std::size_t block = static_cast<std::size_t>(ra.Grams_NO_IM.extent(0).count) *
-                              static_cast<std::size_t>(ra.Grams_NO_IM.extent(1).count) *
-                              static_cast<std::size_t>(ra.Grams_NO_IM.extent(2).count);
+    const std::size_t block = ra.Grams_NO_IM.stride(3);
     const std::size_t cells = ra.Grams_NO_IM_TOT.size();
     const RunArray* src[2] = {&ra.Grams_NO_IM, &ra.Grams_IM};
     RunArray* dst[2] = {&ra.Grams_NO_IM_TOT, &ra.Grams_IM_TOT};
@@ -340,8 +338,8 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     if (!ra.TG_BER_NO_IM.allocated() || !ra.VKT_CLS.allocated()) return;
     const VehClass vc = index_from<VehClass>(pos.veh_class);
     const int myi = pos.model_year_index;
-    const int model_year = myi + 1964;
-    const int first_age = pos.cal_year - myi - 1963;
+    const int model_year = ModelYearOfIndex(myi);
+    const int first_age = AgeInYear(pos.cal_year, model_year);
     if (first_age < 1 || first_age > kAgeCount) return;
 
     ZantoStep& st = ZANTO_STEP();

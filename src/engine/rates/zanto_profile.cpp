@@ -10,7 +10,6 @@
 namespace zanto::engine {
 
 void Put_Zanto_Profile(int age, int pollutant, int slot) {
-    constexpr int kStartMode = 6;
     if (slot < 1 || slot > kTgSlotCount || pollutant < 1 || pollutant > 11) return;
     const int tg = TG_SLOTS().exh.id(slot);
     if (tg < 1 || tg > 330) return;
@@ -19,8 +18,8 @@ void Put_Zanto_Profile(int age, int pollutant, int slot) {
     for (RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!a->allocated() || a->rank() != 5) continue;
         if (age < a->extent(0).lo || age >= a->extent(0).lo + a->extent(0).count) continue;
-        if (slot > a->extent(3).count || a->extent(2).count < kStartMode || a->extent(1).count < pollutant) continue;
-        for (int k = 0; k <= 1; ++k) (*a)(age, pollutant, kStartMode, slot, k) = v;
+        if (slot > a->extent(3).count || a->extent(2).count < kStartBasicMode || a->extent(1).count < pollutant) continue;
+        for (int k = 0; k <= 1; ++k) (*a)(age, pollutant, kStartBasicMode, slot, k) = v;
     }
 }
 

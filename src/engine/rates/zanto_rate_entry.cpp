@@ -22,13 +22,8 @@ namespace {
 
 ZantoEntryObserver g_observer = nullptr;
 
-constexpr int kTHC = 1, kTOG = 8, kVOC = 9, kCH4 = 11;
-
-std::size_t stride_of(const RunArray& a, int dims) {
-    std::size_t s = 1;
-    for (int d = 0; d < dims; ++d) s *= static_cast<std::size_t>(a.extent(d).count);
-    return s;
-}
+constexpr int kTHC = index_value(Pollutant::THC), kTOG = index_value(Pollutant::TOG),
+              kVOC = index_value(Pollutant::VOC), kCH4 = index_value(Pollutant::CH4);
 
 // True when index i of dimension d of the array can be reached (lower bound 1).
 bool fits(const RunArray& a, int d, int hi) { return a.allocated() && hi >= 1 && hi <= a.extent(d).count; }
@@ -39,10 +34,10 @@ ZantoStepCells cells_of(const ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
     const int h = st.h_count, t = st.t_count, s = st.s_count;
     if (h <= 0 || t <= 0 || s <= 0) return c;
-    const int p = static_cast<int>(st.pollutant), x = static_cast<int>(st.process), col = st.etech;
+    const int p = static_cast<int>(st.pollutant), col = st.etech;
     if (col < 1 || col > 4 || st.slot < 1 || st.slot > 10) return c;
-    RunArray& gn = ra.Grams_NO_IM;
-    RunArray& gi = ra.Grams_IM;
+    RunArrays::GramsArray& gn = ra.Grams_NO_IM;
+    RunArrays::GramsArray& gi = ra.Grams_IM;
     if (!fits(gn, 0, s) || !fits(gn, 1, t) || !fits(gn, 2, h) || !gi.allocated()) return c;
     // The rows the step adds to: its own, and for THC and evaporative HC
     // the species rows (evaporative HC also THC).
@@ -51,22 +46,22 @@ ZantoStepCells cells_of(const ZantoStep& st) {
     const int nrows = st.evap ? 5 : (species ? 4 : 1);
     for (int i = 0; i < nrows; ++i) {
         const int row = rows[i];
-        c.no_im[row] = &gn(1, 1, 1, x, row, col);
-        c.im[row] = &gi(1, 1, 1, x, row, col);
+        c.no_im[row] = &gn(1, 1, 1, st.process, index_from<Pollutant>(row), col);
+        c.im[row] = &gi(1, 1, 1, st.process, index_from<Pollutant>(row), col);
     }
-    c.grams_t = stride_of(gn, 1);
-    c.grams_h = stride_of(gn, 2);
+    c.grams_t = gn.stride(1);
+    c.grams_h = gn.stride(2);
     if (st.pollutant == Pollutant::NOx) {
         if (!ra.Grams_NO2_NO_IM.allocated() || !ra.Grams_NO2_IM.allocated()) return c;
-        c.no2_no_im = &ra.Grams_NO2_NO_IM(1, 1, 1, x, col);
-        c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, x, col);
+        c.no2_no_im = &ra.Grams_NO2_NO_IM(1, 1, 1, st.process, col);
+        c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, st.process, col);
     }
     const ZantoCfShape& cf = ra.e_allcf_shape;
     const RunArray& ev = ra.EVAP_CF;
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
         for (int k = 1; k <= 5; ++k) c.evap_cf[k - 1] = ev.cptr(1, k, st.mode, st.slot, 1);
-        c.evap_cf_s = stride_of(ev, 4);
+        c.evap_cf_s = ev.stride(4);
         if (st.process == Process::MultiDayDiurnal) {
             const RunArray& d = ra.EV_DIUR;
             if (!fits(d, 1, t)) return c;
@@ -74,7 +69,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
                 c.diur2[k - 1] = d.cptr(2, 1, k, st.slot);
                 c.diur3[k - 1] = d.cptr(3, 1, k, st.slot);
             }
-            c.diur_t = stride_of(d, 1);
+            c.diur_t = d.stride(1);
         }
     } else {
         if (!ra.E_ALLCF.allocated() || t > cf.t || s > cf.s || h > cf.h) return c;
@@ -82,7 +77,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
             c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
-            c.start_soak_s = stride_of(ra.START_SOAK_CF, 2);
+            c.start_soak_s = ra.START_SOAK_CF.stride(2);
         }
     }
     c.ok = true;

@@ -88,14 +88,14 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
     // run over them (starts, hot soak, resting and diurnal losses) still
     // have their humidity index 1.
     const int h = std::max(scen.rh_count, 1);
-    for (RunArray* a : {&r.Grams_NO_IM, &r.Grams_IM})
+    for (RunArray* a : std::initializer_list<RunArray*>{&r.Grams_NO_IM, &r.Grams_IM})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 11}, {1, 4}})) return false;
-    for (RunArray* a : {&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
+    for (RunArray* a : std::initializer_list<RunArray*>{&r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL, &r.ZN_TAB_D})
         if (!alloc(*a, {{1, s}, {1, t}, {1, h}, {1, 15}, {1, 4}})) return false;
     for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
         if (!alloc(*a, {{1, 28}, {1, 4}})) return false;
     if (!alloc(r.COL_SHARE_CLS, {{1, 4}, {1, kVehClassCount}, {1, 4}})) return false;
-    for (RunArray* a : {&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
+    for (RunArray* a : std::initializer_list<RunArray*>{&r.Grams_NO_IM_TOT, &r.Grams_IM_TOT})
         if (!alloc(*a, {{1, 15}, {1, 11}, {1, 4}})) return false;
     r.e_allcf_shape = ZantoCfShape::of(ns, t, std::max(scen.rh_count, 0), scenario::kZantoListMax);
     if (!alloc(r.E_ALLCF, {{1, static_cast<int>(r.e_allcf_shape.block)}, {1, 11}, {1, 10}, {1, 10}}) ||
@@ -375,7 +375,7 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
                                   &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
                                   &r.MYR_RATE_NOIM, &r.MYR_RATE_IM, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
             if (a == q) return quilmard;
-        for (const RunArray* z : {&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL,
+        for (const RunArray* z : std::initializer_list<const RunArray*>{&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL,
                                   &r.ZN_TAB_D, &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS,
                                   &r.Grams_NO_IM_TOT, &r.Grams_IM_TOT, &r.RATE_SPD, &r.RATE_SOAK, &r.RATE_HOTSOAK,
                                   &r.RATE_EVAP, &r.ACT_SHARE, &r.RATE_RUNLOSS})

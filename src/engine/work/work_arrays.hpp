@@ -8,6 +8,7 @@
 // and read them.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <array>
@@ -166,6 +167,26 @@ private:
     std::array<Range, kMaxRank> box_{};
 };
 
+// A run work array whose dimensions have index types, as a table's do
+// (core/table.hpp): the vehicle class, fuel, pollutant, process and season
+// dimensions take their enums, the others int, so indices given in the
+// wrong order do not compile. The storage, the shape, the clearing and the
+// strides are the array's own (RunArray); the routines that handle every
+// array alike (the clearing, the views) take it as a RunArray.
+template <class... I>
+class RunArrayOf : public RunArray {
+    static_assert(sizeof...(I) >= 1 && sizeof...(I) <= kMaxRank, "one to seven index types");
+
+public:
+    static constexpr int kRank = static_cast<int>(sizeof...(I));
+    using RunArray::RunArray;
+
+    float& operator()(I... idx) noexcept { return RunArray::operator()(index_value(idx)...); }
+    float operator()(I... idx) const noexcept { return RunArray::operator()(index_value(idx)...); }
+    const float* cptr(I... idx) const noexcept { return RunArray::cptr(index_value(idx)...); }
+    std::size_t offset_of(I... idx) const noexcept { return RunArray::offset_of(index_value(idx)...); }
+};
+
 // The combined exhaust correction factors of a ZANTO model year,
 // E_ALLCF(t, s, h, p, m, slot, set) (temperature entry, speed entry or start
 // index, humidity entry, pollutant, basic mode, slot, regime set 0..3), are
@@ -250,12 +271,15 @@ struct RunArrays {
     // their NO2 parts (no pollutant index), the class activity by technology
     // column (class row 1..28, column 1..4) and, for class LGV3, the rates
     // summed over all entries (process, pollutant, column).
-    RunArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
-    RunArray Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
+    using GramsArray = RunArrayOf<int, int, int, Process, Pollutant, int>;
+    using GramsNO2Array = RunArrayOf<int, int, int, Process, int>;
+    using GramsTotArray = RunArrayOf<Process, Pollutant, int>;
+    GramsArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
+    GramsNO2Array Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
     RunArray CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
     RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
     RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
-    RunArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
+    GramsTotArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
     // ZANTO with the "RTS" or "RTL" report.
     RunArray RATE_SPD{"RATE_SPD"}, RATE_SOAK{"RATE_SOAK"}, RATE_HOTSOAK{"RATE_HOTSOAK"};
     RunArray RATE_EVAP{"RATE_EVAP"}, ACT_SHARE{"ACT_SHARE"}, RATE_RUNLOSS{"RATE_RUNLOSS"};

@@ -25,7 +25,9 @@ constexpr std::string_view kRoutine = "Print_Impacts";
 constexpr std::size_t kTextWidth = 43;
 
 // Pollutant rows of Grams_IM and processes.
-constexpr int kCO = 2, kNOx = 3, kSOx = 5, kPM = 6, kCO2 = 10;
+constexpr int kCO = index_value(Pollutant::CO), kNOx = index_value(Pollutant::NOx),
+              kSOx = index_value(Pollutant::SOx), kPM = index_value(Pollutant::PM),
+              kCO2 = index_value(Pollutant::CO2);
 constexpr int kRunEx = 1, kIdleEx = 2, kStartEx = 3, kHotSoak = 5, kRunLoss = 6, kPdRest = 7, kMdRest = 8,
               kPdDiurn = 10, kMdDiurn = 11, kTyreWear = 14, kBrakeWear = 15;
 // Rate-report slots beyond the pollutant rows.
@@ -195,12 +197,10 @@ struct ColumnStep {
 };
 
 float grams(const ColumnStep& c, int b, int t, int h, int p, int q) {
-    const engine::RunArray& a = engine::RUN_ARRAYS().Grams_IM;
-    return a(b, t, h, p, q, c.column);
+    return engine::RUN_ARRAYS().Grams_IM(b, t, h, index_from<Process>(p), index_from<Pollutant>(q), c.column);
 }
 float no2(const ColumnStep& c, int b, int t, int h, int p) {
-    const engine::RunArray& a = engine::RUN_ARRAYS().Grams_NO2_IM;
-    return a(b, t, h, p, c.column);
+    return engine::RUN_ARRAYS().Grams_NO2_IM(b, t, h, index_from<Process>(p), c.column);
 }
 float fuel(const ColumnStep& c, int b, int t, int h, int p) {
     const engine::RunArray& a = engine::RUN_ARRAYS().CLASS_FUEL;
@@ -485,8 +485,7 @@ void ClassFuelAndSox(int cal_year) {
     engine::RunArray& g = ra.Grams_IM;
     engine::RunArray& cf = ra.CLASS_FUEL;
     if (!g.allocated() || !cf.allocated()) return;
-    const std::size_t block = static_cast<std::size_t>(g.extent(0).count) * static_cast<std::size_t>(g.extent(1).count) *
-                              static_cast<std::size_t>(g.extent(2).count);
+    const std::size_t block = g.stride(3);
     const std::size_t proc = static_cast<std::size_t>(g.extent(3).count);
     const std::size_t pols = static_cast<std::size_t>(g.extent(4).count);
     float* gd = g.data();

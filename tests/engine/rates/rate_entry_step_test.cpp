@@ -259,11 +259,11 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     const RunArrays& ra = RUN_ARRAYS();
     const float f[4] = {product(1, 3, 2, 0), product(1, 3, 2, 1), product(1, 3, 2, 2), product(1, 3, 2, 3)};
     const float rn = 0.5f * f[1] + 2.0f * f[2] + 4.0f * f[3];
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(3, 1, 2, 1, 3, 2), 2 * 5.0f * rn);
-    EXPECT_FLOAT_EQ(ra.Grams_NO2_NO_IM(3, 1, 2, 1, 2), 2 * rn * 0.5f * 0.25f * 10.0f);
-    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 1, 1, 3, 2), 0.0f);  // another humidity
-    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 2, 1, 3, 1), 0.0f);  // another column
-    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 2, 1, 8, 2), 0.0f);  // NOx adds no species
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(3, 1, 2, index_from<Process>(1), index_from<Pollutant>(3), 2), 2 * 5.0f * rn);
+    EXPECT_FLOAT_EQ(ra.Grams_NO2_NO_IM(3, 1, 2, index_from<Process>(1), 2), 2 * rn * 0.5f * 0.25f * 10.0f);
+    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 1, index_from<Process>(1), index_from<Pollutant>(3), 2), 0.0f);  // another humidity
+    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 2, index_from<Process>(1), index_from<Pollutant>(3), 1), 0.0f);  // another column
+    EXPECT_EQ(ra.Grams_NO_IM(3, 1, 2, index_from<Process>(1), index_from<Pollutant>(8), 2), 0.0f);  // NOx adds no species
 
     // THC adds its species rows; the start entry takes the soak factor.
     ZantoStep thc = prepared(ExhaustStep(Pollutant::THC, Process::StartExhaust));
@@ -272,11 +272,11 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     entry(thc, 1, 2, 30);
     const float g[4] = {1.5010f, 1.5011f, 1.5012f, 1.5013f};  // t 2, s 30, h 1
     const float rn_start = 0.5f * (0.5f * g[1] + 2.0f * g[2] + 4.0f * g[3]);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 1, 2), 5.0f * rn_start);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(1), 2), 5.0f * rn_start);
     const HcSpecies sp = HC_Species(rn_start, kSpeciesExhaust, Fuel::Petrol, 2, 2, VehClass::PC, 6);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 8, 2), 0.5f * sp.tog * 10.0f);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 9, 2), 0.5f * sp.voc * 10.0f);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 11, 2), 0.5f * sp.ch4 * 10.0f);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(8), 2), 0.5f * sp.tog * 10.0f);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(9), 2), 0.5f * sp.voc * 10.0f);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(11), 2), 0.5f * sp.ch4 * 10.0f);
 }
 
 // The loop over a whole exhaust step adds to every cell exactly what the
@@ -412,7 +412,7 @@ TEST_F(RateEntryOnRunArrays, AnEvaporativeEntryAtEveryHumidityAddsWhatItsEntries
             }
     std::vector<std::vector<float>> one_by_one;
     for (RunArray* a : cells) one_by_one.emplace_back(a->data(), a->data() + a->size());
-    EXPECT_GT(ra.Grams_NO_IM(30, 2, 3, 6, 8, 2), 0.0f);
+    EXPECT_GT(ra.Grams_NO_IM(30, 2, 3, index_from<Process>(6), index_from<Pollutant>(8), 2), 0.0f);
     for (bool observed : {false, true}) {
         SCOPED_TRACE(observed ? "observed" : "not observed");
         for (RunArray* a : cells) a->zero();
@@ -444,9 +444,9 @@ TEST_F(RateEntryOnRunArrays, EvaporativeEntriesAddToTheirRowAndThc) {
     entry(st, 1, 2, 1);
     const RunArrays& ra = RUN_ARRAYS();
     const float w = 0.2f * (1 + 2 + 3 + 4 + 5);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 4, 2), 2.0f * w);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 1, 2), 2.0f * w);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 8, 2), 2.0f * 1.0862f * w);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, index_from<Process>(7), index_from<Pollutant>(4), 2), 2.0f * w);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, index_from<Process>(7), index_from<Pollutant>(1), 2), 2.0f * w);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, index_from<Process>(7), index_from<Pollutant>(8), 2), 2.0f * 1.0862f * w);
 }
 
 // Without humidity entries only the processes that run over them (running
@@ -471,14 +471,14 @@ TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesOnlyTheHumidityProcessesDrop)
     start.std_ratio = 1.0f;
     entry(start, 1, 2, 30);
     // 0.5 (soak) x 5 (weight) x (0.5 + 2 + 4).
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, 3, 1, 2), 0.5f * 5.0f * 6.5f);
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(1), 2), 0.5f * 5.0f * 6.5f);
 
     for (int r = 1; r <= 5; ++r) EV_REGFRAC()(index_from<Regime>(r), Age{5}, BasicMode{3}, TgSlot{1}) = 0.2f;
     ZantoStep rest = prepared(EvapStep(Process::PartialDayResting));
     ASSERT_TRUE(rest.cells.ok);
     rest.std_ratio = 1.0f;
     entry(rest, 1, 2, 1);
-    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, 7, 4, 2), 2.0f * 0.2f * (1 + 2 + 3 + 4 + 5));
+    EXPECT_FLOAT_EQ(ra.Grams_NO_IM(1, 2, 1, index_from<Process>(7), index_from<Pollutant>(4), 2), 2.0f * 0.2f * (1 + 2 + 3 + 4 + 5));
 }
 
 }  // namespace

@@ -467,30 +467,30 @@ TEST_F(ZantoCalcTest, ClassLGV3TotalsSumTheEntries) {
         for (int t = 1; t <= scen.temp_count; ++t)
             for (int s = 1; s <= ns; ++s) {
                 const float v = static_cast<float>(s + 10 * t + 100 * h);
-                ra.Grams_NO_IM(s, t, h, 1, 3, 2) = v;
-                ra.Grams_IM(s, t, h, 1, 3, 2) = 2.0f * v;
+                ra.Grams_NO_IM(s, t, h, index_from<Process>(1), index_from<Pollutant>(3), 2) = v;
+                ra.Grams_IM(s, t, h, index_from<Process>(1), index_from<Pollutant>(3), 2) = 2.0f * v;
                 want += v;
             }
-    ra.Grams_NO_IM_TOT(5, 5, 1) = 7.0f;
+    ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1) = 7.0f;
     run();
-    EXPECT_EQ(ra.Grams_NO_IM_TOT(1, 3, 2), want);
-    EXPECT_EQ(ra.Grams_IM_TOT(1, 3, 2), 2.0f * want);
-    EXPECT_EQ(ra.Grams_NO_IM_TOT(5, 5, 1), 0.0f);
+    EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(3), 2), want);
+    EXPECT_EQ(ra.Grams_IM_TOT(index_from<Process>(1), index_from<Pollutant>(3), 2), 2.0f * want);
+    EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 0.0f);
     // Another class leaves them as they are.
-    ra.Grams_NO_IM_TOT(5, 5, 1) = 7.0f;
+    ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1) = 7.0f;
     set_model_year(VehClass::PC, 2005);
     run();
-    EXPECT_EQ(ra.Grams_NO_IM_TOT(5, 5, 1), 7.0f);
+    EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 7.0f);
 }
 
 TEST_F(ZantoCalcTest, AnAgeOutsideTheTableDoesNothing) {
     set_slots();
     set_model_year(VehClass::LGV3, kCalYear - 45);  // age 46
-    RUN_ARRAYS().Grams_NO_IM_TOT(1, 1, 1) = 3.0f;
+    RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1) = 3.0f;
     run();
     EXPECT_TRUE(recorded().empty());
     EXPECT_EQ(RUN_ARRAYS().VKT_CLS(3, 2), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM_TOT(1, 1, 1), 3.0f);
+    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1), 3.0f);
 }
 
 TEST_F(ZantoCalcTest, FuelLettersAndTheirErrors) {

@@ -127,10 +127,10 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 1, 1)));
     EXPECT_FALSE(RUN_ARRAYS().ALLCF.allocated());
     EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.extent(1).count, 1);
-    RUN_ARRAYS().Grams_NO_IM(1, 1, 1, 1, 1, 1) = 9.0f;
+    RUN_ARRAYS().Grams_NO_IM(1, 1, 1, index_from<Process>(1), index_from<Pollutant>(1), 1) = 9.0f;
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeZanto, 2, 3, 1)));
     EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM.extent(1).count, 3);
-    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM(1, 1, 1, 1, 1, 1), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM(1, 1, 1, index_from<Process>(1), index_from<Pollutant>(1), 1), 0.0f);
     for (std::size_t i = 0; i < RUN_ARRAYS().Grams_NO_IM.size(); ++i) ASSERT_EQ(RUN_ARRAYS().Grams_NO_IM.data()[i], 0.0f);
 
     // Arrays of an allocator that gives unset storage are cleared as well.
@@ -157,6 +157,45 @@ TEST_F(WorkArraysTest, IndexingIsFirstIndexFastestWithLowerBounds) {
     EXPECT_EQ(a.data()[1], 1.0f);
     EXPECT_EQ(a.data()[45], 2.0f);
     EXPECT_EQ(a.data()[45 * 11 * 10 * 10], 3.0f);
+}
+
+// Callable with the given index types?
+template <class T, class... I>
+concept Indexable = requires(T t, I... i) { t(i...); };
+
+TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
+    using Grams = engine::RunArrays::GramsArray;
+    static_assert(Indexable<Grams, int, int, int, Process, Pollutant, int>);
+    static_assert(!Indexable<Grams, int, int, int, Pollutant, Process, int>);
+    static_assert(!Indexable<Grams, int, int, int, int, int, int>);
+    static_assert(!Indexable<Grams, int, int, int, Process, Pollutant>);
+    using Tot = engine::RunArrays::GramsTotArray;
+    static_assert(Indexable<Tot, Process, Pollutant, int>);
+    static_assert(!Indexable<Tot, Pollutant, Process, int>);
+    static_assert(!Indexable<Tot, int, Process, Pollutant>);
+    using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
+    static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
+    static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
+    static_assert(!Indexable<const ClassFuel, int, Fuel, VehClass>);
+}
+
+// A typed array addresses the elements its untyped access does, and its
+// strides and offsets are those of the layout, first index fastest.
+TEST(RunArrayOf, TypedAccessStridesAndOffsetsFollowTheLayout) {
+    engine::RunArrayOf<int, Pollutant, Season> a("typed");
+    ASSERT_TRUE(a.allocate({{0, 3}, {1, 11}, {1, 15}}));
+    EXPECT_EQ(a.stride(0), 1u);
+    EXPECT_EQ(a.stride(1), 3u);
+    EXPECT_EQ(a.stride(2), 33u);
+    EXPECT_EQ(a.stride(3), a.size());
+    a(2, Pollutant::NOx, Season::Annual) = 5.0f;
+    const std::size_t at = a.offset_of(2, Pollutant::NOx, Season::Annual);
+    EXPECT_EQ(at, 2u + 3u * 2u + 33u * 14u);
+    EXPECT_EQ(a.data()[at], 5.0f);
+    const engine::RunArray& untyped = a;
+    EXPECT_EQ(untyped(2, 3, 15), 5.0f);
+    EXPECT_EQ(a.cptr(0, Pollutant::THC, Season::Jan), a.data());
+    a.release();
 }
 
 TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {

@@ -201,10 +201,10 @@ TEST_F(ImpactFilesTest, FuelAndSulfurOxidesByColumn) {
     ASSERT_TRUE(engine::AllocRunArrays(scen));
     engine::RunArrays& ra = RUN_ARRAYS();
     for (int col = 1; col <= 4; ++col) {
-        ra.Grams_IM(2, 1, 1, 1, 1, col) = 1.0f;     // THC
-        ra.Grams_IM(2, 1, 1, 1, 2, col) = 10.0f;    // CO
-        ra.Grams_IM(2, 1, 1, 1, 10, col) = 300.0f;  // CO2
-        ra.Grams_IM(2, 1, 1, 1, 5, col) = 99.0f;    // replaced
+        ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(1), col) = 1.0f;     // THC
+        ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(2), col) = 10.0f;    // CO
+        ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(10), col) = 300.0f;  // CO2
+        ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(5), col) = 99.0f;    // replaced
     }
     engine::SULFUR_MIX_FRAC()(Fuel::Petrol) = 1.0f;
     engine::SULFUR_MIX_FRAC()(Fuel::Diesel) = 0.25f;
@@ -219,9 +219,9 @@ TEST_F(ImpactFilesTest, FuelAndSulfurOxidesByColumn) {
     for (int col = 1; col <= 4; ++col) {
         SCOPED_TRACE(col);
         EXPECT_NEAR(ra.CLASS_FUEL(2, 1, 1, 1, col), expect_fuel[col - 1], 1e-7f);
-        EXPECT_NEAR(ra.Grams_IM(2, 1, 1, 1, 5, col), expect_sox[col - 1], 1e-5f * expect_sox[col - 1]);
+        EXPECT_NEAR(ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(5), col), expect_sox[col - 1], 1e-5f * expect_sox[col - 1]);
         EXPECT_EQ(ra.CLASS_FUEL(1, 1, 1, 1, col), 0.0f);
-        EXPECT_EQ(ra.Grams_IM(1, 1, 1, 1, 5, col), 0.0f);
+        EXPECT_EQ(ra.Grams_IM(1, 1, 1, index_from<Process>(1), index_from<Pollutant>(5), col), 0.0f);
     }
     // Years outside the tables take their ends.
     EXPECT_EQ(data::SULFUR_PPM_A(data::SulfurColumn::Diesel, data::ClampFuelYear(1950)),
@@ -233,9 +233,9 @@ TEST_F(ImpactFilesTest, DataRecordsOfAClass) {
     engine::RunArrays& ra = RUN_ARRAYS();
     FillActivity();
     // Idle grams of THC at the 0-mph entry, temperature 2; running CO.
-    ra.Grams_IM(1, 2, 1, 2, 1, 2) = 50.0f;
-    ra.Grams_IM(2, 1, 1, 1, 2, 2) = 3000.0f;
-    ra.Grams_IM(2, 1, 1, 14, 6, 2) = 30.0f;
+    ra.Grams_IM(1, 2, 1, index_from<Process>(2), index_from<Pollutant>(1), 2) = 50.0f;
+    ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(2), 2) = 3000.0f;
+    ra.Grams_IM(2, 1, 1, index_from<Process>(14), index_from<Pollutant>(6), 2) = 30.0f;
     WriteImpactData(scen, pos);
     const std::vector<std::string> l = erp();
     const std::vector<std::string> f = bin();
@@ -288,8 +288,8 @@ TEST_F(ImpactFilesTest, NeitherFileWritesNothingButFillsTheRateRows) {
     ASSERT_TRUE(engine::AllocRunArrays(scen));
     FillActivity();
     engine::RunArrays& ra = RUN_ARRAYS();
-    ra.Grams_IM(2, 1, 1, 1, 2, 2) = 3000.0f;
-    ra.Grams_IM(3, 1, 1, 3, 2, 2) = 60.0f;  // CO of start-soak bin 3 (20 min)
+    ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(2), 2) = 3000.0f;
+    ra.Grams_IM(3, 1, 1, index_from<Process>(3), index_from<Pollutant>(2), 2) = 60.0f;  // CO of start-soak bin 3 (20 min)
     WriteImpactHeaders(scen, pos);
     WriteImpactClassRecords(scen, pos);
     WriteImpactData(scen, pos);
