@@ -127,8 +127,8 @@ void run(benchmark::State& state, Writers writers) {
         state.PauseTiming();
         open_files();
         state.ResumeTiming();
-        if (writers != Writers::OutOnly) engine::Print_Cyw(scen, pos, programs);
-        if (writers != Writers::CywOnly) engine::Print_Out(scen, pos, programs);
+        if (writers != Writers::OutOnly) reports::Print_Cyw(scen, pos, programs);
+        if (writers != Writers::CywOnly) reports::Print_Out(scen, pos, programs);
         for (int u : kUnits) channels().flush(u);
     }
     close_files();

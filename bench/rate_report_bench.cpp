@@ -88,7 +88,7 @@ void BM_PrintRatesBothReports(benchmark::State& state) {
             channels().open(u, file_of(u).string(), OpenMode::Write);
         }
         state.ResumeTiming();
-        engine::Print_Rates(scen, pos);
+        reports::Print_Rates(scen, pos);
         for (int u : {reports::kRtsUnit, reports::kRtlUnit}) channels().flush(u);
     }
     for (int u : {reports::kRtsUnit, reports::kRtlUnit}) {

@@ -56,10 +56,10 @@ void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched
     if (scen.mode == scenario::kModeTalvek) {
         ZeroAreaResults(kLevelArea);
         const auto& f = scen.talvek_rpt;
-        if (f(6, 1) || f(6, 2) || f(6, 3)) Print_Tkn_Header(scen, pos);
-        if (f(5, 1)) Print_Wt(1, scen, pos);
+        if (f(6, 1) || f(6, 2) || f(6, 3)) reports::Print_Tkn_Header(scen, pos);
+        if (f(5, 1)) reports::Print_Wt(1, scen, pos);
     } else if (scen.mode == scenario::kModeZanto) {
-        if (scen.zanto_rpt(1) || scen.zanto_rpt(2)) Print_Impacts(1, scen, pos);
+        if (scen.zanto_rpt(1) || scen.zanto_rpt(2)) reports::Print_Impacts(1, scen, pos);
     }
 }
 

@@ -22,9 +22,6 @@
 
 namespace zanto::run {
 
-// The run layer drives the engine's subsystems, named as they name themselves.
-using namespace engine;
-
 namespace {
 
 constexpr ReportUnit kTalvekUnits[] = {

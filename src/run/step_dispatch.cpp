@@ -20,7 +20,7 @@ using namespace engine;
 void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
     switch (scen.mode) {
         case scenario::kModeZanto:
-            Print_Impacts(2, scen, pos);
+            reports::Print_Impacts(2, scen, pos);
             break;
         case scenario::kModeQuilmard:
             Quilmard_Calc(scen, pos);
@@ -28,9 +28,9 @@ void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
         case scenario::kModeTalvek:
             // The levels above the group's are read by the detailed file's
             // records alone (see Talvek_Ex_TG).
-            if (AnyDetailOption(scen)) {
+            if (reports::AnyDetailOption(scen)) {
                 Rollup_Level(kLevelModelYear, scen);
-                Print_Level_Records("MY", scen, pos);
+                reports::Print_Level_Records("MY", scen, pos);
             }
             break;
         default:
@@ -41,20 +41,20 @@ void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
 void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs) {
     switch (scen.mode) {
         case scenario::kModeZanto:
-            Print_Impacts(3, scen, pos);
-            Print_Impacts(4, scen, pos);
+            reports::Print_Impacts(3, scen, pos);
+            reports::Print_Impacts(4, scen, pos);
             break;
         case scenario::kModeQuilmard:
-            Print_Cyw(scen, pos, programs);
-            Print_Out(scen, pos, programs);
+            reports::Print_Cyw(scen, pos, programs);
+            reports::Print_Out(scen, pos, programs);
             break;
         case scenario::kModeTalvek:
-            if (AnyDetailOption(scen)) {
+            if (reports::AnyDetailOption(scen)) {
                 Rollup_Level(kLevelVehClass, scen);
                 pos.model_year = -1;
-                Print_Level_Records("Vh", scen, pos);
+                reports::Print_Level_Records("Vh", scen, pos);
             }
-            if (scen.talvek_rpt(5, 1)) Print_Wt(3, scen, pos);
+            if (scen.talvek_rpt(5, 1)) reports::Print_Wt(3, scen, pos);
             break;
         default:
             break;

@@ -34,7 +34,7 @@ protected:
 TEST_F(StepDispatchTest, LevelNames) {
     const std::pair<const char*, int> cases[] = {{"MYR", 2}, {"my", 2}, {"Veh", 3}, {"Vh", 3}, {"AREA", 4},
                                                  {"ar", 4},  {"CYR", 5}, {"cy", 5}, {"TG", 0},  {"", 0}};
-    for (const auto& [name, level] : cases) EXPECT_EQ(engine::InvLevelOfLabel(name), level) << name;
+    for (const auto& [name, level] : cases) EXPECT_EQ(reports::InvLevelOfLabel(name), level) << name;
 }
 
 TEST_F(StepDispatchTest, CallsByTypeAndOption) {

@@ -30,7 +30,7 @@ void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
 void all_vehicle_records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
     pos.veh_class = kAllVehiclesRow;
     pos.model_year = kAllModelYears;
-    Print_Level_Records(label, scen, pos);
+    reports::Print_Level_Records(label, scen, pos);
 }
 
 }  // namespace
@@ -45,13 +45,13 @@ bool AnyPlanningReport(const scenario::ScenRec& scen) {
 void Close_Area(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Close_Area", pos.area_index);
     if (scenario::IsZantoMode(scen)) {
-        if (scen.zanto_rpt(kRateRts) || scen.zanto_rpt(kRateRtl)) Print_Rates(scen, pos);
+        if (scen.zanto_rpt(kRateRts) || scen.zanto_rpt(kRateRtl)) reports::Print_Rates(scen, pos);
     } else if (scenario::IsTalvekMode(scen)) {
         if (!scenario::IsAreaMethodAvgOrCounty(scen)) {
             Talvek_Final(scen, pos);
             if (AnyPlanningReport(scen)) planning_reports(scen, pos);
         }
-        if (AnyDetailOption(scen)) {
+        if (reports::AnyDetailOption(scen)) {
             Rollup_Level(kLevelArea, scen);
             all_vehicle_records("Ar", scen, pos);
         }
@@ -86,7 +86,7 @@ void Close_CY(scenario::ScenRec& scen, RunPosition& pos) {
     Talvek_Final(scen, pos);
     planning_reports(scen, pos);
     Rollup_CY(kLevelCalYear, scen);
-    if (!AnyDetailOption(scen)) return;
+    if (!reports::AnyDetailOption(scen)) return;
     all_vehicle_records("CY", scen, pos);
 }
 

@@ -33,12 +33,12 @@ void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
                          scen.veh(index_from<VehClass>(pos.veh_class));
     // The levels above the group's are read by the detailed file's records
     // alone: without them nothing is summed into the model-year level.
-    if (AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);
+    if (reports::AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);
     if (records) {
         const std::string label = scenario::TGLabel(pos);
         const int table = TG_Class_Flag(pos.evap_tg, pos.tg_slot);
         for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t)
-            Print_Tkn_Rec("TG", label, kLevelTechGroup, scen, pos, table, t);
+            reports::Print_Tkn_Rec("TG", label, kLevelTechGroup, scen, pos, table, t);
     }
 }
 
@@ -48,7 +48,7 @@ void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos) {
     if (!scenario::IsTalvekMode(scen)) return;
     data::TraceStep("Talvek_Ex_TG", pos.tg);
     tech_group_step(scen, pos, false);
-    if (weight_set(scen)) Print_Wt(2, scen, pos);
+    if (weight_set(scen)) reports::Print_Wt(2, scen, pos);
 }
 
 void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {

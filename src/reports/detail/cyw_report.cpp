@@ -19,6 +19,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Cyw";
@@ -248,7 +251,7 @@ void Cyw_CreditLine(const scenario::ScenRec& scen, const RunPosition& pos, const
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::IMProgramTable;
 using scenario::ScenRec;
@@ -275,4 +278,4 @@ void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

@@ -56,8 +56,8 @@ void Cyw_CreditLine(const scenario::ScenRec& scen, const RunPosition& pos, const
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 void Print_Cyw(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

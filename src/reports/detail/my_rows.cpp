@@ -12,6 +12,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_My";
@@ -86,7 +89,7 @@ void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 void Print_My(scenario::ScenRec& scen, RunPosition& pos) {
     const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
@@ -96,4 +99,4 @@ void Print_My(scenario::ScenRec& scen, RunPosition& pos) {
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

@@ -30,7 +30,7 @@ void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 // The rows of the step's vehicle class and model year, ages 1 to the model
 // year's age in the calendar year (at most 45): each age's .my1 row, then its
@@ -38,4 +38,4 @@ namespace zanto::engine {
 // year's day rates and before it fits their lines.
 void Print_My(scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

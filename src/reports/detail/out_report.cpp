@@ -17,6 +17,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Out";
@@ -250,7 +253,7 @@ void Print_Out_TG_Heading(int veh_class, int correction_option, int pollutant, s
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::IMProgramTable;
 using scenario::ScenRec;
@@ -268,4 +271,4 @@ void Print_Out(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     if (scen.quilmard_rpt(1, 3)) reports::group_tables(scen, pos);
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

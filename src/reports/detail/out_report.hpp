@@ -50,8 +50,8 @@ void Print_Out_IM(const scenario::ScenRec& scen, const RunPosition& pos, const s
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 void Print_Out(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

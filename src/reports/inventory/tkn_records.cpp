@@ -21,6 +21,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRecRoutine = "Print_Tkn_Rec";
@@ -215,7 +218,7 @@ void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level,
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::ScenRec;
 
@@ -346,4 +349,4 @@ int InvLevelOfLabel(std::string_view label) {
     return 0;
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

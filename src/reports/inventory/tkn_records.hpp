@@ -77,7 +77,7 @@ void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level,
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 void Print_Tkn_Header(scenario::ScenRec& scen, RunPosition& pos);
 void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int level, scenario::ScenRec& scen,
@@ -98,4 +98,4 @@ bool AnyDetailOption(const scenario::ScenRec& scen);
 // "Detail_Speeds", the speed-bin records.
 void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

@@ -22,6 +22,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Wt";
@@ -226,7 +229,7 @@ float WtWeight(float slot_percent, float fuel_share) noexcept {
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::ScenRec;
 
@@ -244,4 +247,4 @@ void Print_Wt(int stage, ScenRec& scen, RunPosition& pos) {
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

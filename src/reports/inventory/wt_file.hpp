@@ -50,9 +50,9 @@ float WtWeight(float slot_percent, float fuel_share) noexcept;
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 // Stage 1..3 of the weighted activity file (see above).
 void Print_Wt(int stage, scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

@@ -19,6 +19,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Impacts";
@@ -253,6 +256,34 @@ void kind_hot_soak(const ColumnStep& c) {
     }
 }
 
+// The five pollutants of a data record (the HC species, CO, NOx, CO2, PM),
+// each read by `get` from its pollutant slot.
+template <class Get>
+void fill_pollutants(DataRecord& r, int hc, Get get) {
+    r.v[0] = get(hc);
+    r.v[1] = get(kCO);
+    r.v[2] = get(kNOx);
+    r.v[3] = get(kCO2);
+    r.v[4] = get(kPM);
+}
+
+// The rate slots of a data record, each handed to `put` with its slot: the
+// five pollutants, with `wear` the tyre and brake wear, then NO2 and SOx.
+template <class Put>
+void put_rate_slots(Put put, const DataRecord& r, int hc, float no2v, float sox, bool wear) {
+    put(hc, r.v[0]);
+    put(kCO, r.v[1]);
+    put(kNOx, r.v[2]);
+    put(kCO2, r.v[3]);
+    put(kPM, r.v[4]);
+    if (wear) {
+        put(kSlotTyre, r.v[5]);
+        put(kSlotBrake, r.v[6]);
+    }
+    put(kSlotNO2, no2v);
+    put(kSOx, sox);
+}
+
 // Kind 5 "S": starts per trip by start-soak bin up to one day.
 void kind_starts(const ColumnStep& c) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
@@ -265,11 +296,7 @@ void kind_starts(const ColumnStep& c) {
             float no2v = 0.0f, sox = 0.0f;
             if (c.trips > 0.0f) {
                 const auto s = [&](int q) { return grams(c, k, t, 1, kStartEx, q) / c.trips; };
-                r.v[0] = s(c.hc);
-                r.v[1] = s(kCO);
-                r.v[2] = s(kNOx);
-                r.v[3] = s(kCO2);
-                r.v[4] = s(kPM);
+                fill_pollutants(r, c.hc, s);
                 r.v[7] = fuel(c, k, t, 1, kStartEx) / c.trips;
                 no2v = no2(c, k, t, 1, kStartEx) / c.trips;
                 sox = s(kSOx);
@@ -279,13 +306,7 @@ void kind_starts(const ColumnStep& c) {
             data_writer().write(r);
             if (c.flags.rates && k <= kRateSoakBins) {
                 const auto put = [&](int slot, float v) { ra.RATE_SOAK(t, k, slot, c.veh_class, c.column) = v; };
-                put(c.hc, r.v[0]);
-                put(kCO, r.v[1]);
-                put(kNOx, r.v[2]);
-                put(kCO2, r.v[3]);
-                put(kPM, r.v[4]);
-                put(kSlotNO2, no2v);
-                put(kSOx, sox);
+                put_rate_slots(put, r, c.hc, no2v, sox, false);
             }
         }
 }
@@ -339,21 +360,13 @@ void kind_running(const ColumnStep& c) {
                 if (c.vkt > 0.0f && c.veh > 0.0f) {
                     if (idle) {
                         const auto x = [&](int q) { return grams(c, s, t, h, kIdleEx, q) / c.veh; };
-                        r.v[0] = x(c.hc);
-                        r.v[1] = x(kCO);
-                        r.v[2] = x(kNOx);
-                        r.v[3] = x(kCO2);
-                        r.v[4] = x(kPM);
+                        fill_pollutants(r, c.hc, x);
                         sox = x(kSOx);
                         no2v = no2(c, s, t, h, kIdleEx) / c.veh;
                         r.v[7] = fuel(c, s, t, h, kIdleEx) / c.veh;
                     } else {
                         const auto x = [&](int q, int proc) { return grams(c, s, t, h, proc, q) / c.vkt * spd; };
-                        r.v[0] = x(c.hc, kRunEx);
-                        r.v[1] = x(kCO, kRunEx);
-                        r.v[2] = x(kNOx, kRunEx);
-                        r.v[3] = x(kCO2, kRunEx);
-                        r.v[4] = x(kPM, kRunEx);
+                        fill_pollutants(r, c.hc, [&](int q) { return x(q, kRunEx); });
                         sox = x(kSOx, kRunEx);
                         r.v[5] = x(kPM, kTyreWear);
                         r.v[6] = x(kPM, kBrakeWear);
@@ -371,15 +384,7 @@ void kind_running(const ColumnStep& c) {
                 const auto put = [&](int slot, float v) {
                     ra.RATE_SPD(t, h, s, slot, c.veh_class, c.column) = k != 0.0f ? v / k : 0.0f;
                 };
-                put(c.hc, r.v[0]);
-                put(kCO, r.v[1]);
-                put(kNOx, r.v[2]);
-                put(kCO2, r.v[3]);
-                put(kPM, r.v[4]);
-                put(kSlotTyre, r.v[5]);
-                put(kSlotBrake, r.v[6]);
-                put(kSlotNO2, no2v);
-                put(kSOx, sox);
+                put_rate_slots(put, r, c.hc, no2v, sox, true);
                 if (r.v[7] > 0.0f && k != 0.0f)
                     ra.RATE_SPD(t, h, s, kSlotKmPerLitre + static_cast<int>(c.fs), c.veh_class, c.column) =
                         1.0f / ((r.v[7] * kLitresPerGallon) / k);
@@ -563,7 +568,7 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::ScenRec;
 
@@ -578,4 +583,4 @@ void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) {
     }
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

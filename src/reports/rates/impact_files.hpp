@@ -57,9 +57,9 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos);
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 // The impact-file stage 1..4 of the run (see above).
 void Print_Impacts(int stage, scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

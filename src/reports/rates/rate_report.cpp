@@ -23,6 +23,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Rates";
@@ -492,7 +495,7 @@ void Write_Rate_Reports(const scenario::ScenRec& scen, const RunPosition& pos, b
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 using scenario::ScenRec;
 
@@ -516,4 +519,4 @@ void Print_Rates(ScenRec& scen, RunPosition& pos) {
     reports::Write_Rate_Reports(scen, pos, rts, rtl);
 }
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

@@ -42,9 +42,9 @@ void Write_Rate_Reports(const scenario::ScenRec& scen, const RunPosition& pos, b
 
 }  // namespace zanto::reports
 
-namespace zanto::engine {
+namespace zanto::reports {
 
 // The rate reports of the area just finished.
 void Print_Rates(scenario::ScenRec& scen, RunPosition& pos);
 
-}  // namespace zanto::engine
+}  // namespace zanto::reports

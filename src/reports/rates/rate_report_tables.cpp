@@ -16,6 +16,9 @@
 
 namespace zanto::reports {
 
+// The report writes the engine's results, named as the engine names them.
+using namespace engine;
+
 namespace {
 
 constexpr std::string_view kRoutine = "Print_Rates";

@@ -67,7 +67,7 @@ protected:
     }
     Lines run() {
         const std::string path = open(52, "c.cyw");
-        engine::Print_Cyw(scen, pos, programs);
+        reports::Print_Cyw(scen, pos, programs);
         return take(52, path);
     }
     static const reports::CywTables& t() { return reports::CywLastTables(); }
@@ -211,9 +211,9 @@ TEST_F(CywReportTest, HeadingsOfBothFormsAndTheHeadOncePerFile) {
     const std::string names = "ID\tVEH\tCYR\tTotal Organic Gases\tCO\tNOx\tHtSk\tRunL\tRest\tDrnl\tPM10";
     // Two class steps into one file, then the next input file's file.
     const std::string path = open(52, "t.cyw");
-    engine::Print_Cyw(scen, pos, programs);
+    reports::Print_Cyw(scen, pos, programs);
     pos.veh_class = 2;
-    engine::Print_Cyw(scen, pos, programs);
+    reports::Print_Cyw(scen, pos, programs);
     const Lines first = take(52, path);
     reports::ResetReportWarnings();  // what the run does at each input file
     pos.veh_class = 1;
@@ -247,7 +247,7 @@ TEST_F(CywReportTest, NothingWithoutItsOptionsAndNoNanReachesTheFile) {
     // The factor table would have to write it: the file fails before that row.
     scen.quilmard_rpt(2, 1) = true;
     const std::string path = open(52, "n.cyw");
-    EXPECT_THROW(engine::Print_Cyw(scen, pos, programs), InputFileFailed);
+    EXPECT_THROW(reports::Print_Cyw(scen, pos, programs), InputFileFailed);
     const Lines l = take(52, path);
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l.back().substr(0, 10), "    1 2019");

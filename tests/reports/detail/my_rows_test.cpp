@@ -48,7 +48,7 @@ protected:
         pos.veh_class = v;
         pos.model_year = k;
         pos.model_year_index = k - 1964;
-        engine::Print_My(scen, pos);
+        reports::Print_My(scen, pos);
         return {take(53, p1), take(54, p2)};
     }
 };
@@ -118,7 +118,7 @@ TEST_F(MyRowsTest, ARateThatIsNotFiniteFailsTheFileAndIsNotWritten) {
         option_flags().set(OptionFlag::EFOR, tab);
         const std::string p1 = open(53, "n.my1"), p2 = open(54, "n.my2");
         pos.model_year = 2020;
-        EXPECT_THROW(engine::Print_My(scen, pos), InputFileFailed);
+        EXPECT_THROW(reports::Print_My(scen, pos), InputFileFailed);
         EXPECT_EQ(take(53, p1).size(), 1u);  // the .my1 row went out first
         EXPECT_TRUE(take(54, p2).empty());
         EXPECT_TRUE(console_has("PRL"));

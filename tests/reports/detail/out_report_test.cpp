@@ -70,7 +70,7 @@ protected:
     Lines run(int veh_class) {
         const std::string path = open(51, "d.out");
         pos.veh_class = veh_class;
-        engine::Print_Out(scen, pos, programs);
+        reports::Print_Out(scen, pos, programs);
         Lines l = take(51, path);
         // The banner names the file; the folder differs from run to run.
         for (std::string& s : l) {
@@ -209,7 +209,7 @@ TEST_F(OutReportTest, AFailedWriteFailsTheInputFile) {
     bool thrown = false;
     try {
         pos.veh_class = 1;
-        engine::Print_Out(scen, pos, programs);
+        reports::Print_Out(scen, pos, programs);
         channels().flush(51);
         CheckedClose(51, "test");
     } catch (const InputFileFailed& f) {

@@ -180,7 +180,7 @@ protected:
 
     // One record of the level, table and day.
     Lines record(ScenRec s, RunPosition p, int level, int table, std::string_view type = "MY") {
-        return write([&] { engine::Print_Tkn_Rec(type, PadRight(DetailTableCode(table), 16), level, s, p, table, 25); });
+        return write([&] { reports::Print_Tkn_Rec(type, PadRight(DetailTableCode(table), 16), level, s, p, table, 25); });
     }
 
     std::string saved_name_, saved_version_;
@@ -203,7 +203,7 @@ TEST_F(TknRecordsTest, GoldenHeadersOfTheFourHcChoices) {
         for (int hc : {1, 8, 9, 11}) {
             ScenRec s = scen(hc);
             RunPosition p = pos();
-            engine::Print_Tkn_Header(s, p);
+            reports::Print_Tkn_Header(s, p);
         }
     });
     expect_golden(lines, "headers.tkn.csv");
@@ -237,21 +237,21 @@ TEST_F(TknRecordsTest, GoldenAreaOfRecords) {
     ScenRec s = scen();
     RunPosition p = pos();
     const Lines lines = write([&] {
-        engine::Print_Tkn_Header(s, p);
+        reports::Print_Tkn_Header(s, p);
         p.tg = 7;
         p.evap_tg = false;
-        engine::Print_Tkn_Rec("TG", PadRight(scenario::TGLabel(p), 16), 1, s, p, kDSL, 25);
+        reports::Print_Tkn_Rec("TG", PadRight(scenario::TGLabel(p), 16), 1, s, p, kDSL, 25);
         p.tg = 12;
         p.evap_tg = true;
-        engine::Print_Tkn_Rec("TG", PadRight(scenario::TGLabel(p), 16), 1, s, p, kNCAT, 25);
-        engine::Print_Level_Records("MY", s, p);
+        reports::Print_Tkn_Rec("TG", PadRight(scenario::TGLabel(p), 16), 1, s, p, kNCAT, 25);
+        reports::Print_Level_Records("MY", s, p);
         p.model_year = -1;
-        engine::Print_Level_Records("Vh", s, p);
+        reports::Print_Level_Records("Vh", s, p);
         p.veh_class = 28;
-        engine::Print_Level_Records("Ar", s, p);
+        reports::Print_Level_Records("Ar", s, p);
         p.area_index = 0;
         p.sub_area = -1;
-        engine::Print_Level_Records("CY", s, p);
+        reports::Print_Level_Records("CY", s, p);
     });
     expect_golden(lines, "area-voc-pm10.tkn.csv");
     // Header, 2 TG, 4 MY and 3 bins x 4 tables, then 4 each of Vh, Ar, CY.
@@ -364,12 +364,12 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
     ScenRec s = scen();
     RunPosition p = pos();
     // Nothing in any bin: no speed-bin records at all.
-    EXPECT_TRUE(write([&] { engine::Print_Tkn_Speeds("MY", s, p, 25); }).empty());
+    EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("MY", s, p, 25); }).empty());
 
     fill_speed_bin_3(engine::kLevelArea);
     p.veh_class = 28;
     p.model_year = -1;
-    const Lines l = write([&] { engine::Print_Tkn_Speeds("Ar", s, p, 25); });
+    const Lines l = write([&] { reports::Print_Tkn_Speeds("Ar", s, p, 25); });
     ASSERT_EQ(l.size(), 12u);
     const char* labels[] = {"Spd008_", "Spd016_", "Spd024_"};
     const char* codes[] = {"GAS", "DSL", "LPG", "TOT"};
@@ -401,9 +401,9 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
                 EXPECT_EQ(field(r, other), "0");
         }
     // The level code is read in any case; an unknown code writes nothing.
-    EXPECT_EQ(write([&] { engine::Print_Tkn_Speeds("area", s, p, 25); }).size(), 12u);
-    EXPECT_TRUE(write([&] { engine::Print_Tkn_Speeds("TG", s, p, 25); }).empty());
-    EXPECT_TRUE(write([&] { engine::Print_Tkn_Speeds("Area2", s, p, 25); }).empty());
+    EXPECT_EQ(write([&] { reports::Print_Tkn_Speeds("area", s, p, 25); }).size(), 12u);
+    EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("TG", s, p, 25); }).empty());
+    EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("Area2", s, p, 25); }).empty());
 }
 
 TEST_F(TknRecordsTest, SpeedLabelsOfTheThreeBinWidths) {
@@ -436,7 +436,7 @@ TEST_F(TknRecordsTest, HourlyLevelsWriteEachHourThenTheDay) {
     s.talvek_rpt(6, 3) = false;
     RunPosition p = pos();
     p.model_year = -1;
-    const Lines l = write([&] { engine::Print_Level_Records("Vh", s, p); });
+    const Lines l = write([&] { reports::Print_Level_Records("Vh", s, p); });
     ASSERT_EQ(l.size(), 100u);
     for (int t = 1; t <= 25; ++t)
         for (int i = 0; i < 4; ++i) {
@@ -459,7 +459,7 @@ TEST_F(TknRecordsTest, CallsOutsideTheLevelsTablesAndTimesWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.table) + " " + std::to_string(c.time_index));
         test::headless().console.clear();
-        EXPECT_TRUE(write([&] { engine::Print_Tkn_Rec("MY", "GAS", c.level, s, p, c.table, c.time_index); }).empty());
+        EXPECT_TRUE(write([&] { reports::Print_Tkn_Rec("MY", "GAS", c.level, s, p, c.table, c.time_index); }).empty());
         bool reported = false;
         for (const std::string& line : console()) reported = reported || line.find("no record written") != std::string::npos;
         EXPECT_TRUE(reported);
@@ -467,15 +467,15 @@ TEST_F(TknRecordsTest, CallsOutsideTheLevelsTablesAndTimesWriteNothing) {
     fill_speed_bin_3(engine::kLevelModelYear);
     for (int t : {0, 26}) {
         test::headless().console.clear();
-        EXPECT_TRUE(write([&] { engine::Print_Tkn_Speeds("MY", s, p, t); }).empty());
+        EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("MY", s, p, t); }).empty());
         EXPECT_FALSE(console().empty());
     }
     // A scenario without a known HC or PM choice has no columns.
     for (auto [hc, pm] : {std::pair{0, 2}, std::pair{9, 0}}) {
         ScenRec bad = scen(hc, pm);
         EXPECT_TRUE(write([&] {
-                        engine::Print_Tkn_Header(bad, p);
-                        engine::Print_Tkn_Rec("MY", "GAS", 2, bad, p, 3, 25);
+                        reports::Print_Tkn_Header(bad, p);
+                        reports::Print_Tkn_Rec("MY", "GAS", 2, bad, p, 3, 25);
                     }).empty());
     }
 }
@@ -497,14 +497,14 @@ TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
     RunPosition p = pos();
     ASSERT_EQ(channels().open(kTknUnit, dir.file("nan.tkn.csv"), OpenMode::Write), kStatusOk);
     try {
-        engine::Print_Tkn_Rec("MY", "DSL", 2, s, p, kDSL, 25);
+        reports::Print_Tkn_Rec("MY", "DSL", 2, s, p, kDSL, 25);
         ADD_FAILURE() << "a NaN was written";
     } catch (const InputFileFailed& f) {
         EXPECT_NE(f.text.find("VOC_STREX"), std::string::npos) << f.text;
         EXPECT_NE(f.text.find("nan.tkn.csv"), std::string::npos) << f.text;
     }
     // The other tables of the level still write.
-    engine::Print_Tkn_Rec("MY", "NCAT", 2, s, p, kNCAT, 25);
+    reports::Print_Tkn_Rec("MY", "NCAT", 2, s, p, kNCAT, 25);
     channels().close(kTknUnit);
     const Lines l = test::file_lines(dir.file("nan.tkn.csv"));
     ASSERT_EQ(l.size(), 1u);
@@ -514,7 +514,7 @@ TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
         ASSERT_EQ(channels().open(kTknUnit, "/dev/full", OpenMode::Write), kStatusOk);
         EXPECT_THROW(
             {
-                for (int i = 0; i < 200; ++i) engine::Print_Tkn_Rec("MY", "NCAT", 2, s, p, kNCAT, 25);
+                for (int i = 0; i < 200; ++i) reports::Print_Tkn_Rec("MY", "NCAT", 2, s, p, kNCAT, 25);
                 CheckedFlush(kTknUnit, "test");
             },
             InputFileFailed);

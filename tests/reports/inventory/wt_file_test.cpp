@@ -155,16 +155,16 @@ protected:
             p.tg_slot = slot;
             p.tg = engine::TG_SLOTS().exh.id(slot);
             p.fuel = engine::Get_TG_Fuel(p.tg, false);
-            engine::Print_Wt(2, s, p);
+            reports::Print_Wt(2, s, p);
         }
     }
 
     // A whole area of one class: header, the selected model years, rows.
     Lines area(ScenRec s, RunPosition p) {
         return write([&] {
-            engine::Print_Wt(1, s, p);
+            reports::Print_Wt(1, s, p);
             for (int y : {1965, 1980, 2000}) accumulate(s, p, y);
-            engine::Print_Wt(3, s, p);
+            reports::Print_Wt(3, s, p);
         });
     }
 
@@ -287,7 +287,7 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
     ScenRec s = scen();
     RunPosition p = pos();
     const Lines l = write([&] {
-        engine::Print_Wt(1, s, p);
+        reports::Print_Wt(1, s, p);
         groups_of(2000);
         engine::TG_SLOTS().exh.frac(3) = 30.0f;
         engine::TG_FUEL_FRAC_EXH()(Fuel::Diesel, 2000, kPC) = 0.5f;
@@ -295,8 +295,8 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
         p.tg_slot = 3;
         p.tg = dsl_;
         p.fuel = 2;
-        engine::Print_Wt(2, s, p);
-        engine::Print_Wt(3, s, p);
+        reports::Print_Wt(2, s, p);
+        reports::Print_Wt(3, s, p);
     });
     const std::string* r = row_of(l, "DSL", 2000);
     ASSERT_NE(r, nullptr);
@@ -311,10 +311,10 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     s.myr.fill(false);
     RunPosition p = pos();
     const Lines l = write([&] {
-        engine::Print_Wt(1, s, p);
-        engine::Print_Wt(3, s, p);
-        engine::Print_Wt(4, s, p);  // no such stage: nothing
-        engine::Print_Wt(0, s, p);
+        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(4, s, p);  // no such stage: nothing
+        reports::Print_Wt(0, s, p);
     });
     ASSERT_EQ(l.size(), 12u);
     EXPECT_EQ(l[2], "   Model Years: 2041 to 1964");
@@ -323,10 +323,10 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     // What a class accumulated is gone at the next area start.
     ScenRec full = scen();
     const Lines again = write([&] {
-        engine::Print_Wt(1, full, p);
+        reports::Print_Wt(1, full, p);
         for (int y : {1965, 1980, 2000}) accumulate(full, p, y);
-        engine::Print_Wt(1, full, p);
-        engine::Print_Wt(3, full, p);
+        reports::Print_Wt(1, full, p);
+        reports::Print_Wt(3, full, p);
     });
     ASSERT_EQ(again.size(), 11u + 11u + 1u + 12u);
     for (std::size_t i = 23; i < again.size(); ++i)
@@ -340,9 +340,9 @@ TEST_F(WtFileTest, OldestModelYearPastTheTablesGetsNothing) {
     s.myr(1966) = true;
     RunPosition p = pos(2010);
     const Lines l = write([&] {
-        engine::Print_Wt(1, s, p);
+        reports::Print_Wt(1, s, p);
         accumulate(s, p, 1965);
-        engine::Print_Wt(3, s, p);
+        reports::Print_Wt(3, s, p);
     });
     EXPECT_EQ(l[2], "   Model Years: 1966 to 2000");
     EXPECT_EQ(row_of(l, "NCAT", 1965), nullptr);
@@ -355,8 +355,8 @@ TEST_F(WtFileTest, AverageAreaHeaderAndTheClassCheck) {
     RunPosition p = pos();
     p.veh_class = 0;
     const Lines l = write([&] {
-        engine::Print_Wt(1, s, p);
-        engine::Print_Wt(3, s, p);
+        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(3, s, p);
     });
     ASSERT_EQ(l.size(), 11u);
     EXPECT_EQ(l[5], "       SubArea: Average");
@@ -381,10 +381,10 @@ TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
         ScenRec s = scen();
         RunPosition p = pos();
         ASSERT_EQ(channels().open(kWtUnit, dir.file("inf.wt"), OpenMode::Write), kStatusOk);
-        engine::Print_Wt(1, s, p);
+        reports::Print_Wt(1, s, p);
         accumulate(s, p, 2000);
         try {
-            engine::Print_Wt(3, s, p);
+            reports::Print_Wt(3, s, p);
             ADD_FAILURE() << "an infinity was written";
         } catch (const InputFileFailed& f) {
             EXPECT_NE(f.text.find("VEH POP"), std::string::npos) << f.text;

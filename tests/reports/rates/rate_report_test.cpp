@@ -156,7 +156,7 @@ protected:
             EXPECT_EQ(channels().open(kRtlUnit, dir.file("r.rtl.csv"), OpenMode::Write), kStatusOk);
         }
         RunPosition p = pos();
-        engine::Print_Rates(s, p);
+        reports::Print_Rates(s, p);
         Files f;
         if (rts) {
             channels().close(kRtsUnit);
@@ -388,7 +388,7 @@ TEST_F(RateReportTest, ValueNotFiniteFailsTheFileNamingTableLineAndRow) {
     ASSERT_EQ(channels().open(kRtsUnit, dir.file("n.rts"), OpenMode::Write), kStatusOk);
     RunPosition p = pos();
     try {
-        engine::Print_Rates(s, p);
+        reports::Print_Rates(s, p);
         FAIL() << "no failure";
     } catch (const InputFileFailed& e) {
         EXPECT_NE(e.text.find("in table 1, line \"Carbon Monoxide\", row \"50\""), std::string::npos) << e.text;
@@ -405,7 +405,7 @@ TEST_F(RateReportTest, FullDiskFailsTheFile) {
     RunPosition p = pos();
     EXPECT_THROW(
         {
-            engine::Print_Rates(s, p);
+            reports::Print_Rates(s, p);
             CheckedFlush(kRtlUnit, "test");
         },
         InputFileFailed);
