@@ -40,7 +40,7 @@ void Setup() {
 int RunModelYear(scenario::ScenRec& scen, int veh_class, int model_year, bool zanto_range) {
     RunPosition pos;
     pos.cal_year = kCalYear;
-    pos.veh_class = veh_class;
+    pos.veh_class = index_from<VehClass>(veh_class);
     pos.model_year = model_year;
     pos.model_year_index = model_year - 1964;
     pos.age = kCalYear - model_year + 1;

@@ -70,7 +70,7 @@ void BM_EvapOneModelYearPC(benchmark::State& state) {
     RunPosition pos;
     pos.cal_year = 2020;
     pos.season = 15;
-    pos.veh_class = 1;
+    pos.veh_class = zanto::index_from<zanto::VehClass>(1);
     pos.model_year = 2010;
     pos.model_year_index = 2010 - 1964;
     pos.age = 11;

@@ -100,7 +100,7 @@ void replay(benchmark::State& state, bool one_model_year, const std::string& exa
     }
     std::vector<RunPosition> calls;
     for (const RunPosition& p : r.calls)
-        if (!one_model_year || (p.veh_class == 1 && p.age == 20)) calls.push_back(p);
+        if (!one_model_year || (index_value(p.veh_class) == 1 && p.age == 20)) calls.push_back(p);
     if (calls.empty()) {
         state.SkipWithError("no calls recorded");
         return;

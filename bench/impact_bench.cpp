@@ -59,7 +59,7 @@ void BM_ImpactStage4_24x24x24(benchmark::State& state) {
     RunPosition pos;
     pos.cal_year = 2025;
     pos.season = 15;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     const std::string dir = std::filesystem::temp_directory_path() / ("impact_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (auto _ : state) {

@@ -96,7 +96,7 @@ void BM_QuilmardCalc_ModelYear45Ages(benchmark::State& state) {
     RunPosition pos;
     pos.cal_year = 2020;
     pos.season = 15;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     pos.model_year = 1976;
     pos.model_year_index = 1976 - 1964;
     pos.age = 44;

@@ -121,7 +121,7 @@ void run(benchmark::State& state, Writers writers) {
     pos.area_number = 38;
     pos.area_index = 1;
     pos.sub_area = 43;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     pos.set_stamp("2020/01/01 00:00:00");
     for (auto _ : state) {
         state.PauseTiming();

@@ -72,7 +72,7 @@ void BM_TalvekCalcGroup(benchmark::State& state) {
     RunPosition pos;
     pos.cal_year = 2020;
     pos.season = 15;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     pos.model_year = kModelYear;
     pos.model_year_index = kModelYear - 1964;
     pos.tg_slot = 1;

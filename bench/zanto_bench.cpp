@@ -50,7 +50,7 @@ scenario::ScenRec ScenOf(int speeds, int temps, int rhs) {
 void ModelYear(scenario::ScenRec& scen, int veh_class, int model_year) {
     RunPosition pos;
     pos.cal_year = kCalYear;
-    pos.veh_class = veh_class;
+    pos.veh_class = index_from<VehClass>(veh_class);
     pos.model_year = model_year;
     pos.model_year_index = model_year - 1964;
     pos.age = kCalYear - model_year + 1;
@@ -120,7 +120,7 @@ void WholeModelYear(scenario::ScenRec& scen, int model_year) {
     RunPosition pos;
     pos.cal_year = kCalYear;
     pos.season = 15;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     pos.model_year = model_year;
     pos.model_year_index = model_year - 1964;
     pos.age = kCalYear - model_year + 1;

@@ -14,6 +14,12 @@ enum class VehClass : int {
     NFB6, NFB7, NFB8, FBSD, FBDD, MC, P1, P2, P3, P4, P5
 };
 
+// The class of a record that names none (a run position outside the class
+// loop, an edit for every class).
+inline constexpr VehClass kNoVehClass = static_cast<VehClass>(-1);
+// True when the class is one of the 21.
+constexpr bool IsVehClass(VehClass c) noexcept { return static_cast<int>(c) >= 1 && static_cast<int>(c) <= 21; }
+
 // True for the heavy-duty classes: LGV6, HGV7, HGV8, PLB, PV5, NFB6, NFB7,
 // NFB8, FBSD and FBDD.
 constexpr bool HeavyDutyClass(VehClass c) noexcept {

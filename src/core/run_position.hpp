@@ -4,6 +4,8 @@
 // the same order, so a run step can be compared with an edit directly.
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -28,7 +30,8 @@ struct RunPosition {
     // 1 to 69 the position in the area loop list; 0 or below the totals of
     // all areas; 70 or above the area average.
     std::int32_t area_index = -1;
-    std::int32_t veh_class = -1;
+    // The vehicle class of the step; kNoVehClass when none.
+    VehClass veh_class = kNoVehClass;
     std::int32_t model_year = -1;
     std::int32_t model_year_index = -1;
     std::int32_t age = -1;

@@ -185,7 +185,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
     Check_Tech_Fracs(scen, pos);
     const TgSlots& slots = TG_SLOTS();
     if (slots.exh.id(1) <= 0) return;
-    StartSoakCF(scen, pos.veh_class);
+    StartSoakCF(scen, index_value(pos.veh_class));
     const bool test = OptionIsSet(OptionFlag::TEST);
     scenario::IMProgramTable& programs = scenario::IMProgTable();
     for (int slot = 1; slot <= kRunTgSlots && slots.exh.id(slot) > 0; ++slot) {
@@ -194,9 +194,9 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.evap_tg = false;
         pos.fuel = Get_TG_Fuel(pos.tg, false);
         Calc_TG_BER(scen, pos);
-        if (test) DumpTG_BER(6060, pos.veh_class, pos.model_year_index, slot, false, "After Exhaust");
+        if (test) DumpTG_BER(6060, index_value(pos.veh_class), pos.model_year_index, slot, false, "After Exhaust");
         Calc_TG_IMBER(scen, pos, programs, area_sched());
-        if (test) DumpTG_BER(6070, pos.veh_class, pos.model_year_index, slot, true, "After I_and_M");
+        if (test) DumpTG_BER(6070, index_value(pos.veh_class), pos.model_year_index, slot, true, "After I_and_M");
         ExhCF(scen, pos);
         Talvek_Ex_TG(scen, pos);
     }
@@ -225,7 +225,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
     reset_below_class(pos);
     stop_point(4);
     ShowRunStatus(scen, pos);
-    zero_class_work(scen, pos.veh_class);
+    zero_class_work(scen, index_value(pos.veh_class));
     ForgetExhCFFactors();
     int state = -1;
     while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);
@@ -234,7 +234,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
 }
 
 void area_level(ScenRec& scen, RunPosition& pos) {
-    pos.veh_class = -1;
+    pos.veh_class = kNoVehClass;
     reset_below_class(pos);
     stop_point(3);
     ShowRunStatus(scen, pos);
@@ -242,7 +242,7 @@ void area_level(ScenRec& scen, RunPosition& pos) {
     Begin_Area(scen, pos, area_sched());
     for (int cls = 1; cls <= kVehClassCount; ++cls) {
         if (!scen.veh(index_from<VehClass>(cls))) continue;
-        pos.veh_class = cls;
+        pos.veh_class = index_from<VehClass>(cls);
         vehicle_class_level(scen, pos);
     }
     stop_point(8);

@@ -191,13 +191,13 @@ void progress(Page& pg, const scenario::ScenRec& scen, const RunPosition& pos) {
         pg.last_area = pos.area_index;
         pg.last_class = 0;
         write_description(pg, scen, pos);
-    } else if (pos.veh_class != pg.last_class) {
-        pg.last_class = pos.veh_class;
+    } else if (index_value(pos.veh_class) != pg.last_class) {
+        pg.last_class = index_value(pos.veh_class);
         write_description(pg, scen, pos);
     } else {
-        pg.text(kCtlClassText, "Vehicle Class " + num(pos.veh_class) + ": " + std::string(class_code(pos.veh_class)));
+        pg.text(kCtlClassText, "Vehicle Class " + num(index_value(pos.veh_class)) + ": " + std::string(class_code(index_value(pos.veh_class))));
         pg.text(kCtlMYrText, myr_caption(pos.model_year));
-        pg.title(trimmed(int_field(pos.model_year, 4) + " " + int_field(pos.veh_class, 2) + " " +
+        pg.title(trimmed(int_field(pos.model_year, 4) + " " + int_field(index_value(pos.veh_class), 2) + " " +
                          int_field(pos.area_index, 2) + " " + int_field(pos.scenario, 2)));
         if (!pg.progress_shown) {
             pg.progress_shown = true;
@@ -208,7 +208,7 @@ void progress(Page& pg, const scenario::ScenRec& scen, const RunPosition& pos) {
             pg.show_with_font(kCtlMYrText);
             pg.show(kCtlClassBar, true);
         }
-        pg.sink->set_pos(kCtlClassBar, pos.veh_class);
+        pg.sink->set_pos(kCtlClassBar, index_value(pos.veh_class));
         pg.sink->set_pos(kCtlMYrBar, pos.model_year);
     }
 }

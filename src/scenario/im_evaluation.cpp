@@ -13,11 +13,11 @@ namespace zanto::scenario {
 namespace {
 
 bool valid_group_step(const RunPosition& step) {
-    return step.veh_class >= 1 && step.veh_class <= 21 && step.fuel >= 1 && step.fuel <= 3;
+    return index_value(step.veh_class) >= 1 && index_value(step.veh_class) <= 21 && step.fuel >= 1 && step.fuel <= 3;
 }
 
 int step_group(const RunPosition& step) {
-    return IMGroupOf(index_from<Fuel>(step.fuel), index_from<VehClass>(step.veh_class));
+    return IMGroupOf(index_from<Fuel>(step.fuel), step.veh_class);
 }
 
 int used_programmes(const IMProgramTable& table) { return std::clamp(table.count, 0, kIMProgSlots); }
@@ -130,7 +130,7 @@ void IMProgRegimes(const RunPosition& step, const IMProgram& prog, int& index, b
         if (IMSubprogMatches(step, prog, s)) k = s;
     changed = k != index && k != 0;
     index = k;
-    if (k != 0 && valid_group_step(step) && HeavyDutyClass(index_from<VehClass>(step.veh_class)) &&
+    if (k != 0 && valid_group_step(step) && HeavyDutyClass(step.veh_class) &&
         step.fuel == 1)
         IMFillStepParams(step, prog.subprog(k));
 }

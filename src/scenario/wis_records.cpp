@@ -48,7 +48,7 @@ WISAppliesTo AppliesToOf(const RunPosition& p) noexcept {
     a.area_number = p.area_number;
     a.sub_area = p.sub_area;
     a.area_index = p.area_index;
-    a.veh_class = p.veh_class;
+    a.veh_class = index_value(p.veh_class);
     a.model_year = p.model_year;
     a.myr_index = p.model_year_index;
     a.age = p.age;
@@ -69,7 +69,7 @@ void CopyAppliesTo(const WISAppliesTo& a, RunPosition& p) noexcept {
     p.area_number = a.area_number;
     p.sub_area = a.sub_area;
     p.area_index = a.area_index;
-    p.veh_class = a.veh_class;
+    p.veh_class = index_from<VehClass>(a.veh_class);
     p.model_year = a.model_year;
     p.model_year_index = a.myr_index;
     p.age = a.age;

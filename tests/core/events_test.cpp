@@ -47,7 +47,7 @@ TEST_F(EventsTest, PostingRoutinesFillTheirRecords) {
     RunPosition pos;
     pos.scenario = 3;
     pos.cal_year = 2020;
-    pos.veh_class = 7;
+    pos.veh_class = index_from<VehClass>(7);
     pos.evap_tg = true;
     pos.set_stamp("2019/12/18 10:30:05");
     const void* scen = &pos;  // any address stands for a scenario
@@ -84,7 +84,7 @@ TEST_F(EventsTest, PostingRoutinesFillTheirRecords) {
 TEST_F(EventsTest, AnUnsetRunPositionIsAllMinusOne) {
     const RunPosition p;
     const std::int32_t fields[] = {p.scenario, p.cal_year, p.base_year, p.season, p.area_method,
-                                   p.area_type, p.area_number, p.sub_area, p.area_index, p.veh_class,
+                                   p.area_type, p.area_number, p.sub_area, p.area_index, index_value(p.veh_class),
                                    p.model_year, p.model_year_index, p.age, p.tg_slot, p.tg, p.fuel};
     for (std::int32_t f : fields) EXPECT_EQ(f, -1);
     EXPECT_FALSE(p.evap_tg);

@@ -124,7 +124,7 @@ TEST_F(FractionEditorsTest, SpeedFractionEditor) {
     EXPECT_FALSE(apply_on);
     EXPECT_TRUE(done_on);
     EXPECT_TRUE(copy_on);
-    EXPECT_EQ(engine::EditorStep().veh_class, -1);
+    EXPECT_EQ(engine::EditorStep().veh_class, kNoVehClass);
 }
 
 // Pasted fractions applied to other classes with the mouse: until they are

@@ -62,7 +62,7 @@ protected:
         pos.scenario = scenario;
         pos.cal_year = 2020;
         pos.area_index = 1;
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         pos.model_year = model_year;
         return pos;
     }

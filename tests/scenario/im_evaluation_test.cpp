@@ -19,7 +19,7 @@ protected:
         sched_.item_count = 2;
         sched_.item(1) = {7, 1998, 6};
         sched_.item(2) = {10, 2005, 1};
-        step_.veh_class = 1;
+        step_.veh_class = index_from<VehClass>(1);
         step_.fuel = 1;
         IMStepParams().fill(IMStepEntry{});
         scenario::IM_REGIME_INPUTS() = scenario::IMRegimeInputs{};
@@ -77,7 +77,7 @@ TEST_F(IMEvalTest, ProgRegimesFillsHeavyDutyPetrolStepsOnly) {
     EXPECT_TRUE(changed);
     EXPECT_FALSE(IMStepParams()(2, 45).applies);
 
-    step_.veh_class = 5;
+    step_.veh_class = index_from<VehClass>(5);
     IMProgRegimes(step_, p, index, changed);
     EXPECT_FALSE(changed);
     EXPECT_FALSE(IMStepParams()(2, 39).applies);

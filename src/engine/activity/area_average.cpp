@@ -240,7 +240,7 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
         Get_SFrac(scen, step, a);
         if (speed_dumps_on()) dump_after_lookup(a);
         for (int v = 1; v <= 21; ++v) {
-            own.veh_class = v;
+            own.veh_class = index_from<VehClass>(v);
             if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
                 dump_class(kUnitAfterEdit, "In Area_Average AreaSpdFrc AFTER PutCalc1", index_from<VehClass>(v));
         }
@@ -366,7 +366,7 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
             for (int h = 1; h <= kSpeedHours; ++h)
                 for (int g = 1; g <= kSpeedGrades; ++g)
                     avg_sf(kSpeedCodeCell, h, v, g) = sf(kSpeedCodeCell, h, v, g, first_sub);
-        own.veh_class = vi;
+        own.veh_class = index_from<VehClass>(vi);
         if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
             dump_class(kUnitAfterOverwrite, "In Area_Average AFTER WIS_PUT_Calc Overwrite", v);
     }

@@ -127,7 +127,7 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
         }
     }
     for (int v = 1; v <= 21; ++v) {
-        own.veh_class = v;
+        own.veh_class = index_from<VehClass>(v);
         scenario::WIS_FindForArea(scen, own, 7);
     }
 }

@@ -128,7 +128,7 @@ void set_sub_area(const scenario::ScenRec& scen, const RunPosition& pos, Quilmar
 }
 
 void set_odometers(const RunPosition& pos, QuilmardWork& w) {
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const int model_year = ModelYearOfIndex(pos.model_year_index);
     const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
     w.odo_fuel_age.zero();
@@ -301,7 +301,7 @@ void SetQuilmardObserver(std::function<void(const scenario::ScenRec&, const RunP
 }
 
 void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const int model_year = ModelYearOfIndex(pos.model_year_index);
     float travel[kHourCount], starts[kHourCount];
     const data::HourlyVktPctTable& pct = data::HOURLY_VKT_PCT();
@@ -342,7 +342,7 @@ void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
 // all-fuel odometer. A distribution whose sum is not above 0, or no
 // sub-area, gives weights of 0.
 void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const int model_year = ModelYearOfIndex(pos.model_year_index);
     w.reg_weight.zero();
     if (w.pop_flag) {
@@ -379,9 +379,9 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
 void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Quilmard_Calc", pos.model_year);
     RunArrays& ra = RUN_ARRAYS();
-    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.model_year_index < 1 ||
+    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.model_year_index < 1 ||
         pos.model_year_index > 76) {
-        ErrorMsg(kRoutine, "Vehicle class or model year out of range: " + IntToText(pos.veh_class) + ", " +
+        ErrorMsg(kRoutine, "Vehicle class or model year out of range: " + IntToText(index_value(pos.veh_class)) + ", " +
                                IntToText(ModelYearOfIndex(pos.model_year_index)));
         return;
     }
@@ -390,7 +390,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
     QuilmardWork& w = QUILMARD_WORK();
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const int myi = pos.model_year_index;
     const int model_year = ModelYearOfIndex(myi);
 
@@ -427,7 +427,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     Quilmard_AgeWeights(pos, w);
 
     // 9, 10. Start-mode copies, then the bag option's.
-    CopyPolRates_MY(pos.veh_class);
+    CopyPolRates_MY(index_value(pos.veh_class));
     if (BAGMODE(v, scen.bag_option) == kStartBasicMode) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);

@@ -108,7 +108,7 @@ void Reset_BER_Notices() { warned_no_fuel().reset(); }
 void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep(kRoutine, pos.tg);
     const int year = pos.cal_year;
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     const int m = pos.model_year_index;
     const int s = pos.tg_slot;
     const int g = pos.tg;

@@ -448,11 +448,11 @@ float EvapRunLossTRF(Regime r, int g, float temp_f, float rvp_psi, float minutes
 void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("EvapTempRVPCF", pos.tg);
     // Every season a scenario may name: the months, "N/A" (13) and annual.
-    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
+    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
         pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
         pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear || pos.model_year < kFirstModelYear ||
         pos.model_year > kLastModelYear) {
-        ErrorMsg(kRoutine, "Step out of range: class " + IntToText(pos.veh_class) + ", slot " +
+        ErrorMsg(kRoutine, "Step out of range: class " + IntToText(index_value(pos.veh_class)) + ", slot " +
                                IntToText(pos.tg_slot) + ", group " + IntToText(pos.tg) + ", season " +
                                IntToText(pos.season) + ", calendar year " + IntToText(pos.cal_year) +
                                ", model year " + IntToText(pos.model_year));
@@ -473,7 +473,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     c.p = cf.data();
     c.slot = pos.tg_slot;
     c.g = pos.tg;
-    c.veh_class = index_from<VehClass>(pos.veh_class);
+    c.veh_class = pos.veh_class;
     c.first = cf.extent(0).lo;
     c.entries = want_entries;
     c.bins = want_bins;

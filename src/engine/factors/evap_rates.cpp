@@ -399,10 +399,10 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Calc_Evap_TG_BER", pos.tg);
     // Every season a scenario may name: the months, "N/A" (13) and annual;
     // the weather tables hold all fifteen slots.
-    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
+    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
         pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
         pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear) {
-        ErrorMsg(kRoutine, "Step out of range: class " + IntToText(pos.veh_class) + ", slot " +
+        ErrorMsg(kRoutine, "Step out of range: class " + IntToText(index_value(pos.veh_class)) + ", slot " +
                                IntToText(pos.tg_slot) + ", group " + IntToText(pos.tg) + ", season " +
                                IntToText(pos.season) + ", calendar year " + IntToText(pos.cal_year));
         return;
@@ -423,7 +423,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     EvapStepRec& st = EvapStep();
     st.scen = &scen;
     st.zanto = zanto;
-    st.veh_class = index_from<VehClass>(pos.veh_class);
+    st.veh_class = pos.veh_class;
     st.slot = pos.tg_slot;
     st.tg = pos.tg;
     st.fuel = pos.fuel >= 1 && pos.fuel <= kFuelCount ? pos.fuel : 1;  // no fuel letter: petrol

@@ -1074,12 +1074,12 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.detailed = scenario::IsQuilmardMode(scen);
     st.corrected = scen.correction_option == 2;
     if (!st.zanto && !scenario::IsTalvekMode(scen) && !scenario::IsQuilmardMode(scen)) return false;
-    if (!IndexInRange(kRoutine, "Vehicle class", pos.veh_class, 1, kVehClassCount) ||
+    if (!IndexInRange(kRoutine, "Vehicle class", index_value(pos.veh_class), 1, kVehClassCount) ||
         !IndexInRange(kRoutine, "Technology-group slot", pos.tg_slot, 1, kTgSlotsUsed) ||
         !IndexInRange(kRoutine, "Model-year index", pos.model_year_index, 1, 76) ||
         !IndexInRange(kRoutine, "Season", pos.season, 1, 15))
         return false;
-    st.veh_class = pos.veh_class;
+    st.veh_class = index_value(pos.veh_class);
     st.v = static_cast<VehClass>(pos.veh_class);
     st.uc = UC_CLASS(st.v);
     st.model_year = pos.model_year;
@@ -1133,7 +1133,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     if (!StepOf(scen, pos, st)) return;
     RunArrays& ra = RUN_ARRAYS();
     RunArray& out = st.zanto ? ra.E_ALLCF : ra.ALLCF;
-    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
+    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, index_value(pos.veh_class)};
     if (!(scope == CF().kept_scope)) {
         ForgetExhCFFactors();
         if (!st.zanto) CheckHourlyInputs(st);

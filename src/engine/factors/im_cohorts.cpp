@@ -40,7 +40,7 @@ void IMBER_Setup(const RunPosition& pos) {
     st.evap = pos.evap_tg;
     st.model_year_index = pos.model_year_index;
     st.fuel = pos.fuel;
-    st.veh_class = index_from<VehClass>(pos.veh_class);
+    st.veh_class = pos.veh_class;
     st.tg = pos.tg;
     st.slot = pos.tg_slot;
     NoteEvRegFracImSlot(st.slot);

@@ -195,7 +195,7 @@ bool Get_HourSpeedFracs(int requested_code, int veh_class, int hour, int& count,
 }
 
 SpeedFracTarget SpeedFracTargetOf(const scenario::ScenRec& scen, const RunPosition& pos) {
-    return {scenario::IsAreaMethodAvgOrCounty(scen), pos.veh_class, pos.sub_area};
+    return {scenario::IsAreaMethodAvgOrCounty(scen), index_value(pos.veh_class), pos.sub_area};
 }
 
 SpeedFracTarget SpeedFracTargetOf(const scenario::ScenRec& scen, const scenario::WISAppliesTo& pos) {

@@ -179,8 +179,8 @@ void Ex_TG_Init(int veh_class, int model_year_index, int& count) {
 void Ev_TG_Init(int veh_class, int model_year_index, int& count) {
     Build_TG_Slots(data::EVAP_TG_FRAC(), true, veh_class, model_year_index, TG_SLOTS().evap, count);
 }
-void Ex_TG_Init(const RunPosition& pos, int& count) { Ex_TG_Init(pos.veh_class, pos.model_year_index, count); }
-void Ev_TG_Init(const RunPosition& pos, int& count) { Ev_TG_Init(pos.veh_class, pos.model_year_index, count); }
+void Ex_TG_Init(const RunPosition& pos, int& count) { Ex_TG_Init(index_value(pos.veh_class), pos.model_year_index, count); }
+void Ev_TG_Init(const RunPosition& pos, int& count) { Ev_TG_Init(index_value(pos.veh_class), pos.model_year_index, count); }
 void Ex_TG_Init(const scenario::WISAppliesTo& pos, int& count) { Ex_TG_Init(pos.veh_class, pos.myr_index, count); }
 void Ev_TG_Init(const scenario::WISAppliesTo& pos, int& count) { Ev_TG_Init(pos.veh_class, pos.myr_index, count); }
 

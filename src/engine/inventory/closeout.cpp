@@ -28,7 +28,7 @@ void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
 
 // The records of a level that covers all vehicles and model years.
 void all_vehicle_records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
-    pos.veh_class = kAllVehiclesRow;
+    pos.veh_class = index_from<VehClass>(kAllVehiclesRow);
     pos.model_year = kAllModelYears;
     reports::Print_Level_Records(label, scen, pos);
 }

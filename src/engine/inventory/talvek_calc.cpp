@@ -127,7 +127,7 @@ void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     // One frame for the run: the soak shares are a table of their own, kept
     // off the stack and not allocated per call.
     static TalvekFrame f;
-    f.veh = index_from<VehClass>(pos.veh_class);
+    f.veh = pos.veh_class;
     f.model_year_index = pos.model_year_index;
     f.cal_year = pos.cal_year;
     f.age = pos.cal_year - pos.model_year_index - (kFirstModelYear - 2);

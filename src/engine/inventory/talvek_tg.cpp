@@ -29,8 +29,8 @@ bool detail_tech_group_set(const ScenRec& scen) { return scen.talvek_rpt(6, 2); 
 void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     ZeroAreaResults(kLevelTechGroup);
     Talvek_Calc(scen, pos);
-    const bool records = detail_tech_group_set(scen) && scen.veh.in_range(index_from<VehClass>(pos.veh_class)) &&
-                         scen.veh(index_from<VehClass>(pos.veh_class));
+    const bool records = detail_tech_group_set(scen) && scen.veh.in_range(pos.veh_class) &&
+                         scen.veh(pos.veh_class);
     // The levels above the group's are read by the detailed file's records
     // alone: without them nothing is summed into the model-year level.
     if (reports::AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);

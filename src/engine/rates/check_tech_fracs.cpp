@@ -64,7 +64,7 @@ float slot_sum(const TgSlotList& list) {
 std::string sum_warning(const char* kind, float sum, const RunPosition& pos) {
     std::string text = std::string(kind) + " tech group fractions sum to " + number_text(sum) + " for " +
                        int_text(pos.model_year_index + 1964) + " model year " + "and vehicle class " +
-                       int_text(pos.veh_class) + "\r\n" + "Normalizing total to sum to 100.00";
+                       int_text(index_value(pos.veh_class)) + "\r\n" + "Normalizing total to sum to 100.00";
     if (text.size() > kWarningLength) text.resize(kWarningLength);
     return text;
 }
@@ -88,29 +88,29 @@ data::TgFracTable& ALT_EVAP_TG_FRAC() {
 }
 
 void Mix_TG_Fracs(const scenario::ScenRec&, const RunPosition& pos) {
-    const VehClass cls = index_from<VehClass>(pos.veh_class);
+    const VehClass cls = pos.veh_class;
     const int my = pos.model_year_index + 1964;
     const float exh_share = alt_share(pos.age, cls, Fuel::All);
     const float evap_share = alt_share(pos.age, cls, Fuel::Petrol);
     TgSlots& slots = TG_SLOTS();
     int count = 0;
-    Ex_TG_Init(pos.veh_class, pos.model_year_index, count);
+    Ex_TG_Init(index_value(pos.veh_class), pos.model_year_index, count);
     if (exh_share > 0.0f) mix_alternate(slots.exh, ALT_EXH_TG_FRAC(), my, cls, exh_share);
-    Ev_TG_Init(pos.veh_class, pos.model_year_index, count);
+    Ev_TG_Init(index_value(pos.veh_class), pos.model_year_index, count);
     if (evap_share > 0.0f) mix_alternate(slots.evap, ALT_EVAP_TG_FRAC(), my, cls, evap_share);
     fuel_split(slots.exh, false, TG_FUEL_FRAC_EXH(), my, cls);
     fuel_split(slots.evap, true, TG_FUEL_FRAC_EVAP(), my, cls);
 }
 
 void Check_Sum_Frac_Fuel(const RunPosition& pos, int fuel) {
-    const VehClass cls = index_from<VehClass>(pos.veh_class);
+    const VehClass cls = pos.veh_class;
     const Fuel f = index_from<Fuel>(fuel);
     if (TG_FUEL_FRAC_EXH()(f, pos.model_year_index + 1964, cls) != 0.0f) return;
     const float pop = AREA1_POP()(pos.age, cls, f);
     if (pop == 0.0f) return;
     static constexpr const char* kFuelNames[] = {"Gasoline", "Diesel", "LPG"};
     std::string text = std::string("WARNING: ") + kFuelNames[fuel - 1] + " population without tech frac" + "\r\n" +
-                       "  " + "Veh=" + int_text(pos.veh_class) + " MYr=" + int_text(pos.model_year_index + 1964) +
+                       "  " + "Veh=" + int_text(index_value(pos.veh_class)) + " MYr=" + int_text(pos.model_year_index + 1964) +
                        " Age=" + int_text(pos.age) + " Pop=" + number_text(pop);
     if (text.size() > kInfoLength) text.resize(kInfoLength);
     InfoMsgConLog("Check_Sum_Frac_Fuel", text);

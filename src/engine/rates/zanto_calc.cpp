@@ -331,12 +331,12 @@ ZantoStep& ZANTO_STEP() {
 }
 
 void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
-    if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.model_year_index < 1 ||
+    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.model_year_index < 1 ||
         pos.model_year_index > kLastMyIndex)
         return;
     RunArrays& ra = RUN_ARRAYS();
     if (!ra.TG_BER_NO_IM.allocated() || !ra.VKT_CLS.allocated()) return;
-    const VehClass vc = index_from<VehClass>(pos.veh_class);
+    const VehClass vc = pos.veh_class;
     const int myi = pos.model_year_index;
     const int model_year = ModelYearOfIndex(myi);
     const int first_age = AgeInYear(pos.cal_year, model_year);
@@ -352,7 +352,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     const TgSlots& slots = TG_SLOTS();
     for (int age = first_age; age >= last_age; --age) {
         st.age = age;
-        FillOnes10x11(pos.veh_class, myi, std::span<float, 110>(STD_RATIO().data(), 110));
+        FillOnes10x11(index_value(pos.veh_class), myi, std::span<float, 110>(STD_RATIO().data(), 110));
         for (int slot = 1; slot <= kTgSlotsUsed; ++slot) {
             const int exh_id = slots.exh.id(slot);
             const int evap_id = slots.evap.id(slot);
@@ -361,7 +361,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             const bool scr = exh_id > 0 && EXH_TG_CAT(exh_id) == "SCR ";
             // Start rates of the slot's own group, whatever the slots before it.
             if (exh_id > 0 && !scr)
-                for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, pos.veh_class, slot);
+                for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, index_value(pos.veh_class), slot);
             for (int p = 1; p <= 11; ++p) {
                 const Pollutant pol = index_from<Pollutant>(p);
                 if (!POL_CALC(pol)) continue;

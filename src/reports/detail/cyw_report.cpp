@@ -89,7 +89,7 @@ void rows(const scenario::ScenRec& scen, const RunPosition& pos, const CywTable&
           bool credit) {
     const bool tab = OptionIsSet(OptionFlag::EFOR);
     const char sep = tab ? '\t' : ' ';
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     const int bag_mode = std::max(BAGMODE(v, scen.bag_option), 1);
     const int hc = hc_choice(scen);
     const int last = std::min(pos.cal_year, kCywLastYear);
@@ -119,7 +119,7 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
     CywTables& t = tables();
     RunPosition cyw_pos = pos;
     const int hc = hc_choice(scen);
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     t.ef_noim.fill(0.0f);
     t.ef_im.fill(0.0f);
     t.credit.fill(0.0f);
@@ -257,7 +257,7 @@ using scenario::IMProgramTable;
 using scenario::ScenRec;
 
 void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
-    data::TraceStep("Print_Cyw", pos.veh_class);
+    data::TraceStep("Print_Cyw", index_value(pos.veh_class));
     // Report options CYW_NoIM, CYW_WithIM, CYW_IMBenefits.
     const bool no_im = scen.quilmard_rpt(2, 1), with_im = scen.quilmard_rpt(2, 2), credits = scen.quilmard_rpt(2, 3);
     if (!no_im && !with_im && !credits) return;

@@ -51,7 +51,7 @@ void tab_real(ReportLine& line, float value, std::string_view field) {
 void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
     const engine::RunArray& rates = channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM
                                                                  : engine::RUN_ARRAYS().MYR_RATE_NOIM;
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     const int k = pos.model_year;
     const int i = std::clamp(k - 1964, 1, 76);
     const int a = ClampAge(age);

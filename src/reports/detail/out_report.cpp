@@ -106,7 +106,7 @@ bool row_year(const scenario::ScenRec& scen, int k) {
 
 // The fleet tables without or with I/M.
 void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool with_im) {
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     const int bag_mode = BAGMODE(v, scen.bag_option);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
     const engine::RunArray& zml = with_im ? ra.BEF_ZML_IM : ra.BEF_ZML_NOIM;
@@ -141,7 +141,7 @@ void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool wi
 
 // The technology-group tables (exhaust pollutants but particulate lead).
 void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     const int bag_mode = BAGMODE(v, scen.bag_option);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
     const bool have = ra.TG_BEF_ZML.allocated() && ra.TG_BEF_DET1.allocated() && ra.TG_BEF_DET2.allocated();
@@ -259,13 +259,13 @@ using scenario::IMProgramTable;
 using scenario::ScenRec;
 
 void Print_Out(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
-    data::TraceStep("Print_Out", pos.veh_class);
+    data::TraceStep("Print_Out", index_value(pos.veh_class));
     // Detailed report options: OUT_NoIM, OUT_WithIM, OUT_TGDetail.
     if (scen.quilmard_rpt(1, 1)) reports::fleet_tables(scen, pos, false);
     if (scen.quilmard_rpt(1, 2)) {
         int lowest = 0, highest = 0, count = 0;
         scenario::Get_Veh_Range(scen.veh, lowest, highest, count);
-        if (pos.veh_class == lowest) reports::Print_Out_IM(scen, pos, programs);
+        if (index_value(pos.veh_class) == lowest) reports::Print_Out_IM(scen, pos, programs);
         reports::fleet_tables(scen, pos, true);
     }
     if (scen.quilmard_rpt(1, 3)) reports::group_tables(scen, pos);

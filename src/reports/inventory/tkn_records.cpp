@@ -100,7 +100,7 @@ void lead_fields(std::string_view rec_type, std::string_view label, const scenar
     std::replace(area.begin(), area.end(), ',', ';');
     Tkn_AddStr(area);
     // Class 0 and negative classes name no row of the code table.
-    Tkn_AddStr(pos.veh_class >= 1 && pos.veh_class <= kReportRows ? VehClassCode(pos.veh_class)
+    Tkn_AddStr(index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows ? VehClassCode(index_value(pos.veh_class))
                                                                   : std::string_view("AllVeh"));
     if (pos.model_year < 0) Tkn_AddStr("AllMYr");
     else Tkn_AddInt(pos.model_year);

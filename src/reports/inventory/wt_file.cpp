@@ -134,10 +134,10 @@ void stage_accumulate(const RunPosition& pos) {
     const int a = pos.cal_year - y + 1;
     if (a < 1 || a > kMaxAge) return;
     // The area tables hold fuels 1..3 only; the run gives no group another.
-    if (pos.fuel < 1 || pos.fuel > 3 || pos.veh_class < 1 || pos.veh_class > kClassCount || y < kFirstModelYear ||
+    if (pos.fuel < 1 || pos.fuel > 3 || index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kClassCount || y < kFirstModelYear ||
         y > kLastModelYear || pos.tg_slot < 1 || pos.tg_slot > engine::kTgSlotCount)
         return;
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const Fuel f = index_from<Fuel>(pos.fuel);
     const WtTech tech = category_of(pos.fuel, pos.tg);
     const float w = WtWeight(engine::TG_SLOTS().exh.frac(pos.tg_slot), engine::TG_FUEL_FRAC_EXH()(f, y, v));
@@ -171,12 +171,12 @@ void tab_real(ReportLine& l, float value, std::string_view field) {
 }
 
 void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {
-    if (pos.veh_class < 1 || pos.veh_class > kClassCount) {
-        ErrorMsg(kRoutine, "Vehicle class " + IntToText(pos.veh_class) + " is outside 1-21: no rows written to \"" +
+    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kClassCount) {
+        ErrorMsg(kRoutine, "Vehicle class " + IntToText(index_value(pos.veh_class)) + " is outside 1-21: no rows written to \"" +
                                UnitFileName(kWtUnit) + "\".");
         return;
     }
-    const VehClass v = index_from<VehClass>(pos.veh_class);
+    const VehClass v = pos.veh_class;
     const bool tabs = efor();
     const WtAccRec& acc = WtAcc();
     ReportLine l(kWtUnit, kRoutine);
@@ -186,7 +186,7 @@ void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowes
         for (int y = lowest; y <= highest; ++y) {
             if (!scen.myr.in_range(y) || !scen.myr(y)) continue;
             if (tabs) {
-                l.text(IntToText(pos.cal_year)).ch('\t').text(IntToText(pos.veh_class)).ch('\t');
+                l.text(IntToText(pos.cal_year)).ch('\t').text(IntToText(index_value(pos.veh_class))).ch('\t');
                 l.text(WtTechCode(tech)).ch('\t').text(IntToText(y));
                 tab_real(l, acc.pop(tech, v, y), "VEH POP");
                 tab_real(l, acc.vkt(tech, v, y), "VKT");
@@ -194,7 +194,7 @@ void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowes
                 tab_real(l, acc.accrual(tech, v, y), "ACCRUAL");
                 tab_real(l, acc.odometer(tech, v, y), "ODOMETER");
             } else {
-                l.ch(' ').i(pos.cal_year, 4, "YEAR").ch(' ').i(pos.veh_class, 4, "CLS").ch(' ');
+                l.ch(' ').i(pos.cal_year, 4, "YEAR").ch(' ').i(index_value(pos.veh_class), 4, "CLS").ch(' ');
                 l.text(WtTechCode(tech), 4).ch(' ').i(y, 4, "MYR").ch(' ');
                 l.f(acc.pop(tech, v, y), 15, 0, "VEH POP").f(acc.vkt(tech, v, y), 15, 2, "VKT");
                 l.f(acc.trips(tech, v, y), 15, 0, "TRIPS").f(acc.accrual(tech, v, y), 15, 0, "ACCRUAL");

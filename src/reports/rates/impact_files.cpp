@@ -443,7 +443,7 @@ void WriteImpactHeaders(const scenario::ScenRec& scen, const RunPosition& pos) {
 void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& pos) {
     const Flags f = flags_of(scen);
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     if (v < 1 || v > kVehClassCount || !ra.VKT_CLS.allocated()) return;
     const int unit = f.bin ? kImpactBinUnit : kImpactErpUnit;
     const std::string_view class_code = VehClassCode(v);
@@ -527,7 +527,7 @@ void ClassFuelAndSox(int cal_year) {
 
 void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    const int v = pos.veh_class;
+    const int v = index_value(pos.veh_class);
     if (v < 1 || v > kVehClassCount || !ra.Grams_IM.allocated() || !ra.VKT_CLS.allocated()) return;
     ClassFuelAndSox(pos.cal_year);
     const VehClass cls = index_from<VehClass>(v);

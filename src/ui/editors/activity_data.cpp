@@ -135,7 +135,7 @@ bool put_level(const ActivityEditState& s, SumLevel level, int cls, int fuel, co
 bool apply_change(SumLevel level, int cls, int fuel, const std::function<void()>& store) {
     ActivityEditState& s = ActState();
     RunPosition& pos = *s.pos;
-    if (cls > 0) pos.veh_class = cls;
+    if (cls > 0) pos.veh_class = index_from<VehClass>(cls);
     if (fuel > 0) pos.fuel = fuel;
     const int item = ActItemType(s.type, level, scenario::VQUnitsFlag());
     if (item <= 0) return false;

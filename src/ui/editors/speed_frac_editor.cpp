@@ -86,7 +86,7 @@ void enable(DialogRecord& rec, int id, bool on) { platform::DialogSetLogical(rec
 void share_position() {
     const scenario::WISAppliesTo& at = SpeedFracState().at;
     RunPosition& pos = engine::EditorStep();
-    pos.veh_class = at.veh_class;
+    pos.veh_class = index_from<VehClass>(at.veh_class);
     pos.sub_area = at.sub_area;
     pos.area_index = at.area_index;
 }

@@ -133,7 +133,7 @@ protected:
         pos_ = RunPosition{};
         pos_.cal_year = kCalYear;
         pos_.season = 15;
-        pos_.veh_class = veh_class;
+        pos_.veh_class = index_from<VehClass>(veh_class);
         pos_.model_year = model_year;
         pos_.model_year_index = model_year - 1964;
         // The run's age, and the range the technology-fraction check sets:

@@ -50,9 +50,9 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
     const RunArrays& ra = RUN_ARRAYS();
     ASSERT_EQ(ra.MYR_RATE_NOIM.size(), kMyBlock * 76);
     const int y = pos.model_year_index;
-    if (pos.veh_class != t.last_class) {
+    if (index_value(pos.veh_class) != t.last_class) {
         ++t.classes;
-        t.last_class = pos.veh_class;
+        t.last_class = index_value(pos.veh_class);
         t.done.clear();
         // Nothing of another model year may be left from an earlier class
         // (the model year is the last index: one block each).
@@ -83,7 +83,7 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
             return;
         }
         if (t.bad++ == 0)
-            t.first_bad = std::string(what) + " class " + std::to_string(pos.veh_class) + " MY " +
+            t.first_bad = std::string(what) + " class " + std::to_string(index_value(pos.veh_class)) + " MY " +
                           std::to_string(pos.model_year) + " age " + std::to_string(a) + " pollutant " +
                           std::to_string(p) + " mode " + std::to_string(m) + ": " + std::to_string(v);
     };
@@ -109,7 +109,7 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
             if (ra.TG_ID_MY(j, y) > 0.0f && (f < 1.0f || f > static_cast<float>(upper)) && t.bad++ == 0)
                 t.first_bad = "flex age " + std::to_string(f) + " of slot " + std::to_string(j) + " MY " + std::to_string(pos.model_year) + " pollutant " + std::to_string(p) + " upper " + std::to_string(upper) + " age " + std::to_string(pos.age);
         }
-    if (pos.veh_class == 1 && pos.model_year == 2020) {
+    if (index_value(pos.veh_class) == 1 && pos.model_year == 2020) {
         t.pc_thc_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 1, 1, y);
         t.pc_co_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 2, 1, y);
     }

@@ -77,7 +77,7 @@ protected:
         TG_SLOTS().exh.id(slot) = group;
         TG_SLOTS().exh.frac(slot) = 100.0f;
         pos_.cal_year = year;
-        pos_.veh_class = veh_class;
+        pos_.veh_class = index_from<VehClass>(veh_class);
         pos_.model_year_index = model_year_index;
         pos_.model_year = model_year_index + 1964;
         pos_.tg_slot = slot;

@@ -346,7 +346,7 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
         {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(1, Regime::Moderate), tg) += 0.01f; }},
         {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(2, Regime::Normal), tg) *= 1.5f; }},
         {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, 9, VehClass::PC, Fuel::Petrol) += 50.0f; }},
-        {"another class", [&] { pos.veh_class = 2; }},
+        {"another class", [&] { pos.veh_class = VehClass::TAXI; }},
         {"an ethanol share", [&] { set_share(engine::ETOH_SHARE_RL(), g, Regime::Moderate, 0.3f); }},
         {"an ethanol multiplier", [] { engine::ETOH_MULT()(2) = 1.7f; }},
     };
@@ -402,7 +402,7 @@ TEST_F(EvapCF, BadStepsAreRefusedAndNonFiniteFactorsFailTheInputFile) {
     for (const Case& c : bad) {
         headless().console.clear();
         RunPosition p = pos;
-        p.veh_class = c.veh_class;
+        p.veh_class = index_from<VehClass>(c.veh_class);
         p.tg_slot = c.slot;
         p.tg = c.group;
         p.season = c.season;

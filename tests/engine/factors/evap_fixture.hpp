@@ -25,7 +25,7 @@ protected:
         scen = blank_scen(scenario::kModeTalvek, 0);
         pos.cal_year = 2020;
         pos.season = 15;
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         pos.model_year = 2015;
         pos.model_year_index = 2015 - 1964;
         pos.age = 6;

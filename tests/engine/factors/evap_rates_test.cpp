@@ -198,11 +198,11 @@ TEST_F(EvapRates, HotSoakClassFactorScalesNormalAndModerateOfGroups15_17_35_37) 
     const Case cases[] = {{15, 3, 1.3f}, {14, 3, 1.0f}, {17, 4, 1.8f}, {35, 9, 2.0f}, {37, 16, 1.0f}, {15, 1, 1.0f}};
     for (const Case& c : cases) {
         set_group(1, c.group);
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         calc();
         float base[4];
         for (int r = 1; r <= 3; ++r) base[r] = RUN_ARRAYS().EV_HTSK(2, r, 1);
-        pos.veh_class = c.veh_class;
+        pos.veh_class = index_from<VehClass>(c.veh_class);
         calc();
         EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(2, 1, 1), base[1] * c.factor) << c.group << " " << c.veh_class;
         EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(2, 2, 1), base[2] * c.factor) << c.group << " " << c.veh_class;
@@ -370,7 +370,7 @@ TEST_F(EvapRates, MultiDayFactorsAndClassFactor) {
     use_zanto({85.0f, 95.0f});
     for (const Case& c : cases) {
         set_group(1, c.group);
-        pos.veh_class = c.veh_class;
+        pos.veh_class = index_from<VehClass>(c.veh_class);
         calc();
         for (int e = 1; e <= 2; ++e)
             for (int r = 1; r <= 3; ++r) {
@@ -411,7 +411,7 @@ TEST_F(EvapRates, BadStepsAreRefusedAndNonFiniteRatesFailTheInputFile) {
     for (const Case& c : bad) {
         headless().console.clear();
         RunPosition p = pos;
-        p.veh_class = c.veh_class;
+        p.veh_class = index_from<VehClass>(c.veh_class);
         p.tg_slot = c.slot;
         p.tg = c.group;
         p.season = c.season;

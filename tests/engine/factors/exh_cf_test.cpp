@@ -127,7 +127,7 @@ protected:
         RunPosition pos;
         pos.cal_year = cal_year;
         pos.season = season;
-        pos.veh_class = static_cast<int>(v);
+        pos.veh_class = index_from<VehClass>(static_cast<int>(v));
         pos.model_year = model_year;
         pos.model_year_index = model_year - 1964;
         pos.age = cal_year - model_year + 1;
@@ -135,7 +135,7 @@ protected:
         const bool talvek = scenario::IsTalvekMode(scen);
         AgeRange().first = talvek ? pos.age : 1;
         AgeRange().last = talvek ? pos.age : std::min(pos.age + 1, 45);
-        StartSoakCF(scen, pos.veh_class);
+        StartSoakCF(scen, index_value(pos.veh_class));
         if (run.empty()) {
             for (std::size_t i = 0; i < groups.size(); ++i) run.push_back(static_cast<int>(i) + 1);
         }

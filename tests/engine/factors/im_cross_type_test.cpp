@@ -89,7 +89,7 @@ protected:
         std::map<Key, Values> seen;
         engine::SetIMBERObserver([&](const RunPosition& pos) {
             if (pos.age < 1 || pos.cal_year != 2020) return;
-            seen.emplace(Key{pos.veh_class, pos.model_year, pos.tg, pos.evap_tg != 0}, values_of(pos));
+            seen.emplace(Key{index_value(pos.veh_class), pos.model_year, pos.tg, pos.evap_tg != 0}, values_of(pos));
         });
         const std::string file = dir.file(mode + ".inp");
         std::ofstream(file) << scenario_text(mode, reports);

@@ -95,7 +95,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     // The gas-cap regime itself, which the inspection repairs.
                     evap_moderate_tails += tail == 2;
                     if (tail >= 3 && !(pos.tg == 1 || (pos.tg == 14 && m >= 3)) && made_high_tails++ == 0)
-                        first_made_high = "class " + std::to_string(pos.veh_class) + " MY " +
+                        first_made_high = "class " + std::to_string(index_value(pos.veh_class)) + " MY " +
                                           std::to_string(pos.model_year) + " group " + std::to_string(pos.tg) +
                                           " mode " + std::to_string(m) + " age " + std::to_string(a);
                 }
@@ -119,7 +119,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     if (std::max(post, pre) > no * (1.0f + 1e-5f) + 1e-12f) {
                         ++above;
                         if (!tail_above && unexplained++ == 0)
-                            first_unexplained = "class " + std::to_string(pos.veh_class) + " MY " +
+                            first_unexplained = "class " + std::to_string(index_value(pos.veh_class)) + " MY " +
                                                 std::to_string(pos.model_year) + " group " + std::to_string(pos.tg) +
                                                 " pollutant " + std::to_string(p) + " mode " + std::to_string(m) +
                                                 " age " + std::to_string(a);
@@ -127,7 +127,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     // Past the free years of an inspected car group with identification rates.
                     const bool found = data::IM_STRINGENCY_RATE()(5, pol, 2, 3, pos.tg) > 0.0f ||
                                        data::IM_CHECKS_RATE()(5, pol, 2, 3, 3, 2, pos.tg) > 0.0f;
-                    if (pos.veh_class == 1 && m == 5 && found && no > 0.0f && a > kFreeYears &&
+                    if (index_value(pos.veh_class) == 1 && m == 5 && found && no > 0.0f && a > kFreeYears &&
                         pos.model_year + a - 1 > kStartYear) {
                         ++expect_lower;
                         lower += post < no;

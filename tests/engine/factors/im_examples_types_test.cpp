@@ -108,8 +108,8 @@ struct Causes {
     std::map<GroupKey, int> group;
     std::map<CellKey, int> cell;
     void add(const RunPosition& pos, int age, int mode, int bits) {
-        group[{pos.veh_class, pos.model_year, pos.tg, age, mode}] |= bits;
-        cell[{pos.veh_class, pos.model_year, age, mode}] |= bits;
+        group[{index_value(pos.veh_class), pos.model_year, pos.tg, age, mode}] |= bits;
+        cell[{index_value(pos.veh_class), pos.model_year, age, mode}] |= bits;
     }
     int of_cell(int cls, int my, int age, int mode) const {
         const auto it = cell.find({cls, my, age, mode});
@@ -122,7 +122,7 @@ bool GivenEvapRows(int group, int mode) { return group == 1 || (group == 14 && m
 
 // Whether the repair reset shortens the odometer of an exhaust group at an age.
 bool ResetAt(const RunPosition& pos, int pollutant, int age) {
-    return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, pos.veh_class, pollutant,
+    return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, index_value(pos.veh_class), pollutant,
                                        pos.tg) == 0.0f;
 }
 
@@ -327,20 +327,20 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
         for (int a = 1; a <= upper; ++a) {
             ++rows;
             const std::string where =
-                "class " + std::to_string(pos.veh_class) + " MY " + std::to_string(pos.model_year) + " age " +
+                "class " + std::to_string(index_value(pos.veh_class)) + " MY " + std::to_string(pos.model_year) + " age " +
                 std::to_string(a);
             // The exhaust columns: the hydrocarbon choice carries the THC regimes.
             for (const auto& [p, regimes] : {std::pair{hc, 1}, std::pair{2, 2}, std::pair{3, 3}})
                 if (bag >= 1)
                     exhaust.add(ra.MYR_RATE_IM(25, bag, p, a, i), ra.MYR_RATE_NOIM(25, bag, p, a, i),
-                                causes.of_cell(pos.veh_class, pos.model_year, a, 0), regimes,
+                                causes.of_cell(index_value(pos.veh_class), pos.model_year, a, 0), regimes,
                                 where + " pollutant " + std::to_string(p));
             for (int m : {1, 2, 3, 4, 6, 7}) {
                 const float with = ra.MYR_RATE_IM(25, m, 4, a, i), without = ra.MYR_RATE_NOIM(25, m, 4, a, i);
-                const bool named = NamedCorrected(pos.veh_class, pos.model_year, a, m);
+                const bool named = NamedCorrected(index_value(pos.veh_class), pos.model_year, a, m);
                 if (named) named_rates[pos.model_year] = {with, without};
                 evaporative.add(with, without,
-                                causes.of_cell(pos.veh_class, pos.model_year, a, m) | (named ? kEvapGivenCorrected : 0),
+                                causes.of_cell(index_value(pos.veh_class), pos.model_year, a, m) | (named ? kEvapGivenCorrected : 0),
                                 0, where + " evaporative mode " + std::to_string(m));
             }
         }

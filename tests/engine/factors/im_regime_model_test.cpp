@@ -147,7 +147,7 @@ protected:
         p.cal_year = kCalYear;
         p.area_number = 38;
         p.sub_area = 43;
-        p.veh_class = 1;
+        p.veh_class = index_from<VehClass>(1);
         p.model_year = kModelYear;
         p.model_year_index = kModelYear - 1964;
         p.age = kCalYear - kModelYear + 1;

@@ -135,7 +135,7 @@ TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
     EXPECT_EQ(SPDFRAC_SUB()(91, 12, VehClass::PV4, 1, 43), 10.0f);
     EXPECT_EQ(SPDFRAC_AVG()(91, 12, VehClass::PV4, 1), 0.0f);
     zanto::RunPosition pos;
-    pos.veh_class = 9;
+    pos.veh_class = zanto::index_from<zanto::VehClass>(9);
     pos.sub_area = 43;
     ASSERT_TRUE(Get_SpeedBinCode(scen, pos, code, count));
     EXPECT_EQ(code, 10);
@@ -166,7 +166,7 @@ TEST_F(SpeedBins, HourFractionsInAnotherSchemeAndTheirCount) {
     EXPECT_FLOAT_EQ(out[0], 2.0f / 12.0f);
     // An hour without fractions has count 0.
     zanto::RunPosition pos;
-    pos.veh_class = 16;
+    pos.veh_class = zanto::index_from<zanto::VehClass>(16);
     ASSERT_TRUE(Get_HourSpeedFracs(5, pos, 6, count, out));
     EXPECT_EQ(count, 0);
 }

@@ -137,7 +137,7 @@ TEST_F(SpeedCF, HourSharesSumToOneOrAreAllZero) {
     set_eqn(5, Pollutant::CO, kPetrolTg, RegimeSet::MODR, kRatioEqn);
     set_eqn(5, Pollutant::CO, kPetrolTg, RegimeSet::HIGH, kRatioEqn);
     RunPosition pos;
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     pos.tg = kPetrolTg;
     for (int code : {1, 5, 10}) {
         std::array<float, 90> shares{};
@@ -195,7 +195,7 @@ TEST_F(SpeedCF, HourSharesDoNotDependOnTheCallsBefore) {
     using Shares = std::array<float, 90>;
     const auto shares_of = [](const Lookup& l, int hour) {
         RunPosition pos;
-        pos.veh_class = static_cast<int>(VehClass::TAXI);
+        pos.veh_class = index_from<VehClass>(static_cast<int>(VehClass::TAXI));
         pos.tg = l.tg;
         Shares out{};
         int n = 0;

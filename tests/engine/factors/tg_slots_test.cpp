@@ -120,7 +120,7 @@ TEST_F(TgSlotsTest, BuiltInRowsFromTheProgramTables) {
     zanto::data::Load_Exh_TG_Fracs();
     zanto::data::Load_Evap_TG_Fracs();
     zanto::RunPosition pos;
-    pos.veh_class = 1;
+    pos.veh_class = zanto::index_from<zanto::VehClass>(1);
     pos.model_year_index = 2012 - 1964;
     int count = 0;
     Ex_TG_Init(pos, count);
@@ -140,7 +140,7 @@ TEST_F(TgSlotsTest, BuiltInRowsFromTheProgramTables) {
     EXPECT_EQ(count, 7);
     EXPECT_EQ(TG_SLOTS().exh.id(7), 229);
 
-    pos.veh_class = 17;
+    pos.veh_class = zanto::index_from<zanto::VehClass>(17);
     pos.model_year_index = 2005 - 1964;
     Ev_TG_Init(pos, count);
     ASSERT_EQ(count, 4);

@@ -65,7 +65,7 @@ protected:
         for (int i = 1; i <= areas; ++i) {
             pos.area_index = i;
             pos.sub_area = 43;
-            pos.veh_class = 16;
+            pos.veh_class = index_from<VehClass>(16);
             pos.model_year = 2020;
             engine::Close_Area(s, pos);
         }
@@ -83,7 +83,7 @@ TEST_F(CloseOutTest, ByAreaReportsEveryAreaThenTheTotal) {
                                                    {"Rollup_CY", 5}}));
     EXPECT_EQ(pos.area_index, 0);
     EXPECT_EQ(pos.sub_area, -1);
-    EXPECT_EQ(pos.veh_class, 16);  // no detail records: the class stays
+    EXPECT_EQ(pos.veh_class, VehClass::MC);  // no detail records: the class stays
 
     // Hourly: every time index from 1 to 25 for each period.
     s.talvek_hourly = true;
@@ -138,7 +138,7 @@ TEST_F(CloseOutTest, DetailRecordsOfTheAreaAndTheYear) {
     want.push_back({"Rollup_CY", 5});
     append(want, table_recs(5, 25));
     EXPECT_EQ(close_year(s, 1), want);
-    EXPECT_EQ(pos.veh_class, 28);
+    EXPECT_EQ(index_value(pos.veh_class), 28);
     EXPECT_EQ(pos.model_year, -1);
 
     // Detail_Speeds alone is a detail option: table and speed-bin records,

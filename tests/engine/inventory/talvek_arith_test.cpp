@@ -145,7 +145,7 @@ protected:
         engine::TgSlotList& list = evap ? engine::TG_SLOTS().evap : engine::TG_SLOTS().exh;
         list.id(1) = group;
         list.frac(1) = 40.0f;
-        pos.veh_class = index_value(v);
+        pos.veh_class = index_from<VehClass>(index_value(v));
         pos.tg = group;
         pos.evap_tg = evap;
         pos.fuel = engine::Get_TG_Fuel(group, evap);

@@ -93,7 +93,7 @@ protected:
         pos = RunPosition{};
         pos.cal_year = 2000;
         pos.season = 15;
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         pos.tg_slot = 1;
         pos.tg = diesel_group;
         pos.fuel = 2;

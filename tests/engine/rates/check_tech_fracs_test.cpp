@@ -35,7 +35,7 @@ protected:
         engine::ALT_EVAP_TG_FRAC().zero();
         scenario::InitScenRec(scen);
         scen.mode = scenario::kModeZanto;
-        pos.veh_class = static_cast<int>(kCls);
+        pos.veh_class = index_from<VehClass>(static_cast<int>(kCls));
         pos.model_year = kMY;
         pos.model_year_index = kMY - 1964;
         pos.age = 11;

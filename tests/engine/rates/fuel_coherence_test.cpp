@@ -168,7 +168,7 @@ TEST_F(LongRunFuelCoherenceTest, EveryCalendarYearFrom2000To2040) {
         run::Begin_Area(scen, pos, sched);
         for (int cls = 1; cls <= kVehClassCount; ++cls) {
             if (!scen.veh(index_from<VehClass>(cls))) continue;
-            pos.veh_class = cls;
+            pos.veh_class = index_from<VehClass>(cls);
             int state = -1;
             while (run::NextModelYear(scen, pos, state)) {
                 engine::Check_Tech_Fracs(scen, pos);

@@ -105,7 +105,7 @@ protected:
     }
 
     void set_model_year(VehClass c, int model_year) {
-        pos.veh_class = static_cast<int>(c);
+        pos.veh_class = index_from<VehClass>(static_cast<int>(c));
         pos.model_year = model_year;
         pos.model_year_index = model_year - 1964;
     }

@@ -212,11 +212,11 @@ TEST_F(CywReportTest, HeadingsOfBothFormsAndTheHeadOncePerFile) {
     // Two class steps into one file, then the next input file's file.
     const std::string path = open(52, "t.cyw");
     reports::Print_Cyw(scen, pos, programs);
-    pos.veh_class = 2;
+    pos.veh_class = index_from<VehClass>(2);
     reports::Print_Cyw(scen, pos, programs);
     const Lines first = take(52, path);
     reports::ResetReportWarnings();  // what the run does at each input file
-    pos.veh_class = 1;
+    pos.veh_class = index_from<VehClass>(1);
     const Lines second = run();
     for (const Lines* f : {&first, &second}) {
         EXPECT_EQ(std::count(f->begin(), f->end(), names), 1);

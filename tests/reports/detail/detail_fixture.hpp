@@ -52,7 +52,7 @@ protected:
         pos.area_number = 38;
         pos.area_index = 1;
         pos.sub_area = 43;
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         pos.set_stamp("2019/12/18 10:30:05");
         reports::ResetReportWarnings();
     }

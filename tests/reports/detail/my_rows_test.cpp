@@ -45,7 +45,7 @@ protected:
     // Runs Print_My for class `v` and model year `k` and returns both files.
     std::pair<Lines, Lines> run(int v, int k) {
         const std::string p1 = open(53, "r.my1"), p2 = open(54, "r.my2");
-        pos.veh_class = v;
+        pos.veh_class = index_from<VehClass>(v);
         pos.model_year = k;
         pos.model_year_index = k - 1964;
         reports::Print_My(scen, pos);

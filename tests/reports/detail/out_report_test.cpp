@@ -69,7 +69,7 @@ protected:
 
     Lines run(int veh_class) {
         const std::string path = open(51, "d.out");
-        pos.veh_class = veh_class;
+        pos.veh_class = index_from<VehClass>(veh_class);
         reports::Print_Out(scen, pos, programs);
         Lines l = take(51, path);
         // The banner names the file; the folder differs from run to run.
@@ -208,7 +208,7 @@ TEST_F(OutReportTest, AFailedWriteFailsTheInputFile) {
     ASSERT_EQ(channels().open(51, "/dev/full", OpenMode::Write), kStatusOk);
     bool thrown = false;
     try {
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         reports::Print_Out(scen, pos, programs);
         channels().flush(51);
         CheckedClose(51, "test");

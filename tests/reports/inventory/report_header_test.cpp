@@ -198,7 +198,7 @@ TEST_F(ReportHeaderTest, TitleVersionAndIMTexts) {
     im.im_sched[0].item_count = 1;
     im.im_sched[0].item(1) = {10, 2005, 1};
     RunPosition p = pos(1, 43);
-    p.veh_class = 1;
+    p.veh_class = index_from<VehClass>(1);
     p.fuel = 1;
     EXPECT_EQ(block(im, p, 31, 0, 0).at(6), "I/M Stat : Enhanced, Basic (2005)");
     EXPECT_EQ(block(im, p, 33, 0, 0).at(6), "I/M Stat : Enhanced; Basic (2005)");

@@ -164,7 +164,7 @@ protected:
     static RunPosition pos() {
         RunPosition p = test::report_position(scenario::kAreaMethodByArea, scenario::kAreaTypeCounty, 38, 1, 43);
         p.scenario = 1;
-        p.veh_class = 1;
+        p.veh_class = index_from<VehClass>(1);
         p.model_year = 2010;
         return p;
     }
@@ -247,7 +247,7 @@ TEST_F(TknRecordsTest, GoldenAreaOfRecords) {
         reports::Print_Level_Records("MY", s, p);
         p.model_year = -1;
         reports::Print_Level_Records("Vh", s, p);
-        p.veh_class = 28;
+        p.veh_class = index_from<VehClass>(28);
         reports::Print_Level_Records("Ar", s, p);
         p.area_index = 0;
         p.sub_area = -1;
@@ -367,7 +367,7 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
     EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("MY", s, p, 25); }).empty());
 
     fill_speed_bin_3(engine::kLevelArea);
-    p.veh_class = 28;
+    p.veh_class = index_from<VehClass>(28);
     p.model_year = -1;
     const Lines l = write([&] { reports::Print_Tkn_Speeds("Ar", s, p, 25); });
     ASSERT_EQ(l.size(), 12u);
@@ -484,7 +484,7 @@ TEST_F(TknRecordsTest, ClassesOutsideTheCodesAreAllVehicles) {
     for (auto [cls, code] : {std::pair{0, "AllVeh"}, std::pair{-1, "AllVeh"}, std::pair{29, "AllVeh"},
                              std::pair{16, "MC"}, std::pair{21, "P5"}, std::pair{27, "BUS"}, std::pair{28, "ALL"}}) {
         RunPosition p = pos();
-        p.veh_class = cls;
+        p.veh_class = index_from<VehClass>(cls);
         const Lines l = record(scen(), p, 3, kTOT, "Vh");
         ASSERT_EQ(l.size(), 1u);
         EXPECT_EQ(field(l[0], "Veh"), code) << cls;

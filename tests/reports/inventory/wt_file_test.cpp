@@ -126,7 +126,7 @@ protected:
         RunPosition p =
             test::report_position(scenario::kAreaMethodByArea, scenario::kAreaTypeCounty, 38, 1, 43, cal_year);
         p.scenario = 1;
-        p.veh_class = 1;
+        p.veh_class = index_from<VehClass>(1);
         return p;
     }
 
@@ -353,7 +353,7 @@ TEST_F(WtFileTest, AverageAreaHeaderAndTheClassCheck) {
     ScenRec s = scen();
     s.area_method = scenario::kAreaMethodAverage;
     RunPosition p = pos();
-    p.veh_class = 0;
+    p.veh_class = index_from<VehClass>(0);
     const Lines l = write([&] {
         reports::Print_Wt(1, s, p);
         reports::Print_Wt(3, s, p);

@@ -88,7 +88,7 @@ protected:
         set_lists({0.0f, 30.0f}, {75.0f, -40.0f}, {50.0f});
         pos.cal_year = 2025;
         pos.season = 15;
-        pos.veh_class = 1;
+        pos.veh_class = index_from<VehClass>(1);
         pos.set_stamp("2019/12/18 10:30:05");
         open_units();
     }

@@ -272,7 +272,7 @@ TEST_F(ActivityEditorTest, ByClassChangesApplyOneClassAtATime) {
     for (const auto& e : scenario::EditScen().wis) classes.push_back(e.applies_to.veh_class);
     EXPECT_EQ(classes, (std::vector<int>{3, 3, 3, 7, 7, 7}));
     for (const auto& e : scenario::EditScen().wis) EXPECT_EQ(e.item_type, 13);
-    EXPECT_EQ(engine::EditorStep().veh_class, 7);
+    EXPECT_EQ(engine::EditorStep().veh_class, VehClass::HGV8);
 }
 
 TEST_F(ActivityEditorTest, TravelTotalInKilometresReachesTheModelInMiles) {
@@ -334,7 +334,7 @@ TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
         type_in(st().fuel_page, ed::dlg149::Field(c, 2), std::to_string(std::lround(v + 5)));
         ASSERT_TRUE(click(r, d::kApply));
         EXPECT_EQ(edits(30).size(), 1u);
-        EXPECT_EQ(engine::EditorStep().veh_class, c);
+        EXPECT_EQ(index_value(engine::EditorStep().veh_class), c);
         EXPECT_EQ(engine::EditorStep().fuel, 2);
 
         ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));

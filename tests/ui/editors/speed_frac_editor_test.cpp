@@ -257,13 +257,13 @@ TEST_F(SpeedFracTest, OpensAveragedOnClassOneAndClosingForgetsThePosition) {
         EXPECT_EQ(buttons(r), "0011101");
         EXPECT_EQ(shown_picture(r), d::kPicSteps);
         EXPECT_EQ(engine::EditorStep().sub_area, 0);
-        EXPECT_EQ(engine::EditorStep().veh_class, 1);
+        EXPECT_EQ(engine::EditorStep().veh_class, VehClass::PC);
         EXPECT_EQ(ed::SpeedFracState().bin_label, "Speed Bin (8,16,24,...)");
     });
     const RunPosition& p = engine::EditorStep();
     EXPECT_EQ(p.sub_area, -1);
     EXPECT_EQ(p.area_index, -1);
-    EXPECT_EQ(p.veh_class, -1);
+    EXPECT_EQ(p.veh_class, kNoVehClass);
     EXPECT_EQ(p.cal_year, kYear) << "the wizard's fields stay";
     EXPECT_EQ(edits(), 0);
 }
