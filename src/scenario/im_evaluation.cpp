@@ -13,7 +13,7 @@ namespace zanto::scenario {
 namespace {
 
 bool valid_group_step(const RunPosition& step) {
-    return index_value(step.veh_class) >= 1 && index_value(step.veh_class) <= 21 && step.fuel >= 1 && step.fuel <= 3;
+    return IsVehClass(step.veh_class) && step.fuel >= 1 && step.fuel <= 3;
 }
 
 int step_group(const RunPosition& step) {

@@ -379,7 +379,7 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
 void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Quilmard_Calc", pos.model_year);
     RunArrays& ra = RUN_ARRAYS();
-    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.model_year_index < 1 ||
+    if (!IsVehClass(pos.veh_class) || pos.model_year_index < 1 ||
         pos.model_year_index > 76) {
         ErrorMsg(kRoutine, "Vehicle class or model year out of range: " + IntToText(index_value(pos.veh_class)) + ", " +
                                IntToText(ModelYearOfIndex(pos.model_year_index)));

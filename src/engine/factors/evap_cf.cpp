@@ -448,7 +448,7 @@ float EvapRunLossTRF(Regime r, int g, float temp_f, float rvp_psi, float minutes
 void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("EvapTempRVPCF", pos.tg);
     // Every season a scenario may name: the months, "N/A" (13) and annual.
-    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
+    if (!IsVehClass(pos.veh_class) || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
         pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
         pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear || pos.model_year < kFirstModelYear ||
         pos.model_year > kLastModelYear) {

@@ -399,7 +399,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Calc_Evap_TG_BER", pos.tg);
     // Every season a scenario may name: the months, "N/A" (13) and annual;
     // the weather tables hold all fifteen slots.
-    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
+    if (!IsVehClass(pos.veh_class) || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
         pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
         pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear) {
         ErrorMsg(kRoutine, "Step out of range: class " + IntToText(index_value(pos.veh_class)) + ", slot " +

@@ -9,6 +9,7 @@
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/ac_offset.hpp"
+#include "engine/factors/cf_cache.hpp"
 #include "engine/factors/cf_checks.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
 #include "engine/factors/regimes.hpp"
@@ -57,60 +58,6 @@ using AcListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>>;
 // area and kept for the class's other model years.
 enum class Part { Speed, Temperature, Humidity };
 
-struct PartKey {
-    Part part{};
-    int g = 0, k = 0, f = 0, pi = 0, m = 0, season = 0;
-    bool operator==(const PartKey&) const = default;
-};
-
-// The kept factors: an open-addressed index of the parts (cleared by a new
-// generation) over one pool of values, both reused from class to class, so
-// that after the first classes keeping a part allocates nothing.
-class KeptParts {
-public:
-    const float* find(const PartKey& key) const noexcept {
-        for (std::size_t i = first(key);; i = (i + 1) & kMask) {
-            const Entry& e = entries_[i];
-            if (e.gen != gen_) return nullptr;
-            if (e.key == key) return pool_.data() + e.offset;
-        }
-    }
-    // Room for `count` values of a new part; nullptr when the index is full
-    // (the part is then evaluated again when next asked for).
-    float* add(const PartKey& key, std::size_t count) {
-        if (used_ >= kSlots / 4 * 3) return nullptr;
-        std::size_t i = first(key);
-        while (entries_[i].gen == gen_) i = (i + 1) & kMask;
-        entries_[i] = {key, pool_.size(), gen_};
-        ++used_;
-        pool_.resize(pool_.size() + count);
-        return pool_.data() + entries_[i].offset;
-    }
-    void forget() noexcept {
-        ++gen_;
-        used_ = 0;
-        pool_.clear();
-    }
-
-private:
-    static constexpr std::size_t kSlots = 8192;
-    static constexpr std::size_t kMask = kSlots - 1;
-    struct Entry {
-        PartKey key;
-        std::size_t offset = 0;
-        unsigned gen = 0;
-    };
-    static std::size_t first(const PartKey& k) noexcept {
-        std::size_t h = static_cast<std::size_t>(k.part);
-        for (int v : {k.g, k.k, k.f, k.pi, k.m, k.season}) h = h * 1000003u + static_cast<std::size_t>(v);
-        return (h ^ (h >> 13)) & kMask;
-    }
-    std::vector<Entry> entries_ = std::vector<Entry>(kSlots);
-    std::vector<float> pool_;
-    unsigned gen_ = 1;
-    std::size_t used_ = 0;
-};
-
 // The step the kept factors belong to.
 struct PartScope {
     const scenario::ScenRec* scen = nullptr;
@@ -133,97 +80,14 @@ struct PartScope {
 // year (CheckHourlyInputs). The values are stored dense: speed
 // [set][hour], the others [set][month][hour].
 
-// A part's inputs as words (bit patterns): what it is, then the numbers it
-// is worked out from.
-struct KeyWords {
-    std::array<std::uint32_t, 80> w;  // words n and after not set
-    std::uint32_t n = 0;
-    void push(std::uint32_t x) noexcept {
-        if (n < w.size()) w[n] = x;
-        ++n;  // a key that does not fit is never kept (see fits)
-    }
-    void push(float x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
-    void push(int x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
-    bool fits() const noexcept { return n <= w.size(); }
-};
-
-// Values kept under their keys: an open-addressed index over one pool of
-// keys and one of values, both reused after a clearing. Values are found
-// by offset (the pool may move when it grows).
-class InputKeyedParts {
-public:
-    static constexpr std::size_t kNone = ~std::size_t{0};
-    std::size_t find(const KeyWords& key) const noexcept {
-        const std::uint64_t h = hash(key);
-        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            const Entry& e = slots_[i];
-            if (!e.used) return kNone;
-            if (e.hash == h && e.key_len == key.n &&
-                std::equal(key.w.begin(), key.w.begin() + key.n, keys_.begin() + e.key_at))
-                return e.value_at;
-        }
-    }
-    // Room for `count` values under `key`, which is not kept yet.
-    std::size_t add(const KeyWords& key, std::size_t count) {
-        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-        const std::uint64_t h = hash(key);
-        std::size_t i = h & (slots_.size() - 1);
-        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {h, keys_.size(), key.n, values_.size(), true};
-        ++used_;
-        keys_.insert(keys_.end(), key.w.begin(), key.w.begin() + key.n);
-        return append(count);
-    }
-    // Room for `count` values without a key.
-    std::size_t append(std::size_t count) {
-        const std::size_t at = values_.size();
-        values_.resize(at + count);
-        return at;
-    }
-    float* at(std::size_t offset) noexcept { return values_.data() + offset; }
-    const float* at(std::size_t offset) const noexcept { return values_.data() + offset; }
-    std::size_t size() const noexcept { return values_.size(); }
-    void clear() noexcept {
-        for (Entry& e : slots_) e.used = false;
-        used_ = 0;
-        keys_.clear();
-        values_.clear();
-    }
-
-private:
-    struct Entry {
-        std::uint64_t hash = 0;
-        std::size_t key_at = 0;
-        std::uint32_t key_len = 0;
-        std::size_t value_at = 0;
-        bool used = false;
-    };
-    static std::uint64_t hash(const KeyWords& key) noexcept {
-        std::uint64_t h = 1469598103934665603ull;
-        for (std::uint32_t i = 0; i < key.n; ++i) h = (h ^ key.w[i]) * 1099511628211ull;
-        return h ^ (h >> 29);
-    }
-    void grow() {
-        std::vector<Entry> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (const Entry& e : old) {
-            if (!e.used) continue;
-            std::size_t i = e.hash & (slots_.size() - 1);
-            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = e;
-        }
-    }
-    std::vector<Entry> slots_ = std::vector<Entry>(1024);
-    std::size_t used_ = 0;
-    std::vector<std::uint32_t> keys_;
-    std::vector<float> values_;
-};
+// The parts are kept in the cache type of cf_cache.hpp under their
+// KeyWords (HourlyPartKey, ZantoPartKey).
 
 // Where the values of a part of the current pass are: `count` values, then
 // the largest magnitude of each regime set's values (infinity when one is
 // not a number).
 struct PartRef {
-    const InputKeyedParts* store = nullptr;
+    const CfPartCache* store = nullptr;
     std::size_t at = 0;
     std::size_t count = 0;
     const float* get() const noexcept { return store->at(at); }
@@ -257,14 +121,14 @@ struct Components {
     RhListTable rh_z;
     AcListTable ac_z;
     AvgScfMemo speed_memo;
-    KeptParts kept;
+    CfPartCache kept;
     PartScope kept_scope;
     // The hourly types: the kept speed parts by class; the kept temperature
     // and humidity parts; the parts of a listing call (TEST), not kept; the
     // inputs of the kept ones; the parts of the current pass (temperature
     // by mode).
-    std::array<InputKeyedParts, kVehClassCount + 1> speed_parts;
-    InputKeyedParts weather_parts, listed_parts;
+    std::array<CfPartCache, kVehClassCount + 1> speed_parts;
+    CfPartCache weather_parts, listed_parts;
     HourlyInputs hourly_inputs;
     PartRef spd_ref, rh_ref;
     std::array<PartRef, kBasicModes> tmpr_ref{};
@@ -565,7 +429,7 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
     }
 }
 
-// The inputs of one hourly part of pollutant pi, mode m (see InputKeyedParts).
+// The inputs of one hourly part of pollutant pi, mode m (see CfPartCache).
 KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     KeyWords key;
     const Pollutant p = static_cast<Pollutant>(pi);
@@ -649,14 +513,14 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
         ref = {&c.listed_parts, at, count};
         return;
     }
-    InputKeyedParts& store =
+    CfPartCache& store =
         part == Part::Speed ? c.speed_parts[static_cast<std::size_t>(st.veh_class)] : c.weather_parts;
     const KeyWords key = HourlyPartKey(st, part, pi, m);
-    std::size_t at = key.fits() ? store.find(key) : InputKeyedParts::kNone;
-    if (at == InputKeyedParts::kNone) {
+    std::size_t at = key.fits() ? store.find(key) : CfPartCache::kNone;
+    if (at == CfPartCache::kNone) {
         eval();
         at = key.fits() ? store.add(key, count + 3) : c.listed_parts.append(count + 3);
-        InputKeyedParts& into = key.fits() ? store : c.listed_parts;
+        CfPartCache& into = key.fits() ? store : c.listed_parts;
         StoreHourlyPart(st, part, m, into.at(at));
         ref = {&into, at, count};
         return;
@@ -673,7 +537,7 @@ void CheckHourlyInputs(const Step& st) {
     Components& c = CF();
     HourlyInputs& in = c.hourly_inputs;
     if (in.scen != st.scen || in.scen_no != st.scen->scen_no) {
-        for (InputKeyedParts& p : c.speed_parts) p.clear();
+        for (CfPartCache& p : c.speed_parts) p.clear();
         c.weather_parts.clear();
         in.weather.clear();
         for (std::vector<float>& v : in.speed) v.clear();
@@ -709,6 +573,16 @@ void CheckHourlyInputs(const Step& st) {
     }
 }
 
+// The key of a part of the rates type: which part, for the group (with its
+// catalyst flag and fuel), pollutant, mode and season; its other inputs are
+// those of the class, area and calendar year (PartScope), at whose change
+// the parts are forgotten.
+KeyWords ZantoPartKey(const Step& st, Part part, int pi, int m) {
+    KeyWords key;
+    for (int v : {static_cast<int>(part), st.g, st.k, st.f, pi, m, st.season}) key.push(v);
+    return key;
+}
+
 // Evaluates one part of pollutant pi, mode m, or takes it from the kept
 // factors of the same inputs. The listings (TEST) evaluate every time.
 template <class Eval>
@@ -721,16 +595,18 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
         eval();
         return;
     }
-    KeptParts& kept = CF().kept;
-    const PartKey key{part, st.g, st.k, st.f, pi, m, st.season};
-    if (const float* v = kept.find(key)) {
+    CfPartCache& kept = CF().kept;
+    const KeyWords key = ZantoPartKey(st, part, pi, m);
+    if (const std::size_t at = kept.find(key); at != CfPartCache::kNone) {
+        const float* v = kept.at(at);
         ForEachCell(st, part, m, [&](float& x) { x = *v++; });
         return;
     }
     eval();
     std::size_t count = 0;
     ForEachCell(st, part, m, [&](float&) { ++count; });
-    if (float* v = kept.add(key, count)) ForEachCell(st, part, m, [&](float& x) { *v++ = x; });
+    float* v = kept.at(kept.add(key, count));
+    ForEachCell(st, part, m, [&](float& x) { *v++ = x; });
 }
 
 // ---- the combination ----
@@ -1123,7 +999,7 @@ std::string DumpValueText(float value) {
 void ResetExhCFDumpHeaders() noexcept { g_header_done = {}; }
 
 void ForgetExhCFFactors() noexcept {
-    CF().kept.forget();
+    CF().kept.clear();
     CF().kept_scope = {};
 }
 

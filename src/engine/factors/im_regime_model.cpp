@@ -31,7 +31,7 @@ IMBERObserver& observer() {
 }
 
 bool valid_call(const RunPosition& pos) {
-    return index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kVehClassCount && pos.model_year_index >= 1 &&
+    return IsVehClass(pos.veh_class) && pos.model_year_index >= 1 &&
            pos.model_year_index <= 76 && pos.tg_slot >= 1 && pos.tg_slot <= kTgSlotsUsed && pos.tg >= 1 &&
            pos.tg <= kTechGroupCount;
 }

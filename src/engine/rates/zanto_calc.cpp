@@ -331,7 +331,7 @@ ZantoStep& ZANTO_STEP() {
 }
 
 void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
-    if (index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kVehClassCount || pos.model_year_index < 1 ||
+    if (!IsVehClass(pos.veh_class) || pos.model_year_index < 1 ||
         pos.model_year_index > kLastMyIndex)
         return;
     RunArrays& ra = RUN_ARRAYS();
