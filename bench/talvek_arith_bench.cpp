@@ -78,7 +78,7 @@ void BM_TalvekCalcGroup(benchmark::State& state) {
     pos.tg_slot = 1;
     pos.tg = group;
     pos.evap_tg = evap;
-    pos.fuel = 1;
+    pos.fuel = index_from<Fuel>(1);
     engine::ZeroAreaStage();
     for (auto _ : state) {
         engine::ZeroAreaResults(engine::kLevelTechGroup);

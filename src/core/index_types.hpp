@@ -29,6 +29,9 @@ constexpr bool HeavyDutyClass(VehClass c) noexcept {
 
 // Fuels 1..3; slot 4 stands for all fuels where an array keeps it.
 enum class Fuel : int { Petrol = 1, Diesel = 2, LPG = 3, All = 4 };
+// The fuel of a record that names none; IsFuel for the three fuels.
+inline constexpr Fuel kNoFuel = static_cast<Fuel>(-1);
+constexpr bool IsFuel(Fuel f) noexcept { return static_cast<int>(f) >= 1 && static_cast<int>(f) <= 3; }
 
 // Pollutants 1..11.
 enum class Pollutant : int {

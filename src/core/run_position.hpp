@@ -39,7 +39,8 @@ struct RunPosition {
     bool evap_tg = false;
     std::int32_t tg_slot = -1;
     std::int32_t tg = -1;
-    std::int32_t fuel = -1;
+    // The fuel of the step; kNoFuel when none.
+    Fuel fuel = kNoFuel;
     // The run's time stamp "YYYY/MM/DD hh:mm:ss", blank when unset.
     std::array<char, kStampLength> stamp = blank_stamp();
 

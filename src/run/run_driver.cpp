@@ -192,7 +192,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.tg_slot = slot;
         pos.tg = slots.exh.id(slot);
         pos.evap_tg = false;
-        pos.fuel = Get_TG_Fuel(pos.tg, false);
+        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
         Calc_TG_BER(scen, pos);
         if (test) DumpTG_BER(6060, index_value(pos.veh_class), pos.model_year_index, slot, false, "After Exhaust");
         Calc_TG_IMBER(scen, pos, programs, area_sched());
@@ -205,7 +205,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.tg_slot = slot;
         pos.tg = slots.evap.id(slot);
         pos.evap_tg = true;
-        pos.fuel = Get_TG_Fuel(pos.tg, true);
+        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, true));
         Calc_Evap_TG_BER(scen, pos);
         Calc_TG_IMBER(scen, pos, programs, area_sched());
         EvapTempRVPCF(scen, pos);
@@ -217,7 +217,8 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
 
 void reset_below_class(RunPosition& pos) {
     pos.model_year = pos.model_year_index = pos.age = -1;
-    pos.tg_slot = pos.tg = pos.fuel = -1;
+    pos.tg_slot = pos.tg = -1;
+    pos.fuel = kNoFuel;
     pos.evap_tg = false;
 }
 

@@ -68,7 +68,7 @@ bool NextModelYear(const scenario::ScenRec& scen, RunPosition& pos, int& state) 
     pos.evap_tg = false;
     pos.tg_slot = -1;
     pos.tg = -1;
-    pos.fuel = -1;
+    pos.fuel = kNoFuel;
     return true;
 }
 

@@ -13,11 +13,11 @@ namespace zanto::scenario {
 namespace {
 
 bool valid_group_step(const RunPosition& step) {
-    return IsVehClass(step.veh_class) && step.fuel >= 1 && step.fuel <= 3;
+    return IsVehClass(step.veh_class) && IsFuel(step.fuel);
 }
 
 int step_group(const RunPosition& step) {
-    return IMGroupOf(index_from<Fuel>(step.fuel), step.veh_class);
+    return IMGroupOf(step.fuel, step.veh_class);
 }
 
 int used_programmes(const IMProgramTable& table) { return std::clamp(table.count, 0, kIMProgSlots); }
@@ -131,7 +131,7 @@ void IMProgRegimes(const RunPosition& step, const IMProgram& prog, int& index, b
     changed = k != index && k != 0;
     index = k;
     if (k != 0 && valid_group_step(step) && HeavyDutyClass(step.veh_class) &&
-        step.fuel == 1)
+        step.fuel == Fuel::Petrol)
         IMFillStepParams(step, prog.subprog(k));
 }
 

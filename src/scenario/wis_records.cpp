@@ -55,7 +55,7 @@ WISAppliesTo AppliesToOf(const RunPosition& p) noexcept {
     a.evap = p.evap_tg;
     a.tg_slot = p.tg_slot;
     a.tech_group = p.tg;
-    a.fuel = p.fuel;
+    a.fuel = index_value(p.fuel);
     return a;
 }
 
@@ -76,7 +76,7 @@ void CopyAppliesTo(const WISAppliesTo& a, RunPosition& p) noexcept {
     p.evap_tg = a.evap;
     p.tg_slot = a.tg_slot;
     p.tg = a.tech_group;
-    p.fuel = a.fuel;
+    p.fuel = index_from<Fuel>(a.fuel);
 }
 
 bool SamePosition(const RunPosition& p, const WISAppliesTo& a) noexcept {

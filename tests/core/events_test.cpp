@@ -85,7 +85,7 @@ TEST_F(EventsTest, AnUnsetRunPositionIsAllMinusOne) {
     const RunPosition p;
     const std::int32_t fields[] = {p.scenario, p.cal_year, p.base_year, p.season, p.area_method,
                                    p.area_type, p.area_number, p.sub_area, p.area_index, index_value(p.veh_class),
-                                   p.model_year, p.model_year_index, p.age, p.tg_slot, p.tg, p.fuel};
+                                   p.model_year, p.model_year_index, p.age, p.tg_slot, p.tg, index_value(p.fuel)};
     for (std::int32_t f : fields) EXPECT_EQ(f, -1);
     EXPECT_FALSE(p.evap_tg);
     EXPECT_EQ(p.stamp_text(), std::string(19, ' '));

@@ -20,7 +20,7 @@ protected:
         sched_.item(1) = {7, 1998, 6};
         sched_.item(2) = {10, 2005, 1};
         step_.veh_class = index_from<VehClass>(1);
-        step_.fuel = 1;
+        step_.fuel = Fuel::Petrol;
         IMStepParams().fill(IMStepEntry{});
         scenario::IM_REGIME_INPUTS() = scenario::IMRegimeInputs{};
     }

@@ -30,7 +30,7 @@ TEST(WISRecords, RunPositionFieldsCarryAcross) {
     EXPECT_EQ(pos.model_year_index, 112);
     EXPECT_TRUE(pos.evap_tg);
     EXPECT_EQ(pos.tg, 116);
-    EXPECT_EQ(pos.fuel, 117);
+    EXPECT_EQ(index_value(pos.fuel), 117);
     EXPECT_EQ(pos.stamp_text(), "2019/12/18 10:30:05");  // the stamp stays
     const WISAppliesTo back = AppliesToOf(pos);
     EXPECT_EQ(back, expected);

@@ -187,7 +187,7 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         for (int f = 1; f <= 3; ++f) {
             RunPosition probe = step;
             probe.veh_class = index_from<VehClass>(v);
-            probe.fuel = f;
+            probe.fuel = index_from<Fuel>(f);
             if (scenario::VQUnitsFlag()) apply_edits(scen, probe, 37, 38, 39, 40);
             else apply_edits(scen, probe, 11, 12, 13, 14);
         }

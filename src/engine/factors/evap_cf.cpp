@@ -223,7 +223,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     // Running loss at the mean trip duration of each hour, at most 60 minutes.
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
-    const Fuel fuel = index_from<Fuel>(pos.fuel >= 1 && pos.fuel <= kFuelCount ? pos.fuel : 1);
+    const Fuel fuel = IsFuel(pos.fuel) ? pos.fuel : Fuel::Petrol;
     float duration[kHourCount];
     for (int h = 1; h <= kHourCount; ++h) {
         float num = 0.0f;
@@ -491,7 +491,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     fill_mode(c, 3, 1.0f);
     for (int mode : {4, 6, 7}) fill_mode(c, mode, 1.0f);
 
-    if (pos.fuel != 1 || pos.cal_year < kFirstEthanolYear || OptionIsSet(OptionFlag::ETOH)) return;
+    if (pos.fuel != Fuel::Petrol || pos.cal_year < kFirstEthanolYear || OptionIsSet(OptionFlag::ETOH)) return;
     ethanol_stage(c, scen, zanto);
 }
 

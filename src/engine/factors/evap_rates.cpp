@@ -426,7 +426,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     st.veh_class = pos.veh_class;
     st.slot = pos.tg_slot;
     st.tg = pos.tg;
-    st.fuel = pos.fuel >= 1 && pos.fuel <= kFuelCount ? pos.fuel : 1;  // no fuel letter: petrol
+    st.fuel = IsFuel(pos.fuel) ? index_value(pos.fuel) : 1;  // no fuel letter: petrol
     st.pollutant = kEvap;
     st.cal_year = pos.cal_year;
     st.season = pos.season;

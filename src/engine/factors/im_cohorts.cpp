@@ -39,7 +39,7 @@ void IMBER_Setup(const RunPosition& pos) {
     st.work = pos;
     st.evap = pos.evap_tg;
     st.model_year_index = pos.model_year_index;
-    st.fuel = pos.fuel;
+    st.fuel = index_value(pos.fuel);
     st.veh_class = pos.veh_class;
     st.tg = pos.tg;
     st.slot = pos.tg_slot;

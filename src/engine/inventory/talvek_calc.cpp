@@ -138,9 +138,9 @@ void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     if (f.age > kMaxAge || f.age < 1) return;
     const TgSlotList& list = f.is_evap ? TG_SLOTS().evap : TG_SLOTS().exh;
     if (list.id(f.slot) == 0) return;
-    if (pos.fuel < 1 || pos.fuel > 3)
+    if (!IsFuel(pos.fuel))
         FatalErrorMsg("Talvek_Calc", "Unknown fuel type");
-    f.fuel = index_from<Fuel>(pos.fuel);
+    f.fuel = pos.fuel;
 
     f.table = TG_Class_Flag(f.is_evap, f.slot);
     const TgFuelFrac& shares = f.is_evap ? TG_FUEL_FRAC_EVAP() : TG_FUEL_FRAC_EXH();

@@ -134,12 +134,12 @@ void stage_accumulate(const RunPosition& pos) {
     const int a = pos.cal_year - y + 1;
     if (a < 1 || a > kMaxAge) return;
     // The area tables hold fuels 1..3 only; the run gives no group another.
-    if (pos.fuel < 1 || pos.fuel > 3 || index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kClassCount || y < kFirstModelYear ||
+    if (!IsFuel(pos.fuel) || index_value(pos.veh_class) < 1 || index_value(pos.veh_class) > kClassCount || y < kFirstModelYear ||
         y > kLastModelYear || pos.tg_slot < 1 || pos.tg_slot > engine::kTgSlotCount)
         return;
     const VehClass v = pos.veh_class;
-    const Fuel f = index_from<Fuel>(pos.fuel);
-    const WtTech tech = category_of(pos.fuel, pos.tg);
+    const Fuel f = pos.fuel;
+    const WtTech tech = category_of(index_value(pos.fuel), pos.tg);
     const float w = WtWeight(engine::TG_SLOTS().exh.frac(pos.tg_slot), engine::TG_FUEL_FRAC_EXH()(f, y, v));
 
     // The first model year also carries every older vehicle up to age 45.

@@ -136,7 +136,7 @@ bool apply_change(SumLevel level, int cls, int fuel, const std::function<void()>
     ActivityEditState& s = ActState();
     RunPosition& pos = *s.pos;
     if (cls > 0) pos.veh_class = index_from<VehClass>(cls);
-    if (fuel > 0) pos.fuel = fuel;
+    if (fuel > 0) pos.fuel = index_from<Fuel>(fuel);
     const int item = ActItemType(s.type, level, scenario::VQUnitsFlag());
     if (item <= 0) return false;
     scenario::WISAppliesTo at = scenario::AppliesToOf(pos);

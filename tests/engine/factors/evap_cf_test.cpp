@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
-    pos.fuel = 2;  // no ethanol stage
+    pos.fuel = Fuel::Diesel;  // no ethanol stage
     for (int g : {1, 9, 36}) {
         set_group(1, g);
         run_group();
@@ -64,7 +64,7 @@ TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
 }
 
 TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
-    pos.fuel = 2;
+    pos.fuel = Fuel::Diesel;
     struct Case {
         int group;
         Regime r;
@@ -101,7 +101,7 @@ TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
 }
 
 TEST_F(EvapCF, AnHourWithoutTripsUsesDurationZero) {
-    pos.fuel = 2;
+    pos.fuel = Fuel::Diesel;
     set_group(1, 60);
     for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, 6, VehClass::PC, Fuel::Diesel) = 0.0f;
     const int rec = data::EvTgRecord(2, Regime::Normal);
@@ -115,7 +115,7 @@ TEST_F(EvapCF, AnHourWithoutTripsUsesDurationZero) {
 }
 
 TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
-    pos.fuel = 2;
+    pos.fuel = Fuel::Diesel;
     set_group(1, 1);
     engine::AREA1_RVP().fill(9.0f);
     // Month 7 at 10 psi in every year; model year 2038: ages 1..4 are 2038..2041.
@@ -174,7 +174,7 @@ TEST_F(EvapCF, RestingAndDiurnalModesAreOneWithoutEthanol) {
     for (const Case& c : {Case{2, 2020, false}, Case{3, 2020, false}, Case{1, 2003, false}, Case{1, 2020, true}}) {
         option_flags().reset();
         if (c.skip_option) option_flags().set(OptionFlag::ETOH, true);
-        pos.fuel = c.fuel;
+        pos.fuel = index_from<Fuel>(c.fuel);
         pos.cal_year = c.year;
         run_group();
         for (int mode : {3, 4, 6, 7})
@@ -192,7 +192,7 @@ TEST_F(EvapCF, RestingAndDiurnalModesAreOneWithoutEthanol) {
 
 TEST_F(EvapCF, EthanolStageOfPetrolGroups) {
     set_group(1, 9);
-    pos.fuel = 1;
+    pos.fuel = Fuel::Petrol;
     pos.cal_year = 2020;
     // Shares: w = 0 for hot soak, w = 1 for running loss.
     for (Regime r : engine::kAllRegimes) {
@@ -241,7 +241,7 @@ TEST_F(EvapCF, EthanolStageOfPetrolGroups) {
 TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
     use_zanto({70.0f, 100.0f});
     set_group(1, 1);
-    pos.fuel = 1;
+    pos.fuel = Fuel::Petrol;
     run_group();
     const float e1 = 2.4f;
     for (int i = 1; i <= 2; ++i) {
@@ -270,7 +270,7 @@ TEST_F(EvapCF, ASecondSlotLeavesTheFirstUnchanged) {
     run_group();
     const std::vector<float> first(RUN_ARRAYS().EVAP_CF.data(), RUN_ARRAYS().EVAP_CF.data() + RUN_ARRAYS().EVAP_CF.size());
     set_group(2, 14);
-    pos.fuel = 1;
+    pos.fuel = Fuel::Petrol;
     run_group();
     for (std::size_t i = 0; i < first.size(); ++i) {
         const std::size_t slot = (i / (45 * 5 * 10)) % 10 + 1;
@@ -287,7 +287,7 @@ TEST_F(EvapCF, ASecondSlotLeavesTheFirstUnchanged) {
 TEST_F(EvapCF, AnInventoryModelYearHoldsTheFactorsOfItsAge) {
     const int age = pos.age;
     for (int fuel : {1, 2}) {
-        pos.fuel = fuel;
+        pos.fuel = index_from<Fuel>(fuel);
         use_quilmard();
         engine::AgeRange() = {1, age + 1};
         run_group();
@@ -368,7 +368,7 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
         // Running loss that depends on the trip duration (p0 and p4).
         data::EV_TG_COEF()(1, data::EvTgRecord(2, Regime::Normal), tg) = 2.0f;
         data::EV_TG_COEF()(5, data::EvTgRecord(2, Regime::Normal), tg) = 4.0f;
-        pos.fuel = 1;
+        pos.fuel = Fuel::Petrol;
         set_group(1, g);
         run_group();
         const std::vector<float> before = factors();

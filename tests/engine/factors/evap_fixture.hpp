@@ -32,7 +32,7 @@ protected:
         pos.evap_tg = true;
         pos.tg_slot = 1;
         pos.tg = 1;
-        pos.fuel = 1;
+        pos.fuel = index_from<Fuel>(1);
         set_area(75.0f, 9.0f, 1.0f);
         set_group(1, 1);
         engine::AgeRange() = {1, 3};

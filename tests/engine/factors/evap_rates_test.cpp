@@ -242,7 +242,7 @@ TEST_F(EvapRates, RunningLossBaseUsesAgeSlopeAndOdometerInMiles) {
     set_group(1, 50);  // no fuel letter: petrol odometer
     set_area(75.0f, 9.0f, 1.0f);
     engine::AREA1_ODO()(3, Fuel::Petrol, VehClass::PC) = 2.5f;
-    pos.fuel = 0;
+    pos.fuel = index_from<Fuel>(0);
     zm(1, 2, 50) = 0.3f;
     dr(1, 2, 50) = 1.0e-6f;
     data::EV_AGE_COEF()(Regime::Normal, static_cast<TechGroup>(50)) = 0.02f;

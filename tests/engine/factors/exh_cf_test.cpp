@@ -143,7 +143,7 @@ protected:
             pos.tg_slot = slot;
             pos.tg = groups[static_cast<std::size_t>(slot - 1)];
             pos.evap_tg = false;
-            pos.fuel = Get_TG_Fuel(pos.tg, false);
+            pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
             ExhCF(scen, pos);
         }
     }

@@ -154,7 +154,7 @@ protected:
         p.evap_tg = evap;
         p.tg_slot = kSlot;
         p.tg = evap ? kEvapGroup : kGroup;
-        p.fuel = 1;
+        p.fuel = Fuel::Petrol;
         return p;
     }
 

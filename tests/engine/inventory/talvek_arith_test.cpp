@@ -148,9 +148,9 @@ protected:
         pos.veh_class = index_from<VehClass>(index_value(v));
         pos.tg = group;
         pos.evap_tg = evap;
-        pos.fuel = engine::Get_TG_Fuel(group, evap);
+        pos.fuel = index_from<Fuel>(engine::Get_TG_Fuel(group, evap));
         auto& shares = evap ? engine::TG_FUEL_FRAC_EVAP() : engine::TG_FUEL_FRAC_EXH();
-        shares(index_from<Fuel>(pos.fuel), kModelYear, v) = 0.8f;
+        shares(pos.fuel, kModelYear, v) = 0.8f;
     }
     static float ber_value(int p, int mode, int g) { return 0.5f + 0.1f * p + 0.01f * mode + 0.001f * g; }
     // Distinct exhaust rates in the three arrays and factors rising by hour.

@@ -96,7 +96,7 @@ protected:
         pos.veh_class = index_from<VehClass>(1);
         pos.tg_slot = 1;
         pos.tg = diesel_group;
-        pos.fuel = 2;
+        pos.fuel = Fuel::Diesel;
         pos.evap_tg = false;
     }
 
@@ -224,7 +224,7 @@ TEST_F(TalvekCalcTest, GuardsShareWithoutFuelShareAndUnknownFuel) {
     EXPECT_FLOAT_EQ(engine::TechPopFrac(30.0f, 0.6f), 0.5f);
 
     at_model_year(1990, 0.6f);
-    pos.fuel = 0;
+    pos.fuel = index_from<Fuel>(0);
     EXPECT_FALSE(RunCalcThreadBody([this] { calc(); }));
     EXPECT_TRUE(console_has("Unknown fuel type"));
 }

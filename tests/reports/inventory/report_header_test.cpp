@@ -199,7 +199,7 @@ TEST_F(ReportHeaderTest, TitleVersionAndIMTexts) {
     im.im_sched[0].item(1) = {10, 2005, 1};
     RunPosition p = pos(1, 43);
     p.veh_class = index_from<VehClass>(1);
-    p.fuel = 1;
+    p.fuel = Fuel::Petrol;
     EXPECT_EQ(block(im, p, 31, 0, 0).at(6), "I/M Stat : Enhanced, Basic (2005)");
     EXPECT_EQ(block(im, p, 33, 0, 0).at(6), "I/M Stat : Enhanced; Basic (2005)");
     EXPECT_EQ(block(im, p, 35, 0, 0).at(6), "# I/M Stat :,Enhanced; Basic (2005)");

@@ -154,7 +154,7 @@ protected:
         for (int slot = 1; slot <= 3; ++slot) {
             p.tg_slot = slot;
             p.tg = engine::TG_SLOTS().exh.id(slot);
-            p.fuel = engine::Get_TG_Fuel(p.tg, false);
+            p.fuel = index_from<Fuel>(engine::Get_TG_Fuel(p.tg, false));
             reports::Print_Wt(2, s, p);
         }
     }
@@ -294,7 +294,7 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
         p.model_year = 2000;
         p.tg_slot = 3;
         p.tg = dsl_;
-        p.fuel = 2;
+        p.fuel = Fuel::Diesel;
         reports::Print_Wt(2, s, p);
         reports::Print_Wt(3, s, p);
     });

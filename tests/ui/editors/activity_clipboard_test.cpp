@@ -111,7 +111,7 @@ TEST_F(ActivityClipboardTest, TripsDetailPasteOfDataOnlyAndTheFailedPasteLock) {
         EXPECT_EQ(step_shown(r), d::kStepPlain);
         EXPECT_EQ(edits(18).size(), 1u);
         EXPECT_EQ(engine::EditorStep().veh_class, VehClass::PC);
-        EXPECT_EQ(engine::EditorStep().fuel, 1);
+        EXPECT_EQ(engine::EditorStep().fuel, Fuel::Petrol);
 
         // The same block with its headings: the paste fails and locks.
         side.clipboard.put_raw(headed);

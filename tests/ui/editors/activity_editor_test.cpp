@@ -335,7 +335,7 @@ TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
         ASSERT_TRUE(click(r, d::kApply));
         EXPECT_EQ(edits(30).size(), 1u);
         EXPECT_EQ(index_value(engine::EditorStep().veh_class), c);
-        EXPECT_EQ(engine::EditorStep().fuel, 2);
+        EXPECT_EQ(engine::EditorStep().fuel, Fuel::Diesel);
 
         ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));
         EXPECT_EQ(text(r, d::kUnits), "Editing Idle Time (idle minutes/vehicle-hour)");
