@@ -55,8 +55,6 @@ std::string Sh(const std::string& command) {
     return out;
 }
 
-bool HaveXTools() { return !Sh("command -v xdotool").empty() && !Sh("command -v xprop").empty(); }
-
 // The X window of a process whose title matches a pattern and that the
 // window manager manages (it has a WM_STATE); 0 when there is none.
 unsigned long XWindow(pid_t pid, const std::string& pattern) {
@@ -165,8 +163,9 @@ void ClickTitleBox(wxFrame* f, int from_right) {
 struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
-        if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+        ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
         test::MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         const pid_t me = getpid();
         ASSERT_TRUE(WaitFor([&] {
             console = XWindow(me, "Console$");
@@ -323,7 +322,7 @@ TEST(ConsolePlace, BesideTheMainWindowOrInTheCornerItCoversLeast) {
 // runs and the console is shown in front, beside the main window and wholly
 // on the screen, as the run starts.
 TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
-    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
     test::TempDir dir;
     const std::string input = dir.file("territory-annual.inp");
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", input);
@@ -361,7 +360,7 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
 // centred on the main window (not where the screen starts) and keeps the
 // keys: Enter answers it.
 TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
-    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
     test::TempDir dir;
     const std::string input = dir.file("missing.inp");
     const pid_t pid = StartProgram(dir.path(), input);

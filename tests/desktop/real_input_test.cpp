@@ -105,7 +105,7 @@ std::string Shell(const std::string& command) {
 // File > New opens the editor, File > Exit ends the program, which exits
 // with status 0 (not a crash in its shutdown).
 TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
     test::TempDir dir;
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace zanto::test {
 
@@ -77,6 +79,38 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     result.console = read_file(console_file);
     std::filesystem::remove(console_file);
     return result;
+}
+
+namespace {
+
+// An executable regular file of that name in a folder of the PATH.
+bool OnPath(std::string_view program) {
+    const char* env = std::getenv("PATH");
+    const std::string path = env != nullptr ? env : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        std::size_t to = path.find(':', from);
+        if (to == std::string::npos) to = path.size();
+        const std::string folder = to > from ? path.substr(from, to - from) : ".";
+        const std::string file = folder + "/" + std::string(program);
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+::testing::AssertionResult ToolsInstalled(std::initializer_list<Tool> tools) {
+    std::string missing;
+    for (const Tool& t : tools) {
+        if (OnPath(t.program)) continue;
+        if (!missing.empty()) missing += "; ";
+        missing += std::string(t.program) + " is not installed (Debian package " + t.package + ")";
+    }
+    if (missing.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << missing << ": tools/install-deps.sh installs it";
 }
 
 }  // namespace zanto::test
