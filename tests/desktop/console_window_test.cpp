@@ -43,17 +43,7 @@ namespace {
 
 using platform::desktop::WxConsole;
 
-// The output of a shell command (an X tool), its trailing newline cut.
-std::string Sh(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+using test::Sh;
 
 // The X window of a process whose title matches a pattern and that the
 // window manager manages (it has a WM_STATE); 0 when there is none.
@@ -164,6 +154,7 @@ struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
         ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         const pid_t me = getpid();
@@ -323,6 +314,7 @@ TEST(ConsolePlace, BesideTheMainWindowOrInTheCornerItCoversLeast) {
 // on the screen, as the run starts.
 TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("territory-annual.inp");
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", input);
@@ -361,6 +353,7 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
 // keys: Enter answers it.
 TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("missing.inp");
     const pid_t pid = StartProgram(dir.path(), input);

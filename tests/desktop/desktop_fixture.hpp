@@ -63,4 +63,12 @@ void AfterPaint(wxWindow* w, std::function<void()> next);
 bool SaveScreenshot(wxWindow* w, const std::string& name);
 std::string ScreenshotPath(const std::string& name);
 
+// The output of a shell command (an X tool), its trailing newlines and
+// blanks cut.
+std::string Sh(const std::string& command);
+// Success when a window manager runs on the display (it has set its check
+// window on the root window; read with xprop). The tests of title bars,
+// focus and window states need one: without it they fail with this message.
+::testing::AssertionResult WindowManagerRuns();
+
 }  // namespace zanto::test

@@ -104,13 +104,15 @@ bool OnPath(std::string_view program) {
 
 ::testing::AssertionResult ToolsInstalled(std::initializer_list<Tool> tools) {
     std::string missing;
+    int count = 0;
     for (const Tool& t : tools) {
         if (OnPath(t.program)) continue;
-        if (!missing.empty()) missing += "; ";
+        if (count++ > 0) missing += "; ";
         missing += std::string(t.program) + " is not installed (Debian package " + t.package + ")";
     }
-    if (missing.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << missing << ": tools/install-deps.sh installs it";
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << missing << ": tools/install-deps.sh installs "
+                                         << (count > 1 ? "them" : "it");
 }
 
 }  // namespace zanto::test
