@@ -14,7 +14,7 @@ if [ $# -gt 0 ]; then build=$1; shift; fi
 
 # Each program with its Debian package (tools/install-deps.sh installs them).
 missing=()
-for tool in xvfb-run:xvfb xauth:xauth openbox:openbox xprop:x11-utils; do
+for tool in xvfb-run:xvfb xauth:xauth openbox:openbox; do
   command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -22,17 +22,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
-# On the virtual display: openbox first, the tests once it manages the
-# screen (it has set its check window on the root window).
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
-  build=$1; shift
-  openbox >/dev/null 2>&1 &
+# On the virtual display: openbox first, the tests once it has started (it
+# runs its start-up command when it manages the screen).
+ready=$(mktemp -u)
+trap 'rm -f "$ready"' EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+  build=$1 ready=$2
+  shift 2
+  openbox --startup "touch $ready" >/dev/null 2>&1 &
   wm=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+  if [ ! -e "$ready" ]; then
     echo "desktop tests: openbox did not start on the virtual display" >&2
     kill "$wm" 2>/dev/null
     exit 1
@@ -41,4 +41,4 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
   ctest --test-dir "$build" --output-on-failure --no-tests=error -L desktop -j1 "$@" || rc=$?
   kill "$wm" 2>/dev/null
   wait "$wm" 2>/dev/null
-  exit "$rc"' desktop-tests "$build" "$@"
+  exit "$rc"' desktop-tests "$build" "$ready" "$@"

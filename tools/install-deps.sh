@@ -36,8 +36,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 mkdir -p build/logs
 log=build/logs/install-deps.log
-echo "Installing ${#missing[@]} missing packages and what they need (about 2.3 GB on a minimal Debian 12;" \
-     "log: $log): ${missing[*]}"
+echo "Installing ${#missing[@]} missing packages and what they need (on a minimal Debian 12 about 360" \
+     "packages, 1.7 GB and 0.4 GB of package files; log: $log): ${missing[*]}"
 # Downloads are tried again when the network fails.
 apt=(apt-get -o Acquire::Retries=5 -o DPkg::Lock::Timeout=600)
 if ! { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update &&
@@ -47,4 +47,4 @@ if ! { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update &&
   echo "install-deps: the installation failed (whole log: $log)" >&2
   exit 1
 fi
-echo "Installed: $(grep -c '^Setting up ' "$log") packages"
+grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$log" || true
