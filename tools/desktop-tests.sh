@@ -18,7 +18,7 @@ for tool in xvfb-run:xvfb xauth:xauth openbox:openbox; do
   command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  printf 'desktop tests: not installed: %s; tools/install-deps.sh installs them\n' "${missing[*]}" >&2
+  printf 'desktop tests: not installed: %s; tools/install-deps.sh installs what is missing\n' "${missing[*]}" >&2
   exit 1
 fi
 

@@ -36,8 +36,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 mkdir -p build/logs
 log=build/logs/install-deps.log
-echo "Installing ${#missing[@]} missing packages and what they need (on a minimal Debian 12 about 360" \
-     "packages, 1.7 GB and 0.4 GB of package files; log: $log): ${missing[*]}"
+# On a minimal Debian 12 that is about 360 packages: 1.7 GB, and 0.4 GB of
+# package files in apt's cache.
+echo "Installing ${#missing[@]} missing packages and what they need (log: $log): ${missing[*]}"
 # Downloads are tried again when the network fails.
 apt=(apt-get -o Acquire::Retries=5 -o DPkg::Lock::Timeout=600)
 if ! { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update &&
