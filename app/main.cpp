@@ -21,6 +21,7 @@
 #include "run/run_status.hpp"
 #include "platform/headless.hpp"
 #include "platform/platform.hpp"
+#include "platform/termination.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/log_handlers.hpp"
 #include "scenario/wis_check.hpp"
@@ -65,6 +66,9 @@ public:
 
 int main(int argc, char** argv) {
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
+    // A termination request removes the temporary and lock files of the run
+    // in progress before it ends the program.
+    zanto::platform::install_termination_cleanup();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Why the desktop program could not be run, for the console.
     [[maybe_unused]] std::string no_desktop;

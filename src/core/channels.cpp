@@ -4,17 +4,16 @@
 #include "core/channels.hpp"
 
 #include "core/text.hpp"
+#include "platform/durable_files.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -87,39 +86,67 @@ int WriteTo(Channel& ch, const void* data, std::size_t size) {
     return kStatusOk;
 }
 
-// The temporary name of a Replace channel: beside the file, so that the
-// rename stays on one file system, and unique to this process.
-std::string TempNameFor(const std::string& path) {
-#if defined(_WIN32)
-    const unsigned long pid = static_cast<unsigned long>(_getpid());
-#else
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
-    return path + ".~" + std::to_string(pid);
-}
-
 void RemoveFile(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
 }
 
-// Closes the channel's file; for a Replace channel, puts the temporary file
-// in place when `commit` is set and nothing failed, else removes it.
-int CloseChannel(Channel& ch, bool commit) {
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// Closes the channel's file. A Replace channel's output is written, given
+// the permission bits of its target and synced first; on any failure its
+// temporary file is removed. The temporary file then stays (named in
+// `staged`) when `keep` is set, else it is removed.
+int CloseChannel(Channel& ch, bool keep, StagedFile* staged = nullptr) {
     int status = kStatusOk;
     errno = 0;
-    if (ch.file && std::fclose(ch.file) != 0) status = ErrnoStatus();
+    if (!ch.temp.empty() && keep && ch.file) {
+        status = ch.write_error;
+        if (status == kStatusOk) {
+            const int mode_status = platform::copy_permissions(ch.target, ch.file);
+            if (mode_status != ENOENT) status = mode_status;
+        }
+        if (status == kStatusOk) status = platform::sync_file(ch.file);
+    }
+    errno = 0;
+    if (ch.file && std::fclose(ch.file) != 0 && status == kStatusOk) status = ErrnoStatus();
     ch.file = nullptr;
     if (ch.temp.empty()) return status;
     if (status == kStatusOk) status = ch.write_error;
-    if (commit && status == kStatusOk) {
-        std::error_code ec;
-        std::filesystem::rename(ch.temp, ch.target, ec);
-        if (ec) status = ec.value() != 0 ? ec.value() : EIO;
+    if (keep && status == kStatusOk && staged) {
+        staged->temp = ch.temp;
+        staged->target = ch.target;
+    } else {
+        RemoveFile(ch.temp);
     }
-    if (!commit || status != kStatusOk) RemoveFile(ch.temp);
     ch.temp.clear();
     return status;
+}
+
+// Puts a closed Replace channel's file in place and makes the rename last.
+int PutInPlace(const StagedFile& staged) {
+    std::error_code ec;
+    std::filesystem::rename(staged.temp, staged.target, ec);
+    if (ec) {
+        RemoveFile(staged.temp);
+        return ec.value() != 0 ? ec.value() : EIO;
+    }
+    return platform::sync_folder(FolderOf(staged.target));
+}
+
+std::uint64_t NextRandom() {
+    // splitmix64 over a seed from the system and a counter: names of
+    // separate processes and of one process never meet in practice, and a
+    // name that exists already is passed over by the exclusive creation.
+    static const std::uint64_t seed = [] {
+        std::random_device rd;
+        return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    }();
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL * (counter.fetch_add(1) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
 }
 
 }  // namespace
@@ -184,6 +211,21 @@ struct ChannelTable::Impl {
     }
 };
 
+std::string NewTemporaryName() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::uint64_t r = NextRandom();
+    std::string name(kTemporaryPrefix);
+    for (int i = 0; i < 16; ++i, r >>= 4) name += kHex[r & 0xF];
+    return name;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + 16 || !name.starts_with(kTemporaryPrefix)) return false;
+    for (char c : name.substr(kTemporaryPrefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 ChannelTable::ChannelTable() : impl_(std::make_unique<Impl>()) {}
 
 ChannelTable::~ChannelTable() { close_all(); }
@@ -197,30 +239,31 @@ int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) return EISDIR;
     }
-    const char* how = mode == OpenMode::Read ? "rb" : (mode == OpenMode::Append ? "ab" : "wb");
-    auto ch = std::make_shared<Channel>();
     if (mode == OpenMode::Replace) {
         // A link is written through, as an open for writing would; a name
         // that stands for something other than a file (a device) is written
         // directly, never replaced.
         std::error_code ec;
-        ch->target = path;
+        std::string target = path;
         if (std::filesystem::is_symlink(path, ec)) {
             const auto resolved = std::filesystem::weakly_canonical(path, ec);
-            if (!ec) ch->target = resolved.string();
+            if (!ec) target = resolved.string();
         }
-        const auto kind = std::filesystem::status(ch->target, ec).type();
-        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular)
-            ch->temp = TempNameFor(ch->target);
+        const auto kind = std::filesystem::status(target, ec).type();
+        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular) {
+            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+            int status = EEXIST;
+            for (int attempt = 0; attempt < 8 && status == EEXIST; ++attempt)
+                status = open_replacing(unit, path, target, (folder / NewTemporaryName()).string());
+            return status;
+        }
+        mode = OpenMode::Write;
     }
-    const std::string& opened = ch->temp.empty() ? path : ch->temp;
+    const char* how = mode == OpenMode::Read ? "rb" : (mode == OpenMode::Append ? "ab" : "wb");
+    auto ch = std::make_shared<Channel>();
     errno = 0;
-    ch->file = std::fopen(opened.c_str(), how);
-    if (!ch->file) {
-        const int status = ErrnoStatus();
-        ch->temp.clear();
-        return status;
-    }
+    ch->file = std::fopen(path.c_str(), how);
+    if (!ch->file) return ErrnoStatus();
     ch->name = path;
     ch->reading = mode == OpenMode::Read;
     std::lock_guard lock(impl_->mu);
@@ -228,11 +271,35 @@ int ChannelTable::open(int unit, std::string_view name, OpenMode mode) {
     return kStatusOk;
 }
 
+int ChannelTable::open_replacing(int unit, std::string_view name, const std::string& target, const std::string& temp) {
+    if (unit < 0) return EBADF;
+    close(unit);
+    const std::string path(TrimRight(name));
+    if (path.empty() || target.empty() || temp.empty()) return ENOENT;
+    auto ch = std::make_shared<Channel>();
+    const int status = platform::create_new_file(temp, ch->file);
+    if (status != 0) return status;
+    ch->name = path;
+    ch->target = target;
+    ch->temp = temp;
+    std::lock_guard lock(impl_->mu);
+    impl_->open[unit] = std::move(ch);
+    return kStatusOk;
+}
+
 int ChannelTable::close(int unit) {
+    StagedFile staged;
+    const int status = close_staged(unit, staged);
+    if (status != kStatusOk || staged.temp.empty()) return status;
+    return PutInPlace(staged);
+}
+
+int ChannelTable::close_staged(int unit, StagedFile& staged) {
+    staged = StagedFile{};
     ChannelPtr ch = impl_->take(unit);
     if (!ch) return kStatusOk;
     std::lock_guard lock(ch->mu);
-    return CloseChannel(*ch, true);
+    return CloseChannel(*ch, true, &staged);
 }
 
 int ChannelTable::discard(int unit) {

@@ -37,13 +37,29 @@ enum class OpenMode {
     Read,    // an existing file, read from its start
     Write,   // created, or an existing file replaced
     Append,  // created, or an existing file written after its end
-    // Written to a temporary file beside the named one, which replaces the
-    // named file only when the channel is closed with every write and the
-    // close itself done; a channel discarded, or a close after a failed
-    // write, removes the temporary file and leaves the named file as it was.
-    // A link is written through; a name of a device or another non-file is
-    // written directly, as in Write mode.
+    // Written to a new temporary file beside the named one (NewTemporaryName),
+    // which replaces the named file only when the channel is closed with
+    // every write and the close itself done, synced to the disk first and
+    // with the permission bits of the file it replaces; a channel discarded,
+    // or a close after a failed write, removes the temporary file and leaves
+    // the named file as it was. A link is written through; a name of a
+    // device or another non-file is written directly, as in Write mode.
     Replace,
+};
+
+// The name of a new temporary file: kTemporaryPrefix and 16 hexadecimal
+// digits. It has the same length whatever file it stands in for, so it fits
+// in any folder that takes names of 24 characters.
+inline constexpr std::string_view kTemporaryPrefix = ".~zanto-";
+std::string NewTemporaryName();
+// True for a name (without folder) of that form.
+bool IsTemporaryName(std::string_view name);
+
+// A Replace channel's file once closed, before it is put in place: the
+// temporary file written and the file it is to replace.
+struct StagedFile {
+    std::string temp;
+    std::string target;
 };
 
 class ChannelTable {
@@ -55,12 +71,24 @@ public:
 
     // Opens the named file on the channel (closing what was open there first).
     int open(int unit, std::string_view name, OpenMode mode);
+    // Opens the named file in Replace mode with the temporary file given:
+    // `temp`, created here as a new file (EEXIST when one of that name
+    // exists), is written in place of `target`, the file the name stands for
+    // (the name itself, or the file a link of that name points to).
+    int open_replacing(int unit, std::string_view name, const std::string& target, const std::string& temp);
     // Closes the channel; closing a channel that is not open is no error.
     // A Replace channel then puts its file in place, unless a write to it
     // failed (that write's status is returned) or the close fails.
     int close(int unit);
     // Closes the channel; a Replace channel leaves the named file untouched.
     int discard(int unit);
+    // Closes a Replace channel without putting its file in place: its output
+    // written, given the permission bits of the file it is to replace and
+    // synced to the disk; the temporary file stays for the caller to rename
+    // and is told in `staged`. After a failed write, or when the close
+    // fails, the temporary file is removed and the status returned. A
+    // channel of another mode is closed as close() does (staged empty).
+    int close_staged(int unit, StagedFile& staged);
     // Closes every open channel; Replace channels are discarded.
     void close_all();
 

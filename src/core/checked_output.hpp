@@ -19,7 +19,16 @@ struct InputFileFailed {
     std::string text;
 };
 
-// Reports the error under the routine and throws InputFileFailed. Used for
+// The failed state of the input file being run: set by FailInputFile and
+// by every other reason that fails the file (a scenario that cannot get its
+// work arrays, ...), cleared when the next input file starts. A failed file
+// replaces none of its reports at its close.
+void MarkInputFileFailed();
+bool InputFileHasFailed();
+void ClearInputFileFailed();
+
+// Marks the input file failed, reports the error under the routine and
+// throws InputFileFailed. Used for
 // every reason an input file cannot go on writing its reports: a failed
 // write, a value that must not be written (NaN, infinity), a non-finite
 // factor reaching a result array.

@@ -62,8 +62,31 @@ bool SameFileName(std::string_view a, std::string_view b) {
     return !ec && same;
 }
 
+std::string FileBehindName(std::string_view name) {
+    fs::path p = as_path(name);
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return resolved(p.string()).string();
+}
+
+std::string LinkOutsideFolder(std::string_view name) {
+    const fs::path p = as_path(name);
+    std::error_code ec;
+    if (!fs::is_symlink(p, ec)) return {};
+    const fs::path target = FileBehindName(name);
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    const fs::path target_folder = target.parent_path();
+    const bool inside = fs::equivalent(folder, target_folder.empty() ? fs::path(".") : target_folder, ec);
+    return !ec && inside ? std::string() : target.string();
+}
+
 void OutputNameBook::reset(const std::vector<std::string>& inputs) {
     inputs_.clear();
+    read_.clear();
     written_.clear();
     for (const std::string& name : inputs) add_input(name);
 }
@@ -75,6 +98,13 @@ void OutputNameBook::add_input(std::string_view name) {
     inputs_.push_back(n);
 }
 
+void OutputNameBook::add_read(std::string_view name, std::string_view what, std::string_view reader) {
+    Read r{std::string(TrimRight(name)), std::string(what), std::string(TrimRight(reader))};
+    for (const Read& known : read_)
+        if (known.name == r.name && known.what == r.what && known.reader == r.reader) return;
+    read_.push_back(std::move(r));
+}
+
 void OutputNameBook::add_written(std::string_view name, std::string_view writer) {
     written_.push_back({std::string(TrimRight(name)), std::string(TrimRight(writer))});
 }
@@ -84,6 +114,10 @@ std::string OutputNameBook::clash(std::string_view output, std::string_view own_
     for (const std::string& input : inputs_)
         if (SameFileName(output, input))
             return head + " would overwrite input file " + QuotedName(input) + " of the batch";
+    for (const Read& r : read_)
+        if (SameFileName(output, r.name))
+            return head + " would overwrite " + r.what + " " + QuotedName(r.name) +
+                   (r.reader.empty() ? std::string(" of the batch") : ", read by " + QuotedName(r.reader));
     for (const Written& w : written_)
         if (SameFileName(output, w.name))
             return head + " would overwrite " + QuotedName(w.name) + ", written by " + QuotedName(w.writer) +

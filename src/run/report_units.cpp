@@ -7,6 +7,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/output_names.hpp"
+#include "core/report_set.hpp"
 #include "core/text.hpp"
 #include "reports/rates/impact_files.hpp"
 #include "scenario/log_handlers.hpp"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -46,6 +48,36 @@ std::mutex g_binary_mu;
 std::set<int> g_binary_units;
 
 bool is_log_unit(int unit) { return unit == kFileLogUnit || unit == kMainLogUnit; }
+
+// The log's note of a report that was not put in place.
+void note_not_replaced(const std::string& name) {
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec))
+        WarningMsg("Close Report Files", "Report file not replaced: \"" + name + "\" (a previous file stays as it was).",
+                   true);
+    else
+        WarningMsg("Close Report Files", "Report file not written: \"" + name + "\" (there is no earlier file of that name).",
+                   true);
+}
+
+// Why the report set could not be put in place.
+std::string set_failure_text(const SetCommit& set) {
+    const std::string cause = "Error " + IntToText(set.status);
+    const std::string file = QuotedName(set.file);
+    switch (set.step) {
+        case SetCommit::Step::Write: return CloseErrText(set.status, set.file);
+        case SetCommit::Step::Note: return cause + " writing to file: " + file + "; no report is replaced.";
+        case SetCommit::Step::Sync:
+            return set.kept.empty() ? cause + " syncing folder " + file + " after the report files were replaced."
+                                    : cause + " syncing folder " + file + "; no report is replaced.";
+        case SetCommit::Step::Rename: break;
+    }
+    if (set.partly)
+        return cause + " putting report file " + file +
+               " in place; the reports put in place before it are of this run, and the next run of this input "
+               "file puts the others in place.";
+    return cause + " putting report file " + file + " in place; no report is replaced.";
+}
 
 }  // namespace
 
@@ -96,7 +128,7 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
     int status = full.size() > kReportNameLength ? ENAMETOOLONG : 0;
     // Written beside the file and put in place only when closed whole: a
     // failed or stopped run leaves the previous report as it was.
-    if (status == 0) status = channels().open(unit, full, OpenMode::Replace);
+    if (status == 0) status = OpenSetReport(unit, full);
     if (status != 0) {
         FatalErrorMsg("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
                                                "\" for output.");
@@ -130,6 +162,15 @@ std::vector<std::string> WantedReportNames(std::string_view scen_file) {
     return names;
 }
 
+std::vector<std::string> AllReportNames(std::string_view scen_file) {
+    std::vector<std::string> names;
+    for (const auto& table : {ReportUnitTable(scenario::kModeTalvek), ReportUnitTable(scenario::kModeZanto),
+                              ReportUnitTable(scenario::kModeQuilmard), RegressionFamily(), ModelYearFamily()})
+        for (const ReportUnit& u : table)
+            if (u.unit > 0) names.push_back(ReportFileName(scen_file, u.extension));
+    return names;
+}
+
 std::string FindSelfOverwrite(std::string_view scen_file) {
     const std::string input(TrimRight(scen_file));
     const std::string log = ReportFileName(input, ".log");
@@ -147,10 +188,7 @@ bool ReportUnitIsBinary(int unit) {
 void CloseReportUnits() {
     for (int unit : kShellUnits) {
         if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
-        if (channels().is_pending(unit))
-            WarningMsg("Close Report Files",
-                       "Report file not replaced: \"" + channels().name(unit) + "\" (a previous file stays as it was).",
-                       true);
+        if (channels().is_pending(unit)) note_not_replaced(channels().name(unit));
         channels().discard(unit);
     }
     std::lock_guard guard(g_binary_mu);
@@ -171,6 +209,19 @@ void CloseReportUnitsChecked() {
         }
     }
     if (first) throw *first;
+    // The reports go in place together, or none of them does.
+    std::vector<int> reports;
+    for (int unit : kShellUnits)
+        if (!is_log_unit(unit) && channels().is_pending(unit)) reports.push_back(unit);
+    const SetCommit set = CommitReportSet(reports);
+    if (set.status != 0) {
+        for (const std::string& name : set.kept) note_not_replaced(name);
+        try {
+            FailInputFile("Close Report Files", set_failure_text(set));
+        } catch (const InputFileFailed& failed) {
+            first = failed;
+        }
+    }
     for (int unit : kShellUnits) {
         if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
         try {

@@ -57,6 +57,10 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
 // asks for, each once, in opening order.
 std::vector<std::string> WantedReportNames(std::string_view scen_file);
 
+// Every report name a scenario set read from `scen_file` may have, whatever
+// its scenarios ask for.
+std::vector<std::string> AllReportNames(std::string_view scen_file);
+
 // The first report or log name of the scenario set read from `scen_file`
 // that would be the scenario file itself; "" when there is none.
 std::string FindSelfOverwrite(std::string_view scen_file);
@@ -69,8 +73,10 @@ bool ReportUnitIsBinary(int unit);
 // tells which reports were not replaced.
 void CloseReportUnits();
 // Closes them at the normal end of an input file: every report is flushed
-// first, and only when all succeed are they put in place; the first that
-// fails fails the input file (InputFileFailed, core/checked_output.hpp).
+// first, and only when all succeed are they put in place, together
+// (CommitReportSet, core/report_set.hpp); the first that fails fails the
+// input file (InputFileFailed, core/checked_output.hpp) and the log tells
+// which reports were not replaced.
 void CloseReportUnitsChecked();
 // Flushes every open unit of the shell's list; a failed flush fails the
 // input file.

@@ -8,7 +8,7 @@
 #include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/output_names.hpp"
-#include "core/report_lock.hpp"
+#include "core/report_set.hpp"
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
@@ -43,9 +43,11 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
+#include "scenario/user_data_files.hpp"
 #include "run/step_zeroing.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 
 namespace zanto::engine {
@@ -265,16 +267,23 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
 }
 
 // An input file's output name that may not be written: too long to open
-// uncut, or the name of another input or an earlier input's output. The
-// error is reported; false then.
+// uncut (a `max_length` of 0 sets no bound), a link to a file outside its
+// folder, or the name of another input, of a file an input or the command
+// line reads, or of an earlier input's output. The error is reported; false
+// then.
 bool output_name_free(const std::string& output, const std::string& input, std::size_t max_length) {
     std::string why;
-    if (output.size() > max_length) {
+    if (max_length > 0 && output.size() > max_length) {
         why = "Output file " + QuotedName(output) + " of " + QuotedName(input) + " is longer than " +
               IntToText(static_cast<int>(max_length)) + " characters";
     } else {
         std::lock_guard guard(g_book_mu);
         why = g_book.clash(output, input);
+    }
+    if (why.empty()) {
+        if (const std::string to = LinkOutsideFolder(output); !to.empty())
+            why = "Output file " + QuotedName(output) + " of " + QuotedName(input) + " is a link to " +
+                  QuotedName(to) + ", outside its own folder";
     }
     if (why.empty()) return true;
     ErrorMsg("RunInputFile", why + "; " + QuotedName(input) + " is not run.");
@@ -284,6 +293,14 @@ bool output_name_free(const std::string& output, const std::string& input, std::
 void note_written(const std::string& output, const std::string& input) {
     std::lock_guard guard(g_book_mu);
     g_book.add_written(output, input);
+}
+
+// The user data files the input file names go into the book as read by it.
+void note_user_files(const std::string& input) {
+    if (KindOfFile(input) != FileKind::Regular) return;
+    const std::vector<std::string> names = scenario::UserDataFileNames(input);
+    std::lock_guard guard(g_book_mu);
+    for (const std::string& name : names) g_book.add_read(name, "user data file", input);
 }
 
 // The report files the input file's scenarios ask for: every one may be
@@ -296,16 +313,50 @@ bool claim_report_names(const std::string& input) {
         else
             g_book.reset({input});
     }
+    // The user data files as the reader took them.
+    for (const ScenRec& scen : scenario::ScenList())
+        for (int kind = 1; kind <= 4; ++kind)
+            if (scen.use_file(kind)) {
+                const std::string& file = scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind));
+                std::lock_guard guard(g_book_mu);
+                g_book.add_read(file, "user data file", input);
+            }
     const std::vector<std::string> names = WantedReportNames(input);
-    for (const std::string& name : names)
-        if (!output_name_free(name, input, kReportNameLength)) return false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!output_name_free(names[i], input, kReportNameLength)) return false;
+        // Two report names of one file (a link of one to the other).
+        for (std::size_t k = 0; k < i; ++k)
+            if (SameFileName(names[i], names[k])) {
+                ErrorMsg("RunInputFile", "Output files " + QuotedName(names[k]) + " and " + QuotedName(names[i]) +
+                                             " of " + QuotedName(input) + " are one file; " + QuotedName(input) +
+                                             " is not run.");
+                return false;
+            }
+    }
     for (const std::string& name : names) note_written(name, input);
     return true;
 }
 
+// What taking the lock found of earlier runs of the set, for the log.
+void report_recovery(const std::string& input, const LockRecovery& found) {
+    const std::string gone = found.holder.empty() ? std::string() : " (" + found.holder + ")";
+    if (!found.completed.empty()) {
+        std::string names;
+        for (const std::string& n : found.completed) names += (names.empty() ? "" : ", ") + QuotedName(n);
+        InfoMsgConLog("RunInputFile", "A run that is gone" + gone +
+                                          " stopped while putting its reports in place; they are now all in place "
+                                          "(completed: " + names + ").");
+    }
+    if (found.removed > 0)
+        InfoMsgConLog("RunInputFile", "Removed " + IntToText(found.removed) +
+                                          " temporary files left by stopped runs of the reports of " +
+                                          QuotedName(input) + ".");
+}
+
 // Before the input file's log opens: its log and lock file may be written,
-// and no other run holds its report set. False (reported) otherwise.
-bool claim_report_set(const std::string& input, ReportSetLock& lock) {
+// and no other run holds its report set, which this run then holds. False
+// (reported) otherwise.
+bool claim_report_set(const std::string& input) {
     // An input named like its own log is not run at all.
     if (const std::string own_log = ReportFileName(input, ".log"); SameFileName(own_log, input)) {
         ErrorMsg("ZaziZizuzo", "Log file " + QuotedName(own_log) + " would overwrite its own input file; " +
@@ -315,10 +366,17 @@ bool claim_report_set(const std::string& input, ReportSetLock& lock) {
     const bool logged = log_settings().log_requested;
     const std::string log_name = ScenLogName(input);
     if (logged && !output_name_free(log_name, input, kLogNameLength)) return false;
+    // The lock file is never cut, and its name is cut to fit its folder.
     const std::string lock_name = ReportLockName(input);
-    if (!output_name_free(lock_name, input, kLogNameLength)) return false;
+    if (!output_name_free(lock_name, input, 0)) return false;
+    std::vector<std::string> reports;
+    for (const std::string& name : AllReportNames(input))
+        reports.push_back(std::filesystem::path(name).filename().string());
     std::string other;
-    const int status = lock.acquire(lock_name, "input file " + QuotedName(input) + ", since " + TimeStamp19(), other);
+    LockRecovery found;
+    const int status = BeginReportSet(lock_name, "input file " + QuotedName(input) + ", since " + TimeStamp19(),
+                                      reports, other, found);
+    report_recovery(input, found);
     if (status == EWOULDBLOCK) {
         ErrorMsg("RunInputFile", "The report files of " + QuotedName(input) + " are in use by another run (" +
                                      (other.empty() ? std::string("starting") : other) + "); " + QuotedName(input) +
@@ -330,13 +388,22 @@ bool claim_report_set(const std::string& input, ReportSetLock& lock) {
                                      " is not run.");
         return false;
     }
-    // A folder that takes no new file takes no report either: the run goes on
-    // and its first report fails as it would have.
-    if (status != 0 && status != EACCES && status != EROFS && status != EPERM) {
-        ErrorMsg("RunInputFile", OpenErrText(status, lock_name, "WRITE") + " " + QuotedName(input) + " is not run.");
+    if (status != 0 && !found.failed.empty()) {
+        ErrorMsg("RunInputFile", "A run that is gone" + (found.holder.empty() ? "" : " (" + found.holder + ")") +
+                                     " stopped while putting its reports in place, and report file " +
+                                     QuotedName(found.failed) + " cannot be put in place (Error " +
+                                     IntToText(status) + "); " + QuotedName(input) + " is not run.");
         return false;
     }
-    if (status == 0) note_written(lock_name, input);
+    // Without its lock no run may write the set: a lock file that cannot be
+    // created or opened fails the input file.
+    if (status != 0) {
+        ErrorMsg("RunInputFile", "The report files of " + QuotedName(input) + " cannot be locked: " +
+                                     OpenErrText(status, lock_name, "WRITE") + " " + QuotedName(input) +
+                                     " is not run.");
+        return false;
+    }
+    note_written(lock_name, input);
     if (logged) note_written(log_name, input);
     return true;
 }
@@ -439,15 +506,18 @@ FileOutcome RunInputFile(std::string_view file_name) {
     pos.scenario = -1;
     try {
         while (NextRunScenario(scen, pos)) all_ran = scenario_level(*scen, pos) && all_ran;
-        // Closing writes what is still buffered: a failure there fails the file too.
-        CloseReportUnitsChecked();
+        if (!all_ran) MarkInputFileFailed();
+        // A file that failed for any reason replaces none of its reports (the
+        // close below lists them in the log). Closing writes what is still
+        // buffered: a failure there fails the file too.
+        if (!InputFileHasFailed()) CloseReportUnitsChecked();
     } catch (const InputFileFailed&) {
         // Reported where it happened; the file's remaining scenarios are not run.
         CloseAllUnits();
         return FileOutcome::Failed;
     }
     CloseAllUnits();
-    return all_ran ? FileOutcome::Run : FileOutcome::Failed;
+    return InputFileHasFailed() ? FileOutcome::Failed : FileOutcome::Run;
 }
 
 void StopCheck() {
@@ -490,8 +560,11 @@ void ZaziZizuzo() {
     {
         std::lock_guard guard(g_book_mu);
         g_book.reset(batch.names());
+        for (const std::string& arg_file : scenario::ArgFilesRead()) g_book.add_read(arg_file, "argument file", "");
         g_in_batch = true;
     }
+    // Every file the batch's inputs read is known before any of them writes.
+    for (const std::string& name : batch.names()) note_user_files(std::string(TrimRight(name)));
     struct BatchEnd {
         ~BatchEnd() {
             std::lock_guard guard(g_book_mu);
@@ -507,6 +580,8 @@ void ZaziZizuzo() {
             std::lock_guard guard(g_book_mu);
             g_book.add_input(name);
         }
+        note_user_files(name);
+        ClearInputFileFailed();
         // A name cut to fit could name another file: it is refused.
         if (name.size() > scenario::kArgLength) {
             ErrorMsg("ZaziZizuzo", "Input file name longer than " + IntToText(static_cast<int>(scenario::kArgLength)) +
@@ -527,8 +602,11 @@ void ZaziZizuzo() {
         }
         set_current_file(name);
         PostEventText(kEvFileStart, name, LogRun);
-        ReportSetLock lock;
-        if (!claim_report_set(name, lock)) {
+        // The report set is let go on every way out of the file.
+        struct ReportSetEnd {
+            ~ReportSetEnd() { EndReportSet(); }
+        } set_end;
+        if (!claim_report_set(name)) {
             count_file(FileOutcome::Failed);
             PostEventText(kEvFileEnd, name, LogRun);
             continue;
@@ -542,7 +620,7 @@ void ZaziZizuzo() {
             std::lock_guard guard(message_lock());
             CloseScenLog();
         }
-        lock.release();
+        EndReportSet();
         PostEventText(kEvFileEnd, name, LogRun);
     }
     set_current_file("");

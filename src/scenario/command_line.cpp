@@ -25,6 +25,8 @@ struct ArgHandlerState {
     bool overflow_reported = false;
     // Argument files not read and input files not queued.
     int failures = 0;
+    // The argument files read, each once.
+    std::vector<std::string> read;
 };
 
 ArgHandlerState& state() {
@@ -107,6 +109,8 @@ void HandleArgFile(std::string_view arg) {
         ArgWarning("I/O Error " + IntToText(status) + " in " + whole);
         return;
     }
+    const std::string name(TrimRight(arg.substr(1)));
+    if (std::find(st.read.begin(), st.read.end(), name) == st.read.end()) st.read.push_back(name);
     ++st.depth;
     const int n = static_cast<int>(lines.size());
     for (int k = 0; k < n; ++k) {
@@ -211,6 +215,8 @@ void FlushArgMessages() {
 int HeldArgMessageCount() { return static_cast<int>(state().held.size()); }
 
 int ArgFailureCount() { return state().failures; }
+
+std::vector<std::string> ArgFilesRead() { return state().read; }
 
 void ResetCommandLine() {
     BatchList().clear();

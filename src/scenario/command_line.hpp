@@ -93,6 +93,8 @@ int HeldArgMessageCount();
 // How many argument files could not be read (or were nested too deep) and
 // whether input files did not fit, since the command line was read.
 int ArgFailureCount();
+// The argument files read since the command line was read, each once.
+std::vector<std::string> ArgFilesRead();
 
 // Back to the start state: empty batch list, default settings (stay-open,
 // boxes on), no held messages, nesting depth 0.

@@ -131,7 +131,7 @@ bool named_option(const ScenTokens& rec, std::span<const std::string_view> names
 }
 
 bool user_file(int channel, const ScenTokens& rec, ScenRec& scen, UserFileKind kind) {
-    const std::string name = ReReadCaseKept(channel, rec.key.size() + 1, 260);
+    const std::string name = ReReadCaseKept(channel, rec.key.size() + 1, kUserFileNameLength);
     if (!ReadUserDataFile(kind, name, scen)) return false;
     std::string& last = user_files_of_input()[static_cast<std::size_t>(static_cast<int>(kind) - 1)];
     if (!last.empty() && last != name)

@@ -35,6 +35,32 @@ void left_adjust(std::string& text) {
 
 }  // namespace
 
+std::string CleanScenRecord(std::string line) {
+    if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
+    // A line that is blank once its comment is cut (twice: the first cut of
+    // the accepted text and the second below) holds no record.
+    clean_and_cut(line);
+    if (IsBlank(line)) return {};
+    clean_and_cut(line);
+    if (IsBlank(line)) return {};
+    left_adjust(line);
+    // The whole record is upper-cased (a to z only), however long it is.
+    for (char& c : line)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return line;
+}
+
+std::string CaseKeptValue(std::string line, std::size_t skip, std::size_t width) {
+    if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
+    clean_and_cut(line);
+    left_adjust(line);
+    std::string value = skip < line.size() ? line.substr(skip) : std::string();
+    left_adjust(value);
+    if (value.size() > width) value.resize(width);
+    value.resize(TrimRight(value).size());
+    return value;
+}
+
 const std::string& ScenTokens::tok(int i) const noexcept {
     if (i < 1 || i > kScenTokenSlots) return kBlankToken;
     return slots[static_cast<std::size_t>(i - 1)];
@@ -79,16 +105,9 @@ bool NextScenRec(int channel, ScenTokens& rec) {
             rec.count = status;
             return false;
         }
-        if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
-        clean_and_cut(line);
-        if (IsBlank(line)) continue;
-        clean_and_cut(line);
-        if (!IsBlank(line)) break;
+        line = CleanScenRecord(std::move(line));
+        if (!line.empty()) break;
     }
-    left_adjust(line);
-    // The whole record is upper-cased (a to z only), however long it is.
-    for (char& c : line)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
     // Words beyond the 99 slots are dropped.
     std::vector<std::string> words = SplitWords(line, kScenTokenWidth);
@@ -113,14 +132,7 @@ std::string ReReadCaseKept(int channel, std::size_t skip, std::size_t width) {
     channels().backspace(channel);
     line.clear();
     channels().read_line(channel, line);
-    if (line.size() > kScenRecordLength) line.resize(kScenRecordLength);
-    clean_and_cut(line);
-    left_adjust(line);
-    std::string value = skip < line.size() ? line.substr(skip) : std::string();
-    left_adjust(value);
-    if (value.size() > width) value.resize(width);
-    value.resize(TrimRight(value).size());
-    return value;
+    return CaseKeptValue(line, skip, width);
 }
 
 void ComposeMsg(std::string_view text) {

@@ -52,6 +52,13 @@ bool& VQUnitsFlag();
 // a read failure ("Read error" reported, count the positive status).
 bool NextScenRec(int channel, ScenTokens& rec);
 
+// A line of the scenario file as NextScenRec takes it: cut to
+// kScenRecordLength, control characters blanked, cut at its last "!" (twice),
+// left-adjusted and upper-cased; "" for a line that holds no record.
+std::string CleanScenRecord(std::string line);
+// The value of a line with its letter case kept, as ReReadCaseKept gives it.
+std::string CaseKeptValue(std::string line, std::size_t skip, std::size_t width);
+
 // The value of the line read last with its letter case kept: the line is read
 // again, cleaned, cut at its last "!", left-adjusted, its first `skip`
 // characters dropped and the rest left-adjusted, without trailing blanks and

@@ -17,9 +17,11 @@
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/scen_file_records.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zanto::scenario {
@@ -301,16 +303,25 @@ bool ReadRegGLine(const std::string& line) {
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
 
+const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind) {
+    switch (kind) {
+    case UserFileKind::PopG: return scen.file_pop_g;
+    case UserFileKind::RegG: return scen.file_reg_g;
+    case UserFileKind::Surv: return scen.file_surv;
+    case UserFileKind::SurvST: break;
+    }
+    return scen.file_surv_st;
+}
+
+std::string& UserFileOf(ScenRec& scen, UserFileKind kind) {
+    return const_cast<std::string&>(UserFileOf(std::as_const(scen), kind));
+}
+
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     const KindInfo info = kind_info(kind);
     const int flag = static_cast<int>(kind);
     const std::string file(TrimRight(name));
-    switch (kind) {
-    case UserFileKind::PopG: scen.file_pop_g = file; break;
-    case UserFileKind::RegG: scen.file_reg_g = file; break;
-    case UserFileKind::Surv: scen.file_surv = file; break;
-    case UserFileKind::SurvST: scen.file_surv_st = file; break;
-    }
+    UserFileOf(scen, kind) = file;
     ChannelTable& ch = channels();
     ch.close(info.unit);
     staging().clear();
@@ -356,6 +367,26 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     staging().clear();
     test_dumps(kind);
     return read_to_end;
+}
+
+std::vector<std::string> UserDataFileNames(std::string_view scen_file) {
+    static constexpr std::string_view kKeys[] = {"FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
+    std::vector<std::string> names;
+    ChannelTable& ch = channels();
+    if (ch.is_open(kScenFileUnit) || ch.open(kScenFileUnit, Trim(scen_file), OpenMode::Read) != kStatusOk) return names;
+    std::string raw;
+    while (ch.read_line(kScenFileUnit, raw) == kStatusOk) {
+        const std::vector<std::string> words = SplitWords(CleanScenRecord(raw), kScenTokenWidth);
+        if (words.empty()) continue;
+        for (std::string_view key : kKeys) {
+            if (words[0] != key) continue;
+            std::string name = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
+    }
+    ch.close(kScenFileUnit);
+    return names;
 }
 
 }  // namespace zanto::scenario

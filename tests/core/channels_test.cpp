@@ -234,6 +234,39 @@ TEST_F(ChannelTest, ReplaceModePutsTheFileInPlaceOnlyWhenClosedWhole) {
     }
 }
 
+TEST_F(ChannelTest, AReplacedFileKeepsItsPermissionBitsAndTheTemporaryNameIsShort) {
+    const std::string t = NewTemporaryName();
+    EXPECT_TRUE(IsTemporaryName(t)) << t;
+    EXPECT_EQ(t.size(), kTemporaryPrefix.size() + 16);
+    EXPECT_NE(NewTemporaryName(), t);
+    for (const char* other : {"r.tvk.~1234", ".~zanto-0123456789ABCDEF", ".~zanto-0123", "x.~zanto-0123456789abcdef"})
+        EXPECT_FALSE(IsTemporaryName(other)) << other;
+
+    namespace fs = std::filesystem;
+    ChannelTable& ch = channels();
+    // The longest name a folder takes: a temporary name made from it would
+    // be too long.
+    const std::string longest(255, 'r');
+    for (const auto mode : {fs::perms(0444), fs::perms(0640), fs::perms(0600)}) {
+        for (const std::string& leaf : {std::string("r.tvk"), longest}) {
+            SCOPED_TRACE(leaf.size());
+            const std::string name = dir.file(leaf);
+            write_file(name, "old\n");
+            fs::permissions(name, mode);
+            ASSERT_EQ(ch.open(31, name, OpenMode::Replace), 0);
+            const std::vector<std::string> temps = OtherFiles(dir.path(), {leaf});
+            ASSERT_EQ(temps.size(), 1u);
+            EXPECT_TRUE(IsTemporaryName(temps[0])) << temps[0];
+            ASSERT_EQ(ch.write_line(31, "new"), 0);
+            ASSERT_EQ(ch.close(31), 0);
+            EXPECT_EQ(test::read_file(name), "new\n");
+            EXPECT_EQ(fs::status(name).permissions() & fs::perms::mask, mode);
+            EXPECT_EQ(OtherFiles(dir.path(), {leaf}), std::vector<std::string>{});
+            fs::remove(name);
+        }
+    }
+}
+
 TEST_F(ChannelTest, ReplaceModeWritesThroughLinksAndIntoDevices) {
     ChannelTable& ch = channels();
     const std::string target = dir.file("target.csv"), link = dir.file("link.csv");

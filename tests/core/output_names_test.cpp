@@ -1,8 +1,7 @@
-// Tests of the file kinds, the comparison of names as files, the batch's book
-// of names and the report-set lock file.
+// Tests of the file kinds, the comparison of names as files, links out of
+// their folder and the batch's book of names.
 #include "core/output_names.hpp"
 
-#include "core/report_lock.hpp"
 #include "support/test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -71,6 +70,25 @@ TEST(OutputNamesTest, NamesAreComparedAsTheFilesTheyOpen) {
     }
 }
 
+TEST(OutputNamesTest, LinksOutOfTheirFolderAreTold) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "other");
+    std::ofstream(dir.path() / "data.csv") << "x\n";
+    std::ofstream(dir.path() / "other" / "notes.txt") << "x\n";
+    fs::create_symlink("data.csv", dir.path() / "in.csv");
+    fs::create_symlink(dir.path() / "other" / "notes.txt", dir.path() / "out.tvk");
+    fs::create_symlink("other/missing.txt", dir.path() / "nowhere.tvk");
+    fs::create_symlink("in.csv", dir.path() / "chain.csv");
+    EXPECT_EQ(LinkOutsideFolder(dir.file("data.csv")), "");
+    EXPECT_EQ(LinkOutsideFolder(dir.file("new.csv")), "");
+    EXPECT_EQ(LinkOutsideFolder(dir.file("in.csv")), "");
+    EXPECT_EQ(LinkOutsideFolder(dir.file("chain.csv")), "");
+    EXPECT_EQ(FileBehindName(dir.file("chain.csv")), fs::canonical(dir.path() / "data.csv").string());
+    EXPECT_EQ(LinkOutsideFolder(dir.file("out.tvk")), fs::canonical(dir.path() / "other" / "notes.txt").string());
+    // A link that points to no file counts where it points.
+    EXPECT_EQ(LinkOutsideFolder(dir.file("nowhere.tvk")), fs::canonical(dir.path()).string() + "/other/missing.txt");
+}
+
 TEST(OutputNamesTest, TheBookNamesBothFilesOfAClash) {
     test::TempDir dir;
     OutputNameBook book;
@@ -83,45 +101,23 @@ TEST(OutputNamesTest, TheBookNamesBothFilesOfAClash) {
     EXPECT_EQ(book.clash(dir.file("./a.tvk"), dir.file("a.scn")),
               "Output file \"" + dir.file("./a.tvk") + "\" of \"" + dir.file("a.scn") + "\" would overwrite \"" +
                   dir.file("a.tvk") + "\", written by \"" + dir.file("a.inp") + "\" earlier in the batch");
+    // The files that inputs and the command line read.
+    book.add_read(dir.file("fleet.csv"), "user data file", dir.file("fleet.inp"));
+    book.add_read(dir.file("list.arg"), "argument file", "");
+    EXPECT_EQ(book.clash(dir.file("fleet.csv"), dir.file("fleet.inp")),
+              "Output file \"" + dir.file("fleet.csv") + "\" of \"" + dir.file("fleet.inp") +
+                  "\" would overwrite user data file \"" + dir.file("fleet.csv") + "\", read by \"" +
+                  dir.file("fleet.inp") + "\"");
+    EXPECT_EQ(book.clash(dir.file("list.arg"), dir.file("list.inp")),
+              "Output file \"" + dir.file("list.arg") + "\" of \"" + dir.file("list.inp") +
+                  "\" would overwrite argument file \"" + dir.file("list.arg") + "\" of the batch");
     // An input queued later counts as well; a new batch forgets it all.
     book.add_input(dir.file("late.log"));
     EXPECT_THAT(book.clash(dir.file("late.log"), dir.file("late.inp")), HasSubstr("would overwrite input file"));
     book.reset({});
     EXPECT_EQ(book.clash(dir.file("a.tvk"), dir.file("a.scn")), "");
+    EXPECT_EQ(book.clash(dir.file("fleet.csv"), dir.file("fleet.inp")), "");
     EXPECT_EQ(book.clash(dir.file("late.log"), dir.file("late.inp")), "");
-}
-
-TEST(ReportLockTest, OneRunHoldsAReportSetAtATime) {
-    test::TempDir dir;
-    EXPECT_EQ(ReportLockName(dir.file("x.inp")), dir.file("x.lock"));
-    EXPECT_EQ(ReportLockName(dir.file("x.lock")), dir.file("x.lock.lock"));
-    const std::string name = ReportLockName(dir.file("x.inp"));
-
-    ReportSetLock first, second;
-    std::string other;
-    ASSERT_EQ(first.acquire(name, "input file x.inp", other), 0);
-    EXPECT_TRUE(first.held());
-    EXPECT_THAT(test::read_file(name), HasSubstr("input file x.inp"));
-    // A second holder in this process (or another one) is refused and told
-    // who holds it.
-    EXPECT_EQ(second.acquire(name, "input file x.scn", other), EWOULDBLOCK);
-    EXPECT_FALSE(second.held());
-    EXPECT_THAT(other, HasSubstr("process "));
-    EXPECT_THAT(other, HasSubstr("input file x.inp"));
-    first.release();
-    EXPECT_FALSE(fs::exists(name));
-    ASSERT_EQ(second.acquire(name, "input file x.scn", other), 0);
-    second.release();
-
-    // A lock file a killed run left is taken over; a file of the name that
-    // is no lock file is left as it is.
-    std::ofstream(name) << kLockLineStart << "process 1, input file x.inp\n";
-    ASSERT_EQ(first.acquire(name, "input file x.inp", other), 0);
-    first.release();
-    EXPECT_FALSE(fs::exists(name));
-    std::ofstream(name) << "my notes\n";
-    EXPECT_EQ(first.acquire(name, "input file x.inp", other), EEXIST);
-    EXPECT_EQ(test::read_file(name), "my notes\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,12 +54,15 @@ std::vector<std::string> Names(const Files& files) {
 // The zanto program started in the folder; its console goes to a file of
 // its own folder. `before_start` runs in the new process, in the folder,
 // before the program starts in it (under the program's process number).
+// With a `wrapper` (a program's full name and its arguments) that program
+// runs the zanto program.
 class ZantoChild {
 public:
     ZantoChild(const fs::path& dir, const std::vector<std::string>& args,
-               const std::function<void()>& before_start = {}) {
+               const std::function<void()>& before_start = {}, const std::vector<std::string>& wrapper = {}) {
         const fs::path console = console_dir_.path() / "console.txt";
-        std::vector<std::string> argv_text = {ZANTO_EXE};
+        std::vector<std::string> argv_text = wrapper;
+        argv_text.push_back(ZANTO_EXE);
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -123,9 +128,59 @@ std::string LongInput() {
     return text;
 }
 
+// The small input for the passenger cars of three model years: a log of
+// less than a kilobyte, a .tvk report of about 11 KB and a .csv report of
+// about 34 KB.
+std::string PassengerCarInput() {
+    std::string text = SmallInput();
+    text.replace(text.find("Vehicles All"), 12, "Vehicles PC");
+    text.replace(text.find("MYr All"), 7, "MYr 2010 2011 2012");
+    return text;
+}
+
+// The largest file a process limited by LimitFileSize may write.
+constexpr std::size_t kFileSizeLimit = 20000;
+
+// Run in a child before the program starts: a write past kFileSizeLimit
+// bytes fails (EFBIG) instead of ending the process.
+void LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+}
+
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// The names of the temporary files in the folder (".~" in the name).
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".~") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The bytes the temporary files of the folder hold.
+std::uintmax_t TemporaryBytes(const fs::path& dir) {
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : TemporaryFiles(dir)) {
+        std::error_code ec;
+        const std::uintmax_t n = fs::file_size(dir / name, ec);
+        if (!ec) bytes += n;
+    }
+    return bytes;
+}
+
+// The number of a process that has ended.
+long GonePid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return static_cast<long>(pid);
 }
 
 // Report texts without the run's date, for comparing two good runs.
@@ -146,7 +201,65 @@ struct Case {
     // Files that the run may add (relative names); every other file stays
     // byte for byte as it was, and none is removed.
     std::vector<std::string> added;
+    // Run in the program's process before it starts (ZantoChild).
+    std::function<void()> before_start = {};
 };
+
+// The small input reading the population growth file `pop_g`.
+std::string ReadingPopG(const std::string& pop_g) {
+    std::string text = PassengerCarInput();
+    text.replace(text.find("End-Scenario"), 12, "FilePopG " + pop_g + "\nEnd-Scenario");
+    return text;
+}
+
+// A population growth file that changes nothing.
+constexpr const char* kNoGrowth = "# no growth rates\n";
+
+// A file of two rate scenarios: a small one, then the largest, whose work
+// arrays take more memory than a process limited by LimitMemory has.
+std::string SmallThenLargestRates() {
+    const std::string largest = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "tests/golden/zanto-largest.inp");
+    const auto begin = largest.find("Begin-Scenario 1");
+    std::string head = largest.substr(0, begin);
+    head.replace(head.find("Scenario-Count 1"), 16, "Scenario-Count 2");
+    std::string small = largest.substr(begin);
+    for (const char* key : {"Zanto-Speed ", "Zanto-Temps ", "Zanto-RH "}) {
+        const auto at = small.find(key);
+        small.replace(at, small.find('\n', at) - at, std::string(key) + "20");
+    }
+    std::string big = largest.substr(begin);
+    big.replace(0, 16, "Begin-Scenario 2");
+    return head + small + big;
+}
+
+// Run in a child before the program starts: at most 300 MB of address space.
+void LimitMemory() {
+    const rlimit limit{300u << 20, 300u << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// True when the test runs as the superuser, who may write any file: the
+// program then runs as the user "nobody" to meet files it may not write.
+bool RunsAsSuperuser() { return ::geteuid() == 0; }
+
+// Run in a child before the program starts: another user when the test runs
+// as the superuser.
+void AsAnotherUser() {
+    if (RunsAsSuperuser() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(126);
+}
 
 TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
     const std::string small = SmallInput();
@@ -158,7 +271,7 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
     };
     const std::string n260_lo = name_of_260(".lo");
     const std::string n270 = name_of_260("") + "0123456789";  // its first 260 characters name a file
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a report would overwrite a later input",
          [&](const fs::path& d) {
              Write(d / "a.inp", small);
@@ -236,7 +349,93 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
          1,
          {"No input files to run."},
          {}},
+        {"a report would overwrite the input's own user data file",
+         [&](const fs::path& d) {
+             Write(d / "fleet.inp", ReadingPopG("fleet.csv"));
+             Write(d / "fleet.csv", kNoGrowth);
+             return std::vector<std::string>{"-BATCH", "fleet.inp"};
+         },
+         1,
+         {"Output file \"fleet.csv\" of \"fleet.inp\" would overwrite user data file \"fleet.csv\", read by "
+          "\"fleet.inp\"; \"fleet.inp\" is not run."},
+         {"fleet.log"}},
+        {"the input's log would overwrite its user data file",
+         [&](const fs::path& d) {
+             Write(d / "u.inp", ReadingPopG("u.log"));
+             Write(d / "u.log", kNoGrowth);
+             return std::vector<std::string>{"-BATCH", "u.inp"};
+         },
+         1,
+         {"Output file \"u.log\" of \"u.inp\" would overwrite user data file \"u.log\", read by \"u.inp\""},
+         {}},
+        {"a report would overwrite the user data file of a later input",
+         [&](const fs::path& d) {
+             Write(d / "a.inp", PassengerCarInput());
+             Write(d / "b.inp", ReadingPopG("a.csv"));
+             Write(d / "a.csv", kNoGrowth);
+             return std::vector<std::string>{"-BATCH", "a.inp", "b.inp"};
+         },
+         1,
+         {"Output file \"a.csv\" of \"a.inp\" would overwrite user data file \"a.csv\", read by \"b.inp\""},
+         {"a.log", "b.log", "b.tvk", "b.csv"}},
+        {"a report would overwrite an argument file",
+         [&](const fs::path& d) {
+             Write(d / "x.inp", PassengerCarInput());
+             Write(d / "x.csv", "x.inp\n");
+             return std::vector<std::string>{"-BATCH", "@x.csv"};
+         },
+         1,
+         {"Output file \"x.csv\" of \"x.inp\" would overwrite argument file \"x.csv\" of the batch"},
+         {"x.log"}},
+        {"a report is a link to a file outside its folder",
+         [&](const fs::path& d) {
+             Write(d / "q.inp", PassengerCarInput());
+             Write(d / "other/notes.txt", "my notes\n");
+             fs::create_symlink("other/notes.txt", d / "q.tvk");
+             return std::vector<std::string>{"-BATCH", "q.inp"};
+         },
+         1,
+         {"Output file \"q.tvk\" of \"q.inp\" is a link to \"", "/other/notes.txt\", outside its own folder"},
+         {"q.log"}},
+        {"two reports of one input are one file",
+         [&](const fs::path& d) {
+             Write(d / "o.inp", PassengerCarInput());
+             Write(d / "o.tvk", "an earlier report\n");
+             fs::create_symlink("o.tvk", d / "o.csv");
+             return std::vector<std::string>{"-BATCH", "o.inp"};
+         },
+         1,
+         {"Output files \"o.tvk\" and \"o.csv\" of \"o.inp\" are one file; \"o.inp\" is not run."},
+         {"o.log"}},
+        {"a folder that takes no new file",
+         [&](const fs::path& d) {
+             Write(d / "r.inp", PassengerCarInput());
+             Write(d / "r.tvk", "an earlier report\n");
+             fs::permissions(d, RunsAsSuperuser() ? fs::perms(0755) : fs::perms(0555));
+             return std::vector<std::string>{"-BATCH", "r.inp"};
+         },
+         1,
+         {"The report files of \"r.inp\" cannot be locked: Error 13 opening file: \"r.lock\" for writing. "
+          "\"r.inp\" is not run."},
+         {},
+         AsAnotherUser},
     };
+    if (!kSanitized) {
+        // The second scenario cannot get its work arrays: no report of the
+        // file is replaced, although the first scenario wrote its part.
+        cases.push_back({"a scenario cannot get its work arrays",
+                         [&](const fs::path& d) {
+                             Write(d / "two.inp", SmallThenLargestRates());
+                             for (const char* ext : {"bin", "erp", "rts", "rtl.csv"})
+                                 Write(d / ("two." + std::string(ext)), "an earlier report\n");
+                             return std::vector<std::string>{"-BATCH", "two.inp"};
+                         },
+                         1,
+                         {"Not enough memory for the work array", "Report file not replaced: \"two.bin\"",
+                          "Report file not replaced: \"two.rtl.csv\""},
+                         {"two.log"},
+                         LimitMemory});
+    }
     // Each case has a folder of its own, so the batches run side by side;
     // each folder is taken before its batch starts and after it has ended.
     struct Started {
@@ -249,7 +448,7 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
         auto& s = *started.emplace_back(std::make_unique<Started>());
         const std::vector<std::string> args = c.lay_out(s.dir.path());
         s.before = TakeFiles(s.dir.path());
-        s.run = std::make_unique<ZantoChild>(s.dir.path(), args);
+        s.run = std::make_unique<ZantoChild>(s.dir.path(), args, c.before_start);
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -269,30 +468,31 @@ TEST(OutputSafetyTest, BatchesThatWouldLoseAFileLeaveEveryFileAsItWas) {
         }
         EXPECT_EQ(Names(after), Names(before));
         EXPECT_TRUE(after == before);
+        fs::permissions(dir.path(), fs::perms::owner_all);
     }
 }
 
 TEST(OutputSafetyTest, AFailedWriteKeepsThePreviousReports) {
     test::TempDir dir;
-    Write(dir.path() / "w.inp", SmallInput());
+    Write(dir.path() / "w.inp", PassengerCarInput());
     {
         ZantoChild good(dir.path(), {"-BATCH", "w.inp"});
         ASSERT_EQ(good.wait(), 0) << good.console();
     }
     const Files before = TakeFiles(dir.path());
+    ASSERT_GT(before.at("w.csv").size(), kFileSizeLimit);
+    ASSERT_LT(before.at("w.tvk").size(), kFileSizeLimit);
 
-    // The .csv report is written into a full device: its writes fail.
-    ZantoChild failing(dir.path(), {"-BATCH", "w.inp"}, [] {
-        const std::string temp = "w.csv.~" + std::to_string(::getpid());
-        if (::symlink("/dev/full", temp.c_str()) != 0) ::_exit(123);
-    });
+    // The .csv report outgrows the largest file the process may write: its
+    // writes fail.
+    ZantoChild failing(dir.path(), {"-BATCH", "w.inp"}, LimitFileSize);
     EXPECT_EQ(failing.wait(), 1);
     const Files after = TakeFiles(dir.path());
     EXPECT_EQ(after.at("w.inp"), before.at("w.inp"));
     EXPECT_EQ(after.at("w.tvk"), before.at("w.tvk"));
     EXPECT_EQ(after.at("w.csv"), before.at("w.csv"));
     const std::string log = after.at("w.log");
-    EXPECT_THAT(log, HasSubstr("Error 28 "));  // no space left on the device
+    EXPECT_THAT(log, HasSubstr("Error 27 "));  // file too large
     EXPECT_THAT(log, HasSubstr(" file: \"w.csv\""));
     EXPECT_THAT(log, HasSubstr("Report file not replaced: \"w.tvk\""));
     EXPECT_THAT(log, HasSubstr("Report file not replaced: \"w.csv\""));
@@ -332,11 +532,7 @@ TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     Write(dir.path() / "k.inp", LongInput());
     const Files before = TakeFiles(dir.path());
     ZantoChild run(dir.path(), {"-BATCH", "k.inp"});
-    const std::string temp = "k.tvk.~" + std::to_string(run.pid());
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code ec;
-        return fs::file_size(dir.path() / temp, ec) > 0 && !ec;
-    })) << run.console();
+    ASSERT_TRUE(WaitUntil([&] { return TemporaryBytes(dir.path()) > 0; })) << run.console();
     ASSERT_TRUE(run.running());
     ::kill(run.pid(), SIGKILL);
     EXPECT_EQ(run.wait(), -SIGKILL);
@@ -346,15 +542,28 @@ TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     // The log shows how far the run came.
     EXPECT_THAT(after.at("k.log"), HasSubstr("Logging for scenario file: k.inp"));
 
-    // The next run takes over the lock file the killed one left and
-    // replaces the reports.
+    // The next run takes over the lock file the killed one left, removes
+    // the killed run's temporary files and those earlier versions of the
+    // program left for reports of the set (named after a process that is
+    // gone), and replaces the reports. Files of the user's stay.
+    const std::string gone = std::to_string(GonePid());
+    const std::vector<std::string> users = {"k.tvk.~notes", "other.tvk.~" + gone, "k.tvk.~" + std::to_string(::getpid())};
+    for (const std::string& u : users) Write(dir.path() / u, "mine\n");
+    Write(dir.path() / ("k.csv.~" + gone), "left by an earlier version\n");
     Write(dir.path() / "k.inp", SmallInput());
     ZantoChild again(dir.path(), {"-BATCH", "k.inp"});
     EXPECT_EQ(again.wait(), 0) << again.console();
+    EXPECT_THAT(again.console(), HasSubstr("Removed 3 temporary files left by stopped runs of the reports of "
+                                           "\"k.inp\"."));
     const Files last = TakeFiles(dir.path());
     for (const char* report : {"k.tvk", "k.csv"})
         EXPECT_EQ(WithoutDates(last.at(report)), WithoutDates(before.at(report))) << report;
     EXPECT_FALSE(last.count("k.lock"));
+    std::vector<std::string> left = TemporaryFiles(dir.path()), expected = users;
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const std::string& u : users) EXPECT_EQ(last.at(u), "mine\n") << u;
 }
 
 TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
@@ -362,7 +571,10 @@ TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
     Write(dir.path() / "long.inp", LongInput());
     Write(dir.path() / "long.scn", SmallInput());
     ZantoChild first(dir.path(), {"-BATCH", "long.inp"});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "long.lock"); })) << first.console();
+    // Once its reports are being written, the lock file names every
+    // temporary file of the run.
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "long.lock") && TemporaryBytes(dir.path()) > 0; }))
+        << first.console();
     const Files before = TakeFiles(dir.path());
     for (const char* input : {"long.inp", "long.scn"}) {
         SCOPED_TRACE(input);
@@ -380,6 +592,182 @@ TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
     for (const char* kept : {"long.inp", "long.scn", "long.lock"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
     EXPECT_FALSE(after.count("long.tvk"));
     EXPECT_FALSE(after.count("long.csv"));
+}
+
+TEST(OutputSafetyTest, ATerminationRequestRemovesTheRunsTemporaryAndLockFiles) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        test::TempDir dir;
+        Write(dir.path() / "t.inp", SmallInput());
+        {
+            ZantoChild good(dir.path(), {"-BATCH", "t.inp"});
+            ASSERT_EQ(good.wait(), 0) << good.console();
+        }
+        Write(dir.path() / "t.inp", LongInput());
+        Files before = TakeFiles(dir.path());
+        ZantoChild run(dir.path(), {"-BATCH", "t.inp"});
+        ASSERT_TRUE(WaitUntil([&] { return TemporaryBytes(dir.path()) > 0; })) << run.console();
+        ::kill(run.pid(), signal);
+        EXPECT_EQ(run.wait(), -signal);
+        // Every file as it was but the logs, which show how far the run came.
+        Files after = TakeFiles(dir.path());
+        for (Files* f : {&before, &after})
+            std::erase_if(*f, [](const auto& e) { return e.first.ends_with(".log"); });
+        EXPECT_EQ(Names(after), Names(before));
+        EXPECT_TRUE(after == before);
+    }
+}
+
+TEST(OutputSafetyTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
+    test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    Write(dir.path() / "x.inp", LongInput());
+    Write(dir.path() / "x.scn", PassengerCarInput());
+    ZantoChild first(dir.path(), {"-BATCH", "x.inp"});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "x.lock") && TemporaryBytes(dir.path()) > 0; }))
+        << first.console();
+    // Another user's run, or (when the test does not run as the superuser)
+    // a lock file made read-only.
+    if (!RunsAsSuperuser()) fs::permissions(dir.path() / "x.lock", fs::perms(0444));
+    const Files before = TakeFiles(dir.path());
+    {
+        ZantoChild second(dir.path(), {"-BATCH", "x.scn"}, AsAnotherUser);
+        EXPECT_EQ(second.wait(), 1);
+        EXPECT_THAT(second.console(), HasSubstr("The report files of \"x.scn\" are in use by another run (process " +
+                                                std::to_string(first.pid()) + ", input file \"x.inp\", since "));
+    }
+    const Files after = TakeFiles(dir.path());
+    for (const char* kept : {"x.inp", "x.scn", "x.lock"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+    EXPECT_FALSE(after.count("x.tvk"));
+    EXPECT_FALSE(after.count("x.csv"));
+
+    // The first run dies and leaves a lock file the next run may not write:
+    // that run takes it over, alone.
+    ::kill(first.pid(), SIGKILL);
+    first.wait();
+    ASSERT_TRUE(fs::exists(dir.path() / "x.lock"));
+    fs::permissions(dir.path() / "x.log", fs::perms(0666));
+    ZantoChild third(dir.path(), {"-BATCH", "x.scn"}, AsAnotherUser);
+    EXPECT_EQ(third.wait(), 0) << third.console();
+    EXPECT_THAT(third.console(), HasSubstr("Removed 2 temporary files left by stopped runs"));
+    const Files last = TakeFiles(dir.path());
+    EXPECT_TRUE(last.count("x.tvk"));
+    EXPECT_TRUE(last.count("x.csv"));
+    EXPECT_FALSE(last.count("x.lock"));
+    EXPECT_EQ(last.at("x.log").find('\0'), std::string::npos);
+    EXPECT_THAT(last.at("x.log"), HasSubstr("Finishing scenario file"));
+    EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
+}
+
+TEST(OutputSafetyTest, TheLongestNamesASystemTakesWork) {
+    test::TempDir dir;
+    // Names of 255 bytes (.inp, .log, .tvk, .csv), whose lock file name is
+    // cut to fit; and an input of 260 characters, whose lock file has 261.
+    const std::string longest(251, 'a');
+    const std::string of260 = std::string(200, 'd') + "/" + std::string(55, 'f');
+    ASSERT_EQ((of260 + ".inp").size(), 260u);
+    for (const std::string& base : {longest, of260}) Write(dir.path() / (base + ".inp"), PassengerCarInput());
+    ZantoChild run(dir.path(), {"-BATCH", longest + ".inp", of260 + ".inp"});
+    EXPECT_EQ(run.wait(), 0) << run.console();
+    const Files files = TakeFiles(dir.path());
+    std::vector<std::string> names = Names(files);
+    std::erase_if(names, [](const std::string& n) { return n.starts_with("Zanto_"); });
+    std::vector<std::string> expected;
+    for (const std::string& base : {longest, of260})
+        for (const char* ext : {".csv", ".inp", ".log", ".tvk"}) expected.push_back(base + ext);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_THAT(files.at(longest + ".tvk"), HasSubstr("Scen Year: 2020"));
+}
+
+TEST(OutputSafetyTest, AReplacedReportKeepsItsPermissionBitsAndALinkIntoItsFolderIsWrittenThrough) {
+    test::TempDir dir;
+    Write(dir.path() / "p.inp", PassengerCarInput());
+    Write(dir.path() / "p.tvk", "old\n");
+    fs::permissions(dir.path() / "p.tvk", fs::perms(0444));
+    Write(dir.path() / "data" / "p-data.csv", "old\n");
+    fs::permissions(dir.path() / "data" / "p-data.csv", fs::perms(0640));
+    fs::create_symlink("p-data.csv", dir.path() / "p-data-link.csv");
+    Write(dir.path() / "p-data.csv", "old\n");
+    fs::permissions(dir.path() / "p-data.csv", fs::perms(0640));
+    fs::create_symlink("p-data-link.csv", dir.path() / "p.csv");
+    ZantoChild run(dir.path(), {"-BATCH", "p.inp"});
+    EXPECT_EQ(run.wait(), 0) << run.console();
+    EXPECT_THAT(test::read_file(dir.path() / "p.tvk"), HasSubstr("Scen Year: 2020"));
+    EXPECT_EQ(fs::status(dir.path() / "p.tvk").permissions() & fs::perms::mask, fs::perms(0444));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "p.csv"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "p-data-link.csv"));
+    EXPECT_THAT(test::read_file(dir.path() / "p-data.csv"), HasSubstr("Scen Year: 2020"));
+    EXPECT_EQ(fs::status(dir.path() / "p-data.csv").permissions() & fs::perms::mask, fs::perms(0640));
+    EXPECT_EQ(test::read_file(dir.path() / "data" / "p-data.csv"), "old\n");
+    EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
+}
+
+// The full name of a program found on the search path ("" when none).
+std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && ::access((fs::path(d) / program).c_str(), X_OK) == 0) return (fs::path(d) / program).string();
+    return {};
+}
+
+TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun) {
+    // The system-call tracer stops the program at its n-th rename.
+    const std::string strace = OnPath("strace");
+    if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+    auto stopping = [&](int signal, int n) {
+        return std::vector<std::string>{strace, "-f", "-o", "/dev/null", "-e",
+                                        "inject=/^rename:signal=" + std::to_string(signal) + ":when=" +
+                                            std::to_string(n)};
+    };
+    {
+        test::TempDir probe;
+        ZantoChild traced(probe.path(), {"-BATCH"}, {}, stopping(SIGKILL, 1000));
+        const int status = traced.wait();
+        const std::string console = traced.console();
+        if (status != 1 || console.find("No input files to run.") == std::string::npos ||
+            console.find("strace:") != std::string::npos)
+            GTEST_SKIP() << "strace cannot stop the program here: " << console;
+    }
+    std::string later = PassengerCarInput();
+    later.replace(later.find("CYr 2020"), 8, "CYr 2035");
+    // The reports of a whole run of the later input.
+    test::TempDir reference;
+    Write(reference.path() / "a.inp", later);
+    {
+        ZantoChild whole(reference.path(), {"-BATCH", "a.inp"});
+        ASSERT_EQ(whole.wait(), 0) << whole.console();
+    }
+    for (int signal : {SIGKILL, SIGTERM}) {
+        for (int n : {1, 2}) {
+            SCOPED_TRACE(std::to_string(signal) + " at rename " + std::to_string(n));
+            test::TempDir dir;
+            Write(dir.path() / "a.inp", PassengerCarInput());
+            {
+                ZantoChild earlier(dir.path(), {"-BATCH", "a.inp"});
+                ASSERT_EQ(earlier.wait(), 0) << earlier.console();
+            }
+            Write(dir.path() / "a.inp", later);
+            ZantoChild stopped(dir.path(), {"-BATCH", "a.inp"}, {}, stopping(signal, n));
+            stopped.wait();
+            if (signal == SIGKILL) {
+                // The next run of the set (here one whose input cannot be
+                // read) completes the renames.
+                Write(dir.path() / "a.scn", "no scenario file\n");
+                ZantoChild next(dir.path(), {"-BATCH", "a.scn"});
+                EXPECT_EQ(next.wait(), 1);
+                EXPECT_THAT(next.console(), HasSubstr("stopped while putting its reports in place; they are now all "
+                                                      "in place"));
+            }
+            for (const char* report : {"a.tvk", "a.csv"})
+                EXPECT_EQ(WithoutDates(test::read_file(dir.path() / report)),
+                          WithoutDates(test::read_file(reference.path() / report)))
+                    << report;
+            EXPECT_FALSE(fs::exists(dir.path() / "a.lock"));
+            EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
+        }
+    }
 }
 
 }  // namespace
