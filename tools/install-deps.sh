@@ -14,9 +14,10 @@ cd "$(dirname "$0")/.."
 # program with X events (xdotool), read the windows' state as the window
 # manager sets it (xprop, in x11-utils) and take pictures of the screen
 # (import, in imagemagick). The calibration report of the built-in data
-# (tools/datagen/calibrate.py) draws its plots with matplotlib.
+# (tools/datagen/calibrate.py) draws its plots with matplotlib. The test of
+# a stop while the reports are put in place stops the program with strace.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev
-          libwxgtk3.2-dev xvfb xauth openbox xdotool x11-utils imagemagick python3-matplotlib)
+          libwxgtk3.2-dev xvfb xauth openbox xdotool x11-utils imagemagick python3-matplotlib strace)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -81,10 +81,7 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     return result;
 }
 
-namespace {
-
-// An executable regular file of that name in a folder of the PATH.
-bool OnPath(std::string_view program) {
+std::string ProgramPath(std::string_view program) {
     const char* env = std::getenv("PATH");
     const std::string path = env != nullptr ? env : "/usr/bin:/bin";
     std::size_t from = 0;
@@ -94,19 +91,17 @@ bool OnPath(std::string_view program) {
         const std::string folder = to > from ? path.substr(from, to - from) : ".";
         const std::string file = folder + "/" + std::string(program);
         struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
         from = to + 1;
     }
-    return false;
+    return {};
 }
-
-}  // namespace
 
 ::testing::AssertionResult ToolsInstalled(std::initializer_list<Tool> tools) {
     std::string missing;
     int count = 0;
     for (const Tool& t : tools) {
-        if (OnPath(t.program)) continue;
+        if (!ProgramPath(t.program).empty()) continue;
         if (count++ > 0) missing += "; ";
         missing += std::string(t.program) + " is not installed (Debian package " + t.package + ")";
     }

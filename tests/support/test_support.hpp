@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zanto::test {
@@ -59,6 +60,10 @@ inline constexpr Tool kXprop{"xprop", "x11-utils"};     // window properties as 
 inline constexpr Tool kImport{"import", "imagemagick"}; // pictures of the whole screen
 inline constexpr Tool kPython3{"python3", "python3"};
 inline constexpr Tool kLdd{"ldd", "libc-bin"};
+inline constexpr Tool kStrace{"strace", "strace"};      // system calls traced, signals injected
+
+// The file of a program on the PATH ("" when it is not there).
+std::string ProgramPath(std::string_view program);
 
 // Success when every program is on the PATH; otherwise a failure that names
 // each missing program and its package. A test that needs a tool asserts it

@@ -703,19 +703,10 @@ TEST(OutputSafetyTest, AReplacedReportKeepsItsPermissionBitsAndALinkIntoItsFolde
     EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
 }
 
-// The full name of a program found on the search path ("" when none).
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');)
-        if (!d.empty() && ::access((fs::path(d) / program).c_str(), X_OK) == 0) return (fs::path(d) / program).string();
-    return {};
-}
-
 TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun) {
     // The system-call tracer stops the program at its n-th rename.
-    const std::string strace = OnPath("strace");
-    if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kStrace}));
+    const std::string strace = test::ProgramPath("strace");
     auto stopping = [&](int signal, int n) {
         return std::vector<std::string>{strace, "-f", "-o", "/dev/null", "-e",
                                         "inject=/^rename:signal=" + std::to_string(signal) + ":when=" +
