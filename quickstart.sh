@@ -29,17 +29,18 @@ rc=0
 
 # What the run wrote, and where.
 mapfile -t written < <(find examples -maxdepth 1 -type f -newer "$stamp" | sort)
-reports=() logs=()
+input_log=examples/${input%.inp}.log
+reports=() main_logs=()
 for f in "${written[@]}"; do
   case $f in
-    *.log) logs+=("$f") ;;
-    *.lock) ;;
+    "$input_log" | *.lock) ;;
+    *.log) main_logs+=("$f") ;;
     *) reports+=("$f") ;;
   esac
 done
 echo
 echo "Reports: ${reports[*]:-none}"
-echo "Logs: ${logs[*]:-none} (the input file's log, and the run's main log Zanto_<date><time>.log)"
+echo "Logs: $input_log (the input file's), ${main_logs[*]:-none} (the run's main log)"
 echo "The warnings \"... tech group fractions sum to 0.000000 for <year> model year and vehicle class <n>\"" \
      "are expected: each names a model year or vehicle class without vehicles, which the run skips."
 if [ "$rc" -ne 0 ]; then
