@@ -81,6 +81,24 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     return result;
 }
 
+const std::string& ZantoForAnyUser() {
+    static const std::string program = [] {
+        const std::filesystem::path built = ZANTO_EXE;
+        bool reachable = true;
+        for (std::filesystem::path p = built; reachable && p != p.parent_path(); p = p.parent_path()) {
+            struct stat st {};
+            reachable = ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) != 0;
+        }
+        if (reachable) return built.string();
+        static TempDir copy;
+        std::filesystem::permissions(copy.path(), std::filesystem::perms(0755));
+        const std::filesystem::path to = copy.path() / built.filename();
+        std::filesystem::copy_file(built, to);
+        return to.string();
+    }();
+    return program;
+}
+
 std::string ProgramPath(std::string_view program) {
     const char* env = std::getenv("PATH");
     const std::string path = env != nullptr ? env : "/usr/bin:/bin";

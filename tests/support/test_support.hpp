@@ -49,6 +49,12 @@ struct ProgramRun {
 // display for the toolkit), and waits for it.
 ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args);
 
+// The zanto program where every user can start it, for a child of a test
+// that becomes another user: the build's own, or, when a folder above it
+// lets other users no further (a clone in the superuser's home, say), a copy
+// in a temporary folder of the test program.
+const std::string& ZantoForAnyUser();
+
 // A program that tests run, and the Debian package that holds it
 // (tools/install-deps.sh installs every one of them).
 struct Tool {
