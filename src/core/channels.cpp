@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -57,19 +58,24 @@ struct Channel {
 
 using ChannelPtr = std::shared_ptr<Channel>;
 
-// Reads one line into `line` (line end removed). 0, -1 at end of file, or errno.
+// Reads one line into `line` (line end removed). A line ends at LF, CR LF or
+// a lone CR (files saved with the old line ends of some systems). 0, -1 at
+// end of file, or errno.
 int ReadLineFrom(Channel& ch, std::string& line) {
     line.clear();
     if (!ch.file) return EBADF;  // closed by another thread meanwhile
     const long long start = Tell(ch.file);
     int c = std::getc(ch.file);
     if (c == EOF) return std::ferror(ch.file) ? ErrnoStatus() : kStatusEof;
-    while (c != EOF && c != '\n') {
+    while (c != EOF && c != '\n' && c != '\r') {
         line.push_back(static_cast<char>(c));
         c = std::getc(ch.file);
     }
-    if (c == EOF && std::ferror(ch.file)) return ErrnoStatus();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (c == '\r') {
+        const int next = std::getc(ch.file);
+        if (next != '\n' && next != EOF) std::ungetc(next, ch.file);
+    }
+    if (std::ferror(ch.file)) return ErrnoStatus();
     ch.line_starts.push_back(start);
     return kStatusOk;
 }
@@ -154,6 +160,8 @@ std::uint64_t NextRandom() {
 struct ChannelTable::Impl {
     mutable std::mutex mu;
     std::map<int, ChannelPtr> open;
+    // The channels whose "fort." file this program run has created.
+    std::set<int> fort_files;
 
     ChannelPtr find(int unit) const {
         std::lock_guard lock(mu);
@@ -187,10 +195,14 @@ struct ChannelTable::Impl {
             }
             return it->second;
         }
+        // Created afresh once per program run; a channel written again
+        // after a close (the end of an input file) adds to its file, so
+        // that it keeps what every input file wrote.
         auto ch = std::make_shared<Channel>();
         ch->name = "fort." + std::to_string(unit);
         errno = 0;
-        ch->file = std::fopen(ch->name.c_str(), "wb");
+        ch->file = std::fopen(ch->name.c_str(), fort_files.count(unit) ? "ab" : "wb");
+        if (ch->file) fort_files.insert(unit);
         if (!ch->file) {
             status = ErrnoStatus();
             return nullptr;
@@ -418,6 +430,13 @@ int ChannelTable::flush(int unit) {
         return status;
     }
     return kStatusOk;
+}
+
+int ChannelTable::write_status(int unit) const {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return kStatusOk;
+    std::lock_guard lock(ch->mu);
+    return ch->write_error;
 }
 
 bool ChannelTable::is_open(int unit) const { return impl_->find(unit) != nullptr; }

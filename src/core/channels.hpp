@@ -10,7 +10,8 @@
 //
 // A channel on which no file was opened by name and that is written opens the
 // file "fort." followed by its number in the working folder (replacing an
-// existing file) and keeps it open until closed.
+// existing file the first time in a program run, adding to it after a close)
+// and keeps it open until closed.
 //
 // Thread safety: the table is guarded by a mutex and every channel by its own,
 // so two threads may use different channels at the same time.
@@ -92,7 +93,7 @@ public:
     // Closes every open channel; Replace channels are discarded.
     void close_all();
 
-    // Reads the next line (without its line end, CR LF or LF) into `line`.
+    // Reads the next line (without its line end: LF, CR LF or a lone CR) into `line`.
     // -1 at end of file; `line` is then empty.
     int read_line(int unit, std::string& line);
     // Steps back one line, so that the next read gives the line read last
@@ -116,6 +117,9 @@ public:
     int write_bytes(int unit, std::span<const unsigned char> bytes);
     // Pushes buffered output to the file.
     int flush(int unit);
+    // The status of the first write or flush of the channel that failed since
+    // it was opened; 0 when none failed (or nothing is open there).
+    int write_status(int unit) const;
 
     // True when a file is open on the channel.
     bool is_open(int unit) const;

@@ -5,23 +5,11 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 
-#include <atomic>
-
 namespace zanto {
 
-namespace {
-
-std::atomic<bool> g_input_failed{false};
-
-}  // namespace
-
-void MarkInputFileFailed() { g_input_failed.store(true); }
-bool InputFileHasFailed() { return g_input_failed.load(); }
-void ClearInputFileFailed() { g_input_failed.store(false); }
-
 void FailInputFile(std::string_view routine, std::string_view text) {
-    MarkInputFileFailed();
     ErrorMsg(routine, text);
+    MarkInputFileFailed();
     throw InputFileFailed{std::string(routine), std::string(text)};
 }
 

@@ -6,6 +6,8 @@
 // program's exit status becomes 1). Writers never test a status themselves.
 #pragma once
 
+#include "core/input_failure.hpp"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,19 +21,11 @@ struct InputFileFailed {
     std::string text;
 };
 
-// The failed state of the input file being run: set by FailInputFile and
-// by every other reason that fails the file (a scenario that cannot get its
-// work arrays, ...), cleared when the next input file starts. A failed file
-// replaces none of its reports at its close.
-void MarkInputFileFailed();
-bool InputFileHasFailed();
-void ClearInputFileFailed();
-
-// Marks the input file failed, reports the error under the routine and
-// throws InputFileFailed. Used for
-// every reason an input file cannot go on writing its reports: a failed
-// write, a value that must not be written (NaN, infinity), a non-finite
-// factor reaching a result array.
+// Reports the error under the routine, marks the input file failed (the one
+// failed state of core/input_failure.hpp, which the close of the input file
+// reads) and throws InputFileFailed. Used for every reason an input file
+// cannot go on writing its reports: a failed write, a value that must not be
+// written (NaN, infinity), a non-finite factor reaching a result array.
 [[noreturn]] void FailInputFile(std::string_view routine, std::string_view text);
 
 // Checked channel operations (the channel table of channels.hpp). A channel

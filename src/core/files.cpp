@@ -5,6 +5,9 @@
 #include "core/text.hpp"
 #include "platform/platform.hpp"
 
+#include <cstdio>
+#include <system_error>
+
 namespace zanto {
 
 namespace {
@@ -112,6 +115,35 @@ std::string CloseErrText(int status, std::string_view name) {
     text += TrimRight(name);
     text += '"';
     return text;
+}
+
+std::string NotTextFileText(std::string_view name) {
+    // The first bytes tell: text written as UTF-16 has a NUL beside every
+    // character of the ASCII range.
+    constexpr std::size_t kLook = 512;
+    unsigned char head[kLook];
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen(std::string(TrimRight(name)).c_str(), "rb")) {
+        n = std::fread(head, 1, kLook, f);
+        std::fclose(f);
+    }
+    if (n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return "is not a text file (UTF-16)";
+    std::size_t nul_even = 0, nul_odd = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (head[i] == 0) ++(i % 2 == 0 ? nul_even : nul_odd);
+    if (nul_even + nul_odd == 0) return {};
+    // Mostly one of each pair of bytes NUL, hardly ever the other.
+    const std::size_t pairs = n / 2;
+    const auto one_sided = [pairs](std::size_t many, std::size_t few) { return 2 * many >= pairs && 10 * few < pairs; };
+    if (one_sided(nul_even, nul_odd) || one_sided(nul_odd, nul_even)) return "is not a text file (UTF-16)";
+    return "is not a text file (it holds NUL bytes)";
+}
+
+std::string ErrorCauseNote(int status) {
+    if (status <= 0) return {};
+    const std::string cause = std::generic_category().message(status);
+    return cause.empty() ? std::string() : " (" + cause + ")";
 }
 
 std::string OpenErrText(int status, std::string_view name, std::string_view access) {

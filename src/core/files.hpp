@@ -28,5 +28,15 @@ std::string CloseErrText(int status, std::string_view name);
 // "Error <status> opening file: "<name>" for reading." (writing, appending;
 // no ending for other access words).
 std::string OpenErrText(int status, std::string_view name, std::string_view access);
+// Why a file to be read as 8-bit text is not one, for the message that
+// refuses it: "is not a text file (UTF-16)" when it begins with a UTF-16
+// byte-order mark or its first bytes hold NUL bytes in every other place,
+// "is not a text file (it holds NUL bytes)" for other NUL bytes among them;
+// "" otherwise (also when it cannot be read: its open says why).
+std::string NotTextFileText(std::string_view name);
+// The operating system's wording of an error status, for the user to act on,
+// as a note to append to one of the texts above: " (No space left on
+// device)"; "" for a status that is no error number (0, end of file).
+std::string ErrorCauseNote(int status);
 
 }  // namespace zanto

@@ -59,11 +59,22 @@ void write_first_line(int unit) {
 }
 
 // A log that cannot be opened is told on the console, and in the log that
-// stays current, if any.
-void report_open_failure(std::string_view routine, int status, const std::string& name) {
-    std::string text = OpenErrText(status, name, "WRITE");
+// stays current, if any. The main log's is a warning (the program runs on
+// without it); a per-file log's is an error, which fails its input file.
+void report_open_failure(std::string_view routine, int status, const std::string& name, bool file_log) {
+    std::string text = OpenErrText(status, name, "WRITE") + ErrorCauseNote(status);
+    if (file_log) {
+        ErrorMsg(routine, text);
+        return;
+    }
     ConsoleMsg("Warning", routine, text);
     LogFileMsg("Warning", routine, text);
+}
+
+// A per-file log that lost a write: an error naming it and the cause, told
+// on the console and in the main log (the per-file log is closed first).
+void report_write_failure(std::string_view routine, int status, const std::string& name) {
+    ErrorMsg(routine, "Error " + IntToText(status) + " writing to file: \"" + name + "\"" + ErrorCauseNote(status));
 }
 
 // Where the settings keep the state of one of the two logs.
@@ -90,7 +101,7 @@ void finish_open(const LogSlot& slot, std::string_view routine, int status, cons
     ls.*slot.channel = status == 0 ? slot.unit : -1;
     if (status == 0) write_first_line(slot.unit);
     SelectLogUnit();
-    if (status != 0) report_open_failure(routine, status, name);
+    if (status != 0) report_open_failure(routine, status, name, slot.unit == kFileLogUnit);
 }
 
 }  // namespace
@@ -184,6 +195,39 @@ void CloseScenLog() {
     std::lock_guard guard(message_lock());
     close_log(kFileLog);
     SelectLogUnit();
+}
+
+void CheckScenLog() {
+    std::lock_guard guard(message_lock());
+    LogSettings& ls = log_settings();
+    if (!ls.file_log_open) return;
+    const int status = channels().write_status(kFileLogUnit);
+    if (status == kStatusOk) return;
+    close_log(kFileLog);
+    SelectLogUnit();
+    report_write_failure("CheckScenLog", status, ls.file_log_name);
+}
+
+void CloseScenLogChecked() {
+    std::lock_guard guard(message_lock());
+    LogSettings& ls = log_settings();
+    if (!ls.file_log_open) return;
+    int status = channels().write_status(kFileLogUnit);
+    const int closed = channels().close(kFileLogUnit);
+    if (status == kStatusOk) status = closed;
+    close_log(kFileLog);
+    SelectLogUnit();
+    if (status != kStatusOk) report_write_failure("CloseScenLog", status, ls.file_log_name);
+}
+
+bool CheckMainLog() {
+    std::lock_guard guard(message_lock());
+    const LogSettings& ls = log_settings();
+    if (!ls.main_log_open) return true;
+    const int status = channels().write_status(kMainLogUnit);
+    if (status == kStatusOk) return true;
+    report_write_failure("CheckMainLog", status, ls.main_log_name);
+    return false;
 }
 
 void SelectLogUnit() {

@@ -54,8 +54,20 @@ inline constexpr std::size_t kLogNameLength = 260;
 std::string ScenLogName(std::string_view input_file);
 // Opens the log of one input file beside it (ScenLogName), replacing an
 // earlier log of that name. A name longer than kLogNameLength is not opened.
+// A per-file log that cannot be opened is an error (it fails the input file
+// being run); the file's messages then go to the main log.
 void OpenScenLog(std::string_view input_file);
 void CloseScenLog();
+// A per-file log that lost a write (a full disk) is closed, so that the rest
+// of its input file's messages go to the main log, and reported as an error
+// naming the log and the cause, which fails the input file being run.
+void CheckScenLog();
+// Closes the per-file log at the end of its input file; a write, flush or
+// close of it that failed is reported as CheckScenLog reports it.
+void CloseScenLogChecked();
+// True when the main log has lost no write; otherwise the error naming it
+// and the cause is reported (on the console) and false.
+bool CheckMainLog();
 // Recomputes the current log: the per-file log when open, else the main log
 // when open, else none.
 void SelectLogUnit();

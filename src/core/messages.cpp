@@ -5,6 +5,7 @@
 #include "core/channels.hpp"
 #include "core/events.hpp"
 #include "core/hooks.hpp"
+#include "core/input_failure.hpp"
 #include "core/logs.hpp"
 #include "core/text.hpp"
 #include "platform/dialog.hpp"
@@ -107,9 +108,11 @@ void log_lines(std::string_view kind, std::string_view routine,
     FlushLog();
 }
 
-// One report: console and log under one hold of the lock, then the box.
+// One report: console and log under one hold of the lock, then the box. An
+// error fails the input file being run on this thread.
 void report(std::string_view kind, std::string_view routine, std::string_view text,
             bool to_console, bool to_log, bool to_box) {
+    if (IsErrorKind(kind)) NoteErrorMessage(routine, take_text(text));
     {
         std::lock_guard guard(message_lock());
         if (to_console) ConsoleMsg(kind, routine, text);
@@ -166,6 +169,7 @@ void fatal_log_lines(std::string_view routine, std::string_view text) {
 // the main log as well when a per-file log was current, then the box.
 void report_fatal(std::string_view routine, std::string_view text) {
     g_fatal_happened.store(true);
+    NoteErrorMessage(routine, take_text(text));
     const MessageSwitches& sw = message_switches();
     {
         std::lock_guard guard(message_lock());

@@ -129,10 +129,10 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
     // Written beside the file and put in place only when closed whole: a
     // failed or stopped run leaves the previous report as it was.
     if (status == 0) status = OpenSetReport(unit, full);
-    if (status != 0) {
-        FatalErrorMsg("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
-                                               "\" for output.");
-    }
+    // A report that cannot be opened fails its input file; the batch goes on.
+    if (status != 0)
+        FailInputFile("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
+                                               "\" for output." + ErrorCauseNote(status));
     {
         std::lock_guard guard(g_binary_mu);
         if (binary) g_binary_units.insert(unit);

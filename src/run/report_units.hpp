@@ -48,7 +48,7 @@ std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen);
 // report is written beside its file and replaces it only when closed whole
 // at the end of the input file (CloseReportUnitsChecked). Then
 // clears the report options of the two other types. A file that cannot be
-// opened is a fatal error.
+// opened fails the input file (InputFileFailed, core/checked_output.hpp).
 void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen);
 // Opens one unit as OpenReportFiles does.
 void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary);

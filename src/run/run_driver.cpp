@@ -4,6 +4,7 @@
 #include "core/checked_output.hpp"
 #include "core/files.hpp"
 #include "core/hooks.hpp"
+#include "core/input_failure.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
@@ -91,6 +92,19 @@ platform::CalcThread& calc_thread() {
 void set_current_file(std::string_view name) {
     std::lock_guard guard(g_file_mu);
     g_current_file = std::string(TrimRight(name));
+}
+
+// How the input file of the latest record went, as its logs tell it: failed
+// when it did not run through or an error was reported for it.
+bool g_file_failed = false;
+
+bool file_failed(FileOutcome outcome) { return outcome == FileOutcome::Failed || InputFileHasFailed(); }
+
+// The line of the logs that says how the input file went.
+std::string outcome_line() {
+    if (!g_file_failed) return "Result: run without errors";
+    const std::string first = InputFileFirstError();
+    return first.empty() ? "Result: failed" : "Result: failed -- " + first;
 }
 
 void count_file(FileOutcome outcome) {
@@ -466,7 +480,14 @@ bool LogRun(const LogEvent& event, int level) {
         case kEvFileEnd:
             log_line("");
             log_line("Finishing scenario file " + TimeStamp19());
-            if (MainLogIsCurrent()) log_line("File: " + name);
+            // The main log says of every file whether it failed; a file's own
+            // log says it when it did.
+            if (MainLogIsCurrent()) {
+                log_line("File: " + name);
+                log_line("  " + outcome_line());
+            } else if (g_file_failed) {
+                log_line(outcome_line());
+            }
             break;
         case kEvBatchEnd:
             if (event.run_position.scenario >= 2 || level == 3)
@@ -507,9 +528,12 @@ FileOutcome RunInputFile(std::string_view file_name) {
     try {
         while (NextRunScenario(scen, pos)) all_ran = scenario_level(*scen, pos) && all_ran;
         if (!all_ran) MarkInputFileFailed();
-        // A file that failed for any reason replaces none of its reports (the
-        // close below lists them in the log). Closing writes what is still
-        // buffered: a failure there fails the file too.
+        // A log that lost a write fails its file as well.
+        CheckScenLog();
+        // A file that failed for any reason (an error reported while it ran
+        // among them) replaces none of its reports (the close below lists
+        // them in the log). Closing writes what is still buffered: a failure
+        // there fails the file too.
         if (!InputFileHasFailed()) CloseReportUnitsChecked();
     } catch (const InputFileFailed&) {
         // Reported where it happened; the file's remaining scenarios are not run.
@@ -581,7 +605,6 @@ void ZaziZizuzo() {
             g_book.add_input(name);
         }
         note_user_files(name);
-        ClearInputFileFailed();
         // A name cut to fit could name another file: it is refused.
         if (name.size() > scenario::kArgLength) {
             ErrorMsg("ZaziZizuzo", "Input file name longer than " + IntToText(static_cast<int>(scenario::kArgLength)) +
@@ -601,27 +624,33 @@ void ZaziZizuzo() {
             continue;
         }
         set_current_file(name);
+        // From here every error fails this file (core/input_failure.hpp).
+        StartInputFileRecord();
         PostEventText(kEvFileStart, name, LogRun);
         // The report set is let go on every way out of the file.
         struct ReportSetEnd {
             ~ReportSetEnd() { EndReportSet(); }
         } set_end;
         if (!claim_report_set(name)) {
+            g_file_failed = true;
             count_file(FileOutcome::Failed);
             PostEventText(kEvFileEnd, name, LogRun);
+            EndInputFileRecord();
             continue;
         }
         OpenScenLog(name);
-        PostEventText(kEvFileStart, name, LogRun);
+        // Without a log of its own the file's lines go to the main log, once.
+        if (log_settings().file_log_open) PostEventText(kEvFileStart, name, LogRun);
         data::Reset_All_ProgData();
-        count_file(RunInputFile(name));
-        PostEventText(kEvFileEnd, name, LogRun);
-        {
-            std::lock_guard guard(message_lock());
-            CloseScenLog();
-        }
+        const FileOutcome outcome = RunInputFile(name);
+        g_file_failed = file_failed(outcome);
+        if (log_settings().file_log_open) PostEventText(kEvFileEnd, name, LogRun);
+        CloseScenLogChecked();
         EndReportSet();
+        g_file_failed = file_failed(outcome);
+        count_file(g_file_failed ? FileOutcome::Failed : FileOutcome::Run);
         PostEventText(kEvFileEnd, name, LogRun);
+        EndInputFileRecord();
     }
     set_current_file("");
     {
@@ -632,6 +661,11 @@ void ZaziZizuzo() {
     RunPosition payload = RunPositionTemplate();
     payload.scenario = LastBatchTally().run;
     PostEventRun(kEvBatchEnd, payload, LogRun);
+    // A main log that lost a write fails the batch (exit status 1).
+    if (!CheckMainLog()) {
+        std::lock_guard guard(g_tally_mu);
+        ++g_failed_total;
+    }
     g_body_done.store(true);
     platform::shell().send_command(platform::kCmdRunFinished);
 }

@@ -8,6 +8,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "data/reset.hpp"
 #include "engine/factors/regime_fractions.hpp"
@@ -293,8 +294,10 @@ bool Read_Scenario_File(std::string_view file_name) {
     ChannelTable& ch = channels();
     ScenFileMsg().clear();
     const int status = ch.open(kUnit, file, OpenMode::Read);
-    if (status != 0) {
-        ScenFileMsg() = OpenErrText(status, file, "READ");
+    // A file saved as UTF-16 reads as no record at all: refused by its cause.
+    const std::string not_text = status == 0 ? NotTextFileText(file) : std::string();
+    if (status != 0 || !not_text.empty()) {
+        ScenFileMsg() = status != 0 ? OpenErrText(status, file, "READ") : QuotedName(file) + " " + not_text + "; not read.";
         ReportScenFileMsg("Read_Scenario_File");
         ch.close(kUnit);
         return false;

@@ -135,16 +135,18 @@ struct KindInfo {
     int unit;
     const char* routine;
     const char* info;
+    const char* key;  // of the scenario file
 };
 
 KindInfo kind_info(UserFileKind kind) {
     switch (kind) {
-    case UserFileKind::PopG: return {kPopGUnit, "PopG File", "User-specific Population Growth Rate File: "};
-    case UserFileKind::RegG: return {kRegGUnit, "RegG File", "User-specific Regime Growth Rate File: "};
-    case UserFileKind::Surv: return {kSurvUnit, "Surv File", "User-specific Survival Rate File: "};
-    case UserFileKind::SurvST: return {kSurvUnit, "SurvST File", "QMO-specific SHORT-TERM Survival Rate File: "};
+    case UserFileKind::PopG: return {kPopGUnit, "PopG File", "User-specific Population Growth Rate File: ", "FILEPOPG"};
+    case UserFileKind::RegG: return {kRegGUnit, "RegG File", "User-specific Regime Growth Rate File: ", "FILEREGG"};
+    case UserFileKind::Surv: return {kSurvUnit, "Surv File", "User-specific Survival Rate File: ", "FILESURV"};
+    case UserFileKind::SurvST:
+        return {kSurvUnit, "SurvST File", "QMO-specific SHORT-TERM Survival Rate File: ", "FILESURVST"};
     }
-    return {kPopGUnit, "PopG File", ""};
+    return {kPopGUnit, "PopG File", "", "FILEPOPG"};
 }
 
 bool check_line(UserFileKind kind, const std::string& line) {
@@ -327,12 +329,15 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     staging().clear();
 
     int accepted = 0;
+    int line_number = 0;  // of the line read last, blank and comment lines counted
     bool read_to_end = false;
-    // Only a regular file is read: a device or a FIFO may never end.
-    const std::string not_regular = NotRegularFileText(KindOfFile(file));
-    const int open_status = not_regular.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
-    if (!not_regular.empty()) {
-        ComposeMsg(QuotedName(file) + " " + not_regular + "; not read.");
+    // Only a regular file of 8-bit text is read: a device or a FIFO may
+    // never end, and a file saved as UTF-16 holds no line that reads.
+    std::string not_readable = NotRegularFileText(KindOfFile(file));
+    if (not_readable.empty()) not_readable = NotTextFileText(file);
+    const int open_status = not_readable.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
+    if (!not_readable.empty()) {
+        ComposeMsg(QuotedName(file) + " " + not_readable + "; not read.");
     } else if (open_status != 0) {
         ComposeMsg(OpenErrText(open_status, file, "READ"));
     } else {
@@ -343,6 +348,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
                 read_to_end = true;
                 break;
             }
+            ++line_number;
             if (status > 0) break;
             const std::string line = clean_line(raw);
             if (line.empty()) continue;
@@ -361,7 +367,14 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             InfoMsg("RegG", "Regime Lookup Activated");
         }
     } else {
-        WarningMsg(std::string(info.routine) + ": ", "General Read Error at Line: " + IntToText(accepted));
+        // The count of lines accepted, then where the file was refused: the
+        // file as the scenario names it and the number of its line.
+        const std::string where = line_number > 0 ? QuotedName(file) + ", line " + IntToText(line_number)
+                                                  : QuotedName(file);
+        WarningMsg(std::string(info.routine) + ": ",
+                   "General Read Error at Line: " + IntToText(accepted) + " (" + where + ")");
+        ComposeMsg("Invalid " + std::string(info.key) + " value " + file + " (refused at its line " +
+                   IntToText(line_number) + ")");
         scen.use_file(flag) = false;
     }
     staging().clear();

@@ -67,6 +67,39 @@ TEST_F(ChannelTest, ReadsLinesStepsBackAndRewinds) {
     EXPECT_EQ(ch.read_line(9, line), EBADF);
 }
 
+TEST_F(ChannelTest, LoneCarriageReturnsEndLinesAsLineFeedsDo) {
+    // A file of old-style line ends, and one of every kind mixed.
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one\rtwo\r\rfour\r", {"one", "two", "", "four"}},
+        {"a\r\nb\nc\rd\n\re", {"a", "b", "c", "d", "", "e"}},
+        {"tail\r", {"tail"}},
+    };
+    ChannelTable& ch = channels();
+    for (const auto& c : cases) {
+        const std::string name = dir.file("cr.inp");
+        write_file(name, c.text);
+        ASSERT_EQ(ch.open(9, name, OpenMode::Read), 0);
+        std::vector<std::string> got;
+        std::string line;
+        while (ch.read_line(9, line) == 0) got.push_back(line);
+        EXPECT_EQ(got, c.lines);
+        // Stepping back gives the last line again, whatever ended it.
+        EXPECT_EQ(ch.backspace(9), 0);
+        ASSERT_EQ(ch.read_line(9, line), 0);
+        EXPECT_EQ(line, c.lines.back());
+        ch.close(9);
+    }
+    // Reals across lines that end in lone CRs.
+    write_file(dir.file("r.txt"), "1 2\r3\r\r4 5\r");
+    ASSERT_EQ(ch.open(9, dir.file("r.txt"), OpenMode::Read), 0);
+    std::vector<float> v(5);
+    EXPECT_EQ(ch.read_reals(9, v), 0);
+    EXPECT_EQ(v, (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(ChannelTest, OpenFailuresGiveTheSystemStatus) {
     ChannelTable& ch = channels();
     const int missing = ch.open(16, dir.file("missing.dat"), OpenMode::Read);

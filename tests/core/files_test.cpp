@@ -81,5 +81,44 @@ TEST(FileErrors, ReadAndWriteTextsNameTheChannelsFile) {
     EXPECT_EQ(ReadErrText(5, -3), "Error 5 reading from file: \"Error 9 determining name for unit -3\"");
 }
 
+TEST(FileErrors, CauseNotesAndFilesThatAreNoText) {
+    EXPECT_EQ(ErrorCauseNote(28), " (No space left on device)");
+    EXPECT_EQ(ErrorCauseNote(21), " (Is a directory)");
+    EXPECT_EQ(ErrorCauseNote(0), "");
+    EXPECT_EQ(ErrorCauseNote(-1), "");
+
+    test::TempDir dir;
+    const std::string utf16 = "is not a text file (UTF-16)";
+    const std::string nul = "is not a text file (it holds NUL bytes)";
+    const auto wide = [](const std::string& text, bool big_endian) {
+        std::string out;
+        for (char c : text) out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::string header = "ZantoVQ42-Header\r\n    Version 3 1 0 0\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string want;
+    } cases[] = {
+        {"8-bit text", header, ""},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + header, ""},
+        {"Latin-1 letters", "Title Stra\xDF" "e\n", ""},
+        {"empty", "", ""},
+        {"UTF-16 LE with its mark", "\xFF\xFE" + wide(header, false), utf16},
+        {"UTF-16 BE with its mark", "\xFE\xFF" + wide(header, true), utf16},
+        {"UTF-16 LE without a mark", wide(header, false), utf16},
+        {"UTF-16 BE without a mark", wide(header, true), utf16},
+        {"a NUL at the start", std::string("\0", 1) + header, nul},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + header, nul},
+    };
+    for (const auto& c : cases) {
+        const std::string name = dir.file("f.inp");
+        std::ofstream(name, std::ios::binary) << c.bytes;
+        EXPECT_EQ(NotTextFileText(name), c.want) << c.what;
+    }
+    EXPECT_EQ(NotTextFileText(dir.file("missing.inp")), "");
+}
+
 }  // namespace
 }  // namespace zanto

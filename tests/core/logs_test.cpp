@@ -1,9 +1,11 @@
 // The run logs: the log switches, the names and first lines of the main log
-// and the per-file logs, which log is current, and logs that cannot be opened.
+// and the per-file logs, which log is current, and logs that cannot be opened
+// or written.
 #include "message_fixture.hpp"
 
 #include "core/channels.hpp"
 #include "core/files.hpp"
+#include "core/input_failure.hpp"
 
 #include <cerrno>
 #include <fstream>
@@ -197,21 +199,25 @@ TEST_F(LogsTest, AnInputNamedLikeItsLogIsNeverWrittenOver) {
 TEST_F(LogsTest, ALogThatCannotBeOpenedIsReportedOnTheConsole) {
     const fs::path main = open_main_log();
     const std::string missing_dir_input = dir.file("no_such_dir/base.inp");
+    // A per-file log that cannot be opened is an error: it fails its input file.
+    StartInputFileRecord();
     OpenScenLog(missing_dir_input);
+    EXPECT_TRUE(InputFileHasFailed());
+    EndInputFileRecord();
     EXPECT_FALSE(log_settings().file_log_open);
     EXPECT_EQ(log_settings().file_log_channel, -1);
     EXPECT_TRUE(MainLogIsCurrent());
     ASSERT_EQ(console().size(), 2u);
-    EXPECT_EQ(console()[0], "Warning from OpenScenLog:");
+    EXPECT_EQ(console()[0], "ERROR from OpenScenLog:");
     const std::string expected_text =
-        "  " + OpenErrText(ENOENT, dir.file("no_such_dir/base.log"), "WRITE");
+        "  " + OpenErrText(ENOENT, dir.file("no_such_dir/base.log"), "WRITE") + " (No such file or directory)";
     EXPECT_EQ(console()[1], expected_text);
-    EXPECT_EQ(console()[1].substr(0, 8), "  Error ");
-    // The file's messages then go to the main log, the warning first.
+    // The file's messages then go to the main log, the error first.
     InfoMsgConLog("Run", "to the main log");
-    EXPECT_EQ(file_lines(main), (std::vector<std::string>{kFirstLine, "Warning from OpenScenLog:", expected_text,
+    EXPECT_EQ(file_lines(main), (std::vector<std::string>{kFirstLine, "ERROR from OpenScenLog:", expected_text,
                                                           "Info from Run:", "  to the main log"}));
 
+    // The main log's is a warning: the program runs on without it.
     CloseMainLog();
     headless().console.clear();
     log_settings().main_log_name = dir.file("no_such_dir/main.txt");
@@ -220,7 +226,42 @@ TEST_F(LogsTest, ALogThatCannotBeOpenedIsReportedOnTheConsole) {
     EXPECT_FALSE(log_settings().logging_on);
     ASSERT_EQ(console().size(), 2u);
     EXPECT_EQ(console()[0], "Warning from OpenMainLog:");
-    EXPECT_EQ(console()[1], "  " + OpenErrText(ENOENT, dir.file("no_such_dir/main_20191218103005.log"), "WRITE"));
+    EXPECT_EQ(console()[1], "  " + OpenErrText(ENOENT, dir.file("no_such_dir/main_20191218103005.log"), "WRITE") +
+                                " (No such file or directory)");
+}
+
+TEST_F(LogsTest, ALogThatLosesAWriteIsAnErrorAndItsFileGoesOnInTheMainLog) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const fs::path main = open_main_log();
+    const std::string input = dir.file("full.inp");
+    fs::create_symlink("/dev/full", dir.file("full.log"));
+    StartInputFileRecord();
+    OpenScenLog(input);
+    ASSERT_TRUE(log_settings().file_log_open);
+    InfoMsgConLog("Run", "lost in the full log");
+    CheckScenLog();
+    EXPECT_TRUE(InputFileHasFailed());
+    EXPECT_FALSE(log_settings().file_log_open);
+    InfoMsgConLog("Run", "to the main log");
+    const std::string expected = "  Error 28 writing to file: \"" + dir.file("full.log") +
+                                 "\" (No space left on device)";
+    EXPECT_EQ(test::tail(file_lines(main), 4),
+              (std::vector<std::string>{"ERROR from CheckScenLog:", expected, "Info from Run:", "  to the main log"}));
+    // Reported once; the close of a log that is gone has nothing to add.
+    CloseScenLogChecked();
+    EXPECT_EQ(file_lines(main).size(), 5u);
+
+    // A loss found only at the close of the log is reported then.
+    headless().console.clear();
+    StartInputFileRecord();
+    OpenScenLog(input);
+    InfoMsgConLog("Run", "lost as well");
+    CloseScenLogChecked();
+    EXPECT_TRUE(InputFileHasFailed());
+    EXPECT_EQ(InputFileFirstError(), "CloseScenLog: " + expected.substr(2));
+    EndInputFileRecord();
+    EXPECT_TRUE(MainLogIsCurrent());
+    EXPECT_TRUE(CheckMainLog());
 }
 
 }  // namespace

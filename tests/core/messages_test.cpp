@@ -6,6 +6,7 @@
 
 #include "core/channels.hpp"
 #include "core/files.hpp"
+#include "core/input_failure.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -128,6 +129,54 @@ TEST_F(MessagesTest, EachRoutineReachesItsChannels) {
         EXPECT_EQ(file_lines(log).size() - log_before, c.log ? 2u : 0u);
         EXPECT_EQ(boxes().size(), c.box ? 1u : 0u);
     }
+}
+
+// The failed state of the input file: errors reported on the thread that
+// runs it mark it (the first one is kept for the logs); warnings, notices,
+// questions and another thread's errors do not.
+TEST_F(MessagesTest, OnlyErrorsOfTheFilesOwnThreadFailIt) {
+    message_switches().boxes_on = false;
+    struct Case {
+        const char* name;
+        void (*report)();
+        bool fails;
+    };
+    const Case cases[] = {
+        {"ErrorMsg", [] { ErrorMsg("R", "first line\nsecond line"); }, true},
+        {"WarningMsg", [] { WarningMsg("R", "t"); }, false},
+        {"WarningMsg quiet", [] { WarningMsg("R", "t", true); }, false},
+        {"InfoMsg", [] { InfoMsg("R", "t"); }, false},
+        {"InfoMsgConLog", [] { InfoMsgConLog("R", "t"); }, false},
+        {"InfoMsgCon", [] { InfoMsgCon("R", "t"); }, false},
+        {"WarnOkCancel", [] { WarnOkCancel("a", "b", "c", "d", "e", "f"); }, false},
+        {"another thread's ErrorMsg", [] { std::thread([] { ErrorMsg("R", "t"); }).join(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartInputFileRecord();
+        c.report();
+        EXPECT_EQ(InputFileHasFailed(), c.fails);
+        EXPECT_EQ(InputFileFirstError(), c.fails ? "R: first line" : "");
+        EndInputFileRecord();
+    }
+    // The first error stays the one the logs name; without a record open no
+    // error counts, and the next record starts afresh.
+    StartInputFileRecord();
+    ErrorMsg("", "no routine");
+    ErrorMsg("Later", "second error");
+    EXPECT_EQ(InputFileFirstError(), "no routine");
+    EndInputFileRecord();
+    StartInputFileRecord();
+    EndInputFileRecord();
+    ErrorMsg("R", "outside any file");
+    EXPECT_FALSE(InputFileHasFailed());
+    // A file marked failed for a reason reported elsewhere has no first error.
+    StartInputFileRecord();
+    MarkInputFileFailed();
+    EXPECT_TRUE(InputFileHasFailed());
+    EXPECT_EQ(InputFileFirstError(), "");
+    StartInputFileRecord();  // nothing failed for the tests after this one
+    EndInputFileRecord();
 }
 
 TEST_F(MessagesTest, BoxesTakeTitleIconAndTextFromTheKind) {

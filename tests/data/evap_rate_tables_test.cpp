@@ -181,6 +181,23 @@ Faults check_trip_rates(const BerView& b) {
     return f;
 }
 
+// Group 9 also carries the motorcycles from 2020: a small tank's losses, in
+// Normal at every age under 0.1 g of hot soak and 0.2 g of running loss in a
+// 10-minute trip (9 psi, before the temperature factors).
+Faults check_motorcycle_group(const BerView& b) {
+    Faults f;
+    const EvRegimeGroupTable& ta = EV_RUNLS_TRIP_A();
+    const EvRegimeGroupTable& tb = EV_RUNLS_TRIP_B();
+    for (int a = 1; a <= 45; ++a) {
+        const double hs = b.zm(1, 1, 9) + a * b.dr(1, 1, 9);
+        const double base = runloss_base(b, 1, 9, a);
+        const double rl = base + trip_increment(ta(rg(1), tg(9)), tb(rg(1), tg(9)), base, 10);
+        check(f, hs < 0.1, "group 9 hot soak ", hs, " g at age ", a);
+        check(f, rl < 0.2, "group 9 running loss of a 10-minute trip ", rl, " g at age ", a);
+    }
+    return f;
+}
+
 // ---- resting and diurnal curves ----
 
 double curve(const EvTempCoefTable& c, int r, int g, double b, double t) {
@@ -317,7 +334,8 @@ protected:
 
 TEST_F(EvapRateTables, CheckersPassAfterReset) {
     const BerView b;
-    for (const Faults& f : {check_regfrac(EV_REGFRAC_COEF()), check_trip_rates(b), check_curves(EV_REST_TCOEF(), 3, b),
+    for (const Faults& f : {check_regfrac(EV_REGFRAC_COEF()), check_trip_rates(b), check_motorcycle_group(b),
+                            check_curves(EV_REST_TCOEF(), 3, b),
                             check_curves(EV_DIUR_TCOEF(), 6, b), check_transcribed(),
                             check_shares(EVAP_TEMP_POLY_A(), "hot-soak share"),
                             check_shares(EVAP_TEMP_POLY_B(), "running-loss share")})
@@ -353,6 +371,10 @@ TEST_F(EvapRateTables, CheckersCatchDamage) {
     BER_DR(Regime::Moderate)(kP4, bm(1), tg(9)) = 0.01f;  // deterioration outside Normal
     EXPECT_FALSE(check_trip_rates(b).empty());
     BER_DR(Regime::Moderate)(kP4, bm(1), tg(9)) = keep;
+    const float keep_zm = BER_ZM(Regime::Normal)(kP4, bm(1), tg(9));
+    BER_ZM(Regime::Normal)(kP4, bm(1), tg(9)) = 0.2f;  // a car's hot soak
+    EXPECT_FALSE(check_motorcycle_group(b).empty());
+    BER_ZM(Regime::Normal)(kP4, bm(1), tg(9)) = keep_zm;
     EvapPolyTable share = EVAP_TEMP_POLY_B();
     share(1, 9).x0 += 1.0f;
     EXPECT_FALSE(check_shares(share, "damaged").empty());

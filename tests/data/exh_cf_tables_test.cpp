@@ -4,15 +4,20 @@
 #include "data/exh_cf_tables.hpp"
 
 #include "data/reset.hpp"
+#include "data/tg_fractions.hpp"
 #include "engine/factors/exh_cf_eval.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "profile_checks.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
 namespace zanto::data {
 namespace {
@@ -40,7 +45,18 @@ const Given kGiven[] = {
     {10, Pollutant::NOx, 2, {-0.00428f, 0.0002846f, 4.18e-06f}},
 };
 
-Faults CheckTmprCoef(const TmprCoefTable& t) {
+// The classes whose built-in exhaust fractions hold each group.
+std::map<int, std::set<int>> HeldBy(const TgFracTable& fractions) {
+    std::map<int, std::set<int>> held;
+    for (int v = 1; v <= kVehClassCount; ++v)
+        for (int y = kFirstModelYear; y <= kLastModelYear; ++y)
+            for (int g = 1; g <= 330; ++g)
+                if (fractions(g, y, VehClass{v}) > 0.0f) held[g].insert(v);
+    return held;
+}
+
+Faults CheckTmprCoef(const TmprCoefTable& t, const TgFracTable& fractions) {
+    const std::map<int, std::set<int>> held = HeldBy(fractions);
     Faults f;
     const auto c = [&](int k, int m, Pollutant p, int g, RegimeSet r) { return t(k, BasicMode{m}, p, TechGroup{g}, r); };
     int pm_unit = 0, pm_other = 0, differing = 0;
@@ -63,19 +79,25 @@ Faults CheckTmprCoef(const TmprCoefTable& t) {
                     (unit ? pm_unit : pm_other) += 1;
                 }
                 if (!may || p == Pollutant::PM) continue;
-                // Plausible shape: positive and moderate from 20 to 110 F in a
-                // light class; cold raises THC and CO in the cold-start modes.
+                // Plausible shape: positive and moderate from 20 to 110 F in
+                // the form each class that holds the group reads (a group of
+                // no class as a car's); cold raises THC and CO in the
+                // cold-start modes.
                 const int k = engine::TG_CatFlagById(Pollutant::THC, g);
                 const int fuel = engine::Get_TG_Fuel(g, false);
-                for (RegimeSet r : kSets) {
-                    for (float temp = 20.0f; temp <= 110.0f; temp += 5.0f) {
-                        const float v = engine::TmprCF_Eval(temp, p, m, g, r, VehClass::PC, k, fuel);
-                        check(f, v >= 0.3f && v <= 6.0f, "temperature factor ", v, " at ", temp, " mode ", m, " pollutant ", pi, " group ", g);
+                const auto h = held.find(g);
+                const std::set<int> classes = h == held.end() ? std::set<int>{1} : h->second;
+                for (const int v : classes)
+                    for (RegimeSet r : kSets) {
+                        for (float temp = 20.0f; temp <= 110.0f; temp += 5.0f) {
+                            const float x = engine::TmprCF_Eval(temp, p, m, g, r, VehClass{v}, k, fuel);
+                            check(f, x >= 0.3f && x <= 6.0f, "temperature factor ", x, " at ", temp, " mode ", m,
+                                  " pollutant ", pi, " group ", g, " class ", v);
+                        }
+                        if ((m == 1 || m == 4) && p != Pollutant::NOx)
+                            check(f, engine::TmprCF_Eval(40.0f, p, m, g, r, VehClass{v}, k, fuel) > 1.0f,
+                                  "cold start mode ", m, " pollutant ", pi, " group ", g, " not raised at 40 F");
                     }
-                    if ((m == 1 || m == 4) && p != Pollutant::NOx && m <= 5)
-                        check(f, engine::TmprCF_Eval(40.0f, p, m, g, r, VehClass::PC, k, fuel) > 1.0f, "cold start mode ", m,
-                              " pollutant ", pi, " group ", g, " not raised at 40 F");
-                }
             }
     int attributed = 0;
     for (int g = 1; g <= 330; ++g) attributed += HasAttributes(g);
@@ -85,6 +107,44 @@ Faults CheckTmprCoef(const TmprCoefTable& t) {
         for (int k = 1; k <= 3; ++k)
             check(f, c(k, gv.m, gv.p, gv.g, RegimeSet::NORM) == gv.c[k - 1], "given row group ", gv.g, " pollutant ",
                   static_cast<int>(gv.p), " mode ", gv.m, " coefficient ", k);
+    return f;
+}
+
+// The start rows: modes 3 and 4 of THC, CO and NOx hold one row, whose
+// factor never rises from 20 to 110 F in the form any class that holds the
+// group reads it, so starts fall as it gets warmer and rise with the soak
+// time at every temperature; the starts of the classes outside the unified
+// cycle blend in mode 1 for short soaks, so their groups hold the same row in
+// mode 1 as well.
+Faults CheckStartRows(const TmprCoefTable& t, const TgFracTable& fractions) {
+    Faults f;
+    const std::map<int, std::set<int>> held = HeldBy(fractions);
+    const auto row = [&](int m, Pollutant p, int g, RegimeSet r) {
+        return std::array<float, 3>{t(1, BasicMode{m}, p, TechGroup{g}, r), t(2, BasicMode{m}, p, TechGroup{g}, r),
+                                    t(3, BasicMode{m}, p, TechGroup{g}, r)};
+    };
+    for (const auto& [g, classes] : held)
+        for (const Pollutant p : {Pollutant::THC, Pollutant::CO, Pollutant::NOx})
+            for (RegimeSet r : kSets) {
+                check(f, row(3, p, g, r) == row(4, p, g, r), "start modes 3 and 4 differ, group ", g, " pollutant ",
+                      static_cast<int>(p));
+                const bool outside_uc = std::any_of(classes.begin(), classes.end(),
+                                                    [](int v) { return !engine::UC_CLASS(VehClass{v}); });
+                if (outside_uc)
+                    check(f, row(1, p, g, r) == row(3, p, g, r), "mode 1 of group ", g, " pollutant ",
+                          static_cast<int>(p), " is not its start row");
+                const int k = engine::TG_CatFlagById(Pollutant::THC, g);
+                const int fuel = engine::Get_TG_Fuel(g, false);
+                for (const int v : classes) {
+                    float prev = engine::TmprCF_Eval(20.0f, p, 3, g, r, VehClass{v}, k, fuel);
+                    for (float temp = 21.0f; temp <= 110.0f; temp += 1.0f) {
+                        const float x = engine::TmprCF_Eval(temp, p, 3, g, r, VehClass{v}, k, fuel);
+                        check(f, x <= prev, "start factor of group ", g, " pollutant ", static_cast<int>(p), " class ",
+                              v, " rises at ", temp, " F");
+                        prev = x;
+                    }
+                }
+            }
     return f;
 }
 
@@ -156,11 +216,16 @@ Faults CheckFuelEffect(const FuelEffectTable& gt, const FuelEffectTable& dt) {
 
 class ExhCfTables : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Load_Rate_Defaults(); }
+    static void SetUpTestSuite() {
+        Load_Rate_Defaults();
+        Load_Exh_TG_Fracs();
+    }
 };
 
 TEST_F(ExhCfTables, LoadedTablesMeetEveryInvariant) {
-    Faults f = CheckTmprCoef(TMPR_COEF());
+    Faults f = CheckTmprCoef(TMPR_COEF(), EXH_TG_FRAC());
+    EXPECT_TRUE(f.empty()) << test::describe(f);
+    f = CheckStartRows(TMPR_COEF(), EXH_TG_FRAC());
     EXPECT_TRUE(f.empty()) << test::describe(f);
     f = CheckNoxHumidity(NOX_HUM_BASE(), NOX_HUM_COEF());
     EXPECT_TRUE(f.empty()) << test::describe(f);
@@ -172,7 +237,17 @@ TEST_F(ExhCfTables, CheckerCatchesBrokenCells) {
     TmprCoefTable t = TMPR_COEF();
     t(1, BasicMode{7}, Pollutant::THC, TechGroup{20}, RegimeSet::NORM) = 0.01f;  // idle
     t(2, BasicMode{2}, Pollutant::CO2, TechGroup{20}, RegimeSet::HIGH) = 0.01f;  // CO2
-    EXPECT_GE(CheckTmprCoef(t).size(), 3u);  // and a 32nd differing cell
+    EXPECT_GE(CheckTmprCoef(t, EXH_TG_FRAC()).size(), 3u);  // and a 32nd differing cell
+    // A start of group 20 (cars, taxis) rising above 75 F; group 187 (light
+    // buses) with a mode-1 row of its own. The factors are evaluated on the
+    // loaded table, which a reset restores right after.
+    TMPR_COEF()(2, BasicMode{3}, Pollutant::CO, TechGroup{20}, RegimeSet::NORM) = 0.01f;
+    TMPR_COEF()(2, BasicMode{1}, Pollutant::CO, TechGroup{187}, RegimeSet::NORM) = 0.01f;
+    const std::string text = test::describe(CheckStartRows(TMPR_COEF(), EXH_TG_FRAC()));
+    Load_Rate_Defaults();
+    EXPECT_NE(text.find("start modes 3 and 4 differ, group 20"), std::string::npos) << text;
+    EXPECT_NE(text.find("start factor of group 20"), std::string::npos) << text;
+    EXPECT_NE(text.find("mode 1 of group 187"), std::string::npos) << text;
     NoxHumTable b = NOX_HUM_BASE();
     b(BasicMode{6}, TechGroup{10}, RegimeSet::NORM) = 75.0f;
     EXPECT_FALSE(CheckNoxHumidity(b, NOX_HUM_COEF()).empty());

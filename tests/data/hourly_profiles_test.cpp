@@ -1,6 +1,8 @@
 // Invariant checkers of the hourly start and travel profiles and the four
 // duration distributions with their bin vectors, run on the tables as a
 // reset leaves them.
+#include "data/climate_tables.hpp"
+#include "data/default_tables.hpp"
 #include "data/hourly_profiles.hpp"
 #include "data/profile_tables.hpp"
 #include "data/reset.hpp"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace zanto::data {
@@ -130,6 +133,41 @@ Faults check_trip_dur(const TripDurBinTable& bins, const TripDurPctTable& t) {
     return f;
 }
 
+// The trips go with the travel: the km of an average trip of a class (the
+// territory's yearly mileage by age, weighted by the ages of its petrol cars
+// of 2016, a day, over the class's starts a day) over the mean duration of
+// its trips (the bins' values, as the running loss takes them) is an average
+// trip speed that measured urban fleets show: 25-45 km/h for cars and
+// motorcycles, 20-50 for the other classes with mileage.
+Faults check_trip_speeds(const TripDurBinTable& bins, const TripDurPctTable& t) {
+    Faults f;
+    constexpr SubArea kTerritory{43};
+    double weight = 0.0;
+    for (int a = 1; a <= kAgeCount; ++a) weight += POP_BASE()(Age{a}, VehClass::PC, Fuel::Petrol, 2016, kTerritory);
+    for (int v = 1; v <= 16; ++v)
+        for (const Fuel fu : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
+            double n = 0.0, minutes = 0.0, miles = 0.0;
+            for (int h = 1; h <= 24; ++h)
+                for (int b = 1; b <= kTripDurBins; ++b) {
+                    n += t(b, h, VehClass{v}, fu);
+                    minutes += static_cast<double>(bins(b)) * t(b, h, VehClass{v}, fu);
+                }
+            for (int a = 1; a <= kAgeCount; ++a)
+                miles += ACCRUAL_AGE()(Age{a}, Fuel::Petrol, VehClass{v}, kTerritory) *
+                         POP_BASE()(Age{a}, VehClass::PC, Fuel::Petrol, 2016, kTerritory) / weight;
+            double starts = 0.0;
+            for (const Fuel sf : {fu, Fuel::Petrol, Fuel::Diesel})
+                if (starts == 0.0) starts = STARTS_PER_DAY()(Age{1}, sf, VehClass{v}, kTerritory);
+            if (n == 0.0 || miles == 0.0 || starts == 0.0) continue;
+            const double km = miles * 1.609344 / 365.0 / starts;
+            const double speed = km / (minutes / n / 60.0);
+            const bool light = v == 1 || v == 16;
+            check(f, speed >= (light ? 25.0 : 20.0) && speed <= (light ? 45.0 : 50.0), "class ", v, " fuel ",
+                  index_value(fu), ": ", km, " km a trip in ", minutes / n, " minutes, ", speed, " km/h");
+        }
+    return f;
+}
+
 Faults check_soak(const SoakBinTable& bins, const SoakPctTable& t) {
     Faults f;
     check_bins(f, "SOAK_BINS", bins, soak_bins());
@@ -203,6 +241,7 @@ protected:
 
 TEST_F(HourlyProfiles, CheckersPassAfterReset) {
     const Faults all[] = {check_hourly_vkt_pct(HOURLY_VKT_PCT()), check_trip_dur(TRIP_DUR_BINS(), TRIP_DUR_PCT()),
+                          check_trip_speeds(TRIP_DUR_BINS(), TRIP_DUR_PCT()),
                           check_soak(SOAK_BINS(), SOAK_PCT()), check_park(PARK_BINS(), PARK_PCT()),
                           check_idle_dur(IDLE_DUR_BINS(), IDLE_DUR_PCT())};
     for (const Faults& f : all) EXPECT_TRUE(f.empty()) << test::describe(f);
@@ -286,6 +325,12 @@ TEST_F(HourlyProfiles, CheckersCatchDamage) {
     auto trip = TRIP_DUR_PCT();
     trip(3, 3, VehClass::P2, Fuel::LPG) = 0.1f;        // a block that must stay empty
     EXPECT_FALSE(check_trip_dur(TRIP_DUR_BINS(), trip).empty());
+    auto slow = TRIP_DUR_PCT();
+    for (int h = 1; h <= 24; ++h) {                    // every car trip of 5 minutes: 230 km/h
+        for (int b = 1; b <= kTripDurBins; ++b) slow(b, h, VehClass::PC, Fuel::Petrol) = 0.0f;
+        slow(5, h, VehClass::PC, Fuel::Petrol) = 4.0f;
+    }
+    EXPECT_NE(test::describe(check_trip_speeds(TRIP_DUR_BINS(), slow)).find("class 1 fuel 1"), std::string::npos);
     auto park = PARK_PCT();
     park(100, 18, VehClass::PC, Fuel::Petrol) += 1.0f; // hour 18 above its fleet share
     EXPECT_FALSE(check_park(PARK_BINS(), park).empty());

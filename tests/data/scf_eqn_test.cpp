@@ -6,6 +6,9 @@
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
 #include "data/defaults/scf_eqn.hpp"
+#include "data/tg_fractions.hpp"
+#include "engine/factors/speed_bins.hpp"
+#include "engine/factors/speed_cf.hpp"
 #include "engine/factors/speed_equations.hpp"
 #include "table_checks.hpp"
 
@@ -1046,6 +1049,20 @@ const char* const kKnown[] = {
     "123|110-113, 117, 126-129, 190, 191, 200, 201, 220-223, 227-231|CO 1,3|112 3.03789 -0.151072 0.00226734 1.87528 -0.0566407 0.00051409",
 };
 
+// A record as written in the lists below: its type and six coefficients,
+// each read as the nearest 32-bit real.
+ScfEqnRec parse_record(const std::string& text) {
+    std::stringstream rs(text);
+    ScfEqnRec r{};
+    rs >> r.type;
+    for (float& v : r.coef) {
+        std::string t;
+        rs >> t;
+        v = std::strtof(t.c_str(), nullptr);
+    }
+    return r;
+}
+
 TEST_F(ScfEqnDefaults, KnownRecordsReadBackBitForBit) {
     int checked = 0;
     for (const char* line : kKnown) {
@@ -1055,14 +1072,7 @@ TEST_F(ScfEqnDefaults, KnownRecordsReadBackBitForBit) {
         std::getline(ss, groups, '|');
         std::getline(ss, cs, '|');
         std::getline(ss, rec);
-        std::stringstream rs(rec);
-        ScfEqnRec want{};
-        rs >> want.type;
-        for (float& v : want.coef) {
-            std::string t;
-            rs >> t;
-            v = std::strtof(t.c_str(), nullptr);
-        }
+        const ScfEqnRec want = parse_record(rec);
         for (const char s : sets)
             for (const int g : numbers(groups))
                 for (const int c : cells(cs)) {
@@ -1163,3 +1173,58 @@ TEST(ScfEqnFill, TheLookupsNeverSeeTheStartUpTable) {
 }
 
 }  // namespace
+
+// The records that give a negative factor at a bin midpoint the lookups
+// evaluate, and why each stands as it is: the known NOx records of the
+// catalyst petrol groups (their cubic in the speed turns negative below
+// 10 mph), and the absolute linear NOx record of bag 2 of groups 34, 36 and
+// 37, whose type is fixed and whose pair is one of the two NOx pairs other
+// than group 33's (the 184 distinct records of groups 1..100 leave no other),
+// both negative below 25 mph.
+const char* const kKnownNegative[] = {
+    "107 0.024095736 -0.000748825 7.41e-05 0 0 0",  // groups 4-9, 42, 268, 272, 276
+    "107 0.022436451 -0.000929491 6.93e-05 0 0 0",  // groups 13-32, 35, 38-41, 47, 177
+    "107 0.02369273 -0.000850801 6.7e-05 0 0 0",    // groups 11, 269, 273, 277, 278
+    "102 -0.013763 0.00032 0 0 0 0",                // bag 2 of groups 34, 36, 37
+};
+
+// Every record at the bin midpoints of every speed-bin scheme, for every
+// class that holds its group in the built-in fleet, with that class's base
+// speed and speed clamp: no record gives a negative factor but the listed
+// known ones, and each of those still does (the list stays current).
+TEST_F(ScfEqnDefaults, OnlyTheKnownRecordsGiveNegativeFactors) {
+    Load_Exh_TG_Fracs();
+    std::map<int, std::set<int>> classes_of;
+    for (int c = 1; c <= kVehClassCount; ++c)
+        for (int y = kFirstModelYear; y <= kLastModelYear; ++y)
+            for (int g = 1; g <= kTechGroupCount; ++g)
+                if (EXH_TG_FRAC()(g, y, VehClass{c}) > 0.0f) classes_of[g].insert(c);
+    std::set<Key> known;
+    for (const char* line : kKnownNegative) {
+        known.insert(key(parse_record(line)));
+    }
+    engine::ScfByBinTable f;
+    std::set<Key> negative;
+    for (const auto& [g, cls] : classes_of)
+        for (int set = 1; set <= 3; ++set)
+            for (int c = 1; c <= kScfCellsPerGroup; ++c) {
+                const ScfCell& cell = kScfCells[static_cast<std::size_t>(c - 1)];
+                const engine::RegimeSet r{set};
+                for (const int v : cls)
+                    for (const int code : {1, 5, 10}) {
+                        std::array<float, engine::kSpeedBinsMax> mids{};
+                        const int n = engine::Get_SpeedBinMids(code, mids);
+                        engine::SpeedCF_Bins(VehClass{v}, g, cell.pollutant, cell.mode, r, n, mids, f);
+                        for (int j = 1; j <= n; ++j) {
+                            const float x = f(SpeedBin{j}, r, 1);
+                            if (x >= 0.0f) continue;
+                            negative.insert(key(at(set, g, c)));
+                            EXPECT_TRUE(known.count(key(at(set, g, c))))
+                                << "group " << g << " set " << set << " cell " << c << " class " << v << " scheme "
+                                << code << " bin " << j << " (" << mids[static_cast<std::size_t>(j - 1)]
+                                << " mph): factor " << x;
+                        }
+                    }
+            }
+    EXPECT_EQ(negative, known);
+}

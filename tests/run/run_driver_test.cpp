@@ -221,17 +221,60 @@ TEST_F(RunDriverTest, ReportFilesAreTruncatedWhenOpened) {
     EXPECT_EQ(read_file(dir.file("old.tvk")).find("stale"), std::string::npos);
 }
 
-TEST_F(RunDriverTest, AReportThatCannotBeOpenedEndsTheRunAsFatal) {
+TEST_F(RunDriverTest, AReportThatCannotBeOpenedFailsOnlyItsFile) {
     const std::string file = write_scen("bad.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard CSV_Standard\n")});
     fs::create_directory(dir.file("bad.tvk"));  // a folder cannot be opened as a report
     const std::string next = write_scen("next.inp", {small_body("Talvek", "    Talvek-Reports TVK_Standard\n")});
-    EXPECT_FALSE(run({file, next}));
-    EXPECT_TRUE(console_has("opening file: \"" + dir.file("bad.tvk") + "\" for output."));
-    EXPECT_EQ(engine::BatchExitStatus(), kFatalExitStatus);
+    ASSERT_TRUE(run({file, next}));
+    EXPECT_TRUE(console_has_line("  Error 21 opening file: \"" + dir.file("bad.tvk") + "\" for output. (Is a directory)"));
+    EXPECT_EQ(engine::BatchExitStatus(), 1);
+    EXPECT_EQ(engine::LastBatchTally().failed, 1);
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
     EXPECT_FALSE(fs::exists(dir.file("bad.csv")));
+    EXPECT_TRUE(fs::exists(dir.file("next.tvk")));
     EXPECT_EQ(engine::RunArraysBytes(), 0u);
-    EXPECT_EQ(scenario::BatchList().names(), std::vector<std::string>{next});
-    EXPECT_EQ(headless().shell.commands(), std::vector<int>{platform::kCmdExit});
+    EXPECT_TRUE(scenario::BatchList().empty());
+    EXPECT_EQ(headless().shell.commands(), std::vector<int>{platform::kCmdRunFinished});
+}
+
+TEST_F(RunDriverTest, AnErrorDuringARunFailsItsFileAndAWarningDoesNot) {
+    log_settings().main_log_name = dir.file("main");
+    OpenMainLog();
+    const std::string body = small_body("Talvek", "    Talvek-Reports TVK_Standard\n");
+    const std::string err = write_scen("err.inp", {body});
+    const std::string warn = write_scen("warn.inp", {body});
+    for (const char* report : {"err.tvk", "warn.tvk"}) std::ofstream(dir.file(report)) << "previous report\n";
+    // Every evaporative step of the one file reports an error, of the other a
+    // warning; both runs go on to their end.
+    on_step = [&](std::string_view routine, int) {
+        if (routine != "EvapTempRVPCF") return;
+        if (engine::CurrentInputFile() == err) ErrorMsg("EvapTempRVPCF", "Step out of range: test");
+        else WarningMsg("EvapTempRVPCF", "Only a warning", true);
+    };
+    ASSERT_TRUE(run({err, warn}));
+    on_step = nullptr;
+    EXPECT_EQ(engine::LastBatchTally().failed, 1);
+    EXPECT_EQ(engine::LastBatchTally().run, 1);
+    EXPECT_EQ(engine::BatchExitStatus(), 1);
+    // The failed file ran to its end and replaced no report; the other did.
+    EXPECT_EQ(step_count("Close_CY"), 2);
+    EXPECT_EQ(read_file(dir.file("err.tvk")), "previous report\n");
+    EXPECT_NE(read_file(dir.file("warn.tvk")), "previous report\n");
+    EXPECT_TRUE(console_has_line("Status: Finished with errors: 1 of 2 input files failed"));
+
+    const std::string main_log = log_settings().main_log_name;
+    CloseMainLog();
+    const std::vector<std::string> own = file_lines(dir.file("err.log"));
+    EXPECT_EQ(own.back(), "Result: failed -- EvapTempRVPCF: Step out of range: test");
+    EXPECT_EQ(file_lines(dir.file("warn.log")).back(), "Finishing scenario file 2019/12/18 10:30:05");
+    const std::vector<std::string> lines = file_lines(main_log);
+    const auto entry = [&](const std::string& input) {
+        const auto at = std::find(lines.begin(), lines.end(), "File: " + input);
+        return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
+    };
+    EXPECT_EQ(entry(err), "  Result: failed -- EvapTempRVPCF: Step out of range: test");
+    EXPECT_EQ(entry(warn), "  Result: run without errors");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "File: " + err), 1);
 }
 
 TEST_F(RunDriverTest, AFailedAllocationEndsOnlyThatScenario) {

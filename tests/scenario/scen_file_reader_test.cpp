@@ -311,7 +311,7 @@ TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
     EXPECT_FALSE(read_text(kHeader + scenario_block(reports + "    FilePopG " + bad + "\n")));
     EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Petrol, 43), before);
     EXPECT_TRUE(reported("Warning", "PopG File", "Calendar Year Value in PopG Data File Beyond Bounds: 2042"));
-    EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 1"));
+    EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 1 (\"" + bad + "\", line 2)"));
     EXPECT_FALSE(ScenList().front().use_file(1));
     EXPECT_FALSE(channels().is_open(16));
 }

@@ -41,6 +41,17 @@ std::string read_file(const std::filesystem::path& p) {
     return ss.str();
 }
 
+std::string EditedLines(const std::filesystem::path& file, const LineEdits& edits) {
+    std::istringstream in(read_file(file));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        for (const auto& [from, to] : edits)
+            if (line.find(from) != std::string::npos) line = "    " + to;
+        out += line + "\n";
+    }
+    return out;
+}
+
 void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden) {
     if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(golden.parent_path());

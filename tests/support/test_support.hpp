@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zanto::test {
@@ -33,6 +34,11 @@ private:
 
 // Whole contents of a text file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& p);
+
+// The text of a file with each line that holds one of the `from` texts
+// replaced by "    " and its `to` text (a scenario line with its indent).
+using LineEdits = std::vector<std::pair<std::string, std::string>>;
+std::string EditedLines(const std::filesystem::path& file, const LineEdits& edits);
 
 // Compares the lines with a golden file, line by line. With
 // ZANTO_UPDATE_GOLDEN=1 in the environment the file is first written anew

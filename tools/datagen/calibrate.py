@@ -3,27 +3,32 @@
 program computes them, beside what measured fleets show.
 
 Runs the built `zanto` on scenarios it writes (the One-County territory,
-calendar years 2000, 2010, 2020, 2030 and 2040, annual, no I/M: the planning
-inventory with the detailed model-year file, and the fleet rates by soak time
-and temperature), then writes into the output folder
+annual, no I/M): the planning inventory of every fifth calendar year from
+2000 to 2040 with the detailed model-year and technology-group records, and
+the fleet rates of 2000, 2020 and 2040 by soak time at -5 to 40 C. Then it
+writes into the output folder
 
 - calibration.txt: fleet g/km per class group and pollutant (exhaust =
-  running + start) and g per vehicle and day of the evaporative processes,
-  each beside its reference range, cells out of range marked "<<" (low) or
-  ">>" (high), cells a built-in number of the model puts out of range marked
-  "given" with that table named; then the shape checks, with the shape
-  cases that a built-in number of the model accounts for listed apart as
-  given;
-- fleet_by_year.png: g/km of each class group against calendar year;
-- model_years.png: g/km by model year of petrol cars and heavy diesel trucks.
-
-The reference ranges, their sources and the cells and shape cases that are
-given are in calibration/ranges.json beside this script.
+  running + start) and g per vehicle and day of each evaporative process
+  and their total, each beside its reference range. A cell out of range is
+  "given" only where the report shows it: the cell is split into the part
+  of the vehicles whose numbers for that process the model gives outright
+  (the groups of calibration/ranges.json, whose given numbers are checked
+  against the committed tables) and the part of the made numbers; the cell
+  is given when the made part is in range and the given part alone lies out
+  on the same side. Both parts are printed. Every other cell out of range
+  fails. Then the shape checks, each case a given number accounts for
+  listed apart with the table, and that table checked too;
+- calibration.md: the cells of 2000, 2020 and 2040 as a Markdown table;
+- fleet_by_year.png, model_years.png, evaporative.png and
+  starts_by_temperature.png: the trend by calendar year, g/km by model
+  year, the evaporative processes of cars and motorcycles, and the starts
+  by temperature.
 
     python3 tools/datagen/calibrate.py [--zanto build/release/app/zanto] [--out build/calibration]
 
-Exit status 0 when no cell is out of range (other than given ones) and every
-shape holds, 1 otherwise.
+Exit status 0 when no cell is out of range other than the given ones and
+every shape holds, 1 otherwise.
 """
 
 import argparse
@@ -31,7 +36,9 @@ import csv
 import json
 import math
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -40,11 +47,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 
-YEARS = (2000, 2010, 2020, 2030, 2040)
+YEARS = tuple(range(2000, 2041, 5))
 EXHAUST = ("CO2", "NOx", "CO", "HC", "PM10")
-EVAP = ("diurnal", "hot soak", "running loss", "resting loss")
+EVAP = ("hot soak", "running loss", "diurnal", "resting loss")
+EVAP_COL = {"diurnal": "DIURN", "hot soak": "HTSK", "running loss": "RUNLS", "resting loss": "RESTL"}
 SHAPE_POLS = ("CO", "HC", "NOx", "PM10")
-KM_PER_MILE = 1.609344
+RATE_TEMPS = tuple(range(-5, 41, 5))
+RATE_YEARS = (2000, 2020, 2040)
+START_POLS = ("Total Organic Gases", "Carbon Monoxide", "Oxides of Nitrogen")
+START_SHORT = {"Total Organic Gases": "HC", "Carbon Monoxide": "CO", "Oxides of Nitrogen": "NOx"}
+CLASS_CODES = ["PC", "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8", "PLB", "PV4", "PV5",
+               "NFB6", "NFB7", "NFB8", "FBSD", "FBDD", "MC"]
+FUEL_OF_TECH = {"GAS": "G", "DSL": "D", "LPG": "L"}
+MIN_SHARE = 0.002   # cohorts of fewer vehicles are left out of the model-year shapes
 
 HEADER = """ZantoVQ42-Header
     Version 3 1 0 0
@@ -52,7 +67,6 @@ HEADER = """ZantoVQ42-Header
     VQUNITS Y
 End-Header
 """
-
 SCENARIO = """Begin-Scenario 1
     Title {title} {cy}
     Program-Mode {mode}
@@ -68,7 +82,7 @@ SCENARIO = """Begin-Scenario 1
     Season Annual
 {options}End-Scenario
 """
-TALVEK_OPTIONS = """    Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYear
+TALVEK_OPTIONS = """    Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYear Detail_TechGroup
     Talvek-Daily
     Talvek-Speeds 5
 """
@@ -77,8 +91,6 @@ ZANTO_OPTIONS = """    Zanto-Reports RTL
     Zanto-Temps {temps}
     Zanto-RH 50
 """
-RATE_TEMPS = (0, 15, 30)
-RATE_YEARS = (2000, 2020, 2040)
 
 
 # ---------------------------------------------------------------- running
@@ -88,53 +100,29 @@ def write_and_run(zanto, folder, name, text):
     with open(path, "w") as f:
         f.write(HEADER + text)
     res = subprocess.run([zanto, "-BATCH", name + ".inp"], cwd=folder, capture_output=True, text=True)
-    log = ""
-    if os.path.exists(path[:-4] + ".log"):
-        with open(path[:-4] + ".log", errors="replace") as f:
-            log = f.read()
-    elif os.path.exists(path + ".log"):
-        with open(path + ".log", errors="replace") as f:
-            log = f.read()
     if res.returncode != 0:
+        log = ""
+        if os.path.exists(path[:-4] + ".log"):
+            with open(path[:-4] + ".log", errors="replace") as f:
+                log = f.read()
         raise SystemExit("zanto failed on %s (status %d):\n%s%s\n%s" %
                          (path, res.returncode, res.stdout[-2000:], res.stderr[-2000:], log[-2000:]))
-    return log
 
 
 def run_all(zanto, folder, jobs):
     if os.path.isdir(folder):
         shutil.rmtree(folder)      # the report's own run folder: no stale reports or logs
     os.makedirs(folder)
-    talvek = TALVEK_OPTIONS
     rates = ZANTO_OPTIONS.format(temps=" ".join(str(t) for t in RATE_TEMPS))
-    tasks = [("cal%d" % cy, SCENARIO.format(title="Calibration", mode="Talvek", cy=cy, options=talvek))
-             for cy in YEARS]
-    tasks += [("rates%d" % cy, SCENARIO.format(title="Calibration rates", mode="Zanto", cy=cy, options=rates))
-              for cy in RATE_YEARS]
+    tasks = [("rates%d" % cy, SCENARIO.format(title="Calibration rates", mode="Zanto", cy=cy, options=rates))
+             for cy in RATE_YEARS]
+    tasks += [("cal%d" % cy, SCENARIO.format(title="Calibration", mode="Talvek", cy=cy, options=TALVEK_OPTIONS))
+              for cy in YEARS]
     with ThreadPoolExecutor(max_workers=jobs) as ex:
-        logs = list(ex.map(lambda t: write_and_run(zanto, folder, *t), tasks))
-    return dict(zip((t[0] for t in tasks), logs))
+        list(ex.map(lambda t: write_and_run(zanto, folder, *t), tasks))
 
 
 # ---------------------------------------------------------------- reading
-
-def read_tkn(path):
-    """Records of the detailed inventory file: list of dicts keyed by the
-    column line's names."""
-    rows = []
-    cols = None
-    with open(path, newline="") as f:
-        for rec in csv.reader(f):
-            if not rec or rec[0].startswith("#"):
-                continue
-            if rec[0] == "RecType":
-                cols = [c.strip() for c in rec]
-                continue
-            if cols is None:
-                continue
-            rows.append(dict(zip(cols, (v.strip() for v in rec))))
-    return cols, rows
-
 
 def num(v):
     try:
@@ -143,338 +131,91 @@ def num(v):
         return 0.0
 
 
-class Columns:
-    """Which columns of the detailed file hold each pollutant and process."""
-
-    def __init__(self, cols):
-        self.cols = cols
-
-    def find(self, pollutant, process):
-        want = [c for c in self.cols if c.lower().startswith(pollutant.lower() + "_") and
-                process.lower() in c.lower()]
-        return want
-
-    def sum(self, row, pollutant, processes):
-        return sum(num(row.get(c)) for p in processes for c in self.find(pollutant, p))
-
-
-def load_year(folder, cy):
-    cols, rows = read_tkn(os.path.join(folder, "cal%d.tkn.csv" % cy))
-    return Columns(cols), rows
+def read_tkn(path):
+    """Column names and records (dicts) of the detailed inventory file."""
+    rows, cols = [], None
+    with open(path, newline="") as f:
+        for rec in csv.reader(f):
+            if not rec or rec[0].startswith("#"):
+                continue
+            if rec[0] == "RecType":
+                cols = [c.strip() for c in rec]
+                continue
+            if cols is not None:
+                rows.append(dict(zip(cols, (v.strip() for v in rec))))
+    return cols, rows
 
 
-# ---------------------------------------------------------------- figures
-
-def class_code(rec):
-    return rec.get("Veh", "").strip()
-
-
-def reference_range(ranges, table, group, item, cy):
-    """Range of a cell in a calendar year: the given years stand, the years
-    between are interpolated geometrically (the ranges are factors)."""
-    cells = ranges[table].get(group, {}).get(item)
-    if cells is None:
-        return None
-    ys = ranges["range_years"]
-    if cy <= ys[0]:
-        return tuple(cells[0])
-    for i in range(len(ys) - 1):
-        if ys[i] <= cy <= ys[i + 1]:
-            f = (cy - ys[i]) / float(ys[i + 1] - ys[i])
-            lo = [cells[i][k] for k in (0, 1)]
-            hi = [cells[i + 1][k] for k in (0, 1)]
-
-            def mix(a, b):
-                if a <= 0.0 or b <= 0.0:
-                    return a + (b - a) * f
-                return math.exp(math.log(a) + (math.log(b) - math.log(a)) * f)
-            return mix(lo[0], hi[0]), mix(lo[1], hi[1])
-    return tuple(cells[-1])
-
-
-POL_NAMES = {"CO2": "CO2", "NOx": "NOx", "CO": "CO", "HC": None, "PM10": "PM10"}
+def class_number(r):
+    v = r.get("Veh", "").strip()
+    return CLASS_CODES.index(v) + 1 if v in CLASS_CODES else 0
 
 
 def hc_name(cols):
-    for c in cols.cols:
-        for n in ("TOG", "THC", "VOC", "ROG", "CH4"):
+    for c in cols:
+        for n in ("TOG", "THC", "VOC", "ROG"):
             if c.upper().startswith(n + "_"):
                 return n
     return "TOG"
 
 
-def group_sums(ranges, cols, rows, level="Vh"):
-    """{group: {'VKT', 'Pop', 'Trips', pollutant: exhaust grams per day,
-    process: evaporative grams per day}} from the class records of a year."""
-    groups = ranges["groups"]
-    hc = hc_name(cols)
+class Year:
+    """The records of one calendar year's inventory, summed the ways the
+    report needs them (grams per day)."""
+
+    def __init__(self, folder, cy):
+        self.cy = cy
+        cols, rows = read_tkn(os.path.join(folder, "cal%d.tkn.csv" % cy))
+        self.hc = hc_name(cols)
+        self.cols = cols
+        day = [r for r in rows if r.get("Period", "Day") in ("Day", "")]
+        self.vh = [r for r in day if r["RecType"] == "Vh"]
+        self.my = [r for r in day if r["RecType"] == "MY" and r.get("MdlYr", "").isdigit()]
+        self.tg = [r for r in day if r["RecType"] == "TG" and r.get("MdlYr", "").isdigit()]
+
+    def grams(self, r, pol, processes):
+        name = self.hc if pol == "HC" else pol
+        return sum(num(r.get("%s_%s" % (name, p))) for p in processes) * 1.0e6
+
+
+def group_exhaust(year, spec):
+    """{'VKT', pollutant: g} of a class group (exhaust: running + start)."""
+    acc = {"VKT": 0.0, "Pop": 0.0, "Trips": 0.0}
+    for r in year.vh:
+        if r["Tech"] == spec["fuel"] and class_number(r) in spec["classes"]:
+            for k in ("VKT", "Pop", "Trips"):
+                acc[k] += num(r[k])
+            for p in EXHAUST:
+                acc[p] = acc.get(p, 0.0) + year.grams(r, p, ("RUNEX", "STREX"))
+    return acc
+
+
+def evap_parts(year, spec, given_keys):
+    """Per process: (grams, vehicles) of all the group's petrol vehicles, of
+    those whose evaporative group's numbers for the process are made, and of
+    those whose numbers are given ({(evaporative group, process)})."""
     out = {}
-    for g, spec in groups.items():
-        acc = {"VKT": 0.0, "Pop": 0.0, "Trips": 0.0}
-        for r in rows:
-            if r.get("RecType") != level or r.get("Period", "Day") not in ("Day", ""):
-                continue
-            if r.get("Tech") != spec["fuel"]:
-                continue
-            if class_number(r) not in spec["classes"]:
-                continue
-            add_row(acc, cols, r, hc)
-        out[g] = acc
-    return out
-
-
-def add_row(acc, cols, r, hc):
-    for k in ("VKT", "Pop", "Trips"):
-        acc[k] = acc.get(k, 0.0) + num(r.get(k))
-    for p in EXHAUST:
-        name = hc if p == "HC" else p
-        acc[p] = acc.get(p, 0.0) + cols.sum(r, name, ("RUNEX", "STREX")) * 1.0e6
     for e in EVAP:
-        acc[e] = acc.get(e, 0.0) + cols.sum(r, hc, (EVAP_COL[e],)) * 1.0e6
-
-
-EVAP_COL = {"diurnal": "DIURN", "hot soak": "HTSK", "running loss": "RUNLS", "resting loss": "RESTL"}
-CLASS_CODES = ["PC", "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8", "PLB", "PV4", "PV5",
-               "NFB6", "NFB7", "NFB8", "FBSD", "FBDD", "MC"]
-
-
-def class_number(r):
-    v = class_code(r)
-    if v.isdigit():
-        return int(v)
-    for i, c in enumerate(CLASS_CODES, start=1):
-        if v.upper() == c:
-            return i
-    return 0
-
-
-def given_note(ranges, table, group, item):
-    for g in ranges.get("given", []):
-        if g["table"] == table and g["group"] == group and g["item"] == item:
-            return g["why"]
-    return None
-
-
-def mark(value, rng):
-    if rng is None:
-        return ""
-    if value < rng[0] * (1 - 1e-6):
-        return "<<"
-    if value > rng[1] * (1 + 1e-6):
-        return ">>"
-    return ""
-
-
-def fmt(v):
-    if v == 0.0:
-        return "0"
-    if abs(v) >= 100:
-        return "%.0f" % v
-    if abs(v) >= 1:
-        return "%.2f" % v
-    return "%.3g" % v
-
-
-def fleet_tables(ranges, years):
-    """Rows of the exhaust and evaporative tables and the count of cells out
-    of range (given ones apart)."""
-    lines = []
-    notes = {}
-    counts = {"out": 0, "given": 0}
-
-    def judge(v, rng, kind, g, item):
-        """The cell's mark: "" in range, "given" where a given number puts it
-        out (its note kept), else "<<" or ">>"."""
-        m = mark(v, rng)
-        if m:
-            why = given_note(ranges, kind, g, item)
-            if why:
-                notes[(g, item)] = why
-                counts["given"] += 1
-                return "given"
-            counts["out"] += 1
-        return m
-
-    lines.append("Exhaust (running + start), g/km; range of measured fleets in brackets")
-    lines.append("%-8s %-6s" % ("group", "pol") + "".join("%24s" % cy for cy in YEARS))
-    for g in ranges["groups"]:
-        for p in EXHAUST:
-            if reference_range(ranges, "exhaust_g_per_km", g, p, 2000) is None:
+        acc = {"all": [0.0, 0.0], "made": [0.0, 0.0], "given": [0.0, 0.0]}
+        for r in year.tg:
+            if not r["Tech"].startswith("Ev") or class_number(r) not in spec["classes"]:
                 continue
-            cells = []
-            for cy in YEARS:
-                acc = years[cy][g]
-                v = acc[p] / acc["VKT"] if acc["VKT"] > 0 else 0.0
-                rng = reference_range(ranges, "exhaust_g_per_km", g, p, cy)
-                m = judge(v, rng, "exhaust", g, p)
-                cells.append("%24s" % ("%s %s[%s-%s]" % (m, fmt(v), fmt(rng[0]), fmt(rng[1]))))
-            lines.append("%-8s %-6s" % (g, p) + "".join(cells))
-    lines.append("")
-    lines.append("Evaporative HC, g per vehicle and day")
-    lines.append("%-8s %-13s" % ("group", "process") + "".join("%24s" % cy for cy in YEARS))
-    for g, per in ranges["evap_g_per_vehicle_day"].items():
-        for item in list(EVAP) + ["total"]:
-            cells = []
-            for cy in YEARS:
-                acc = years[cy][g]
-                grams = sum(acc[e] for e in EVAP) if item == "total" else acc[item]
-                v = grams / acc["Pop"] if acc["Pop"] > 0 else 0.0
-                rng = reference_range(ranges, "evap_g_per_vehicle_day", g, item, cy)
-                m = judge(v, rng, "evap", g, item)
-                text = "%s %s" % (m, fmt(v))
-                if rng is not None:
-                    text += "[%s-%s]" % (fmt(rng[0]), fmt(rng[1]))
-                cells.append("%24s" % text)
-            lines.append("%-8s %-13s" % (g, item) + "".join(cells))
-    if notes:
-        lines.append("")
-        lines.append("Given: built-in numbers of the model that alone put these cells out of range")
-        for (g, item), why in sorted(notes.items()):
-            lines.append("  %s %s: %s" % (g, item, why))
-    return lines, counts["out"], counts["given"]
-
-
-# ---------------------------------------------------------------- shapes
-
-def model_year_rates(ranges, cols, rows):
-    """{(class, fuel, model year): {'VKT', 'Pop', pollutant: g/km}}."""
-    hc = hc_name(cols)
-    out = {}
-    for r in rows:
-        if r.get("RecType") != "MY" or r.get("Period", "Day") not in ("Day", ""):
-            continue
-        my = r.get("MdlYr", "")
-        if not my.isdigit():
-            continue
-        acc = {}
-        add_row(acc, cols, r, hc)
-        rates = {"VKT": acc["VKT"], "Pop": acc["Pop"]}
-        for p in EXHAUST:
-            rates[p] = acc[p] / acc["VKT"] if acc["VKT"] > 0 else 0.0
-        # CO2 of the running exhaust alone: the start CO2 per km follows the
-        # trips per km, which change with a vehicle's yearly mileage.
-        rates["CO2"] = cols.sum(r, "CO2", ("RUNEX",)) * 1.0e6 / acc["VKT"] if acc["VKT"] > 0 else 0.0
-        out[(class_number(r), r.get("Tech"), int(my))] = rates
-    totals = {}
-    for (cls, fuel, my), r in out.items():
-        totals[(cls, fuel)] = totals.get((cls, fuel), 0.0) + r["Pop"]
-    for (cls, fuel, my), r in out.items():
-        t = totals[(cls, fuel)]
-        r["share"] = r["Pop"] / t if t > 0 else 0.0
+            g = int(r["Tech"][2:])
+            grams = year.grams(r, "HC", (EVAP_COL[e],))
+            pop = num(r["Pop"])
+            part = "given" if (g, e) in given_keys else "made"
+            for k in ("all", part):
+                acc[k][0] += grams
+                acc[k][1] += pop
+        out[e] = acc
     return out
 
 
-MIN_SHARE = 0.002   # cohorts of fewer vehicles are left out of the model-year shapes
-
-
-def oldest_model_year(rates, cls, fuel):
-    ys = [m for (c, f, m) in rates if c == cls and f == fuel]
-    return min(ys) if ys else None
-
-
-def shape_newer_cleaner(by_year, tol):
-    """Within a class and fuel, the model year ten years newer at the same age
-    (ten calendar years later) emits no more; CO2 no more than 10 % more."""
-    faults = []
-    for i in range(len(YEARS) - 1):
-        c0, c1 = YEARS[i], YEARS[i + 1]
-        if c1 - c0 != 10:
-            continue
-        r0, r1 = by_year[c0], by_year[c1]
-        for (cls, fuel, my), a in r0.items():
-            if fuel == "TOT" or a["VKT"] <= 0.0 or a["share"] < MIN_SHARE:
-                continue
-            b = r1.get((cls, fuel, my + 10))
-            if b is None or b["VKT"] <= 0.0 or b["share"] < MIN_SHARE:
-                continue
-            if my == oldest_model_year(r0, cls, fuel) or my + 10 == oldest_model_year(r1, cls, fuel):
-                continue     # the first model year also carries the older vehicles
-            for p in SHAPE_POLS + ("CO2",):
-                limit = a[p] * (1.10 if p == "CO2" else 1.0 + tol)
-                if b[p] > limit + 1e-9:
-                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c0 - my, my, my + 10,
-                                   a[p], b[p], c0, c1))
-    return sorted(faults, reverse=True)
-
-
-def exhaust_rows():
-    """{(class, model year): {group: percent}} of the built-in exhaust
-    technology-group fractions."""
-    cells = read_gen_table("tg_fractions", "EXH_TG_FRAC_DEFAULTS")
-    rows = {}
-    for o, v in cells.items():
-        g, rest = o % 330 + 1, o // 330
-        y, c = rest % 76 + 1965, rest // 76 + 1
-        if v:
-            rows.setdefault((c, y), {})[g] = v
-    return rows
-
-
-def restart_given(fault, rows, given):
-    """The entry of given_newer that explains a case of the newer-model-year
-    shape, or None: the older model year has vehicles of a group whose
-    odometer restarts with the repair programme, and in the older calendar
-    year the restart lies behind them (as the basic-rate step applies it:
-    from the restart year on, for model years before it, NOx of taxis
-    excepted from 2015), so at the same age they run on younger catalysts."""
-    _, cls, fuel, p, _, my, _, _, _, c0, _ = fault
-    for g in given:
-        start = g["restart_year_of_2013"] if c0 == 2013 else g["restart_year"]
-        if c0 < start or my >= start:
-            continue
-        if p == "NOx" and any(e["class"] == cls and c0 >= e["from"] for e in g.get("nox_excepted", [])):
-            continue
-        if any(grp in g["groups"] for grp in rows.get((cls, my), {})):
-            return g
-    return None
-
-
-def shape_life(by_year, tol, given_falls=()):
-    """A model year's CO2 changes by less than 10 % over the calendar years;
-    its pollutants do not fall as it ages."""
-    co2, fall = [], []
-    keys = set()
-    for cy in YEARS:
-        keys.update(k for k, v in by_year[cy].items() if k[1] != "TOT" and v["VKT"] > 0)
-    for key in sorted(keys):
-        cls, fuel, my = key
-        seq = [(cy, by_year[cy][key]) for cy in YEARS
-               if key in by_year[cy] and by_year[cy][key]["VKT"] > 0 and by_year[cy][key]["share"] >= MIN_SHARE
-               and my != oldest_model_year(by_year[cy], cls, fuel)]
-        vals = [r["CO2"] for _, r in seq if r["CO2"] > 0]
-        if len(vals) >= 2 and max(vals) / min(vals) - 1.0 >= 0.10:
-            co2.append((max(vals) / min(vals) - 1.0, cls, fuel, my))
-        for p in SHAPE_POLS:
-            if (fuel, p) in given_falls:
-                continue
-            for (ca, a), (cb, b) in zip(seq, seq[1:]):
-                if b[p] < a[p] * (1.0 - tol) - 1e-9:
-                    fall.append((1.0 - b[p] / a[p], cls, fuel, my, p, ca, cb, a[p], b[p]))
-    return sorted(co2, reverse=True), sorted(fall, reverse=True)
-
-
-def shape_old_share(by_year, age):
-    """Share of each class's vehicles (every fuel) that are `age` years or older."""
-    out = []
-    for cy in YEARS:
-        pop = {}
-        old = {}
-        for (cls, fuel, my), r in by_year[cy].items():
-            if fuel == "TOT":
-                continue
-            pop[cls] = pop.get(cls, 0.0) + r["Pop"]
-            if cy - my >= age:
-                old[cls] = old.get(cls, 0.0) + r["Pop"]
-        for cls in sorted(pop):
-            if pop[cls] > 0:
-                out.append((old.get(cls, 0.0) / pop[cls], cy, cls))
-    return sorted(out, reverse=True)
-
+# ---------------------------------------------------------------- tables of the data
 
 def read_gen_table(module, name):
     """{raw offset: value} of a committed generated table."""
-    path = os.path.join(ROOT, "src", "data", "defaults", "gen_%s.cpp" % module)
-    with open(path) as f:
+    with open(os.path.join(ROOT, "src", "data", "defaults", "gen_%s.cpp" % module)) as f:
         text = f.read()
 
     def array(suffix):
@@ -492,29 +233,591 @@ def read_gen_table(module, name):
     return cells
 
 
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def source_text(rel):
+    with open(os.path.join(ROOT, rel)) as f:
+        return f.read()
+
+
+def exhaust_rows():
+    """{(class, model year): {group: percent}} of the built-in exhaust
+    technology-group fractions."""
+    rows = {}
+    for o, v in read_gen_table("tg_fractions", "EXH_TG_FRAC_DEFAULTS").items():
+        g, rest = o % 330 + 1, o // 330
+        y, c = rest % 76 + 1965, rest // 76 + 1
+        if v:
+            rows.setdefault((c, y), {})[g] = v
+    return rows
+
+
+def exhaust_group_fuels():
+    from tables.tg_fractions import EXH_GROUP_FUEL
+    return EXH_GROUP_FUEL
+
+
+class Checks:
+    """The given numbers the report relies on, each checked against the
+    committed table or source that holds it; a mismatch is a failure."""
+
+    def __init__(self):
+        self.lines = []
+        self.failed = 0
+
+    def table_values(self, what, module, table, first, values):
+        cells = read_gen_table(module, table)
+        got = [cells.get(first + i, 0.0) for i in range(len(values))]
+        ok = all(f32(a) == f32(b) for a, b in zip(got, values))
+        self.note(ok, "%s: %s[%d..%d] = %s" % (what, table, first, first + len(values) - 1,
+                                               ", ".join(fmt_exact(v) for v in got)))
+        return ok
+
+    def source_has(self, what, rel, pattern):
+        ok = re.search(pattern, source_text(rel)) is not None
+        self.note(ok, "%s: in %s" % (what, rel))
+        return ok
+
+    def note(self, ok, text):
+        if not ok:
+            self.failed += 1
+        self.lines.append(("  checked: " if ok else "  MISMATCH: ") + text)
+
+
+def fmt_exact(v):
+    return "%.7g" % v
+
+
+# ---------------------------------------------------------------- ranges
+
+def reference_range(cells, years, cy):
+    """Range of a cell in a calendar year: the given years stand, the years
+    between are interpolated geometrically (the ranges are factors); a bound
+    of 0 stays 0."""
+    if cy <= years[0]:
+        return tuple(cells[0])
+    for i in range(len(years) - 1):
+        if years[i] <= cy <= years[i + 1]:
+            f = (cy - years[i]) / float(years[i + 1] - years[i])
+
+            def mix(a, b):
+                if a <= 0.0 or b <= 0.0:
+                    return a + (b - a) * f
+                return math.exp(math.log(a) + (math.log(b) - math.log(a)) * f)
+            return tuple(mix(cells[i][k], cells[i + 1][k]) for k in (0, 1))
+    return tuple(cells[-1])
+
+
+def mark(value, rng):
+    if rng is None or value is None:
+        return ""
+    if value < rng[0] * (1 - 1e-6):
+        return "<<"
+    if value > rng[1] * (1 + 1e-6):
+        return ">>"
+    return ""
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    if v == 0.0:
+        return "0"
+    if abs(v) >= 100:
+        return "%.0f" % v
+    if abs(v) >= 10:
+        return "%.1f" % v
+    if abs(v) >= 1:
+        return "%.2f" % v
+    return "%.3g" % v
+
+
+def fmt_range(rng):
+    def short(v):
+        return "0" if v == 0 else "%.2g" % v if v < 10 else "%.0f" % v
+    return "%s-%s" % (short(rng[0]), short(rng[1]))
+
+
+# ---------------------------------------------------------------- fleet cells
+
+class Cells:
+    """The exhaust and evaporative cells, their verdicts and the lines of
+    the tables."""
+
+    def __init__(self, ranges, years, checks):
+        self.ranges = ranges
+        self.years = years
+        self.lines = []
+        self.given_cells = {}
+        self.out = 0
+        self.given = 0
+        self.values = {}      # (table, group, item, cy) -> (value, made, given)
+        self.given_keys, self.given_why = self.given_evaporative(checks)
+
+    def given_evaporative(self, checks):
+        """{(evaporative group, process)} whose numbers are given, each with
+        its table checked, and the reason per key."""
+        keys, why = set(), {}
+        for e in self.ranges["given_evaporative"]:
+            ok = all(checks.table_values("evaporative group %d %s" % (e["group"], t["what"]), t["module"],
+                                         t["table"], t["first"], t["values"]) for t in e["tables"])
+            if ok:
+                for p in e["processes"]:
+                    keys.add((e["group"], p))
+                    why[(e["group"], p)] = e["why"]
+        return keys, why
+
+    def verdict(self, value, rng, made, given):
+        """"" in range; "given" where the made part is in range (or there
+        are no made vehicles) and the given part alone lies out on the same
+        side; else the mark of the failing cell."""
+        m = mark(value, rng)
+        if not m:
+            return ""
+        if given is not None and mark(given, rng) == m and (made is None or not mark(made, rng)):
+            self.given += 1
+            return "given"
+        self.out += 1
+        return m
+
+    def exhaust(self):
+        R = self.ranges
+        self.lines.append("Exhaust (running + start), g/km; the line below each row: the range of measured fleets")
+        self.lines.append("%-8s %-5s" % ("group", "pol") + "".join("%11d" % cy for cy in YEARS))
+        for g, spec in R["groups"].items():
+            for p in EXHAUST:
+                cells = R["exhaust_g_per_km"].get(g, {}).get(p)
+                if cells is None:
+                    continue
+                vals, rngs = [], []
+                for cy in YEARS:
+                    acc = group_exhaust(self.years[cy], spec)
+                    v = acc[p] / acc["VKT"] if acc["VKT"] > 0 else 0.0
+                    rng = reference_range(cells, R["range_years"], cy)
+                    self.values[("exhaust", g, p, cy)] = (v, None, None)
+                    vals.append("%s%s" % (fmt(v), self.verdict(v, rng, v, None)))
+                    rngs.append(fmt_range(rng))
+                self.lines.append("%-8s %-5s" % (g, p) + "".join("%11s" % s for s in vals))
+                self.lines.append("%-14s" % "" + "".join("%11s" % s for s in rngs))
+
+    def evaporative(self):
+        R = self.ranges
+        self.lines.append("")
+        self.lines.append("Evaporative HC, g per vehicle and day; the line below each row: the range of measured fleets")
+        self.lines.append("%-8s %-13s" % ("group", "process") + "".join("%11d" % cy for cy in YEARS))
+        for g, items in R["evap_g_per_vehicle_day"].items():
+            spec = R["groups"][g]
+            parts = {cy: evap_parts(self.years[cy], spec, self.given_keys) for cy in YEARS}
+            for item in list(EVAP) + ["total"]:
+                vals, rngs = [], []
+                for cy in YEARS:
+                    v, made, given, share = split_value(parts[cy], item)
+                    rng = reference_range(items[item], R["range_years"], cy)
+                    self.values[("evap", g, item, cy)] = (v, made, given)
+                    m = self.verdict(v, rng, made, given)
+                    vals.append("%s%s" % (fmt(v), "*" if m == "given" else m))
+                    rngs.append(fmt_range(rng))
+                    if m == "given":
+                        self.given_cells.setdefault((g, item), []).append(
+                            "%d: %s g [%s], made part %s, given part %s (%s of the vehicles)" % (
+                                cy, fmt(v), fmt_range(rng), fmt(made), fmt(given), pct(share)))
+                self.lines.append("%-8s %-13s" % (g, item) + "".join("%11s" % s for s in vals))
+                self.lines.append("%-22s" % "" + "".join("%11s" % s for s in rngs))
+
+    def given_text(self):
+        """The given cells, by class group and item, each with both parts
+        (g per vehicle-day of the vehicles of each part), then the given
+        numbers behind them."""
+        lines = []
+        for (g, item), cases in self.given_cells.items():
+            groups = sorted({k[0] for k in self.given_keys if item in ("total", k[1])})
+            lines.append("  %s %s (given part: evaporative group %s):" % (g, item, ", ".join(map(str, groups))))
+            for i in range(0, len(cases), 2):
+                lines.append("      " + "; ".join(cases[i:i + 2]))
+        whys = []
+        for k in sorted(self.given_keys, key=lambda k: (k[0], EVAP.index(k[1]))):
+            if self.given_why[k] not in whys:
+                whys.append(self.given_why[k])
+        lines += ["  " + w for w in whys]
+        if any(k[0] == 1 for k in self.given_keys):
+            lines += group1_shares()
+        return lines
+
+
+def group1_shares():
+    """What of evaporative group 1's losses the given coefficients make and
+    what its made numbers add, from the committed tables: the running loss
+    of a trip of the mean duration of cars and motorcycles (Normal, 10
+    years old), and the Normal resting and diurnal loss at 86 F, whose rise
+    above the 65 F break the given curve makes, and whose value at the
+    break the made constant joins to the low line."""
+    a = read_gen_table("evap_rates", "EV_RUNLS_TRIP_A_DEFAULTS").get(0, 0.0)
+    age = read_gen_table("evap_rates", "EV_AGE_COEF_DEFAULTS").get(0, 0.0)
+    zm = read_gen_table("evap_rates", "BER_EVAP_ZM_R1")
+
+    def ber(mode):
+        return zm.get(3 + 11 * (mode - 1), 0.0)
+    minutes = trip_minutes()
+    lines = []
+    for cls, name in ((1, "car"), (16, "motorcycle")):
+        t = minutes[(cls, 1)]
+        base = ber(2) + 10 * age
+        given = a * t
+        made = base * max(t, 25.0) / 25.0
+        lines.append("  group 1, a %s trip of %.1f minutes (Normal, 10 years old, 9 psi, before the temperature "
+                     "factors): %.2f g from the given %s g a minute, %.2f g of made base (%.0f %%)" % (
+                         name, t, given, fmt_exact(a), made, 100.0 * made / (given + made)))
+    for mode, table, name in ((3, "EV_REST_TCOEF_DEFAULTS", "resting"), (6, "EV_DIUR_TCOEF_DEFAULTS", "diurnal")):
+        c = read_gen_table("evap_rates", table)
+        c1, c2, c3, c4 = (c.get(i, 0.0) for i in range(4))
+        brk = c4 * (65.0 - 55.0)
+        rise = c3 * (86.0 ** 3 - 65.0 ** 3) + c2 * (86.0 ** 2 - 65.0 ** 2) + c1 * (86.0 - 65.0)
+        lines.append("  group 1, Normal %s loss at 86 F: %.3f g an hour, %.3f g of it the rise the given curve makes "
+                     "above the 65 F break, %.3f g the given low line at the break, which the made constant joins (%.0f %%)" % (
+                         name, brk + rise, rise, brk, 100.0 * brk / (brk + rise)))
+    return lines
+
+
+def markdown_table(ranges, cells, years=(2000, 2020, 2040)):
+    """The cells of some calendar years as a Markdown table (for the
+    README): value and range, given cells marked."""
+    R = ranges
+    out = ["| class group | cell | " + " | ".join(str(cy) for cy in years) + " |",
+           "|---|---|" + "---|" * len(years)]
+    for kind, table, unit in (("exhaust", "exhaust_g_per_km", "g/km"), ("evap", "evap_g_per_vehicle_day", "g/day")):
+        for g, items in R[table].items():
+            for item in items:
+                row = []
+                for cy in years:
+                    v, made, _ = cells.values[(kind, g, item, cy)]
+                    rng = reference_range(items[item], R["range_years"], cy)
+                    m = mark(v, rng)
+                    text = "%s (%s)" % (fmt(v), fmt_range(rng))
+                    if m:
+                        text += " given, made part %s" % fmt(made) if made is not None else " given, no made part"
+                    row.append(text)
+                out.append("| %s | %s %s | %s |" % (g, item, unit, " | ".join(row)))
+    return "\n".join(out) + "\n"
+
+
+def split_value(parts, item):
+    """(value, made part, given part, given share of the vehicles) of a
+    cell, g per vehicle-day: each part over its own vehicles (None without
+    vehicles); a total sums the processes' parts."""
+    procs = EVAP if item == "total" else (item,)
+    v = made = given = 0.0
+    has_made = has_given = False
+    share = 0.0
+    for e in procs:
+        a = parts[e]
+        v += a["all"][0] / a["all"][1] if a["all"][1] > 0 else 0.0
+        if a["made"][1] > 0:
+            made += a["made"][0] / a["made"][1]
+            has_made = True
+        if a["given"][1] > 0:
+            given += a["given"][0] / a["given"][1]
+            has_given = True
+            share = max(share, a["given"][1] / a["all"][1])
+    return v, made if has_made else None, given if has_given else None, share
+
+
+def pct(x):
+    return "%.1f %%" % (100.0 * x)
+
+
+# ---------------------------------------------------------------- model-year shapes
+
+def model_year_rates(year):
+    """{(class, fuel, model year): {'VKT', 'Pop', 'share', pollutant: g/km}};
+    CO2 of the running exhaust alone (the start CO2 per km follows the trips
+    per km, which change with a vehicle's yearly mileage)."""
+    out = {}
+    for r in year.my:
+        if r["Tech"] == "TOT":
+            continue
+        vkt = num(r["VKT"])
+        rates = {"VKT": vkt, "Pop": num(r["Pop"])}
+        for p in EXHAUST:
+            rates[p] = year.grams(r, p, ("RUNEX", "STREX")) / vkt if vkt > 0 else 0.0
+        rates["CO2"] = year.grams(r, "CO2", ("RUNEX",)) / vkt if vkt > 0 else 0.0
+        out[(class_number(r), r["Tech"], int(r["MdlYr"]))] = rates
+    totals = {}
+    for (cls, fuel, my), r in out.items():
+        totals[(cls, fuel)] = totals.get((cls, fuel), 0.0) + r["Pop"]
+    for (cls, fuel, my), r in out.items():
+        t = totals[(cls, fuel)]
+        r["share"] = r["Pop"] / t if t > 0 else 0.0
+    return out
+
+
+def oldest_model_year(rates, cls, fuel):
+    ys = [m for (c, f, m) in rates if c == cls and f == fuel and rates[(c, f, m)]["Pop"] > 0]
+    return min(ys) if ys else None
+
+
+def counted(rates, key):
+    r = rates.get(key)
+    return r is not None and r["VKT"] > 0 and r["share"] >= MIN_SHARE and key[2] != oldest_model_year(rates, *key[:2])
+
+
+def shape_newer_cleaner(by_year, tol):
+    """Within a class and fuel, the model year ten years newer at the same
+    age (ten calendar years later) emits no more; running CO2 no more than
+    10 % more."""
+    faults = []
+    for c0 in YEARS:
+        c1 = c0 + 10
+        if c1 not in by_year:
+            continue
+        r0, r1 = by_year[c0], by_year[c1]
+        for (cls, fuel, my), a in r0.items():
+            b = r1.get((cls, fuel, my + 10))
+            if not counted(r0, (cls, fuel, my)) or not counted(r1, (cls, fuel, my + 10)):
+                continue
+            for p in SHAPE_POLS + ("CO2",):
+                limit = a[p] * (1.10 if p == "CO2" else 1.0 + tol)
+                if b[p] > limit + 1e-9:
+                    faults.append((b[p] / a[p] if a[p] > 0 else float("inf"), cls, fuel, p, c0 - my + 1, my, my + 10,
+                                   a[p], b[p], c0, c1))
+    return sorted(faults, reverse=True)
+
+
+def restart_given(fault, rows, given):
+    """The repair-reset entry that explains a case of the newer-model-year
+    shape, or None: the older model year has vehicles of a group whose
+    odometer restarts with the repair programme, and in the older calendar
+    year the restart lies behind them (from the restart year on, for model
+    years before it, NOx of taxis excepted from 2015), so at the same age
+    they run on younger catalysts."""
+    _, cls, fuel, p, _, my, _, _, _, c0, _ = fault
+    for g in given:
+        start = g["restart_year_of_2013"] if c0 == 2013 else g["restart_year"]
+        if c0 < start or my >= start:
+            continue
+        if p == "NOx" and any(e["class"] == cls and c0 >= e["from"] for e in g.get("nox_excepted", [])):
+            continue
+        if any(grp in g["groups"] for grp in rows.get((cls, my), {})):
+            return g
+    return None
+
+
+class DieselPrograms:
+    """What lowers a diesel model year's rates as it ages: the replacement
+    programmes and the programme years of the built-in fleet (calendar years,
+    model years and groups per class, checked against the source), and the
+    diesel-programme factors of FUEL_EFFECT_D by calendar-year group."""
+
+    def __init__(self, spec, checks):
+        self.spec = spec
+        self.ok = True
+        src = source_text(spec["source"])
+        for prog in spec["programmes"]:
+            block = re.search(r"%s\[\] = \{(.*?)\};" % re.escape(prog["list"]), src, re.S)
+            listed = {}
+            if block:
+                for cls, gs in re.findall(r"VehClass::(\w+), \{([\d, ]+)\}", block.group(1)):
+                    listed[CLASS_CODES.index(cls) + 1] = sorted(int(x) for x in gs.split(","))
+            want = {CLASS_CODES.index(k) + 1: sorted(v) for k, v in prog["groups"].items()}
+            checks.note(listed == want, "%s: the groups of %s per class" % (prog["name"], prog["list"]))
+            self.ok = self.ok and listed == want
+        self.d = read_gen_table("exh_cf", "FUEL_EFFECT_D_DEFAULTS")
+        fe = spec["fuel_effect_d"]
+        fuels = exhaust_group_fuels()
+        bad = []
+        for p, pi in fe["pollutants"].items():
+            want = [[f32(v) for v in row] for row in fe["rows"][p]]
+            for g, letter in fuels.items():
+                if letter != "D":
+                    continue
+                for m in range(1, 6):
+                    got = [f32(self.at(m, pi, k, g)) for k in range(1, 9)]
+                    if got not in want:
+                        bad.append((p, g, m))
+        checks.note(not bad, "FUEL_EFFECT_D: every diesel group's NOx and PM rows of modes 1-5 are one of the given "
+                             "rows %s" % ("" if not bad else "(not: %s)" % bad[:5]))
+
+    def at(self, m, pi, k, g):
+        return self.d.get((m - 1) + 10 * ((pi - 1) + 11 * ((k - 1) + 8 * (g - 1))), 0.0)
+
+    def programme(self, cls, my, ca, cb, row):
+        for prog in self.spec["programmes"]:
+            y0, y1 = prog["calendar_years"]
+            m0, m1 = prog["model_years"]
+            groups = prog["groups"].get(CLASS_CODES[cls - 1], [])
+            if ca < y1 and cb >= y0 and (m0 is None or m0 <= my <= m1) and any(g in row for g in groups):
+                return prog["name"]
+        return None
+
+    def fuel_bound(self, p, ca, cb, row, fuels):
+        """The largest fall of pollutant p the diesel-programme factors of
+        the row's diesel groups give between the calendar years (0 where
+        they lie in one calendar-year group)."""
+        spec = self.spec["fuel_effect_d"]
+        if p not in spec["pollutants"]:
+            return 0.0
+        ka, kb = (sum(1 for y in spec["year_groups_from"] if c >= y) for c in (ca, cb))
+        if ka == kb:
+            return 0.0
+        pi = spec["pollutants"][p]
+        worst = 1.0
+        for g in row:
+            if fuels.get(g) != "D":
+                continue
+            for m in range(1, 6):
+                for half in (0, 4):
+                    a, b = self.at(m, pi, ka + 1 + half, g), self.at(m, pi, kb + 1 + half, g)
+                    if a > 0:
+                        worst = min(worst, b / a)
+        return 1.0 - worst
+
+
+def restart_between(case, rows, reset):
+    """The repair-reset entry when a model year's fall lies across the
+    restart: the model year is older than the restart, the later calendar
+    year at or after it, and its row holds a reset group (NOx of the
+    excepted classes from their year left out)."""
+    _, cls, fuel, my, p, ca, cb, _, _ = case
+    start = reset["restart_year"]
+    if not (my < start and ca < start <= cb):
+        return None
+    if p == "NOx" and any(e["class"] == cls and cb >= e["from"] for e in reset.get("nox_excepted", [])):
+        return None
+    return reset if any(g in reset["groups"] for g in rows.get((cls, my), {})) else None
+
+
+def shape_life(by_year, tol, rows, fuels, progs, reset):
+    """A model year's running CO2 changes by less than 10 % over the
+    calendar years; its pollutants do not fall as it ages, except a diesel
+    model year that a replacement programme or the programme years touch
+    (its groups listed, its model years, the programme's calendar years) and
+    a diesel NOx or PM fall no larger than FUEL_EFFECT_D gives between
+    calendar-year groups."""
+    co2, fall, excused = [], [], []
+    keys = set()
+    for cy in YEARS:
+        keys.update(k for k, v in by_year[cy].items() if v["VKT"] > 0)
+    for key in sorted(keys):
+        cls, fuel, my = key
+        seq = [(cy, by_year[cy][key]) for cy in YEARS if counted(by_year[cy], key)]
+        vals = [r["CO2"] for _, r in seq if r["CO2"] > 0]
+        if len(vals) >= 2 and max(vals) / min(vals) - 1.0 >= 0.10:
+            co2.append((max(vals) / min(vals) - 1.0, cls, fuel, my))
+        row = rows.get((cls, my), {})
+        for p in SHAPE_POLS:
+            for (ca, a), (cb, b) in zip(seq, seq[1:]):
+                if not b[p] < a[p] * (1.0 - tol) - 1e-9:
+                    continue
+                drop = 1.0 - b[p] / a[p]
+                case = (drop, cls, fuel, my, p, ca, cb, a[p], b[p])
+                why = "RepairResetGroup" if restart_between(case, rows, reset) else None
+                if why is None and fuel == "DSL":
+                    why = progs.programme(cls, my, ca, cb, row)
+                    bound = progs.fuel_bound(p, ca, cb, row, fuels)
+                    if why is None and bound > 0 and drop <= bound + tol:
+                        why = "FUEL_EFFECT_D (fall up to %.1f %%)" % (100 * bound)
+                (excused if why else fall).append(case + (why,) if why else case)
+    return sorted(co2, reverse=True), sorted(fall, reverse=True), sorted(excused, reverse=True)
+
+
+def forced_old_cohorts(spec, rows, fuels, checks):
+    """The model years of a class and fuel that hold the vehicles of the
+    first base year and must be older than a model year: a model year m can
+    hold them only when the exhaust rows of m and m + 1 both have a group of
+    the fuel (the base year's ages repeat one model year on in the next
+    base year). Returns {(class, fuel word): last such model year}."""
+    out = {}
+    for f in spec:
+        cls, letter, y = CLASS_CODES.index(f["class"]) + 1, f["fuel"], f["base_year"]
+        has = [m for m in range(1965, y + 1)
+               if any(fuels.get(g) == letter for g in rows.get((cls, m), {}))
+               and any(fuels.get(g) == letter for g in rows.get((cls, m + 1), {}))]
+        last_fit = max(has) if has else None
+        # The model years with a group of the fuel that the base year's
+        # vehicles can reach are all of the old run (no gap after it).
+        run_end = None
+        for m in sorted(has):
+            if run_end is None or m == run_end + 1:
+                run_end = m
+        checks.note(last_fit == run_end == f["last_model_year"],
+                    "%s %s: the base year %d's vehicles fit model years up to %s only (exhaust rows of the "
+                    "fuel in both m and m + 1)" % (f["class"], f["fuel"], y, last_fit))
+        out[(cls, {"D": "DSL", "G": "GAS", "L": "LPG"}[letter])] = (f["last_model_year"], f["why"])
+    return out
+
+
+def shape_old_share(by_year, age, forced):
+    """Share of each class's vehicles (every fuel) that are `age` years or
+    older; with the forced cohorts set apart: (share, year, class, share
+    without the forced cohorts or None)."""
+    out = []
+    for cy in YEARS:
+        pop, old, fpop, fold = {}, {}, {}, {}
+        for (cls, fuel, my), r in by_year[cy].items():
+            pop[cls] = pop.get(cls, 0.0) + r["Pop"]
+            is_old = cy - my + 1 > age
+            if is_old:
+                old[cls] = old.get(cls, 0.0) + r["Pop"]
+            last = forced.get((cls, fuel))
+            if last is not None and my <= last[0]:
+                fpop[cls] = fpop.get(cls, 0.0) + r["Pop"]
+                if is_old:
+                    fold[cls] = fold.get(cls, 0.0) + r["Pop"]
+        for cls in sorted(pop):
+            if pop[cls] > 0:
+                rest = None
+                if cls in fpop:
+                    p = pop[cls] - fpop[cls]
+                    rest = (old.get(cls, 0.0) - fold.get(cls, 0.0)) / p if p > 0 else 0.0
+                out.append((old.get(cls, 0.0) / pop[cls], cy, cls, rest))
+    return sorted(out, key=lambda o: o[0], reverse=True)
+
+
+# ---------------------------------------------------------------- activity
+
 def trip_minutes():
-    """Mean trip duration (minutes, bin values) of each class and fuel with a
-    trip-duration distribution, over the whole day; a trip lasts its bin's
-    upper end (the bins hold the trips up to their value)."""
+    """Mean trip duration (minutes, the bins' values) of each class and fuel
+    with a trip-duration distribution, over the whole day: the duration the
+    running loss is worked out at."""
     bins = read_gen_table("hourly", "TRIP_DUR_BINS_DEFAULTS")
-    pct = read_gen_table("hourly", "TRIP_DUR_PCT_DEFAULTS")
+    pct_ = read_gen_table("hourly", "TRIP_DUR_PCT_DEFAULTS")
     nb = len(bins)
-    mins = [bins[i] for i in range(nb)]
     sums = {}
-    for o, v in pct.items():
-        b = o % nb
-        rest = o // nb
-        h, rest = rest % 24, rest // 24
+    for o, v in pct_.items():
+        b, rest = o % nb, o // nb
+        rest //= 24
         cls, fuel = rest % 21 + 1, rest // 21 + 1
         s = sums.setdefault((cls, fuel), [0.0, 0.0])
         s[0] += v
-        s[1] += v * mins[b]
+        s[1] += v * bins[b]
     return {k: s[1] / s[0] for k, s in sums.items() if s[0] > 0}
 
 
+def trip_speeds(years, minutes):
+    """{(class, fuel word): [(year, km per trip, minutes, km/h)]} of every
+    class and fuel with trips."""
+    out = {}
+    for cy in YEARS:
+        for r in years[cy].vh:
+            fw = r["Tech"]
+            if fw == "TOT" or num(r["Trips"]) <= 0:
+                continue
+            cls = class_number(r)
+            fuel = {"GAS": 1, "DSL": 2, "LPG": 3}[fw]
+            m = minutes.get((cls, fuel))
+            if not m:
+                continue
+            km = num(r["VKT"]) / num(r["Trips"])
+            out.setdefault((cls, fw), []).append((cy, km, m, km / (m / 60.0)))
+    return out
+
+
+# ---------------------------------------------------------------- starts
+
 def read_rtl(path):
-    """{(table number, pollutant, temperature C): (columns [(class, tech)],
-    [(row value, [cells])])} of the detailed rate report."""
+    """{(table number, pollutant, temperature C): ([(class, tech)], [(minutes,
+    [cells])])} of the detailed rate report."""
     blocks = {}
     table = pol = temp = None
     cols = None
@@ -545,49 +848,220 @@ def read_rtl(path):
     return blocks
 
 
-def start_shapes(folder):
-    """Faults of the start emissions by soak time (TOG and CO rise with the
-    soak) and by temperature (starts fall as it gets warmer), of every class
-    and catalyst column with starts, in the rate runs."""
-    given = json_given_starts()
-    soak, temp = [], []
+def start_curves(folder):
+    """{(year, pollutant, class, tech): {temperature: [(minutes, g)]}} of the
+    start emissions of every class and catalyst column with starts."""
+    out = {}
     for cy in RATE_YEARS:
-        path = os.path.join(folder, "rates%d.rtl.csv" % cy)
-        if not os.path.exists(path):
-            return None
-        blocks = read_rtl(path)
-        for pol in ("Total Organic Gases", "Carbon Monoxide"):
-            by_temp = {}
-            for t in RATE_TEMPS:
-                cols, rows = blocks.get(("2", pol, t), (None, None))
-                if cols is None:
+        blocks = read_rtl(os.path.join(folder, "rates%d.rtl.csv" % cy))
+        for (table, pol, temp), (cols, rows) in blocks.items():
+            if table != "2" or pol not in START_POLS or temp is None:
+                continue
+            for k, (cls, tech) in enumerate(cols):
+                if cls == "ALL" or tech == "ALL" or not any(r[1][k] for r in rows):
                     continue
-                by_temp[t] = rows
-                for k, (cls, tech) in enumerate(cols):
-                    if tech not in ("NCAT", "CAT") or cls == "ALL":
-                        continue
-                    for (m0, a), (m1, b) in zip(rows, rows[1:]):
-                        if b[k] < a[k] * 0.99 - 1e-4:
-                            if tech == "NCAT" and m1 <= given.get((pol, "NCAT"), 0):
-                                continue
-                            soak.append("%d %s %s %s at %d C: %.4f g at %d min, %.4f g at %d min"
-                                        % (cy, pol, cls, tech, t, a[k], m0, b[k], m1))
-            for t0, t1 in zip(RATE_TEMPS, RATE_TEMPS[1:]):
-                if t0 not in by_temp or t1 not in by_temp:
-                    continue
-                cols = blocks[("2", pol, t0)][0]
-                for (m, a), (_, b) in zip(by_temp[t0], by_temp[t1]):
-                    for k, (cls, tech) in enumerate(cols):
-                        if tech in ("NCAT", "CAT") and b[k] > a[k] * 1.01 + 1e-4:
-                            temp.append("%d %s %s %s soak %d min: %.4f g at %d C, %.4f g at %d C"
-                                        % (cy, pol, cls, tech, m, a[k], t0, b[k], t1))
-    return soak, temp
+                out.setdefault((cy, pol, cls, tech), {})[temp] = [(m, r[k]) for m, r in rows]
+    return out
 
 
-def json_given_starts():
-    with open(os.path.join(HERE, "calibration", "ranges.json")) as f:
-        ranges = json.load(f)
-    return {(g["pollutant"], g["column"]): g["up_to_minutes"] for g in ranges.get("given_starts", [])}
+def given_soak_minima(spec, checks):
+    """{(pollutant, tech): (minutes, why)}: the soak time up to which a given
+    soak curve falls (the vertex c1 / (-2 c2) of its quadratic part), its
+    coefficients checked in the source."""
+    out = {}
+    for g in spec:
+        c0, c1, c2 = g["coefficients"]
+        pattern = r"\{%sf?, %sf?, %sf?," % tuple(re.escape(x) for x in g["coefficient_text"])
+        if checks.source_has("%s %s soak curve (%s)" % (g["pollutant"], g["column"], ", ".join(g["coefficient_text"])),
+                             g["source"], pattern):
+            out[(g["pollutant"], g["column"])] = (-c1 / (2.0 * c2), g["why"])
+    return out
+
+
+def shape_starts(curves, minima, tol):
+    """Faults: starts that fall with soak time (beyond a given minimum) and
+    starts that rise with temperature (12-hour soak and every soak time)."""
+    soak, soak_given, temp = [], [], []
+    for (cy, pol, cls, tech), by_t in sorted(curves.items()):
+        for t, pts in sorted(by_t.items()):
+            for (m0, a), (m1, b) in zip(pts, pts[1:]):
+                if pol != "Oxides of Nitrogen" and b < a * (1 - tol) - 1e-4:
+                    text = "%d %s %s %s at %d C: %.4f g at %d min, %.4f g at %d min" % (
+                        cy, START_SHORT[pol], cls, tech, t, a, m0, b, m1)
+                    g = minima.get((pol, tech))
+                    if g and m0 < g[0]:
+                        soak_given.append((text, g[1]))
+                    else:
+                        soak.append(text)
+        ts = sorted(by_t)
+        for t0, t1 in zip(ts, ts[1:]):
+            for (m, a), (_, b) in zip(by_t[t0], by_t[t1]):
+                if b > a * (1 + tol) + 1e-4:
+                    temp.append("%d %s %s %s soak %d min: %.4f g at %d C, %.4f g at %d C" % (
+                        cy, START_SHORT[pol], cls, tech, m, a, t0, b, t1))
+    return soak, soak_given, temp
+
+
+# ---------------------------------------------------------------- speed records
+
+def speed_records(spec, checks):
+    """The given speed-correction records that give a negative factor in a
+    bin the lookups evaluate: each found in the committed table, with the
+    groups that hold it."""
+    from tables.scf_eqn import HI, LO
+    types = read_gen_table("scf_eqn", "SCF_EQN_TYPES")
+    coefs = read_gen_table("scf_eqn", "SCF_EQN_COEFS")
+    cells = read_gen_table("scf_eqn", "SCF_EQN_CELLS")
+    groups = list(LO) + list(HI)
+    lines = []
+    for s in spec:
+        want = [s["type"]] + [f32(v) for v in s["coefficients"]]
+        idx = [i for i in range(len(types))
+               if int(types[i]) == want[0] and all(f32(coefs.get(6 * i + k, 0.0)) == want[1 + k] for k in range(6))]
+        held = sorted({groups[(c // 27) % len(groups)] for c, v in cells.items() if idx and int(v) == idx[0]})
+        checks.note(bool(idx) and held == s["groups"],
+                    "speed record type %d (%s): in groups %s" % (s["type"], ", ".join(fmt_exact(v) for v in
+                                                                                    s["coefficients"][:3]), held))
+        lines.append("    given: type %d (%s) in groups %s: %s" % (
+            s["type"], ", ".join(fmt_exact(v) for v in s["coefficients"] if v), compact(held), s["why"]))
+    return lines
+
+
+def compact(nums):
+    out, run = [], []
+    for n in nums + [None]:
+        if run and (n is None or n != run[-1] + 1):
+            out.append(str(run[0]) if len(run) == 1 else "%d-%d" % (run[0], run[-1]))
+            run = []
+        if n is not None:
+            run.append(n)
+    return ", ".join(out)
+
+
+# ---------------------------------------------------------------- shapes
+
+def shape_lines(ranges, years, by_year, curves, checks):
+    sh = ranges["shapes"]
+    lines, failed = [], 0
+    tol = sh["rate_tolerance"]
+
+    def verdict(name, faults, show, fmt_fault):
+        nonlocal failed
+        lines.append("%s: %s" % (name, "holds" if not faults else "FAILS (%d cases)" % len(faults)))
+        if faults:
+            failed += 1
+        for f in faults[:show]:
+            lines.append("    " + fmt_fault(f))
+
+    def given_block(cases, show, fmt_case):
+        by_why = {}
+        for c, why in cases:
+            by_why.setdefault(why, []).append(c)
+        for why, cs in by_why.items():
+            lines.append("    given: %d %s left out (%s)" % (len(cs), "case" if len(cs) == 1 else "cases", why))
+            for c in cs[:show]:
+                lines.append("      " + fmt_case(c))
+
+    rows = exhaust_rows()
+    fuels = exhaust_group_fuels()
+
+    # Newer model years.
+    def newer_case(f):
+        return "class %d %s %s at %d %s old: MY %d in %d %s g/km, MY %d in %d %s g/km (x%.2f)" % (
+            f[1], f[2], f[3], f[4], "year" if f[4] == 1 else "years", f[5], f[9], fmt(f[7]), f[6], f[10],
+            fmt(f[8]), f[0])
+    reset = sh["given_newer"]
+    src = source_text(reset["source"])
+    listed = sorted(int(x) for x in re.findall(r"case (\d+):", src[src.index("bool RepairResetGroup"):][:400]))
+    checks.note(listed == sorted(reset["groups"]), "the repair-reset groups %s: in %s" % (listed, reset["source"]))
+    newer, restarted = [], []
+    for f in shape_newer_cleaner(by_year, tol):
+        g = restart_given(f, rows, [reset])
+        (restarted if g else newer).append((f, g))
+    verdict("Newer model year at the same age no dirtier (CO, HC, NOx, PM10 within %d %%; running CO2 within"
+            " 10 %%; cohorts of %.1f %% of the class and fuel or more)" % (round(100 * tol), 100 * MIN_SHARE),
+            [f for f, _ in newer], 12, newer_case)
+    given_block([(f, g["why"]) for f, g in restarted], 6, newer_case)
+
+    # Life.
+    progs = DieselPrograms(sh["diesel_programmes"], checks)
+    co2, fall, excused = shape_life(by_year, tol, rows, fuels, progs, reset)
+    verdict("A model year's running CO2 changes by less than %d %% over its life" % round(100 * sh["co2_life_change_max"]),
+            co2, 8, lambda f: "class %d %s MY %d: %+.1f %%" % (f[1], f[2], f[3], 100 * f[0]))
+
+    def fall_case(f):
+        return "class %d %s MY %d %s: %s g/km in %d, %s in %d (-%.0f %%)" % (
+            f[1], f[2], f[3], f[4], fmt(f[7]), f[5], fmt(f[8]), f[6], 100 * f[0])
+    verdict("A model year's pollutants do not fall as it ages (by more than %d %%)" % round(100 * tol), fall, 8,
+            fall_case)
+    given_block([(f[:9], "the repair reset: the odometers of the groups listed restart in %d" % reset["restart_year"]
+                  if f[9] == "RepairResetGroup" else "diesel, %s" % f[9]) for f in excused], 3, fall_case)
+
+    # Old vehicles.
+    forced = forced_old_cohorts(sh["forced_old_cohorts"], rows, fuels, checks)
+    old = shape_old_share(by_year, sh["old_age"], forced)
+    limit = sh["old_share_max"]
+    lines.append("Largest shares of vehicles %d years or older: %s" % (
+        sh["old_age"], ", ".join("class %d %d %.1f %%" % (c, cy, 100 * s) for s, cy, c, _ in old[:4])))
+    over = [o for o in old if o[0] >= limit]
+    verdict("Fewer than %d %% of a class %d years or older" % (round(100 * limit), sh["old_age"]),
+            [o for o in over if o[3] is None or o[3] >= limit], 8,
+            lambda f: "class %d in %d: %.1f %%" % (f[2], f[1], 100 * f[0]))
+    given_block([(o, forced[(o[2], "DSL")][1] if (o[2], "DSL") in forced else "")
+                 for o in over if o[3] is not None and o[3] < limit], 9,
+                lambda f: "class %d in %d: %.1f %%, without the forced cohorts %.1f %%" % (
+                    f[2], f[1], 100 * f[0], 100 * f[3]))
+
+    # Activity.
+    minutes = trip_minutes()
+    speeds = trip_speeds(years, minutes)
+    bad, rows_out = [], []
+    for (cls, fw), seq in sorted(speeds.items()):
+        rng = sh["trip_speed_kmh"].get(CLASS_CODES[cls - 1], sh["trip_speed_kmh"]["other"])
+        lo = min(s[3] for s in seq)
+        hi = max(s[3] for s in seq)
+        rows_out.append("%s %s %.0f-%.0f km/h (%.1f km in %.1f min)" % (
+            CLASS_CODES[cls - 1], fw, lo, hi, seq[0][1], seq[0][2]))
+        if lo < rng[0] or hi > rng[1]:
+            bad.append("%s %s: %.1f-%.1f km/h against %s-%s" % (CLASS_CODES[cls - 1], fw, lo, hi, rng[0], rng[1]))
+    lines.append("Average trip speed (km per trip of the runs over the mean trip duration of the data), 2000-2040:")
+    for i in range(0, len(rows_out), 4):
+        lines.append("    " + "; ".join(rows_out[i:i + 4]))
+    verdict("Trip speeds within the measured range of the class (%s)" % ", ".join(
+        "%s %s-%s km/h" % (k, v[0], v[1]) for k, v in sh["trip_speed_kmh"].items()), bad, 8, lambda f: f)
+    lo, hi = sh["trip_minutes"]
+    tm, tm_given = [], []
+    for (cls, fw), seq in sorted(speeds.items()):
+        if CLASS_CODES[cls - 1] not in sh["trip_minutes_classes"]:
+            continue
+        srange = sh["trip_speed_kmh"][CLASS_CODES[cls - 1]]
+        for cy, km, m, v in seq:
+            if lo <= m <= hi:
+                continue
+            # The trip's length at the class's measured speeds.
+            at = (60.0 * km / srange[1], 60.0 * km / srange[0])
+            case = "%s %s %d: %.1f minutes (%.1f km a trip: %.1f-%.1f minutes at %s-%s km/h)" % (
+                CLASS_CODES[cls - 1], fw, cy, m, km, at[0], at[1], srange[0], srange[1])
+            if at[1] < lo or at[0] > hi:
+                tm_given.append((case, sh["trip_km_why"]))
+            else:
+                tm.append(case)
+    verdict("Car and motorcycle trips last %d-%d minutes on average" % (lo, hi), tm, 6, lambda f: f)
+    given_block(tm_given, 2, lambda f: f)
+
+    # Starts.
+    minima = given_soak_minima(sh["given_starts"], checks)
+    soak, soak_given, temp = shape_starts(curves, minima, 0.01)
+    verdict("Start emissions (HC, CO) rise with soak time", soak, 8, lambda f: f)
+    given_block(soak_given, 2, lambda f: f)
+    verdict("Start emissions (HC, CO, NOx) fall with temperature from %d to %d C" % (RATE_TEMPS[0], RATE_TEMPS[-1]),
+            temp, 10, lambda f: f)
+
+    # Speed records.
+    lines.append("Speed-correction records with a negative factor in a bin the lookups evaluate (every record is "
+                 "evaluated with the model's equations by the data tests, which fail on any other):")
+    lines += speed_records(sh["given_negative_speed_records"], checks)
+    return lines, failed
 
 
 # ---------------------------------------------------------------- plots
@@ -606,38 +1080,111 @@ def import_matplotlib():
     return matplotlib
 
 
-def plots(ranges, years, by_year, folder):
+def plots(ranges, cells, by_year, curves, folder):
     matplotlib = import_matplotlib()
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    groups = list(ranges["groups"])
+    R = ranges
+    groups = list(R["groups"])
     colours = dict(zip(groups, plt.rcParams["axes.prop_cycle"].by_key()["color"]))
+
     fig, axes = plt.subplots(2, 3, figsize=(15, 9))
     for ax, p in zip(axes.flat, EXHAUST):
         for g in groups:
-            vals = [years[cy][g][p] / years[cy][g]["VKT"] if years[cy][g]["VKT"] > 0 else float("nan")
-                    for cy in YEARS]
-            if all(v == 0.0 for v in vals):
+            if ("exhaust", g, p, YEARS[0]) not in cells.values:
                 continue
-            ax.plot(YEARS, vals, "o-", color=colours[g], label=g)
-            rng = [reference_range(ranges, "exhaust_g_per_km", g, p, cy) for cy in YEARS]
-            if rng[0] is not None:
-                ax.fill_between(YEARS, [r[0] for r in rng], [r[1] for r in rng], color=colours[g], alpha=0.12)
+            ax.plot(YEARS, [cells.values[("exhaust", g, p, cy)][0] for cy in YEARS], "o-", ms=4, color=colours[g],
+                    label=g)
+            rng = [reference_range(R["exhaust_g_per_km"][g][p], R["range_years"], cy) for cy in YEARS]
+            ax.fill_between(YEARS, [r[0] for r in rng], [r[1] for r in rng], color=colours[g], alpha=0.12)
         ax.set_yscale("log")
         ax.set_title("%s exhaust, g/km (bands: measured fleets)" % p)
         ax.set_xlabel("calendar year")
         ax.grid(True, which="both", alpha=0.3)
     ax = axes.flat[5]
-    for g in ranges["evap_g_per_vehicle_day"]:
-        vals = [sum(years[cy][g][e] for e in EVAP) / years[cy][g]["Pop"] for cy in YEARS]
-        ax.plot(YEARS, vals, "o-", color=colours[g], label=g + " evaporative")
-        rng = [reference_range(ranges, "evap_g_per_vehicle_day", g, "total", cy) for cy in YEARS]
+    for g in R["evap_g_per_vehicle_day"]:
+        ax.plot(YEARS, [cells.values[("evap", g, "total", cy)][0] for cy in YEARS], "o-", ms=4, color=colours[g],
+                label=g)
+        made = [cells.values[("evap", g, "total", cy)][1] for cy in YEARS]
+        ax.plot(YEARS, [m if m is not None else float("nan") for m in made], "x--", color=colours[g], alpha=0.7)
+        rng = [reference_range(R["evap_g_per_vehicle_day"][g]["total"], R["range_years"], cy) for cy in YEARS]
         ax.fill_between(YEARS, [r[0] for r in rng], [r[1] for r in rng], color=colours[g], alpha=0.12)
     ax.set_yscale("log")
-    ax.set_title("evaporative HC, g per vehicle-day")
+    ax.set_title("evaporative HC, g per vehicle-day (dashed: made part)")
     ax.set_xlabel("calendar year")
     ax.grid(True, which="both", alpha=0.3)
+    legend_below(fig, axes)
+    fig.suptitle("Fleet emissions by class group, One-County territory, no I/M")
+    fig.tight_layout(rect=(0, 0.05, 1, 0.96))
+    fig.savefig(os.path.join(folder, "fleet_by_year.png"), dpi=80)
+    plt.close(fig)
+
+    fig, axes = plt.subplots(2, 5, figsize=(20, 8))
+    for row, (cls, fuel, title) in enumerate(((1, "GAS", "private cars, petrol"),
+                                              (7, "DSL", "heavy goods vehicles > 15 t, diesel"))):
+        for ax, p in zip(axes[row], EXHAUST):
+            for cy in YEARS[::2]:
+                pts = sorted((my, r[p]) for (c, f, my), r in by_year[cy].items()
+                             if c == cls and f == fuel and r["VKT"] > 0 and r[p] > 0
+                             and my != oldest_model_year(by_year[cy], c, f))
+                if pts:
+                    ax.plot([m for m, _ in pts], [v for _, v in pts], ".-", label="CY %d" % cy)
+            ax.set_yscale("log")
+            ax.set_title("%s: %s g/km" % (title, p), fontsize=10)
+            ax.set_xlabel("model year")
+            ax.grid(True, which="both", alpha=0.3)
+    axes[0][0].legend(fontsize=8)
+    fig.suptitle("Exhaust g/km by model year (each line one calendar year)")
+    fig.tight_layout(rect=(0, 0, 1, 0.96))
+    fig.savefig(os.path.join(folder, "model_years.png"), dpi=70)
+    plt.close(fig)
+
+    evap_groups = list(R["evap_g_per_vehicle_day"])
+    fig, axes = plt.subplots(1, len(evap_groups), figsize=(7 * len(evap_groups), 5.5), squeeze=False)
+    pcol = dict(zip(EVAP, ["tab:red", "tab:blue", "tab:green", "tab:purple"]))
+    for ax, g in zip(axes[0], evap_groups):
+        for e in EVAP:
+            vals = [cells.values[("evap", g, e, cy)] for cy in YEARS]
+            ax.plot(YEARS, [v[0] for v in vals], "o-", ms=4, color=pcol[e], label=e)
+            ax.plot(YEARS, [v[1] if v[1] is not None else float("nan") for v in vals], "x--", color=pcol[e],
+                    alpha=0.6)
+            rng = [reference_range(R["evap_g_per_vehicle_day"][g][e], R["range_years"], cy) for cy in YEARS]
+            ax.plot(YEARS, [r[1] for r in rng], ":", color=pcol[e], alpha=0.8)
+        ax.set_yscale("log")
+        ax.set_title("%s: g per vehicle-day (dashed: made part; dotted: upper end of the range)"
+                     % R["groups"][g]["title"], fontsize=10)
+        ax.set_xlabel("calendar year")
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(fontsize=9)
+    fig.suptitle("Evaporative processes by class group")
+    fig.tight_layout(rect=(0, 0, 1, 0.94))
+    fig.savefig(os.path.join(folder, "evaporative.png"), dpi=80)
+    plt.close(fig)
+
+    shown = [("PC", "CAT"), ("PC", "NCAT"), ("TAXI", "LPG"), ("MC", "NCAT"), ("MC", "CAT"), ("LGV4", "DSL")]
+    fig, axes = plt.subplots(1, 3, figsize=(18, 5.5))
+    for ax, pol in zip(axes, START_POLS):
+        for i, (cls, tech) in enumerate(shown):
+            for cy, style in zip(RATE_YEARS, ("-", "--", ":")):
+                by_t = curves.get((cy, pol, cls, tech))
+                if not by_t:
+                    continue
+                ts = sorted(by_t)
+                ax.plot(ts, [by_t[t][-1][1] for t in ts], style, marker="o", ms=3, color="C%d" % i,
+                        label="%s %s %d" % (cls, tech, cy))
+        ax.set_yscale("log")
+        ax.set_title("%s per start after a 12-hour soak, g" % START_SHORT[pol])
+        ax.set_xlabel("temperature, C")
+        ax.grid(True, which="both", alpha=0.3)
+    axes[0].legend(fontsize=7, ncol=2)
+    fig.suptitle("Starts by temperature (solid 2000, dashed 2020, dotted 2040)")
+    fig.tight_layout(rect=(0, 0, 1, 0.94))
+    fig.savefig(os.path.join(folder, "starts_by_temperature.png"), dpi=80)
+    plt.close(fig)
+
+
+def legend_below(fig, axes):
     handles, labels = [], []
     for a in axes.flat:
         for h, l in zip(*a.get_legend_handles_labels()):
@@ -645,107 +1192,17 @@ def plots(ranges, years, by_year, folder):
                 handles.append(h)
                 labels.append(l)
     fig.legend(handles, labels, loc="lower center", ncol=len(labels))
-    fig.suptitle("Fleet emissions by class group, One-County territory, no I/M")
-    fig.tight_layout(rect=(0, 0.05, 1, 0.96))
-    fig.savefig(os.path.join(folder, "fleet_by_year.png"), dpi=90)
-    plt.close(fig)
-
-    fig, axes = plt.subplots(2, 5, figsize=(20, 8))
-    for row, (cls, fuel, title) in enumerate(((1, "GAS", "private cars, petrol"),
-                                              (7, "DSL", "heavy goods vehicles > 15 t, diesel"))):
-        for ax, p in zip(axes[row], EXHAUST):
-            for cy in YEARS:
-                pts = sorted((my, r[p]) for (c, f, my), r in by_year[cy].items()
-                             if c == cls and f == fuel and r["VKT"] > 0
-                             and my != oldest_model_year(by_year[cy], c, f))
-                if pts:
-                    ax.plot([m for m, _ in pts], [v for _, v in pts], ".-", label="CY %d" % cy)
-            ax.set_yscale("log")
-            ax.set_title("%s: %s g/km" % (title, p), fontsize=9)
-            ax.set_xlabel("model year")
-            ax.grid(True, which="both", alpha=0.3)
-    axes[0][0].legend(fontsize=8)
-    fig.suptitle("Exhaust g/km by model year (each line one calendar year)")
-    fig.tight_layout(rect=(0, 0, 1, 0.96))
-    fig.savefig(os.path.join(folder, "model_years.png"), dpi=80)
-    plt.close(fig)
 
 
 # ---------------------------------------------------------------- main
-
-def shape_lines(ranges, by_year, starts):
-    sh = ranges["shapes"]
-    lines, failed = [], 0
-    tol = sh["rate_tolerance"]
-
-    def verdict(name, faults, show, fmt_fault):
-        nonlocal failed
-        lines.append("%s: %s" % (name, "holds" if not faults else "FAILS (%d cases)" % len(faults)))
-        if faults:
-            failed += 1
-        for f in faults[:show]:
-            lines.append("    " + fmt_fault(f))
-
-    def newer_case(f):
-        return "class %d %s %s at %d %s old: MY %d in %d %s g/km, MY %d in %d %s g/km (x%.2f)" % (
-            f[1], f[2], f[3], f[4], "year" if f[4] == 1 else "years", f[5], f[9], fmt(f[7]), f[6], f[10],
-            fmt(f[8]), f[0])
-
-    given_newer = ranges.get("given_newer", [])
-    rows = exhaust_rows() if given_newer else {}
-    newer, restarted = [], []
-    for f in shape_newer_cleaner(by_year, tol):
-        g = restart_given(f, rows, given_newer)
-        (restarted if g else newer).append((f, g))
-    verdict("Newer model year at the same age no dirtier (CO, HC, NOx, PM10 within %d %%; running CO2 within"
-            " 10 %%; cohorts of %.1f %% of the class and fuel or more)" % (round(100 * tol), 100 * MIN_SHARE),
-            [f for f, _ in newer], 12, newer_case)
-    for why in sorted({g["why"] for _, g in restarted}):
-        cases = [f for f, g in restarted if g["why"] == why]
-        lines.append("    given: %d %s left out (%s)" % (len(cases), "case" if len(cases) == 1 else "cases", why))
-        for f in cases[:12]:
-            lines.append("      " + newer_case(f))
-    given_falls = {(g["fuel"], g["pollutant"]): g["why"] for g in ranges.get("given_falls", [])}
-    co2, fall = shape_life(by_year, tol, given_falls)
-    verdict("A model year's running CO2 changes by less than %d %% over its life" % round(100 * sh["co2_life_change_max"]),
-            co2, 8, lambda f: "class %d %s MY %d: %+.1f %%" % (f[1], f[2], f[3], 100 * f[0]))
-    by_why = {}
-    for (fuel, p), why in sorted(given_falls.items()):
-        by_why.setdefault(why, []).append("%s %s" % (fuel, p))
-    for why, items in by_why.items():
-        lines.append("    given: %s left out (%s)" % (", ".join(items), why))
-    verdict("A model year's pollutants do not fall as it ages", fall, 8,
-            lambda f: "class %d %s MY %d %s: %s g/km in %d, %s in %d" % (f[1], f[2], f[3], f[4], fmt(f[7]), f[5],
-                                                                          fmt(f[8]), f[6]))
-    old = shape_old_share(by_year, sh["old_age"])
-    lines.append("Largest shares of vehicles %d years or older: %s" % (
-        sh["old_age"], ", ".join("class %d %d %.1f %%" % (c, cy, 100 * s) for s, cy, c in old[:4])))
-    verdict("Fewer than %d %% of a class %d years or older" % (round(100 * sh["old_share_max"]), sh["old_age"]),
-            [o for o in old if o[0] >= sh["old_share_max"]], 8,
-            lambda f: "class %d in %d: %.1f %%" % (f[2], f[1], 100 * f[0]))
-    trips = trip_minutes()
-    lo, hi = sh["trip_minutes"]
-    lines.append("Mean trip minutes: " + ", ".join("class %d fuel %d %.1f" % (c, f, m)
-                                                  for (c, f), m in sorted(trips.items()) if c in (1, 16)))
-    verdict("Car and motorcycle trips last %d-%d minutes on average" % (lo, hi),
-            [(m, c, f) for (c, f), m in sorted(trips.items()) if c in (1, 16) and not lo <= m <= hi], 4,
-            lambda f: "class %d fuel %d: %.1f minutes" % (f[1], f[2], f[0]))
-    if starts is not None:
-        soak, temp = starts
-        for g in ranges.get("given_starts", []):
-            lines.append("    given: %s %s up to %d minutes left out (%s)"
-                         % (g["pollutant"], g["column"], g["up_to_minutes"], g["why"]))
-        verdict("Start emissions rise with soak time", soak, 8, lambda f: f)
-        verdict("Start emissions fall with temperature", temp, 8, lambda f: f)
-    return lines, failed
-
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--zanto", default=os.path.join(ROOT, "build", "release", "app", "zanto"))
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "calibration"))
-    ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--no-run", action="store_true", help="use the reports already in the output folder")
+    ap.add_argument("--no-plots", action="store_true", help="write the report only")
     args = ap.parse_args(argv)
     with open(os.path.join(HERE, "calibration", "ranges.json")) as f:
         ranges = json.load(f)
@@ -754,32 +1211,41 @@ def main(argv=None):
     if not args.no_run:
         if not os.access(args.zanto, os.X_OK):
             raise SystemExit("no built program at %s (build the zanto target first)" % args.zanto)
-        logs = run_all(os.path.abspath(args.zanto), runs, args.jobs)
-        bad = [n for n, log in logs.items() if "population without tech frac" in log.lower()]
-        if bad:
-            print("note: the logs of %s have \"population without tech frac\" lines" % ", ".join(bad))
-    years, by_year = {}, {}
-    for cy in YEARS:
-        cols, rows = load_year(runs, cy)
-        years[cy] = group_sums(ranges, cols, rows)
-        by_year[cy] = model_year_rates(ranges, cols, rows)
-    lines = ["Calibration of the built-in data: One-County territory, annual, no I/M", ""]
-    table, out_count, given_count = fleet_tables(ranges, years)
-    lines += table
-    lines += ["", "Shapes"]
-    starts = start_shapes(runs)
-    shapes, failed = shape_lines(ranges, by_year, starts)
-    lines += shapes
-    lines += ["", "Summary: %d cells out of range, %d given cells out of range, %d shapes fail"
-              % (out_count, given_count, failed)]
+        run_all(os.path.abspath(args.zanto), runs, args.jobs)
+    years = {cy: Year(runs, cy) for cy in YEARS}
+    by_year = {cy: model_year_rates(years[cy]) for cy in YEARS}
+    curves = start_curves(runs)
+    checks = Checks()
+
+    cells = Cells(ranges, years, checks)
+    cells.exhaust()
+    cells.evaporative()
+    lines = ["Calibration of the built-in data: One-County territory, annual, no I/M, %d-%d" % (YEARS[0], YEARS[-1]),
+             ""] + cells.lines
+    lines.append("  (* given: the cell is out of range, its made part in range; >> high, << low: fails)")
+    if cells.given_cells:
+        lines += ["", "Given cells: out of range by the vehicles whose numbers for the process the model gives "
+                  "outright; made part: the cell over the other vehicles"]
+        lines += cells.given_text()
+    shapes, failed = shape_lines(ranges, years, by_year, curves, checks)
+    lines += ["", "Shapes"] + shapes
+    lines += ["", "Given numbers the report relies on, checked against the committed tables and sources:"]
+    lines += checks.lines
+    lines += ["", "Summary: %d cells out of range, %d given cells out of range, %d shapes fail, %d given numbers"
+              " not as the tables hold them" % (cells.out, cells.given, failed, checks.failed)]
     lines += ["", "Reference ranges: " + "; ".join(ranges["sources"])]
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "calibration.txt"), "w") as f:
         f.write(text)
-    plots(ranges, years, by_year, out)
+    with open(os.path.join(out, "calibration.md"), "w") as f:
+        f.write(markdown_table(ranges, cells))
+    if not args.no_plots:
+        plots(ranges, cells, by_year, curves, out)
     sys.stdout.write(text)
-    print("Written: %s, fleet_by_year.png, model_years.png" % os.path.join(out, "calibration.txt"))
-    return 0 if out_count == 0 and failed == 0 else 1
+    print("Written: %s%s" % (os.path.join(out, "calibration.txt"),
+                             "" if args.no_plots else
+                             " and fleet_by_year.png, model_years.png, evaporative.png, starts_by_temperature.png"))
+    return 0 if cells.out == 0 and failed == 0 and checks.failed == 0 else 1
 
 
 if __name__ == "__main__":

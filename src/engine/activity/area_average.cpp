@@ -2,7 +2,7 @@
 // that the "TEST" and "SFRA" options switch on.
 #include "engine/activity/area_average.hpp"
 
-#include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
@@ -57,12 +57,13 @@ void append_bins(std::string& line, const float* row, int n) {
 // program run.
 void dump_after_lookup(int sub_area) {
     static bool header_written = false;
-    auto& ch = channels();
+    // Written as every dump is: a failed write fails the input file.
+    const auto line_out = [](std::string_view text) { CheckedWriteLine(kUnitAfterLookup, text, "Area_Average"); };
     if (!header_written) {
-        ch.write_line(kUnitAfterLookup, "In Area_Average After Normalization in Get_Sfrac");
+        line_out("In Area_Average After Normalization in Get_Sfrac");
         std::string cols = "Area\tVeh\tPer\tGrade\tN\tSum";
         for (int b = 1; b <= 18; ++b) cols += (b < 10 ? "\tBin0" : "\tBin") + int_field(b);
-        ch.write_line(kUnitAfterLookup, cols);
+        line_out(cols);
         header_written = true;
     }
     const SpdFracSubTable& sf = SPDFRAC_SUB();
@@ -75,13 +76,16 @@ void dump_after_lookup(int sub_area) {
                                    int_field(g) + '\t' + int_field(n) + '\t' + real_field(row_sum(row, n));
                 append_bins(line, row, n);
                 if (line.size() > kDumpLineLength) line.resize(kDumpLineLength);
-                ch.write_line(kUnitAfterLookup, line);
+                line_out(line);
             }
 }
 
+void dump_hour(int unit, std::string_view title, VehClass v, int h) {
+    for (int g = 1; g <= kSpeedGrades; ++g) DumpSpeedFracs(unit, title, v, h, g);
+}
+
 void dump_class(int unit, std::string_view title, VehClass v) {
-    for (int h = 1; h <= kSpeedHours; ++h)
-        for (int g = 1; g <= kSpeedGrades; ++g) DumpSpeedFracs(unit, title, v, h, g);
+    for (int h = 1; h <= kSpeedHours; ++h) dump_hour(unit, title, v, h);
 }
 
 void add_block(float* into, const float* from, std::size_t n) {
@@ -91,15 +95,14 @@ void add_block(float* into, const float* from, std::size_t n) {
 // Season codes 1..12 of the months.
 Season month(int m) { return index_from<Season>(m); }
 
-void normalise_speed_fracs(VehClass v) {
+// The class's bins of one hour over the three grades, normalised to sum 1.
+void normalise_speed_fracs(VehClass v, int h) {
     SpdFracAvgTable& avg = SPDFRAC_AVG();
-    for (int h = 1; h <= kSpeedHours; ++h) {
-        float sum = 0.0f;
-        for (int g = 1; g <= kSpeedGrades; ++g) sum += row_sum(&avg(1, h, v, g), kSpeedBinsMax);
-        for (int g = 1; g <= kSpeedGrades; ++g) {
-            float* row = &avg(1, h, v, g);
-            for (int b = 0; b < kSpeedBinsMax; ++b) row[b] = sum > 0.0f ? row[b] / sum : 0.0f;
-        }
+    float sum = 0.0f;
+    for (int g = 1; g <= kSpeedGrades; ++g) sum += row_sum(&avg(1, h, v, g), kSpeedBinsMax);
+    for (int g = 1; g <= kSpeedGrades; ++g) {
+        float* row = &avg(1, h, v, g);
+        for (int b = 0; b < kSpeedBinsMax; ++b) row[b] = sum > 0.0f ? row[b] / sum : 0.0f;
     }
 }
 
@@ -353,9 +356,12 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
     // 4. Speed fractions.
     for (int vi = 1; vi <= 21; ++vi) {
         const VehClass v = index_from<VehClass>(vi);
-        if (speed_dumps_on()) dump_class(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v);
-        normalise_speed_fracs(v);
-        if (speed_dumps_on()) dump_class(kUnitNormalised, "In Area_Average AFTER normalizing", v);
+        // Hour by hour: the weighted sums, then the hour normalised.
+        for (int h = 1; h <= kSpeedHours; ++h) {
+            if (speed_dumps_on()) dump_hour(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v, h);
+            normalise_speed_fracs(v, h);
+            if (speed_dumps_on()) dump_hour(kUnitNormalised, "In Area_Average AFTER normalizing", v, h);
+        }
         if (first_sub != 0)
             for (int h = 1; h <= kSpeedHours; ++h)
                 for (int g = 1; g <= kSpeedGrades; ++g)

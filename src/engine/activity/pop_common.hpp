@@ -47,9 +47,8 @@ struct PopBuildState {
     // The last stage entered: -1 back-cast, 0 baseline, 1 forecast, 2
     // alternate baseline.
     int pop_phase = 0;
-    // True until the first all-class pass of the alternate baseline has
-    // applied the stored population edits (set again by ResetPopEditFlags).
-    bool scen_init = true;
+    // (Whether the first all-class pass of the alternate baseline is still
+    // due is the editing state's Scen_Init, scenario/edit_state.hpp.)
     // The base-year population of the scenario has been edited.
     bool base_edited = false;
     // Whether the last application of population edits to the alternate
@@ -57,7 +56,8 @@ struct PopBuildState {
     bool wis_ret = false;
 };
 PopBuildState& Pop_State();
-// The editors' reset of the edit state: scen_init on, base_edited off.
+// The reset of the population's edit flags: Scen_Init of the editing state
+// on (as every reset of that state does), base_edited off.
 void ResetPopEditFlags();
 
 // The scenario's exhaust technology-group fractions as they stand after its

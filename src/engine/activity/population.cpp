@@ -3,7 +3,7 @@
 // fractions.
 #include "engine/activity/population.hpp"
 
-#include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
@@ -16,6 +16,7 @@
 #include "engine/activity/pop_forecast.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/edit_state.hpp"
 #include "scenario/wis_apply.hpp"
 #include "scenario/wis_types.hpp"
 
@@ -253,10 +254,13 @@ void get_pop(PopVec& t, VehClass v, int area) {
 std::string tf(bool b) { return b ? "T" : "F"; }
 std::string num(int v) { return std::string(Trim(IntToText(v))); }
 void trace(const std::string& line) {
-    if (OptionIsSet(OptionFlag::TEST)) channels().write_line(kTraceUnit, line);
+    if (OptionIsSet(OptionFlag::TEST)) CheckedWriteLine(kTraceUnit, line, "PopBaseline_Alt");
 }
+// Set by every reset of the editing state (the reading of an input file
+// among them) until the first all-class pass has applied the stored edits.
+bool& scen_init() { return scenario::ProgEditState().Scen_Init; }
 void trace_flags(const PopBuildState& st, bool base_yr, VehClass v) {
-    trace("Scen_Init, Scen_BaseYr, Base_Edited, IVeh:  " + tf(st.scen_init) + " " + tf(base_yr) + " " +
+    trace("Scen_Init, Scen_BaseYr, Base_Edited, IVeh:  " + tf(scen_init()) + " " + tf(base_yr) + " " +
           tf(st.base_edited) + " " + num(index_value(v)));
 }
 void trace_fuel(const char* label, const PopVec& t, Fuel f) {
@@ -278,7 +282,7 @@ PopBuildState& Pop_State() {
 }
 
 void ResetPopEditFlags() {
-    Pop_State().scen_init = true;
+    scen_init() = true;
     Pop_State().base_edited = false;
 }
 
@@ -361,7 +365,7 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         read_store(current);
         foreign_store = !bit_equal(current, key.copy);
     }
-    const bool all_class = st.scen_init || ((base_yr || st.base_edited) && iv == 1) || foreign_store;
+    const bool all_class = scen_init() || ((base_yr || st.base_edited) && iv == 1) || foreign_store;
     const int lo = all_class ? 1 : iv;
     const int hi = all_class ? 21 : iv;
     static PopVec t, prev;
@@ -403,7 +407,7 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
             for (int f = 1; f <= 3; ++f)
                 for (int a = 1; a <= kAgeCount; ++a)
                     store(a, class_of(c), fuel_of(f), 2016, kAltStoreSubArea) = pop(a, class_of(c), fuel_of(f), area);
-        st.scen_init = false;
+        scen_init() = false;
         key.valid = true;
         key.generation = Scen_TG_Generation();
         key.base_year = YB;

@@ -3,6 +3,7 @@
 
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
+#include "core/name_tables.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/evap_rate_tables.hpp"
@@ -12,6 +13,7 @@
 #include "engine/factors/soak_time.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "scenario/selections.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -180,10 +182,10 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     // Ages whose years have the same vapour pressures in every month of the
     // season get the same factors: those are copied from the age worked out.
     int source = 0;
-    float key[12] = {};
+    float key[kSeasonCount] = {};  // by season slot
     for (int a = first; a <= last; ++a) {
         const int year = std::min(pos.model_year + a - 1, kLastModelYear);
-        float rvp[12] = {};
+        float rvp[kSeasonCount] = {};
         bool same = source > 0;
         for (int m = c.first_month; m <= c.last_month; ++m) {
             rvp[m - 1] = rvp_at(m, year);
@@ -335,10 +337,11 @@ float EvapRunLossTRF(Regime r, int g, float temp_f, float rvp_psi, float minutes
 
 void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("EvapTempRVPCF", pos.tg);
-    const bool season_ok = (pos.season >= 1 && pos.season <= 12) || pos.season == 15;
+    // Every season a scenario may name: the months, "N/A" (13) and annual.
     if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
-        pos.tg < 1 || pos.tg > kTechGroupCount || !season_ok || pos.cal_year < kFirstModelYear ||
-        pos.cal_year > kLastModelYear || pos.model_year < kFirstModelYear || pos.model_year > kLastModelYear) {
+        pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
+        pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear || pos.model_year < kFirstModelYear ||
+        pos.model_year > kLastModelYear) {
         ErrorMsg(kRoutine, "Step out of range: class " + IntToText(pos.veh_class) + ", slot " +
                                IntToText(pos.tg_slot) + ", group " + IntToText(pos.tg) + ", season " +
                                IntToText(pos.season) + ", calendar year " + IntToText(pos.cal_year) +

@@ -3,6 +3,7 @@
 
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
+#include "core/name_tables.hpp"
 #include "core/text.hpp"
 #include "data/basic_rate_tables.hpp"
 #include "data/evap_rate_tables.hpp"
@@ -13,6 +14,7 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "scenario/im_evaluation.hpp"
+#include "scenario/selections.hpp"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +126,9 @@ void parked_worker(int mode) {
     if (!st.zanto) {
         const engine::Area1DiurnalTable& temps = AREA1_TEMP();
         const engine::Area1RvpTable& rvps = AREA1_RVP();
-        bool rising[12][kHourCount];
-        float rvp[12];
+        // By season slot: a month, or the one slot of "N/A".
+        bool rising[kSeasonCount][kHourCount];
+        float rvp[kSeasonCount];
         for (int m = st.first_month; m <= st.last_month; ++m) {
             rvp[m - 1] = rvp_limited(rvps(index_from<Season>(m), st.cal_year));
             for (int h = 1; h <= kHourCount; ++h) rising[m - 1][h - 1] = TempRising(h, month_temps(m));
@@ -394,10 +397,11 @@ void Evap_Diurnal_MultiDay() { multiday_worker(7); }
 void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     static constexpr const char* kRoutine = "Calc_Evap_TG_BER";
     data::TraceStep("Calc_Evap_TG_BER", pos.tg);
-    const bool season_ok = (pos.season >= 1 && pos.season <= 12) || pos.season == 15;
+    // Every season a scenario may name: the months, "N/A" (13) and annual;
+    // the weather tables hold all fifteen slots.
     if (pos.veh_class < 1 || pos.veh_class > kVehClassCount || pos.tg_slot < 1 || pos.tg_slot > kTgSlotsUsed ||
-        pos.tg < 1 || pos.tg > kTechGroupCount || !season_ok || pos.cal_year < kFirstModelYear ||
-        pos.cal_year > kLastModelYear) {
+        pos.tg < 1 || pos.tg > kTechGroupCount || !scenario::IsValidSeason(pos.season) ||
+        pos.cal_year < kFirstModelYear || pos.cal_year > kLastModelYear) {
         ErrorMsg(kRoutine, "Step out of range: class " + IntToText(pos.veh_class) + ", slot " +
                                IntToText(pos.tg_slot) + ", group " + IntToText(pos.tg) + ", season " +
                                IntToText(pos.season) + ", calendar year " + IntToText(pos.cal_year));

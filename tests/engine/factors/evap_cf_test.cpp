@@ -135,6 +135,14 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
     for (int m = 1; m <= 12; ++m) sum += engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, m == 7 ? 10.0f : 9.0f);
     EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, 5), sum / 12.0f * tcf);
 
+    // Season "N/A": its own slot 13 alone, no month of the year.
+    for (int y = 1965; y <= 2040; ++y) engine::AREA1_RVP()(Season(13), y) = 10.5f;
+    pos.season = 13;
+    run_group();
+    EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 10.5f));
+    EXPECT_FLOAT_EQ(cf(4, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 10.5f));
+    pos.season = 15;
+
     // ZANTO with the annual season reads the season-15 entry.
     use_zanto({75.0f, 90.0f});
     engine::AREA1_RVP().fill(9.0f);
@@ -314,7 +322,8 @@ TEST_F(EvapCF, BadStepsAreRefusedAndNonFiniteFactorsFailTheInputFile) {
         int veh_class, slot, group, season, year, model_year;
     };
     const Case bad[] = {{0, 1, 1, 15, 2020, 2015},   {1, 11, 1, 15, 2020, 2015}, {1, 1, 0, 15, 2020, 2015},
-                        {1, 1, 1, 14, 2020, 2015},   {1, 1, 1, 15, 1964, 2015},  {1, 1, 1, 15, 2020, 2041}};
+                        {1, 1, 1, 0, 2020, 2015},    {1, 1, 1, 16, 2020, 2015},  {1, 1, 1, 15, 1964, 2015},
+                        {1, 1, 1, 15, 2020, 2041}};
     for (const Case& c : bad) {
         headless().console.clear();
         RunPosition p = pos;

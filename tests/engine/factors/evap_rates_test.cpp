@@ -407,7 +407,7 @@ TEST_F(EvapRates, BadStepsAreRefusedAndNonFiniteRatesFailTheInputFile) {
         int veh_class, slot, group, season, year;
     };
     const Case bad[] = {{0, 1, 1, 15, 2020}, {22, 1, 1, 15, 2020}, {1, 11, 1, 15, 2020}, {1, 0, 1, 15, 2020},
-                        {1, 1, 331, 15, 2020}, {1, 1, 1, 13, 2020}, {1, 1, 1, 15, 2041}};
+                        {1, 1, 331, 15, 2020}, {1, 1, 1, 0, 2020},  {1, 1, 1, 16, 2020}, {1, 1, 1, 15, 2041}};
     for (const Case& c : bad) {
         headless().console.clear();
         RunPosition p = pos;

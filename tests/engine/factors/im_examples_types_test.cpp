@@ -23,10 +23,12 @@
 //   given ethanol-sensitive share of Normal's running loss (0.11 to 0.51
 //   between 65 and 100 F) put the corrected Normal rate above the corrected
 //   Moderate one, so moving gas caps from Moderate to Normal raises the
-//   rate.
+//   rate. These cells are named (kCorrectedRunningLoss), with the rates the
+//   data give them.
 // A cell above to which a group of made rows contributes (a dirty tail of
 // another exhaust group, a High tail of made evaporative rows) fails.
-#include "data/hourly_profiles.hpp"
+#include "data/evap_rate_tables.hpp"
+#include "data/evap_tables.hpp"
 #include "engine/detail/quilmard_calc.hpp"
 #include "engine/factors/basic_rates.hpp"
 #include "engine/factors/evap_rates.hpp"
@@ -66,12 +68,37 @@ constexpr int kResetTail = 1 << 0;
 constexpr int kMadeTail = 1 << 3;
 constexpr int kEvapGivenHigh = 1 << 6;
 constexpr int kEvapMadeHigh = 1 << 7;
-// Bit 8, of a detailed model year's evaporative mode at an age: group 1's
-// corrected running loss in the year of the first inspection.
+// Bit 8, of a detailed model year's evaporative mode at an age: one of the
+// named cells of group 1's corrected running loss.
 constexpr int kEvapGivenCorrected = 1 << 8;
 
 // The first year of inspections of the examples' schedule.
 constexpr int kFirstInspectionYear = 2005;
+
+// The cells of the detailed example that group 1's corrected running loss
+// puts above: the running loss (mode 2) of the petrol cars of model years
+// 1976-1991, all of them in evaporative group 1, in 2005, the year of their
+// first inspection; the day rates with and without I/M (g per mile) as the
+// built-in data give them.
+struct NamedCell {
+    int model_year;
+    float with_im, without_im;
+};
+constexpr NamedCell kCorrectedRunningLoss[] = {
+    {1976, 58.86143f, 58.109f}, {1977, 58.84098f, 58.14596f},
+    {1978, 58.81415f, 58.18097f}, {1979, 58.78154f, 58.21328f},
+    {1980, 58.74373f, 58.24177f}, {1981, 58.70101f, 58.26482f},
+    {1982, 58.65286f, 58.28001f}, {1983, 58.59745f, 58.28382f},
+    {1984, 58.53094f, 58.27114f}, {1985, 58.44675f, 58.2346f},
+    {1986, 58.33488f, 58.16389f}, {1987, 58.18109f, 58.0449f},
+    {1988, 57.96664f, 57.85934f}, {1989, 57.66877f, 57.58502f},
+    {1990, 57.26317f, 57.19838f}, {1991, 56.72958f, 56.67984f},
+};
+bool NamedCorrected(int cls, int model_year, int age, int mode) {
+    return cls == 1 && mode == 2 && model_year + age - 1 == kFirstInspectionYear &&
+           std::any_of(std::begin(kCorrectedRunningLoss), std::end(kCorrectedRunningLoss),
+                       [&](const NamedCell& c) { return c.model_year == model_year; });
+}
 
 // Class, model year, group, age and basic mode (0 for an exhaust group).
 using GroupKey = std::tuple<int, int, int, int, int>;
@@ -290,15 +317,13 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     RecordCauses(causes);
     AboveCounts exhaust, evaporative;
     long rows = 0;
+    std::map<int, std::pair<float, float>> named_rates;  // model year -> with, without I/M
     engine::SetQuilmardObserver([&](const scenario::ScenRec& scen, const RunPosition& pos) {
         const engine::RunArrays& ra = engine::RUN_ARRAYS();
         const int i = std::clamp(pos.model_year - 1964, 1, 76);
         const int bag = engine::BAGMODE(static_cast<VehClass>(pos.veh_class), scen.bag_option);
         const int hc = scen.hc_mode >= 1 && scen.hc_mode <= 11 ? scen.hc_mode : 1;
         const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
-        int group1 = 0;  // the evaporative slot of group 1
-        for (int j = 1; j <= 10; ++j)
-            if (engine::TG_SLOTS().evap.id(j) == 1) group1 = j;
         for (int a = 1; a <= upper; ++a) {
             ++rows;
             const std::string where =
@@ -311,27 +336,12 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
                                 causes.of_cell(pos.veh_class, pos.model_year, a, 0), regimes,
                                 where + " pollutant " + std::to_string(p));
             for (int m : {1, 2, 3, 4, 6, 7}) {
-                // Group 1's corrected running loss of Normal above Moderate's
-                // at some hour (the trip-weighted rate of the hour times its
-                // factor), in the year of the first inspection.
-                int order = 0;
-                const bool first_year = pos.model_year + a - 1 == kFirstInspectionYear;
-                for (int h = 1; h <= 24 && m == 2 && group1 != 0 && first_year && order == 0; ++h) {
-                    const float* pct = &data::TRIP_DUR_PCT()(1, h, static_cast<VehClass>(pos.veh_class), Fuel::Petrol);
-                    float w = 0.0f, x[2] = {};
-                    for (int b = 0; b < data::kTripDurBins; ++b) w += pct[b];
-                    for (int r = 1; r <= 2; ++r) {
-                        float sum = 0.0f;
-                        const float* rate = &engine::EV_RUNLS_TRIP()(1, static_cast<Regime>(r), static_cast<Age>(a),
-                                                                     static_cast<TgSlot>(group1));
-                        for (int b = 0; b < data::kTripDurBins; ++b) sum += pct[b] * rate[b];
-                        x[r - 1] = ((w > 0.0f ? sum / w : 0.0f) + ra.EV_RUNLS(a, r, group1)) * ra.EVAP_CF(a, r, 2, group1, h);
-                    }
-                    if (x[0] > x[1]) order = kEvapGivenCorrected;
-                }
-                evaporative.add(ra.MYR_RATE_IM(25, m, 4, a, i), ra.MYR_RATE_NOIM(25, m, 4, a, i),
-                                causes.of_cell(pos.veh_class, pos.model_year, a, m) | order, 0,
-                                where + " evaporative mode " + std::to_string(m));
+                const float with = ra.MYR_RATE_IM(25, m, 4, a, i), without = ra.MYR_RATE_NOIM(25, m, 4, a, i);
+                const bool named = NamedCorrected(pos.veh_class, pos.model_year, a, m);
+                if (named) named_rates[pos.model_year] = {with, without};
+                evaporative.add(with, without,
+                                causes.of_cell(pos.veh_class, pos.model_year, a, m) | (named ? kEvapGivenCorrected : 0),
+                                0, where + " evaporative mode " + std::to_string(m));
             }
         }
     });
@@ -344,16 +354,26 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     EXPECT_GT(exhaust.lower, 0);
     EXPECT_EQ(exhaust.unexplained, 0) << "first " << exhaust.first_unexplained;
     EXPECT_EQ(evaporative.unexplained, 0) << "first " << evaporative.first_unexplained;
-    // Group 1's corrected running loss raises the rate with I/M in these
-    // cells only: the car model years 1976 to 1991 (all of group 1) in 2005,
-    // the year of their first inspection, when the gas caps repaired move
-    // from Moderate to Normal; later years of the same model years carry a
-    // High tail as well.
+    // Group 1's corrected running loss raises the rate with I/M in the named
+    // cells only (later years of the same model years carry a High tail as
+    // well), at the rates the data give them; behind them, group 1's given
+    // trip coefficients, Normal's above Moderate's.
     std::set<std::string> listed;
-    for (int my = 1976; my <= 1991; ++my)
-        listed.insert("class 1 MY " + std::to_string(my) + " age " + std::to_string(kFirstInspectionYear - my + 1) +
-                      " evaporative mode 2");
+    for (const NamedCell& c : kCorrectedRunningLoss) {
+        listed.insert("class 1 MY " + std::to_string(c.model_year) + " age " +
+                      std::to_string(kFirstInspectionYear - c.model_year + 1) + " evaporative mode 2");
+        ASSERT_TRUE(named_rates.count(c.model_year)) << c.model_year;
+        const auto [with, without] = named_rates[c.model_year];
+        EXPECT_NEAR(with, c.with_im, 1e-5f * c.with_im) << c.model_year;
+        EXPECT_NEAR(without, c.without_im, 1e-5f * c.without_im) << c.model_year;
+    }
     EXPECT_EQ(evaporative.corrected, listed);
+    EXPECT_EQ(data::EV_RUNLS_TRIP_A()(Regime::Normal, TechGroup{1}), 1.1135f);
+    EXPECT_EQ(data::EV_RUNLS_TRIP_A()(Regime::Moderate, TechGroup{1}), 1.085083f);
+    EXPECT_EQ(data::EV_RUNLS_TRIP_B()(Regime::Normal, TechGroup{1}), 0.0f);
+    EXPECT_EQ(data::EV_RUNLS_TRIP_B()(Regime::Moderate, TechGroup{1}), 0.0f);
+    EXPECT_EQ(data::EVAP_TEMP_WEIGHT()(data::EvapCase{1}), 2.4f);
+    EXPECT_EQ(data::EVAP_TEMP_WEIGHT()(data::EvapCase{2}), 1.2f);
 }
 
 }  // namespace

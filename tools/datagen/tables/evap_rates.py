@@ -48,7 +48,8 @@ the checker of the loaded tables):
   20 to 115 F;
 - each group's size follows its control level (uncontrolled systems many
   times the losses of enhanced controls; on-board refuelling and near-zero
-  systems lowest; the two fuel-system-free groups 16 and 36 a trace);
+  systems lowest; the two fuel-system-free groups 16 and 36 a trace), group
+  9, which also carries the motorcycles from 2020, at a third of its level;
 - a catalyst petrol car with canister in the Normal regime stays below 1 g
   hot soak per trip and well below 1 g/hour resting and diurnal loss at 75 F
   and 7.94 psi.
@@ -75,6 +76,12 @@ LEVEL = {
 # Group 1 also carries the motorcycles, whose small tanks and short hot
 # engines lose a fraction of an old car's hot soak.
 HOT_SOAK_SCALE = {1: 0.3}
+# Group 9 carries the enhanced-control cars of the 1990s and, from 2020, the
+# motorcycles: its losses are those of a small-tank enhanced system, so that
+# a motorcycle of six short trips a day loses what measured motorcycles do
+# (a fraction of the group's control level in every process; the level
+# itself still shapes the regime fractions).
+SIZE_SCALE = {9: 0.35}
 # Catalyst petrol car groups with a canister (the plausibility limits apply).
 CAT_CANISTER_CARS = {3} | set(range(5, 16)) | {17}
 HEAVY = set(range(21, 38))
@@ -278,7 +285,7 @@ def curves_ok(rows, consts):
 
 def made_curves(rng, g, given):
     """Curves of regimes 1-3 scaled from the documented group-1 shape."""
-    s = LEVEL[g] / 12.0
+    s = LEVEL[g] * SIZE_SCALE.get(g, 1.0) / 12.0
     while True:
         mult = [s * rng.uniform(0.85, 1.15)]
         mult.append(mult[0] * rng.uniform(1.0, 1.5))
@@ -302,7 +309,7 @@ def generate(out):
     dr = {r: {} for r in range(1, 6)}
 
     for g in GROUPS:
-        lvl = LEVEL[g]
+        lvl = LEVEL[g] * SIZE_SCALE.get(g, 1.0)
         # Regime fractions.
         for row_set, modes in ROW_SET_MODES.items():
             rows = FRAC_GIVEN.get((g, row_set))

@@ -11,11 +11,19 @@ Rules of the made values:
   for groups with attributes; mode 7 (idle) is zero everywhere.
 - the seven given rows of groups 1 and 10 stand exactly; the other groups'
   rows are those of group 1 (exponent form) or group 10 (cubic form) by the
-  group's catalyst, scaled by a factor of each group, pollutant and mode: cold
-  raises THC and CO, most in the start modes, least in running; NOx rises
-  mildly in the cold. The start modes 3 and 4 take the row of the cold-start
-  mode 1 (a start after a long soak is a cold start), so that the start
-  emissions rise with the soak time at every temperature.
+  form the classes that hold the group read, scaled by a factor of each
+  group, pollutant and mode: cold raises THC and CO, most in the start
+  modes, least in running; NOx rises mildly in the cold. The start modes 3 and 4 share one row, so that the
+  start emissions rise with the soak time at every temperature: a start
+  after a long soak is a cold start, so in the cold it reacts as the group's
+  cold-start mode 1 does (the same factor at 23 F), and in the heat it keeps
+  falling (a start at 104 F emits 0.75 of the HC, 0.7 of the CO and 0.9 of
+  the NOx of a start at 75 F), never rising from 20 to 110 F, in the form
+  the classes that hold the group read it (the cubic in the light classes
+  other than motorcycles for catalyst petrol and LPG groups, else the
+  exponents). The starts of the classes outside the unified cycle blend in
+  mode 1 for short soaks: the groups those classes hold take the start row
+  in mode 1 as well.
 - PM mode 2 is (1, 0, 0) (no temperature effect) in every group with
   attributes but group 62, whose PM rises as it gets colder.
 - regime sets 2 and 3 equal set 1 but in 31 of the 36,300 (mode, pollutant,
@@ -37,9 +45,12 @@ factors (diesel groups only, NOx and PM, modes 1 to 5; one of two programme
 patterns per group, the given rows).
 """
 
+import math
 import random
 
 from gentable import f32, offsets
+from tables import fitting
+from tables.tg_fractions import exhaust_rows
 
 SEED = 4121
 NG = 330
@@ -126,8 +137,54 @@ def plausible(row, cubic):
     return all(0.3 <= tmpr_value(row, float(t), cubic) <= 6.0 for t in range(20, 111, 5))
 
 
-def made_row(rng, g, p, m):
-    cubic = cubic_form(g)
+# A start at 104 F against one at 75 F, by pollutant; the cold end of the
+# start rows is held at the factor of the group's mode-1 row at 23 F, and the
+# cubic rows level off at 110 F.
+START_HOT = {THC: 0.75, CO: 0.7, NOX: 0.9}
+START_COLD_T, START_HOT_T, START_FLAT_T = 23.0, 104.0, 110.0
+
+
+# Classes measured on the unified cycle (their starts blend modes 3 and 4
+# only), and the classes that read the cubic form of a catalyst petrol or LPG
+# group (the light classes but motorcycles).
+UC_CLASSES = {1, 2, 3, 4, 9, 16}
+CUBIC_CLASSES = {1, 2, 3, 4, 9}
+
+
+def held_by():
+    """{group: classes whose built-in exhaust fractions hold it}."""
+    held = {}
+    for (c, _), row in exhaust_rows().items():
+        for g in row:
+            held.setdefault(g, set()).add(c)
+    return held
+
+
+def start_row(row1, cubic, p):
+    """The row of the start modes 3 and 4 from the group's mode-1 row."""
+    cold = tmpr_value(row1, START_COLD_T, cubic)
+    hot = START_HOT[p]
+    if cubic:
+        dc, dh, df = START_COLD_T - 75.0, START_HOT_T - 75.0, START_FLAT_T - 75.0
+        c = fitting.solve([[dc, dc ** 2, dc ** 3], [dh, dh ** 2, dh ** 3], [1.0, 2.0 * df, 3.0 * df ** 2]],
+                          [cold - 1.0, hot - 1.0, 0.0])
+        row = tuple(f32(v) for v in c)
+    else:
+        # At most the plausible 6 times the 75 F start at 20 F.
+        row = (max(row1[0], f32(-math.log(6.0) / 55.0)), f32(math.log(hot) / (START_HOT_T - 75.0)), 0.0)
+    vals = [tmpr_value(row, float(t), cubic) for t in range(20, 111)]
+    assert plausible(row, cubic) and all(b <= a for a, b in zip(vals, vals[1:])), (row1, row)
+    return row
+
+
+def read_cubic(g, held):
+    """True where every class that holds the group (a car, if none does)
+    reads its rows as the cubic."""
+    return cubic_form(g) and held.get(g, set()) <= CUBIC_CLASSES
+
+
+def made_row(rng, g, p, m, held):
+    cubic = read_cubic(g, held)
     base = (CUBIC_TEMPLATE if cubic else EXP_TEMPLATE)[p][m]
     while True:
         s = rng.uniform(0.8, 1.2)
@@ -138,27 +195,33 @@ def made_row(rng, g, p, m):
 
 def generate_tmpr(out, rng):
     off = offsets([3, 10, 11, NG, 3])
+    held = held_by()
     set1 = {}
     for g in GROUPS:
         for p in (THC, CO, NOX):
             for m in range(1, 6):
                 row = GIVEN_TMPR.get((g, p, m))
-                set1[(g, p, m)] = tuple(f32(c) for c in row) if row else made_row(rng, g, p, m)
+                set1[(g, p, m)] = tuple(f32(c) for c in row) if row else made_row(rng, g, p, m, held)
         set1[(g, PM, 2)] = tuple(f32(c) for c in (PM_ODD_ROW if g == PM_ODD_GROUP else (1.0, 0.0, 0.0)))
-    # A start after a long soak is a cold start: the start modes 3 and 4 react
-    # to the ambient temperature as the cold-start mode 1 does, so that start
-    # emissions never fall where a soak passes from short to long.
+    # One row in both start modes, so that start emissions never fall where
+    # a soak passes from short to long: cold as the cold-start mode 1, falling
+    # on through the heat.
     for g in GROUPS:
+        classes = held.get(g, set())
+        cubic = read_cubic(g, held)
+        assert not (cubic_form(g) and classes & CUBIC_CLASSES and classes - CUBIC_CLASSES), g
         for p in (THC, CO, NOX):
-            for m in (3, 4):
-                if (g, p, m) not in GIVEN_TMPR:
-                    set1[(g, p, m)] = set1[(g, p, 1)]
+            row = start_row(set1[(g, p, 1)], cubic, p)
+            modes = (1, 3, 4) if classes - UC_CLASSES else (3, 4)
+            for m in modes:
+                assert (g, p, m) not in GIVEN_TMPR
+                set1[(g, p, m)] = row
     # The cells whose Moderate and Super High sets react more strongly (not
     # the start modes, which keep one row in every set).
     def stronger(row, s):
         return tuple(f32(c * s) for c in row)
     candidates = sorted(k for k, row in set1.items() if k[1] != PM and k not in GIVEN_TMPR and k[2] not in (1, 3, 4) and
-                        all(plausible(stronger(row, s), cubic_form(k[0])) for s in (1.15, 1.3)))
+                        all(plausible(stronger(row, s), read_cubic(k[0], held)) for s in (1.15, 1.3)))
     differing = set(rng.sample(candidates, DIFFERING_CELLS))
     cells = {}
     for (g, p, m), row in set1.items():

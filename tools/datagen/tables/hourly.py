@@ -11,8 +11,15 @@ small cells of rare durations come out zero, as in survey data.
 Models behind the made values:
 - hour shapes by kind of vehicle (profile_common.hour_shape);
 - trip and idle durations log-normal by kind, trips a little longer in the
-  rush hours; the trips of cars and motorcycles last 8-20 minutes on average,
-  as urban travel surveys find (median 8 minutes);
+  rush hours. The mean trip duration of a class follows from its travel: the
+  km of an average trip (the territory's yearly mileage by age over the
+  fleet's ages, as the accrual curves and the age profile of the petrol cars
+  of 2016 give them, over the class's starts a day) at the average trip
+  speed measured for the class (urban cars and motorcycles about 25-45 km/h,
+  the other classes 20-50), so that the running loss of a trip goes with
+  the trips the fleet makes. That puts car trips at about half an hour
+  (19 km) and motorcycle trips at 5-6 minutes (2.6 km); the classes without
+  mileage curves (17-21) keep the medians of their kind;
 - soak before a start: a mixture of short stops, a working day, the night and
   several days, weighted by the hour of the start;
 - parked time of the fleet-share classes: the share of the class's fleet
@@ -27,6 +34,9 @@ import math
 import random
 
 from gentable import offsets
+from tables.accrual_age import territory_plane
+from tables.climate import STARTS_VQ
+from tables.pop_base import PC_PETROL_2016
 from tables.profile_common import CLASS_KIND, bin_masses, gauss, hour_shape, largest_remainder, \
     lognorm_cdf, spread_targets
 
@@ -68,6 +78,11 @@ ON_ROAD_SHAPE = {1: 700, 2: 350, 4: 200, 5: 300, 6: 900, 7: 2000, 8: 3000, 9: 32
 
 TRIP_MEDIAN = {"car": 8.0, "taxi": 11.0, "goods_light": 20.0, "goods_heavy": 32.0,
                "minibus": 24.0, "bus": 38.0, "coach": 30.0}
+# Average trip speed of each class, km/h, within what measured urban fleets
+# show (cars and motorcycles 25-45, the others 20-50).
+TRIP_SPEED_KMH = {1: 33.0, 2: 30.0, 3: 30.0, 4: 30.0, 5: 30.0, 6: 28.0, 7: 28.0, 8: 30.0, 9: 32.0,
+                  10: 34.0, 11: 30.0, 12: 30.0, 13: 30.0, 14: 22.0, 15: 22.0, 16: 28.0}
+KM_PER_MILE = 1.609344
 IDLE_MEDIAN = {"car": 1.2, "taxi": 3.5, "goods_light": 1.5, "goods_heavy": 2.0,
                "minibus": 2.5, "bus": 1.3, "coach": 2.2}
 COMMERCIAL = {"taxi", "goods_light", "goods_heavy", "minibus", "bus", "coach"}
@@ -169,11 +184,58 @@ def lognormal_block(rng, made, v, f, total, medians, sigma_range, stretch):
     return spread_block(w, total)
 
 
-def trip_block(rng, made, v, f, total):
+def trip_stretch(h):
     # trips take longer in the rush hours and are shorter before dawn
-    return lognormal_block(rng, made, v, f, total, TRIP_MEDIAN, (0.75, 0.95),
-                           lambda h: 1.0 + 0.25 * gauss(h, 8.5, 1.3) + 0.2 * gauss(h, 18.5, 1.3)
-                           - 0.15 * gauss(h, 3.5, 2.0))
+    return 1.0 + 0.25 * gauss(h, 8.5, 1.3) + 0.2 * gauss(h, 18.5, 1.3) - 0.15 * gauss(h, 3.5, 2.0)
+
+
+def km_per_trip(v):
+    """km of an average trip of class v: the territory's mileage by age
+    weighted by the age profile of the petrol cars of 2016, a day, over the
+    class's starts a day; None for a class without mileage curves."""
+    miles = territory_plane()[(v, 1)]
+    if not any(miles):
+        return None
+    starts = next(n for classes, fuels, n in STARTS_VQ if v in classes and n > 0)
+    w = PC_PETROL_2016
+    per_day = sum(m * a for m, a in zip(miles, w)) / sum(w) * KM_PER_MILE / 365.0
+    return per_day / starts
+
+
+def trip_weights(hw, median, sigma):
+    edges = upper_edges(TRIP_BINS)
+    w = {}
+    for h in HOURS:
+        masses = bin_masses(edges, lambda x: lognorm_cdf(x, median * trip_stretch(h), sigma))
+        for b, mass in enumerate(masses, start=1):
+            w[(b, h)] = hw[h - 1] * mass
+    return w
+
+
+def mean_minutes(w):
+    """Mean trip duration of a block at its bins' values, as the running
+    loss takes it."""
+    return sum(TRIP_BINS[b - 1] * x for (b, _), x in w.items()) / sum(w.values())
+
+
+def trip_block(rng, made, v, f, total):
+    km = km_per_trip(v)
+    if km is None:
+        return lognormal_block(rng, made, v, f, total, TRIP_MEDIAN, (0.75, 0.95), trip_stretch)
+    hw = hour_weights(made, v, f)
+    speed = TRIP_SPEED_KMH[v] * (1.0 + (rng.uniform(0.85, 1.15) - 1.0) / 3.0)
+    sigma = rng.uniform(0.75, 0.95)
+    target = 60.0 * km / speed
+    lo, hi = 0.05, 600.0   # the median that gives the target mean, by bisection
+    for _ in range(60):
+        mid = math.sqrt(lo * hi)
+        if mean_minutes(trip_weights(hw, mid, sigma)) < target:
+            lo = mid
+        else:
+            hi = mid
+    w = trip_weights(hw, math.sqrt(lo * hi), sigma)
+    assert abs(mean_minutes(w) - target) < 0.01 * target, (v, f, target)
+    return spread_block(w, total)
 
 
 def idle_block(rng, made, v, f, total):

@@ -136,7 +136,7 @@ MODELS = {
     (PV5, PETROL): (13.0, 2.9, -0.08, 1982, None),
     (PC, DIESEL): (15.0, 3.0, -0.06, 1976, None),
     (TAXI, DIESEL): (12.0, 2.6, 0.0, 1980, 1996),
-    (LGV3, DIESEL): (15.0, 3.0, -0.03, 1968, None),
+    (LGV3, DIESEL): (26.0, 2.9, -0.03, 1968, None),
     (LGV4, DIESEL): (15.0, 3.0, 0.03, 1968, None),
     (LGV6, DIESEL): (16.0, 2.9, 0.02, 1966, None),
     (HGV7, DIESEL): (18.0, 2.8, 0.01, 1964, None),

@@ -25,6 +25,7 @@ import zlib
 from decimal import Decimal, ROUND_HALF_UP
 
 from gentable import f32
+from tables import fitting
 
 
 def short(x):
@@ -302,7 +303,43 @@ B11 = rec(106, -0.06523853, 0.001576469, -1.89e-05, 3.06e-07)
 C11 = rec(107, 0.02369273, -0.000850801, 6.7e-05)
 A10 = made(A4, "A10")
 B10 = made(B4, "B10")
-C10 = made(C4, "C10")
+
+
+# The lowest and highest speeds the lookups evaluate (mph): the 5 mph floor
+# of the speed clamp, the top of the highest bin.
+LOOKUP_SPEEDS = (5.0, 65.0)
+
+
+def factor107(r, v, base=25.6):
+    """The factor of a type-107 record at speed v (mph) against the base speed."""
+    x = v - base
+    return (1.0 + r[1] * x + r[2] * x * x + r[3] * x ** 3) * base / v
+
+
+def fitted107(key, targets=((5.0, 1.8), (10.0, 1.4), (55.0, 1.2)), base=25.6, spread=0.03):
+    """A made type-107 NOx record through seeded factors near the targets
+    (speed in mph, factor against the base speed): NOx per mile of a petrol
+    catalyst car rises towards crawling speeds and again at motorway speeds.
+    Unlike a variant of the known catalyst records, whose cubic turns
+    negative below 10 mph, it gives a positive factor at every speed the
+    lookups evaluate."""
+    rnd = random.Random(zlib.crc32(key.encode()))
+    a, b = [], []
+    for v, f in targets:
+        x = v - base
+        f *= 1.0 + rnd.uniform(-spread, spread)
+        a.append([x, x * x, x ** 3])
+        b.append(f * v / base - 1.0)
+    c = [float("%.7g" % v) for v in fitting.solve(a, b)]
+    r = rec(107, *c)
+    v = LOOKUP_SPEEDS[0]
+    while v <= LOOKUP_SPEEDS[1]:
+        assert factor107(r, v, base) > 0.0, (key, v)
+        v += 0.25
+    return r
+
+
+C10 = fitted107("C10")
 CO2M2_A = rec(106, -0.0534517, 0.0019033, -1.82e-05)
 CO2M2_B = rec(106, -0.0528766, 0.0018191, -1.7102e-05)
 
