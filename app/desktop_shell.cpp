@@ -8,6 +8,7 @@
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_pictures.hpp"
 #include "platform/desktop/wx_platform.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "platform/headless.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
@@ -26,7 +27,6 @@
 
 #include <wx/accel.h>
 #include <wx/app.h>
-#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
@@ -55,16 +55,15 @@ wxColour colour(platform::Rgb c) { return wxColour(c.r, c.g, c.b); }
 
 // Font n (from 1) of the program's fonts as a toolkit font.
 wxFont ui_font(int n) {
-    const ui::UIFont& f = ui::ui_fonts().fonts[static_cast<std::size_t>(n - 1)];
-    const int px = f.height < 0 ? -f.height : (f.height > 0 ? f.height : 12);
-    return wxFont(wxFontInfo(wxSize(0, px))
-                      .Family(wxFONTFAMILY_SWISS)
-                      .FaceName(wxs(f.face))
-                      .Bold(f.weight >= 700)
-                      .Italic(f.italic));
+    const std::optional<platform::ControlFont> f = ui::ControlFontOf(n);
+    return f ? platform::desktop::ProgramFont(*f) : platform::desktop::DialogFont();
 }
 
 platform::desktop::DesktopPlatform* g_desktop = nullptr;
+
+// The navigation row of a wizard page (its four buttons and the wider one
+// of the mode page), dialog units: the least a page shows.
+constexpr int kNavRowWidth = 4 * 56 + 3 * 5 + 34 + 20, kNavRowHeight = 14;
 
 class MainFrame;
 MainFrame* g_frame = nullptr;
@@ -94,6 +93,16 @@ public:
         Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
             e.Skip();
             sync_menu();
+            keep_keys();
+        });
+        // The key table's characters as typed: Alt+? is Alt with Shift+/
+        // on most keyboards, which a table of key codes does not match.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            if (const int c = key_command(e)) {
+                CallAfter([this, c] { command(c); });
+                return;
+            }
+            e.Skip();
         });
         wait_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { finish_close(); });
         layout();
@@ -150,8 +159,10 @@ public:
     }
 
     // The open editor fills the status page's rectangle and follows the
-    // window's size; on opening, the window grows to what a whole page needs
-    // and keeps that as its smallest size.
+    // window's size. On opening, the window grows to show a whole page where
+    // the screen has room for it (on a smaller screen the page scrolls, its
+    // navigation row staying in view); it may be made as small as that row
+    // and a few lines of the page.
     void fit_editor(bool opening) {
         DialogRecord& ts = ui::wizard::EditorState().tab_set;
         wxWindow* tabs = WxDialogs::window_of(ts);
@@ -163,27 +174,68 @@ public:
             if (nb && page) {
                 const platform::desktop::WxDialogs& d = g_desktop->dialogs;
                 const wxSize need = nb->CalcSizeFromPage(wxSize(d.dlu_x(page->w), d.dlu_y(page->h)));
-                const wxSize least(need.x, status->GetPosition().y + need.y);
-                SetMinClientSize(least);
+                const int top = status->GetPosition().y;
+                const wxSize whole(need.x, top + need.y);
+                const wxSize row = nb->CalcSizeFromPage(wxSize(d.dlu_x(kNavRowWidth), d.dlu_y(4 * kNavRowHeight)));
+                SetMinClientSize(wxSize(std::min(whole.x, row.x), std::min(whole.y, top + row.y)));
+                const wxRect area = work_area();
+                const wxSize extra = GetSize() - GetClientSize();
+                const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
                 const wxSize client = GetClientSize();
-                if (client.x < least.x || client.y < least.y) {
-                    SetClientSize(std::max(client.x, least.x), std::max(client.y, least.y));
-                    keep_on_screen();
+                const wxSize want(std::min(std::max(client.x, whole.x), room.x),
+                                  std::min(std::max(client.y, whole.y), room.y));
+                if (want != client) {
+                    client_wanted_ = want;
+                    grow_checks_ = 8;
+                    SetClientSize(want);
                 }
+                keep_on_screen();
             }
         }
         const wxRect area = status->GetRect();
         if (tabs->GetRect() != area) tabs->SetSize(area);
     }
 
+    wxRect work_area() const { return platform::desktop::WorkArea(this); }
+
     // A window grown past the screen's edge moves back onto it.
+    // Wholly on the screen: moved back onto it, and made no larger than it
+    // (the window's frame was a guess when it was sized).
     void keep_on_screen() {
-        const int n = wxDisplay::GetFromWindow(this);
-        const wxRect screen = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+        const wxRect screen = work_area();
         wxRect r = GetRect();
+        r.width = std::min(r.width, screen.width);
+        r.height = std::min(r.height, screen.height);
         if (r.GetRight() > screen.GetRight()) r.x = std::max(screen.x, screen.GetRight() - r.width + 1);
         if (r.GetBottom() > screen.GetBottom()) r.y = std::max(screen.y, screen.GetBottom() - r.height + 1);
-        if (r.GetPosition() != GetPosition()) Move(r.GetPosition());
+        if (r != GetRect()) SetSize(r);
+    }
+
+    // The command of a key of the key table, 0 for any other key.
+    static int key_command(const wxKeyEvent& e) {
+        const bool plain = e.GetModifiers() == wxMOD_NONE;
+        const bool alt = e.AltDown() && !e.ControlDown() && !e.MetaDown();
+        const int typed = platform::desktop::TypedChar(e);
+        for (const sh::Accelerator& a : sh::Accelerators()) {
+            if (a.f1 && e.GetKeyCode() == WXK_F1 && plain) return a.command;
+            if (!a.f1 && a.alt && alt && typed != 0 && typed == static_cast<unsigned char>(a.key)) return a.command;
+        }
+        return 0;
+    }
+
+    // While this window is the active one the keys go to one of its
+    // controls in view: when the control that had them went away or out of
+    // view with its window (the editor closed by Finish Editing or by Run
+    // while a page had the focus, the status page hidden by the editor), the
+    // page in view or the status page takes them.
+    void keep_keys() {
+        if (closing_ || !IsActive()) return;
+        if (const wxWindow* has = wxWindow::FindFocus(); has && has->IsShownOnScreen()) return;
+        wxWindow* to = nullptr;
+        const ui::wizard::ScenEditorState& ed = ui::wizard::EditorState();
+        if (ed.open && ed.current_page >= 1) to = WxDialogs::window_of(ui::wizard::Page(ed.current_page));
+        if (!to || !to->IsShownOnScreen()) to = WxDialogs::window_of(status_);
+        if (to && to->IsShownOnScreen()) to->SetFocus();
     }
 
     void show_status_page() {
@@ -252,7 +304,20 @@ private:
         const int b = layout_banner(client.x);
         banner->SetSize(0, 0, client.x, b);
         status->SetSize(0, b, client.x, std::max(0, client.y - b));
+        fit_status_page(client.x);
         fit_editor(false);
+        // The window manager's frame is known only once the window is on the
+        // screen: the toolkit then keeps the window's outer size, and the
+        // client area it was grown to comes out short by the frame.
+        if (grow_checks_ > 0 && --grow_checks_ >= 0 && client != client_wanted_ && !IsMaximized()) {
+            grow_checks_ = 0;
+            const wxSize want = client_wanted_;
+            CallAfter([this, want] {
+                const wxSize now = GetClientSize();
+                if (now != want) SetSize(GetSize() + (want - now));
+                keep_on_screen();
+            });
+        }
     }
 
     int layout_banner(int client_w) {
@@ -275,7 +340,42 @@ private:
         platform::DialogMoveControl(banner_, sh::dlg140::kName, p.name.x, p.name.y, p.name.w, p.name.h);
         platform::DialogMoveControl(banner_, sh::dlg140::kVersion, p.version.x, p.version.y, p.version.w,
                                     p.version.h);
+        place_second_picture(client_w, p.picture.x + p.picture.w);
         return p.height;
+    }
+
+    // A control's place and size as its layout gives them, pixels.
+    static std::optional<wxRect> layout_rect(int dialog, int id) {
+        const platform::DialogLayout* layout = platform::FindDialogLayout(dialog);
+        if (!layout || !g_desktop) return std::nullopt;
+        const WxDialogs& d = g_desktop->dialogs;
+        for (const platform::ControlSpec& c : layout->controls)
+            if (c.id == id) return wxRect(d.dlu_x(c.x), d.dlu_y(c.y), d.dlu_x(c.w), d.dlu_y(c.h));
+        return std::nullopt;
+    }
+
+    // The banner's second picture keeps its layout place where the window
+    // is wide enough for it; in a narrower one it moves left to end at the
+    // window's edge, clear of the first picture.
+    void place_second_picture(int client_w, int first_right) {
+        const platform::ControlState* pic = banner_.control(sh::dlg140::kPicture2);
+        const std::optional<wxRect> at = layout_rect(sh::kDlgBanner, sh::dlg140::kPicture2);
+        if (!pic || !at) return;
+        const int x = std::max(first_right + 8, std::min(at->x, client_w - pic->w));
+        if (x != pic->x || !pic->placed)
+            platform::DialogMoveControl(banner_, sh::dlg140::kPicture2, x, pic->y, pic->w, pic->h);
+    }
+
+    // The status page's texts and bars end within the window, as far from
+    // its right edge as they start from its left one: a bar wider than the
+    // window would hide how far it has come.
+    void fit_status_page(int client_w) {
+        for (const platform::ControlState& c : status_.controls()) {
+            const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id);
+            if (!at) continue;
+            const int w = std::max(1, std::min(at->width, client_w - 2 * at->x));
+            if (w != c.w || !c.placed) platform::DialogMoveControl(status_, c.id, at->x, at->y, w, at->height);
+        }
     }
 
     void help(int c) {
@@ -320,6 +420,10 @@ private:
     }
 
     DialogRecord banner_, status_;
+    // The client size the window was last grown to, checked on the next
+    // few size changes.
+    wxSize client_wanted_ = wxDefaultSize;
+    int grow_checks_ = 0;
     platform::desktop::WxHelp help_;
     wxTimer wait_;
     bool closing_ = false;

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 # platform needs wxWidgets 3.2; its tests run under a virtual X display
 # (xvfb-run, which needs xauth) with the openbox window manager, drive the
 # program with X events (xdotool), read the windows' state as the window
-# manager sets it (xprop, in x11-utils) and take pictures of the screen
+# manager sets it and their place as the X server has it (xprop and
+# xwininfo, in x11-utils) and take pictures of the screen
 # (import, in imagemagick). The calibration report of the built-in data
 # (tools/datagen/calibrate.py) draws its plots with matplotlib. The test of
 # a stop while the reports are put in place stops the program with strace.

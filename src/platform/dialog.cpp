@@ -298,6 +298,12 @@ const DialogLayout* FindDialogLayout(int id) {
     return it == layouts().end() ? nullptr : it->second;
 }
 
+std::vector<const DialogLayout*> RegisteredDialogLayouts() {
+    std::vector<const DialogLayout*> v;
+    for (const auto& [id, layout] : layouts()) v.push_back(layout);
+    return v;
+}
+
 std::string_view ControlClassName(Ctl kind) {
     switch (kind) {
         case Ctl::Static:
@@ -625,6 +631,7 @@ bool DialogMoveControl(DialogRecord& rec, int id, int x, int y, int w, int h) {
     c->y = y;
     c->w = w;
     c->h = h;
+    c->placed = true;
     sync(rec, id);
     return true;
 }
@@ -699,6 +706,12 @@ bool DialogSelectAll(DialogRecord& rec, int id, bool select) {
 }
 
 bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::optional<Rgb> back) {
+    if (id == rec.resource_id()) {
+        rec.text_color = text;
+        rec.back_color = back;
+        sync(rec, 0);
+        return true;
+    }
     ControlState* c = rec.control(id);
     if (!c) return false;
     c->text_color = text;

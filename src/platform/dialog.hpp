@@ -59,6 +59,7 @@ inline constexpr unsigned kHScroll = 1u << 10;     // edit scrolls horizontally
 inline constexpr unsigned kNoLabels = 1u << 11;    // tab strip draws no labels
 inline constexpr unsigned kVertical = 1u << 12;    // vertical tab strip or slider
 inline constexpr unsigned kReadOnly = 1u << 13;
+inline constexpr unsigned kBlackRect = 1u << 14;  // static drawn as a filled black rectangle (a rule)
 }  // namespace style
 
 // One control of a layout: place and size in dialog units.
@@ -94,6 +95,8 @@ struct DialogLayout {
 // The layouts are registered by the user-interface side before dialogs load.
 void RegisterDialogLayout(const DialogLayout& layout);
 const DialogLayout* FindDialogLayout(int id);
+// Every layout registered so far, in the order of their ids.
+std::vector<const DialogLayout*> RegisteredDialogLayouts();
 
 // Window class names by control kind, as the helpers dispatch on them
 // ("Edit", "ComboBox", "ListBox", "msctls_updown32", "Static", "Button", ...).
@@ -172,6 +175,10 @@ struct ControlState {
     std::optional<Rgb> back_color;
     std::optional<ControlFont> font;
     int x = 0, y = 0, w = 0, h = 0;  // place and size in the client area, pixels
+    // Moved by the program (DialogMoveControl): its place is in the client
+    // area as the program sees it, not the layout's place (which a back end
+    // may centre in a larger client area or scroll in a smaller one).
+    bool placed = false;
 };
 
 class DialogBackend;
@@ -202,6 +209,8 @@ public:
     // end's choice), and the icon resource shown in the caption.
     std::optional<std::pair<int, int>> place;
     std::string icon;
+    // The dialog's own text and background colours (unset: the system's).
+    std::optional<Rgb> text_color, back_color;
     // The control the layer last asked to take the keyboard focus (0: none).
     int focus_id = 0;
 
@@ -263,8 +272,8 @@ bool DialogGetText(const DialogRecord& rec, int id, std::string& value, int attr
 // window), item data of list and combo entries, the top entry of a list,
 // select all, own text and background colours.
 bool DialogSetVisible(DialogRecord& rec, int id, bool show);
-// Moves a control (client pixels); places the dialog on the screen (pixels);
-// draws the dialog again.
+// Moves a control (client pixels, as the record's size gives the client
+// area); places the dialog on the screen (pixels); draws the dialog again.
 bool DialogMoveControl(DialogRecord& rec, int id, int x, int y, int w, int h);
 // Gives control id the keyboard focus (after the event in hand is done).
 bool DialogSetFocus(DialogRecord& rec, int id);
@@ -276,6 +285,7 @@ std::intptr_t DialogGetItemData(const DialogRecord& rec, int id, int entry);
 bool DialogSetTop(DialogRecord& rec, int id, int top);
 int DialogGetTop(const DialogRecord& rec, int id);
 bool DialogSelectAll(DialogRecord& rec, int id, bool select);
+// Colours of a control, or of the dialog itself when id is the dialog's own.
 bool DialogSetColors(DialogRecord& rec, int id, std::optional<Rgb> text, std::optional<Rgb> back);
 // The control's font (none: the dialog's own).
 bool DialogSetFont(DialogRecord& rec, int id, std::optional<ControlFont> font);

@@ -11,6 +11,11 @@
 
 namespace zanto::platform {
 
+// The processor time, in seconds, that the bodies of calculation threads
+// have taken so far: those that ended and the one running now (its time
+// read as it goes). The window thread's own time is not in it.
+double CalcCpuSeconds() noexcept;
+
 enum class ThreadPriority { BelowNormal = -1, Normal = 0, AboveNormal = 1 };
 
 class CalcThread {

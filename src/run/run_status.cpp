@@ -6,6 +6,7 @@
 #include "run/run_driver.hpp"
 #include "run/scenario_prep.hpp"
 #include "platform/platform.hpp"
+#include "platform/thread.hpp"
 #include "core/name_tables.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_list.hpp"
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace zanto::engine {
 
@@ -27,7 +27,9 @@ std::string_view class_code(int cls) {
     return cls <= zanto::kClassRows ? zanto::VehClassCode(cls) : std::string_view();
 }
 
-double process_cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+// The run's processor time is the calculation's own: the window thread's
+// painting and editing, whatever they take, are not in it.
+double process_cpu_seconds() { return platform::CalcCpuSeconds(); }
 
 // The page's own state, guarded by its lock.
 std::atomic<int> g_failed_files{0};

@@ -83,7 +83,8 @@ private:
 // Installs the sink of the status page (the console sink when given none).
 void SetStatusSink(std::shared_ptr<StatusSink> sink);
 
-// How the page reads the process's processor time in seconds.
+// How the page reads the processor time in seconds (the calculation
+// threads' own by default).
 using CpuClock = double (*)();
 void SetStatusCpuClock(CpuClock clock) noexcept;
 

@@ -70,6 +70,22 @@ std::string WmState(unsigned long w) {
     return s.substr(0, s.find_first_of("\n "));
 }
 
+// The outer rectangle (frame included) of a managed window, as the X
+// server has it: the window's absolute place (xwininfo; xdotool's figure
+// counts the frame's offset twice) less the frame's widths.
+wxRect FrameRect(unsigned long w) {
+    const std::string info = Sh("xwininfo -id " + std::to_string(w));
+    auto value = [&](const std::string& key) {
+        const std::size_t at = info.find(key);
+        return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
+    };
+    int l = 0, r = 0, t = 0, b = 0;
+    std::sscanf(Prop(w, "_NET_FRAME_EXTENTS").c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &l, &r, &t,
+                &b);
+    return wxRect(value("Absolute upper-left X:") - l, value("Absolute upper-left Y:") - t, value("Width:") + l + r,
+                  value("Height:") + t + b);
+}
+
 bool Hidden(unsigned long w) { return Prop(w, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos; }
 
 // The managed windows from the bottom of the stack to its top.
@@ -153,8 +169,8 @@ void ClickTitleBox(wxFrame* f, int from_right) {
 struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
-        ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
-    ASSERT_TRUE(test::WindowManagerRuns());
+        ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
+        ASSERT_TRUE(test::WindowManagerRuns());
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         const pid_t me = getpid();
@@ -171,14 +187,15 @@ struct ConsoleWindowTest : test::MainWindowFixture {
             if (auto* t = dynamic_cast<wxTextCtrl*>(c)) return t;
         return nullptr;
     }
-    // The console wholly on the screen's work area.
-    static bool OnScreen(wxFrame* f) {
-        const int n = wxDisplay::GetFromWindow(f);
+    // The console wholly on the screen's work area, its frame included, as
+    // the X server has it (not as the toolkit believes it placed it).
+    bool OnScreen() const {
+        const int n = wxDisplay::GetFromWindow(con().frame());
         const wxRect area = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
-        return area.Contains(f->GetScreenRect());
+        return area.Contains(FrameRect(console));
     }
-    static std::string Where(wxFrame* f) {
-        const wxRect r = f->GetScreenRect();
+    std::string Where() const {
+        const wxRect r = FrameRect(console);
         return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
                std::to_string(r.height);
     }
@@ -209,7 +226,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
         EXPECT_FALSE(Hidden(console));
         EXPECT_TRUE(Above(console, main));
         EXPECT_EQ(WmState(main), "Normal");
-        EXPECT_TRUE(WaitFor([] { return OnScreen(con().frame()); })) << Where(con().frame());
+        EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
         if (round == 1) ShootScreen("console-alt-tab");
         ClickTitleBox(con().frame(), kMinimiseBox);
         ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; })) << "round " << round;
@@ -256,7 +273,7 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
         checked = true;
         probe.Stop();
         EXPECT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
-        EXPECT_TRUE(WaitFor([] { return OnScreen(con().frame()); })) << Where(con().frame());
+        EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
         EXPECT_EQ(WmState(main), "Normal");
         test::Settle(300);  // the console paints its lines before the shot
         ShootScreen("console-restored-on-error");
@@ -313,7 +330,7 @@ TEST(ConsolePlace, BesideTheMainWindowOrInTheCornerItCoversLeast) {
 // runs and the console is shown in front, beside the main window and wholly
 // on the screen, as the run starts.
 TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
-    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("territory-annual.inp");
@@ -328,23 +345,15 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
                ActiveWindow() == console;
     });
     ShootScreen("console-batch-start");
-    std::string geometry;
-    if (console) geometry = Sh("xdotool getwindowgeometry " + std::to_string(console));
+    const wxRect r = console ? FrameRect(console) : wxRect(-1, -1, 0, 0);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(up) << "console " << console << " " << (console ? WmState(console) : "") << " main " << main;
     EXPECT_FALSE(Hidden(console));
-    // Wholly on the 1280 by 1024 screen.
-    int x = -1, y = -1, w = 0, h = 0;
-    ASSERT_EQ(std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &x, &y, &w, &h),
-              4)
-        << geometry;
-    const wxSize screen = wxGetDisplaySize();
-    EXPECT_GE(x, 0);
-    EXPECT_GE(y, 0);
-    EXPECT_LE(x + w, screen.x);
-    EXPECT_LE(y + h, screen.y);
+    // Wholly on the 1280 by 1024 screen, its frame included.
+    EXPECT_TRUE(wxRect(wxPoint(0, 0), wxGetDisplaySize()).Contains(r))
+        << r.x << "," << r.y << " " << r.width << "x" << r.height;
 }
 
 // A batch from the command line whose file is missing: the console comes
@@ -352,22 +361,14 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
 // centred on the main window (not where the screen starts) and keeps the
 // keys: Enter answers it.
 TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
-    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kImport}));
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("missing.inp");
     const pid_t pid = StartProgram(dir.path(), input);
     ASSERT_GE(pid, 0);
     unsigned long console = 0, main = 0, box = 0;
-    // The outer rectangle (frame included) of a managed window.
-    auto rect = [](unsigned long w) {
-        int x = 0, y = 0, cw = 0, ch = 0, l = 0, r = 0, t = 0, b = 0;
-        std::sscanf(Sh("xdotool getwindowgeometry " + std::to_string(w)).c_str(),
-                    "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &x, &y, &cw, &ch);
-        std::sscanf(Prop(w, "_NET_FRAME_EXTENTS").c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &l, &r,
-                    &t, &b);
-        return wxRect(x - l, y - t, cw + l + r, ch + t + b);
-    };
+    const auto rect = FrameRect;
     auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
     const bool up = WaitFor([&] {
         console = XWindow(pid, "Console$");

@@ -18,10 +18,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zanto::test {
 
@@ -149,7 +153,39 @@ std::string Sh(const std::string& command) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    return std::string(ZANTO_SCREENSHOT_DIR) + "/" + name + ".png";
+    std::string variant;
+    if (std::getenv("GDK_DPI_SCALE")) variant += "-large";
+    const wxSize screen = wxGetDisplaySize();
+    if (screen.x > 0 && screen.x < 1024) variant += "-" + std::to_string(screen.x) + "x" + std::to_string(screen.y);
+    return std::string(ZANTO_SCREENSHOT_DIR) + "/" + name + variant + ".png";
+}
+
+int RunTestsAgain(const std::string& filter, const std::string& dpi_scale, const std::string& screen) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return -1;
+    exe[n] = 0;
+    const std::string gtest_filter = "--gtest_filter=" + filter;
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (!dpi_scale.empty()) setenv("GDK_DPI_SCALE", dpi_scale.c_str(), 1);
+        if (screen.empty()) {
+            execl(exe, exe, gtest_filter.c_str(), static_cast<char*>(nullptr));
+        } else {
+            // As the desktop pass itself runs: a virtual display at 96 dpi
+            // with openbox managing its windows.
+            const std::string server = "-screen 0 " + screen + "x24 -dpi 96";
+            const char* script =
+                "openbox >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\" \"$1\"; rc=$?; kill $wm; exit $rc";
+            execlp("xvfb-run", "xvfb-run", "-a", "-s", server.c_str(), "sh", "-c", script, exe, gtest_filter.c_str(),
+                   static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    int status = -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 bool SaveScreenshot(wxWindow* w, const std::string& name) {

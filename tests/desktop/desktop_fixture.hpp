@@ -61,6 +61,8 @@ void RealMenuExit(wxWindow* frame);
 // as build/<type>/screenshots/<name>.png and then runs next.
 void AfterPaint(wxWindow* w, std::function<void()> next);
 bool SaveScreenshot(wxWindow* w, const std::string& name);
+// The picture's file: name.png, with -large when the toolkit scales the
+// system's text and -<width>x<height> on a screen narrower than 1024 pixels.
 std::string ScreenshotPath(const std::string& name);
 
 // The output of a shell command (an X tool), its trailing newlines and
@@ -70,5 +72,10 @@ std::string Sh(const std::string& command);
 // window on the root window; read with xprop). The tests of title bars,
 // focus and window states need one: without it they fail with this message.
 ::testing::AssertionResult WindowManagerRuns();
+// Runs the tests the filter names in a second run of this test program, its
+// toolkit scaling the system's text by dpi_scale when not empty, on a display
+// of its own of the screen size ("800x600") with its window manager when
+// not empty; the run's exit status (-1 when it could not be started).
+int RunTestsAgain(const std::string& filter, const std::string& dpi_scale, const std::string& screen);
 
 }  // namespace zanto::test

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -123,6 +125,77 @@ TEST_F(FractionEditorsTest, SpeedFractionEditor) {
     EXPECT_TRUE(done_on);
     EXPECT_TRUE(copy_on);
     EXPECT_EQ(engine::EditorStep().veh_class, -1);
+}
+
+// Pasted fractions applied to other classes with the mouse: until they are
+// applied to the current class too (or cancelled) the class list stays off,
+// so a change of class cannot drop them; Apply stores them and lets it go.
+TEST_F(FractionEditorsTest, SpeedFractionsAppliedToOthersStayPendingUntilApplied) {
+    auto& t = engine::SPDFRAC_AVG();
+    for (int c = 1; c <= kVehClassCount; ++c)
+        for (int h = 1; h <= 24; ++h) {
+            for (int k = 1; k <= 18; ++k) t(k, h, index_from<VehClass>(c), 1) = 1.0f / 18.0f;
+            t(91, h, index_from<VehClass>(c), 1) = 5.0f;
+        }
+    namespace d = ed::dlg143;
+    test::BoxHook boxes;
+    boxes.answer(wxID_YES);  // "Paste 24 hours of speed fractions data?"
+    // The range dialogs answered with the mouse once they are on the screen.
+    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
+        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
+            test::RealClick(WxDialogs::control_window(*r, ed::dlg139::kFirst));
+            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
+        });
+    });
+    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [](DialogRecord& r) {
+        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
+            platform::act::Select(*r, ed::dlg145::kAvail, 2);  // class 02
+            test::RealClick(WxDialogs::control_window(*r, ed::dlg145::kRight));
+            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
+        });
+    });
+    struct Seen {
+        bool list = false, apply = false, done = false;
+    } others, applied;
+    Shoot(ed::kDlgSpeedFrac, "dialog-143-applied-to-others", [&](DialogRecord& r) {
+        // Every hour's share in the first bin, as a spreadsheet gives the
+        // numbers back.
+        const int bins = ed::SpeedFracState().bins;
+        std::string rows;
+        for (int k = 1; k <= bins; ++k) {
+            for (int h = 1; h <= 24; ++h) rows += std::string(h > 1 ? "\t" : "") + (k == 1 ? "1" : "0");
+            rows += "\r\n";
+        }
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(rows)));
+            wxTheClipboard->Close();
+        }
+        test::RealClick(WxDialogs::control_window(r, d::kCopy));
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(rows)));
+            wxTheClipboard->Close();
+        }
+        test::RealClick(WxDialogs::control_window(r, d::kPaste));
+        EXPECT_TRUE(Enabled(r, d::kApplyOthers)) << "the paste was not taken";
+        test::RealClick(WxDialogs::control_window(r, d::kApplyOthers));
+        others = {Enabled(r, d::kClass), Enabled(r, d::kApply), Enabled(r, d::kDone)};
+        test::RealClick(WxDialogs::control_window(r, d::kApply));
+        applied = {Enabled(r, d::kClass), Enabled(r, d::kApply), Enabled(r, d::kDone)};
+        test::RealClick(WxDialogs::control_window(r, d::kDone));
+    });
+    DialogRecord page;
+    ed::EditSpeedFracCB(page, ed::kBtnSpeedFracs, platform::kReasonClicked);
+    EXPECT_FALSE(others.list) << "the class list is on while the current class's values are not stored";
+    EXPECT_TRUE(others.apply);
+    EXPECT_FALSE(others.done);
+    EXPECT_TRUE(applied.list);
+    EXPECT_FALSE(applied.apply);
+    EXPECT_TRUE(applied.done);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    // Stored for the one chosen in the range dialog and for the current one.
+    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(2), 1), 1.0f);
+    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(1), 1), 1.0f);
+    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(3), 1), 1.0f / 18.0f);
 }
 
 TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {

@@ -20,8 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -84,6 +88,19 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
         shot = true;
     });
     EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    // At the start size nothing of the banner or the status page reaches
+    // past the window's edges.
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    std::function<void(wxWindow*)> inside = [&](wxWindow* w) {
+        for (wxWindow* c : w->GetChildren()) {
+            if (!c->IsShown() || c->IsTopLevel()) continue;
+            const wxRect r = c->GetScreenRect();
+            EXPECT_TRUE(client.Contains(r)) << c->GetClassInfo()->GetClassName() << " " << r.x - client.x << ","
+                                            << r.y - client.y << " " << r.width << "x" << r.height;
+            inside(c);
+        }
+    };
+    inside(frame);
     // The ready text is on the status page.
     const engine::StatusPageView v = engine::StatusPageNow();
     EXPECT_EQ(v.state, engine::RunState::Ready);
@@ -198,6 +215,59 @@ void shoot_and_close(int dialog, const char* name, int button) {
             platform::act::Click(*r, button);
         });
     });
+}
+
+// The pixels of a window's client area as it has painted them.
+wxImage ClientPixels(wxWindow* w) {
+    w->Update();
+    wxClientDC dc(w);
+    const wxSize size = w->GetClientSize();
+    wxBitmap bmp(size.x, size.y, 24);
+    wxMemoryDC mem(bmp);
+    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    return bmp.ConvertToImage();
+}
+
+bool PixelIs(const wxImage& img, wxPoint p, platform::Rgb c) {
+    return p.x >= 0 && p.y >= 0 && p.x < img.GetWidth() && p.y < img.GetHeight() && img.GetRed(p.x, p.y) == c.r &&
+           img.GetGreen(p.x, p.y) == c.g && img.GetBlue(p.x, p.y) == c.b;
+}
+
+// The About box as the program draws it: its panel colour behind its texts,
+// the texts in the program's text colour, a black rule between the product
+// lines and the running program.
+TEST(ShellDialogs, AboutBoxInTheProgramsColoursWithItsRule) {
+    ui::GetVersionInfo();
+    sh::RegisterShellLayouts();
+    ui::SetupFonts(true);
+    const ui::UISettings& ui = ui::ui_settings();
+    int back = 0, ink = 0, rule = 0, rule_len = 0;
+    test::desktop().dialogs.script(sh::kDlgAbout, [&](platform::DialogRecord& rec) {
+        wxWindow* win = WxDialogs::window_of(rec);
+        test::AfterPaint(win, [&, win, r = &rec] {
+            const wxImage img = ClientPixels(win);
+            // Panel colour at the client's corners, text colour within the texts.
+            for (wxPoint p : {wxPoint(2, img.GetHeight() - 3), wxPoint(img.GetWidth() / 2, img.GetHeight() - 3)})
+                back += PixelIs(img, p, ui.PanelColor);
+            wxWindow* company = WxDialogs::control_window(*r, sh::about::kCompany);
+            const wxRect t = company->GetRect();
+            for (int y = t.y; y < t.GetBottom(); ++y)
+                for (int x = t.x; x < t.GetRight(); ++x) ink += PixelIs(img, wxPoint(x, y), ui.TextColor);
+            // The rule: a black line across its layout's width.
+            const int x0 = test::desktop().dialogs.dlu_x(33), w = test::desktop().dialogs.dlu_x(202);
+            const int y = test::desktop().dialogs.dlu_y(122);
+            rule_len = w;
+            for (int x = x0; x < x0 + w; ++x) rule += PixelIs(img, wxPoint(x, y), platform::Rgb{0, 0, 0});
+            test::SaveScreenshot(win, "dialog-about-colours");
+            test::RealKey(WXK_ESCAPE);
+        });
+    });
+    sh::ShowAboutBox();
+    EXPECT_EQ(back, 2) << "not on the panel colour";
+    EXPECT_GT(ink, 20) << "no text in the text colour";
+    EXPECT_GE(rule, rule_len - 2) << "no rule";
+    ui::SetupFonts(false);
 }
 
 TEST(ShellDialogs, AboutBoxAndScientificNotation) {

@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -376,6 +378,74 @@ TEST_F(RealInputTest, RefusedRegimeValuesAreNotKept) {
     Mouse(1, wz::dlg127::kCancel);
     EXPECT_FALSE(wz::EditorState().open);
     unchanged("cancelled");
+}
+
+// On any screen the program accepts (the ordinary pass and a run on an
+// 800x600 display, LayoutFit.EveryLayoutFitsASmallScreen): the window lies
+// wholly on the screen; the list page's regime rows, brought into view with
+// a click on its scroll bar, take clicks and keys; and on every page of the
+// editor the navigation row is on the screen and Next > (Program Constants
+// on the mode page) and Finish take real clicks.
+TEST_F(RealInputTest, EveryButtonOfTheEditorTakesClicksOnTheScreen) {
+    OpenExample("territory-annual.inp");
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // In view: within the page in view, the window's client area and the screen.
+    auto on_screen = [&](wxWindow* w) {
+        wxWindow* page = WxDialogs::window_of(wz::Page(current()));
+        const wxRect view(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+        return w && InClientArea(w) && screen.Contains(w->GetScreenRect()) && view.Contains(w->GetScreenRect());
+    };
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect()));
+    // A control of the list page brought into view with clicks on the ends
+    // of the page's own scroll bars.
+    auto bring_into_view = [&](wxWindow* w) {
+        wxWindow* page = WxDialogs::window_of(wz::Page(1));
+        for (int i = 0; i < 16 && !on_screen(w); ++i) {
+            const wxRect r = w->GetScreenRect();
+            const wxRect view(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+            const bool across = r.x < view.x || r.GetRight() > view.GetRight();
+            wxScrollBar* bar = nullptr;
+            for (wxWindow* c : page->GetChildren())
+                if (auto* b = dynamic_cast<wxScrollBar*>(c); b && b->IsShown() && b->IsVertical() != across) bar = b;
+            ASSERT_NE(bar, nullptr) << "a control is out of view and the page does not scroll to it";
+            const wxSize sz = bar->GetClientSize();
+            const bool back = across ? r.x < view.x : r.y < view.y;
+            const int at = back ? 24 : (across ? sz.x : sz.y) - 24;
+            test::RealClickAt(bar, across ? at : sz.x / 2, across ? sz.y / 2 : at);
+            test::Settle(200);
+        }
+    };
+    const auto& last_row = wz::dlg127::kRegimeFields.back();
+    wxWindow* field = Control(1, last_row[0]);
+    ASSERT_NE(field, nullptr);
+    bring_into_view(field);
+    Shot("small-regime-rows");
+    ASSERT_TRUE(on_screen(field));
+    Mouse(1, last_row[0]);
+    EXPECT_EQ(wxWindow::FindFocus(), field);
+    test::RealKey('A', wxMOD_CONTROL);
+    test::RealType("7");
+    EXPECT_EQ(static_cast<wxTextCtrl*>(field)->GetValue(), "7");
+    wxWindow* edit = Control(1, wz::dlg127::kEdit);
+    bring_into_view(edit);
+    ASSERT_TRUE(on_screen(edit));
+    Mouse(1, wz::dlg127::kEdit);
+    ASSERT_EQ(current(), 2);
+    for (int guard = 0; guard < 9 && current() < wz::kPageCount; ++guard) {
+        const int p = current();
+        const int next = p == 4 ? wz::nav::kEditConstants : wz::nav::kNext;
+        for (int id : {wz::nav::kCancel, next, wz::nav::kFinish})
+            EXPECT_TRUE(on_screen(Control(p, id))) << "page " << p << " button " << id;
+        Shot("small-page-" + std::to_string(p));
+        Mouse(p, next);
+        ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
+    }
+    ASSERT_EQ(current(), wz::kPageCount);
+    ASSERT_TRUE(on_screen(Control(current(), wz::nav::kFinish)));
+    Mouse(current(), wz::nav::kFinish);
+    EXPECT_EQ(current(), 1);
+    Shot("small-finished");
 }
 
 }  // namespace

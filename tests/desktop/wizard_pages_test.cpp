@@ -9,6 +9,7 @@
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
@@ -24,6 +25,7 @@
 
 #include <wx/control.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -118,8 +120,22 @@ TEST_F(WizardPagesTest, NewTalvekScenarioThroughThePagesAndSaveAs) {
     Click(3, wz::nav::kNext);
     ASSERT_EQ(current(), 4);
 
+    // No type chosen yet: the output area shows the TALVEK page's controls
+    // greyed (not an empty page), and no empty tab strip above them.
+    Shoot("page-130-new");
+    auto* outputs = static_cast<wxNotebook*>(WxDialogs::control_window(wz::Page(4), wz::dlg130::kOutputTabs));
+    using GetShowTabs = int (*)(void*);
+    const auto show_tabs = reinterpret_cast<GetShowTabs>(platform::desktop::ToolkitCall("gtk", "gtk_notebook_get_show_tabs"));
+    ASSERT_NE(show_tabs, nullptr);
+    EXPECT_EQ(show_tabs(outputs->GetHandle()), 0) << "an empty tab strip";
+    int greyed = 0, live = 0;
+    for (const auto& [c, w] : WxDialogs::controls_of(wz::EditorState().no_type))
+        if (w && w->IsShownOnScreen()) (w->IsEnabled() ? live : greyed) += 1;
+    EXPECT_GT(greyed, 10);
+    EXPECT_EQ(live, 0);
     // The ZANTO page and its temperature list (left with Cancel).
     Click(4, wz::dlg130::kZanto);
+    EXPECT_FALSE(WxDialogs::window_of(wz::EditorState().no_type)->IsShownOnScreen());
     ASSERT_EQ(OutputTab(), 2);
     Shoot("page-133");
     bool cancelled = false;

@@ -69,6 +69,9 @@ struct Tool {
 };
 inline constexpr Tool kXdotool{"xdotool", "xdotool"};   // X input events and window searches
 inline constexpr Tool kXprop{"xprop", "x11-utils"};     // window properties as the window manager sets them
+inline constexpr Tool kXwininfo{"xwininfo", "x11-utils"};  // a window's place as the X server has it
+inline constexpr Tool kXvfbRun{"xvfb-run", "xvfb"};     // a virtual display of its own
+inline constexpr Tool kOpenbox{"openbox", "openbox"};   // the window manager on it
 inline constexpr Tool kImport{"import", "imagemagick"}; // pictures of the whole screen
 inline constexpr Tool kPython3{"python3", "python3"};
 inline constexpr Tool kLdd{"ldd", "libc-bin"};

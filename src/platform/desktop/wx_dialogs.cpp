@@ -2,6 +2,7 @@
 #include "platform/desktop/wx_dialogs.hpp"
 
 #include "platform/desktop/wx_pictures.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "platform/grid_model.hpp"
 
 #include <wx/app.h>
@@ -17,6 +18,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/statbmp.h>
@@ -27,6 +30,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,12 +48,41 @@ struct WxDlg {
     DialogRecord* rec = nullptr;
     wxWeakRef<wxWindow> win;
     wxWeakRef<wxDialog> dialog;  // null for a page inside a parent
-    std::map<int, wxWindow*> ctls;
-    // Buttons drawn wider than their layout to show their text whole, with
-    // the layout's rectangle they were widened from.
-    std::map<const wxWindow*, wxRect> widened;
+    // A page of a tab control holds its layout's controls in a panel of
+    // their own, above the row the program keeps in view (its navigation
+    // row, in the page itself): what scrolls under the row is hidden by it.
+    wxWeakRef<wxPanel> content;
+    // The toolkit control of each control of the record, in the record's order.
+    std::vector<wxWindow*> wins;
     bool syncing = false;
     bool last_ok = false;
+
+    // The layout's area: its size in pixels, where its top-left corner is in
+    // the client area (centred in a larger one when `centre`, scrolled in a
+    // smaller one), how far it is scrolled and the scroll bars that do it.
+    // Only dialogs and the pages of a tab control have one.
+    bool viewport = false;
+    bool centre = false;
+    wxSize design;
+    wxPoint origin;
+    wxPoint scrolled;
+    wxWeakRef<wxScrollBar> hbar, vbar;
+    // Where the row the program keeps in view (a page's navigation row)
+    // begins while the layout scrolls under it; below the view when none.
+    int keep_top = 0;
+    // The window that last held the keys: some controls (a drop-down list)
+    // tell nothing when they take them, so the dialog looks when it idles.
+    wxWeakRef<wxWindow> focus_seen;
+
+    wxWindow* of(const ControlState& c) const {
+        if (!rec || rec->controls().empty()) return nullptr;
+        const std::ptrdiff_t i = &c - rec->controls().data();
+        return i >= 0 && static_cast<std::size_t>(i) < wins.size() ? wins[static_cast<std::size_t>(i)] : nullptr;
+    }
+    wxWindow* control(int id) const {
+        const ControlState* c = rec ? rec->control(id) : nullptr;
+        return c ? of(*c) : nullptr;
+    }
 };
 
 using WxDlgPtr = std::shared_ptr<WxDlg>;
@@ -111,6 +144,19 @@ void rehost_pages(wxNotebook* nb) {
     fill_holder(cur);
 }
 
+void show_tabs(wxNotebook* nb, bool show) {
+#if defined(__WXGTK__)
+    using ShowTabs = void (*)(void*, int);
+    using GetShowTabs = int (*)(void*);
+    static const auto set = reinterpret_cast<ShowTabs>(ToolkitCall("gtk", "gtk_notebook_set_show_tabs"));
+    static const auto get = reinterpret_cast<GetShowTabs>(ToolkitCall("gtk", "gtk_notebook_get_show_tabs"));
+    if (set && get && nb->GetHandle() && (get(nb->GetHandle()) != 0) != show) set(nb->GetHandle(), show ? 1 : 0);
+#else
+    (void)nb;
+    (void)show;
+#endif
+}
+
 wxWindow* add_holder(wxNotebook* nb) {
     auto* holder = new wxPanel(nb);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
@@ -120,19 +166,14 @@ wxWindow* add_holder(wxNotebook* nb) {
     return holder;
 }
 
-// A spin button as small as the toolkit lets it be: the theme's padding of
-// its two arrows taken away, so it keeps near the place its layout gives it.
-class CompactSpin final : public wxSpinButton {
+// A push button of a layout. One that another control of the layout covers
+// wholly (the mode page's Edit Program Constants over Next >) is no stop of
+// the Tab key: the keys go to the one in view.
+class LayerButton final : public wxButton {
 public:
-    CompactSpin(wxWindow* parent, const wxPoint& pos)
-        : wxSpinButton(parent, wxID_ANY, pos, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS) {
-#ifdef __WXGTK3__
-        GTKApplyCssStyle("spinbutton button { min-width: 12px; min-height: 12px; padding: 0 1px; }"
-                         "spinbutton { min-height: 0; padding: 0; }");
-        InvalidateBestSize();
-        SetSize(GetBestSize());
-#endif
-    }
+    using wxButton::wxButton;
+    bool covered = false;
+    bool AcceptsFocusFromKeyboard() const override { return !covered && wxButton::AcceptsFocusFromKeyboard(); }
 };
 
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
@@ -142,6 +183,11 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const wxString text = wxs(c.text);
     switch (c.kind) {
         case Ctl::Static: {
+            if (s & style::kBlackRect) {
+                auto* rule = new wxWindow(parent, wxID_ANY, pos, size);
+                rule->SetBackgroundColour(*wxBLACK);
+                return rule;
+            }
             long st = (s & style::kAlignRight) ? wxALIGN_RIGHT : (s & style::kAlignCenter) ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT;
             // Labels show their text as it stands: an "&" in a class name is
             // not an access key.
@@ -154,7 +200,7 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
             if (s & style::kAlignRight) st |= wxTE_RIGHT;
             return new wxTextCtrl(parent, wxID_ANY, text, pos, size, st);
         }
-        case Ctl::Button: return new wxButton(parent, wxID_ANY, text, pos, size);
+        case Ctl::Button: return new LayerButton(parent, wxID_ANY, text, pos, size);
         case Ctl::Check: return new wxCheckBox(parent, wxID_ANY, text, pos, size);
         case Ctl::Radio:
             return new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
@@ -164,8 +210,8 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
             return new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr, st);
         }
         case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
-        // At the toolkit's own size: smaller, its arrows do not show.
-        case Ctl::UpDown: return new CompactSpin(parent, pos);
+        // Its two arrows side by side, as a row of the layout has room for.
+        case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
         case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
         case Ctl::Picture:
         case Ctl::Icon:
@@ -193,6 +239,9 @@ std::optional<std::vector<int>> shown_selection(const wxListBox& lb) {
     for (int i : sel) v.push_back(i + 1);
     return v;
 }
+
+void scroll_into_view(WxDlg& d, wxWindow* w);
+void wheel(WxDlg& d, wxMouseEvent& e);
 
 void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
     const int id = c.id;
@@ -268,128 +317,147 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
             break;
         default: break;
     }
-    w->Bind(wxEVT_SET_FOCUS, [st, id](wxFocusEvent& e) {
+    w->Bind(wxEVT_SET_FOCUS, [st, id, w](wxFocusEvent& e) {
         deliver(st, action(UserAction::FocusIn, id));
+        // A control reached with the keys comes into view.
+        scroll_into_view(*st, w);
         e.Skip();
     });
+    // The wheel over a control that does not scroll itself scrolls its dialog.
+    switch (c.kind) {
+        case Ctl::Static:
+        case Ctl::Group:
+        case Ctl::Button:
+        case Ctl::Check:
+        case Ctl::Radio:
+        case Ctl::Picture:
+        case Ctl::Icon:
+        case Ctl::Progress: w->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); }); break;
+        default: break;
+    }
     w->Bind(wxEVT_KILL_FOCUS, [st, id](wxFocusEvent& e) {
         deliver(st, action(UserAction::FocusOut, id));
         e.Skip();
     });
 }
 
-// The room a control at `r` may take along its row: from the nearest
-// sibling on its left to the nearest on its right (a label counts as wide as
-// its text), within the parent.
-std::pair<int, int> row_room(const wxWindow* w, const wxRect& r) {
-    const wxWindow* parent = w->GetParent();
-    int left = 0, right = parent ? parent->GetClientSize().x : r.GetRight() + 1;
-    if (!parent) return {left, right};
-    for (const wxWindow* s : parent->GetChildren()) {
-        if (s == w || !s->IsShown() || s->IsTopLevel()) continue;
-        wxRect o = s->GetRect();
-        if (o.GetBottom() < r.y || o.y > r.GetBottom()) continue;
-        if (const auto* t = dynamic_cast<const wxStaticText*>(s)) {
-            int tw = 0;
-            t->GetTextExtent(t->GetLabelText(), &tw, nullptr);
-            if (!(t->GetWindowStyle() & (wxALIGN_RIGHT | wxALIGN_CENTER_HORIZONTAL))) o.width = std::min(o.width, tw);
-        }
-        const int gap = 4;
-        if (o.GetRight() < r.x) left = std::max(left, o.GetRight() + 1 + gap);
-        else if (o.x > r.GetRight()) right = std::min(right, o.x - gap);
-    }
-    return {left, right};
+// A label of several lines (a layout taller than two lines of text) wraps
+// its text at the label's width; the text keeps the dialog font.
+void wrap_label(wxWindow* w, const ControlState& c) {
+    auto* t = dynamic_cast<wxStaticText*>(w);
+    if (!t || c.text.empty() || c.w <= 0) return;
+    const int th = t->GetCharHeight();
+    if (th > 0 && c.h / th >= 2) t->Wrap(c.w);
 }
 
-// A label, button, check box or radio whose text is wider than its control
-// in the toolkit's font: a label of several lines wraps, and what still does
-// not fit is drawn in a smaller font (down to 6 points; a button's to 7.5,
-// and a button whose text still does not fit grows along its row as far as
-// its neighbours leave room), so no text is cut.
-void fit_text(WxDlg& d, wxWindow* w, const ControlState& c) {
-    if (c.font || c.text.empty() || c.w <= 0) return;
-    const bool label = c.kind == Ctl::Static;
-    const bool button = c.kind == Ctl::Button;
-    if (!label && !button && c.kind != Ctl::Check && c.kind != Ctl::Radio) return;
-    const int pad = button ? 20 : label ? 0 : 22;
-    const wxString text = wxs(c.text);
-    wxFont f = w->GetParent() ? w->GetParent()->GetFont() : w->GetFont();
-    auto text_width = [&](const wxFont& font) {
-        int tw = 0;
-        w->GetTextExtent(text, &tw, nullptr, nullptr, nullptr, &font);
-        return tw;
+// Where a control stands in its window's client area: a control the program
+// placed at its place, any other at its layout place in the layout's area.
+wxPoint place_of(const WxDlg& d, const ControlState& c) {
+    // The program places its controls in the client area it was told of: a
+    // page's layout area where the page is larger (which then stands in the
+    // middle), its view where it is smaller (not scrolled: the navigation
+    // row stays in view).
+    if (c.placed) return wxPoint(c.x + std::max(0, d.origin.x), c.y + std::max(0, d.origin.y));
+    return wxPoint(c.x + d.origin.x, c.y + d.origin.y);
+}
+
+// The Tab key's order: the order a person reads the dialog in, left to right
+// along a row and the rows from the top, a group box's controls together at
+// the group's place. A row is what starts within half a control's height of
+// the row's first control.
+void reorder_tabs(WxDlg& d) {
+    if (!d.rec) return;
+    struct Item {
+        wxWindow* w;
+        wxRect r;
+        bool group;
+        int in = -1;  // the innermost group box holding it (index), -1: none
     };
-    auto fits = [&](const wxFont& font) {
-        int tw = 0, th = 0;
-        w->GetTextExtent(text, &tw, &th, nullptr, nullptr, &font);
-        const int lines = label && th > 0 ? std::max(1, c.h / th) : 1;
-        // A wrapped label has about its width times its lines to fill.
-        return tw + pad <= c.w * lines - (lines > 1 ? c.w / 4 : 0) && (lines > 1 || tw + pad <= c.w);
-    };
-    const double smallest = button ? 7.5 : 6.0;
-    while (!fits(f) && f.GetFractionalPointSize() > smallest)
-        f.SetFractionalPointSize(f.GetFractionalPointSize() - 0.5);
-    if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
-    if (button) {
-        const wxRect layout(c.x, c.y, c.w, c.h);
-        const int need = text_width(f) + pad;
-        wxRect shown = layout;
-        if (need > c.w) {
-            const auto [lo, hi] = row_room(w, layout);
-            int x0 = c.x - (need - c.w) / 2, x1 = x0 + need;
-            if (x0 < lo) {
-                x1 += lo - x0;
-                x0 = lo;
-            }
-            if (x1 > hi) {
-                x0 -= x1 - hi;
-                x1 = hi;
-            }
-            x0 = std::max(x0, std::min(lo, c.x));
-            shown = wxRect(x0, c.y, std::max(c.w, x1 - x0), c.h);
+    std::vector<Item> items;
+    for (const ControlState& c : d.rec->controls())
+        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const wxRect& r = items[i].r;
+        const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
+        long best = -1;
+        for (std::size_t g = 0; g < items.size(); ++g) {
+            if (g == i || !items[g].group || !items[g].r.Contains(centre)) continue;
+            if (items[i].group && !items[g].r.Contains(r)) continue;
+            const long area = static_cast<long>(items[g].r.width) * items[g].r.height;
+            const long own = static_cast<long>(r.width) * r.height;
+            if (items[i].group && area <= own) continue;
+            if (best < 0 || area < static_cast<long>(items[static_cast<std::size_t>(best)].r.width) *
+                                       items[static_cast<std::size_t>(best)].r.height)
+                best = static_cast<long>(g);
         }
-        if (shown != layout) d.widened[w] = layout;
-        else d.widened.erase(w);
-        if (w->GetRect() != shown) w->SetSize(shown);
+        items[i].in = static_cast<int>(best);
     }
-    if (auto* t = dynamic_cast<wxStaticText*>(w)) {
-        int th = 0;
-        w->GetTextExtent(text, nullptr, &th, nullptr, nullptr, &f);
-        if (th > 0 && c.h / th >= 2) t->Wrap(c.w);
+    std::vector<wxWindow*> order;
+    std::function<void(int)> emit = [&](int container) {
+        std::vector<std::size_t> kids;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].in == container) kids.push_back(i);
+        std::stable_sort(kids.begin(), kids.end(), [&](std::size_t a, std::size_t b) { return items[a].r.y < items[b].r.y; });
+        for (std::size_t start = 0; start < kids.size();) {
+            const Item& first = items[kids[start]];
+            const int reach = first.r.y + std::max(4, first.r.height / 2);
+            std::size_t end = start + 1;
+            while (end < kids.size() && items[kids[end]].r.y < reach) ++end;
+            std::stable_sort(kids.begin() + static_cast<std::ptrdiff_t>(start), kids.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
+            start = end;
+        }
+        for (std::size_t k : kids) {
+            order.push_back(items[k].w);
+            if (items[k].group) emit(static_cast<int>(k));
+        }
+    };
+    emit(-1);
+    // Each window after the one before it among its siblings.
+    for (std::size_t i = 1; i < order.size(); ++i)
+        for (std::size_t j = i; j-- > 0;)
+            if (order[j]->GetParent() == order[i]->GetParent()) {
+                order[i]->MoveAfterInTabOrder(order[j]);
+                break;
+            }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* b = dynamic_cast<LayerButton*>(items[i].w);
+        if (!b) continue;
+        b->covered = false;
+        for (std::size_t j = i + 1; j < items.size() && !b->covered; ++j)
+            b->covered = !items[j].group && items[j].r.Contains(items[i].r) && items[j].w->IsShown();
     }
 }
 
 void sync_control(WxDlg& d, const ControlState& c) {
-    auto it = d.ctls.find(c.id);
-    if (it == d.ctls.end()) return;
-    wxWindow* w = it->second;
+    wxWindow* w = d.of(c);
+    if (!w) return;
     // A control greyed or hidden while it has the keys hands them on to the
     // next one: with the keys nowhere the dialog would not hear Escape or
     // Enter (a Cancel or Apply greys itself when it is clicked).
     const bool had_keys = w->HasFocus() && (!c.enabled || !c.visible);
+    // A control the program places itself stands in the page, outside the
+    // panel of the layout's controls.
+    if (c.placed && d.content && w->GetParent() == d.content.get()) w->Reparent(d.win.get());
     w->Enable(c.enabled);
     w->Show(c.visible);
     if (had_keys) w->Navigate();
-    // Choices keep their height and spin buttons their whole size.
-    if (c.kind == Ctl::UpDown) {
-        if (w->GetPosition() != wxPoint(c.x, c.y)) w->Move(c.x, c.y);
-    } else {
-        // A button widened for its text keeps its width while its layout stays.
-        auto wide = d.widened.find(w);
-        const bool kept = wide != d.widened.end() && wide->second == wxRect(c.x, c.y, c.w, c.h);
-        const bool resized = !kept && c.kind != Ctl::Combo && w->GetSize() != wxSize(c.w, c.h);
-        if (!kept && (w->GetPosition() != wxPoint(c.x, c.y) || resized))
-            w->SetSize(c.x, c.y, c.w, c.kind == Ctl::Combo ? -1 : c.h);
-        if (resized) fit_text(d, w, c);
+    // A drop-down list keeps the toolkit's height (its layout's is that of
+    // the opened list); every other control takes its layout's rectangle.
+    // A control moved to a negative size (a window narrower than what the
+    // program fits into it) is none.
+    wxSize size(std::max(0, c.w), c.kind == Ctl::Combo ? -1 : std::max(0, c.h));
+    // A spin button is its two arrows, no wider than its layout.
+    if (c.kind == Ctl::UpDown) size.x = std::min(size.x, w->GetBestSize().x);
+    const wxPoint at = place_of(d, c);
+    if (w->GetPosition() != at || (c.kind != Ctl::Combo && w->GetSize() != size)) {
+        w->SetSize(at.x, at.y, size.x, size.y);
+        if (c.kind == Ctl::Static) wrap_label(w, c);
     }
     if (c.text_color) w->SetForegroundColour(colour(*c.text_color));
     if (c.back_color) w->SetBackgroundColour(colour(*c.back_color));
     if (c.font) {
-        const wxFont f(wxFontInfo(wxSize(0, c.font->height_px > 0 ? c.font->height_px : 12))
-                           .Family(wxFONTFAMILY_SWISS)
-                           .FaceName(wxs(c.font->face))
-                           .Bold(c.font->bold)
-                           .Italic(c.font->italic));
+        const wxFont f = ProgramFont(*c.font);
         if (!w->GetFont().IsSameAs(f)) w->SetFont(f);
     }
     const wxString text = wxs(c.text);
@@ -403,7 +471,7 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 want.Replace("\n", " ");
                 if (shown != want || t->GetLabelText().empty() != text.empty()) {
                     t->SetLabelText(text);
-                    fit_text(d, w, c);
+                    wrap_label(w, c);
                 }
             } else if (w->GetLabel() != text) {
                 w->SetLabel(text);
@@ -411,23 +479,14 @@ void sync_control(WxDlg& d, const ControlState& c) {
             break;
         case Ctl::Button:
         case Ctl::Group:
-            if (w->GetLabel() != text) {
-                w->SetLabel(text);
-                fit_text(d, w, c);
-            }
+            if (w->GetLabel() != text) w->SetLabel(text);
             break;
         case Ctl::Check:
-            if (w->GetLabel() != text) {
-                w->SetLabel(text);
-                fit_text(d, w, c);
-            }
+            if (w->GetLabel() != text) w->SetLabel(text);
             static_cast<wxCheckBox*>(w)->SetValue(c.checked);
             break;
         case Ctl::Radio:
-            if (w->GetLabel() != text) {
-                w->SetLabel(text);
-                fit_text(d, w, c);
-            }
+            if (w->GetLabel() != text) w->SetLabel(text);
             if (c.checked) static_cast<wxRadioButton*>(w)->SetValue(true);
             break;
         case Ctl::Edit: {
@@ -449,6 +508,10 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size())) lb->SetFirstItem(c.top);
             } else {
                 static_cast<wxChoice*>(w)->SetSelection(c.selected - 1);
+                // Its height is the toolkit's for the entries it holds.
+                w->InvalidateBestSize();
+                const int h = w->GetBestSize().y;
+                if (h > 0 && w->GetSize().y != h) w->SetSize(wxRect(w->GetPosition(), wxSize(w->GetSize().x, h)));
             }
             break;
         }
@@ -457,6 +520,9 @@ void sync_control(WxDlg& d, const ControlState& c) {
             while (nb->GetPageCount() > c.entries.size()) nb->DeletePage(nb->GetPageCount() - 1);
             while (nb->GetPageCount() < c.entries.size()) nb->AddPage(add_holder(nb), wxString());
             const bool labels = !(c.spec && (c.spec->styles & style::kNoLabels)) && !c.blank_items;
+            // A strip that draws no labels is not drawn at all: its pages
+            // are chosen by the program, not by its (empty) tabs.
+            show_tabs(nb, labels);
             for (std::size_t i = 0; i < c.entries.size(); ++i) {
                 wxString l = labels ? wxs(c.entries[i].text) : wxString();
                 if (nb->GetPageText(i) != l) nb->SetPageText(i, l);
@@ -511,19 +577,161 @@ bool shows_close_box(const DialogRecord& rec) {
     return keys != KeyMode::JustClose && keys != KeyMode::Ignore;
 }
 
+// The client area less the scroll bars shown: what the layer sees as the
+// dialog's client area.
+wxSize usable(const WxDlg& d) {
+    wxSize sz = d.win ? d.win->GetClientSize() : wxSize();
+    if (d.vbar && d.vbar->IsShown()) sz.x -= d.vbar->GetSize().x;
+    if (d.hbar && d.hbar->IsShown()) sz.y -= d.hbar->GetSize().y;
+    // A page larger than its layout lays it out at the layout's size, in
+    // its middle.
+    if (d.centre) sz = wxSize(std::min(sz.x, d.design.x), std::min(sz.y, d.design.y));
+    return sz;
+}
+
+// Lays the layout's area into the client area: centred when there is more
+// room than it needs (a page), scrolled with bars along the right and bottom
+// edges when there is less; the controls at their layout places follow.
+void arrange(WxDlg& d) {
+    if (!d.viewport || !d.win || !d.rec) return;
+    const wxSize client = d.win->GetClientSize();
+    if (client.x <= 0 || client.y <= 0) return;
+    const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, d.win.get()));
+    const int bh = std::max(8, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, d.win.get()));
+    bool across = client.x < d.design.x, down = client.y < d.design.y;
+    if (across && !down) down = client.y - bh < d.design.y;
+    if (down && !across) across = client.x - bw < d.design.x;
+    const wxSize view(client.x - (down ? bw : 0), client.y - (across ? bh : 0));
+    auto bar = [&](wxWeakRef<wxScrollBar>& b, bool needed, long style, const wxRect& r, int pos, int page, int range) {
+        if (!needed) {
+            if (b && b->IsShown()) b->Hide();
+            return;
+        }
+        if (!b) {
+            b = new wxScrollBar(d.win.get(), wxID_ANY, r.GetPosition(), r.GetSize(), style);
+            wxWeakRef<wxScrollBar> self = b;
+            WxDlg* dd = &d;
+            const bool vertical = style & wxSB_VERTICAL;
+            auto moved = [dd, self, vertical](wxScrollEvent& e) {
+                e.Skip();
+                if (!self) return;
+                (vertical ? dd->scrolled.y : dd->scrolled.x) = self->GetThumbPosition();
+                arrange(*dd);
+            };
+            for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                                     wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                                     wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+                b->Bind(type, moved);
+        }
+        if (b->GetRect() != r) b->SetSize(r);
+        b->SetScrollbar(pos, page, range, std::max(1, page * 9 / 10));
+        if (!b->IsShown()) b->Show();
+        b->Raise();
+    };
+    d.scrolled.x = std::clamp(d.scrolled.x, 0, std::max(0, d.design.x - view.x));
+    d.scrolled.y = std::clamp(d.scrolled.y, 0, std::max(0, d.design.y - view.y));
+    bar(d.hbar, across, wxSB_HORIZONTAL, wxRect(0, view.y, view.x, bh), d.scrolled.x, view.x, d.design.x);
+    bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, view.y, d.design.y);
+    d.origin.x = across ? -d.scrolled.x : d.centre ? (view.x - d.design.x) / 2 : 0;
+    d.origin.y = down ? -d.scrolled.y : d.centre ? (view.y - d.design.y) / 2 : 0;
+    // The row the program placed in the lower half of the view: the
+    // layout's controls are shown above it.
+    d.keep_top = view.y;
+    for (const ControlState& c : d.rec->controls()) {
+        const int y = place_of(d, c).y;
+        if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
+    }
+    if (d.content) {
+        const wxRect area(0, 0, view.x, std::max(0, std::min(view.y, d.keep_top)));
+        if (d.content->GetRect() != area) d.content->SetSize(area);
+        if (d.content->GetBackgroundColour() != d.win->GetBackgroundColour())
+            d.content->SetBackgroundColour(d.win->GetBackgroundColour());
+    }
+    const bool was = d.syncing;
+    d.syncing = true;
+    for (const ControlState& c : d.rec->controls())
+        if (wxWindow* w = d.of(c); w && w->GetPosition() != place_of(d, c)) w->Move(place_of(d, c));
+    d.syncing = was;
+}
+
+// Scrolls the layout's area so that the window (a control, or a window
+// inside one) is wholly in view when it can be.
+void scroll_into_view(WxDlg& d, wxWindow* w) {
+    if (!d.viewport || !d.win || !w || !d.rec) return;
+    // The program's own places stay where it put them, in view.
+    for (const ControlState& c : d.rec->controls())
+        if (c.placed && d.of(c) == w) return;
+    const wxSize view = usable(d);
+    const wxRect r(w->GetScreenPosition() - d.win->ClientToScreen(wxPoint(0, 0)), w->GetSize());
+    wxPoint s = d.scrolled;
+    if (d.vbar && d.vbar->IsShown()) {
+        // Above the row kept in view.
+        const int bottom = std::min(view.y, d.keep_top);
+        if (r.y < 0) s.y += r.y - 4;
+        else if (r.GetBottom() >= bottom) s.y += r.GetBottom() - bottom + 5;
+    }
+    if (d.hbar && d.hbar->IsShown()) {
+        if (r.x < 0) s.x += r.x - 4;
+        else if (r.GetRight() >= view.x) s.x += r.GetRight() - view.x + 5;
+    }
+    if (s == d.scrolled) return;
+    d.scrolled = s;
+    arrange(d);
+}
+
+// The mouse wheel over the layout's area scrolls it, when it scrolls.
+void wheel(WxDlg& d, wxMouseEvent& e) {
+    wxScrollBar* b = e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || !(d.vbar && d.vbar->IsShown()) ? d.hbar.get()
+                                                                                                     : d.vbar.get();
+    if (!d.viewport || !b || !b->IsShown() || e.GetWheelDelta() == 0) {
+        e.Skip();
+        return;
+    }
+    const int lines = e.GetWheelRotation() / e.GetWheelDelta() * std::max(1, e.GetLinesPerAction());
+    (b == d.vbar.get() ? d.scrolled.y : d.scrolled.x) -= lines * 20;
+    arrange(d);
+}
+
+// The work area of the screen a window is on (its owner's for a dialog not
+// yet shown).
+wxRect work_area(const wxWindow* w) {
+    return WorkArea(w && !w->IsShown() && w->GetParent() ? w->GetParent() : w);
+}
+
+// The frame a dialog adds around its client area: the toolkit's figure once
+// the window manager has told it, a usual one before.
+wxSize frame_extra(const wxTopLevelWindow& t) {
+    const wxSize extra = t.GetSize() - t.GetClientSize();
+    return wxSize(std::max(extra.x, 2), std::max(extra.y, 32));
+}
+
+// A dialog's frame wholly on the screen: its client area no larger than the
+// work area leaves room for (what it cannot show scrolls), its place moved
+// in where it would reach past an edge.
+void fit_on_screen(wxDialog& dlg, const wxSize& want, std::optional<wxPoint> at = std::nullopt) {
+    const wxRect area = work_area(&dlg);
+    const wxSize extra = frame_extra(dlg);
+    const wxSize client(std::min(want.x, area.width - extra.x), std::min(want.y, area.height - extra.y));
+    if (dlg.GetClientSize() != client) dlg.SetClientSize(client);
+    wxPoint p = at ? *at : dlg.GetPosition();
+    const wxSize frame = client + extra;
+    p.x = std::max(area.x, std::min(p.x, area.GetRight() + 1 - frame.x));
+    p.y = std::max(area.y, std::min(p.y, area.GetBottom() + 1 - frame.y));
+    if (p != dlg.GetPosition()) dlg.Move(p);
+}
+
 // Until the dialog's own routine places it, it sits centred on its owner (the
 // screen when it has none), kept on the screen.
 void place_on_owner(wxDialog& dlg) {
     wxWindow* owner = dlg.GetParent();
     if (!owner || !owner->IsShown()) {
         dlg.CentreOnScreen();
+        fit_on_screen(dlg, dlg.GetClientSize());
         return;
     }
     const wxRect o = owner->GetScreenRect();
     const wxSize size = dlg.GetSize();
-    const wxSize screen = wxGetDisplaySize();
-    auto fit = [](int at, int ext, int sz, int scr) { return std::max(0, std::min(at + (ext - sz) / 2, scr - sz)); };
-    dlg.Move(fit(o.x, o.width, size.x, screen.x), fit(o.y, o.height, size.y, screen.y));
+    fit_on_screen(dlg, dlg.GetClientSize(), wxPoint(o.x + (o.width - size.x) / 2, o.y + (o.height - size.y) / 2));
 }
 
 void sync_dialog(WxDlg& d) {
@@ -532,9 +740,26 @@ void sync_dialog(WxDlg& d) {
     if (d.dialog) {
         if (d.dialog->GetTitle() != wxs(rec.title())) d.dialog->SetTitle(wxs(rec.title()));
         if (!rec.icon.empty()) d.dialog->SetIcon(ProgramIcon());
+        // The place the layer gave is that of the whole client area it
+        // knows; a dialog the screen has less room for keeps its centre.
+        std::optional<wxPoint> at;
+        const wxSize want(rec.width(), rec.height());
+        if (rec.place) at = wxPoint(rec.place->first, rec.place->second);
+        fit_on_screen(*d.dialog, want, at);
+        if (at) {
+            const wxSize shrunk = want - d.dialog->GetClientSize();
+            if (shrunk.x > 0 || shrunk.y > 0) fit_on_screen(*d.dialog, want, *at + wxPoint(shrunk.x / 2, shrunk.y / 2));
+        }
+    } else if (!d.centre && !(d.vbar && d.vbar->IsShown()) && !(d.hbar && d.hbar->IsShown()) &&
+               d.win->GetClientSize() != wxSize(rec.width(), rec.height())) {
+        // (A page of a tab control fills its tab, whatever size the program
+        // lays it out at.)
+        d.win->SetClientSize(rec.width(), rec.height());
     }
-    if (d.win->GetClientSize() != wxSize(rec.width(), rec.height())) d.win->SetClientSize(rec.width(), rec.height());
-    if (rec.place) d.win->Move(rec.place->first, rec.place->second);
+    if (rec.back_color && d.win->GetBackgroundColour() != colour(*rec.back_color))
+        d.win->SetBackgroundColour(colour(*rec.back_color));
+    if (rec.text_color && d.win->GetForegroundColour() != colour(*rec.text_color))
+        d.win->SetForegroundColour(colour(*rec.text_color));
     // A modal dialog's own visibility follows the layer once it is up.
     if (!d.dialog || d.dialog->IsModal()) d.win->Show(rec.visible());
     d.win->Refresh();
@@ -548,8 +773,8 @@ bool WxDialogs::all_used() const {
     return std::all_of(scripts_.begin(), scripts_.end(), [](const auto& kv) { return kv.second.empty(); });
 }
 
-int WxDialogs::dlu_x(int units) const { return units * 3 / 2; }
-int WxDialogs::dlu_y(int units) const { return units * 13 / 8; }
+int WxDialogs::dlu_x(int units) const { return DialogUnitsToPixelsX(units); }
+int WxDialogs::dlu_y(int units) const { return DialogUnitsToPixelsY(units); }
 
 wxWindow* WxDialogs::window_of(const DialogRecord& rec) {
     WxDlg* d = state(rec);
@@ -559,8 +784,15 @@ wxWindow* WxDialogs::window_of(const DialogRecord& rec) {
 wxWindow* WxDialogs::control_window(const DialogRecord& rec, int id) {
     WxDlg* d = state(rec);
     if (!d || !d->win) return nullptr;
-    auto it = d->ctls.find(id);
-    return it == d->ctls.end() ? nullptr : it->second;
+    return d->control(id);
+}
+
+std::vector<std::pair<const ControlState*, wxWindow*>> WxDialogs::controls_of(const DialogRecord& rec) {
+    std::vector<std::pair<const ControlState*, wxWindow*>> v;
+    WxDlg* d = state(rec);
+    if (!d || !d->win) return v;
+    for (const ControlState& c : rec.controls()) v.emplace_back(&c, d->of(c));
+    return v;
 }
 
 wxWindow* WxDialogs::page_host_ = nullptr;
@@ -571,8 +803,7 @@ namespace {
 // parent control is no tab control with pages.
 wxWindow* notebook_holder(const DialogRecord& rec) {
     WxDlg* parent = state(*rec.parent());
-    auto host = parent->ctls.find(rec.parent_control());
-    auto* nb = host == parent->ctls.end() ? nullptr : dynamic_cast<wxNotebook*>(host->second);
+    auto* nb = dynamic_cast<wxNotebook*>(parent->control(rec.parent_control()));
     if (!nb || nb->GetPageCount() == 0) return nullptr;
     return nb->GetCurrentPage() ? nb->GetCurrentPage() : nb->GetPage(0);
 }
@@ -609,23 +840,20 @@ bool WxDialogs::create(DialogRecord& rec) {
         st->dialog = new wxDialog(owner, wxID_ANY, wxs(rec.title()), wxDefaultPosition, wxDefaultSize, style);
         st->win = st->dialog.get();
     }
-    st->win->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
+    st->win->SetFont(DialogFont());
+    MarkLayerWindow(st->win);
     st->win->SetClientSize(rec.width(), rec.height());
-    // Spin buttons last: at their own size they reach over their neighbours,
-    // and the later control is drawn on top.
-    for (const bool spins : {false, true})
-        for (const ControlState& c : rec.controls()) {
-            if ((c.kind == Ctl::UpDown) != spins) continue;
-            wxWindow* w = make_control(st->win, c);
-            if (!w) continue;
-            if (!spins) fit_text(*st, w, c);
-            if (c.id != -1) st->ctls[c.id] = w;
-            bind_control(st, w, c);
-        }
-    // A button grows into the room its row leaves once all its neighbours are there.
+    if (hold) {
+        st->content = new wxPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->content->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
+    }
+    wxWindow* controls_parent = st->content ? static_cast<wxWindow*>(st->content.get()) : st->win.get();
     for (const ControlState& c : rec.controls()) {
-        auto it = c.kind == Ctl::Button ? st->ctls.find(c.id) : st->ctls.end();
-        if (it != st->ctls.end()) fit_text(*st, it->second, c);
+        wxWindow* w = make_control(controls_parent, c);
+        st->wins.push_back(w);
+        if (!w) continue;
+        if (c.kind == Ctl::Static) wrap_label(w, c);
+        bind_control(st, w, c);
     }
     if (st->dialog) {
         st->dialog->Bind(wxEVT_CHAR_HOOK, [st](wxKeyEvent& e) {
@@ -645,20 +873,47 @@ bool WxDialogs::create(DialogRecord& rec) {
     }
     st->win->Bind(wxEVT_SIZE, [st](wxSizeEvent& e) {
         e.Skip();
-        if (!st->rec || st->syncing || !st->rec->running()) return;
-        if (!st->win) return;
-        const wxSize sz = st->win->GetClientSize();
+        if (!st->rec || !st->win) return;
+        arrange(*st);
+        // A dialog's size is the layer's own (the user cannot change it).
+        if (st->syncing || !st->rec->running() || st->dialog) return;
+        const wxSize sz = usable(*st);
         if (sz.x == st->rec->width() && sz.y == st->rec->height()) return;
         UserAction a = action(UserAction::Resize, st->rec->resource_id());
         a.n = sz.x;
         a.m = sz.y;
         deliver(st, a);
     });
+    // Dialogs and the pages of a tab control lay their layout out in a
+    // viewport: centred in a page larger than it, scrolled in a window
+    // smaller than it.
+    st->viewport = st->dialog || hold;
+    st->centre = hold != nullptr;
+    st->design = wxSize(rec.width(), rec.height());
+    st->win->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
+    if (st->viewport)
+        st->win->Bind(wxEVT_IDLE, [st](wxIdleEvent& e) {
+            e.Skip();
+            wxWindow* f = wxWindow::FindFocus();
+            if (f == st->focus_seen.get()) return;
+            st->focus_seen = f;
+            // The window with the keys comes into view, also when it stands
+            // inside one of the controls (a page of a tab control).
+            for (wxWindow* w = f; w && w != st->win.get(); w = w->GetParent())
+                if (auto it = std::find(st->wins.begin(), st->wins.end(), w); it != st->wins.end()) {
+                    const std::size_t i = static_cast<std::size_t>(it - st->wins.begin());
+                    if (st->rec && i < st->rec->controls().size() && !st->rec->controls()[i].placed)
+                        scroll_into_view(*st, f);
+                    break;
+                }
+        });
     rec.backend_data = new WxDlgPtr(st);
     st->syncing = true;
     for (const ControlState& c : rec.controls()) sync_control(*st, c);
     if (st->dialog) place_on_owner(*st->dialog);
     if (!st->dialog) st->win->Show(rec.visible());
+    arrange(*st);
+    reorder_tabs(*st);
     st->syncing = false;
     if (hold) fill_holder(hold);
     return true;
@@ -677,6 +932,17 @@ void WxDialogs::run_modal(DialogRecord& rec) {
         DialogRecord* r = &rec;
         d->dialog->CallAfter([s, r]() { s(*r); });
     }
+    // Once the window manager has framed it, the frame's real size keeps it
+    // wholly on the screen.
+    wxWeakRef<wxDialog> dlg = d->dialog.get();
+    const wxSize want(rec.width(), rec.height());
+    d->dialog->Bind(wxEVT_SHOW, [dlg, want](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown() || !wxTheApp) return;
+        wxTheApp->CallAfter([dlg, want] {
+            if (dlg) fit_on_screen(*dlg, want);
+        });
+    });
     modal_stack().push_back(&rec);
     d->dialog->ShowModal();
     modal_stack().pop_back();
@@ -708,7 +974,13 @@ void WxDialogs::sync(DialogRecord& rec, int id) {
     if (!d || !d->win) return;
     d->syncing = true;
     if (id == 0 || id == rec.resource_id()) sync_dialog(*d);
-    else if (const ControlState* c = rec.control(id)) sync_control(*d, *c);
+    else if (const ControlState* c = rec.control(id)) {
+        wxWindow* w = d->of(*c);
+        const wxPoint was = w ? w->GetPosition() : wxPoint();
+        sync_control(*d, *c);
+        // A control the program moved takes its new place in the Tab order.
+        if (w && c->placed && w->GetPosition() != was) reorder_tabs(*d);
+    }
     d->syncing = false;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <deque>
+#include <utility>
+#include <vector>
 
 class wxWindow;
 
@@ -36,6 +38,9 @@ public:
     // The toolkit window of a created dialog, and of one of its controls.
     static wxWindow* window_of(const DialogRecord& rec);
     static wxWindow* control_window(const DialogRecord& rec, int id);
+    // Every control of a created dialog with its toolkit control (null where
+    // the control has none), in the record's order.
+    static std::vector<std::pair<const ControlState*, wxWindow*>> controls_of(const DialogRecord& rec);
 
     // A page dialog shown modeless without a parent dialog becomes a panel
     // of this window (the main window's panels); null: none.

@@ -2,6 +2,7 @@
 #include "platform/desktop/wx_platform.hpp"
 
 #include "platform/desktop/wx_pictures.hpp"
+#include "platform/desktop/wx_style.hpp"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -26,9 +27,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#if defined(__WXGTK__)
-#include <dlfcn.h>
-#endif
 
 namespace zanto::platform::desktop {
 
@@ -68,11 +66,29 @@ struct CentredOnOwner {
     }
 };
 
+// A box at least as wide as its title needs in the window manager's title
+// bar (the text in bold, the bar's buttons and icon beside it).
+void widen_for_title(wxDialog& box) {
+    int w = 0, h = 0;
+    const wxFont bold = DialogFont().Bold();
+    box.GetTextExtent(box.GetTitle(), &w, &h, nullptr, nullptr, &bold);
+    const int need = w + 12 * box.GetCharWidth() + 24;
+    if (box.GetSize().x < need) box.SetSize(need, box.GetSize().y);
+}
+
 int show_box(const BoxRequest& r) {
     wxWindow* owner = r.owner == BoxOwner::None || !wxTheApp ? nullptr : wxTheApp->GetTopWindow();
+    // The messages break their lines as CR LF: one line break each.
+    wxString text = wxs(r.text);
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
-    wxGenericMessageDialog dlg(owner, wxs(r.text), wxs(r.title), WxBoxes::style_of(r));
+    wxGenericMessageDialog dlg(owner, text, wxs(r.title), WxBoxes::style_of(r));
+    dlg.Bind(wxEVT_SHOW, [&dlg](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) widen_for_title(dlg);
+    });
     CentredOnOwner centred{&dlg};
     if (owner) {
         owner->Bind(wxEVT_SIZE, &CentredOnOwner::again, &centred);
@@ -185,21 +201,6 @@ void WxConsole::open(const std::string& title) {
                                            : "Failed to set the console window title.");
 }
 
-#if defined(__WXGTK__)
-namespace {
-
-// A call of the toolkit's own libraries, looked up in the running program
-// (the toolkit has loaded them); null when it is not there.
-void* toolkit_call(const char* library, const char* name) {
-    static void* const gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    static void* const gobject = dlopen("libgobject-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    void* lib = std::string_view(library) == "gtk" ? gtk : gobject;
-    void* f = lib ? dlsym(lib, name) : nullptr;
-    return f ? f : dlsym(RTLD_DEFAULT, name);
-}
-
-}  // namespace
-#endif
 
 void WxConsole::keep_apart_from_boxes(wxFrame* f) {
 #if defined(__WXGTK__)
@@ -209,9 +210,9 @@ void WxConsole::keep_apart_from_boxes(wxFrame* f) {
     using NewGroup = void* (*)();
     using AddWindow = void (*)(void*, void*);
     using Unref = void (*)(void*);
-    static const auto new_group = reinterpret_cast<NewGroup>(toolkit_call("gtk", "gtk_window_group_new"));
-    static const auto add_window = reinterpret_cast<AddWindow>(toolkit_call("gtk", "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<Unref>(toolkit_call("gobject", "g_object_unref"));
+    static const auto new_group = reinterpret_cast<NewGroup>(ToolkitCall("gtk", "gtk_window_group_new"));
+    static const auto add_window = reinterpret_cast<AddWindow>(ToolkitCall("gtk", "gtk_window_group_add_window"));
+    static const auto unref = reinterpret_cast<Unref>(ToolkitCall("gobject", "g_object_unref"));
     if (!new_group || !add_window || !unref || !f->GetHandle()) return;
     void* group = new_group();
     add_window(group, f->GetHandle());
@@ -258,8 +259,7 @@ void WxConsole::place_once() {
     wxWindow* main = wxTheApp->GetTopWindow();
     if (!main || main == frame_ || !main->IsShown()) return;
     placed_ = true;
-    const int n = wxDisplay::GetFromWindow(main);
-    const wxRect area = wxDisplay(n == wxNOT_FOUND ? 0u : static_cast<unsigned>(n)).GetClientArea();
+    const wxRect area = WorkArea(main);
     // Its size as made: a window minimised before it was first shown has
     // none of its own yet.
     frame_->SetSize(wxRect(place_beside(main->GetScreenRect(), kConsoleSize, area), kConsoleSize));
@@ -447,20 +447,51 @@ bool WxHelp::load(const std::string& help_file) {
     return true;
 }
 
+bool WxHelp::is_up() {
+    wxFrame* f = help_ ? help_->GetFrame() : nullptr;
+    return f && f->IsShown();
+}
+
+void WxHelp::place(bool was_up) {
+    wxFrame* f = help_ ? help_->GetFrame() : nullptr;
+    if (!f || (was_up && f == placed_.get())) return;
+    placed_ = f;
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const wxRect o = main && main != f && main->IsShown() ? main->GetScreenRect() : WorkArea(f);
+    const wxSize size = f->GetSize();
+    PlaceOnScreen(*f, wxRect(wxPoint(o.x + (o.width - size.x) / 2, o.y + (o.height - size.y) / 2), size));
+}
+
 bool WxHelp::contents(const std::string& help_file) {
     if (!load(help_file)) return false;
-    return help_->DisplayContents();
+    const bool up = is_up();
+    const bool shown = help_->DisplayContents();
+    place(up);
+    return shown;
 }
 
 bool WxHelp::keyword(const std::string& help_file, const std::string& word) {
     if (!load(help_file)) return false;
-    if (word.empty()) return help_->DisplayIndex();
-    return help_->KeywordSearch(wxs(word));
+    const bool up = is_up();
+    const bool shown = word.empty() ? help_->DisplayIndex() : help_->KeywordSearch(wxs(word));
+    place(up);
+    return shown;
 }
 
 int ToolkitMenuId(int command) {
     if (command >= 40002 && command <= 40008) return 20000 + (command - 40000);
     return command;
+}
+
+int TypedChar(const wxKeyEvent& e) {
+#if defined(__WXGTK__)
+    // The toolkit's key value of a printable Latin-1 key is the character
+    // itself, shifted as typed; the event's own key code is the unshifted key.
+    const unsigned raw = e.GetRawKeyCode();
+    if (raw >= 0x20 && raw <= 0xff && raw != 0x7f) return static_cast<int>(raw);
+#endif
+    const wxChar c = e.GetUnicodeKey();
+    return c == WXK_NONE || c < 0x20 ? 0 : static_cast<int>(c);
 }
 
 int CommandOfMenuId(int menu_id) {

@@ -10,6 +10,7 @@
 #include "platform/platform.hpp"
 #include "platform/window_services.hpp"
 
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -140,14 +141,24 @@ public:
 private:
     // The book loaded into the viewer; false when it is missing or unreadable.
     bool load(const std::string& help_file);
+    // The help frame on the screen; one it was not stands on the main
+    // window when it comes up.
+    bool is_up();
+    void place(bool was_up);
     wxHtmlHelpController* help_ = nullptr;
     std::string book_;
+    wxWeakRef<wxFrame> placed_;
 };
 
 // The toolkit's menu ids stay below 32767: commands 40002 to 40008 have ids
 // of their own.
 int ToolkitMenuId(int command);
 int CommandOfMenuId(int menu_id);
+
+// The character a key press types, Shift and the keyboard's layout taken
+// into account ("?" for Shift+/ on most layouts); 0 for a key that types
+// none (a function or cursor key).
+int TypedChar(const wxKeyEvent& e);
 
 // The whole desktop set; install() makes it current (window thread, with
 // the toolkit's application object in place).

@@ -6,8 +6,11 @@
 #include "platform/window_services.hpp"
 #include "ui/editors/activity_editor.hpp"
 #include "ui/editors/profile_editor.hpp"
+#include "ui/editors/range_dialogs.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
+#include "ui/shell/main_shell.hpp"
+#include "ui/wizard/im_interim.hpp"
 #include "ui/wizard/im_programs.hpp"
 #include "ui/wizard/im_schedules.hpp"
 #include "ui/wizard/wizard.hpp"
@@ -60,6 +63,18 @@ void InitDialogSupport() {
     editors::InstallActivityEditor();
     wizard::RegisterIMProgramLayouts();
     wizard::InstallIMScheduleEditors();
+}
+
+void RegisterAllLayouts() {
+    InitDialogSupport();
+    shell::RegisterShellLayouts();
+    editors::RegisterActivityLayouts();
+    editors::RegisterProfileLayout();
+    editors::RegisterSpeedFracLayout();
+    editors::RegisterTechFracLayout();
+    editors::RegisterRangeLayouts();
+    wizard::RegisterIMScheduleLayouts();
+    wizard::RegisterIMInterimLayout();
 }
 
 }  // namespace zanto::ui

@@ -22,5 +22,8 @@ const platform::DialogLayout& InputErrorLayout();
 // Registers the layouts and reports a fault caught by the layer with
 // ErrorMsg under its routine. Called once at start-up (and by the tests).
 void InitDialogSupport();
+// InitDialogSupport and the layouts the editors register when they first
+// open (the tests that walk every layout).
+void RegisterAllLayouts();
 
 }  // namespace zanto::ui

@@ -143,7 +143,7 @@ void apply(DialogRecord& rec) {
     refetch(rec);
 }
 
-void apply_to_others(DialogRecord& rec) {
+void apply_to_others() {
     SpeedFracEditState& s = SpeedFracState();
     if (!AskApplyRange("Vehicle Class", "NONE").first) return;
     std::vector<std::string> entries;
@@ -164,7 +164,9 @@ void apply_to_others(DialogRecord& rec) {
     }
     s.at.veh_class = current;
     share_position();
-    end_pending(rec);
+    // The current class's own values are not stored by it: they stay an
+    // edit pending (the class list off) until Apply or Cancel, so that no
+    // change of class drops them unasked.
 }
 
 void copy(DialogRecord& rec) {
@@ -483,7 +485,7 @@ void SpdFracApplyOthersCB(DialogRecord& rec, int id, int reason) {
             platform::DialogSetReturn(rec, d::kDone);
             platform::DialogClose(rec);
             break;
-        case d::kApplyOthers: apply_to_others(rec); break;
+        case d::kApplyOthers: apply_to_others(); break;
         default: break;
     }
 }

@@ -25,7 +25,7 @@ constexpr std::array<ControlSpec, 8> kAboutControls{{
     {about::kProductVersion, Ctl::Static, "ProductVersion (blank)", 243, 47, 58, 26, 0, 0, 0},
     {about::kCopyright, Ctl::Static, "LegalCopyright", 33, 81, 263, 14, 0, 0, 0},
     {about::kRunning, Ctl::Static, "Program path and version number", 33, 135, 263, 35, 0, 0, 0},
-    {-1, Ctl::Group, "", 33, 122, 202, 1, 0, 0, 0},
+    {-1, Ctl::Static, "", 33, 122, 202, 1, platform::style::kBlackRect, 0, 0},
 }};
 const DialogLayout kAbout{kDlgAbout, "About", 312, 181, "MS Sans Serif", 8, platform::KeyMode::Standard, false,
                           kAboutControls};
@@ -77,6 +77,11 @@ void AboutDlgProc(platform::DialogRecord& rec, int id, int reason) {
     SetCtlFont(rec, about::kRunning, 2);
     const std::string running = AboutRunningText();
     if (!no_replace(running)) platform::DialogSetText(rec, about::kRunning, running);
+    // The dialog and its texts in the program's text colour on its panel colour.
+    const UISettings& ui = ui_settings();
+    platform::DialogSetColors(rec, kDlgAbout, ui.TextColor, ui.PanelColor);
+    for (int ctl : {about::kCompany, about::kDescription, about::kProductVersion, about::kCopyright, about::kRunning})
+        platform::DialogSetColors(rec, ctl, ui.TextColor, ui.PanelColor);
 }
 
 int ShowAboutBox() {

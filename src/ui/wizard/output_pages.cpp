@@ -64,6 +64,12 @@ void CreateOutputPages(DialogRecord& mode_page) {
         platform::DialogSetCallback(*p, p->resource_id(), OutputPageInit);
         platform::DialogModeless(*p, false, &mode_page, tabs);
     }
+    // The tab of no type shows what choosing one offers, greyed, rather than
+    // an empty page.
+    DialogLoad(kDlgNoType, ed.no_type);
+    for (platform::ControlState& c : ed.no_type.controls()) c.enabled = false;
+    DialogSetInt(mode_page, tabs, kDlgNoType, 4);
+    platform::DialogModeless(ed.no_type, false, &mode_page, tabs);
     ModePageState& ms = ModeState();
     ms.selected_tab = 4;
     ms.shown_type = -1;

@@ -142,7 +142,7 @@ void CloseScenTabs() {
     ScenEditorState& ed = EditorState();
     ed.open = false;
     // The output pages and the pages go before the tab set that holds them.
-    for (DialogRecord* r : {&ed.talvek, &ed.zanto, &ed.quilmard}) platform::DialogFree(*r);
+    for (DialogRecord* r : {&ed.talvek, &ed.zanto, &ed.quilmard, &ed.no_type}) platform::DialogFree(*r);
     for (int p = 1; p <= kPageCount; ++p) platform::DialogFree(Page(p));
     platform::DialogFree(ed.tab_set);
 }

@@ -28,8 +28,9 @@ struct ScenEditorState {
     // The tab set (dialog 141) and one record per page, [1..9].
     DialogRecord tab_set;
     std::array<DialogRecord, kPageCount + 1> pages;
-    // The output pages of page 130.
-    DialogRecord talvek, zanto, quilmard;
+    // The output pages of page 130, and its greyed page while no type is
+    // chosen.
+    DialogRecord talvek, zanto, quilmard, no_type;
     bool open = false;
 };
 ScenEditorState& EditorState();

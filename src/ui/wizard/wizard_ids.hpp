@@ -11,6 +11,9 @@ inline constexpr int kDlgTabSet = 141;
 inline constexpr int kDlgList = 127, kDlgArea = 128, kDlgTitle = 129, kDlgMode = 130;
 inline constexpr int kDlgTech = 134, kDlgBasis = 154, kDlgPop = 135, kDlgTravel = 136, kDlgProfiles = 137;
 inline constexpr int kDlgTalvek = 131, kDlgQuilmard = 132, kDlgZanto = 133;
+// What page 130 shows while no scenario type is chosen: the TALVEK page's
+// controls, all greyed.
+inline constexpr int kDlgNoType = 9131;
 inline constexpr int kPageCount = 9;
 // Dialog of page n at [n - 1].
 inline constexpr std::array<int, kPageCount> kPageDialogs{kDlgList, kDlgArea,  kDlgTitle,

@@ -39,12 +39,24 @@ constexpr ControlSpec kTabSet[] = {
 };
 
 // ---- 127: the scenario list ------------------------------------------------------
-// Regime rows 1..7 in the left half, 8..13 in the right half.
-#define ZANTO_REGIME_ROW(r, label, hi, su, yr, col, row)                                               \
-    {-1, Ctl::Static, label, 10 + (col) * 245, 222 + (row) * 13, 140, 10, st::kAlignRight, 0, 0},    \
-    {hi, Ctl::Edit, "", 153 + (col) * 245, 220 + (row) * 13, 24, 12, 0, 0, 0},                          \
-    {su, Ctl::Edit, "", 180 + (col) * 245, 220 + (row) * 13, 24, 12, (r) == 13 ? kDis : 0u, 0, 0},     \
-    {yr, Ctl::Edit, "", 207 + (col) * 245, 220 + (row) * 13, 30, 12, 0, 0, 0}
+// Regime rows 1..7 in the left half, 8..13 in the right half: the label
+// right-aligned (wide enough for the longest class and fuel), then the
+// fields of the two reductions and of the start year.
+constexpr int kRegimeLabelW = 158, kRegimeCol = 244;
+constexpr int RegimeLabelX(int col) { return 6 + col * kRegimeCol; }
+constexpr int RegimeFieldX(int col, int field) { return RegimeLabelX(col) + kRegimeLabelW + 2 + 26 * field; }
+#define ZANTO_REGIME_ROW(r, label, hi, su, yr, col, row)                                                         \
+    {-1, Ctl::Static, label, RegimeLabelX(col), 222 + (row) * 13, kRegimeLabelW, 10, st::kAlignRight, 0, 0},   \
+    {hi, Ctl::Edit, "", RegimeFieldX(col, 0), 220 + (row) * 13, 24, 12, 0, 0, 0},                                 \
+    {su, Ctl::Edit, "", RegimeFieldX(col, 1), 220 + (row) * 13, 24, 12, (r) == 13 ? kDis : 0u, 0, 0},            \
+    {yr, Ctl::Edit, "", RegimeFieldX(col, 2), 220 + (row) * 13, 30, 12, 0, 0, 0}
+#define ZANTO_REGIME_HEADS(col)                                                                                   \
+    {-1, Ctl::Static, "Category-Fuel", RegimeLabelX(col), 198, kRegimeLabelW, 10, st::kAlignRight, 0, 0},       \
+    {-1, Ctl::Static, "% Reduction", RegimeFieldX(col, 0), 196, 50, 9, st::kAlignCenter, 0, 0},                  \
+    {-1, Ctl::Static, "Highs", RegimeFieldX(col, 0), 206, 26, 9, 0, 0, 0},                                        \
+    {-1, Ctl::Static, "Supers", RegimeFieldX(col, 1), 206, 26, 9, 0, 0, 0},                                       \
+    {-1, Ctl::Static, "Start", RegimeFieldX(col, 2), 196, 30, 9, 0, 0, 0},                                        \
+    {-1, Ctl::Static, "Year", RegimeFieldX(col, 2), 206, 30, 9, 0, 0, 0}
 
 constexpr ControlSpec kListPage[] = {
     {dlg127::kListCaption, Ctl::Static, "List of Available Scenarios", 10, 6, 200, 10, 0, 0, 0},
@@ -66,19 +78,9 @@ constexpr ControlSpec kListPage[] = {
     {dlg127::kFinish, Ctl::Button, "Finish Editing", 292, 150, 100, 14, 0, 0, 0},
     {dlg127::kCancel, Ctl::Button, "Cancel", 398, 150, 88, 14, 0, 0, 0},
     {dlg127::kApplyRegime, Ctl::Check, "Apply Regime Changes *", 10, 176, 160, 10, 0, 0, 0},
-    {dlg127::kRegimeGroup, Ctl::Group, "Regime Size Change Data", 4, 188, 492, 120, 0, 0, 0},
-    {-1, Ctl::Static, "Category-Fuel", 10, 198, 140, 10, st::kAlignRight, 0, 0},
-    {-1, Ctl::Static, "% Reduction", 153, 196, 52, 9, st::kAlignCenter, 0, 0},
-    {-1, Ctl::Static, "Highs", 153, 206, 26, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Supers", 180, 206, 26, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Start", 207, 196, 30, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Year", 207, 206, 30, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Category-Fuel", 255, 198, 140, 10, st::kAlignRight, 0, 0},
-    {-1, Ctl::Static, "% Reduction", 398, 196, 52, 9, st::kAlignCenter, 0, 0},
-    {-1, Ctl::Static, "Highs", 398, 206, 26, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Supers", 425, 206, 26, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Start", 452, 196, 30, 9, 0, 0, 0},
-    {-1, Ctl::Static, "Year", 452, 206, 30, 9, 0, 0, 0},
+    {dlg127::kRegimeGroup, Ctl::Group, "Regime Size Change Data", 4, 188, 492, 124, 0, 0, 0},
+    ZANTO_REGIME_HEADS(0),
+    ZANTO_REGIME_HEADS(1),
     ZANTO_REGIME_ROW(1, "Private Car-Petrol:", 1559, 1521, 1522, 0, 0),
     ZANTO_REGIME_ROW(2, "Taxi-LPG:", 1560, 1523, 1524, 0, 1),
     ZANTO_REGIME_ROW(3, "Public Light Bus-LPG:", 1561, 1525, 1526, 0, 2),
@@ -326,6 +328,7 @@ constexpr ControlSpec kProfilesPage[] = {
 
 #undef ZANTO_NAV_BUTTONS
 #undef ZANTO_REGIME_ROW
+#undef ZANTO_REGIME_HEADS
 
 constexpr DialogLayout Page(int id, std::span<const ControlSpec> controls) {
     return DialogLayout{id, "", kPageW, kPageH, "MS Sans Serif", 8, KeyMode::Ignore, true, controls};
@@ -343,6 +346,7 @@ constexpr DialogLayout kLayouts[] = {
     Page(kDlgTravel, kTravelPage),
     Page(kDlgProfiles, kProfilesPage),
     {kDlgTalvek, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
+    {kDlgNoType, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kTalvekPage},
     {kDlgQuilmard, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kQuilmardPage},
     {kDlgZanto, "", 488, 250, "MS Sans Serif", 8, KeyMode::Ignore, true, kZantoPage},
 };

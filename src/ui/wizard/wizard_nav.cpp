@@ -145,6 +145,8 @@ void SetUpModePage(DialogRecord& page) {
     SetCtlVisible(ed.talvek, kDlgTalvek, scenario::IsTalvekMode(s));
     SetCtlVisible(ed.zanto, kDlgZanto, scenario::IsZantoMode(s));
     SetCtlVisible(ed.quilmard, kDlgQuilmard, scenario::IsQuilmardMode(s));
+    SetCtlVisible(ed.no_type, kDlgNoType,
+                  !scenario::IsTalvekMode(s) && !scenario::IsZantoMode(s) && !scenario::IsQuilmardMode(s));
 }
 
 void SetUpBasisPage(DialogRecord& page) {

@@ -113,6 +113,33 @@ void EnableMoves(DialogRecord& rec) {
 
 std::string Padded(std::string_view s) { return std::string(TrimRight(s)); }
 
+// The choice the dialog runs for (one dialog at a time).
+int g_mode = kYearSelCal;
+
+// The summary line of the years in the Included list, as the choice's
+// flags would hold them.
+std::string SummaryOf(int mode, const std::vector<platform::ListEntry>& included) {
+    if (mode == kYearSelBase) {
+        auto flags = WorkData().byr;
+        flags.fill(false);
+        for (const auto& e : included)
+            if (scenario::IsValidBYr(Year(e))) flags(Year(e)) = true;
+        return scenario::BYrSummaryText(flags);
+    }
+    if (mode == kYearSelModel) {
+        auto flags = WorkData().myr;
+        flags.fill(false);
+        for (const auto& e : included)
+            if (scenario::IsValidMYr(Year(e))) flags(Year(e)) = true;
+        return scenario::MYrSelectedText(flags);
+    }
+    auto flags = WorkData().cyr;
+    flags.fill(false);
+    for (const auto& e : included)
+        if (scenario::IsValidCYr(Year(e))) flags(Year(e)) = true;
+    return scenario::CYrSelectedText(flags);
+}
+
 }  // namespace
 
 void RegisterYearSelectLayout() { platform::RegisterDialogLayout(kYearSelLayout); }
@@ -132,6 +159,8 @@ void YearSelMoveCallBack(DialogRecord& rec, int id, int reason) {
     }
     EnableMoves(rec);
     if (moved) {
+        // The summary follows the Included list.
+        platform::DialogSetText(rec, dlg152::kSummary, Padded(SummaryOf(g_mode, Entries(rec, dlg152::kIncluded))));
         SetListTop(rec, dlg152::kAvailable, std::min(top_avail, std::max(0, Count(rec, dlg152::kAvailable) - 1)));
         SetListTop(rec, dlg152::kIncluded, std::min(top_incl, std::max(0, Count(rec, dlg152::kIncluded) - 1)));
     }
@@ -180,6 +209,7 @@ bool YearSelectDlg(int mode) {
         }
     }
     std::string summary;
+    g_mode = mode;
     if (mode == kYearSelBase) summary = scenario::BYrSummaryText(WorkData().byr);
     else if (mode == kYearSelModel) summary = scenario::MYrSelectedText(WorkData().myr);
     else summary = scenario::CYrSelectedText(WorkData().cyr);

@@ -470,8 +470,12 @@ TEST_F(SpeedFracTest, ApplyToOthersStoresThePastedValuesForTheChosenClasses) {
     open([&](DialogRecord& r) {
         copy_and_paste(r, DataPart(18, [](int k) { return k == 4 ? 1.0f : 0.0f; }));
         ASSERT_TRUE(platform::act::Click(r, d::kApplyOthers));
-        EXPECT_FALSE(ui::EditPending());
-        EXPECT_TRUE(enabled(r, d::kClass));
+        // The current class's values are still to be applied or cancelled:
+        // the class list stays off until then.
+        EXPECT_TRUE(ui::EditPending());
+        EXPECT_FALSE(enabled(r, d::kClass));
+        EXPECT_TRUE(enabled(r, d::kApply));
+        EXPECT_FALSE(enabled(r, d::kDone));
         EXPECT_EQ(ed::SpeedFracState().at.veh_class, 1);
     });
     EXPECT_EQ(edits(), 2);

@@ -1,0 +1,147 @@
+// The main window's own keys typed as a user types them (X key events from
+// xdotool): F1 opens the help contents, Alt+/ and Alt+? (Shift held for the
+// "?") the About box. They work at start, with the scenario editor open,
+// after Finish Editing, after Run from the list page and after the help
+// frame and the About box close: whatever window went away, the keys land on
+// a control of the main window.
+#include "desktop/main_window_fixture.hpp"
+
+#include "platform/desktop/wx_dialogs.hpp"
+#include "ui/shell/about_box.hpp"
+#include "ui/version_data.hpp"
+#include "ui/wizard/wizard_pages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/html/helpfrm.h>
+#include <wx/toplevel.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace zanto {
+namespace {
+
+namespace sh = ui::shell;
+namespace wz = ui::wizard;
+using platform::desktop::WxDialogs;
+
+std::string Sh(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+// The help frame on the screen, if any.
+wxTopLevelWindow* HelpFrame() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<wxHtmlHelpFrame*>(w) && w->IsShown()) return static_cast<wxTopLevelWindow*>(w);
+    return nullptr;
+}
+
+bool ModalShown() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) return true;
+    return false;
+}
+
+struct MainKeysTest : test::MainWindowFixture {
+    void SetUp() override {
+        ASSERT_FALSE(Sh("command -v xdotool").empty()) << "xdotool is needed for the typed keys";
+        test::MainWindowFixture::SetUp();
+        book_ = ui::version_data().help_file_path;
+        ui::version_data().help_file_path = ui::MakeHelpPath(ZANTO_EXE, "zanto");
+        test::Settle(300);
+    }
+    void TearDown() override {
+        if (wxTopLevelWindow* h = HelpFrame()) h->Close(true);
+        ui::version_data().help_file_path = book_;
+        test::MainWindowFixture::TearDown();
+    }
+    // Keys as xdotool names them, typed to the window that has the focus.
+    static void Type(const std::string& keys) {
+        Sh("xdotool key --clearmodifiers " + keys);
+        test::Settle(300);
+    }
+    // The main window is active again once the window over it went away,
+    // and one of its controls in view has the keys.
+    void BackOnMain(const std::string& when) {
+        EXPECT_TRUE(test::PumpUntil([&] { return frame->IsActive(); })) << when;
+        const auto on_main = [&] {
+            const wxWindow* f = wxWindow::FindFocus();
+            return f && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == frame && f->IsShownOnScreen();
+        };
+        EXPECT_TRUE(test::PumpUntil(on_main)) << "the keys are nowhere in view " << when;
+        test::Settle(300);
+    }
+    // F1, Alt+/ and Alt+? each do their command; the help frame and the
+    // About box they open are closed again (the box with Escape).
+    void KeysAnswer(const std::string& when) {
+        Type("F1");
+        EXPECT_TRUE(test::PumpUntil([] { return HelpFrame() != nullptr; })) << "F1 " << when;
+        if (wxTopLevelWindow* h = HelpFrame()) {
+            // The help frame stands on the main window, wholly on the screen.
+            test::Settle(300);
+            const wxRect r = h->GetScreenRect(), m = frame->GetScreenRect();
+            const wxRect area = wxDisplay(0u).GetClientArea();
+            EXPECT_TRUE(area.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2), middle(m.x + m.width / 2, m.y + m.height / 2);
+            EXPECT_LE(std::abs(centre.x - middle.x), 24) << when;
+            EXPECT_LE(std::abs(centre.y - middle.y), 24) << when;
+            h->Close(true);
+            test::PumpUntil([] { return HelpFrame() == nullptr; });
+        }
+        BackOnMain(when);
+        for (const char* keys : {"alt+slash", "alt+question"}) {
+            bool opened = false;
+            test::desktop().dialogs.script(sh::kDlgAbout, [&opened](platform::DialogRecord& rec) {
+                opened = true;
+                test::AfterPaint(WxDialogs::window_of(rec), [] { test::RealKey(WXK_ESCAPE); });
+            });
+            Type(keys);
+            EXPECT_TRUE(test::PumpUntil([&] { return opened; })) << keys << " " << when;
+            EXPECT_TRUE(test::PumpUntil([] { return !ModalShown(); })) << keys << " " << when;
+            BackOnMain(when);
+        }
+    }
+    std::string book_;
+};
+
+TEST_F(MainKeysTest, HelpAndAboutKeysWorkWhateverWindowClosed) {
+    KeysAnswer("at start");
+
+    // File > New, then Finish Editing with the mouse: the editor goes away
+    // while one of its controls has the focus.
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdNew)));
+    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    test::Settle(300);
+    KeysAnswer("with the editor open");
+    test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kFinish));
+    ASSERT_TRUE(test::PumpUntil([] { return !wz::EditorState().open; }));
+    KeysAnswer("after Finish Editing");
+
+    // An example opened and run from the list page.
+    const std::string file = dir.file("territory-annual.inp");
+    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", file);
+    files.script(file);
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
+    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    test::Settle(300);
+    test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !engine::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !engine::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    KeysAnswer("after Run from the list page");
+}
+
+}  // namespace
+}  // namespace zanto
