@@ -977,9 +977,15 @@ void WxDialogs::sync(DialogRecord& rec, int id) {
     else if (const ControlState* c = rec.control(id)) {
         wxWindow* w = d->of(*c);
         const wxPoint was = w ? w->GetPosition() : wxPoint();
+        const bool was_shown = w && w->IsShown();
         sync_control(*d, *c);
-        // A control the program moved takes its new place in the Tab order.
-        if (w && c->placed && w->GetPosition() != was) reorder_tabs(*d);
+        // A control the program moved takes its new place in the Tab order;
+        // moved or shown or hidden, it may be the row kept in view, which
+        // the layout's area ends above.
+        if (w && c->placed && (w->GetPosition() != was || w->IsShown() != was_shown)) {
+            arrange(*d);
+            reorder_tabs(*d);
+        }
     }
     d->syncing = false;
 }
