@@ -5,6 +5,7 @@
 #include "desktop/main_window_fixture.hpp"
 
 #include "platform/desktop/wx_dialogs.hpp"
+#include "support/thread_time.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <wx/frame.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -21,21 +21,6 @@ namespace {
 
 namespace sh = ui::shell;
 namespace wz = ui::wizard;
-
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The window's thread busy for that much of its own processor time, as a
-// long editing session keeps it.
-void BusyWindowThread(double seconds) {
-    const double until = ThreadSeconds() + seconds;
-    volatile unsigned long sink = 0;
-    while (ThreadSeconds() < until)
-        for (int i = 0; i < 10000; ++i) sink = sink + static_cast<unsigned long>(i);
-}
 
 // The figure before " seconds" at the end of a text; -1 when there is none.
 double SecondsIn(const std::string& text) {
@@ -57,7 +42,8 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
     test::Settle(300);
     constexpr double kEditing = 2.0;
-    BusyWindowThread(kEditing);
+    // The window's thread busy for that long, as a long editing session keeps it.
+    test::BurnThreadTime(kEditing);
     test::Settle(300);
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
     ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() != 1; })) << "the run did not start";

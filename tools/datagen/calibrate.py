@@ -421,7 +421,7 @@ class Cells:
                     rngs.append(fmt_range(rng))
                     if m == "given":
                         self.given_cells.setdefault((g, item), []).append(
-                            "%d: %s g [%s], made part %s, given part %s (%s of the vehicles)" % (
+                            "%d: %s g [%s], made vehicles %s, given vehicles %s (%s of the vehicles)" % (
                                 cy, fmt(v), fmt_range(rng), fmt(made), fmt(given), pct(share)))
                 self.lines.append("%-8s %-13s" % (g, item) + "".join("%11s" % s for s in vals))
                 self.lines.append("%-22s" % "" + "".join("%11s" % s for s in rngs))
@@ -496,7 +496,7 @@ def markdown_table(ranges, cells, years=(2000, 2020, 2040)):
                     m = mark(v, rng)
                     text = "%s (%s)" % (fmt(v), fmt_range(rng))
                     if m:
-                        text += " given, made part %s" % fmt(made) if made is not None else " given, no made part"
+                        text += " given, made vehicles %s" % fmt(made) if made is not None else " given, no made vehicles"
                     row.append(text)
                 out.append("| %s | %s %s | %s |" % (g, item, unit, " | ".join(row)))
     return "\n".join(out) + "\n"

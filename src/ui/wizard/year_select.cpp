@@ -119,25 +119,17 @@ int g_mode = kYearSelCal;
 // The summary line of the years in the Included list, as the choice's
 // flags would hold them.
 std::string SummaryOf(int mode, const std::vector<platform::ListEntry>& included) {
-    if (mode == kYearSelBase) {
-        auto flags = WorkData().byr;
+    auto summary = [&](auto flags, bool (*valid)(int), auto text) {
         flags.fill(false);
         for (const auto& e : included)
-            if (scenario::IsValidBYr(Year(e))) flags(Year(e)) = true;
-        return scenario::BYrSummaryText(flags);
-    }
-    if (mode == kYearSelModel) {
-        auto flags = WorkData().myr;
-        flags.fill(false);
-        for (const auto& e : included)
-            if (scenario::IsValidMYr(Year(e))) flags(Year(e)) = true;
-        return scenario::MYrSelectedText(flags);
-    }
-    auto flags = WorkData().cyr;
-    flags.fill(false);
-    for (const auto& e : included)
-        if (scenario::IsValidCYr(Year(e))) flags(Year(e)) = true;
-    return scenario::CYrSelectedText(flags);
+            if (valid(Year(e))) flags(Year(e)) = true;
+        return text(flags);
+    };
+    if (mode == kYearSelBase)
+        return summary(WorkData().byr, scenario::IsValidBYr, [](const auto& f) { return scenario::BYrSummaryText(f); });
+    if (mode == kYearSelModel)
+        return summary(WorkData().myr, scenario::IsValidMYr, [](const auto& f) { return scenario::MYrSelectedText(f); });
+    return summary(WorkData().cyr, scenario::IsValidCYr, [](const auto& f) { return scenario::CYrSelectedText(f); });
 }
 
 }  // namespace
