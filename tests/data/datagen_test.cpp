@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 TEST(DataGenerator, CommittedOutputIsUpToDate) {
     const fs::path src = ZANTO_SOURCE_DIR;
     const fs::path committed = src / "src" / "data" / "defaults";
+    ASSERT_TRUE(zanto::test::ToolsInstalled({zanto::test::kPython3}));
     zanto::test::TempDir out;
     // Three modules at a time, each in a process of its own: the output of
     // each is then checked to depend on no module run before it.

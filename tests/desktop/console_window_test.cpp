@@ -43,19 +43,7 @@ namespace {
 
 using platform::desktop::WxConsole;
 
-// The output of a shell command (an X tool), its trailing newline cut.
-std::string Sh(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-bool HaveXTools() { return !Sh("command -v xdotool").empty() && !Sh("command -v xprop").empty(); }
+using test::Sh;
 
 // The X window of a process whose title matches a pattern and that the
 // window manager manages (it has a WM_STATE); 0 when there is none.
@@ -181,8 +169,10 @@ void ClickTitleBox(wxFrame* f, int from_right) {
 struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
-        if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+        ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
+        ASSERT_TRUE(test::WindowManagerRuns());
         test::MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         const pid_t me = getpid();
         ASSERT_TRUE(WaitFor([&] {
             console = XWindow(me, "Console$");
@@ -340,7 +330,8 @@ TEST(ConsolePlace, BesideTheMainWindowOrInTheCornerItCoversLeast) {
 // runs and the console is shown in front, beside the main window and wholly
 // on the screen, as the run starts.
 TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
-    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("territory-annual.inp");
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", input);
@@ -370,7 +361,8 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
 // centred on the main window (not where the screen starts) and keeps the
 // keys: Enter answers it.
 TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
-    if (!HaveXTools()) GTEST_SKIP() << "xdotool and xprop are not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kXprop, test::kXwininfo, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const std::string input = dir.file("missing.inp");
     const pid_t pid = StartProgram(dir.path(), input);

@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -130,6 +131,25 @@ void RealMenuExit(wxWindow* frame) {
     RealClickAt(bar, 16, bar->GetClientSize().y / 2);
     RealKey(WXK_UP);
     RealKey(WXK_RETURN);
+}
+
+std::string Sh(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+::testing::AssertionResult WindowManagerRuns() {
+    if (::testing::AssertionResult tools = ToolsInstalled({kXprop}); !tools) return tools;
+    if (Sh("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no window manager runs on the display: tools/desktop-tests.sh runs the desktop tests under openbox";
 }
 
 std::string ScreenshotPath(const std::string& name) {

@@ -65,6 +65,13 @@ bool SaveScreenshot(wxWindow* w, const std::string& name);
 // system's text and -<width>x<height> on a screen narrower than 1024 pixels.
 std::string ScreenshotPath(const std::string& name);
 
+// The output of a shell command (an X tool), its trailing newlines and
+// blanks cut.
+std::string Sh(const std::string& command);
+// Success when a window manager runs on the display (it has set its check
+// window on the root window; read with xprop). The tests of title bars,
+// focus and window states need one: without it they fail with this message.
+::testing::AssertionResult WindowManagerRuns();
 // Runs the tests the filter names in a second run of this test program, its
 // toolkit scaling the system's text by dpi_scale when not empty, on a display
 // of its own of the screen size ("800x600") with its window manager when

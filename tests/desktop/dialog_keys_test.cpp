@@ -66,6 +66,7 @@ void Escape(wxWindow* w) {
 }
 
 TEST(DialogKeys, AboutBoxEscapeAndCloseBoxAreOk) {
+    ASSERT_TRUE(test::WindowManagerRuns());
     ui::GetVersionInfo();
     sh::RegisterShellLayouts();
     ui::SetupFonts(true);
@@ -95,6 +96,7 @@ struct ActivityKeysTest : ::testing::Test {
 };
 
 TEST_F(ActivityKeysTest, EscapeAndCloseBoxAreDone) {
+    ASSERT_TRUE(test::WindowManagerRuns());
     namespace d = ed::dlg151;
     for (const bool close_box : {false, true}) {
         SCOPED_TRACE(close_box ? "close box" : "Escape");
@@ -131,6 +133,7 @@ struct ProfileKeysTest : ::testing::Test {
 // With a typed value pending, Done is greyed and neither Escape nor the
 // close box ends the dialog; after Cancel (of the edits) both end it as Done.
 TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndWaitForPendingEdits) {
+    ASSERT_TRUE(test::WindowManagerRuns());
     namespace d = ed::dlg146;
     for (const bool close_box : {false, true}) {
         SCOPED_TRACE(close_box ? "close box" : "Escape");

@@ -170,6 +170,7 @@ TEST(KeyboardMouse, EscapeAndCloseBoxOfDialogsWithoutCancel) {
 using PlacementTest = test::MainWindowFixture;
 
 TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kImport}));
     frame->SetSize(60, 40, 900, 700);
     Settle();
     const wxRect main = frame->GetScreenRect();

@@ -77,6 +77,7 @@ TEST(LayoutFit, EveryLayoutFitsAtALargerSystemFont) {
 // 800x600, the smallest the program accepts.
 TEST(LayoutFit, EveryLayoutFitsASmallScreen) {
     ASSERT_GE(wxGetDisplaySize().x, 1024) << "run from the plain pass";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXvfbRun, test::kOpenbox}));
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
                                   "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen",
                                   "", "800x600"),

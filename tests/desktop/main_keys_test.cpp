@@ -19,8 +19,6 @@
 #include <wx/html/helpfrm.h>
 #include <wx/toplevel.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -30,16 +28,6 @@ namespace {
 namespace sh = ui::shell;
 namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
-
-std::string Sh(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 // The help frame on the screen, if any.
 wxTopLevelWindow* HelpFrame() {
@@ -56,20 +44,21 @@ bool ModalShown() {
 
 struct MainKeysTest : test::MainWindowFixture {
     void SetUp() override {
-        ASSERT_FALSE(Sh("command -v xdotool").empty()) << "xdotool is needed for the typed keys";
+        ASSERT_TRUE(test::ToolsInstalled({test::kXdotool}));
         test::MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         book_ = ui::version_data().help_file_path;
         ui::version_data().help_file_path = ui::MakeHelpPath(ZANTO_EXE, "zanto");
         test::Settle(300);
     }
     void TearDown() override {
         if (wxTopLevelWindow* h = HelpFrame()) h->Close(true);
-        ui::version_data().help_file_path = book_;
+        if (frame != nullptr) ui::version_data().help_file_path = book_;
         test::MainWindowFixture::TearDown();
     }
     // Keys as xdotool names them, typed to the window that has the focus.
     static void Type(const std::string& keys) {
-        Sh("xdotool key --clearmodifiers " + keys);
+        test::Sh("xdotool key --clearmodifiers " + keys);
         test::Settle(300);
     }
     // The main window is active again once the window over it went away,

@@ -1,7 +1,9 @@
 // The program's main window on the desktop platform for a test: the shell
 // and the run flags reset, no command line, file dialogs scripted, the
 // window started. The default tear-down closes the scenario editor and the
-// window (boxes at the close answered) and puts the services back.
+// window (boxes at the close answered) and puts the services back; after a
+// set-up that stopped before the window started it only puts the services
+// back.
 #pragma once
 
 #include "desktop/desktop_fixture.hpp"
@@ -55,11 +57,13 @@ struct MainWindowFixture : ::testing::Test {
         EXPECT_TRUE(PumpUntil([&] { return shot; })) << name;
     }
     void TearDown() override {
-        ui::wizard::editor_place_hook() = nullptr;
-        ui::wizard::CloseScenTabs();
-        BoxHook hook;  // the close asks nothing once the set is saved
-        if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(PumpUntil([] { return app::MainWindowClosed(); }));
+        if (frame != nullptr) {
+            ui::wizard::editor_place_hook() = nullptr;
+            ui::wizard::CloseScenTabs();
+            BoxHook hook;  // the close asks nothing once the set is saved
+            if (app::MainWindow()) app::MainWindow()->Close();
+            EXPECT_TRUE(PumpUntil([] { return app::MainWindowClosed(); }));
+        }
         run::SetStatusSink(nullptr);
         platform::install_window_services(saved);
     }

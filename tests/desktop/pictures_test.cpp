@@ -94,6 +94,7 @@ namespace {
 // Puts up a message box of each icon through the platform's boxes and saves
 // the whole screen while it is up (the box is then answered with OK).
 TEST(Pictures, MessageBoxesCarryTheStandardIcons) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kImport}));
     const std::pair<platform::BoxIcon, const char*> icons[] = {
         {platform::BoxIcon::Error, "box-error"},
         {platform::BoxIcon::Exclamation, "box-warning"},

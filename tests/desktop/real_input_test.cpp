@@ -91,23 +91,12 @@ struct RealInputTest : test::MainWindowFixture {
     }
 };
 
-// The output of a shell command (an X tool), its trailing newline cut.
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 // The program itself on the display, driven with X events from xdotool:
 // File > New opens the editor, File > Exit ends the program, which exits
 // with status 0 (not a crash in its shutdown).
 TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
     test::TempDir dir;
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -118,23 +107,23 @@ TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
     }
     auto shoot = [](const std::string& name) {
         std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
-        Shell("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
+        test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
     };
     // Its main window: the one with a menu bar, the console being the other.
     std::string win;
     for (int i = 0; i < 100 && win.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+        std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
         for (std::string w; std::getline(ids, w);)
-            if (!w.empty() && Shell("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
+            if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
     }
     ASSERT_FALSE(win.empty()) << "no main window";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The menu bar's first menu is File: Down gives New, Up gives Exit.
     auto file_menu = [&](const char* key) {
-        Shell("xdotool mousemove --window " + win + " 16 12 click 1");
+        test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        Shell(std::string("xdotool key ") + key + " Return");
+        test::Sh(std::string("xdotool key ") + key + " Return");
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
     };
     file_menu("Down");
@@ -324,6 +313,7 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
 // follows a resize either way, and the window keeps a size that shows the
 // navigation row, whose buttons take clicks after each change.
 TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
+    ASSERT_TRUE(test::WindowManagerRuns());
     OpenExample("territory-annual.inp");
     Mouse(1, wz::dlg127::kEdit);
     ASSERT_EQ(current(), 2);

@@ -28,6 +28,9 @@
 #include <unistd.h>
 #define ZANTO_HAVE_FILE_SIZE_LIMIT 1
 #endif
+#if defined(__linux__)
+#include <sys/fsuid.h>
+#endif
 
 namespace zanto::scenario::test {
 namespace {
@@ -661,13 +664,47 @@ TEST_F(WriterTest, SaveThroughALinkReplacesTheFileItNames) {
     EXPECT_EQ(CurScenFile(), link);
 }
 
+// While it lives, the superuser's file access on this thread is checked
+// as the user nobody's (permissions do not bind the superuser); another
+// user's stays its own.
+class FileAccessAsNobody {
+public:
+    static constexpr uid_t kNobody = 65534;
+    FileAccessAsNobody() {
+#if defined(__linux__)
+        if (::geteuid() == 0) was_ = ::setfsuid(kNobody);
+#endif
+    }
+    ~FileAccessAsNobody() {
+#if defined(__linux__)
+        if (::geteuid() == 0) ::setfsuid(static_cast<uid_t>(was_));
+#endif
+    }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+    // Permissions bind the file access now.
+    static bool bound() {
+#if defined(__linux__)
+        return ::geteuid() != 0 || ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(kNobody);
+#else
+        return ::geteuid() != 0;
+#endif
+    }
+
+private:
+    int was_ = 0;
+};
+
 TEST_F(WriterTest, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     add_scenario(kModeTalvek);
     const std::string file = dir_.file("locked.inp");
     std::ofstream(file) << "OLD CONTENT\n";
     fs::permissions(file, fs::perms::owner_read);
-    EXPECT_FALSE(Write_Scen_Header(file));
+    {
+        const FileAccessAsNobody nobody;
+        ASSERT_TRUE(FileAccessAsNobody::bound()) << "the superuser's file access could not be made the user nobody's";
+        EXPECT_FALSE(Write_Scen_Header(file));
+    }
     EXPECT_TRUE(reported("ERROR", "RetStatus", "Error 13 opening file: \"" + file + "\" for writing."));
     fs::permissions(file, fs::perms::owner_all);
     EXPECT_EQ(zanto::test::read_file(file), "OLD CONTENT\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace zanto::test {
 
@@ -88,6 +90,53 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     result.console = read_file(console_file);
     std::filesystem::remove(console_file);
     return result;
+}
+
+const std::string& ZantoForAnyUser() {
+    static const std::string program = [] {
+        const std::filesystem::path built = ZANTO_EXE;
+        bool reachable = true;
+        for (std::filesystem::path p = built; reachable && p != p.parent_path(); p = p.parent_path()) {
+            struct stat st {};
+            reachable = ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) != 0;
+        }
+        if (reachable) return built.string();
+        static TempDir copy;
+        std::filesystem::permissions(copy.path(), std::filesystem::perms(0755));
+        const std::filesystem::path to = copy.path() / built.filename();
+        std::filesystem::copy_file(built, to);
+        return to.string();
+    }();
+    return program;
+}
+
+std::string ProgramPath(std::string_view program) {
+    const char* env = std::getenv("PATH");
+    const std::string path = env != nullptr ? env : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        std::size_t to = path.find(':', from);
+        if (to == std::string::npos) to = path.size();
+        const std::string folder = to > from ? path.substr(from, to - from) : ".";
+        const std::string file = folder + "/" + std::string(program);
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
+        from = to + 1;
+    }
+    return {};
+}
+
+::testing::AssertionResult ToolsInstalled(std::initializer_list<Tool> tools) {
+    std::string missing;
+    int count = 0;
+    for (const Tool& t : tools) {
+        if (!ProgramPath(t.program).empty()) continue;
+        if (count++ > 0) missing += "; ";
+        missing += std::string(t.program) + " is not installed (Debian package " + t.package + ")";
+    }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << missing << ": tools/install-deps.sh installs "
+                                         << (count > 1 ? "them" : "it");
 }
 
 }  // namespace zanto::test

@@ -1,11 +1,15 @@
-// Shared test helpers: the headless platform every test runs on, and
-// temporary folders.
+// Shared test helpers: the headless platform every test runs on,
+// temporary folders, and the programs some tests run.
 #pragma once
 
 #include "platform/headless.hpp"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,5 +54,36 @@ struct ProgramRun {
 // Runs the zanto program in the folder with the arguments, headless (no
 // display for the toolkit), and waits for it.
 ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// The zanto program where every user can start it, for a child of a test
+// that becomes another user: the build's own, or, when a folder above it
+// lets other users no further (a clone in the superuser's home, say), a copy
+// in a temporary folder of the test program.
+const std::string& ZantoForAnyUser();
+
+// A program that tests run, and the Debian package that holds it
+// (tools/install-deps.sh installs every one of them).
+struct Tool {
+    const char* program;
+    const char* package;
+};
+inline constexpr Tool kXdotool{"xdotool", "xdotool"};   // X input events and window searches
+inline constexpr Tool kXprop{"xprop", "x11-utils"};     // window properties as the window manager sets them
+inline constexpr Tool kXwininfo{"xwininfo", "x11-utils"};  // a window's place as the X server has it
+inline constexpr Tool kXvfbRun{"xvfb-run", "xvfb"};     // a virtual display of its own
+inline constexpr Tool kOpenbox{"openbox", "openbox"};   // the window manager on it
+inline constexpr Tool kImport{"import", "imagemagick"}; // pictures of the whole screen
+inline constexpr Tool kPython3{"python3", "python3"};
+inline constexpr Tool kLdd{"ldd", "libc-bin"};
+inline constexpr Tool kStrace{"strace", "strace"};      // system calls traced, signals injected
+
+// The file of a program on the PATH ("" when it is not there).
+std::string ProgramPath(std::string_view program);
+
+// Success when every program is on the PATH; otherwise a failure that names
+// each missing program and its package. A test that needs a tool asserts it
+// (ASSERT_TRUE(ToolsInstalled({...}))): without the tool it fails, it does
+// not skip.
+::testing::AssertionResult ToolsInstalled(std::initializer_list<Tool> tools);
 
 }  // namespace zanto::test

@@ -55,14 +55,15 @@ std::vector<std::string> Names(const Files& files) {
 // its own folder. `before_start` runs in the new process, in the folder,
 // before the program starts in it (under the program's process number).
 // With a `wrapper` (a program's full name and its arguments) that program
-// runs the zanto program.
+// runs the zanto program. The program is one that every user can start, so
+// `before_start` may take on another user.
 class ZantoChild {
 public:
     ZantoChild(const fs::path& dir, const std::vector<std::string>& args,
                const std::function<void()>& before_start = {}, const std::vector<std::string>& wrapper = {}) {
         const fs::path console = console_dir_.path() / "console.txt";
         std::vector<std::string> argv_text = wrapper;
-        argv_text.push_back(ZANTO_EXE);
+        argv_text.push_back(test::ZantoForAnyUser());
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -703,19 +704,10 @@ TEST(OutputSafetyTest, AReplacedReportKeepsItsPermissionBitsAndALinkIntoItsFolde
     EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
 }
 
-// The full name of a program found on the search path ("" when none).
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');)
-        if (!d.empty() && ::access((fs::path(d) / program).c_str(), X_OK) == 0) return (fs::path(d) / program).string();
-    return {};
-}
-
 TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun) {
     // The system-call tracer stops the program at its n-th rename.
-    const std::string strace = OnPath("strace");
-    if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(test::ToolsInstalled({test::kStrace}));
+    const std::string strace = test::ProgramPath("strace");
     auto stopping = [&](int signal, int n) {
         return std::vector<std::string>{strace, "-f", "-o", "/dev/null", "-e",
                                         "inject=/^rename:signal=" + std::to_string(signal) + ":when=" +

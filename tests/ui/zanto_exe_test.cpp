@@ -93,14 +93,14 @@ TEST(ZantoProgramTest, NoLogSwitchLeavesNoLogFile) {
 // The program itself links no window toolkit: an unattended run loads none
 // of its libraries.
 TEST(ZantoProgramTest, TheProgramLoadsNoWindowToolkit) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kLdd}));
     FILE* p = ::popen(("ldd '" + std::string(ZANTO_EXE) + "' 2>/dev/null").c_str(), "r");
-    if (p == nullptr) GTEST_SKIP() << "ldd cannot be run";
+    ASSERT_NE(p, nullptr) << "ldd cannot be run";
     std::string libs;
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) libs += buf;
     ::pclose(p);
-    if (libs.empty()) GTEST_SKIP() << "ldd lists nothing";
-    EXPECT_THAT(libs, ::testing::HasSubstr("libc.so"));
+    ASSERT_THAT(libs, ::testing::HasSubstr("libc.so")) << "ldd " << ZANTO_EXE;
     for (const char* toolkit : {"libwx_", "libgtk", "libX11"})
         EXPECT_THAT(libs, ::testing::Not(::testing::HasSubstr(toolkit))) << toolkit;
 }
