@@ -268,7 +268,8 @@ struct RunArrays {
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
-    // their NO2 parts (no pollutant index), the class activity by technology
+    // their NO2 parts (no pollutant index; the class's fuel and ZN_TAB_D by
+    // the same indices), the class activity by technology
     // column (class row 1..28, column 1..4) and, for class LGV3, the rates
     // summed over all entries (process, pollutant, column).
     using GramsArray = RunArrayOf<int, int, int, Process, Pollutant, int>;
@@ -276,7 +277,7 @@ struct RunArrays {
     using GramsTotArray = RunArrayOf<Process, Pollutant, int>;
     GramsArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
     GramsNO2Array Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
-    RunArray CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
+    GramsNO2Array CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
     RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
     RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
     GramsTotArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};

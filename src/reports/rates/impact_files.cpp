@@ -200,8 +200,7 @@ float no2(const ColumnStep& c, int b, int t, int h, Process p) {
     return engine::RUN_ARRAYS().Grams_NO2_IM(b, t, h, p, c.column);
 }
 float fuel(const ColumnStep& c, int b, int t, int h, Process p) {
-    const engine::RunArray& a = engine::RUN_ARRAYS().CLASS_FUEL;
-    return a(b, t, h, index_value(p), c.column);
+    return engine::RUN_ARRAYS().CLASS_FUEL(b, t, h, p, c.column);
 }
 
 // Kinds 2 "L" and 4 "G": multi-day and partial-day losses per vehicle.
