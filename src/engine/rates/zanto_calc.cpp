@@ -125,14 +125,13 @@ float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const Za
 // Exhaust step set-up: the basic rates without and with I/M.
 void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
-    const int p = static_cast<int>(st.pollutant);
     float sum = 0.0f;
     for (int k = 0; k <= 3; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, p, st.mode, st.slot, k);
+        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, st.pollutant, st.mode, st.slot, k);
         if (k == 0) continue;
-        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, p, st.mode, st.slot, k) +
-                               ra.TG_BER_POST_IM(st.age, p, st.mode, st.slot, k));
+        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, st.pollutant, st.mode, st.slot, k) +
+                               ra.TG_BER_POST_IM(st.age, st.pollutant, st.mode, st.slot, k));
         sum += st.ber_im[i];
     }
     st.ber_im[0] = sum;

@@ -232,10 +232,12 @@ inline constexpr int kZantoEvapBins = 37;
 
 // The run work arrays by name.
 struct RunArrays {
-    // Every scenario type.
-    RunArray TG_BER_NO_IM{"TG_BER_NO_IM"};
-    RunArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
-    RunArray TG_BER_POST_IM{"TG_BER_POST_IM"};
+    // Every scenario type. The basic rates without I/M, before and after it
+    // (age, pollutant, basic mode, slot, regime set 0..3).
+    using BasicRateArray = RunArrayOf<int, Pollutant, int, int, int>;
+    BasicRateArray TG_BER_NO_IM{"TG_BER_NO_IM"};
+    BasicRateArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
+    BasicRateArray TG_BER_POST_IM{"TG_BER_POST_IM"};
     RunArray EV_HTSK{"EV_HTSK"};
     RunArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
