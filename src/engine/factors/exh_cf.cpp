@@ -429,6 +429,38 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
     }
 }
 
+// The numbers the factors of a part are worked out from, by the routines
+// the evaluation reads them by, for both types' keys: the speed rule and
+// equation records (none for idle), the temperature forms and the NOx
+// humidity coefficients of the three regime sets.
+void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, int m) {
+    key.push(m == kIdleBasicMode ? 1 : 0);
+    if (m != kIdleBasicMode)
+        for (RegimeSet r : kSets)
+            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+}
+void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, int m) {
+    for (RegimeSet r : kSets) {
+        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+        key.push(static_cast<int>(form.kind));
+        key.push(form.c1);
+        key.push(form.c2);
+        key.push(form.c3);
+    }
+}
+// Whether the humidity factors are NOx's (else 1.0 everywhere).
+bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, int m) {
+    const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
+    key.push(nox ? 1 : 0);
+    if (nox)
+        for (RegimeSet r : kSets) {
+            const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
+            key.push(c.base);
+            key.push(c.coef);
+        }
+    return nox;
+}
+
 // The inputs of one hourly part of pollutant pi, mode m (see CfPartCache).
 KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     KeyWords key;
@@ -437,35 +469,18 @@ KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     switch (part) {
         case Part::Speed:
             key.push(static_cast<int>(st.v));
-            key.push(m == kIdleBasicMode ? 1 : 0);
-            if (m != kIdleBasicMode)
-                for (RegimeSet r : kSets)
-                    for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+            PushSpeedInputs(key, st, p, m);
             break;
         case Part::Temperature:
             key.push(st.months.first);
             key.push(st.months.last);
-            for (RegimeSet r : kSets) {
-                const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
-                key.push(static_cast<int>(form.kind));
-                key.push(form.c1);
-                key.push(form.c2);
-                key.push(form.c3);
-            }
+            PushTemperatureForms(key, st, p, m);
             break;
-        case Part::Humidity: {
+        case Part::Humidity:
             key.push(st.months.first);
             key.push(st.months.last);
-            const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
-            key.push(nox ? 1 : 0);
-            if (nox)
-                for (RegimeSet r : kSets) {
-                    const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
-                    key.push(c.base);
-                    key.push(c.coef);
-                }
+            PushHumidityCoefs(key, st, p, m);
             break;
-        }
     }
     return key;
 }
@@ -591,38 +606,21 @@ KeyWords ZantoPartKey(const Step& st, Part part, int pi, int m) {
     key.push(static_cast<int>(part));
     switch (part) {
         case Part::Speed:
-            key.push(m == kIdleBasicMode ? 1 : 0);
             list(st.ns, [&](int i) { return st.scen->speeds(i); });
-            if (m != kIdleBasicMode)
-                for (RegimeSet r : kSets)
-                    for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+            PushSpeedInputs(key, st, p, m);
             break;
         case Part::Temperature:
             list(st.nt, temps);
-            for (RegimeSet r : kSets) {
-                const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
-                key.push(static_cast<int>(form.kind));
-                key.push(form.c1);
-                key.push(form.c2);
-                key.push(form.c3);
-            }
+            PushTemperatureForms(key, st, p, m);
             break;
-        case Part::Humidity: {
-            const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
-            key.push(nox ? 1 : 0);
+        case Part::Humidity:
             key.push(st.nt);
             key.push(st.nh);
-            if (nox) {
+            if (PushHumidityCoefs(key, st, p, m)) {
                 list(st.nt, temps);
                 list(st.nh, [&](int i) { return st.scen->rhs(i); });
-                for (RegimeSet r : kSets) {
-                    const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
-                    key.push(c.base);
-                    key.push(c.coef);
-                }
             }
             break;
-        }
     }
     return key;
 }
