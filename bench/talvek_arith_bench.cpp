@@ -57,7 +57,7 @@ void BM_TalvekCalcGroup(benchmark::State& state) {
     }
     area.pop(kAge, VehClass::PC, Fuel::Petrol) = 100.0f;
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    for (engine::RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM, &ra.ALLCF, &ra.EVAP_CF,
+    for (engine::RunArray* a : std::initializer_list<engine::RunArray*>{&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM, &ra.ALLCF, &ra.EVAP_CF,
                                 &ra.EV_HTSK, &ra.EV_RUNLS, &ra.EV_REST, &ra.EV_DIUR}) {
         float* d = a->data();
         for (std::size_t i = 0; i < a->size(); ++i) d[i] = 0.5f;

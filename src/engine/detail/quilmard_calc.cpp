@@ -134,13 +134,13 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     w.odo_fuel_age.zero();
     w.odo_my_age.zero();
     const bool with_sub = w.sub_area > 0;
-    for (int f = 1; f <= 3; ++f) {
-        if (!w.fuel_present[f - 1]) continue;
+    for (Fuel f : index_range<Fuel>(1, 3)) {
+        if (!w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) continue;
         for (int a = 1; a <= kAgeCount; ++a) {
             float x = 0.0f;
-            if (w.pop_flag) x = AREA1_ODO()(a, F(f), v);
-            else if (with_sub) x = data::ODO_AGE()(a, F(f), v, w.sub_area);
-            w.odo_fuel_age(A(a), F(f)) = x;
+            if (w.pop_flag) x = AREA1_ODO()(a, f, v);
+            else if (with_sub) x = data::ODO_AGE()(a, f, v, w.sub_area);
+            w.odo_fuel_age(A(a), f) = x;
         }
     }
     for (int a = 1; a <= kAgeCount; ++a) {
@@ -148,8 +148,8 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
             w.odo_my_age(A(a)) = AREA1_ODO_AVG()(a, v);
         } else if (with_sub) {
             float x = 0.0f;
-            for (int f = 1; f <= 3; ++f)
-                if (w.fuel_present[f - 1]) x += data::ODO_AGE()(a, F(f), v, w.sub_area) * share(F(f), model_year, v);
+            for (Fuel f : index_range<Fuel>(1, 3))
+                if (w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) x += data::ODO_AGE()(a, f, v, w.sub_area) * share(f, model_year, v);
             w.odo_my_age(A(a)) = x;
         }
     }
@@ -165,8 +165,9 @@ void copy_bag_mode() {
     RunArrays& ra = RUN_ARRAYS();
     for (RunArray* arr : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!arr->allocated()) continue;
-        for (int p = 1; p <= 11; ++p) {
-            if (!POLFLAG(P(p)) || P(p) == Pollutant::EvapHC) continue;
+        for (Pollutant pol : index_range<Pollutant>(1, 11)) {
+            if (!POLFLAG(pol) || pol == Pollutant::EvapHC) continue;
+            const int p = index_value(pol);
             for (int set = 0; set <= 3; ++set)
                 for (int j = 1; j <= kTgSlotsUsed; ++j)
                     for (int a = 1; a <= kAgeCount; ++a)
@@ -179,16 +180,17 @@ using HourRates = std::array<float, kHourCount>;
 
 // The fraction-weighted exhaust rates of one age, pollutant and mode.
 void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
-                   Pollutant p, int m, bool speciate, HourRates& no_im, HourRates& im) {
+                   Pollutant p, BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
-    const int process = QuilmardProcess(p, m);
+    const int m = index_value(mode);
+    const int process = QuilmardProcess(p, mode);
     const int pi = static_cast<int>(p);
     const bool corrected = scen.correction_option == 2;
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
     for (int j = 1; j <= exh.count; ++j) {
         const SlotInfo& s = exh.slots[static_cast<std::size_t>(j - 1)];
-        float base_no = ra.TG_BER_NO_IM(a, pi, m, j, 0);
-        float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, pi, m, j, 0) + ra.TG_BER_POST_IM(a, pi, m, j, 0));
+        float base_no = ra.TG_BER_NO_IM(a, p, m, j, 0);
+        float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, p, m, j, 0) + ra.TG_BER_POST_IM(a, p, m, j, 0));
         if (p == Pollutant::PM) {
             const float size = data::PM_SIZE_FRAC(scen.pm_mode, s.tg_class, process);
             base_no *= size;
@@ -233,7 +235,8 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
 }
 
 void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
-                int m, bool speciate, HourRates& no_im, HourRates& im) {
+                BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
+    const int m = index_value(mode);
     HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
@@ -255,7 +258,8 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
 
 }  // namespace
 
-int SHARE_KIND(Pollutant p, int m) noexcept {
+int SHARE_KIND(Pollutant p, BasicMode mode) noexcept {
+    const int m = index_value(mode);
     if (p == Pollutant::EvapHC) {
         if (m == 1 || m == 2) return 2;
         return m >= 3 && m <= 8 ? 3 : 0;
@@ -276,7 +280,8 @@ int BAGMODE(VehClass v, int bag_option) noexcept {
     return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
 }
 
-int QuilmardProcess(Pollutant p, int m) noexcept {
+int QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
+    const int m = index_value(mode);
     // Every exhaust bag mode 1..5 is a running-exhaust mode here.
     return ModeProcess(p, m, m >= 1 && m <= 5);
 }
@@ -312,10 +317,10 @@ void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
             t = AREA1_VKT()(h, w.age, v, Fuel::All);
             s = AREA1_STARTS()(w.age, h, v, Fuel::All);
         } else {
-            for (int f = 1; f <= 3; ++f) {
-                const float sh = share(F(f), model_year, v);
-                t += pct(h, v, F(f), 2) * sh;
-                s += pct(h, v, F(f), 1) * sh;
+            for (Fuel f : index_range<Fuel>(1, 3)) {
+                const float sh = share(f, model_year, v);
+                t += pct(h, v, f, 2) * sh;
+                s += pct(h, v, f, 1) * sh;
             }
         }
         travel[h - 1] = t;
@@ -347,8 +352,8 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
     w.reg_weight.zero();
     if (w.pop_flag) {
         const AreaAgePop& share = Area1().vkt_agefrac;
-        for (int f = 1; f <= 4; ++f)
-            for (int a = 1; a <= kAgeCount; ++a) w.reg_weight(A(a), F(f)) = share(a, v, F(f));
+        for (Fuel f : index_range<Fuel>(1, 4))
+            for (int a = 1; a <= kAgeCount; ++a) w.reg_weight(A(a), f) = share(a, v, f);
         return;
     }
     if (w.sub_area <= 0) return;
@@ -356,16 +361,16 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
     const data::OdoAgeTable& odo = data::ODO_AGE();
     const TgFuelFrac& fuel_share = TG_FUEL_FRAC_EXH();
     float mixed[kAgeCount] = {};
-    for (int f = 1; f <= 3; ++f) {
+    for (Fuel f : index_range<Fuel>(1, 3)) {
         float sum = 0.0f;
-        for (int a = 1; a <= kAgeCount; ++a) sum += pop(a, v, F(f), w.sub_area);
+        for (int a = 1; a <= kAgeCount; ++a) sum += pop(a, v, f, w.sub_area);
         if (!(sum > 0.0f)) continue;
-        const float sh = fuel_share(F(f), model_year, v);
+        const float sh = fuel_share(f, model_year, v);
         for (int a = 1; a <= kAgeCount; ++a) {
-            const float dist = pop(a, v, F(f), w.sub_area) / sum;
-            const float now = odo(a, F(f), v, w.sub_area);
-            const float miles = a == 1 ? now : now - odo(a - 1, F(f), v, w.sub_area);
-            w.reg_weight(A(a), F(f)) = dist * miles;
+            const float dist = pop(a, v, f, w.sub_area) / sum;
+            const float now = odo(a, f, v, w.sub_area);
+            const float miles = a == 1 ? now : now - odo(a - 1, f, v, w.sub_area);
+            w.reg_weight(A(a), f) = dist * miles;
             mixed[a - 1] += dist * sh;
         }
     }
@@ -443,11 +448,12 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     written = written.hi < written.lo ? WrittenAges{w.first_age, w.upper_age}
                                       : WrittenAges{std::min(written.lo, w.first_age), std::max(written.hi, w.upper_age)};
     for (int a = w.first_age; a <= w.upper_age; ++a) {
-        for (int pi = 1; pi <= 11; ++pi) {
-            const Pollutant p = P(pi);
+        for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POLFLAG(p)) continue;
+            const int pi = index_value(p);
             const bool species_copy = speciate && p == Pollutant::THC;
-            for (int m = 1; m <= kBasicModes; ++m) {
+            for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+                const int m = index_value(bm);
                 if (!MODE_ON(m, p)) continue;
                 HourRates no_im{}, im{};
                 if (m == COMP_MODE(p)) {
@@ -465,11 +471,11 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                         }
                     }
                 } else if (p == Pollutant::EvapHC) {
-                    evap_rates(scen, ctx, evap, v, a, m, speciate, no_im, im);
+                    evap_rates(scen, ctx, evap, v, a, bm, speciate, no_im, im);
                 } else {
-                    exhaust_rates(scen, w, exh, v, a, p, m, speciate, no_im, im);
+                    exhaust_rates(scen, w, exh, v, a, p, bm, speciate, no_im, im);
                 }
-                const int kind = SHARE_KIND(p, m);
+                const int kind = SHARE_KIND(p, bm);
                 float day_no = 0.0f, day_im = 0.0f;
                 for (int h = 1; h <= kHourCount; ++h) {
                     const auto k = static_cast<std::size_t>(h - 1);

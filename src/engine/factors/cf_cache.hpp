@@ -18,7 +18,7 @@ namespace zanto::engine {
 
 // A part's key as words.
 struct KeyWords {
-    std::array<std::uint32_t, 80> w;  // words n and after not set
+    std::array<std::uint32_t, 128> w;  // words n and after not set
     std::uint32_t n = 0;
     void push(std::uint32_t x) noexcept {
         if (n < w.size()) w[n] = x;

@@ -408,8 +408,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
     RunArrays& ra = RUN_ARRAYS();
-    for (const RunArray* a : {&ra.EV_HTSK, &ra.EV_RUNLS, &ra.EV_REST, &ra.EV_REST_ALL, &ra.EV_DIUR, &ra.EV_DIUR_ALL,
-                              &ra.TG_BER_NO_IM})
+    for (const RunArray* a : std::initializer_list<const RunArray*>{&ra.EV_HTSK, &ra.EV_RUNLS, &ra.EV_REST, &ra.EV_REST_ALL,
+                                                                    &ra.EV_DIUR, &ra.EV_DIUR_ALL, &ra.TG_BER_NO_IM})
         if (!a->allocated()) {
             ErrorMsg(kRoutine, "The run work array " + std::string(a->name()) + " is not allocated.");
             return;

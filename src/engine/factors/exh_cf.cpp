@@ -429,6 +429,38 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
     }
 }
 
+// The numbers the factors of a part are worked out from, by the routines
+// the evaluation reads them by, for both types' keys: the speed rule and
+// equation records (none for idle), the temperature forms and the NOx
+// humidity coefficients of the three regime sets.
+void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, int m) {
+    key.push(m == kIdleBasicMode ? 1 : 0);
+    if (m != kIdleBasicMode)
+        for (RegimeSet r : kSets)
+            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+}
+void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, int m) {
+    for (RegimeSet r : kSets) {
+        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+        key.push(static_cast<int>(form.kind));
+        key.push(form.c1);
+        key.push(form.c2);
+        key.push(form.c3);
+    }
+}
+// Whether the humidity factors are NOx's (else 1.0 everywhere).
+bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, int m) {
+    const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
+    key.push(nox ? 1 : 0);
+    if (nox)
+        for (RegimeSet r : kSets) {
+            const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
+            key.push(c.base);
+            key.push(c.coef);
+        }
+    return nox;
+}
+
 // The inputs of one hourly part of pollutant pi, mode m (see CfPartCache).
 KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     KeyWords key;
@@ -437,35 +469,18 @@ KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
     switch (part) {
         case Part::Speed:
             key.push(static_cast<int>(st.v));
-            key.push(m == kIdleBasicMode ? 1 : 0);
-            if (m != kIdleBasicMode)
-                for (RegimeSet r : kSets)
-                    for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+            PushSpeedInputs(key, st, p, m);
             break;
         case Part::Temperature:
             key.push(st.months.first);
             key.push(st.months.last);
-            for (RegimeSet r : kSets) {
-                const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
-                key.push(static_cast<int>(form.kind));
-                key.push(form.c1);
-                key.push(form.c2);
-                key.push(form.c3);
-            }
+            PushTemperatureForms(key, st, p, m);
             break;
-        case Part::Humidity: {
+        case Part::Humidity:
             key.push(st.months.first);
             key.push(st.months.last);
-            const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
-            key.push(nox ? 1 : 0);
-            if (nox)
-                for (RegimeSet r : kSets) {
-                    const NOxHumCoef c = NOxHumCoefOf(m, st.g, r);
-                    key.push(c.base);
-                    key.push(c.coef);
-                }
+            PushHumidityCoefs(key, st, p, m);
             break;
-        }
     }
     return key;
 }
@@ -573,15 +588,44 @@ void CheckHourlyInputs(const Step& st) {
     }
 }
 
-// The key of a part of the rates type: which part, for the group (with its
-// catalyst flag and fuel), pollutant, mode and season; its other inputs are
-// those of the class, area and calendar year (PartScope), at whose change
-// the parts are forgotten.
+// The inputs of one part of the rates type for pollutant pi, mode m: the
+// numbers its factors are worked out from (the speed rule and equation
+// records, the temperature forms, the humidity coefficients of the three
+// regime sets, read by the routines the evaluation reads them by) and the
+// scenario's lists they are evaluated at. A part found under its key is the
+// part these inputs give; the kept parts are forgotten at a new class, area,
+// year or scenario (PartScope) only to keep their number bounded.
 KeyWords ZantoPartKey(const Step& st, Part part, int pi, int m) {
     KeyWords key;
-    for (int v : {static_cast<int>(part), st.g, st.k, st.f, pi, m, st.season}) key.push(v);
+    const Pollutant p = static_cast<Pollutant>(pi);
+    const auto list = [&](int n, auto&& value) {
+        key.push(n);
+        for (int i = 1; i <= n; ++i) key.push(value(i));
+    };
+    const auto temps = [&](int i) { return st.scen->temps(i); };
+    key.push(static_cast<int>(part));
+    switch (part) {
+        case Part::Speed:
+            list(st.ns, [&](int i) { return st.scen->speeds(i); });
+            PushSpeedInputs(key, st, p, m);
+            break;
+        case Part::Temperature:
+            list(st.nt, temps);
+            PushTemperatureForms(key, st, p, m);
+            break;
+        case Part::Humidity:
+            key.push(st.nt);
+            key.push(st.nh);
+            if (PushHumidityCoefs(key, st, p, m)) {
+                list(st.nt, temps);
+                list(st.nh, [&](int i) { return st.scen->rhs(i); });
+            }
+            break;
+    }
     return key;
 }
+// The largest of them (a speed part) fits its words: every part is kept.
+static_assert(3 + kListMax + 3 * std::tuple_size_v<AvgScfInputWords> <= std::tuple_size_v<decltype(KeyWords::w)>);
 
 // Evaluates one part of pollutant pi, mode m, or takes it from the kept
 // factors of the same inputs. The listings (TEST) evaluate every time.
@@ -597,6 +641,10 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
     }
     CfPartCache& kept = CF().kept;
     const KeyWords key = ZantoPartKey(st, part, pi, m);
+    if (!key.fits()) {
+        eval();
+        return;
+    }
     if (const std::size_t at = kept.find(key); at != CfPartCache::kNone) {
         const float* v = kept.at(at);
         ForEachCell(st, part, m, [&](float& x) { x = *v++; });

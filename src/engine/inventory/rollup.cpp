@@ -89,31 +89,32 @@ void whole_day(const Member& m, float* v, std::uint8_t mask, std::size_t copy_ru
     }
 }
 
-// Emissions element (I/M slot s, pollutant p, process q) of a block.
-constexpr std::size_t E(int s, int p, int q) noexcept {
-    return static_cast<std::size_t>((s - 1) + 2 * (p - 1) + 24 * (q - 1));
+// Emissions element (I/M slot s, pollutant slot p, process q) of a block;
+// the pollutant slots are the pollutants and, after them, the fuel.
+constexpr std::size_t E(int s, int p, Process q) noexcept {
+    return static_cast<std::size_t>((s - 1) + 2 * (p - 1) + 24 * (index_value(q) - 1));
 }
-constexpr std::size_t N(int s, int q) noexcept { return static_cast<std::size_t>((s - 1) + 2 * (q - 1)); }
+constexpr std::size_t N(int s, Process q) noexcept {
+    return static_cast<std::size_t>((s - 1) + 2 * (index_value(q) - 1));
+}
 
 // Pollutant slots and processes of the derived cells.
 constexpr int kTHC = index_value(Pollutant::THC), kEvap = index_value(Pollutant::EvapHC),
               kPM = index_value(Pollutant::PM), kFuelSlot = 12;
-constexpr int kRUNEX = index_value(Process::RunningExhaust), kIDLEX = index_value(Process::IdleExhaust),
-              kSTREX = index_value(Process::StartExhaust), kTOTEX = index_value(Process::TotalExhaust),
-              kHTSK = index_value(Process::HotSoak), kRUNLS = index_value(Process::RunningLoss),
-              kPDRST = index_value(Process::PartialDayResting), kMDRST = index_value(Process::MultiDayResting),
-              kRESTL = index_value(Process::TotalResting), kPDDRN = index_value(Process::PartialDayDiurnal),
-              kMDDRN = index_value(Process::MultiDayDiurnal), kDIURN = index_value(Process::TotalDiurnal),
-              kTOTAL = index_value(Process::Total), kPMTW = index_value(Process::TyreWear),
-              kPMBW = index_value(Process::BrakeWear);
-constexpr int kEvapFromList[] = {kHTSK, kRUNLS, kPDRST, kMDRST, kPDDRN, kMDDRN};
+constexpr Process kRUNEX = Process::RunningExhaust, kIDLEX = Process::IdleExhaust, kSTREX = Process::StartExhaust,
+                  kTOTEX = Process::TotalExhaust, kHTSK = Process::HotSoak, kRUNLS = Process::RunningLoss,
+                  kPDRST = Process::PartialDayResting, kMDRST = Process::MultiDayResting,
+                  kRESTL = Process::TotalResting, kPDDRN = Process::PartialDayDiurnal,
+                  kMDDRN = Process::MultiDayDiurnal, kDIURN = Process::TotalDiurnal, kTOTAL = Process::Total,
+                  kPMTW = Process::TyreWear, kPMBW = Process::BrakeWear;
+constexpr Process kEvapFromList[] = {kHTSK, kRUNLS, kPDRST, kMDRST, kPDDRN, kMDDRN};
 
 // Step 4 on the emissions and NO2 of one (table, time) block; `hc_ok` false
 // leaves out the cells of the HC slot (an HC choice outside 1..12, which the
 // scenario reader never lets through, would address cells outside the block).
 void derive_processes(float* e, float* n, int hc, bool hc_ok) {
     for (int s = 1; s <= 2; ++s) {
-        for (int q : kEvapFromList) e[E(s, kTHC, q)] = e[E(s, kEvap, q)];
+        for (Process q : kEvapFromList) e[E(s, kTHC, q)] = e[E(s, kEvap, q)];
         if (hc_ok) {
             e[E(s, hc, kRESTL)] = e[E(s, hc, kPDRST)] + e[E(s, hc, kMDRST)];
             e[E(s, hc, kDIURN)] = e[E(s, hc, kPDDRN)] + e[E(s, hc, kMDDRN)];

@@ -44,9 +44,6 @@ constexpr std::string_view kRoutine = "Talvek_Calc";
 constexpr int kL1 = kLevelTechGroup;
 constexpr int kMaxAge = 45;
 constexpr int kSpeedBins = 90;
-constexpr int kNOx = index_value(Pollutant::NOx);
-constexpr int kEvapPollutant = 4;
-constexpr int kPM = 6;
 
 TalvekHourObserver g_observer = nullptr;
 
@@ -71,8 +68,8 @@ struct CallValues {
 };
 
 // The heavy-duty I/M benefit of a pollutant.
-float HeavyDutyBenefit(const CallValues& c, int pollutant) {
-    return HeavyDutyImBenefit(c.hdv, index_from<Pollutant>(pollutant), c.f->cal_year, c.group, kRoutine,
+float HeavyDutyBenefit(const CallValues& c, Pollutant pollutant) {
+    return HeavyDutyImBenefit(c.hdv, pollutant, c.f->cal_year, c.group, kRoutine,
                               std::string(c.pos->stamp_text()) + "#" + std::to_string(c.scen->scen_no));
 }
 
@@ -126,16 +123,16 @@ struct ModeValues {
     HcSpeciesRows species;
 };
 
-ModeValues ModeValuesOf(const CallValues& c, int pollutant, int mode) {
+ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode) {
     const TalvekFrame& f = *c.f;
     ModeValues v;
-    const int k = ACT_TYPE(index_from<Pollutant>(pollutant), mode);
+    const int k = ACT_TYPE(pollutant, mode);
     if (k >= 1 && k <= 3) v.quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
-    v.hc = pollutant == 1 || pollutant == kEvapPollutant;
+    v.hc = pollutant == Pollutant::THC || pollutant == Pollutant::EvapHC;
     if (v.hc) {
-        const int source = pollutant == kEvapPollutant ? kSpeciesEvap : kSpeciesExhaust;
-        const int cat = TG_CatFlag(index_from<Pollutant>(pollutant), f.slot);
-        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, mode);
+        const int source = pollutant == Pollutant::EvapHC ? kSpeciesEvap : kSpeciesExhaust;
+        const int cat = TG_CatFlag(pollutant, f.slot);
+        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, index_value(mode));
     }
     return v;
 }
@@ -143,11 +140,11 @@ ModeValues ModeValuesOf(const CallValues& c, int pollutant, int mode) {
 // The activity of the hour for the mode: level-1 travel, trips or
 // population of the group's table; idle exhaust times the idle hours per
 // vehicle of the age (0 without vehicles).
-float HourActivity(const CallValues& c, const ModeValues& mv, int process, int hour) {
+float HourActivity(const CallValues& c, const ModeValues& mv, Process process, int hour) {
     const TalvekFrame& f = *c.f;
     if (mv.quantity == 0) return 0.0f;
     float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
-    if (process == index_value(Process::IdleExhaust)) {
+    if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
         if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(f.age, f.veh, f.fuel) > 0.0f)
             idle_hours = AREA1_IDLE()(f.age, hour, f.veh, f.fuel) / 60.0f;
@@ -186,9 +183,9 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     const float w = h.emis_weight;
     acc.emissions(1, p, q, tb, t, kL1) += h.rate_no_im * w;
     acc.emissions(2, p, q, tb, t, kL1) += h.rate_im * w;
-    if (p == kNOx) {
-        acc.no2(1, q, tb, t, kL1) = c.no2_share * acc.emissions(1, kNOx, q, tb, t, kL1);
-        acc.no2(2, q, tb, t, kL1) = c.no2_share * acc.emissions(2, kNOx, q, tb, t, kL1);
+    if (p == index_value(Pollutant::NOx)) {
+        acc.no2(1, q, tb, t, kL1) = c.no2_share * acc.emissions(1, p, q, tb, t, kL1);
+        acc.no2(2, q, tb, t, kL1) = c.no2_share * acc.emissions(2, p, q, tb, t, kL1);
     }
     if (hc) {
         acc.emissions(1, 8, q, tb, t, kL1) += h.species_no_im.tog * w;
@@ -238,38 +235,38 @@ void FinishHour(const CallValues& c, const ModeValues& mv, TalvekHour& h, float 
     HourEmissions(c, mv, h);
 }
 
-void ExhaustMode(const CallValues& c, int p, int mode, int process) {
+void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
+    const int p = index_value(pol), mode = index_value(bm);
     RunArrays& ra = RUN_ARRAYS();
     const int age = f.age;
     const int s = f.slot;
     std::array<float, 4> imber_by_mode{};
     for (int g = 1; g <= 3; ++g)
         imber_by_mode[static_cast<std::size_t>(g)] =
-            (ra.TG_BER_PRE_IM(age, p, mode, s, g) + ra.TG_BER_POST_IM(age, p, mode, s, g)) * 0.5f;
+            (ra.TG_BER_PRE_IM(age, pol, mode, s, g) + ra.TG_BER_POST_IM(age, pol, mode, s, g)) * 0.5f;
     imber_by_mode[0] = imber_by_mode[1] + imber_by_mode[2] + imber_by_mode[3];
 
-    const Pollutant pol = index_from<Pollutant>(p);
     const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
     const AcOffsetView offsets = use_ac ? AC_Offset_View("Get_AC_Offset", pol, mode, s, f.veh, false) : AcOffsetView{};
-    const float pm_share = p == kPM ? data::PM_SIZE_FRAC(c.pm_choice, f.table, process) : 1.0f;
-    const bool wear = process == index_value(Process::TyreWear) || process == index_value(Process::BrakeWear);
-    const float im_ben = HeavyDutyBenefit(c, p);
+    const float pm_share = pol == Pollutant::PM ? data::PM_SIZE_FRAC(c.pm_choice, f.table, process) : 1.0f;
+    const bool wear = process == Process::TyreWear || process == Process::BrakeWear;
+    const float im_ben = HeavyDutyBenefit(c, pol);
 
     // The basic rates of the mode are the same every hour; the factors of
     // hour hr and set g lie at fixed strides from those of hour 1, set 0.
     std::array<float, 4> ber_by_mode{};
-    for (int g = 0; g <= 3; ++g) ber_by_mode[static_cast<std::size_t>(g)] = ra.TG_BER_NO_IM(age, p, mode, s, g);
+    for (int g = 0; g <= 3; ++g) ber_by_mode[static_cast<std::size_t>(g)] = ra.TG_BER_NO_IM(age, pol, mode, s, g);
     const RunArray& allcf = ra.ALLCF;
     const float* const cf_first = allcf.cptr(age, p, mode, s, 1, 0);
     const std::size_t hour_stride = allcf.stride(4);
     const std::size_t set_stride = allcf.stride(5);
 
-    const ModeValues mv = ModeValuesOf(c, p, mode);
+    const ModeValues mv = ModeValuesOf(c, pol, bm);
     TalvekHour h;
     h.pollutant = p;
     h.mode = mode;
-    h.process = process;
+    h.process = index_value(process);
     for (int hr = 1; hr <= 24; ++hr) {
         h.hour = hr;
         h.use_mdv = false;
@@ -283,7 +280,7 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
         }
         if (c.heavy_petrol)
             for (std::size_t i = 0; i < 4; ++i) h.imber[i] = (1.0f - h.im_ben) * h.ber[i];
-        if (p == kPM)
+        if (pol == Pollutant::PM)
             for (std::size_t i = 0; i < 4; ++i) {
                 h.imber[i] *= pm_share;
                 h.ber[i] *= pm_share;
@@ -325,21 +322,21 @@ void ExhaustMode(const CallValues& c, int p, int mode, int process) {
 }
 
 // The evaporative basic rate of regime r in the hour for the process.
-float EvapRate(const CallValues& c, int process, int r, int hr, float runls_weight_sum) {
+float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float runls_weight_sum) {
     const TalvekFrame& f = *c.f;
     RunArrays& ra = RUN_ARRAYS();
     const int a = f.age;
     const int s = f.slot;
     const SoakHourShares& split = f.soak_day_split;
     const Hour hh = index_from<Hour>(hr);
-    switch (static_cast<Process>(process)) {
+    const int r = index_value(rg);
+    switch (process) {
     case Process::HotSoak: return ra.EV_HTSK(a, r, s);
     case Process::RunningLoss: {
         float wsum = 0.0f;
         if (runls_weight_sum > 0.0f) {
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
             const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
-            const Regime rg = index_from<Regime>(r);
             const Age ag = index_from<Age>(a);
             const TgSlot sl = index_from<TgSlot>(s);
             float sum = 0.0f;
@@ -360,18 +357,18 @@ float EvapRate(const CallValues& c, int process, int r, int hr, float runls_weig
 
 // One evaporative mode: the regime fractions with I/M of the mode, then 24
 // hours of rates, factors and activity, folded into regime groups.
-void EvapMode(const CallValues& c, int mode, int process) {
+void EvapMode(const CallValues& c, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
+    const int mode = index_value(bm);
     const int a = f.age;
     const int s = f.slot;
     const Age ag = index_from<Age>(a);
-    const BasicMode bm = index_from<BasicMode>(mode);
     const TgSlot sl = index_from<TgSlot>(s);
-    const ModeValues mv = ModeValuesOf(c, kEvapPollutant, mode);
+    const ModeValues mv = ModeValuesOf(c, Pollutant::EvapHC, bm);
     TalvekHour h;
-    h.pollutant = kEvapPollutant;
+    h.pollutant = index_value(Pollutant::EvapHC);
     h.mode = mode;
-    h.process = process;
+    h.process = index_value(process);
     std::array<float, 5> no_im_frac{};
     for (int r = 1; r <= 5; ++r) {
         const Regime rg = index_from<Regime>(r);
@@ -380,7 +377,7 @@ void EvapMode(const CallValues& c, int mode, int process) {
         no_im_frac[i] = EV_REGFRAC()(rg, ag, bm, sl);
     }
     const RunArray& cf = RUN_ARRAYS().EVAP_CF;
-    const bool running_loss = process == index_value(Process::RunningLoss);
+    const bool running_loss = process == Process::RunningLoss;
     const float sr = STD_RATIO()(Pollutant::EvapHC, s);
     for (int hr = 1; hr <= 24; ++hr) {
         h.hour = hr;
@@ -393,7 +390,8 @@ void EvapMode(const CallValues& c, int mode, int process) {
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
             for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, hr, f.veh, f.fuel);
         }
-        for (int r = 1; r <= 5; ++r) h.ev_ber[static_cast<std::size_t>(r - 1)] = EvapRate(c, process, r, hr, weight_sum);
+        for (Regime r : kAllRegimes)
+            h.ev_ber[static_cast<std::size_t>(index_value(r) - 1)] = EvapRate(c, process, r, hr, weight_sum);
         for (int r = 1; r <= 5; ++r) h.ev_cfac[static_cast<std::size_t>(r - 1)] = cf(a, r, mode, s, hr);
         h.std_ratio = sr;
         h.activity = HourActivity(c, mv, process, hr);
@@ -461,7 +459,7 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     // Per-age set-up: the start rates of the exhaust group, the standard
     // ratios.
     if (!f.is_evap) {
-        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, kNOx, f.slot);
+        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, index_value(Pollutant::NOx), f.slot);
         else CopyPolRates_TG(f.age, c.veh, f.slot);
         // The NO2 share depends on the class, slot and age only.
         c.no2_share = static_cast<float>(NO2_Ratio(c.veh, f.slot, f.age));
@@ -474,15 +472,16 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     if (!f.is_evap) MarkWritten(InvMember::NO2, kL1, f.table);
     if (c.speeds && !f.is_evap) MarkWritten(InvMember::SpeedEmissions, kL1, f.table);
 
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
-        if (f.is_evap != (p == kEvapPollutant) || !POL_CALC(pol)) continue;
-        for (int mode = 1; mode <= kBasicModes; ++mode) {
+    for (Pollutant pol : index_range<Pollutant>(1, 11)) {
+        if (f.is_evap != (pol == Pollutant::EvapHC) || !POL_CALC(pol)) continue;
+        for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+            const int mode = index_value(bm);
             if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
-            const int process = ZantoProcessOf(pol, mode, f.veh);
-            if (process == 0) continue;
-            if (f.is_evap) EvapMode(c, mode, process);
-            else ExhaustMode(c, p, mode, process);
+            const int q = ZantoProcessOf(pol, bm, f.veh);
+            if (q == 0) continue;
+            const Process process = index_from<Process>(q);
+            if (f.is_evap) EvapMode(c, bm, process);
+            else ExhaustMode(c, pol, bm, process);
         }
     }
 }

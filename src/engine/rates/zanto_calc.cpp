@@ -52,16 +52,18 @@ void check_finite(float v, const char* what) {
 
 // Fuel index of a fuel letter: 'G' 1, 'D' 2, 'L' or 'E' 3; any other letter
 // is the fatal error of the routine.
-int fuel_of_letter(char letter) {
+Fuel fuel_of_letter(char letter) {
     switch (letter) {
-    case 'G': return 1;
-    case 'D': return 2;
-    case 'L': case 'E': return 3;
+    case 'G': return Fuel::Petrol;
+    case 'D': return Fuel::Diesel;
+    case 'L': case 'E': return Fuel::LPG;
     default: FatalErrorMsg(kRoutine, "Unknown fuel type");
     }
 }
 
-int etech_of(int fuel, int cat_flag) noexcept { return fuel == 1 ? cat_flag : (fuel == 2 ? 3 : 4); }
+int etech_of(Fuel fuel, int cat_flag) noexcept {
+    return fuel == Fuel::Petrol ? cat_flag : (fuel == Fuel::Diesel ? 3 : 4);
+}
 
 // The step's fuel share and TechPopFrac: fraction / 100 / fuel share, 0
 // when the share is 0 or below.
@@ -69,10 +71,10 @@ float tech_pop_frac(float frac_pct, float fuel_share) noexcept {
     return fuel_share > 0.0f ? frac_pct / 100.0f / fuel_share : 0.0f;
 }
 
-float fuel_share_of(bool evap, int fuel, int model_year, VehClass c) {
+float fuel_share_of(bool evap, Fuel fuel, int model_year, VehClass c) {
     const TgFuelFrac& t = evap ? TG_FUEL_FRAC_EVAP() : TG_FUEL_FRAC_EXH();
     if (model_year < 1965 || model_year > 2040) return 0.0f;
-    return t(index_from<Fuel>(fuel), model_year, c);
+    return t(fuel, model_year, c);
 }
 
 // Population, daily travel and daily starts at an age, or summed over the
@@ -82,9 +84,8 @@ struct AgeActivity {
     float vmt = 0.0f;
     float starts = 0.0f;
 };
-AgeActivity activity_of(int age, VehClass c, int fuel, bool all_older) {
+AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
     AgeActivity a;
-    const Fuel f = index_from<Fuel>(fuel);
     const int last = all_older ? kAgeCount : age;
     for (int g = age; g <= last; ++g) {
         a.pop += AREA1_POP()(g, c, f);
@@ -99,14 +100,14 @@ AgeActivity activity_of(int age, VehClass c, int fuel, bool all_older) {
 float step_activity(const ZantoStep& st) {
     const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
-    switch (ACT_TYPE(st.pollutant, st.mode)) {
+    switch (ACT_TYPE(st.pollutant, index_from<BasicMode>(st.mode))) {
     case 1: v = a.vmt; break;
     case 2: v = a.starts; break;
     case 3: v = a.pop; break;
     default: return 0.0f;
     }
     if (st.process == Process::IdleExhaust) {
-        const Fuel f = index_from<Fuel>(st.fuel);
+        const Fuel f = st.fuel;
         const float idle = AREA1_POP()(st.age, st.veh_class, f) > 0.0f
                                ? AREA1_IDLE()(st.age, 25, st.veh_class, f) / 60.0f
                                : 0.0f;
@@ -124,18 +125,17 @@ float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const Za
 // Exhaust step set-up: the basic rates without and with I/M.
 void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
-    const int p = static_cast<int>(st.pollutant);
     float sum = 0.0f;
     for (int k = 0; k <= 3; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, p, st.mode, st.slot, k);
+        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, st.pollutant, st.mode, st.slot, k);
         if (k == 0) continue;
-        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, p, st.mode, st.slot, k) +
-                               ra.TG_BER_POST_IM(st.age, p, st.mode, st.slot, k));
+        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, st.pollutant, st.mode, st.slot, k) +
+                               ra.TG_BER_POST_IM(st.age, st.pollutant, st.mode, st.slot, k));
         sum += st.ber_im[i];
     }
     st.ber_im[0] = sum;
-    if (HeavyDutyClass(st.veh_class) && st.fuel == 1) {
+    if (HeavyDutyClass(st.veh_class) && st.fuel == Fuel::Petrol) {
         const float b = im_benefit(scen, pos, st);
         for (std::size_t k = 0; k < 4; ++k) st.ber_im[k] = (1.0f - b) * st.ber_no_im[k];
     }
@@ -170,7 +170,7 @@ void evap_setup(ZantoStep& st) {
 // the resting and partial-day diurnal losses by temperature entry t.
 std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
     RunArrays& ra = RUN_ARRAYS();
-    const Fuel f = index_from<Fuel>(st.fuel);
+    const Fuel f = st.fuel;
     const float share2 = SOAK_DAY_SHARE()(2, f);
     const float share3 = SOAK_DAY_SHARE()(3, f);
     std::array<float, 5> ber{};
@@ -246,7 +246,7 @@ void run_entries(ZantoStep& st) {
 // Adds the slot's population, travel and starts x TechPopFrac into the
 // class rows of VEH_CLS, VKT_CLS and TRIP_CLS.
 void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year) {
-    const int fuel = fuel_of_letter(EXH_TG_FUEL(group));
+    const Fuel fuel = fuel_of_letter(EXH_TG_FUEL(group));
     const int etech = etech_of(fuel, TG_CatFlagById(Pollutant::THC, group));
     const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
     const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
@@ -275,7 +275,8 @@ void rebuild_totals() {
 
 }  // namespace
 
-int ACT_TYPE(Pollutant p, int mode) noexcept {
+int ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
+    const int mode = index_value(bm);
     if (mode < 1 || mode > 10) return 0;
     if (p == Pollutant::EvapHC) {
         constexpr int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
@@ -287,7 +288,8 @@ int ACT_TYPE(Pollutant p, int mode) noexcept {
     return p == Pollutant::PM ? 1 : 0;
 }
 
-int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept {
+int ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
+    const int mode = index_value(bm);
     return ModeProcess(p, mode, mode == RunningExhaustMode(veh_class));
 }
 
@@ -362,15 +364,15 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             // Start rates of the slot's own group, whatever the slots before it.
             if (exh_id > 0 && !scr)
                 for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, index_value(pos.veh_class), slot);
-            for (int p = 1; p <= 11; ++p) {
-                const Pollutant pol = index_from<Pollutant>(p);
+            for (Pollutant pol : index_range<Pollutant>(1, 11)) {
                 if (!POL_CALC(pol)) continue;
-                if (scr) Put_Zanto_Profile(age, 3, slot);
+                if (scr) Put_Zanto_Profile(age, index_value(Pollutant::NOx), slot);
                 const bool evap = pol == Pollutant::EvapHC;
                 const int group = evap ? evap_id : exh_id;
-                for (int mode = 1; mode <= kBasicModes; ++mode) {
+                for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+                    const int mode = index_value(bm);
                     if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
-                    const int process = ZantoProcessOf(pol, mode, vc);
+                    const int process = ZantoProcessOf(pol, bm, vc);
                     if (process == 0 || group <= 0) continue;
                     st.pollutant = pol;
                     st.mode = mode;
@@ -380,7 +382,8 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     st.fuel = fuel_of_letter(evap ? EVAP_TG_FUEL(group) : EXH_TG_FUEL(group));
                     const float frac = evap ? slots.evap.frac(slot) : slots.exh.frac(slot);
                     st.tech_pop_frac = tech_pop_frac(frac, fuel_share_of(evap, st.fuel, model_year, vc));
-                    st.fuel_era = ((st.fuel == 1 && pos.cal_year <= 1991) || (st.fuel == 2 && pos.cal_year <= 1993))
+                    st.fuel_era = ((st.fuel == Fuel::Petrol && pos.cal_year <= 1991) ||
+                                   (st.fuel == Fuel::Diesel && pos.cal_year <= 1993))
                                       ? 1
                                       : 2;
                     st.cat_flag = TG_CatFlagById(pol, group);

@@ -26,12 +26,12 @@ namespace zanto::engine {
 
 // The activity measure of a step by pollutant and basic mode: 1 daily
 // travel, 2 daily starts, 3 population, 0 none.
-int ACT_TYPE(Pollutant p, int mode) noexcept;
+int ACT_TYPE(Pollutant p, BasicMode mode) noexcept;
 
 // The output process of a basic mode of a pollutant for the class, or 0
 // when the mode maps to none (running exhaust from mode 5 for the unified-
 // cycle classes, mode 2 for the others).
-int ZantoProcessOf(Pollutant p, int mode, VehClass veh_class) noexcept;
+int ZantoProcessOf(Pollutant p, BasicMode mode, VehClass veh_class) noexcept;
 // The one mode-to-process table of every scenario type is ModeProcess
 // (engine/factors/regimes.hpp).
 

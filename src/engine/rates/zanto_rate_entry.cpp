@@ -232,7 +232,7 @@ void PrepareRateEntryStep(ZantoStep& st) {
     st.no2_ratio = st.pollutant == Pollutant::NOx
                        ? static_cast<float>(NO2_Ratio(static_cast<int>(st.veh_class), st.slot, st.age))
                        : 0.0f;
-    const Fuel f = index_from<Fuel>(st.fuel);
+    const Fuel f = st.fuel;
     st.soak_day_share2 = SOAK_DAY_SHARE()(2, f);
     st.soak_day_share3 = SOAK_DAY_SHARE()(3, f);
     st.evap_regfrac.fill(0.0f);

@@ -64,7 +64,7 @@ struct ZantoStep {
     Pollutant pollutant = Pollutant::THC;
     int mode = 0;                       // basic mode 1..10
     Process process = Process::RunningExhaust;
-    int fuel = 0;                       // 1 petrol, 2 diesel, 3 LPG
+    Fuel fuel = kNoFuel;                // petrol, diesel or LPG
     int cat_flag = 0;                   // 1 no catalyst, 2 catalyst
     int fuel_era = 0;                   // speciation year set 1 or 2
     int etech = 0;                      // technology column 1 NCAT, 2 CAT, 3 DSL, 4 LPG

@@ -232,10 +232,12 @@ inline constexpr int kZantoEvapBins = 37;
 
 // The run work arrays by name.
 struct RunArrays {
-    // Every scenario type.
-    RunArray TG_BER_NO_IM{"TG_BER_NO_IM"};
-    RunArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
-    RunArray TG_BER_POST_IM{"TG_BER_POST_IM"};
+    // Every scenario type. The basic rates without I/M, before and after it
+    // (age, pollutant, basic mode, slot, regime set 0..3).
+    using BasicRateArray = RunArrayOf<int, Pollutant, int, int, int>;
+    BasicRateArray TG_BER_NO_IM{"TG_BER_NO_IM"};
+    BasicRateArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
+    BasicRateArray TG_BER_POST_IM{"TG_BER_POST_IM"};
     RunArray EV_HTSK{"EV_HTSK"};
     RunArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
@@ -268,7 +270,8 @@ struct RunArrays {
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
-    // their NO2 parts (no pollutant index), the class activity by technology
+    // their NO2 parts (no pollutant index; the class's fuel and ZN_TAB_D by
+    // the same indices), the class activity by technology
     // column (class row 1..28, column 1..4) and, for class LGV3, the rates
     // summed over all entries (process, pollutant, column).
     using GramsArray = RunArrayOf<int, int, int, Process, Pollutant, int>;
@@ -276,7 +279,7 @@ struct RunArrays {
     using GramsTotArray = RunArrayOf<Process, Pollutant, int>;
     GramsArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
     GramsNO2Array Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
-    RunArray CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
+    GramsNO2Array CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
     RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
     RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
     GramsTotArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};

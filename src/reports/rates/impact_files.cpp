@@ -27,12 +27,6 @@ namespace {
 constexpr std::string_view kRoutine = "Print_Impacts";
 constexpr std::size_t kTextWidth = 43;
 
-// Pollutant rows of Grams_IM and processes.
-constexpr int kCO = index_value(Pollutant::CO), kNOx = index_value(Pollutant::NOx),
-              kSOx = index_value(Pollutant::SOx), kPM = index_value(Pollutant::PM),
-              kCO2 = index_value(Pollutant::CO2);
-constexpr int kRunEx = 1, kIdleEx = 2, kStartEx = 3, kHotSoak = 5, kRunLoss = 6, kPdRest = 7, kMdRest = 8,
-              kPdDiurn = 10, kMdDiurn = 11, kTyreWear = 14, kBrakeWear = 15;
 // Rate-report slots beyond the pollutant rows.
 constexpr int kSlotNO2 = 12, kSlotTyre = 14, kSlotBrake = 15, kSlotKmPerLitre = 15;
 
@@ -194,24 +188,23 @@ struct ColumnStep {
     VehClass cls = VehClass::PC;
     int column = 0;
     Fuel fs = Fuel::Petrol;
-    int hc = 1;
+    Pollutant hc = Pollutant::THC;
     int nS = 0, nT = 0, nH = 0;
     float vkt = 0.0f, trips = 0.0f, veh = 0.0f, tpv = 0.0f;
 };
 
-float grams(const ColumnStep& c, int b, int t, int h, int p, int q) {
-    return engine::RUN_ARRAYS().Grams_IM(b, t, h, index_from<Process>(p), index_from<Pollutant>(q), c.column);
+float grams(const ColumnStep& c, int b, int t, int h, Process p, Pollutant q) {
+    return engine::RUN_ARRAYS().Grams_IM(b, t, h, p, q, c.column);
 }
-float no2(const ColumnStep& c, int b, int t, int h, int p) {
-    return engine::RUN_ARRAYS().Grams_NO2_IM(b, t, h, index_from<Process>(p), c.column);
+float no2(const ColumnStep& c, int b, int t, int h, Process p) {
+    return engine::RUN_ARRAYS().Grams_NO2_IM(b, t, h, p, c.column);
 }
-float fuel(const ColumnStep& c, int b, int t, int h, int p) {
-    const engine::RunArray& a = engine::RUN_ARRAYS().CLASS_FUEL;
-    return a(b, t, h, p, c.column);
+float fuel(const ColumnStep& c, int b, int t, int h, Process p) {
+    return engine::RUN_ARRAYS().CLASS_FUEL(b, t, h, p, c.column);
 }
 
 // Kinds 2 "L" and 4 "G": multi-day and partial-day losses per vehicle.
-void kind_losses(const ColumnStep& c, int md_process, int pd_process, int md_table, int pd_table) {
+void kind_losses(const ColumnStep& c, Process md_process, Process pd_process, int md_table, int pd_table) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
     const float share1 = engine::SOAK_DAY_SHARE()(1, c.fs);
     for (int t = 1; t <= c.nT; ++t) {
@@ -243,7 +236,7 @@ void kind_hot_soak(const ColumnStep& c) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
     for (int t = 1; t <= c.nT; ++t) {
         float g[kHotSoakWeights];
-        for (int m = 1; m <= kHotSoakWeights; ++m) g[m - 1] = grams(c, m, t, 1, kHotSoak, c.hc);
+        for (int m = 1; m <= kHotSoakWeights; ++m) g[m - 1] = grams(c, m, t, 1, Process::HotSoak, c.hc);
         float v = 0.0f;
         if (c.trips > 0.0f) v = (w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3] + w[4] * g[4]) / c.trips;
         DataRecord r;
@@ -259,29 +252,29 @@ void kind_hot_soak(const ColumnStep& c) {
 // The five pollutants of a data record (the HC species, CO, NOx, CO2, PM),
 // each read by `get` from its pollutant slot.
 template <class Get>
-void fill_pollutants(DataRecord& r, int hc, Get get) {
+void fill_pollutants(DataRecord& r, Pollutant hc, Get get) {
     r.v[0] = get(hc);
-    r.v[1] = get(kCO);
-    r.v[2] = get(kNOx);
-    r.v[3] = get(kCO2);
-    r.v[4] = get(kPM);
+    r.v[1] = get(Pollutant::CO);
+    r.v[2] = get(Pollutant::NOx);
+    r.v[3] = get(Pollutant::CO2);
+    r.v[4] = get(Pollutant::PM);
 }
 
 // The rate slots of a data record, each handed to `put` with its slot: the
 // five pollutants, with `wear` the tyre and brake wear, then NO2 and SOx.
 template <class Put>
-void put_rate_slots(Put put, const DataRecord& r, int hc, float no2v, float sox, bool wear) {
-    put(hc, r.v[0]);
-    put(kCO, r.v[1]);
-    put(kNOx, r.v[2]);
-    put(kCO2, r.v[3]);
-    put(kPM, r.v[4]);
+void put_rate_slots(Put put, const DataRecord& r, Pollutant hc, float no2v, float sox, bool wear) {
+    put(index_value(hc), r.v[0]);
+    put(index_value(Pollutant::CO), r.v[1]);
+    put(index_value(Pollutant::NOx), r.v[2]);
+    put(index_value(Pollutant::CO2), r.v[3]);
+    put(index_value(Pollutant::PM), r.v[4]);
     if (wear) {
         put(kSlotTyre, r.v[5]);
         put(kSlotBrake, r.v[6]);
     }
     put(kSlotNO2, no2v);
-    put(kSOx, sox);
+    put(index_value(Pollutant::SOx), sox);
 }
 
 // Kind 5 "S": starts per trip by start-soak bin up to one day.
@@ -295,11 +288,11 @@ void kind_starts(const ColumnStep& c) {
             DataRecord r;
             float no2v = 0.0f, sox = 0.0f;
             if (c.trips > 0.0f) {
-                const auto s = [&](int q) { return grams(c, k, t, 1, kStartEx, q) / c.trips; };
+                const auto s = [&](Pollutant q) { return grams(c, k, t, 1, Process::StartExhaust, q) / c.trips; };
                 fill_pollutants(r, c.hc, s);
-                r.v[7] = fuel(c, k, t, 1, kStartEx) / c.trips;
-                no2v = no2(c, k, t, 1, kStartEx) / c.trips;
-                sox = s(kSOx);
+                r.v[7] = fuel(c, k, t, 1, Process::StartExhaust) / c.trips;
+                no2v = no2(c, k, t, 1, Process::StartExhaust) / c.trips;
+                sox = s(Pollutant::SOx);
             }
             r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
             r.n = bins(k);
@@ -349,7 +342,7 @@ void kind_running(const ColumnStep& c) {
             float v9 = 0.0f;
             if (c.trips > 0.0f && d > 0.0f) {
                 float sum = 0.0f;
-                for (int i = 1; i <= loss_bins; ++i) sum += grams(c, i, t, h, kRunLoss, c.hc) * p[i - 1];
+                for (int i = 1; i <= loss_bins; ++i) sum += grams(c, i, t, h, Process::RunningLoss, c.hc) * p[i - 1];
                 v9 = sum / d;
             }
             for (int s = 1; s <= c.nS; ++s) {
@@ -359,19 +352,21 @@ void kind_running(const ColumnStep& c) {
                 const bool idle = spd <= 0.1f;
                 if (c.vkt > 0.0f && c.veh > 0.0f) {
                     if (idle) {
-                        const auto x = [&](int q) { return grams(c, s, t, h, kIdleEx, q) / c.veh; };
+                        const auto x = [&](Pollutant q) { return grams(c, s, t, h, Process::IdleExhaust, q) / c.veh; };
                         fill_pollutants(r, c.hc, x);
-                        sox = x(kSOx);
-                        no2v = no2(c, s, t, h, kIdleEx) / c.veh;
-                        r.v[7] = fuel(c, s, t, h, kIdleEx) / c.veh;
+                        sox = x(Pollutant::SOx);
+                        no2v = no2(c, s, t, h, Process::IdleExhaust) / c.veh;
+                        r.v[7] = fuel(c, s, t, h, Process::IdleExhaust) / c.veh;
                     } else {
-                        const auto x = [&](int q, int proc) { return grams(c, s, t, h, proc, q) / c.vkt * spd; };
-                        fill_pollutants(r, c.hc, [&](int q) { return x(q, kRunEx); });
-                        sox = x(kSOx, kRunEx);
-                        r.v[5] = x(kPM, kTyreWear);
-                        r.v[6] = x(kPM, kBrakeWear);
-                        no2v = no2(c, s, t, h, kRunEx) / c.vkt * spd;
-                        r.v[7] = fuel(c, s, t, h, kRunEx) / c.vkt * spd;
+                        const auto x = [&](Pollutant q, Process proc) {
+                            return grams(c, s, t, h, proc, q) / c.vkt * spd;
+                        };
+                        fill_pollutants(r, c.hc, [&](Pollutant q) { return x(q, Process::RunningExhaust); });
+                        sox = x(Pollutant::SOx, Process::RunningExhaust);
+                        r.v[5] = x(Pollutant::PM, Process::TyreWear);
+                        r.v[6] = x(Pollutant::PM, Process::BrakeWear);
+                        no2v = no2(c, s, t, h, Process::RunningExhaust) / c.vkt * spd;
+                        r.v[7] = fuel(c, s, t, h, Process::RunningExhaust) / c.vkt * spd;
                     }
                 }
                 r.v[8] = v9;
@@ -394,7 +389,7 @@ void kind_running(const ColumnStep& c) {
             if (c.flags.rates && c.trips > 0.0f && c.nS > 0)
                 for (int m = 1; m <= kRateRunLossBins; ++m)
                     ra.RATE_RUNLOSS(t, m, c.veh_class, c.column) =
-                        grams(c, m, t, h, kRunLoss, c.hc) / c.trips / static_cast<float>(trip_bins(m));
+                        grams(c, m, t, h, Process::RunningLoss, c.hc) / c.trips / static_cast<float>(trip_bins(m));
         }
 }
 
@@ -510,11 +505,13 @@ void ClassFuelAndSox(int cal_year) {
                              (m * data::SULFUR_PPM_A(sc, y) + (1.0f - m) * data::SULFUR_PPM_B(sc, y));
         const std::size_t col = static_cast<std::size_t>(k - 1);
         for (std::size_t p = 0; p < proc; ++p) {
-            const auto at = [&](int q) { return gd + block * (p + proc * (static_cast<std::size_t>(q - 1) + pols * col)); };
-            const float* hc = at(1);
-            const float* co = at(kCO);
-            const float* co2 = at(kCO2);
-            float* sox = at(kSOx);
+            const auto at = [&](Pollutant q) {
+                return gd + block * (p + proc * (static_cast<std::size_t>(index_value(q) - 1) + pols * col));
+            };
+            const float* hc = at(Pollutant::THC);
+            const float* co = at(Pollutant::CO);
+            const float* co2 = at(Pollutant::CO2);
+            float* sox = at(Pollutant::SOx);
             float* fu = fd + block * (p + proc * col);
             for (std::size_t e = 0; e < block; ++e) {
                 fu[e] = diesel ? co2[e] / kGramsPerShortTon * 90.0f
@@ -538,7 +535,8 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
     c.lists = ImpactListsOf(scen);
     c.veh_class = v;
     c.cls = cls;
-    c.hc = scen.hc_mode == 8 || scen.hc_mode == 9 || scen.hc_mode == 11 ? scen.hc_mode : 1;
+    c.hc = scen.hc_mode == 8 || scen.hc_mode == 9 || scen.hc_mode == 11 ? index_from<Pollutant>(scen.hc_mode)
+                                                                          : Pollutant::THC;
     c.nS = std::min(std::max(scen.speed_count, 0), ra.Grams_IM.extent(0).count);
     c.nT = std::min(std::max(scen.temp_count, 0), ra.Grams_IM.extent(1).count);
     c.nH = std::min(std::max(scen.rh_count, 0), ra.Grams_IM.extent(2).count);
@@ -554,11 +552,11 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
         w.kind('B');
         w.write(DataRecord{});
         w.kind('L');
-        kind_losses(c, kMdDiurn, kPdDiurn, 6, 5);
+        kind_losses(c, Process::MultiDayDiurnal, Process::PartialDayDiurnal, 6, 5);
         w.kind('K');
         kind_hot_soak(c);
         w.kind('G');
-        kind_losses(c, kMdRest, kPdRest, 8, 7);
+        kind_losses(c, Process::MultiDayResting, Process::PartialDayResting, 8, 7);
         w.kind('S');
         kind_starts(c);
         w.kind('R');

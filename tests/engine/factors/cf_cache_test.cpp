@@ -33,7 +33,7 @@ TEST(CfPartCache, FindsAPartUnderItsWholeKeyOnly) {
     cache.add(plus, 1);
     EXPECT_EQ(cache.find(minus), CfPartCache::kNone);
     KeyWords wide;
-    for (int i = 0; i < 81; ++i) wide.push(i);
+    for (std::size_t i = 0; i <= wide.w.size(); ++i) wide.push(static_cast<int>(i));
     EXPECT_FALSE(wide.fits());
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"
+#include "data/default_tables.hpp"
 #include "data/exh_cf_tables.hpp"
 #include "data/reset.hpp"
 #include "engine/activity/area_average.hpp"
@@ -465,6 +466,86 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
         option_flags().set(OptionFlag::TEST, false);
         DeallocRunArrays();
     }
+}
+
+// The rates type keeps its speed, temperature and humidity factors under
+// the inputs those read. Within one class, area, year and scenario (where
+// nothing else forgets them), after a change of each input in turn (the
+// scenario's speeds, temperatures and humidities, a group's speed
+// equations, temperature coefficients or NOx humidity coefficients), and
+// after going back to inputs seen before, the factors are, to the bit, those
+// the listings' pass (option TEST, which evaluates every part again) gives;
+// and each change shows in the factors.
+TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
+    in_temp_dir();
+    const std::vector<int> groups = {kNonePetrol, kAtwcPetrol, kTwcfLpg, kDiesel};
+    scenario::ScenRec scen = Zanto({10.0f, 25.0f, 40.0f}, {20.0f, 60.0f, 95.0f}, {20.0f, 55.0f, 90.0f});
+    const scenario::ScenRec first_scen = scen;
+    const data::ScfEqnTable first_eqns = data::SCF_EQN();
+    const data::TmprCoefTable first_coefs = data::TMPR_COEF();
+    const data::NoxHumTable first_hum = data::NOX_HUM_COEF();
+    const auto by_set = [](auto&& f) {
+        for (RegimeSet r : kSets)
+            for (int m = 1; m <= 10; ++m) f(m, r);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first inputs", [] {}},
+        {"faster", [&] { scen.speeds(2) += 8.0f; }},
+        {"warmer", [&] { scen.temps(1) += 9.0f; }},
+        {"more humid", [&] { scen.rhs(3) -= 25.0f; }},
+        {"other CO speed equations",
+         [&] {
+             by_set([&](int m, RegimeSet r) {
+                 for (int g = 1; g <= 3; ++g) {
+                     data::ScfEqnRec& e = data::SCF_EQN()(m, Pollutant::CO, kAtwcPetrol, static_cast<int>(r), g);
+                     if (e.type != -1) e.coef[0] *= 1.25f;
+                 }
+             });
+         }},
+        {"other CO temperature coefficients",
+         [&] {
+             by_set([&](int m, RegimeSet r) {
+                 data::TMPR_COEF()(2, BasicMode{m}, Pollutant::CO, TechGroup{kAtwcPetrol}, r) += 0.01f;
+             });
+         }},
+        {"other NOx humidity coefficients",
+         [&] {
+             by_set([&](int m, RegimeSet r) {
+                 data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{kAtwcPetrol}, r) -= 0.002f;
+             });
+         }},
+        {"first inputs again",
+         [&] {
+             scen = first_scen;
+             data::SCF_EQN() = first_eqns;
+             data::TMPR_COEF() = first_coefs;
+             data::NOX_HUM_COEF() = first_hum;
+         }},
+        {"faster again", [&] { scen.speeds(2) += 8.0f; }},
+    };
+    std::vector<float> before;
+    int my = 2005;
+    for (const auto& [what, change] : changes) {
+        change();
+        std::vector<float> kept;
+        for (bool test : {false, true}) {
+            option_flags().set(OptionFlag::TEST, test);
+            model_year(scen, VehClass::PC, my, 2020, groups);
+            if (!test) {
+                kept = every_z();
+                continue;
+            }
+            EXPECT_TRUE(same_bits(kept, every_z())) << what;
+        }
+        if (!before.empty()) {
+            EXPECT_NE(kept, before) << what;
+        }
+        before = kept;
+        my = my == 2005 ? 2006 : 2005;
+    }
+    option_flags().set(OptionFlag::TEST, false);
+    data::SCF_EQN() = first_eqns;
+    data::NOX_HUM_COEF() = first_hum;
 }
 
 // The rates type keeps its combined factors as pieces and clears them by

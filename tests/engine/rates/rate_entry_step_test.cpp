@@ -26,7 +26,7 @@ ZantoStep ExhaustStep(Pollutant pollutant, Process process) {
     st.pollutant = pollutant;
     st.process = process;
     st.mode = process == Process::StartExhaust ? 6 : 2;
-    st.fuel = 1;
+    st.fuel = Fuel::Petrol;
     st.fuel_era = 2;
     st.cat_flag = 2;
     st.etech = 2;
@@ -83,7 +83,7 @@ ZantoStep EvapStep(Process process) {
     st.evap = true;
     st.process = process;
     st.mode = 3;
-    st.fuel = 1;
+    st.fuel = Fuel::Petrol;
     st.fuel_era = 2;
     st.cat_flag = 2;
     st.etech = 2;

@@ -222,7 +222,7 @@ TEST_F(ZantoCalcTest, ProcessesAndLoopExtentsByTheTable) {
     run();
     EXPECT_FALSE(steps_of(1, 2, pet).empty());
     EXPECT_TRUE(steps_of(1, 5, pet).empty());
-    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::CH4, 5, VehClass::PC), 0);
+    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::CH4, BasicMode{5}, VehClass::PC), 0);
 }
 
 TEST_F(ZantoCalcTest, RatesWithIMAreTheMeanBeforeAndAfterInspection) {
@@ -502,7 +502,7 @@ TEST_F(ZantoCalcTest, FuelLettersAndTheirErrors) {
         run();
         const std::vector<ZantoStep> st = steps_of(4, 1, e_group);
         ASSERT_FALSE(st.empty());
-        EXPECT_EQ(st.front().fuel, 3);
+        EXPECT_EQ(st.front().fuel, Fuel::LPG);
         EXPECT_EQ(st.front().etech, 4);
     }
     // A fuel share of 0 gives TechPopFrac 0.
@@ -529,7 +529,7 @@ TEST_F(ZantoCalcTest, FuelLettersAndTheirErrors) {
 
 TEST_F(ZantoCalcTest, ANonFiniteStepValueFailsTheInputFile) {
     set_slots();
-    RUN_ARRAYS().TG_BER_NO_IM(age(), 2, 5, 1, 2) = std::nanf("");
+    RUN_ARRAYS().TG_BER_NO_IM(age(), Pollutant::CO, 5, 1, 2) = std::nanf("");
     EXPECT_THROW(run(), InputFileFailed);
 }
 
@@ -538,13 +538,13 @@ TEST(ZantoTables, ActivityTypes) {
     for (int p : {1, 2, 3, 5, 7, 8, 9, 10, 11}) {
         const Pollutant pl = static_cast<Pollutant>(p);
         const int want[10] = {1, 1, 1, 1, 1, 2, 3, 0, 0, 1};
-        for (int m = 1; m <= 10; ++m) EXPECT_EQ(ACT_TYPE(pl, m), want[m - 1]) << p << "/" << m;
+        for (int m = 1; m <= 10; ++m) EXPECT_EQ(ACT_TYPE(pl, BasicMode{m}), want[m - 1]) << p << "/" << m;
     }
     const int pm[10] = {1, 1, 1, 1, 1, 2, 3, 1, 1, 1};
     const int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
     for (int m = 1; m <= 10; ++m) {
-        EXPECT_EQ(ACT_TYPE(Pollutant::PM, m), pm[m - 1]);
-        EXPECT_EQ(ACT_TYPE(Pollutant::EvapHC, m), evap[m - 1]);
+        EXPECT_EQ(ACT_TYPE(Pollutant::PM, BasicMode{m}), pm[m - 1]);
+        EXPECT_EQ(ACT_TYPE(Pollutant::EvapHC, BasicMode{m}), evap[m - 1]);
     }
 }
 

@@ -218,9 +218,9 @@ TEST_F(ImpactFilesTest, FuelAndSulfurOxidesByColumn) {
                                  petrol * 0.0056699887f * 7.0f};
     for (int col = 1; col <= 4; ++col) {
         SCOPED_TRACE(col);
-        EXPECT_NEAR(ra.CLASS_FUEL(2, 1, 1, 1, col), expect_fuel[col - 1], 1e-7f);
+        EXPECT_NEAR(ra.CLASS_FUEL(2, 1, 1, Process::RunningExhaust, col), expect_fuel[col - 1], 1e-7f);
         EXPECT_NEAR(ra.Grams_IM(2, 1, 1, index_from<Process>(1), index_from<Pollutant>(5), col), expect_sox[col - 1], 1e-5f * expect_sox[col - 1]);
-        EXPECT_EQ(ra.CLASS_FUEL(1, 1, 1, 1, col), 0.0f);
+        EXPECT_EQ(ra.CLASS_FUEL(1, 1, 1, Process::RunningExhaust, col), 0.0f);
         EXPECT_EQ(ra.Grams_IM(1, 1, 1, index_from<Process>(1), index_from<Pollutant>(5), col), 0.0f);
     }
     // Years outside the tables take their ends.
