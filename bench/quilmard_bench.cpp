@@ -60,9 +60,9 @@ void FillModelYear(scenario::ScenRec& scen) {
             for (int m = 1; m <= 10; ++m)
                 for (int j = 1; j <= 10; ++j) {
                     const float b = 0.01f * static_cast<float>(a + p + m + j);
-                    ra.TG_BER_NO_IM(a, Pollutant{p}, m, j, 0) = b;
-                    ra.TG_BER_PRE_IM(a, Pollutant{p}, m, j, 0) = 0.9f * b;
-                    ra.TG_BER_POST_IM(a, Pollutant{p}, m, j, 0) = 0.8f * b;
+                    ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = b;
+                    ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.9f * b;
+                    ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.8f * b;
                     for (int h = 1; h <= 24; ++h) ra.ALLCF(a, p, m, j, h, 0) = 1.1f;
                 }
     for (int a = 1; a <= 45; ++a)

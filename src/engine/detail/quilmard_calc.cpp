@@ -189,8 +189,9 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
     for (int j = 1; j <= exh.count; ++j) {
         const SlotInfo& s = exh.slots[static_cast<std::size_t>(j - 1)];
-        float base_no = ra.TG_BER_NO_IM(a, p, m, j, 0);
-        float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, p, m, j, 0) + ra.TG_BER_POST_IM(a, p, m, j, 0));
+        float base_no = ra.TG_BER_NO_IM(a, p, mode, j, RegimeSet::ALL);
+        float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, p, mode, j, RegimeSet::ALL) +
+                                ra.TG_BER_POST_IM(a, p, mode, j, RegimeSet::ALL));
         if (p == Pollutant::PM) {
             const float size = data::PM_SIZE_FRAC(scen.pm_mode, s.tg_class, process);
             base_no *= size;

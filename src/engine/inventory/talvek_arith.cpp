@@ -242,9 +242,9 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     const int age = f.age;
     const int s = f.slot;
     std::array<float, 4> imber_by_mode{};
-    for (int g = 1; g <= 3; ++g)
-        imber_by_mode[static_cast<std::size_t>(g)] =
-            (ra.TG_BER_PRE_IM(age, pol, mode, s, g) + ra.TG_BER_POST_IM(age, pol, mode, s, g)) * 0.5f;
+    for (RegimeSet g : index_range(RegimeSet::NORM, RegimeSet::HIGH))
+        imber_by_mode[static_cast<std::size_t>(index_value(g))] =
+            (ra.TG_BER_PRE_IM(age, pol, bm, s, g) + ra.TG_BER_POST_IM(age, pol, bm, s, g)) * 0.5f;
     imber_by_mode[0] = imber_by_mode[1] + imber_by_mode[2] + imber_by_mode[3];
 
     const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
@@ -256,7 +256,8 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     // The basic rates of the mode are the same every hour; the factors of
     // hour hr and set g lie at fixed strides from those of hour 1, set 0.
     std::array<float, 4> ber_by_mode{};
-    for (int g = 0; g <= 3; ++g) ber_by_mode[static_cast<std::size_t>(g)] = ra.TG_BER_NO_IM(age, pol, mode, s, g);
+    for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH))
+        ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(age, pol, bm, s, g);
     const RunArray& allcf = ra.ALLCF;
     const float* const cf_first = allcf.cptr(age, p, mode, s, 1, 0);
     const std::size_t hour_stride = allcf.stride(4);

@@ -125,13 +125,14 @@ float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const Za
 // Exhaust step set-up: the basic rates without and with I/M.
 void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
+    const BasicMode m = index_from<BasicMode>(st.mode);
     float sum = 0.0f;
-    for (int k = 0; k <= 3; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k);
-        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, st.pollutant, st.mode, st.slot, k);
-        if (k == 0) continue;
-        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, st.pollutant, st.mode, st.slot, k) +
-                               ra.TG_BER_POST_IM(st.age, st.pollutant, st.mode, st.slot, k));
+    for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+        const std::size_t i = static_cast<std::size_t>(index_value(k));
+        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, st.pollutant, m, st.slot, k);
+        if (k == RegimeSet::ALL) continue;
+        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, st.pollutant, m, st.slot, k) +
+                               ra.TG_BER_POST_IM(st.age, st.pollutant, m, st.slot, k));
         sum += st.ber_im[i];
     }
     st.ber_im[0] = sum;

@@ -168,9 +168,9 @@ private:
 };
 
 // A run work array whose dimensions have index types, as a table's do
-// (core/table.hpp): the vehicle class, fuel, pollutant, process and season
-// dimensions take their enums, the others int, so indices given in the
-// wrong order do not compile. The storage, the shape, the clearing and the
+// (core/table.hpp): the vehicle class, fuel, pollutant, process, season,
+// basic mode and regime set dimensions take their enums, the others int, so
+// indices given in the wrong order do not compile. The storage, the shape, the clearing and the
 // strides are the array's own (RunArray); the routines that handle every
 // array alike (the clearing, the views) take it as a RunArray.
 template <class... I>
@@ -234,7 +234,7 @@ inline constexpr int kZantoEvapBins = 37;
 struct RunArrays {
     // Every scenario type. The basic rates without I/M, before and after it
     // (age, pollutant, basic mode, slot, regime set 0..3).
-    using BasicRateArray = RunArrayOf<int, Pollutant, int, int, int>;
+    using BasicRateArray = RunArrayOf<int, Pollutant, BasicMode, int, RegimeSet>;
     BasicRateArray TG_BER_NO_IM{"TG_BER_NO_IM"};
     BasicRateArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
     BasicRateArray TG_BER_POST_IM{"TG_BER_POST_IM"};

@@ -201,9 +201,9 @@ protected:
 
     void call() { engine::Calc_TG_IMBER(scen, pos, programs, sched); }
 
-    static float post(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_POST_IM(a, Pollutant{p}, m, kSlot, set); }
-    static float pre(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_PRE_IM(a, Pollutant{p}, m, kSlot, set); }
-    static float no_im(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_NO_IM(a, Pollutant{p}, m, kSlot, set); }
+    static float post(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
+    static float pre(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
+    static float no_im(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
 
     scenario::ScenRec scen;
     IMProgramTable programs;
@@ -214,8 +214,8 @@ protected:
 TEST_F(ImModelTest, AnAgeOfZeroOrBelowDoesNothing) {
     for (int age : {0, -1, -30}) {
         SCOPED_TRACE(age);
-        RUN_ARRAYS().TG_BER_POST_IM(1, Pollutant::THC, 2, kSlot, 0) = 123.0f;
-        RUN_ARRAYS().TG_BER_PRE_IM(1, Pollutant::THC, 2, kSlot, 0) = 321.0f;
+        RUN_ARRAYS().TG_BER_POST_IM(1, Pollutant::THC, BasicMode{2}, kSlot, RegimeSet::ALL) = 123.0f;
+        RUN_ARRAYS().TG_BER_PRE_IM(1, Pollutant::THC, BasicMode{2}, kSlot, RegimeSet::ALL) = 321.0f;
         engine::EV_REGFRAC_PRE_IM()(R(2), AG(1), BM(1), TS(kSlot)) = 7.0f;
         int calls = 0;
         engine::SetIMBERObserver([&](const RunPosition&) { ++calls; });
@@ -438,7 +438,7 @@ TEST_F(ImModelTest, NormalisationOfACohort) {
 }
 
 TEST_F(ImModelTest, InspectionLowersTheRatesAndLeavesOtherPollutantsAlone) {
-    for (Pollutant p : {Pollutant::TOG, Pollutant::VOC, Pollutant::CH4}) RUN_ARRAYS().TG_BER_POST_IM(5, p, 2, kSlot, 0) = 42.0f;
+    for (Pollutant p : {Pollutant::TOG, Pollutant::VOC, Pollutant::CH4}) RUN_ARRAYS().TG_BER_POST_IM(5, p, BasicMode{2}, kSlot, RegimeSet::ALL) = 42.0f;
     call();
     const IMModelState& st = IM_MODEL_STATE();
     EXPECT_TRUE(st.IMSeen);

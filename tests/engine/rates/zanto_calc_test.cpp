@@ -529,7 +529,7 @@ TEST_F(ZantoCalcTest, FuelLettersAndTheirErrors) {
 
 TEST_F(ZantoCalcTest, ANonFiniteStepValueFailsTheInputFile) {
     set_slots();
-    RUN_ARRAYS().TG_BER_NO_IM(age(), Pollutant::CO, 5, 1, 2) = std::nanf("");
+    RUN_ARRAYS().TG_BER_NO_IM(age(), Pollutant::CO, BasicMode{5}, 1, RegimeSet::MODR) = std::nanf("");
     EXPECT_THROW(run(), InputFileFailed);
 }
 

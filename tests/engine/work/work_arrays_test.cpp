@@ -173,6 +173,11 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(Indexable<Tot, Process, Pollutant, int>);
     static_assert(!Indexable<Tot, Pollutant, Process, int>);
     static_assert(!Indexable<Tot, int, Process, Pollutant>);
+    using Ber = engine::RunArrays::BasicRateArray;
+    static_assert(Indexable<Ber, int, Pollutant, BasicMode, int, RegimeSet>);
+    static_assert(!Indexable<Ber, int, Pollutant, int, int, int>);
+    static_assert(!Indexable<Ber, int, Pollutant, BasicMode, RegimeSet, int>);
+    static_assert(!Indexable<const Ber, int, BasicMode, Pollutant, int, RegimeSet>);
     using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
     static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
     static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
