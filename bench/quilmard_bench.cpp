@@ -63,7 +63,7 @@ void FillModelYear(scenario::ScenRec& scen) {
                     ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = b;
                     ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.9f * b;
                     ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.8f * b;
-                    for (int h = 1; h <= 24; ++h) ra.ALLCF(a, p, m, j, h, 0) = 1.1f;
+                    for (int h = 1; h <= 24; ++h) ra.ALLCF(a, Pollutant{p}, BasicMode{m}, j, h, RegimeSet::ALL) = 1.1f;
                 }
     for (int a = 1; a <= 45; ++a)
         for (int r = 1; r <= 5; ++r)

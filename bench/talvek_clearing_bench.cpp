@@ -32,8 +32,8 @@ void write_model_year(int slots, bool by_slot) {
             for (int m = 1; m <= 10; ++m)
                 for (int h = 1; h <= 24; ++h)
                     for (int g = 0; g <= 3; ++g) {
-                        ra.ALLCF(kAge, p, m, s, h, g) = 1.0f;
-                        ra.ALLCF(kAge + 1, p, m, s, h, g) = 1.0f;
+                        ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, s, h, RegimeSet{g}) = 1.0f;
+                        ra.ALLCF(kAge + 1, Pollutant{p}, BasicMode{m}, s, h, RegimeSet{g}) = 1.0f;
                     }
         if (by_slot) ra.ALLCF.note_written_up_to(3, s);
         else ra.ALLCF.note_written_within({R{kAge, kAge + 1}, R{1, 11}, R{1, 10}, R{s, s}, R{1, 24}, R{0, 3}});

@@ -84,7 +84,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
 void PlaceMYWork(const scenario::ScenRec& scen, int age) {
     if (!scenario::IsTalvekMode(scen) || age < 1 || age > kAgeCount) return;
     RunArrays& r = RUN_ARRAYS();
-    for (RunArray* a : {&r.ALLCF, &r.EVAP_CF})
+    for (RunArray* a : std::initializer_list<RunArray*>{&r.ALLCF, &r.EVAP_CF})
         if (a->allocated() && a->extent(0).count == 1) a->move_window(0, age);
 }
 

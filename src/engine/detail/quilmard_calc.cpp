@@ -203,7 +203,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         const float* cf_row = nullptr;
         std::size_t cf_step = 0;
         if (corrected) {
-            cf_row = detail_view::ReadAt(ra.ALLCF, a, pi, m, j, 1, 0);
+            cf_row = ra.ALLCF.cptr(a, p, mode, j, 1, RegimeSet::ALL);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
         } else if (m == kStartBasicMode) {
             cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);

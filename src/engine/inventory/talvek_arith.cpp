@@ -258,8 +258,8 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     std::array<float, 4> ber_by_mode{};
     for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH))
         ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(age, pol, bm, s, g);
-    const RunArray& allcf = ra.ALLCF;
-    const float* const cf_first = allcf.cptr(age, p, mode, s, 1, 0);
+    const RunArrays::AllCfArray& allcf = ra.ALLCF;
+    const float* const cf_first = allcf.cptr(age, pol, bm, s, 1, RegimeSet::ALL);
     const std::size_t hour_stride = allcf.stride(4);
     const std::size_t set_stride = allcf.stride(5);
 

@@ -248,11 +248,14 @@ struct RunArrays {
     RunArray EV_REST_ALL{"EV_REST_ALL"};
     RunArray EV_DIUR{"EV_DIUR"};
     RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
-    // TALVEK and QUILMARD, or ZANTO. E_ALLCF holds the combined factors of
+    // TALVEK and QUILMARD, or ZANTO. ALLCF holds the combined factors of the
+    // hourly types (age, pollutant, basic mode, slot, hour, regime set);
+    // E_ALLCF holds the combined factors of
     // the rates type as the pieces whose product each factor is (see
     // ZantoCfShape), E_ALLCF_KIND (pollutant, mode, slot) what the model
     // year formed there.
-    RunArray ALLCF{"ALLCF"};
+    using AllCfArray = RunArrayOf<int, Pollutant, BasicMode, int, int, RegimeSet>;
+    AllCfArray ALLCF{"ALLCF"};
     RunArray E_ALLCF{"E_ALLCF"};
     RunArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.

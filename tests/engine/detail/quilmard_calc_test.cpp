@@ -98,7 +98,7 @@ protected:
                         ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = b;
                         ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.9f * b;
                         ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.7f * b;
-                        for (int h = 1; h <= 24; ++h) ra.ALLCF(a, p, m, j, h, 0) = h == 5 ? 0.0f : 1.0f + 0.05f * h;
+                        for (int h = 1; h <= 24; ++h) ra.ALLCF(a, Pollutant{p}, BasicMode{m}, j, h, RegimeSet::ALL) = h == 5 ? 0.0f : 1.0f + 0.05f * h;
                     }
         for (int p = 1; p <= 11; ++p)
             for (int j = 1; j <= 2; ++j)

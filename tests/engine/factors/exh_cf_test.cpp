@@ -201,7 +201,7 @@ protected:
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
-        return RUN_ARRAYS().ALLCF(age, static_cast<int>(p), m, slot, hour, r);
+        return RUN_ARRAYS().ALLCF(age, p, BasicMode{m}, slot, hour, RegimeSet{r});
     }
     static std::vector<std::string> lines_of(const std::string& name) {
         channels().close_all();

@@ -163,7 +163,7 @@ protected:
                     ra.TG_BER_NO_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = b;
                     ra.TG_BER_PRE_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = 0.8f * b;
                     ra.TG_BER_POST_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = 0.6f * b;
-                    for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, p, m, 1, h, g) = 1.0f + 0.01f * h;
+                    for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, 1, h, RegimeSet{g}) = 1.0f + 0.01f * h;
                 }
     }
     void calc() {
@@ -387,7 +387,7 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
     for (int p : kExhaustPollutants)
         for (int m = 1; m <= 10; ++m)
             for (int g = 0; g <= 3; ++g)
-                for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, p, m, 1, h, g) = 1.0f;
+                for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, 1, h, RegimeSet{g}) = 1.0f;
     ra.TG_BER_NO_IM(kAge, Pollutant::THC, BasicMode{2}, 1, RegimeSet::NORM) = 0.05f;
     calc();
     const std::vector<TalvekHour> hours = hours_of(1, 1);
@@ -677,10 +677,10 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                         const int p = pols[i];
                         double rate = 0.0;
                         if (cfno) {
-                            rate = static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet::ALL)) * ra.ALLCF(a, p, 2, s, h, 0);
+                            rate = static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet::ALL)) * ra.ALLCF(a, Pollutant{p}, BasicMode{2}, s, h, RegimeSet::ALL);
                         } else {
                             for (int g = 1; g <= 3; ++g)
-                                rate += static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet{g})) * ra.ALLCF(a, p, 2, s, h, g);
+                                rate += static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet{g})) * ra.ALLCF(a, Pollutant{p}, BasicMode{2}, s, h, RegimeSet{g});
                         }
                         want[i] += InvAcc().activity(tb, h, engine::kActTravel, 1) * rate / 1.0e6;
                     }

@@ -141,7 +141,7 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
         return p;
     });
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
-    for (const engine::RunArray* a : {&RUN_ARRAYS().ALLCF, &RUN_ARRAYS().EV_RUNLS}) {
+    for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{&RUN_ARRAYS().ALLCF, &RUN_ARRAYS().EV_RUNLS}) {
         ASSERT_GT(a->size(), 0u);
         for (std::size_t i = 0; i < a->size(); ++i) ASSERT_EQ(a->data()[i], 0.0f) << i;
     }
@@ -178,6 +178,10 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(!Indexable<Ber, int, Pollutant, int, int, int>);
     static_assert(!Indexable<Ber, int, Pollutant, BasicMode, RegimeSet, int>);
     static_assert(!Indexable<const Ber, int, BasicMode, Pollutant, int, RegimeSet>);
+    using AllCf = engine::RunArrays::AllCfArray;
+    static_assert(Indexable<AllCf, int, Pollutant, BasicMode, int, int, RegimeSet>);
+    static_assert(!Indexable<AllCf, int, int, int, int, int, int>);
+    static_assert(!Indexable<AllCf, int, BasicMode, Pollutant, int, int, RegimeSet>);
     using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
     static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
     static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
@@ -216,7 +220,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
     RUN_ARRAYS().EV_HTSK(1, 1, 1) = 5.0f;
     RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
-    RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0) = 7.0f;
+    RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL) = 7.0f;
     using engine::ResultStage;
     float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
@@ -233,7 +237,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     engine::NoteResultWritten(ResultStage::Total, VehClass::PC, engine::kTabNonCat, Hour{1});
 
     run::ZeroMYWork(talvek);
-    EXPECT_EQ(RUN_ARRAYS().ALLCF(1, 1, 1, 1, 1, 0), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
 
     run::ZeroAreaAccum(talvek);
