@@ -71,7 +71,7 @@ void FillModelYear(scenario::ScenRec& scen) {
                 ra.EV_HTSK(a, r, j) = 0.1f;
                 ra.EV_RUNLS(a, r, j) = 0.01f;
                 for (int m = 1; m <= 10; ++m) {
-                    for (int h = 1; h <= 24; ++h) ra.EVAP_CF(a, r, m, j, h) = 1.05f;
+                    for (int h = 1; h <= 24; ++h) ra.EVAP_CF(a, Regime{r}, BasicMode{m}, j, h) = 1.05f;
                     EV_REGFRAC()(index_from<Regime>(r), index_from<Age>(a), index_from<BasicMode>(m),
                                  index_from<TgSlot>(j)) = 0.2f;
                 }

@@ -39,7 +39,7 @@ void write_model_year(int slots, bool by_slot) {
         else ra.ALLCF.note_written_within({R{kAge, kAge + 1}, R{1, 11}, R{1, 10}, R{s, s}, R{1, 24}, R{0, 3}});
         for (engine::RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM})
             for (int age = 1; age <= kAge + 1; ++age) (*a)(age, 1, 1, s, 0) = 1.0f;
-        ra.EVAP_CF(kAge, 1, 1, s, 1) = 1.0f;
+        ra.EVAP_CF(kAge, Regime::Normal, BasicMode{1}, s, 1) = 1.0f;
     }
 }
 

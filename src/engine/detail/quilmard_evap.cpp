@@ -52,7 +52,7 @@ void evap_hours(const EvapRateContext& ctx, int mode, int slot, int lo, int hi, 
     std::size_t cf_step = 0;
     if (corrected) {
         cf_step = DimStride(ra.EVAP_CF, 4);
-        for (int r = 1; r <= kRegimes; ++r) cf[r - 1] = ReadAt(ra.EVAP_CF, age, r, mode, slot, lo);
+        for (Regime r : kAllRegimes) cf[index_value(r) - 1] = ra.EVAP_CF.cptr(age, r, m, slot, lo);
     }
     const RunArray& loss = (mode == 3 || mode == 4) ? ra.EV_REST : ra.EV_DIUR;
     const std::size_t loss_hour = DimStride(loss, 1);

@@ -377,7 +377,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         h.ev_imfrac[i] = (EV_REGFRAC_POST_IM()(rg, ag, bm, sl) + EV_REGFRAC_PRE_IM()(rg, ag, bm, sl)) * 0.5f;
         no_im_frac[i] = EV_REGFRAC()(rg, ag, bm, sl);
     }
-    const RunArray& cf = RUN_ARRAYS().EVAP_CF;
+    const RunArrays::EvapCfArray& cf = RUN_ARRAYS().EVAP_CF;
     const bool running_loss = process == Process::RunningLoss;
     const float sr = STD_RATIO()(Pollutant::EvapHC, s);
     for (int hr = 1; hr <= 24; ++hr) {
@@ -393,7 +393,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         }
         for (Regime r : kAllRegimes)
             h.ev_ber[static_cast<std::size_t>(index_value(r) - 1)] = EvapRate(c, process, r, hr, weight_sum);
-        for (int r = 1; r <= 5; ++r) h.ev_cfac[static_cast<std::size_t>(r - 1)] = cf(a, r, mode, s, hr);
+        for (Regime r : kAllRegimes) h.ev_cfac[static_cast<std::size_t>(index_value(r) - 1)] = cf(a, r, bm, s, hr);
         h.std_ratio = sr;
         h.activity = HourActivity(c, mv, process, hr);
 

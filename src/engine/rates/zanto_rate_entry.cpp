@@ -57,10 +57,11 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.no2_im = &ra.Grams_NO2_IM(1, 1, 1, st.process, col);
     }
     const ZantoCfShape& cf = ra.e_allcf_shape;
-    const RunArray& ev = ra.EVAP_CF;
+    const RunArrays::EvapCfArray& ev = ra.EVAP_CF;
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
-        for (int k = 1; k <= 5; ++k) c.evap_cf[k - 1] = ev.cptr(1, k, st.mode, st.slot, 1);
+        for (Regime k : kAllRegimes)
+            c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, index_from<BasicMode>(st.mode), st.slot, 1);
         c.evap_cf_s = ev.stride(4);
         if (st.process == Process::MultiDayDiurnal) {
             const RunArray& d = ra.EV_DIUR;

@@ -241,7 +241,10 @@ struct RunArrays {
     RunArray EV_HTSK{"EV_HTSK"};
     RunArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
-    RunArray EVAP_CF{"EVAP_CF"};
+    // EVAP_CF: the evaporative correction factors (age or temperature entry,
+    // regime, basic mode, slot, hour or ZANTO bin).
+    using EvapCfArray = RunArrayOf<int, Regime, BasicMode, int, int>;
+    EvapCfArray EVAP_CF{"EVAP_CF"};
     RunArray START_SOAK_CF{"START_SOAK_CF"};
     RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
     RunArray EV_REST{"EV_REST"};

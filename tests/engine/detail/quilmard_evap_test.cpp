@@ -53,7 +53,7 @@ protected:
                 EV_REGFRAC()(g, a, bm, j) = kNoIm[r - 1];
                 EV_REGFRAC_PRE_IM()(g, a, bm, j) = kPre[r - 1];
                 EV_REGFRAC_POST_IM()(g, a, bm, j) = kPost[r - 1];
-                ra.EVAP_CF(kAge, r, m, kSlot, kHour) = 2.0f;
+                ra.EVAP_CF(kAge, g, bm, kSlot, kHour) = 2.0f;
             }
         }
         data::TRIP_DUR_PCT().zero();
@@ -147,13 +147,13 @@ TEST_F(QuilmardEvap, RunningLossByTripDuration) {
 
 TEST_F(QuilmardEvap, FactorOfZeroStaysZeroAndUncorrectedIgnoresIt) {
     RunArrays& ra = RUN_ARRAYS();
-    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, r, 1, kSlot, kHour) = r == 1 ? 0.0f : 1.0f;
+    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, kSlot, kHour) = r == 1 ? 0.0f : 1.0f;
     const float corrected[5] = {0, 20, 30, 40, 50};
     ExpectRates(rates(1, 2), weigh(corrected), "regime 1 factor 0");
     const float plain[5] = {10, 20, 30, 40, 50};
     ExpectRates(rates(1, 1), weigh(plain), "uncorrected");
     // Even a factor that is not a number is not read uncorrected.
-    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, r, 1, kSlot, kHour) = std::numeric_limits<float>::quiet_NaN();
+    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, kSlot, kHour) = std::numeric_limits<float>::quiet_NaN();
     ExpectRates(rates(1, 1), weigh(plain), "uncorrected ignores EVAP_CF");
 }
 

@@ -23,7 +23,7 @@ namespace {
 using engine::Regime;
 using engine::RUN_ARRAYS;
 
-float cf(int i, int r, int mode, int slot, int k) { return RUN_ARRAYS().EVAP_CF(i, r, mode, slot, k); }
+float cf(int i, int r, int mode, int slot, int k) { return RUN_ARRAYS().EVAP_CF(i, Regime{r}, BasicMode{mode}, slot, k); }
 
 // The hourly layout's tests run on QUILMARD's arrays, which hold every age.
 class EvapCF : public EvapFixture {

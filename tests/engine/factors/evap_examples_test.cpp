@@ -44,7 +44,7 @@ TEST_F(EvapExamples, EveryEvaporativeValueIsFinite) {
         on_step = [&](std::string_view routine, int arg) {
             if (routine != "StopPoint" || arg != 6 || !bad.empty()) return;
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            for (const engine::RunArray* a : {&r.EVAP_CF, &r.EV_HTSK, &r.EV_RUNLS, &r.EV_REST, &r.EV_REST_ALL,
+            for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{&r.EVAP_CF, &r.EV_HTSK, &r.EV_RUNLS, &r.EV_REST, &r.EV_REST_ALL,
                                               &r.EV_DIUR, &r.EV_DIUR_ALL})
                 if (bad.empty()) bad = first_bad(*a);
             for (float v : engine::EV_RUNLS_TRIP().raw())

@@ -447,7 +447,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                 engine::EV_REGFRAC()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = 0.2f;
                 engine::EV_REGFRAC_PRE_IM()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = r == 1 ? 0.6f : 0.1f;
                 engine::EV_REGFRAC_POST_IM()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = r == 1 ? 0.8f : 0.05f;
-                for (int h = 1; h <= 26; ++h) ra.EVAP_CF(kAge, r, m, 1, h) = 1.0f + 0.1f * r;
+                for (int h = 1; h <= 26; ++h) ra.EVAP_CF(kAge, rg, bm, 1, h) = 1.0f + 0.1f * r;
             }
         }
         seen().clear();

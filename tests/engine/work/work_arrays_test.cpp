@@ -182,6 +182,10 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(Indexable<AllCf, int, Pollutant, BasicMode, int, int, RegimeSet>);
     static_assert(!Indexable<AllCf, int, int, int, int, int, int>);
     static_assert(!Indexable<AllCf, int, BasicMode, Pollutant, int, int, RegimeSet>);
+    using EvapCf = engine::RunArrays::EvapCfArray;
+    static_assert(Indexable<EvapCf, int, Regime, BasicMode, int, int>);
+    static_assert(!Indexable<EvapCf, int, BasicMode, Regime, int, int>);
+    static_assert(!Indexable<EvapCf, int, int, int, int, int>);
     using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
     static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
     static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
