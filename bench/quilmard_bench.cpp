@@ -68,8 +68,8 @@ void FillModelYear(scenario::ScenRec& scen) {
     for (int a = 1; a <= 45; ++a)
         for (int r = 1; r <= 5; ++r)
             for (int j = 1; j <= 10; ++j) {
-                ra.EV_HTSK(a, r, j) = 0.1f;
-                ra.EV_RUNLS(a, r, j) = 0.01f;
+                ra.EV_HTSK(a, Regime{r}, j) = 0.1f;
+                ra.EV_RUNLS(a, Regime{r}, j) = 0.01f;
                 for (int m = 1; m <= 10; ++m) {
                     for (int h = 1; h <= 24; ++h) ra.EVAP_CF(a, Regime{r}, BasicMode{m}, j, h) = 1.05f;
                     EV_REGFRAC()(index_from<Regime>(r), index_from<Age>(a), index_from<BasicMode>(m),

@@ -44,8 +44,8 @@ void evap_hours(const EvapRateContext& ctx, int mode, int slot, int lo, int hi, 
         fr0[r - 1] = EV_REGFRAC()(g, a, m, j);
         fr1[r - 1] = EV_REGFRAC_PRE_IM()(g, a, m, j);
         fr2[r - 1] = EV_REGFRAC_POST_IM()(g, a, m, j);
-        if (mode == 1) fixed[r - 1] = ra.EV_HTSK(age, r, slot);
-        if (mode == 2) fixed[r - 1] = ra.EV_RUNLS(age, r, slot);
+        if (mode == 1) fixed[r - 1] = ra.EV_HTSK(age, g, slot);
+        if (mode == 2) fixed[r - 1] = ra.EV_RUNLS(age, g, slot);
     }
     const bool corrected = correction_option == 2;
     const float* cf[kRegimes] = {};

@@ -335,8 +335,8 @@ void Evap_HotSoak_BER() {
     const float f = EvapClassFactor(st.tg, st.veh_class);
     rb(a, kEvap, 1, Regime::Normal) *= f;
     rb(a, kEvap, 1, Regime::Moderate) *= f;
-    RunArray& out = RUN_ARRAYS().EV_HTSK;
-    for (int r = 1; r <= 3; ++r) out(a, r, st.slot) = rb(a, kEvap, 1, regime_of(r));
+    RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
+    for (int r = 1; r <= 3; ++r) out(a, regime_of(r), st.slot) = rb(a, kEvap, 1, regime_of(r));
     Zero_Regime_BER(1);
 }
 
@@ -384,8 +384,8 @@ void Evap_RunLoss_BER() {
         }
     }
     note_trip_age(st.slot, a);
-    RunArray& out = RUN_ARRAYS().EV_RUNLS;
-    for (int r = 1; r <= kRegimes; ++r) out(a, r, st.slot) = base[r - 1];
+    RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_RUNLS;
+    for (int r = 1; r <= kRegimes; ++r) out(a, regime_of(r), st.slot) = base[r - 1];
     Zero_Regime_BER(2);
 }
 

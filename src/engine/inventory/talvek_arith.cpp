@@ -332,7 +332,7 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
     const Hour hh = index_from<Hour>(hr);
     const int r = index_value(rg);
     switch (process) {
-    case Process::HotSoak: return ra.EV_HTSK(a, r, s);
+    case Process::HotSoak: return ra.EV_HTSK(a, rg, s);
     case Process::RunningLoss: {
         float wsum = 0.0f;
         if (runls_weight_sum > 0.0f) {
@@ -344,7 +344,7 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
             for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hr, f.veh, f.fuel) * bins(k, rg, ag, sl);
             wsum = sum / runls_weight_sum;
         }
-        return wsum + ra.EV_RUNLS(a, r, s);
+        return wsum + ra.EV_RUNLS(a, rg, s);
     }
     case Process::PartialDayResting: return ra.EV_REST(1, hr, r, s) * split(1, hh, f.fuel);
     case Process::MultiDayResting:

@@ -176,12 +176,13 @@ std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
     const float share3 = SOAK_DAY_SHARE()(3, f);
     std::array<float, 5> ber{};
     for (int r = 1; r <= 5; ++r) {
+        const Regime rg = index_from<Regime>(r);
         float v = 0.0f;
         switch (st.process) {
-        case Process::HotSoak: v = ra.EV_HTSK(st.age, r, st.slot); break;
+        case Process::HotSoak: v = ra.EV_HTSK(st.age, rg, st.slot); break;
         case Process::RunningLoss:
-            v = ra.EV_RUNLS(st.age, r, st.slot) +
-                EV_RUNLS_TRIP()(s, index_from<Regime>(r), index_from<Age>(st.age), index_from<TgSlot>(st.slot));
+            v = ra.EV_RUNLS(st.age, rg, st.slot) +
+                EV_RUNLS_TRIP()(s, rg, index_from<Age>(st.age), index_from<TgSlot>(st.slot));
             break;
         case Process::PartialDayResting: v = ra.EV_REST(1, t, r, st.slot); break;
         case Process::MultiDayResting:

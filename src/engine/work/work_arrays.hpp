@@ -238,8 +238,10 @@ struct RunArrays {
     BasicRateArray TG_BER_NO_IM{"TG_BER_NO_IM"};
     BasicRateArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
     BasicRateArray TG_BER_POST_IM{"TG_BER_POST_IM"};
-    RunArray EV_HTSK{"EV_HTSK"};
-    RunArray EV_RUNLS{"EV_RUNLS"};
+    // The hot-soak and running-loss basic rates (age, regime, slot).
+    using EvAgeRateArray = RunArrayOf<int, Regime, int>;
+    EvAgeRateArray EV_HTSK{"EV_HTSK"};
+    EvAgeRateArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
     // EVAP_CF: the evaporative correction factors (age or temperature entry,
     // regime, basic mode, slot, hour or ZANTO bin).

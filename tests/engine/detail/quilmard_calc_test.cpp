@@ -105,7 +105,7 @@ protected:
                 for (int h = 1; h <= 24; ++h) ra.START_SOAK_CF(p, j, h) = 0.5f + 0.01f * h;
         // The evaporative group: hot soak 0.2 g per trip end, all Normal.
         for (int a = 1; a <= 45; ++a) {
-            ra.EV_HTSK(a, 1, 1) = 0.2f;
+            ra.EV_HTSK(a, Regime{1}, 1) = 0.2f;
             for (int m = 1; m <= 10; ++m) {
                 const auto at = [&](auto& t) -> float& {
                     return t(Regime::Normal, index_from<Age>(a), index_from<BasicMode>(m), index_from<TgSlot>(1));

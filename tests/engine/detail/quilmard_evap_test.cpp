@@ -39,8 +39,8 @@ protected:
         // Regime r has rates 10 r (hot soak), r (running-loss term), and
         // resting and diurnal losses 100 k + r by soak class k.
         for (int r = 1; r <= 5; ++r) {
-            ra.EV_HTSK(kAge, r, kSlot) = 10.0f * static_cast<float>(r);
-            ra.EV_RUNLS(kAge, r, kSlot) = static_cast<float>(r);
+            ra.EV_HTSK(kAge, Regime{r}, kSlot) = 10.0f * static_cast<float>(r);
+            ra.EV_RUNLS(kAge, Regime{r}, kSlot) = static_cast<float>(r);
             for (int k = 1; k <= 3; ++k) {
                 ra.EV_REST(k, kHour, r, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
                 ra.EV_DIUR(k, kHour, r, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);

@@ -94,7 +94,7 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
             const engine::EvapStepRec& st = engine::EvapStep();
             other_slot |= st.season != 13 || st.first_month != 13 || st.last_month != 13;
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            for (const engine::RunArray* a : {&r.EV_HTSK, &r.EV_REST_ALL, &r.EV_DIUR_ALL})
+            for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{&r.EV_HTSK, &r.EV_REST_ALL, &r.EV_DIUR_ALL})
                 for (std::size_t i = 0; a->allocated() && i < a->size() && !losses; ++i) losses = a->data()[i] > 0.0f;
             if (st.zanto || st.tg != 1 || st.veh_class != VehClass::PC) return;
             // The inputs in the built-in tables (loaded by now).

@@ -433,8 +433,8 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         engine::RunArrays& ra = RUN_ARRAYS();
         for (int r = 1; r <= 5; ++r) {
             const engine::Regime rg = index_from<engine::Regime>(r);
-            ra.EV_HTSK(kAge, r, 1) = 0.3f * r;
-            ra.EV_RUNLS(kAge, r, 1) = 0.02f * r;
+            ra.EV_HTSK(kAge, Regime{r}, 1) = 0.3f * r;
+            ra.EV_RUNLS(kAge, Regime{r}, 1) = 0.02f * r;
             for (int k = 1; k <= engine::kEvTripBins; ++k)
                 engine::EV_RUNLS_TRIP()(k, rg, index_from<Age>(kAge), TgSlot{1}) = 0.001f * k + r;
             for (int d = 1; d <= 3; ++d)
@@ -467,7 +467,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                 const auto i = static_cast<std::size_t>(g - 1);
                 float want = 0.0f;
                 switch (h.process) {
-                case 5: want = r.EV_HTSK(kAge, g, 1); break;
+                case 5: want = r.EV_HTSK(kAge, Regime{g}, 1); break;
                 case 6: {
                     float w = 0.0f;
                     if (wsum > 0.0f) {
@@ -477,7 +477,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                                  engine::EV_RUNLS_TRIP()(k, index_from<engine::Regime>(g), index_from<Age>(kAge), TgSlot{1});
                         w = s / wsum;
                     }
-                    want = w + r.EV_RUNLS(kAge, g, 1);
+                    want = w + r.EV_RUNLS(kAge, Regime{g}, 1);
                     break;
                 }
                 case 7: want = r.EV_REST(1, h.hour, g, 1) * split(1); break;

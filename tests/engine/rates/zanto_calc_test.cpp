@@ -136,8 +136,8 @@ protected:
         for (int slot = 1; slot <= 10; ++slot)
             for (int r = 1; r <= 5; ++r) {
                 for (int a = 1; a <= 45; ++a) {
-                    ra.EV_HTSK(a, r, slot) = 0.1f * static_cast<float>(r) + 0.001f * static_cast<float>(a);
-                    ra.EV_RUNLS(a, r, slot) = 0.2f * static_cast<float>(r);
+                    ra.EV_HTSK(a, Regime{r}, slot) = 0.1f * static_cast<float>(r) + 0.001f * static_cast<float>(a);
+                    ra.EV_RUNLS(a, Regime{r}, slot) = 0.2f * static_cast<float>(r);
                     for (int m = 1; m <= 10; ++m) {
                         const auto rg = static_cast<engine::Regime>(r);
                         engine::EV_REGFRAC_PRE_IM()(rg, Age{a}, BasicMode{m}, TgSlot{slot}) = 0.1f * static_cast<float>(r);

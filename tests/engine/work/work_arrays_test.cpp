@@ -115,12 +115,12 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
     engine::RunArray& ber = RUN_ARRAYS().TG_BER_PRE_IM;
     const float* storage = ber.data();
     ber(3, 1, 1, 1, 0) = 4.0f;
-    RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
+    RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1) = 6.0f;
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
     EXPECT_EQ(ber.data(), storage);  // kept, not allocated again
     EXPECT_EQ(ber(3, 1, 1, 1, 0), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 0.0f);  // a new scenario starts from zeros
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1), 0.0f);  // a new scenario starts from zeros
     EXPECT_FALSE(RUN_ARRAYS().MYR_RATE_NOIM.allocated());
     EXPECT_TRUE(RUN_ARRAYS().ALLCF.allocated());
 
@@ -186,6 +186,9 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(Indexable<EvapCf, int, Regime, BasicMode, int, int>);
     static_assert(!Indexable<EvapCf, int, BasicMode, Regime, int, int>);
     static_assert(!Indexable<EvapCf, int, int, int, int, int>);
+    using EvAge = engine::RunArrays::EvAgeRateArray;
+    static_assert(Indexable<EvAge, int, Regime, int>);
+    static_assert(!Indexable<EvAge, int, int, int>);
     using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
     static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
     static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
@@ -222,8 +225,8 @@ TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {
 TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     scenario::ScenRec talvek = scen_of(scenario::kModeTalvek);
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
-    RUN_ARRAYS().EV_HTSK(1, 1, 1) = 5.0f;
-    RUN_ARRAYS().EV_RUNLS(1, 1, 1) = 6.0f;
+    RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1) = 5.0f;
+    RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1) = 6.0f;
     RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL) = 7.0f;
     using engine::ResultStage;
     float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
@@ -242,7 +245,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
 
     run::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 5.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1), 5.0f);
 
     run::ZeroAreaAccum(talvek);
     EXPECT_EQ(area_emis, 0.0f);
@@ -250,8 +253,8 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     EXPECT_EQ(area_fuel, 3.0f);  // the fuel is overwritten by the close-out, not cleared
 
     run::ZeroRunArrays(talvek);
-    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, 1, 1), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, 1, 1), 6.0f);  // kept from one calendar year to the next
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1), 6.0f);  // kept from one calendar year to the next
     EXPECT_EQ(total_emis, 0.0f);
     EXPECT_EQ(total_pop, 0.0f);
 
