@@ -91,16 +91,16 @@ void whole_day(const Member& m, float* v, std::uint8_t mask, std::size_t copy_ru
 
 // Emissions element (I/M slot s, pollutant slot p, process q) of a block;
 // the pollutant slots are the pollutants and, after them, the fuel.
-constexpr std::size_t E(int s, int p, Process q) noexcept {
-    return static_cast<std::size_t>((s - 1) + 2 * (p - 1) + 24 * (index_value(q) - 1));
+constexpr std::size_t E(int s, InvPolSlot p, Process q) noexcept {
+    return static_cast<std::size_t>((s - 1) + 2 * (index_value(p) - 1) + 24 * (index_value(q) - 1));
 }
 constexpr std::size_t N(int s, Process q) noexcept {
     return static_cast<std::size_t>((s - 1) + 2 * (index_value(q) - 1));
 }
 
 // Pollutant slots and processes of the derived cells.
-constexpr int kTHC = index_value(Pollutant::THC), kEvap = index_value(Pollutant::EvapHC),
-              kPM = index_value(Pollutant::PM), kFuelSlot = 12;
+constexpr InvPolSlot kTHC = InvPolSlotOf(Pollutant::THC), kEvap = InvPolSlotOf(Pollutant::EvapHC),
+                     kPM = InvPolSlotOf(Pollutant::PM);
 constexpr Process kRUNEX = Process::RunningExhaust, kIDLEX = Process::IdleExhaust, kSTREX = Process::StartExhaust,
                   kTOTEX = Process::TotalExhaust, kHTSK = Process::HotSoak, kRUNLS = Process::RunningLoss,
                   kPDRST = Process::PartialDayResting, kMDRST = Process::MultiDayResting,
@@ -112,14 +112,14 @@ constexpr Process kEvapFromList[] = {kHTSK, kRUNLS, kPDRST, kMDRST, kPDDRN, kMDD
 // Step 4 on the emissions and NO2 of one (table, time) block; `hc_ok` false
 // leaves out the cells of the HC slot (an HC choice outside 1..12, which the
 // scenario reader never lets through, would address cells outside the block).
-void derive_processes(float* e, float* n, int hc, bool hc_ok) {
+void derive_processes(float* e, float* n, InvPolSlot hc, bool hc_ok) {
     for (int s = 1; s <= 2; ++s) {
         for (Process q : kEvapFromList) e[E(s, kTHC, q)] = e[E(s, kEvap, q)];
         if (hc_ok) {
             e[E(s, hc, kRESTL)] = e[E(s, hc, kPDRST)] + e[E(s, hc, kMDRST)];
             e[E(s, hc, kDIURN)] = e[E(s, hc, kPDDRN)] + e[E(s, hc, kMDDRN)];
         }
-        for (int p = 1; p <= kFuelSlot; ++p) {
+        for (InvPolSlot p : index_range<InvPolSlot>(1, kInvPolSlots)) {
             if (p == kEvap) continue;
             e[E(s, p, kTOTEX)] = e[E(s, p, kRUNEX)] + e[E(s, p, kIDLEX)] + e[E(s, p, kSTREX)];
         }
@@ -161,8 +161,8 @@ void derived_tables(const Member& m, float* v, std::uint8_t& mask) {
 
 }  // namespace
 
-void CompleteInvLevel(int level, int hc) {
-    const bool hc_ok = hc >= 1 && hc <= kFuelSlot;
+void CompleteInvLevel(int level, InvPolSlot hc) {
+    const bool hc_ok = IsInvPolSlot(hc);
     const bool full = InvAccFullClearing();
     const Member members[] = {emissions(), no2(), speed_emissions(), activity(), speed_travel()};
     std::uint8_t masks[5];
@@ -192,6 +192,10 @@ void CompleteInvLevel(int level, int hc) {
 
 namespace {
 
+// The pollutant slot of the scenario's HC choice: its pollutant's number,
+// taken as it stands (CompleteInvLevel leaves out a slot outside 1..12).
+InvPolSlot HcSlot(const ScenRec& scen) noexcept { return index_from<InvPolSlot>(scen.hc_mode); }
+
 void rollup(int level, ScenRec& scen, bool add_activity, bool complete) {
     data::TraceStep("Rollup_Level", level);
     if (level < kLevelTechGroup || level > kLevelArea) {
@@ -205,7 +209,7 @@ void rollup(int level, ScenRec& scen, bool add_activity, bool complete) {
         add_hours(activity(), level);
         add_hours(speed_travel(), level);
     }
-    if (complete) CompleteInvLevel(level, scen.hc_mode);
+    if (complete) CompleteInvLevel(level, HcSlot(scen));
 }
 
 }  // namespace
@@ -222,7 +226,7 @@ void Rollup_CY(int level, ScenRec& scen) {
         ErrorMsg("Rollup_CY", "Level " + std::to_string(level) + " is not an inventory level.");
         return;
     }
-    CompleteInvLevel(level, scen.hc_mode);
+    CompleteInvLevel(level, HcSlot(scen));
 }
 
 }  // namespace zanto::engine

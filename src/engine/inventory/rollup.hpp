@@ -9,6 +9,7 @@
 // that is not marked holds 0 throughout.
 #pragma once
 
+#include "engine/work/inv_acc.hpp"
 #include "scenario/scen_rec.hpp"
 
 namespace zanto::engine {
@@ -19,7 +20,7 @@ namespace zanto::engine {
 // 1..25. The HC choice is taken as it stands (the scenario reader admits
 // only 1, 8, 9 and 11); one outside 1..12 gets no RESTL, DIURN or TOTAL of
 // its own.
-void CompleteInvLevel(int level, int hc_slot);
+void CompleteInvLevel(int level, InvPolSlot hc_slot);
 
 // Rollup_Level of the technology-group level, which is completed only when
 // `complete` is set: the level's own whole day and derived cells are read by

@@ -75,8 +75,9 @@ float HeavyDutyBenefit(const CallValues& c, Pollutant pollutant) {
 
 [[noreturn]] void FailNotFinite(const CallValues& c, const TalvekHour& h, const char* what) {
     FailInputFile(kRoutine, std::string("Non-finite ") + what + " for group " + std::to_string(c.group) +
-                                ", pollutant " + std::to_string(h.pollutant) + ", mode " + std::to_string(h.mode) +
-                                ", hour " + std::to_string(h.hour) + "; the inventory cannot be used.");
+                                ", pollutant " + std::to_string(index_value(h.pollutant)) + ", mode " +
+                                std::to_string(index_value(h.mode)) + ", hour " + std::to_string(h.hour) +
+                                "; the inventory cannot be used.");
 }
 
 // The dumps of the hour, when TEST is set: heavy-duty I/M, the all-regimes
@@ -90,7 +91,7 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     k.pollutant = h.pollutant;
     k.mode = h.mode;
     k.process = h.process;
-    k.veh_class = c.veh;
+    k.veh_class = f.veh;
     k.table = f.table;
     k.hour = h.hour;
     Dump_Talvek_HDV_IM(k, TalvekHdvValues{h.hdv_im, h.use_mdv, h.use_lookup, h.im_ben});
@@ -176,14 +177,16 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
 
     InvAccRec& acc = InvAcc();
     const int tb = f.table;
-    const int p = h.pollutant;
-    const int q = h.process;
+    const Pollutant pol = h.pollutant;
+    const Process process = h.process;
+    const int p = index_value(pol);
+    const int q = index_value(process);
     const int t = h.hour;
     h.emis_weight = h.activity * f.tech_pop_frac / 1000000.0f;
     const float w = h.emis_weight;
     acc.emissions(1, p, q, tb, t, kL1) += h.rate_no_im * w;
     acc.emissions(2, p, q, tb, t, kL1) += h.rate_im * w;
-    if (p == index_value(Pollutant::NOx)) {
+    if (pol == Pollutant::NOx) {
         acc.no2(1, q, tb, t, kL1) = c.no2_share * acc.emissions(1, p, q, tb, t, kL1);
         acc.no2(2, q, tb, t, kL1) = c.no2_share * acc.emissions(2, p, q, tb, t, kL1);
     }
@@ -195,17 +198,17 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
         acc.emissions(2, 9, q, tb, t, kL1) += h.species_im.voc * w;
         acc.emissions(2, 11, q, tb, t, kL1) += h.species_im.ch4 * w;
     }
-    if (q == index_value(Process::RunningExhaust) && c.speeds) {
+    if (process == Process::RunningExhaust && c.speeds) {
         std::array<float, kSpeedBins> shares{};
         int n = 0;
-        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, index_from<Pollutant>(p), h.mode, t, n,
+        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, index_value(h.mode), t, n,
                     std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
         for (int b = 1; b <= n; ++b) {
             const float sw = shares[static_cast<std::size_t>(b - 1)] * w;
             acc.speed_emissions(1, p, b, tb, t, kL1) += sw * h.rate_no_im;
             acc.speed_emissions(2, p, b, tb, t, kL1) += sw * h.rate_im;
-            if (p == 1) {
+            if (pol == Pollutant::THC) {
                 acc.speed_emissions(1, 8, b, tb, t, kL1) += sw * h.species_no_im.tog;
                 acc.speed_emissions(1, 9, b, tb, t, kL1) += sw * h.species_no_im.voc;
                 acc.speed_emissions(1, 11, b, tb, t, kL1) += sw * h.species_no_im.ch4;
@@ -237,7 +240,7 @@ void FinishHour(const CallValues& c, const ModeValues& mv, TalvekHour& h, float 
 
 void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
-    const int p = index_value(pol), mode = index_value(bm);
+    const int mode = index_value(bm);
     RunArrays& ra = RUN_ARRAYS();
     const int age = f.age;
     const int s = f.slot;
@@ -265,9 +268,9 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
 
     const ModeValues mv = ModeValuesOf(c, pol, bm);
     TalvekHour h;
-    h.pollutant = p;
-    h.mode = mode;
-    h.process = index_value(process);
+    h.pollutant = pol;
+    h.mode = bm;
+    h.process = process;
     for (int hr = 1; hr <= 24; ++hr) {
         h.hour = hr;
         h.use_mdv = false;
@@ -360,16 +363,15 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
 // hours of rates, factors and activity, folded into regime groups.
 void EvapMode(const CallValues& c, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
-    const int mode = index_value(bm);
     const int a = f.age;
     const int s = f.slot;
     const Age ag = index_from<Age>(a);
     const TgSlot sl = index_from<TgSlot>(s);
     const ModeValues mv = ModeValuesOf(c, Pollutant::EvapHC, bm);
     TalvekHour h;
-    h.pollutant = index_value(Pollutant::EvapHC);
-    h.mode = mode;
-    h.process = index_value(process);
+    h.pollutant = Pollutant::EvapHC;
+    h.mode = bm;
+    h.process = process;
     std::array<float, 5> no_im_frac{};
     for (int r = 1; r <= 5; ++r) {
         const Regime rg = index_from<Regime>(r);

@@ -18,9 +18,9 @@ namespace zanto::engine {
 // The working values of one hour (regime groups 0 ALL, 1 NORM, 2 MODR,
 // 3 HIGH; evaporative values by regime 1..5 at [0..4]).
 struct TalvekHour {
-    int pollutant = 0;  // 1..11
-    int mode = 0;       // basic mode 1..10 of the rate tables
-    int process = 0;    // output process 1..15
+    Pollutant pollutant{};  // 1..11
+    BasicMode mode{};       // basic mode 1..10 of the rate tables
+    Process process{};      // output process 1..15
     int hour = 0;       // 1..24
     // Exhaust groups.
     std::array<float, 4> ber{};

@@ -39,7 +39,9 @@ std::string GroupLabel(const TalvekDumpKey& k) {
     return (k.evap ? "V" : "X") + Iw(id, 3);
 }
 
-std::string ModeName(int mode, bool evap) { return std::string(TrimRight(BModeName(mode, evap ? 1 : 3))); }
+std::string ModeName(BasicMode mode, bool evap) {
+    return std::string(TrimRight(BModeName(index_value(mode), evap ? 1 : 3)));
+}
 
 // Model year, group label, [regime group,] pollutant, mode, process, class,
 // table, hour, joined by single blanks.
@@ -51,7 +53,8 @@ std::string Head(const TalvekDumpKey& k, const int* regime_group) {
         s += ' ';
         s += I(*regime_group);
     }
-    for (int v : {k.pollutant, k.mode, k.process, k.veh_class, k.table}) {
+    for (int v : {index_value(k.pollutant), index_value(k.mode), index_value(k.process), index_value(k.veh_class),
+                  k.table}) {
         s += ' ';
         s += I(v);
     }
@@ -78,7 +81,7 @@ void ResetTalvekDumpsForTest() noexcept { flags() = DumpFlags{}; }
 
 void Dump_Talvek_Calc(int unit, const TalvekDumpKey& k, const TalvekDumpValues& v) {
     static constexpr std::string_view kRoutine = "Dump_Talvek_Calc";
-    if (k.veh_class != 2 || k.process != 1) return;
+    if (k.veh_class != VehClass::TAXI || k.process != Process::RunningExhaust) return;
     if (unit != kTalvekDumpUnit && unit != kTalvekRegDumpUnit) return;
     const int u = unit == kTalvekRegDumpUnit ? 1 : 0;
     DumpFlags& st = flags();
@@ -114,8 +117,8 @@ void Dump_Talvek_Calc(int unit, const TalvekDumpKey& k, const TalvekDumpValues& 
 
 void Dump_Talvek_HDV_IM(const TalvekDumpKey& k, const TalvekHdvValues& v) {
     static constexpr std::string_view kRoutine = "Dump_Talvek_HDV_IM";
-    if (!OptionIsSet(OptionFlag::GEN2) || k.veh_class != 5 || (k.table != 1 && k.table != 2) || k.evap ||
-        k.process != 1)
+    if (!OptionIsSet(OptionFlag::GEN2) || k.veh_class != VehClass::LGV6 || (k.table != 1 && k.table != 2) ||
+        k.evap || k.process != Process::RunningExhaust)
         return;
     DumpFlags& st = flags();
     if (st.hdv_title) {

@@ -8,6 +8,8 @@
 // write fails the input file being run.
 #pragma once
 
+#include "core/index_types.hpp"
+
 namespace zanto::engine {
 
 inline constexpr int kTalvekDumpUnit = 7383;
@@ -19,10 +21,10 @@ struct TalvekDumpKey {
     int model_year_index = 0;  // model year - 1964
     int slot = 0;              // 1..10
     bool evap = false;
-    int pollutant = 0;
-    int mode = 0;
-    int process = 0;
-    int veh_class = 0;
+    Pollutant pollutant{};
+    BasicMode mode{};
+    Process process{};
+    VehClass veh_class = kNoVehClass;  // none until set: no row is written for it
     int table = 0;  // the group's DetailTable
     int hour = 0;
 };
@@ -45,10 +47,10 @@ struct TalvekHdvValues {
     float im_ben = 0.0f;
 };
 
-// One row on unit 7383 or 7385; nothing unless class 2 and process 1.
+// One row on unit 7383 or 7385; nothing unless class TAXI and running exhaust.
 void Dump_Talvek_Calc(int unit, const TalvekDumpKey& key, const TalvekDumpValues& values);
-// One row on unit 7686; nothing unless GEN2, class 5, table 1 or 2, an
-// exhaust group and process 1.
+// One row on unit 7686; nothing unless GEN2, class LGV6, table 1 or 2, an
+// exhaust group and running exhaust.
 void Dump_Talvek_HDV_IM(const TalvekDumpKey& key, const TalvekHdvValues& values);
 
 // Puts the titles and label lines back to pending (tests only).

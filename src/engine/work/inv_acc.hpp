@@ -8,6 +8,7 @@
 // option sums nothing into them.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
@@ -31,6 +32,16 @@ enum DetailTable : int { kTabNonCat = 1, kTabCat, kTabGas, kTabDiesel, kTabLPG, 
 
 // Activity quantities: travel in vehicle-miles, trips (starts), population.
 enum ActivityQuantity : int { kActTravel = 1, kActTrips = 2, kActPop = 3 };
+
+// The pollutant slot 1..12 of the emissions and speed-bin emissions below
+// (their second index, still taken by its number): the slot of each pollutant
+// 1..11 is the pollutant's number, and slot 12 holds the fuel.
+enum class InvPolSlot : int {};
+inline constexpr InvPolSlot kInvFuelSlot = static_cast<InvPolSlot>(12);
+inline constexpr int kInvPolSlots = index_value(kInvFuelSlot);  // the fuel's slot is the last
+constexpr InvPolSlot InvPolSlotOf(Pollutant p) noexcept { return static_cast<InvPolSlot>(index_value(p)); }
+// True when the slot is one of the 12.
+constexpr bool IsInvPolSlot(InvPolSlot s) noexcept { return index_value(s) >= 1 && index_value(s) <= kInvPolSlots; }
 
 struct InvAccRec {
     // I/M case (1 without, 2 with) x pollutant slot 12 x process 15 x table 6
@@ -82,3 +93,7 @@ bool InvAccFullClearing() noexcept;
 // element with full clearing) and clears the level's marks.
 void ZeroAreaResults(int level);
 }  // namespace zanto::engine
+
+namespace zanto {
+template <> struct is_index_enum<engine::InvPolSlot> : std::true_type {};
+}  // namespace zanto

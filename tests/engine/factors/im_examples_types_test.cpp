@@ -241,16 +241,17 @@ void WatchInventoryHour(const engine::TalvekHour& h, const engine::TalvekFrame& 
     InventoryWatch& w = inventory_watch();
     const int cls = index_value(f.veh), my = f.model_year_index + 1964;
     const int tg = (f.is_evap ? engine::TG_SLOTS().evap : engine::TG_SLOTS().exh).id(f.slot);
-    const auto it = w.causes->group.find({cls, my, tg, f.age, f.is_evap ? h.mode : 0});
+    const int pol = index_value(h.pollutant);
+    const auto it = w.causes->group.find({cls, my, tg, f.age, f.is_evap ? index_value(h.mode) : 0});
     const int have = it == w.causes->group.end() ? 0 : it->second;
     const bool given = f.is_evap ? (have & kEvapGivenHigh) != 0
-                                 : h.pollutant <= 3 && (have & (kResetTail << (h.pollutant - 1))) != 0;
-    std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{h.pollutant};
+                                 : pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
+    std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{pol};
     std::vector<int> tables = {f.table, 6};
     if (f.table == 1 || f.table == 2) tables.push_back(3);
     for (int row : rows)
         for (int tb : tables)
-            for (int hour : {h.hour, 25}) w.above[{cls, h.process, row, tb, hour}] |= given ? 1 : 2;
+            for (int hour : {h.hour, 25}) w.above[{cls, index_value(h.process), row, tb, hour}] |= given ? 1 : 2;
 }
 
 TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {

@@ -170,7 +170,7 @@ protected:
         engine::ZeroAreaResults(1);
         engine::Talvek_Calc(scen, pos);
     }
-    std::vector<TalvekHour> hours_of(int p, int process) const {
+    std::vector<TalvekHour> hours_of(Pollutant p, Process process) const {
         std::vector<TalvekHour> out;
         for (const TalvekHour& h : seen())
             if (h.pollutant == p && h.process == process) out.push_back(h);
@@ -259,7 +259,7 @@ TEST_F(TalvekArithTest, HeavyDutyPetrolBenefitReplacesTheWithImRates) {
         seen().clear();
         calc();
         calc();  // a second call of the same scenario warns no more
-        const std::vector<TalvekHour> hours = hours_of(1, 1);
+        const std::vector<TalvekHour> hours = hours_of(Pollutant::THC, Process::RunningExhaust);
         ASSERT_EQ(hours.size(), 48u);
         for (const TalvekHour& h : hours) {
             if (c.want_benefit >= 0.0f) {
@@ -297,31 +297,33 @@ TEST_F(TalvekArithTest, ParticulateSizeSharesByTableAndProcess) {
         VehClass cls;
         char fuel;
         bool (*cat)(std::string_view);
-        int process;
+        Process process;
         int mode;
         float share;
     };
+    constexpr Process kRunEx = Process::RunningExhaust, kStartEx = Process::StartExhaust,
+                      kTyre = Process::TyreWear, kBrake = Process::BrakeWear;
     const std::vector<Case> cases = {
-        {VehClass::LGV6, 'G', cat_not_scr, 1, 2, 0.9f},  {VehClass::PC, 'G', no_cat, 1, 5, 0.68f},
-        {VehClass::HGV7, 'D', any_cat, 15, 9, 0.42f},    {VehClass::HGV7, 'D', any_cat, 14, 8, 0.25f},
-        {VehClass::HGV7, 'D', any_cat, 3, 6, 0.92f},     {VehClass::PC, 'L', any_cat, 1, 5, 0.0f},
-        {VehClass::PC, 'L', any_cat, 15, 9, 0.0f},
+        {VehClass::LGV6, 'G', cat_not_scr, kRunEx, 2, 0.9f},  {VehClass::PC, 'G', no_cat, kRunEx, 5, 0.68f},
+        {VehClass::HGV7, 'D', any_cat, kBrake, 9, 0.42f},     {VehClass::HGV7, 'D', any_cat, kTyre, 8, 0.25f},
+        {VehClass::HGV7, 'D', any_cat, kStartEx, 6, 0.92f},   {VehClass::PC, 'L', any_cat, kRunEx, 5, 0.0f},
+        {VehClass::PC, 'L', any_cat, kBrake, 9, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.process) + " " + std::string(1, c.fuel));
+        SCOPED_TRACE(std::to_string(index_value(c.process)) + " " + std::string(1, c.fuel));
         use_group(c.cls, find_group(false, c.fuel, c.cat));
         fill_exhaust();
         seen().clear();
         calc();
-        const std::vector<TalvekHour> hours = hours_of(6, c.process);
+        const std::vector<TalvekHour> hours = hours_of(Pollutant::PM, c.process);
         ASSERT_EQ(hours.size(), 24u);
         const float start_src = engine::UC_CLASS(c.cls) ? 4 : 1;
-        const int read_mode = c.process == 3 ? static_cast<int>(start_src) : c.mode;
+        const int read_mode = c.process == kStartEx ? static_cast<int>(start_src) : c.mode;
         for (const TalvekHour& h : hours) {
-            EXPECT_EQ(h.mode, c.mode);
+            EXPECT_EQ(h.mode, BasicMode{c.mode});
             for (std::size_t g = 0; g < 4; ++g)
                 EXPECT_EQ(h.ber[g], ber_value(6, read_mode, static_cast<int>(g)) * c.share) << g;
-            if (c.process >= 14) {
+            if (c.process == kTyre || c.process == kBrake) {
                 EXPECT_EQ(h.std_ratio, 1.0f);
                 EXPECT_EQ(h.activity, 100.0f);
             }
@@ -340,11 +342,13 @@ TEST_F(TalvekArithTest, ActivityOfEachProcess) {
     use_group(VehClass::HGV7, find_group(false, 'D', any_cat));
     fill_exhaust();
     calc();
-    for (const auto& [process, want] : std::vector<std::pair<int, float>>{{1, 100.0f}, {3, 20.0f}, {2, 5.0f}})
-        for (const TalvekHour& h : hours_of(2, process)) EXPECT_EQ(h.activity, want) << process;
+    for (const auto& [process, want] : std::vector<std::pair<Process, float>>{
+             {Process::RunningExhaust, 100.0f}, {Process::StartExhaust, 20.0f}, {Process::IdleExhaust, 5.0f}})
+        for (const TalvekHour& h : hours_of(Pollutant::CO, process))
+            EXPECT_EQ(h.activity, want) << index_value(process);
     // Emissions are rate x activity x TechPopFrac (0.5) / 1E6 for each hour.
     const int tb = engine::TG_Class_Flag(false, 1);
-    for (const TalvekHour& h : hours_of(2, 2)) {
+    for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) {
         EXPECT_FLOAT_EQ(h.emis_weight, 5.0f * 0.5f / 1.0e6f);
         EXPECT_EQ(InvAcc().emissions(1, 2, 2, tb, h.hour, 1), h.rate_no_im * h.emis_weight);
         EXPECT_EQ(InvAcc().emissions(2, 2, 2, tb, h.hour, 1), h.rate_im * h.emis_weight);
@@ -352,7 +356,7 @@ TEST_F(TalvekArithTest, ActivityOfEachProcess) {
     engine::Area1().pop(kAge, VehClass::HGV7, Fuel::Diesel) = 0.0f;
     seen().clear();
     calc();
-    for (const TalvekHour& h : hours_of(2, 2)) EXPECT_EQ(h.activity, 0.0f);
+    for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) EXPECT_EQ(h.activity, 0.0f);
 }
 
 // NO2 of every NOx cell is the group's NO2 share times the cell's NOx after
@@ -365,11 +369,11 @@ TEST_F(TalvekArithTest, NitrogenDioxideFollowsNoxEveryHour) {
     static int checked = 0;
     checked = 0;
     on_hour() = [](const TalvekHour& h, const engine::TalvekFrame& f) {
-        if (h.pollutant != 3) return;
+        if (h.pollutant != Pollutant::NOx) return;
+        const int q = index_value(h.process);
         for (int s = 1; s <= 2; ++s) {
-            EXPECT_EQ(InvAcc().no2(s, h.process, f.table, h.hour, 1),
-                      share * InvAcc().emissions(s, 3, h.process, f.table, h.hour, 1));
-            EXPECT_GT(InvAcc().no2(s, h.process, f.table, h.hour, 1), 0.0f);
+            EXPECT_EQ(InvAcc().no2(s, q, f.table, h.hour, 1), share * InvAcc().emissions(s, 3, q, f.table, h.hour, 1));
+            EXPECT_GT(InvAcc().no2(s, q, f.table, h.hour, 1), 0.0f);
         }
         ++checked;
     };
@@ -390,7 +394,7 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
                 for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, 1, h, RegimeSet{g}) = 1.0f;
     ra.TG_BER_NO_IM(kAge, Pollutant::THC, BasicMode{2}, 1, RegimeSet::NORM) = 0.05f;
     calc();
-    const std::vector<TalvekHour> hours = hours_of(1, 1);
+    const std::vector<TalvekHour> hours = hours_of(Pollutant::THC, Process::RunningExhaust);
     ASSERT_EQ(hours.size(), 24u);
     const int tb = engine::TG_Class_Flag(false, 1);
     ASSERT_EQ(tb, 2);
@@ -407,8 +411,8 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
         }
     }
     for (const TalvekHour& h : seen())
-        if (h.pollutant != 1) {
-            EXPECT_EQ(h.species_no_im.tog, 0.0f) << h.pollutant;
+        if (h.pollutant != Pollutant::THC) {
+            EXPECT_EQ(h.species_no_im.tog, 0.0f) << index_value(h.pollutant);
         }
 }
 
@@ -457,7 +461,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         with_weights = c.weights;
         on_hour() = [](const TalvekHour& h, const engine::TalvekFrame& f) {
             ++rows;
-            EXPECT_EQ(h.pollutant, 4);
+            EXPECT_EQ(h.pollutant, Pollutant::EvapHC);
             engine::RunArrays& r = RUN_ARRAYS();
             const auto split = [&](int d) { return f.soak_day_split(d, index_from<Hour>(h.hour), f.fuel); };
             float wsum = 0.0f;
@@ -467,8 +471,8 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                 const auto i = static_cast<std::size_t>(g - 1);
                 float want = 0.0f;
                 switch (h.process) {
-                case 5: want = r.EV_HTSK(kAge, Regime{g}, 1); break;
-                case 6: {
+                case Process::HotSoak: want = r.EV_HTSK(kAge, Regime{g}, 1); break;
+                case Process::RunningLoss: {
                     float w = 0.0f;
                     if (wsum > 0.0f) {
                         float s = 0.0f;
@@ -480,13 +484,13 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                     want = w + r.EV_RUNLS(kAge, Regime{g}, 1);
                     break;
                 }
-                case 7: want = r.EV_REST(1, h.hour, g, 1) * split(1); break;
-                case 8: want = r.EV_REST(3, h.hour, g, 1) * split(3) + r.EV_REST(2, h.hour, g, 1) * split(2); break;
-                case 10: want = r.EV_DIUR(1, h.hour, g, 1) * split(1); break;
-                case 11: want = r.EV_DIUR(3, h.hour, g, 1) * split(3) + r.EV_DIUR(2, h.hour, g, 1) * split(2); break;
-                default: ADD_FAILURE() << "process " << h.process;
+                case Process::PartialDayResting: want = r.EV_REST(1, h.hour, g, 1) * split(1); break;
+                case Process::MultiDayResting: want = r.EV_REST(3, h.hour, g, 1) * split(3) + r.EV_REST(2, h.hour, g, 1) * split(2); break;
+                case Process::PartialDayDiurnal: want = r.EV_DIUR(1, h.hour, g, 1) * split(1); break;
+                case Process::MultiDayDiurnal: want = r.EV_DIUR(3, h.hour, g, 1) * split(3) + r.EV_DIUR(2, h.hour, g, 1) * split(2); break;
+                default: ADD_FAILURE() << "process " << index_value(h.process);
                 }
-                EXPECT_EQ(h.ev_ber[i], want) << h.process << " " << g;
+                EXPECT_EQ(h.ev_ber[i], want) << index_value(h.process) << " " << g;
                 EXPECT_FLOAT_EQ(h.ev_imfrac[i], g == 1 ? 0.7f : 0.075f);
                 EXPECT_EQ(h.ev_cfac[i], 1.0f + 0.1f * g);
             }
@@ -498,12 +502,15 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
             EXPECT_FLOAT_EQ(h.ber_x_cfac, h.reg_ber_x_cfac[0]);
             EXPECT_FLOAT_EQ(h.reg_ber_x_cfac[0],
                             h.reg_ber_x_cfac[1] + h.reg_ber_x_cfac[2] + h.reg_ber_x_cfac[3]);
-            const float act = h.process <= 6 ? 20.0f : 10.0f;
+            // Hot soak and running loss by trips, resting and diurnal by vehicles.
+            const float act = h.process == Process::HotSoak || h.process == Process::RunningLoss ? 20.0f : 10.0f;
             EXPECT_EQ(h.activity, act);
         };
         calc();
         EXPECT_EQ(rows, 6 * 24);
-        for (int q : {5, 6, 7, 8, 10, 11}) EXPECT_EQ(hours_of(4, q).size(), 24u) << q;
+        for (Process q : {Process::HotSoak, Process::RunningLoss, Process::PartialDayResting, Process::MultiDayResting,
+                          Process::PartialDayDiurnal, Process::MultiDayDiurnal})
+            EXPECT_EQ(hours_of(Pollutant::EvapHC, q).size(), 24u) << index_value(q);
         on_hour() = nullptr;
     }
 }

@@ -51,14 +51,15 @@ protected:
         channels().flush(unit);
         return Lines(read_file(dir.path() / ("fort." + std::to_string(unit))));
     }
+    // The class and process by their numbers, as the rows print them.
     static engine::TalvekDumpKey key(int veh, int process, int table = 2) {
         engine::TalvekDumpKey k;
         k.model_year_index = 2005 - 1964;
         k.slot = 1;
-        k.pollutant = 3;
-        k.mode = veh == 2 ? 5 : 2;
-        k.process = process;
-        k.veh_class = veh;
+        k.pollutant = Pollutant::NOx;
+        k.mode = index_from<BasicMode>(veh == 2 ? 5 : 2);
+        k.process = index_from<Process>(process);
+        k.veh_class = index_from<VehClass>(veh);
         k.table = table;
         k.hour = 8;
         return k;
