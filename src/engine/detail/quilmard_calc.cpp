@@ -49,7 +49,6 @@ std::array<WrittenAges, 77>& written_ages() {
 
 Age A(int a) { return index_from<Age>(a); }
 Hour H(int h) { return index_from<Hour>(h); }
-Fuel F(int f) { return index_from<Fuel>(f); }
 Pollutant P(int p) { return index_from<Pollutant>(p); }
 
 // What the rate loops need of one slot, looked up once per call.
@@ -75,7 +74,7 @@ void collect_slots(Pollutant selector, int model_year, SlotList& list) {
         SlotInfo& s = list.slots[static_cast<std::size_t>(j - 1)];
         s.id = id;
         s.frac = Get_TG_Frac(selector, j);
-        s.fuel = F(Get_TG_FuelIdx(selector, j));
+        s.fuel = Get_TG_FuelIdx(selector, j);
         s.cat = TG_CatFlag(selector, j);
         s.tg_class = TG_Class(selector, j);
         s.my_class = SpeciesModelYearClass(s.fuel, model_year);
@@ -180,7 +179,7 @@ using HourRates = std::array<float, kHourCount>;
 
 // The fraction-weighted exhaust rates of one age, pollutant and mode.
 void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
-                   Pollutant p, BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
+                   Pollutant p, BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
     const int m = index_value(mode);
     const int process = QuilmardProcess(p, mode);
@@ -212,7 +211,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         // The species rows of the group, pollutant and mode, taken once for
         // the 24 hours.
         const QuilmardSpeciesRows species =
-            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat)
+            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(hc, p, mode, v, s.fuel, s.my_class, s.cat)
                                             : QuilmardSpeciesRows{};
         for (int h = 1; h <= kHourCount; ++h) {
             float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
@@ -236,14 +235,13 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
 }
 
 void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
-                BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
-    const int m = index_value(mode);
+                BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        Quilmard_EvapDayRates(ctx, mode, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
         const QuilmardSpeciesRows species =
-            speciate ? Quilmard_SpeciesRows(scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat)
+            speciate ? Quilmard_SpeciesRows(hc, Pollutant::EvapHC, mode, v, s.fuel, s.my_class, s.cat)
                      : QuilmardSpeciesRows{};
         for (std::size_t k = 0; k < kHourCount; ++k) {
             float rn = slot_no[k], ri = slot_im[k];
@@ -438,9 +436,10 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
 
     record_groups(exh, evap, myi, w.upper_age);
 
-    // 11, 12. The rates by age, pollutant, mode and hour, and the day.
-    const int hc = scen.hc_mode;
-    const bool speciate = hc == 8 || hc == 9 || hc == 11;
+    // 11, 12. The rates by age, pollutant, mode and hour, and the day; the
+    // species of the HC choice (TOG, VOC or CH4) also under its own index.
+    const Pollutant hc = index_from<Pollutant>(scen.hc_mode);
+    const bool speciate = hc == Pollutant::TOG || hc == Pollutant::VOC || hc == Pollutant::CH4;
     EvapRateContext ctx;
     PrepareEvapContext(v, w.soak_day_share, ctx);
     RunArray& out_no = ra.MYR_RATE_NOIM;
@@ -458,7 +457,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 if (!MODE_ON(m, p)) continue;
                 HourRates no_im{}, im{};
                 if (m == COMP_MODE(p)) {
-                    const int q = species_copy ? hc : pi;
+                    const int q = species_copy ? index_value(hc) : pi;
                     const float* n1 = detail_view::ReadAt(out_no, 1, 1, q, a, myi);
                     const float* i1 = detail_view::ReadAt(out_im, 1, 1, q, a, myi);
                     const std::size_t mode_step = detail_view::DimStride(out_no, 1);
@@ -472,9 +471,9 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                         }
                     }
                 } else if (p == Pollutant::EvapHC) {
-                    evap_rates(scen, ctx, evap, v, a, bm, speciate, no_im, im);
+                    evap_rates(scen, ctx, evap, v, a, bm, speciate, hc, no_im, im);
                 } else {
-                    exhaust_rates(scen, w, exh, v, a, p, bm, speciate, no_im, im);
+                    exhaust_rates(scen, w, exh, v, a, p, bm, speciate, hc, no_im, im);
                 }
                 const int kind = SHARE_KIND(p, bm);
                 float day_no = 0.0f, day_im = 0.0f;
@@ -484,7 +483,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     day_no += prof * no_im[k];
                     day_im += prof * im[k];
                 }
-                for (int target : {pi, species_copy ? hc : 0}) {
+                for (int target : {pi, species_copy ? index_value(hc) : 0}) {
                     if (target == 0) continue;
                     // Hour slots 1..25 are contiguous.
                     float* wn = detail_view::WriteAt(out_no, 1, m, target, a, myi);

@@ -79,7 +79,7 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
             }
             if (!groups) continue;
             for (int j = 1; j <= kTgSlotsUsed && Get_TG_Id(pol, j) > 0; ++j) {
-                const Fuel f = index_from<Fuel>(Get_TG_FuelIdx(pol, j));
+                const Fuel f = Get_TG_FuelIdx(pol, j);
                 AgeValues x{};
                 y.fill(0.0f);
                 for (int a = 1; a <= upper; ++a) {

@@ -380,21 +380,23 @@ TEST_F(QuilmardCalc, SpeciesByTheModelYearsEra) {
         const int era = model_year == 1990 ? 1 : 2;
         const int cat1 = TG_CatFlag(Pollutant::THC, 1), cat2 = TG_CatFlag(Pollutant::THC, 2);
         for (int a : {1, 20}) {
-            const float want = 0.3f * Quilmard_SpeciesHC(Base(a, 1, 2, 1), 8, Pollutant::THC, 2, VehClass::PC,
-                                                         Fuel::Petrol, era, cat1) +
-                               0.7f * Quilmard_SpeciesHC(Base(a, 1, 2, 2), 8, Pollutant::THC, 2, VehClass::PC,
-                                                         Fuel::Petrol, era, cat2);
+            const float want = 0.3f * Quilmard_SpeciesHC(Base(a, 1, 2, 1), Pollutant::TOG, Pollutant::THC,
+                                                         BasicMode{2}, VehClass::PC, Fuel::Petrol, era, cat1) +
+                               0.7f * Quilmard_SpeciesHC(Base(a, 1, 2, 2), Pollutant::TOG, Pollutant::THC,
+                                                         BasicMode{2}, VehClass::PC, Fuel::Petrol, era, cat2);
             EXPECT_NEAR(no_im(3, 2, 1, a), want, want * 1e-5f) << model_year << " " << a;
             EXPECT_EQ(no_im(3, 2, 8, a), no_im(3, 2, 1, a));
             EXPECT_EQ(no_im(25, 10, 8, a), no_im(25, 10, 1, a));
             // Evaporative species under pollutant 4 alone.
             EXPECT_NEAR(no_im(3, 1, 4, a),
-                        Quilmard_SpeciesHC(0.2f, 8, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Petrol, era, 1), 1e-6f);
+                        Quilmard_SpeciesHC(0.2f, Pollutant::TOG, Pollutant::EvapHC, BasicMode{1}, VehClass::PC,
+                                           Fuel::Petrol, era, 1),
+                        1e-6f);
         }
     }
     // The two eras differ, so the test tells them apart.
-    EXPECT_NE(Quilmard_SpeciesHC(0.5f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 1, 2),
-              Quilmard_SpeciesHC(0.5f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2));
+    EXPECT_NE(Quilmard_SpeciesHC(0.5f, Pollutant::TOG, Pollutant::THC, BasicMode{2}, VehClass::PC, Fuel::Petrol, 1, 2),
+              Quilmard_SpeciesHC(0.5f, Pollutant::TOG, Pollutant::THC, BasicMode{2}, VehClass::PC, Fuel::Petrol, 2, 2));
 }
 
 TEST_F(QuilmardCalc, ClassAfterAnotherGivesTheSameResultsAsAlone) {
