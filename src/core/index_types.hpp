@@ -94,6 +94,9 @@ enum class SpeedBin : int {};
 // The basic modes the model treats apart: the start mode and the idle mode.
 inline constexpr int kStartBasicMode = 6;
 inline constexpr int kIdleBasicMode = 7;
+// The basic mode of a record that names none (a bag option outside its
+// range reports no exhaust mode).
+inline constexpr BasicMode kNoBasicMode = static_cast<BasicMode>(0);
 
 template <class T> struct is_index_enum : std::false_type {};
 template <> struct is_index_enum<Age> : std::true_type {};

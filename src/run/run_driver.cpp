@@ -167,8 +167,10 @@ void zero_class_work(const ScenRec& scen, int veh_class) {
             if (a->allocated() && veh_class >= 1 && veh_class <= a->extent(0).count)
                 for (int k = 1; k <= a->extent(1).count; ++k) (*a)(veh_class, k) = 0.0f;
     } else if (scenario::IsQuilmardMode(scen)) {
-        for (RunArray* a : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
-                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
+        for (RunArray* a : std::initializer_list<RunArray*>{&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM,
+                                                            &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
+                                                            &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.TG_FUEL_MY,
+                                                            &r.TG_FLEX_AGE_MY})
             a->zero();
         ZeroQuilmardRates();
         NEGNORM_AGE_MY().fill(kAgeCount);

@@ -49,8 +49,6 @@ std::array<WrittenAges, 77>& written_ages() {
 
 Age A(int a) { return index_from<Age>(a); }
 Hour H(int h) { return index_from<Hour>(h); }
-Fuel F(int f) { return index_from<Fuel>(f); }
-Pollutant P(int p) { return index_from<Pollutant>(p); }
 
 // What the rate loops need of one slot, looked up once per call.
 struct SlotInfo {
@@ -75,7 +73,7 @@ void collect_slots(Pollutant selector, int model_year, SlotList& list) {
         SlotInfo& s = list.slots[static_cast<std::size_t>(j - 1)];
         s.id = id;
         s.frac = Get_TG_Frac(selector, j);
-        s.fuel = F(Get_TG_FuelIdx(selector, j));
+        s.fuel = Get_TG_FuelIdx(selector, j);
         s.cat = TG_CatFlag(selector, j);
         s.tg_class = TG_Class(selector, j);
         s.my_class = SpeciesModelYearClass(s.fuel, model_year);
@@ -97,9 +95,9 @@ void record_groups(const SlotList& exh, const SlotList& evap, int myi, int upper
             if (ra.TG_FUEL_MY.allocated())
                 ra.TG_FUEL_MY(slot, myi) = used ? static_cast<float>(static_cast<int>(s.fuel)) : 0.0f;
             if (ra.TG_FLEX_AGE_MY.allocated())
-                for (int p = 1; p <= 11; ++p) {
+                for (Pollutant p : index_range<Pollutant>(1, 11)) {
                     // An evaporative group has the flex age of evaporative HC.
-                    const Pollutant q = k == 0 ? P(p) : Pollutant::EvapHC;
+                    const Pollutant q = k == 0 ? p : Pollutant::EvapHC;
                     ra.TG_FLEX_AGE_MY(slot, myi, p) = used ? static_cast<float>(TgFlexAge(j, q, upper)) : 0.0f;
                 }
         }
@@ -155,23 +153,23 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     }
 }
 
-// The basic mode whose rates the start takes where the class's bag mode is
-// the start mode.
-constexpr int kBagStartSourceMode = 4;
+// The start mode, and the basic mode whose rates it takes where the class's
+// bag mode is the start mode.
+constexpr BasicMode kStartMode = index_from<BasicMode>(kStartBasicMode);
+constexpr BasicMode kBagStartSourceMode = index_from<BasicMode>(4);
 
 // Copies the mode-4 basic rates over the start mode in the three rate sets
 // (evaporative HC has no exhaust modes).
 void copy_bag_mode() {
     RunArrays& ra = RUN_ARRAYS();
-    for (RunArray* arr : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
+    for (RunArrays::BasicRateArray* arr : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!arr->allocated()) continue;
-        for (Pollutant pol : index_range<Pollutant>(1, 11)) {
-            if (!POLFLAG(pol) || pol == Pollutant::EvapHC) continue;
-            const int p = index_value(pol);
-            for (int set = 0; set <= 3; ++set)
+        for (Pollutant p : index_range<Pollutant>(1, 11)) {
+            if (!POLFLAG(p) || p == Pollutant::EvapHC) continue;
+            for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
                 for (int j = 1; j <= kTgSlotsUsed; ++j)
                     for (int a = 1; a <= kAgeCount; ++a)
-                        (*arr)(a, p, kStartBasicMode, j, set) = (*arr)(a, p, kBagStartSourceMode, j, set);
+                        (*arr)(a, p, kStartMode, j, set) = (*arr)(a, p, kBagStartSourceMode, j, set);
         }
     }
 }
@@ -180,7 +178,7 @@ using HourRates = std::array<float, kHourCount>;
 
 // The fraction-weighted exhaust rates of one age, pollutant and mode.
 void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
-                   Pollutant p, BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
+                   Pollutant p, BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
     const int m = index_value(mode);
     const int process = QuilmardProcess(p, mode);
@@ -212,7 +210,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         // The species rows of the group, pollutant and mode, taken once for
         // the 24 hours.
         const QuilmardSpeciesRows species =
-            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(scen.hc_mode, p, m, v, s.fuel, s.my_class, s.cat)
+            speciate && p == Pollutant::THC ? Quilmard_SpeciesRows(hc, p, mode, v, s.fuel, s.my_class, s.cat)
                                             : QuilmardSpeciesRows{};
         for (int h = 1; h <= kHourCount; ++h) {
             float cf = cf_row ? cf_row[static_cast<std::size_t>(h - 1) * cf_step] : 1.0f;
@@ -236,14 +234,13 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
 }
 
 void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
-                BasicMode mode, bool speciate, HourRates& no_im, HourRates& im) {
-    const int m = index_value(mode);
+                BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        Quilmard_EvapDayRates(ctx, mode, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
         const QuilmardSpeciesRows species =
-            speciate ? Quilmard_SpeciesRows(scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat)
+            speciate ? Quilmard_SpeciesRows(hc, Pollutant::EvapHC, mode, v, s.fuel, s.my_class, s.cat)
                      : QuilmardSpeciesRows{};
         for (std::size_t k = 0; k < kHourCount; ++k) {
             float rn = slot_no[k], ri = slot_im[k];
@@ -272,13 +269,13 @@ int SHARE_KIND(Pollutant p, BasicMode mode) noexcept {
     return 0;
 }
 
-int BAGMODE(VehClass v, int bag_option) noexcept {
+BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
     static constexpr int kStartClasses[6] = {1, 2, 3, 6, 5, 10};
     static constexpr int kOtherClasses[6] = {1, 2, 3, 1, 3, 10};
-    if (bag_option < 1 || bag_option > 6) return 0;
+    if (bag_option < 1 || bag_option > 6) return kNoBasicMode;
     const int c = static_cast<int>(v);
     const bool start = c == 1 || c == 2 || c == 3 || c == 16 || c == 17;
-    return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
+    return index_from<BasicMode>((start ? kStartClasses : kOtherClasses)[bag_option - 1]);
 }
 
 int QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
@@ -434,34 +431,37 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
 
     // 9, 10. Start-mode copies, then the bag option's.
     CopyPolRates_MY(index_value(pos.veh_class));
-    if (BAGMODE(v, scen.bag_option) == kStartBasicMode) copy_bag_mode();
+    if (BAGMODE(v, scen.bag_option) == kStartMode) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);
 
-    // 11, 12. The rates by age, pollutant, mode and hour, and the day.
-    const int hc = scen.hc_mode;
-    const bool speciate = hc == 8 || hc == 9 || hc == 11;
+    // 11, 12. The rates by age, pollutant, mode and hour, and the day; the
+    // species of the HC choice (TOG, VOC or CH4) also under its own index.
+    const Pollutant hc = index_from<Pollutant>(scen.hc_mode);
+    const bool speciate = hc == Pollutant::TOG || hc == Pollutant::VOC || hc == Pollutant::CH4;
     EvapRateContext ctx;
     PrepareEvapContext(v, w.soak_day_share, ctx);
-    RunArray& out_no = ra.MYR_RATE_NOIM;
-    RunArray& out_im = ra.MYR_RATE_IM;
+    RunArrays::MyRateArray& out_no = ra.MYR_RATE_NOIM;
+    RunArrays::MyRateArray& out_im = ra.MYR_RATE_IM;
+    // Hour slots 1..25 of a mode are contiguous; the modes lie a stride apart.
+    const std::size_t mode_step = out_no.stride(1);
     WrittenAges& written = written_ages()[static_cast<std::size_t>(myi)];
     written = written.hi < written.lo ? WrittenAges{w.first_age, w.upper_age}
                                       : WrittenAges{std::min(written.lo, w.first_age), std::max(written.hi, w.upper_age)};
     for (int a = w.first_age; a <= w.upper_age; ++a) {
         for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POLFLAG(p)) continue;
-            const int pi = index_value(p);
             const bool species_copy = speciate && p == Pollutant::THC;
             for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
                 const int m = index_value(bm);
                 if (!MODE_ON(m, p)) continue;
                 HourRates no_im{}, im{};
                 if (m == COMP_MODE(p)) {
-                    const int q = species_copy ? hc : pi;
-                    const float* n1 = detail_view::ReadAt(out_no, 1, 1, q, a, myi);
-                    const float* i1 = detail_view::ReadAt(out_im, 1, 1, q, a, myi);
-                    const std::size_t mode_step = detail_view::DimStride(out_no, 1);
+                    // The composite of the three bags, modes 1..3, a mode stride apart.
+                    const Pollutant q = species_copy ? hc : p;
+                    const BasicMode bag1 = index_from<BasicMode>(1);
+                    const float* n1 = out_no.cptr(1, bag1, q, a, myi);
+                    const float* i1 = out_im.cptr(1, bag1, q, a, myi);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         if (UC_CLASS(v)) {
                             no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
@@ -472,9 +472,9 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                         }
                     }
                 } else if (p == Pollutant::EvapHC) {
-                    evap_rates(scen, ctx, evap, v, a, bm, speciate, no_im, im);
+                    evap_rates(scen, ctx, evap, v, a, bm, speciate, hc, no_im, im);
                 } else {
-                    exhaust_rates(scen, w, exh, v, a, p, bm, speciate, no_im, im);
+                    exhaust_rates(scen, w, exh, v, a, p, bm, speciate, hc, no_im, im);
                 }
                 const int kind = SHARE_KIND(p, bm);
                 float day_no = 0.0f, day_im = 0.0f;
@@ -484,18 +484,18 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     day_no += prof * no_im[k];
                     day_im += prof * im[k];
                 }
-                for (int target : {pi, species_copy ? hc : 0}) {
-                    if (target == 0) continue;
-                    // Hour slots 1..25 are contiguous.
-                    float* wn = detail_view::WriteAt(out_no, 1, m, target, a, myi);
-                    float* wi = detail_view::WriteAt(out_im, 1, m, target, a, myi);
+                const auto store = [&](Pollutant target) {
+                    float* wn = detail_view::WriteAt(out_no, 1, bm, target, a, myi);
+                    float* wi = detail_view::WriteAt(out_im, 1, bm, target, a, myi);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         wn[k] = no_im[k];
                         wi[k] = im[k];
                     }
                     wn[kDaySlot - 1] = day_no;
                     wi[kDaySlot - 1] = day_im;
-                }
+                };
+                store(p);
+                if (species_copy) store(hc);
             }
         }
     }

@@ -29,8 +29,9 @@ constexpr bool POLFLAG(Pollutant p) noexcept { return POL_CALC(p); }
 // The hourly profile (1 travel, 2 starts, 3 flat) that forms the day value
 // of a pollutant and mode; 0 where the pair is not computed.
 int SHARE_KIND(Pollutant p, BasicMode mode) noexcept;
-// The exhaust mode a bag option 1..6 reports for a class.
-int BAGMODE(VehClass v, int bag_option) noexcept;
+// The exhaust mode a bag option 1..6 reports for a class; kNoBasicMode for
+// another option.
+BasicMode BAGMODE(VehClass v, int bag_option) noexcept;
 // The output process of a pollutant and mode; 0 where there is none.
 int QuilmardProcess(Pollutant p, BasicMode mode) noexcept;
 

@@ -29,13 +29,13 @@ using detail_view::ReadAt;
 
 // The rates of hours lo..hi into no_im[h - lo] and im[h - lo]; the
 // arguments are checked by the callers.
-void evap_hours(const EvapRateContext& ctx, int mode, int slot, int lo, int hi, int age, Fuel fuel,
+void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int hi, int age, Fuel fuel,
                 int correction_option, float* no_im, float* im) {
     const RunArrays& ra = RUN_ARRAYS();
     const int f = static_cast<int>(fuel);
     const SoakHourShares& soak = *ctx.soak;
     const Age a = index_from<Age>(age);
-    const BasicMode m = index_from<BasicMode>(mode);
+    const int mode = index_value(m);
     const TgSlot j = index_from<TgSlot>(slot);
     // The regime shares and the hour-free inputs, once for all hours.
     float fr0[kRegimes], fr1[kRegimes], fr2[kRegimes], fixed[kRegimes] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
@@ -109,7 +109,10 @@ void evap_hours(const EvapRateContext& ctx, int mode, int slot, int lo, int hi, 
     }
 }
 
-bool evap_mode(int mode) { return (mode >= 1 && mode <= 4) || mode == 6 || mode == 7; }
+bool evap_mode(BasicMode m) {
+    const int mode = index_value(m);
+    return (mode >= 1 && mode <= 4) || mode == 6 || mode == 7;
+}
 
 bool evap_args(const EvapRateContext& ctx, int slot, int age, Fuel fuel) {
     const int f = static_cast<int>(fuel);
@@ -119,7 +122,7 @@ bool evap_args(const EvapRateContext& ctx, int slot, int age, Fuel fuel) {
 
 }  // namespace
 
-SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, int mode, int slot, int hour, int age, Fuel fuel,
+SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, BasicMode mode, int slot, int hour, int age, Fuel fuel,
                              int correction_option) {
     SlotRates out;
     if (!evap_mode(mode) || !evap_args(ctx, slot, age, fuel) || hour < 1 || hour > kHourCount) return out;
@@ -127,8 +130,9 @@ SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, int mode, int slot, int
     return out;
 }
 
-void Quilmard_EvapDayRates(const EvapRateContext& ctx, int mode, int slot, int age, Fuel fuel, int correction_option,
-                           std::array<float, kHourCount>& no_im, std::array<float, kHourCount>& im) {
+void Quilmard_EvapDayRates(const EvapRateContext& ctx, BasicMode mode, int slot, int age, Fuel fuel,
+                           int correction_option, std::array<float, kHourCount>& no_im,
+                           std::array<float, kHourCount>& im) {
     no_im.fill(0.0f);
     im.fill(0.0f);
     if (!evap_mode(mode) || !evap_args(ctx, slot, age, fuel)) return;

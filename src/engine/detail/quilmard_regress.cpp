@@ -52,24 +52,20 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
     const int myi = pos.model_year_index;
     const int upper = w.upper_age;
     // One flex age for both lines of the model year.
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
-        NEGNORM_AGE_MY()(2, myi, pol) = NEGNORM_AGE_MY()(1, myi, pol);
-    }
+    for (Pollutant p : index_range<Pollutant>(1, 11)) NEGNORM_AGE_MY()(2, myi, p) = NEGNORM_AGE_MY()(1, myi, p);
     AgeValues odo{}, y{};
     for (int a = 1; a <= kAgeCount; ++a) odo[static_cast<std::size_t>(a - 1)] = w.odo_my_age(index_from<Age>(a));
     const std::span<const float> weight(&w.reg_weight(index_from<Age>(1), Fuel::All), kAgeCount);
     const bool groups = scen.quilmard_rpt(1, 3) && ra.TG_BEF_ZML.allocated();
-    const RunArray& ber = ra.TG_BER_NO_IM;
+    const RunArrays::BasicRateArray& ber = ra.TG_BER_NO_IM;
 
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
-        if (!POLFLAG(pol)) continue;
-        const int flex = FlexAge(1, myi, pol, upper);
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, pol)) continue;
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
+        if (!POLFLAG(p)) continue;
+        const int flex = FlexAge(1, myi, p, upper);
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(index_value(m), p)) continue;
             for (int k = 0; k < 2; ++k) {
-                const RunArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
+                const RunArrays::MyRateArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
                 y.fill(0.0f);
                 for (int a = 1; a <= upper; ++a) y[static_cast<std::size_t>(a - 1)] = rates(25, m, p, a, myi);
                 const Line l = two_part_fit(flex, upper, odo, y, weight);
@@ -78,16 +74,16 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
                 (k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(myi, p, m) = l.det2;
             }
             if (!groups) continue;
-            for (int j = 1; j <= kTgSlotsUsed && Get_TG_Id(pol, j) > 0; ++j) {
-                const Fuel f = index_from<Fuel>(Get_TG_FuelIdx(pol, j));
+            for (int j = 1; j <= kTgSlotsUsed && Get_TG_Id(p, j) > 0; ++j) {
+                const Fuel f = Get_TG_FuelIdx(p, j);
                 AgeValues x{};
                 y.fill(0.0f);
                 for (int a = 1; a <= upper; ++a) {
                     const auto i = static_cast<std::size_t>(a - 1);
                     x[i] = w.odo_fuel_age(index_from<Age>(a), f);
-                    y[i] = ber(a, p, m, j, 0);
+                    y[i] = ber(a, p, m, j, RegimeSet::ALL);
                 }
-                const Line l = two_part_fit(TgFlexAge(j, pol, upper), upper, x, y, weight);
+                const Line l = two_part_fit(TgFlexAge(j, p, upper), upper, x, y, weight);
                 ra.TG_BEF_ZML(j, p, m, myi) = l.zml;
                 ra.TG_BEF_DET1(j, p, m, myi) = l.det1;
                 ra.TG_BEF_DET2(j, p, m, myi) = l.det2;

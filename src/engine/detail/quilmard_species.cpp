@@ -10,26 +10,30 @@ int SpeciesModelYearClass(Fuel fuel, int model_year) noexcept {
     return model_year <= last_early ? 1 : 2;
 }
 
-QuilmardSpeciesRows Quilmard_SpeciesRows(int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
-                                         int my_class, int cat_flag) noexcept {
+QuilmardSpeciesRows Quilmard_SpeciesRows(Pollutant hc_choice, Pollutant pollutant, BasicMode mode, VehClass cls,
+                                         Fuel fuel, int my_class, int cat_flag) noexcept {
     QuilmardSpeciesRows r;
-    if (hc_choice != 8 && hc_choice != 9 && hc_choice != 11) return r;
+    switch (hc_choice) {
+    case Pollutant::TOG: r.species = HcPart::TOG; break;
+    case Pollutant::VOC: r.species = HcPart::VOC; break;
+    case Pollutant::CH4: r.species = HcPart::CH4; break;
+    default: return r;
+    }
     int kind = 0;
     if (pollutant == Pollutant::THC) kind = kSpeciesExhaust;
     else if (pollutant == Pollutant::EvapHC) kind = kSpeciesEvap;
     else return r;
-    r.hc_choice = hc_choice;
-    r.rows = HC_SpeciesRows(kind, fuel, my_class, cat_flag, cls, mode);
+    r.convert = true;
+    r.rows = HC_SpeciesRows(kind, fuel, my_class, cat_flag, cls, index_value(mode));
     return r;
 }
 
 float Quilmard_SpeciesHC(const QuilmardSpeciesRows& r, float x) noexcept {
-    if (r.hc_choice == 0) return x;
-    const HcPart part = r.hc_choice == 8 ? HcPart::TOG : r.hc_choice == 9 ? HcPart::VOC : HcPart::CH4;
-    return HC_SpeciesPart(r.rows, x, part);
+    if (!r.convert) return x;
+    return HC_SpeciesPart(r.rows, x, r.species);
 }
 
-float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+float Quilmard_SpeciesHC(float x, Pollutant hc_choice, Pollutant pollutant, BasicMode mode, VehClass cls, Fuel fuel,
                          int my_class, int cat_flag) noexcept {
     return Quilmard_SpeciesHC(Quilmard_SpeciesRows(hc_choice, pollutant, mode, cls, fuel, my_class, cat_flag), x);
 }

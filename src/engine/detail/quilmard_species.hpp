@@ -14,23 +14,24 @@ namespace zanto::engine {
 // (diesel: before 1994), else 2.
 int SpeciesModelYearClass(Fuel fuel, int model_year) noexcept;
 
-// The rate of hc_choice for the rate x of pollutant 1 (exhaust) or 4
-// (evaporative) in basic mode `mode` of class `cls`, for a group of `fuel`,
-// model-year class 1..2 and catalyst flag 1..2. Choices other than 8, 9 and
-// 11, and pollutants other than 1 and 4, give x itself.
-float Quilmard_SpeciesHC(float x, int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
+// The rate of hc_choice for the rate x of THC (exhaust) or evaporative HC
+// in basic mode `mode` of class `cls`, for a group of `fuel`, model-year
+// class 1..2 and catalyst flag 1..2. Choices other than TOG, VOC and CH4,
+// and other pollutants, give x itself.
+float Quilmard_SpeciesHC(float x, Pollutant hc_choice, Pollutant pollutant, BasicMode mode, VehClass cls, Fuel fuel,
                          int my_class, int cat_flag) noexcept;
 
 // The same in two steps, for a caller that converts many rates of one
 // group, pollutant and mode: the choice and coefficient rows of the
-// selectors (hc_choice 0: the rates stay as they are), then the rate of the
-// choice for each x.
+// selectors (`convert` false: the rates stay as they are), then the rate of
+// the choice for each x.
 struct QuilmardSpeciesRows {
-    int hc_choice = 0;
+    bool convert = false;
+    HcPart species = HcPart::TOG;
     HcSpeciesRows rows;
 };
-QuilmardSpeciesRows Quilmard_SpeciesRows(int hc_choice, Pollutant pollutant, int mode, VehClass cls, Fuel fuel,
-                                         int my_class, int cat_flag) noexcept;
+QuilmardSpeciesRows Quilmard_SpeciesRows(Pollutant hc_choice, Pollutant pollutant, BasicMode mode, VehClass cls,
+                                         Fuel fuel, int my_class, int cat_flag) noexcept;
 float Quilmard_SpeciesHC(const QuilmardSpeciesRows& rows, float x) noexcept;
 
 }  // namespace zanto::engine

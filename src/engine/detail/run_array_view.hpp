@@ -1,8 +1,9 @@
 // Direct element addresses of a run work array for the hour loops of the
 // per-model-year calculation: the address of one element and the distance
 // between neighbours along one dimension, so that a loop over hours walks a
-// pointer instead of recomputing every index. Indices are checked in the
-// checked builds, as the array's own access does.
+// pointer instead of recomputing every index. The indices are those of the
+// array's own access (a typed array takes its index types), and are checked
+// in the checked builds as that access does.
 #pragma once
 
 #include "engine/work/work_arrays.hpp"
@@ -14,12 +15,12 @@ namespace zanto::engine::detail_view {
 // Distance between neighbouring elements along dimension `dim` (0 the first).
 inline std::size_t DimStride(const RunArray& a, int dim) noexcept { return a.stride(dim); }
 
-template <class... I>
-const float* ReadAt(const RunArray& a, I... idx) noexcept {
+template <class Array, class... I>
+const float* ReadAt(const Array& a, I... idx) noexcept {
     return a.data() + a.offset_of(idx...);
 }
-template <class... I>
-float* WriteAt(RunArray& a, I... idx) noexcept {
+template <class Array, class... I>
+float* WriteAt(Array& a, I... idx) noexcept {
     return a.data() + a.offset_of(idx...);
 }
 

@@ -227,9 +227,9 @@ float Get_TG_Frac(Pollutant selector, int slot) {
     return TG_SLOTS().list(selector).frac(slot) / 100.0f;
 }
 
-int Get_TG_FuelIdx(Pollutant selector, int slot) {
+Fuel Get_TG_FuelIdx(Pollutant selector, int slot) {
     const int f = TG_FuelIdx(slot, selector == Pollutant::EvapHC);
-    return f == 0 ? 1 : f;
+    return f == 0 ? Fuel::Petrol : index_from<Fuel>(f);
 }
 
 int TG_CatFlag(Pollutant selector, int slot) {
@@ -239,7 +239,7 @@ int TG_CatFlag(Pollutant selector, int slot) {
 int TG_CatFlagById(Pollutant selector, int group) { return CatFlagOf(selector == Pollutant::EvapHC, group); }
 
 int TG_Class(Pollutant selector, int slot) {
-    return ClassFromFuel(Get_TG_FuelIdx(selector, slot), TG_CatFlag(selector, slot));
+    return ClassFromFuel(index_value(Get_TG_FuelIdx(selector, slot)), TG_CatFlag(selector, slot));
 }
 
 int TG_Class_Flag(bool evaporative, int slot) {

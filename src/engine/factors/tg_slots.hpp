@@ -94,8 +94,9 @@ int TG_FuelIdx(int slot, bool evaporative);
 int Get_TG_Id(Pollutant selector, int slot);
 // The slot's share as a fraction (percent / 100).
 float Get_TG_Frac(Pollutant selector, int slot);
-// Fuel index 1..3 of the slot's group; 0 (empty slot, no fuel letter) gives 1.
-int Get_TG_FuelIdx(Pollutant selector, int slot);
+// The fuel (petrol, diesel, LPG) of the slot's group; an empty slot or one
+// without a fuel letter gives petrol.
+Fuel Get_TG_FuelIdx(Pollutant selector, int slot);
 // 1 when the group's catalyst code is exactly "NONE", else 2.
 int TG_CatFlag(Pollutant selector, int slot);
 int TG_CatFlagById(Pollutant selector, int group);

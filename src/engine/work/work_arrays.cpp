@@ -371,9 +371,10 @@ bool AllocRunArrays(const scenario::ScenRec& scen) {
         const bool quilmard = scenario::IsQuilmardMode(s);
         if (a == &r.ALLCF) return !zanto;
         if (a == &r.E_ALLCF || a == &r.E_ALLCF_KIND) return zanto;
-        for (const RunArray* q : {&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM,
-                                  &r.BEF_DET2_IM, &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY,
-                                  &r.MYR_RATE_NOIM, &r.MYR_RATE_IM, &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
+        for (const RunArray* q : std::initializer_list<const RunArray*>{
+                 &r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM, &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM,
+                 &r.TG_BEF_ZML, &r.TG_BEF_DET1, &r.TG_BEF_DET2, &r.TG_ID_MY, &r.MYR_RATE_NOIM, &r.MYR_RATE_IM,
+                 &r.TG_FUEL_MY, &r.TG_FLEX_AGE_MY})
             if (a == q) return quilmard;
         for (const RunArray* z : std::initializer_list<const RunArray*>{&r.Grams_NO_IM, &r.Grams_IM, &r.Grams_NO2_NO_IM, &r.Grams_NO2_IM, &r.CLASS_FUEL,
                                   &r.ZN_TAB_D, &r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS, &r.COL_SHARE_CLS,

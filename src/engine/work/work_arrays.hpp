@@ -264,17 +264,26 @@ struct RunArrays {
     RunArray E_ALLCF{"E_ALLCF"};
     RunArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.
-    RunArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
-    RunArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
-    RunArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
+    // The deterioration lines (zero-mile level, first and second slope) of
+    // the model years without and with I/M (model-year index, pollutant,
+    // basic mode) and of the exhaust groups without I/M (slot, pollutant,
+    // basic mode, model-year index).
+    using DetLineArray = RunArrayOf<int, Pollutant, BasicMode>;
+    using TgDetLineArray = RunArrayOf<int, Pollutant, BasicMode, int>;
+    DetLineArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
+    DetLineArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
+    TgDetLineArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
     RunArray TG_ID_MY{"TG_ID_MY"};
-    RunArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
+    // The class's rates without and with I/M (hour 1..24, the day 25 and a
+    // spare slot 26, basic mode, pollutant, age, model-year index).
+    using MyRateArray = RunArrayOf<int, BasicMode, Pollutant, int, int>;
+    MyRateArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
     // Beside TG_ID_MY (slot 1..20, model-year index): the fuel index of each
-    // slot's group and its flex-point age, the latter also by pollutant
-    // (slot, model-year index, pollutant 1..11; read without the pollutant
-    // index it gives pollutant 1).
+    // slot's group and its flex-point age by pollutant (slot, model-year
+    // index, pollutant).
     RunArray TG_FUEL_MY{"TG_FUEL_MY"};
-    RunArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
+    using FlexAgeArray = RunArrayOf<int, int, Pollutant>;
+    FlexAgeArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),

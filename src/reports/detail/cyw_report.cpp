@@ -37,8 +37,8 @@ constexpr CywItem item(int i) noexcept { return index_from<CywItem>(i); }
 // One cell a row shows: the pollutant read, the mode and the kind of age
 // share that weights it.
 struct Cell {
-    int read = 0;
-    int mode = 0;
+    Pollutant read = Pollutant::THC;
+    BasicMode mode = kNoBasicMode;
     int kind = 0;
 };
 constexpr std::size_t kCells = 10;
@@ -63,25 +63,28 @@ void complete(CywTables& t, int year, Pollutant p, CywItem i) {
     }
 }
 
-// The eight columns of a row: (pollutant, item) with pollutant 0 the
-// hydrocarbon choice and item 0 the bag option's exhaust mode.
+// The eight columns of a row: (pollutant, item), with the stand-ins for the
+// hydrocarbon choice and the bag option's exhaust mode.
+constexpr Pollutant kHcChoice = static_cast<Pollutant>(0);
+constexpr CywItem kBagItem = item(0);
 struct Column {
-    int pollutant;
-    int item;
+    Pollutant pollutant;
+    CywItem item;
     std::string_view field;
 };
-constexpr std::array<Column, 8> kColumns = {{{0, 0, "HC"},
-                                              {2, 0, "CO"},
-                                              {3, 0, "NOx"},
-                                              {4, 1, "HtSk"},
-                                              {4, 2, "RunL"},
-                                              {4, 11, "Rest"},
-                                              {4, 12, "Drnl"},
-                                              {6, 0, "PM10"}}};
+constexpr std::array<Column, 8> kColumns = {{{kHcChoice, kBagItem, "HC"},
+                                              {Pollutant::CO, kBagItem, "CO"},
+                                              {Pollutant::NOx, kBagItem, "NOx"},
+                                              {Pollutant::EvapHC, item(1), "HtSk"},
+                                              {Pollutant::EvapHC, item(2), "RunL"},
+                                              {Pollutant::EvapHC, item(11), "Rest"},
+                                              {Pollutant::EvapHC, item(12), "Drnl"},
+                                              {Pollutant::PM, kBagItem, "PM10"}}};
 
-int hc_choice(const scenario::ScenRec& scen) {
-    return scen.hc_mode >= 1 && scen.hc_mode <= 11 ? scen.hc_mode : 1;
-}
+Pollutant hc_choice(const scenario::ScenRec& scen) { return HcChoice(scen.hc_mode); }
+
+// The item of a basic mode.
+constexpr CywItem mode_item(BasicMode m) noexcept { return item(index_value(m)); }
 
 // The rows of a table: factor (F6.2) or credit (F5.1 then F6.1) in the plain
 // form, 1PE14.7 in the tab form.
@@ -90,8 +93,9 @@ void rows(const scenario::ScenRec& scen, const RunPosition& pos, const CywTable&
     const bool tab = OptionIsSet(OptionFlag::EFOR);
     const char sep = tab ? '\t' : ' ';
     const int v = index_value(pos.veh_class);
-    const int bag_mode = std::max(BAGMODE(v, scen.bag_option), 1);
-    const int hc = hc_choice(scen);
+    const BasicMode bag = BAGMODE(pos.veh_class, scen.bag_option);
+    const CywItem bag_item = bag != kNoBasicMode ? mode_item(bag) : item(1);
+    const Pollutant hc = hc_choice(scen);
     const int last = std::min(pos.cal_year, kCywLastYear);
     ReportLine line(kCywChannel, kRoutine);
     for (int year = kCywFirstYear; year <= last; ++year) {
@@ -99,9 +103,9 @@ void rows(const scenario::ScenRec& scen, const RunPosition& pos, const CywTable&
         else line.blanks(2).i(v, 3, "VEH");
         line.ch(sep).i(year, 4, "CYR");
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const int p = kColumns[c].pollutant == 0 ? hc : kColumns[c].pollutant;
-            const int i = kColumns[c].item == 0 ? bag_mode : kColumns[c].item;
-            const float value = table(year, index_from<Pollutant>(p), item(i));
+            const Pollutant p = kColumns[c].pollutant == kHcChoice ? hc : kColumns[c].pollutant;
+            const CywItem i = kColumns[c].item == kBagItem ? bag_item : kColumns[c].item;
+            const float value = table(year, p, i);
             line.ch(sep);
             if (tab) line.e(value, 14, 7, kColumns[c].field);
             else if (credit) line.f(value, c == 0 ? 5 : 6, 1, kColumns[c].field);
@@ -118,16 +122,16 @@ const CywTables& CywLastTables() { return tables(); }
 void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scenario::IMProgramTable& programs) {
     CywTables& t = tables();
     RunPosition cyw_pos = pos;
-    const int hc = hc_choice(scen);
-    const int v = index_value(pos.veh_class);
+    const Pollutant hc = hc_choice(scen);
+    const VehClass v = pos.veh_class;
     t.ef_noim.fill(0.0f);
     t.ef_im.fill(0.0f);
     t.credit.fill(0.0f);
-    const engine::RunArray& rate_no = engine::RUN_ARRAYS().MYR_RATE_NOIM;
-    const engine::RunArray& rate_im = engine::RUN_ARRAYS().MYR_RATE_IM;
+    const RunArrays::MyRateArray& rate_no = engine::RUN_ARRAYS().MYR_RATE_NOIM;
+    const RunArrays::MyRateArray& rate_im = engine::RUN_ARRAYS().MYR_RATE_IM;
     if (!rate_no.allocated() || !rate_im.allocated()) return;
     // The layout read below: 26 hour slots, 10 modes, 11 pollutants, 45 ages
-    // and 76 model years, each from 1.
+    // and 76 model years, each from 1, the same in both arrays.
     for (const engine::RunArray* r : {&rate_no, &rate_im}) {
         const int counts[5] = {26, 10, 11, 45, 76};
         bool same = r->rank() == 5;
@@ -135,13 +139,9 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
         if (!same) return;
     }
     const int last = std::min(pos.cal_year, kCywLastYear);
-    // The day value (hour slot 25) of (mode, pollutant, age, model-year
-    // index) lies at 24 + 26 * (m - 1 + 10 * (p - 1 + 11 * (a - 1 + 45 * (f - 1)))).
+    // The day values (hour slot 25), read at the offsets of the arrays.
     const float* day_no = rate_no.data();
     const float* day_im = rate_im.data();
-    const auto day = [](int m, int p, int a, int f) {
-        return static_cast<std::size_t>(24 + 26 * (m - 1 + 10 * (p - 1 + 11 * (a - 1 + 45 * (f - 1)))));
-    };
     // The age shares of the three kinds (kind 0 weighs nothing).
     std::array<std::array<float, 46>, 4> share{};
     for (int kind = 1; kind <= 3; ++kind)
@@ -152,18 +152,19 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
     // the bag option's exhaust mode, and the evaporative modes of the four
     // evaporative columns. The other pollutants and modes would only fill
     // cells no row prints.
-    const int bag_mode = BAGMODE(v, scen.bag_option);
+    const BasicMode bag_mode = BAGMODE(v, scen.bag_option);
     std::array<Cell, kCells> cells{};
     std::size_t n_cells = 0;
-    const auto add = [&](int p, int read, int m) {
-        if (m >= 1 && engine::POL_CALC(index_from<Pollutant>(p)) && engine::MODE_ON(m, index_from<Pollutant>(p)))
+    const auto add = [&](Pollutant p, Pollutant read, BasicMode m) {
+        if (m != kNoBasicMode && engine::POL_CALC(p) && engine::MODE_ON(index_value(m), p))
             cells[n_cells++] = Cell{read, m, SHARE_KIND(p, m)};
     };
-    add(1, hc, bag_mode);
-    add(2, 2, bag_mode);
-    add(3, 3, bag_mode);
-    add(6, 6, bag_mode);
-    for (int m : {1, 2, 3, 4, 6, 7}) add(4, 4, m);
+    add(Pollutant::THC, hc, bag_mode);
+    add(Pollutant::CO, Pollutant::CO, bag_mode);
+    add(Pollutant::NOx, Pollutant::NOx, bag_mode);
+    add(Pollutant::PM, Pollutant::PM, bag_mode);
+    for (BasicMode m : {BasicMode{1}, BasicMode{2}, BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}})
+        add(Pollutant::EvapHC, Pollutant::EvapHC, m);
     const std::span<const Cell> used(cells.data(), n_cells);
     // Model-year index and selection of each j = 1..45 of a row (age 46 - j).
     std::array<int, 46> myr_index{};
@@ -192,16 +193,17 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
             for (std::size_t c = 0; c < used.size(); ++c) {
                 const Cell& cell = used[c];
                 const float w = share[static_cast<std::size_t>(cell.kind)][static_cast<std::size_t>(a)];
-                const std::size_t at = day(cell.mode, cell.read, a, f);
+                const std::size_t at = rate_no.offset_of(25, cell.mode, cell.read, a, f);
                 sum_im[c] += day_im[at] * w;
                 sum_no[c] += day_no[at] * w;
             }
         }
         for (std::size_t c = 0; c < used.size(); ++c) {
-            const Pollutant target = index_from<Pollutant>(used[c].read);
-            t.ef_noim(year, target, item(used[c].mode)) = sum_no[c];
-            t.ef_im(year, target, item(used[c].mode)) = sum_im[c];
-            complete(t, year, target, item(used[c].mode));
+            const Pollutant target = used[c].read;
+            const CywItem i = mode_item(used[c].mode);
+            t.ef_noim(year, target, i) = sum_no[c];
+            t.ef_im(year, target, i) = sum_im[c];
+            complete(t, year, target, i);
         }
         // The evaporative totals, each table from its own completed items.
         const Pollutant ev = Pollutant::EvapHC;
@@ -217,7 +219,7 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
 
 void Cyw_Table(const scenario::ScenRec& scen, const RunPosition& pos, std::string_view title,
                std::string_view subtitle, std::string_view code) {
-    const int hc = hc_choice(scen);
+    const Pollutant hc = hc_choice(scen);
     // Every file gets its tab-form head once: the first table of the file
     // since its input file began.
     const bool head_pending = FirstInFile(kCywChannel, "Cyw_Table head");

@@ -11,26 +11,31 @@ namespace zanto::reports {
 
 namespace {
 
-VehClass class_of(int veh_class) noexcept {
-    return index_from<VehClass>(veh_class < 1 ? 1 : (veh_class > 21 ? 21 : veh_class));
+VehClass class_of(VehClass veh_class) noexcept {
+    const int c = index_value(veh_class);
+    return index_from<VehClass>(c < 1 ? 1 : (c > 21 ? 21 : c));
 }
 
 int model_year_slot(int model_year_index) noexcept {
     return model_year_index < 1 ? 1 : (model_year_index > 76 ? 76 : model_year_index);
 }
 
-// A stored whole number of a run array, or 0 when the array is not there.
-int stored_int(const engine::RunArray& a, int slot, int model_year_index, int pollutant = 0) noexcept {
-    if (!a.allocated() || slot < 1 || slot > 20) return 0;
-    const int y = model_year_slot(model_year_index);
-    const float v = pollutant > 0 ? a(slot, y, pollutant) : a(slot, y);
-    // Ids, fuels and ages are small whole numbers; anything else is none.
+// A stored whole number: ids, fuels and ages are small whole numbers;
+// anything else is none (0).
+int whole(float v) noexcept {
     return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<int>(std::lround(v)) : 0;
+}
+
+// A stored whole number of a (slot, model-year index) run array, or 0 when
+// the array is not there.
+int stored_int(const engine::RunArray& a, int slot, int model_year_index) noexcept {
+    if (!a.allocated() || slot < 1 || slot > 20) return 0;
+    return whole(a(slot, model_year_slot(model_year_index)));
 }
 
 }  // namespace
 
-float AreaAgeShare(int age, int veh_class, int kind) noexcept {
+float AreaAgeShare(int age, VehClass veh_class, int kind) noexcept {
     const int a = ClampAge(age);
     const VehClass v = class_of(veh_class);
     switch (kind) {
@@ -41,26 +46,31 @@ float AreaAgeShare(int age, int veh_class, int kind) noexcept {
     }
 }
 
-float AreaOdoAge(int age, int veh_class) noexcept { return engine::AREA1_ODO_AVG()(ClampAge(age), class_of(veh_class)); }
+float AreaOdoAge(int age, VehClass veh_class) noexcept {
+    return engine::AREA1_ODO_AVG()(ClampAge(age), class_of(veh_class));
+}
 
-float AreaOdoFuelAge(int age, int fuel, int veh_class) noexcept {
-    const Fuel f = index_from<Fuel>(fuel < 1 || fuel > 3 ? 1 : fuel);
+float AreaOdoFuelAge(int age, Fuel fuel, VehClass veh_class) noexcept {
+    const Fuel f = IsFuel(fuel) ? fuel : Fuel::Petrol;
     return engine::AREA1_ODO()(ClampAge(age), f, class_of(veh_class));
 }
 
-int FlexAge(int entry, int model_year_index, int pollutant) noexcept {
-    if (entry < 1 || entry > 2 || pollutant < 1 || pollutant > 11) return 0;
-    return engine::NEGNORM_AGE_MY()(entry, model_year_slot(model_year_index), index_from<Pollutant>(pollutant));
+int FlexAge(int entry, int model_year_index, Pollutant pollutant) noexcept {
+    const int p = index_value(pollutant);
+    if (entry < 1 || entry > 2 || p < 1 || p > 11) return 0;
+    return engine::NEGNORM_AGE_MY()(entry, model_year_slot(model_year_index), pollutant);
 }
 
-int TgFlexAge(int slot, int model_year_index, int pollutant) noexcept {
-    if (pollutant < 1 || pollutant > 11) return 0;
-    return stored_int(engine::RUN_ARRAYS().TG_FLEX_AGE_MY, slot, model_year_index, pollutant);
+int TgFlexAge(int slot, int model_year_index, Pollutant pollutant) noexcept {
+    const engine::RunArrays::FlexAgeArray& a = engine::RUN_ARRAYS().TG_FLEX_AGE_MY;
+    const int p = index_value(pollutant);
+    if (p < 1 || p > 11 || !a.allocated() || slot < 1 || slot > 20) return 0;
+    return whole(a(slot, model_year_slot(model_year_index), pollutant));
 }
 
-int TgFuel(int slot, int model_year_index) noexcept {
-    const int f = stored_int(engine::RUN_ARRAYS().TG_FUEL_MY, slot, model_year_index);
-    return f >= 1 && f <= 3 ? f : 1;
+Fuel TgFuel(int slot, int model_year_index) noexcept {
+    const Fuel f = index_from<Fuel>(stored_int(engine::RUN_ARRAYS().TG_FUEL_MY, slot, model_year_index));
+    return IsFuel(f) ? f : Fuel::Petrol;
 }
 
 int TgIdOfSlot(int slot, int model_year_index) noexcept {

@@ -19,26 +19,30 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_My";
 
-// The rate columns: (mode, pollutant) with mode 0 standing for the bag
-// option's exhaust mode and pollutant 0 for the hydrocarbon choice.
+// A column's stand-ins: the bag option's exhaust mode and the hydrocarbon
+// choice.
+constexpr BasicMode kBagMode = kNoBasicMode;
+constexpr Pollutant kHcChoice = static_cast<Pollutant>(0);
+
+// The rate columns: (mode, pollutant).
 struct RateColumn {
-    int mode;
-    int pollutant;
+    BasicMode mode;
+    Pollutant pollutant;
     std::string_view field;
 };
-constexpr std::array<RateColumn, 10> kRates = {{{0, 0, "HC"},
-                                                 {0, 2, "CO"},
-                                                 {0, 3, "NOX"},
-                                                 {0, 6, "PM10"},
-                                                 {1, 4, "HTSK"},
-                                                 {2, 4, "RUNL"},
-                                                 {3, 4, "PRL"},
-                                                 {4, 4, "MDRL"},
-                                                 {6, 4, "PDI"},
-                                                 {7, 4, "MDDI"}}};
-// The flex-point columns HFP, CFP, NFP, PFP, EFP by pollutant (0 the
-// hydrocarbon choice).
-constexpr std::array<int, 5> kFlexPollutants = {0, 2, 3, 6, 4};
+constexpr std::array<RateColumn, 10> kRates = {{{kBagMode, kHcChoice, "HC"},
+                                                 {kBagMode, Pollutant::CO, "CO"},
+                                                 {kBagMode, Pollutant::NOx, "NOX"},
+                                                 {kBagMode, Pollutant::PM, "PM10"},
+                                                 {BasicMode{1}, Pollutant::EvapHC, "HTSK"},
+                                                 {BasicMode{2}, Pollutant::EvapHC, "RUNL"},
+                                                 {BasicMode{3}, Pollutant::EvapHC, "PRL"},
+                                                 {BasicMode{4}, Pollutant::EvapHC, "MDRL"},
+                                                 {BasicMode{6}, Pollutant::EvapHC, "PDI"},
+                                                 {BasicMode{7}, Pollutant::EvapHC, "MDDI"}}};
+// The flex-point columns HFP, CFP, NFP, PFP, EFP by pollutant.
+constexpr std::array<Pollutant, 5> kFlexPollutants = {kHcChoice, Pollutant::CO, Pollutant::NOx, Pollutant::PM,
+                                                      Pollutant::EvapHC};
 constexpr std::array<std::string_view, 5> kFlexFields = {"HFP", "CFP", "NFP", "PFP", "EFP"};
 
 void tab_real(ReportLine& line, float value, std::string_view field) {
@@ -49,26 +53,27 @@ void tab_real(ReportLine& line, float value, std::string_view field) {
 }  // namespace
 
 void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
-    const engine::RunArray& rates = channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM
-                                                                 : engine::RUN_ARRAYS().MYR_RATE_NOIM;
-    const int v = index_value(pos.veh_class);
+    const RunArrays::MyRateArray& rates = channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM
+                                                                      : engine::RUN_ARRAYS().MYR_RATE_NOIM;
+    const VehClass veh = pos.veh_class;
+    const int v = index_value(veh);
     const int k = pos.model_year;
     const int i = std::clamp(k - 1964, 1, 76);
     const int a = ClampAge(age);
-    const int bag_mode = BAGMODE(v, scen.bag_option);
-    const int hc = scen.hc_mode >= 1 && scen.hc_mode <= 11 ? scen.hc_mode : 1;
-    const float odom = AreaOdoAge(a, v) * 10000.0f;
-    const float tfrac = AreaAgeShare(a, v, 1);
+    const BasicMode bag_mode = BAGMODE(veh, scen.bag_option);
+    const Pollutant hc = HcChoice(scen.hc_mode);
+    const float odom = AreaOdoAge(a, veh) * 10000.0f;
+    const float tfrac = AreaAgeShare(a, veh, 1);
 
     std::array<float, kRates.size()> r{};
     for (std::size_t c = 0; c < kRates.size(); ++c) {
-        const int m = kRates[c].mode == 0 ? bag_mode : kRates[c].mode;
-        const int p = kRates[c].pollutant == 0 ? hc : kRates[c].pollutant;
-        r[c] = (rates.allocated() && m >= 1) ? rates(25, m, p, a, i) : 0.0f;
+        const BasicMode m = kRates[c].mode == kBagMode ? bag_mode : kRates[c].mode;
+        const Pollutant p = kRates[c].pollutant == kHcChoice ? hc : kRates[c].pollutant;
+        r[c] = (rates.allocated() && m != kNoBasicMode) ? rates(25, m, p, a, i) : 0.0f;
     }
     std::array<int, kFlexPollutants.size()> flex{};
     for (std::size_t c = 0; c < flex.size(); ++c)
-        flex[c] = FlexAge(1, i, kFlexPollutants[c] == 0 ? hc : kFlexPollutants[c]);
+        flex[c] = FlexAge(1, i, kFlexPollutants[c] == kHcChoice ? hc : kFlexPollutants[c]);
 
     ReportLine line(channel, kRoutine);
     if (OptionIsSet(OptionFlag::EFOR)) {

@@ -32,7 +32,7 @@ void write(std::string_view record) { WriteRecord(kOutChannel, record, kRoutine)
 
 // " **" and the mode title from column 30, the pollutant name from column 40,
 // five blanks and the correction name.
-std::string mode_line(std::string_view mode_title, int pollutant, std::string_view correction) {
+std::string mode_line(std::string_view mode_title, Pollutant pollutant, std::string_view correction) {
     std::string s = PadRight(" **", 29);
     s += PadRight(mode_title, kModeTitleWidth);
     s += "  ";
@@ -42,10 +42,10 @@ std::string mode_line(std::string_view mode_title, int pollutant, std::string_vi
     return s;
 }
 
-std::string title_line(std::string_view lead, int veh_class, std::string_view im_text) {
+std::string title_line(std::string_view lead, VehClass veh_class, std::string_view im_text) {
     std::string s(lead);
     s += "   ";
-    s += PadRight(scenario::VEH_CLASS_TITLE(veh_class), kClassTitleShown);
+    s += PadRight(scenario::VEH_CLASS_TITLE(index_value(veh_class)), kClassTitleShown);
     s += TrimRight(im_text);
     return s;
 }
@@ -69,10 +69,10 @@ std::string dashes(int n) {
 
 // The mode title of a table: the evaporative names for pollutant 4, the
 // exhaust names otherwise (both correction options carry the same texts).
-std::string_view mode_title(int pollutant, int mode, int correction_option) {
+std::string_view mode_title(Pollutant pollutant, BasicMode mode, int correction_option) {
     const int q = correction_option == 1 ? 1 : 2;
-    const int column = pollutant == static_cast<int>(Pollutant::EvapHC) ? q : 2 + q;
-    return engine::BModeName(mode, column);
+    const int column = pollutant == Pollutant::EvapHC ? q : 2 + q;
+    return engine::BModeName(index_value(mode), column);
 }
 
 // The seven values after the model year (and group) of a row.
@@ -106,19 +106,18 @@ bool row_year(const scenario::ScenRec& scen, int k) {
 
 // The fleet tables without or with I/M.
 void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool with_im) {
-    const int v = index_value(pos.veh_class);
-    const int bag_mode = BAGMODE(v, scen.bag_option);
+    const VehClass v = pos.veh_class;
+    const BasicMode bag_mode = BAGMODE(v, scen.bag_option);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
-    const engine::RunArray& zml = with_im ? ra.BEF_ZML_IM : ra.BEF_ZML_NOIM;
-    const engine::RunArray& det1 = with_im ? ra.BEF_DET1_IM : ra.BEF_DET1_NOIM;
-    const engine::RunArray& det2 = with_im ? ra.BEF_DET2_IM : ra.BEF_DET2_NOIM;
+    const RunArrays::DetLineArray& zml = with_im ? ra.BEF_ZML_IM : ra.BEF_ZML_NOIM;
+    const RunArrays::DetLineArray& det1 = with_im ? ra.BEF_DET1_IM : ra.BEF_DET1_NOIM;
+    const RunArrays::DetLineArray& det2 = with_im ? ra.BEF_DET2_IM : ra.BEF_DET2_NOIM;
     const RowYears years = row_years(scen, pos);
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
-        if (!engine::POL_CALC(pol) || pol == Pollutant::SOx) continue;
-        for (int m = 1; m <= 10; ++m) {
-            if (!engine::MODE_ON(m, pol)) continue;
-            if (pol != Pollutant::EvapHC && m != bag_mode) continue;
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
+        if (!engine::POL_CALC(p) || p == Pollutant::SOx) continue;
+        for (BasicMode m : index_range<BasicMode>(1, 10)) {
+            if (!engine::MODE_ON(index_value(m), p)) continue;
+            if (p != Pollutant::EvapHC && m != bag_mode) continue;
             Print_Out_Banner(scen, pos);
             Print_Out_BEF(v, scen.correction_option, p, mode_title(p, m, scen.correction_option), with_im);
             ReportLine line(kOutChannel, kRoutine);
@@ -141,17 +140,15 @@ void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool wi
 
 // The technology-group tables (exhaust pollutants but particulate lead).
 void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
-    const int v = index_value(pos.veh_class);
-    const int bag_mode = BAGMODE(v, scen.bag_option);
+    const VehClass v = pos.veh_class;
+    const BasicMode bag_mode = BAGMODE(v, scen.bag_option);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
     const bool have = ra.TG_BEF_ZML.allocated() && ra.TG_BEF_DET1.allocated() && ra.TG_BEF_DET2.allocated();
     const RowYears years = row_years(scen, pos);
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
-        if (!engine::POL_CALC(pol) || pol == Pollutant::EvapHC || pol == Pollutant::SOx || pol == Pollutant::Pb)
-            continue;
-        if (bag_mode < 1 || !engine::MODE_ON(bag_mode, pol)) continue;
-        const int m = bag_mode;
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
+        if (!engine::POL_CALC(p) || p == Pollutant::EvapHC || p == Pollutant::SOx || p == Pollutant::Pb) continue;
+        if (bag_mode == kNoBasicMode || !engine::MODE_ON(index_value(bag_mode), p)) continue;
+        const BasicMode m = bag_mode;
         Print_Out_Banner(scen, pos);
         Print_Out_TG_Heading(v, scen.correction_option, p, mode_title(p, m, scen.correction_option));
         ReportLine line(kOutChannel, kRoutine);
@@ -209,12 +206,13 @@ void Print_Out_Banner(const scenario::ScenRec& scen, const RunPosition& pos) {
     write(" **");
 }
 
-void Print_Out_BEF(int veh_class, int correction_option, int pollutant, std::string_view mode_title,
+void Print_Out_BEF(VehClass veh_class, int correction_option, Pollutant pollutant, std::string_view mode_title,
                    bool with_im) {
     const std::string_view im_text = with_im ? "With I/M" : "Without I/M";
     const std::string_view correction = CORR_OPT_NAME(correction_option);
     if (tabbed()) {
-        write(tab_join({" ** Basic Emission Factor Equations", Trim(scenario::VEH_CLASS_TITLE(veh_class)), im_text}));
+        write(tab_join({" ** Basic Emission Factor Equations", Trim(scenario::VEH_CLASS_TITLE(index_value(veh_class))),
+                        im_text}));
         write(" **");
         write(tab_join({" **", Trim(mode_title), TrimRight(PollutantLongName(pollutant)), TrimRight(correction)}));
         write(" **");
@@ -231,10 +229,12 @@ void Print_Out_BEF(int veh_class, int correction_option, int pollutant, std::str
     write(std::string("    ----- -------- --------  ------- -------  --------") + " -------- --------");
 }
 
-void Print_Out_TG_Heading(int veh_class, int correction_option, int pollutant, std::string_view mode_title) {
+void Print_Out_TG_Heading(VehClass veh_class, int correction_option, Pollutant pollutant,
+                          std::string_view mode_title) {
     const std::string_view correction = CORR_OPT_NAME(correction_option);
     if (tabbed()) {
-        write(tab_join({" ** Tech Group Emission Factors", Trim(scenario::VEH_CLASS_TITLE(veh_class)), "Without I/M"}));
+        write(tab_join({" ** Tech Group Emission Factors", Trim(scenario::VEH_CLASS_TITLE(index_value(veh_class))),
+                        "Without I/M"}));
         write(" **");
         write(" **" + tab_join({Trim(mode_title), TrimRight(PollutantLongName(pollutant)), TrimRight(correction)}));
         write(" **");

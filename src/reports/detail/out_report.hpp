@@ -12,6 +12,7 @@
 // the fields and the values in 1PE14.7.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/scen_rec.hpp"
@@ -33,10 +34,11 @@ void Print_Out_Banner(const scenario::ScenRec& scen, const RunPosition& pos);
 
 // The heading of a table of fleet equations: the title lines and the column
 // lines; `with_im` chooses "With I/M" over "Without I/M".
-void Print_Out_BEF(int veh_class, int correction_option, int pollutant, std::string_view mode_title,
+void Print_Out_BEF(VehClass veh_class, int correction_option, Pollutant pollutant, std::string_view mode_title,
                    bool with_im);
 // The heading of a technology-group table (without I/M).
-void Print_Out_TG_Heading(int veh_class, int correction_option, int pollutant, std::string_view mode_title);
+void Print_Out_TG_Heading(VehClass veh_class, int correction_option, Pollutant pollutant,
+                          std::string_view mode_title);
 
 // The 50K and 100K levels of a line of zero-mile level z, first slope d1,
 // flex point x and second slope d2 (single precision, in this order).

@@ -151,14 +151,18 @@ protected:
         }
         Quilmard_Calc(scen_, pos_);
     }
-    float no_im(int h, int m, int p, int a) const { return RUN_ARRAYS().MYR_RATE_NOIM(h, m, p, a, pos_.model_year_index); }
-    float im(int h, int m, int p, int a) const { return RUN_ARRAYS().MYR_RATE_IM(h, m, p, a, pos_.model_year_index); }
+    float no_im(int h, int m, int p, int a) const {
+        return RUN_ARRAYS().MYR_RATE_NOIM(h, BasicMode{m}, Pollutant{p}, a, pos_.model_year_index);
+    }
+    float im(int h, int m, int p, int a) const {
+        return RUN_ARRAYS().MYR_RATE_IM(h, BasicMode{m}, Pollutant{p}, a, pos_.model_year_index);
+    }
     std::vector<float> slice() const {
         std::vector<float> v;
-        for (const RunArray* arr : {&RUN_ARRAYS().MYR_RATE_NOIM, &RUN_ARRAYS().MYR_RATE_IM})
+        for (const RunArrays::MyRateArray* arr : {&RUN_ARRAYS().MYR_RATE_NOIM, &RUN_ARRAYS().MYR_RATE_IM})
             for (int a = 1; a <= 45; ++a)
-                for (int p = 1; p <= 11; ++p)
-                    for (int m = 1; m <= 10; ++m)
+                for (Pollutant p : index_range<Pollutant>(1, 11))
+                    for (BasicMode m : index_range<BasicMode>(1, 10))
                         for (int h = 1; h <= 26; ++h) v.push_back((*arr)(h, m, p, a, pos_.model_year_index));
         return v;
     }
@@ -202,7 +206,7 @@ TEST_F(QuilmardCalc, FractionWeightedSlotRates) {
     EXPECT_EQ(ra.TG_ID_MY(11, y), static_cast<float>(ge_));
     EXPECT_EQ(ra.TG_FUEL_MY(1, y), 1.0f);
     EXPECT_EQ(ra.TG_FUEL_MY(11, y), 1.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, 2), 10.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, EvaporativeSlotAndItsDayValue) {
@@ -259,11 +263,11 @@ TEST_F(QuilmardCalc, CompositeModeByClass) {
 }
 
 TEST_F(QuilmardCalc, BagOptionFourCopiesModeFourIntoTheStartMode) {
-    EXPECT_EQ(BAGMODE(VehClass::PC, 4), 6);
-    EXPECT_EQ(BAGMODE(VehClass::P1, 4), 6);
-    EXPECT_EQ(BAGMODE(VehClass::LGV4, 4), 1);
-    EXPECT_EQ(BAGMODE(VehClass::LGV4, 5), 3);
-    EXPECT_EQ(BAGMODE(VehClass::MC, 6), 10);
+    EXPECT_EQ(BAGMODE(VehClass::PC, 4), BasicMode{6});
+    EXPECT_EQ(BAGMODE(VehClass::P1, 4), BasicMode{6});
+    EXPECT_EQ(BAGMODE(VehClass::LGV4, 4), BasicMode{1});
+    EXPECT_EQ(BAGMODE(VehClass::LGV4, 5), BasicMode{3});
+    EXPECT_EQ(BAGMODE(VehClass::MC, 6), BasicMode{10});
     // Class 17 takes its start rates from mode 1, or from mode 4 under bag
     // option 4; class 4 keeps mode 4 (its own start source) either way.
     struct Case {
@@ -289,19 +293,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
     calc(1, 2020);
     int y = pos_.model_year_index;
     for (int p : {1, 2, 4, 6}) {
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(y, p, 2), no_im(25, 2, p, 1)) << p;
-        EXPECT_EQ(ra.BEF_DET1_NOIM(y, p, 2), 0.0f);
-        EXPECT_EQ(ra.BEF_DET2_NOIM(y, p, 2), 0.0f);
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(y, p, 2), im(25, 2, p, 1)) << p;
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(y, Pollutant{p}, BasicMode{2}), no_im(25, 2, p, 1)) << p;
+        EXPECT_EQ(ra.BEF_DET1_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(y, Pollutant{p}, BasicMode{2}), im(25, 2, p, 1)) << p;
     }
     // No flex point: the second slope is the first.
     calc(1, 2011);
     y = pos_.model_year_index;
-    EXPECT_NE(ra.BEF_DET1_NOIM(y, 2, 2), 0.0f);
+    EXPECT_NE(ra.BEF_DET1_NOIM(y, Pollutant::CO, BasicMode{2}), 0.0f);
     for (int p : {1, 2, 3})
         for (int m : {1, 2, 6, 10}) {
-            EXPECT_EQ(ra.BEF_DET2_NOIM(y, p, m), ra.BEF_DET1_NOIM(y, p, m));
-            EXPECT_EQ(ra.BEF_DET2_IM(y, p, m), ra.BEF_DET1_IM(y, p, m));
+            const Pollutant pol{p};
+            const BasicMode mode{m};
+            EXPECT_EQ(ra.BEF_DET2_NOIM(y, pol, mode), ra.BEF_DET1_NOIM(y, pol, mode));
+            EXPECT_EQ(ra.BEF_DET2_IM(y, pol, mode), ra.BEF_DET1_IM(y, pol, mode));
         }
     // A flex point at age 4 of CO: both lines bend there, the with-I/M one
     // too though its own entry said otherwise.
@@ -309,11 +315,11 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
     calc(1, 2011);
     EXPECT_EQ(NEGNORM_AGE_MY()(2, y, Pollutant::CO), 4);
     for (int k = 0; k < 2; ++k) {
-        const RunArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
+        const RunArrays::MyRateArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
         std::array<float, 45> x{}, r{}, w{}, xs{}, rs{};
         for (int a = 1; a <= 10; ++a) {
             x[a - 1] = 1.2f * static_cast<float>(a);
-            r[a - 1] = rates(25, 2, 2, a, y);
+            r[a - 1] = rates(25, BasicMode{2}, Pollutant::CO, a, y);
             w[a - 1] = 1.0f / static_cast<float>(a);
         }
         float zml = 0, det1 = 0, unused = 0, det2 = 0;
@@ -323,21 +329,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
             rs[a - 1] = r[a - 1] - (zml + det1 * x[3]);
         }
         LSQ_Fit(2, 0, 5, 10, xs, rs, w, unused, det2);
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(y, 2, 2), zml) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(y, 2, 2), det1) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(y, 2, 2), det2) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(y, Pollutant::CO, BasicMode{2}), zml) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(y, Pollutant::CO, BasicMode{2}), det1) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(y, Pollutant::CO, BasicMode{2}), det2) << k;
         EXPECT_NE(det2, det1);
     }
-    EXPECT_EQ(ra.BEF_DET2_NOIM(y, 1, 2), ra.BEF_DET1_NOIM(y, 1, 2));
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, 2), 4.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(1, y, 2), 10.0f);
+    EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant::THC, BasicMode{2}), ra.BEF_DET1_NOIM(y, Pollutant::THC, BasicMode{2}));
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, Pollutant::CO), 4.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(1, y, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
     const RunArrays& ra = RUN_ARRAYS();
     calc(1, 2011);
     int y = pos_.model_year_index;
-    EXPECT_EQ(ra.TG_BEF_ZML(1, 2, 2, y), 0.0f);
+    EXPECT_EQ(ra.TG_BEF_ZML(1, Pollutant::CO, BasicMode{2}, y), 0.0f);
     scen_.quilmard_rpt(1, 3) = true;
     flex_ = 4;
     calc(1, 2011);
@@ -350,14 +356,14 @@ TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
         }
         float zml = 0, det1 = 0;
         LSQ_Fit(1, 0, 1, 10, x, r, w, zml, det1);
-        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(j, 1, 2, y), zml) << j;
-        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(j, 1, 2, y), det1) << j;
-        EXPECT_EQ(ra.TG_BEF_DET2(j, 1, 2, y), det1) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(j, Pollutant::THC, BasicMode{2}, y), zml) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(j, Pollutant::THC, BasicMode{2}, y), det1) << j;
+        EXPECT_EQ(ra.TG_BEF_DET2(j, Pollutant::THC, BasicMode{2}, y), det1) << j;
     }
     // The CO line of slot 2 bends at its own flex age.
-    EXPECT_NE(ra.TG_BEF_DET2(2, 2, 2, y), ra.TG_BEF_DET1(2, 2, 2, y));
-    EXPECT_EQ(ra.TG_BEF_DET2(1, 2, 2, y), ra.TG_BEF_DET1(1, 2, 2, y));
-    EXPECT_EQ(ra.TG_BEF_ZML(3, 2, 2, y), 0.0f);
+    EXPECT_NE(ra.TG_BEF_DET2(2, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(2, Pollutant::CO, BasicMode{2}, y));
+    EXPECT_EQ(ra.TG_BEF_DET2(1, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(1, Pollutant::CO, BasicMode{2}, y));
+    EXPECT_EQ(ra.TG_BEF_ZML(3, Pollutant::CO, BasicMode{2}, y), 0.0f);
 }
 
 TEST_F(QuilmardCalc, FlexAgeLiesWithinTheModelYearsAges) {
@@ -380,21 +386,23 @@ TEST_F(QuilmardCalc, SpeciesByTheModelYearsEra) {
         const int era = model_year == 1990 ? 1 : 2;
         const int cat1 = TG_CatFlag(Pollutant::THC, 1), cat2 = TG_CatFlag(Pollutant::THC, 2);
         for (int a : {1, 20}) {
-            const float want = 0.3f * Quilmard_SpeciesHC(Base(a, 1, 2, 1), 8, Pollutant::THC, 2, VehClass::PC,
-                                                         Fuel::Petrol, era, cat1) +
-                               0.7f * Quilmard_SpeciesHC(Base(a, 1, 2, 2), 8, Pollutant::THC, 2, VehClass::PC,
-                                                         Fuel::Petrol, era, cat2);
+            const float want = 0.3f * Quilmard_SpeciesHC(Base(a, 1, 2, 1), Pollutant::TOG, Pollutant::THC,
+                                                         BasicMode{2}, VehClass::PC, Fuel::Petrol, era, cat1) +
+                               0.7f * Quilmard_SpeciesHC(Base(a, 1, 2, 2), Pollutant::TOG, Pollutant::THC,
+                                                         BasicMode{2}, VehClass::PC, Fuel::Petrol, era, cat2);
             EXPECT_NEAR(no_im(3, 2, 1, a), want, want * 1e-5f) << model_year << " " << a;
             EXPECT_EQ(no_im(3, 2, 8, a), no_im(3, 2, 1, a));
             EXPECT_EQ(no_im(25, 10, 8, a), no_im(25, 10, 1, a));
             // Evaporative species under pollutant 4 alone.
             EXPECT_NEAR(no_im(3, 1, 4, a),
-                        Quilmard_SpeciesHC(0.2f, 8, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Petrol, era, 1), 1e-6f);
+                        Quilmard_SpeciesHC(0.2f, Pollutant::TOG, Pollutant::EvapHC, BasicMode{1}, VehClass::PC,
+                                           Fuel::Petrol, era, 1),
+                        1e-6f);
         }
     }
     // The two eras differ, so the test tells them apart.
-    EXPECT_NE(Quilmard_SpeciesHC(0.5f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 1, 2),
-              Quilmard_SpeciesHC(0.5f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2));
+    EXPECT_NE(Quilmard_SpeciesHC(0.5f, Pollutant::TOG, Pollutant::THC, BasicMode{2}, VehClass::PC, Fuel::Petrol, 1, 2),
+              Quilmard_SpeciesHC(0.5f, Pollutant::TOG, Pollutant::THC, BasicMode{2}, VehClass::PC, Fuel::Petrol, 2, 2));
 }
 
 TEST_F(QuilmardCalc, ClassAfterAnotherGivesTheSameResultsAsAlone) {
@@ -422,8 +430,8 @@ TEST_F(QuilmardCalc, GroupsOfFractionZeroGiveZeroRatesAndLines) {
     for (float v : slice()) ASSERT_EQ(v, 0.0f);
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_EQ(ra.BEF_ZML_NOIM(pos_.model_year_index, p, m), 0.0f);
-            EXPECT_EQ(ra.BEF_DET1_IM(pos_.model_year_index, p, m), 0.0f);
+            EXPECT_EQ(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
+            EXPECT_EQ(ra.BEF_DET1_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
         }
 }
 
@@ -438,8 +446,8 @@ TEST_F(QuilmardCalc, WithoutAreaPopulationOrSubAreaEverythingStaysFinite) {
     for (float v : slice()) ASSERT_TRUE(std::isfinite(v));
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(pos_.model_year_index, p, m)));
-            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(pos_.model_year_index, p, m)));
+            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
+            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
         }
     // No hourly profile to weigh by (no fuel shares): the day values are 0.
     EXPECT_EQ(no_im(25, 2, 2, 3), 0.0f);

@@ -44,11 +44,18 @@ Tally& tally() {
 // Elements of one model year in MYR_RATE_NOIM, MYR_RATE_IM (26 x 10 x 11 x 45).
 constexpr std::size_t kMyBlock = 26 * 10 * 11 * 45;
 
+// The first element of a model year's block.
+const float* block_of(const RunArrays::MyRateArray& a, int model_year_index) {
+    return a.cptr(1, BasicMode{1}, Pollutant::THC, 1, model_year_index);
+}
+
 void check(const scenario::ScenRec& scen, const RunPosition& pos) {
     Tally& t = tally();
     ++t.calls;
     const RunArrays& ra = RUN_ARRAYS();
     ASSERT_EQ(ra.MYR_RATE_NOIM.size(), kMyBlock * 76);
+    // The model year is the last index: one block each.
+    ASSERT_EQ(ra.MYR_RATE_NOIM.stride(4), kMyBlock);
     const int y = pos.model_year_index;
     if (index_value(pos.veh_class) != t.last_class) {
         ++t.classes;
@@ -56,24 +63,25 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
         t.done.clear();
         // Nothing of another model year may be left from an earlier class
         // (the model year is the last index: one block each).
-        for (const RunArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM})
+        for (const RunArrays::MyRateArray* a : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM})
             for (int k = 1; k <= 76; ++k) {
                 if (k == y) continue;
-                const float* v = a->data() + static_cast<std::size_t>(k - 1) * kMyBlock;
+                const float* v = block_of(*a, k);
                 for (std::size_t i = 0; i < kMyBlock; ++i) t.stale += v[i] != 0.0f;
             }
         for (int k = 1; k <= 76; ++k)
             if (k != y)
-                for (int p = 1; p <= 11; ++p)
-                    for (int m = 1; m <= 10; ++m)
-                        for (const RunArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_ZML_IM, &ra.BEF_DET2_IM})
+                for (Pollutant p : index_range<Pollutant>(1, 11))
+                    for (BasicMode m : index_range<BasicMode>(1, 10))
+                        for (const RunArrays::DetLineArray* a :
+                             {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_ZML_IM, &ra.BEF_DET2_IM})
                             t.stale += (*a)(k, p, m) != 0.0f;
         for (int k = 1; k <= 76; ++k)
             if (k != y)
                 for (int j = 1; j <= 20; ++j) {
                     t.stale += ra.TG_ID_MY(j, k) != 0.0f;
                     t.stale += ra.TG_FUEL_MY(j, k) != 0.0f;
-                    t.stale += ra.TG_FLEX_AGE_MY(j, k, 2) != 0.0f;
+                    t.stale += ra.TG_FLEX_AGE_MY(j, k, Pollutant::CO) != 0.0f;
                 }
     }
     t.done.insert(y);
@@ -87,17 +95,19 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
                           std::to_string(pos.model_year) + " age " + std::to_string(a) + " pollutant " +
                           std::to_string(p) + " mode " + std::to_string(m) + ": " + std::to_string(v);
     };
-    for (const RunArray* arr : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM}) {
-        const float* v = arr->data() + static_cast<std::size_t>(y - 1) * kMyBlock;
+    for (const RunArrays::MyRateArray* arr : {&ra.MYR_RATE_NOIM, &ra.MYR_RATE_IM}) {
+        const float* v = block_of(*arr, y);
+        const std::size_t mode_step = arr->stride(1), pol_step = arr->stride(2), age_step = arr->stride(3);
         for (std::size_t i = 0; i < kMyBlock; ++i) {
-            const int m = static_cast<int>(i / 26 % 10) + 1, p = static_cast<int>(i / 260 % 11) + 1;
-            note(v[i], arr == &ra.MYR_RATE_NOIM ? "MYR_RATE_NOIM" : "MYR_RATE_IM", static_cast<int>(i / 2860) + 1, p, m);
+            const int m = static_cast<int>(i / mode_step % 10) + 1, p = static_cast<int>(i / pol_step % 11) + 1;
+            note(v[i], arr == &ra.MYR_RATE_NOIM ? "MYR_RATE_NOIM" : "MYR_RATE_IM", static_cast<int>(i / age_step) + 1,
+                 p, m);
         }
     }
-    for (int p = 1; p <= 11; ++p)
-        for (int m = 1; m <= 10; ++m)
-            for (const RunArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_DET2_NOIM, &ra.BEF_ZML_IM,
-                                      &ra.BEF_DET1_IM, &ra.BEF_DET2_IM}) {
+    for (Pollutant p : index_range<Pollutant>(1, 11))
+        for (BasicMode m : index_range<BasicMode>(1, 10))
+            for (const RunArrays::DetLineArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_DET2_NOIM,
+                                                     &ra.BEF_ZML_IM, &ra.BEF_DET1_IM, &ra.BEF_DET2_IM}) {
                 const float v = (*a)(y, p, m);
                 if (!std::isfinite(v) && t.bad++ == 0) t.first_bad = std::string(a->name()) + " not finite";
             }
@@ -105,13 +115,14 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
     const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
     for (int j = 1; j <= 20; ++j)
         for (int p = 1; p <= 11; ++p) {
-            const float f = ra.TG_FLEX_AGE_MY(j, y, p);
+            const float f = ra.TG_FLEX_AGE_MY(j, y, Pollutant{p});
             if (ra.TG_ID_MY(j, y) > 0.0f && (f < 1.0f || f > static_cast<float>(upper)) && t.bad++ == 0)
                 t.first_bad = "flex age " + std::to_string(f) + " of slot " + std::to_string(j) + " MY " + std::to_string(pos.model_year) + " pollutant " + std::to_string(p) + " upper " + std::to_string(upper) + " age " + std::to_string(pos.age);
         }
     if (index_value(pos.veh_class) == 1 && pos.model_year == 2020) {
-        t.pc_thc_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 1, 1, y);
-        t.pc_co_new = ra.MYR_RATE_NOIM(25, RunningExhaustMode(VehClass::PC), 2, 1, y);
+        const BasicMode running = index_from<BasicMode>(RunningExhaustMode(VehClass::PC));
+        t.pc_thc_new = ra.MYR_RATE_NOIM(25, running, Pollutant::THC, 1, y);
+        t.pc_co_new = ra.MYR_RATE_NOIM(25, running, Pollutant::CO, 1, y);
     }
     (void)scen;
 }

@@ -127,9 +127,9 @@ TEST(QuilmardSpecies, FuelEraByModelYear) {
 struct SpeciesCase {
     const char* what;
     float x;
-    int choice;
+    Pollutant choice;
     Pollutant p;
-    int mode;
+    BasicMode mode;
     VehClass cls;
     Fuel fuel;
     int era, cat;
@@ -142,34 +142,37 @@ TEST(QuilmardSpecies, TableOfCases) {
     const float ch4_05 = 0.15f * std::pow(0.05f, 0.8644f);
     // Era 1 exhaust rows 2, 3, 5 are a full polynomial: its value at 0.1.
     const float era1_at_tenth = 0.00721572f + 1.04581f * 0.1f + 0.000596997f / 0.1f + 0.000107319f / 0.01f;
+    using enum Pollutant;
+    using enum VehClass;
+    using enum Fuel;
     const SpeciesCase cases[] = {
-        {"x = 0 gives 0", 0.0f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2, 0.0f},
-        {"x < 0 gives 0", -0.5f, 9, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Petrol, 2, 2, 0.0f},
-        {"choice 1 unchanged", 0.37f, 1, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2, 0.37f},
-        {"choice 1 unchanged, evaporative", 0.37f, 1, Pollutant::EvapHC, 2, VehClass::PC, Fuel::Diesel, 2, 2, 0.37f},
-        {"other pollutant unchanged", 0.37f, 8, Pollutant::CO, 2, VehClass::PC, Fuel::Petrol, 2, 2, 0.37f},
-        {"exhaust at 0.1", 0.1f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2, tog_at_tenth},
-        {"exhaust just under 0.1 proportional", 0.0999f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2,
+        {"x = 0 gives 0", 0.0f, TOG, THC, BasicMode{2}, PC, Petrol, 2, 2, 0.0f},
+        {"x < 0 gives 0", -0.5f, VOC, EvapHC, BasicMode{1}, PC, Petrol, 2, 2, 0.0f},
+        {"choice THC unchanged", 0.37f, THC, THC, BasicMode{2}, PC, Petrol, 2, 2, 0.37f},
+        {"choice THC unchanged, evaporative", 0.37f, THC, EvapHC, BasicMode{2}, PC, Diesel, 2, 2, 0.37f},
+        {"other pollutant unchanged", 0.37f, TOG, CO, BasicMode{2}, PC, Petrol, 2, 2, 0.37f},
+        {"exhaust at 0.1", 0.1f, TOG, THC, BasicMode{2}, PC, Petrol, 2, 2, tog_at_tenth},
+        {"exhaust just under 0.1 proportional", 0.0999f, TOG, THC, BasicMode{2}, PC, Petrol, 2, 2,
          tog_at_tenth / 0.1f * 0.0999f},
-        {"era-1 exhaust below 0.1 on the value at 0.1", 0.05f, 8, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 1, 2,
+        {"era-1 exhaust below 0.1 on the value at 0.1", 0.05f, TOG, THC, BasicMode{2}, PC, Petrol, 1, 2,
          era1_at_tenth / 0.1f * 0.05f},
-        {"VOC below 0.1 with the ratio at 0.1", 0.05f, 9, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2,
+        {"VOC below 0.1 with the ratio at 0.1", 0.05f, VOC, THC, BasicMode{2}, PC, Petrol, 2, 2,
          0.6851339f * 1.083f * 0.05f},
-        {"petrol CH4 by the power law", 0.05f, 11, Pollutant::THC, 2, VehClass::PC, Fuel::Petrol, 2, 2, ch4_05},
-        {"petrol evaporative CH4 by the power law", 2.0f, 11, Pollutant::EvapHC, 3, VehClass::PC, Fuel::Petrol, 2, 2,
+        {"petrol CH4 by the power law", 0.05f, CH4, THC, BasicMode{2}, PC, Petrol, 2, 2, ch4_05},
+        {"petrol evaporative CH4 by the power law", 2.0f, CH4, EvapHC, BasicMode{3}, PC, Petrol, 2, 2,
          0.15f * std::pow(2.0f, 0.8644f)},
-        {"diesel evaporative TOG 0", 2.0f, 8, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Diesel, 2, 2, 0.0f},
-        {"diesel evaporative VOC 0", 2.0f, 9, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Diesel, 2, 2, 0.0f},
-        {"diesel evaporative CH4 0", 2.0f, 11, Pollutant::EvapHC, 1, VehClass::PC, Fuel::Diesel, 2, 2, 0.0f},
-        {"LPG evaporative TOG", 2.0f, 8, Pollutant::EvapHC, 1, VehClass::PC, Fuel::LPG, 2, 2, 1.0644f * 2.0f},
-        {"LPG evaporative VOC 0", 2.0f, 9, Pollutant::EvapHC, 1, VehClass::PC, Fuel::LPG, 2, 2, 0.0f},
-        {"LPG evaporative CH4 0", 2.0f, 11, Pollutant::EvapHC, 1, VehClass::PC, Fuel::LPG, 2, 2, 0.0f},
-        {"diesel exhaust CH4 by its ratio", 2.0f, 11, Pollutant::THC, 2, VehClass::HGV8, Fuel::Diesel, 2, 2,
+        {"diesel evaporative TOG 0", 2.0f, TOG, EvapHC, BasicMode{1}, PC, Diesel, 2, 2, 0.0f},
+        {"diesel evaporative VOC 0", 2.0f, VOC, EvapHC, BasicMode{1}, PC, Diesel, 2, 2, 0.0f},
+        {"diesel evaporative CH4 0", 2.0f, CH4, EvapHC, BasicMode{1}, PC, Diesel, 2, 2, 0.0f},
+        {"LPG evaporative TOG", 2.0f, TOG, EvapHC, BasicMode{1}, PC, LPG, 2, 2, 1.0644f * 2.0f},
+        {"LPG evaporative VOC 0", 2.0f, VOC, EvapHC, BasicMode{1}, PC, LPG, 2, 2, 0.0f},
+        {"LPG evaporative CH4 0", 2.0f, CH4, EvapHC, BasicMode{1}, PC, LPG, 2, 2, 0.0f},
+        {"diesel exhaust CH4 by its ratio", 2.0f, CH4, THC, BasicMode{2}, HGV8, Diesel, 2, 2,
          0.0408f * 1.4417f * 2.0f},
-        {"evaporative mode 6 of a light-duty class reads row 4", 2.0f, 8, Pollutant::EvapHC, 6, VehClass::PC,
-         Fuel::Petrol, 2, 2, 1.0862f * 2.0f},
-        {"evaporative mode 6 of another class reads row 1", 2.0f, 8, Pollutant::EvapHC, 6, VehClass::HGV7,
-         Fuel::Petrol, 2, 2, 1.0691f * 2.0f},
+        {"evaporative mode 6 of a light-duty class reads row 4", 2.0f, TOG, EvapHC, BasicMode{6}, PC, Petrol, 2, 2,
+         1.0862f * 2.0f},
+        {"evaporative mode 6 of another class reads row 1", 2.0f, TOG, EvapHC, BasicMode{6}, HGV7, Petrol, 2, 2,
+         1.0691f * 2.0f},
     };
     for (const SpeciesCase& c : cases) {
         const float got = Quilmard_SpeciesHC(c.x, c.choice, c.p, c.mode, c.cls, c.fuel, c.era, c.cat);
@@ -179,10 +182,10 @@ TEST(QuilmardSpecies, TableOfCases) {
 
 TEST(QuilmardSpecies, TinyEvaporativeRateStaysFinite) {
     for (float x : {1e-20f, 1e-30f, 1e-38f, 1e-44f})
-        for (int choice : {8, 9, 11})
+        for (Pollutant choice : {Pollutant::TOG, Pollutant::VOC, Pollutant::CH4})
             for (Fuel f : {Fuel::Petrol, Fuel::LPG}) {
-                const float s = Quilmard_SpeciesHC(x, choice, Pollutant::EvapHC, 3, VehClass::PC, f, 2, 2);
-                EXPECT_TRUE(std::isfinite(s)) << x << " " << choice;
+                const float s = Quilmard_SpeciesHC(x, choice, Pollutant::EvapHC, BasicMode{3}, VehClass::PC, f, 2, 2);
+                EXPECT_TRUE(std::isfinite(s)) << x << " " << index_value(choice);
                 EXPECT_GE(s, 0.0f);
             }
 }
@@ -194,9 +197,9 @@ TEST(QuilmardSpecies, TinyEvaporativeRateStaysFinite) {
 TEST(QuilmardSpecies, RowsTakenOnceConvertAsTheOneStep) {
     const float xs[] = {-1.0f, 0.0f, 1e-30f, 0.05f, 0.0999f, 0.1f, 0.5f, 2.0f, 37.5f, 1.0e6f};
     int differ = 0;
-    for (int choice : {1, 8, 9, 11})
+    for (Pollutant choice : {Pollutant::THC, Pollutant::TOG, Pollutant::VOC, Pollutant::CH4})
         for (Pollutant p : {Pollutant::THC, Pollutant::EvapHC, Pollutant::CO})
-            for (int mode : {1, 2, 3, 6})
+            for (BasicMode mode : {BasicMode{1}, BasicMode{2}, BasicMode{3}, BasicMode{6}})
                 for (VehClass cls : {VehClass::PC, VehClass::HGV7})
                     for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
                         for (int era : {1, 2})
@@ -208,7 +211,8 @@ TEST(QuilmardSpecies, RowsTakenOnceConvertAsTheOneStep) {
                                     const float one = Quilmard_SpeciesHC(x, choice, p, mode, cls, f, era, cat);
                                     const float two = Quilmard_SpeciesHC(rows, x);
                                     ASSERT_EQ(std::memcmp(&one, &two, sizeof one), 0)
-                                        << choice << " " << static_cast<int>(p) << " " << mode << " " << x;
+                                        << index_value(choice) << " " << index_value(p) << " " << index_value(mode) << " "
+                                        << x;
                                     differ += Quilmard_SpeciesHC(other, x) != two;
                                 }
                             }

@@ -322,8 +322,8 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     engine::SetQuilmardObserver([&](const scenario::ScenRec& scen, const RunPosition& pos) {
         const engine::RunArrays& ra = engine::RUN_ARRAYS();
         const int i = std::clamp(pos.model_year - 1964, 1, 76);
-        const int bag = engine::BAGMODE(static_cast<VehClass>(pos.veh_class), scen.bag_option);
-        const int hc = scen.hc_mode >= 1 && scen.hc_mode <= 11 ? scen.hc_mode : 1;
+        const BasicMode bag = engine::BAGMODE(pos.veh_class, scen.bag_option);
+        const Pollutant hc = scen.hc_mode >= 1 && scen.hc_mode <= 11 ? Pollutant{scen.hc_mode} : Pollutant::THC;
         const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
         for (int a = 1; a <= upper; ++a) {
             ++rows;
@@ -331,13 +331,15 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
                 "class " + std::to_string(index_value(pos.veh_class)) + " MY " + std::to_string(pos.model_year) + " age " +
                 std::to_string(a);
             // The exhaust columns: the hydrocarbon choice carries the THC regimes.
-            for (const auto& [p, regimes] : {std::pair{hc, 1}, std::pair{2, 2}, std::pair{3, 3}})
-                if (bag >= 1)
+            for (const auto& [p, regimes] :
+                 {std::pair{hc, 1}, std::pair{Pollutant::CO, 2}, std::pair{Pollutant::NOx, 3}})
+                if (bag != kNoBasicMode)
                     exhaust.add(ra.MYR_RATE_IM(25, bag, p, a, i), ra.MYR_RATE_NOIM(25, bag, p, a, i),
                                 causes.of_cell(index_value(pos.veh_class), pos.model_year, a, 0), regimes,
-                                where + " pollutant " + std::to_string(p));
+                                where + " pollutant " + std::to_string(index_value(p)));
             for (int m : {1, 2, 3, 4, 6, 7}) {
-                const float with = ra.MYR_RATE_IM(25, m, 4, a, i), without = ra.MYR_RATE_NOIM(25, m, 4, a, i);
+                const float with = ra.MYR_RATE_IM(25, BasicMode{m}, Pollutant::EvapHC, a, i),
+                            without = ra.MYR_RATE_NOIM(25, BasicMode{m}, Pollutant::EvapHC, a, i);
                 const bool named = NamedCorrected(index_value(pos.veh_class), pos.model_year, a, m);
                 if (named) named_rates[pos.model_year] = {with, without};
                 evaporative.add(with, without,

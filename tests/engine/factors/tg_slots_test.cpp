@@ -15,6 +15,7 @@
 namespace {
 
 using namespace zanto::engine;
+using zanto::Fuel;
 using zanto::Pollutant;
 using zanto::VehClass;
 using zanto::data::TgFracTable;
@@ -146,7 +147,7 @@ TEST_F(TgSlotsTest, BuiltInRowsFromTheProgramTables) {
     ASSERT_EQ(count, 4);
     EXPECT_EQ(Get_TG_Id(Pollutant::EvapHC, 3), 36);
     EXPECT_FLOAT_EQ(Get_TG_Frac(Pollutant::EvapHC, 3), 0.004f);
-    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::EvapHC, 3), 3);  // "E" counts as fuel 3
+    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::EvapHC, 3), Fuel::LPG);  // "E" counts as fuel 3
     Ex_TG_Init(pos, count);
     EXPECT_EQ(count, 0);  // the placeholder classes have no exhaust group
 }
@@ -208,9 +209,9 @@ TEST_F(TgSlotsTest, SlotQueries) {
     EXPECT_EQ(TG_CatFlag(Pollutant::THC, 6), 2);      // empty slot
     EXPECT_EQ(TG_CatFlagById(Pollutant::CO, 1), 1);
     EXPECT_EQ(TG_CatFlagById(Pollutant::CO, 62), 2);
-    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 6), 1); // empty slot counts as petrol
+    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 6), Fuel::Petrol); // empty slot counts as petrol
     EXPECT_EQ(TG_FuelIdx(6, false), 0);
-    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 1), 2);
+    EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 1), Fuel::Diesel);
     EXPECT_FLOAT_EQ(Get_TG_Frac(Pollutant::THC, 1), 0.25f);
 
     // Slots outside the lists are refused.

@@ -173,6 +173,23 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(Indexable<Tot, Process, Pollutant, int>);
     static_assert(!Indexable<Tot, Pollutant, Process, int>);
     static_assert(!Indexable<Tot, int, Process, Pollutant>);
+    using DetLine = engine::RunArrays::DetLineArray;
+    static_assert(Indexable<DetLine, int, Pollutant, BasicMode>);
+    static_assert(!Indexable<DetLine, int, BasicMode, Pollutant>);
+    static_assert(!Indexable<DetLine, int, int, int>);
+    using TgDetLine = engine::RunArrays::TgDetLineArray;
+    static_assert(Indexable<TgDetLine, int, Pollutant, BasicMode, int>);
+    static_assert(!Indexable<TgDetLine, int, BasicMode, Pollutant, int>);
+    static_assert(!Indexable<const TgDetLine, int, int, int, int>);
+    using MyRate = engine::RunArrays::MyRateArray;
+    static_assert(Indexable<MyRate, int, BasicMode, Pollutant, int, int>);
+    static_assert(!Indexable<MyRate, int, Pollutant, BasicMode, int, int>);
+    static_assert(!Indexable<const MyRate, int, int, int, int, int>);
+    // The flex ages are read with their pollutant only, never without it.
+    using FlexAge = engine::RunArrays::FlexAgeArray;
+    static_assert(Indexable<FlexAge, int, int, Pollutant>);
+    static_assert(!Indexable<FlexAge, int, int, int>);
+    static_assert(!Indexable<const FlexAge, int, int>);
     using Ber = engine::RunArrays::BasicRateArray;
     static_assert(Indexable<Ber, int, Pollutant, BasicMode, int, RegimeSet>);
     static_assert(!Indexable<Ber, int, Pollutant, int, int, int>);

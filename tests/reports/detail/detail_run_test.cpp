@@ -132,7 +132,7 @@ TEST_F(DetailRun, TablesInOrderPerClassStepAndFactorsAgreeWithTheModelYearRows) 
         if (s.rfind(" CALENDAR YEAR", 0) == 0) in_no_im = s == " CALENDAR YEAR EMISSION FACTORS W/O I/M";
         if (!in_no_im || s.size() != 66 || s.substr(6, 4) != "2020") continue;
         const int v = std::stoi(s.substr(2, 3));
-        if (reports::SHARE_KIND(1, reports::BAGMODE(v, 4)) != 1) continue;
+        if (reports::SHARE_KIND(Pollutant::THC, reports::BAGMODE(VehClass{v}, 4)) != 1) continue;
         const std::size_t columns[4] = {0, 1, 2, 7};  // HC, CO, NOx, PM10
         for (std::size_t c = 0; c < 4; ++c) {
             const double factor = std::stod(s.substr(11 + 7 * columns[c], 6));

@@ -39,16 +39,18 @@ protected:
             for (int p = 1; p <= 11; ++p) {
                 for (int m = 1; m <= 10; ++m) {
                     const float z = y * 0.5f + static_cast<float>(p) + static_cast<float>(m) / 10.0f;
-                    ra().BEF_ZML_NOIM(i, p, m) = z;
-                    ra().BEF_DET1_NOIM(i, p, m) = 0.25f * static_cast<float>(p);
-                    ra().BEF_DET2_NOIM(i, p, m) = 0.5f * static_cast<float>(p);
-                    ra().BEF_ZML_IM(i, p, m) = z / 2.0f;
-                    ra().BEF_DET1_IM(i, p, m) = 0.125f * static_cast<float>(p);
-                    ra().BEF_DET2_IM(i, p, m) = 0.25f * static_cast<float>(p);
+                    const Pollutant pol{p};
+                    const BasicMode mode{m};
+                    ra().BEF_ZML_NOIM(i, pol, mode) = z;
+                    ra().BEF_DET1_NOIM(i, pol, mode) = 0.25f * static_cast<float>(p);
+                    ra().BEF_DET2_NOIM(i, pol, mode) = 0.5f * static_cast<float>(p);
+                    ra().BEF_ZML_IM(i, pol, mode) = z / 2.0f;
+                    ra().BEF_DET1_IM(i, pol, mode) = 0.125f * static_cast<float>(p);
+                    ra().BEF_DET2_IM(i, pol, mode) = 0.25f * static_cast<float>(p);
                     for (int j = 1; j <= 4; ++j) {
-                        ra().TG_BEF_ZML(j, p, m, i) = z + static_cast<float>(j);
-                        ra().TG_BEF_DET1(j, p, m, i) = 0.0625f * static_cast<float>(j);
-                        ra().TG_BEF_DET2(j, p, m, i) = 0.125f * static_cast<float>(j);
+                        ra().TG_BEF_ZML(j, pol, mode, i) = z + static_cast<float>(j);
+                        ra().TG_BEF_DET1(j, pol, mode, i) = 0.0625f * static_cast<float>(j);
+                        ra().TG_BEF_DET2(j, pol, mode, i) = 0.125f * static_cast<float>(j);
                     }
                 }
                 engine::NEGNORM_AGE_MY()(1, i, index_from<Pollutant>(p)) = i == 55 ? 2 : 1;
@@ -60,7 +62,7 @@ protected:
             for (int j = 1; j <= 4; ++j) ra().TG_ID_MY(j, i) = static_cast<float>(ids[j - 1]);
             ra().TG_FUEL_MY(1, i) = 1.0f;
             ra().TG_FUEL_MY(2, i) = 2.0f;
-            for (int p = 1; p <= 11; ++p) {
+            for (Pollutant p : index_range<Pollutant>(1, 11)) {
                 ra().TG_FLEX_AGE_MY(1, i, p) = 3.0f;
                 ra().TG_FLEX_AGE_MY(2, i, p) = 2.0f;
             }
