@@ -77,7 +77,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.allcf = ZantoCfOf(p, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
-            c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
+            c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, st.slot, 1);
             c.start_soak_s = ra.START_SOAK_CF.stride(2);
         }
     }

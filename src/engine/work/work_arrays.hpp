@@ -247,7 +247,11 @@ struct RunArrays {
     // regime, basic mode, slot, hour or ZANTO bin).
     using EvapCfArray = RunArrayOf<int, Regime, BasicMode, int, int>;
     EvapCfArray EVAP_CF{"EVAP_CF"};
-    RunArray START_SOAK_CF{"START_SOAK_CF"};
+    // START_SOAK_CF: the start-soak factors (pollutant, slot, hour or ZANTO
+    // soak bin); START_SOAK_SHARE the share of starts after a short soak
+    // (hour or soak bin, slot).
+    using StartSoakCfArray = RunArrayOf<Pollutant, int, int>;
+    StartSoakCfArray START_SOAK_CF{"START_SOAK_CF"};
     RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
     RunArray EV_REST{"EV_REST"};
     RunArray EV_REST_ALL{"EV_REST_ALL"};
