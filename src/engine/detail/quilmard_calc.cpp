@@ -240,7 +240,7 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
     HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        Quilmard_EvapDayRates(ctx, m, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        Quilmard_EvapDayRates(ctx, mode, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
         const QuilmardSpeciesRows species =
             speciate ? Quilmard_SpeciesRows(scen.hc_mode, Pollutant::EvapHC, m, v, s.fuel, s.my_class, s.cat)
                      : QuilmardSpeciesRows{};

@@ -35,10 +35,11 @@ struct SlotRates {
 // 1, 2, 3, 4, 6 or 7 (any other mode gives 0) at hour 1..24 and age 1..45,
 // for the group's fuel; correction option 2 applies EVAP_CF, 1 does not. A
 // factor of 0 stays 0. Indices outside their ranges give 0.
-SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, int mode, int slot, int hour, int age, Fuel fuel,
+SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, BasicMode mode, int slot, int hour, int age, Fuel fuel,
                              int correction_option);
 // The same for the 24 hours at once (hour h in element h - 1).
-void Quilmard_EvapDayRates(const EvapRateContext& ctx, int mode, int slot, int age, Fuel fuel, int correction_option,
-                           std::array<float, kHourCount>& no_im, std::array<float, kHourCount>& im);
+void Quilmard_EvapDayRates(const EvapRateContext& ctx, BasicMode mode, int slot, int age, Fuel fuel,
+                           int correction_option, std::array<float, kHourCount>& no_im,
+                           std::array<float, kHourCount>& im);
 
 }  // namespace zanto::engine

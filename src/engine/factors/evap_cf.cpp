@@ -392,17 +392,17 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
     // Diurnal: the ethanol-sensitive share from the ratio of resting to
     // diurnal loss, day 1 for mode 6 and days 2 and 3 for mode 7.
     RunArrays& ra = RUN_ARRAYS();
-    const RunArray& rest = ra.EV_REST_ALL;
-    const RunArray& diur = ra.EV_DIUR_ALL;
+    const RunArrays::EvParkedLossArray& rest = ra.EV_REST_ALL;
+    const RunArrays::EvParkedLossArray& diur = ra.EV_DIUR_ALL;
     const int j_count = rest.allocated() && rest.rank() == 4 ? rest.extent(1).count : 0;
     const int jn = zanto ? std::min(j_count, c.entries) : std::min(j_count, kHourCount);
     for (int mode : {6, 7})
         for (int j = 1; j <= jn; ++j)
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
-                const float d = mode == 6 ? diur(1, j, ri, c.slot) : diur(2, j, ri, c.slot) + diur(3, j, ri, c.slot);
+                const float d = mode == 6 ? diur(1, j, r, c.slot) : diur(2, j, r, c.slot) + diur(3, j, r, c.slot);
                 if (!(d > 0.0f)) continue;
-                const float rs = mode == 6 ? rest(1, j, ri, c.slot) : rest(2, j, ri, c.slot) + rest(3, j, ri, c.slot);
+                const float rs = mode == 6 ? rest(1, j, r, c.slot) : rest(2, j, r, c.slot) + rest(3, j, r, c.slot);
                 const float f = 0.9f * rs / d;
                 const float factor = e(ri) * f + 1.0f - f;
                 if (!std::isfinite(factor)) fail_not_finite(factor, "the diurnal ethanol factor of entry " + IntToText(j));

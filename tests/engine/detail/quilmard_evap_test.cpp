@@ -42,8 +42,8 @@ protected:
             ra.EV_HTSK(kAge, Regime{r}, kSlot) = 10.0f * static_cast<float>(r);
             ra.EV_RUNLS(kAge, Regime{r}, kSlot) = static_cast<float>(r);
             for (int k = 1; k <= 3; ++k) {
-                ra.EV_REST(k, kHour, r, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
-                ra.EV_DIUR(k, kHour, r, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_REST(k, kHour, Regime{r}, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_DIUR(k, kHour, Regime{r}, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
             }
             for (int m = 1; m <= 10; ++m) {
                 const Regime g = index_from<Regime>(r);
@@ -73,7 +73,7 @@ protected:
     SlotRates rates(int mode, int option) {
         EvapRateContext ctx;
         PrepareEvapContext(kClass, soak_, ctx);
-        return Quilmard_EvapRates(ctx, mode, kSlot, kHour, kAge, Fuel::Petrol, option);
+        return Quilmard_EvapRates(ctx, BasicMode{mode}, kSlot, kHour, kAge, Fuel::Petrol, option);
     }
     // Expected rates from per-regime values v.
     static SlotRates weigh(const float (&v)[5]) {
@@ -141,7 +141,7 @@ TEST_F(QuilmardEvap, RunningLossByTripDuration) {
     // Another fuel's row is not read.
     EvapRateContext ctx;
     PrepareEvapContext(kClass, soak_, ctx);
-    const SlotRates diesel = Quilmard_EvapRates(ctx, 2, kSlot, kHour, kAge, Fuel::Diesel, 1);
+    const SlotRates diesel = Quilmard_EvapRates(ctx, BasicMode{2}, kSlot, kHour, kAge, Fuel::Diesel, 1);
     ExpectRates(diesel, weigh(add), "diesel row empty");
 }
 
@@ -176,7 +176,7 @@ TEST_F(QuilmardEvap, OutOfRangeGivesZero) {
     PrepareEvapContext(kClass, soak_, ctx);
     for (auto [slot, hour, age] : {std::tuple{0, kHour, kAge}, std::tuple{11, kHour, kAge}, std::tuple{kSlot, 0, kAge},
                                    std::tuple{kSlot, 25, kAge}, std::tuple{kSlot, kHour, 46}}) {
-        const SlotRates r = Quilmard_EvapRates(ctx, 1, slot, hour, age, Fuel::Petrol, 1);
+        const SlotRates r = Quilmard_EvapRates(ctx, BasicMode{1}, slot, hour, age, Fuel::Petrol, 1);
         EXPECT_EQ(r.no_im, 0.0f);
         EXPECT_EQ(r.im, 0.0f);
     }
