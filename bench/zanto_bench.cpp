@@ -130,7 +130,7 @@ void WholeModelYear(scenario::ScenRec& scen, int model_year) {
     Ev_TG_Init(1, pos.model_year_index, count);
     AgeRange().first = 1;
     AgeRange().last = std::min(pos.age + 1, kAgeCount);
-    StartSoakCF(scen, 1);
+    StartSoakCF(scen, VehClass::PC);
     for (int slot = 1; slot <= kRunTgSlots && TG_SLOTS().exh.id(slot) > 0; ++slot) {
         pos.tg_slot = slot;
         pos.tg = TG_SLOTS().exh.id(slot);

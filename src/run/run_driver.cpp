@@ -187,7 +187,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
     Check_Tech_Fracs(scen, pos);
     const TgSlots& slots = TG_SLOTS();
     if (slots.exh.id(1) <= 0) return;
-    StartSoakCF(scen, index_value(pos.veh_class));
+    StartSoakCF(scen, pos.veh_class);
     const bool test = OptionIsSet(OptionFlag::TEST);
     scenario::IMProgramTable& programs = scenario::IMProgTable();
     for (int slot = 1; slot <= kRunTgSlots && slots.exh.id(slot) > 0; ++slot) {

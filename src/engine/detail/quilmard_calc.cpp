@@ -182,7 +182,6 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
     const RunArrays& ra = RUN_ARRAYS();
     const int m = index_value(mode);
     const int process = QuilmardProcess(p, mode);
-    const int pi = static_cast<int>(p);
     const bool corrected = scen.correction_option == 2;
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
     for (int j = 1; j <= exh.count; ++j) {
@@ -204,7 +203,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             cf_row = ra.ALLCF.cptr(a, p, mode, j, 1, RegimeSet::ALL);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
         } else if (m == kStartBasicMode) {
-            cf_row = detail_view::ReadAt(ra.START_SOAK_CF, pi, j, 1);
+            cf_row = ra.START_SOAK_CF.cptr(p, j, 1);
             cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
         }
         // The species rows of the group, pollutant and mode, taken once for

@@ -25,7 +25,6 @@ void PrepareEvapContext(VehClass veh_class, const SoakHourShares& soak, EvapRate
 namespace {
 
 using detail_view::DimStride;
-using detail_view::ReadAt;
 
 // The rates of hours lo..hi into no_im[h - lo] and im[h - lo]; the
 // arguments are checked by the callers.
@@ -39,8 +38,8 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
     const TgSlot j = index_from<TgSlot>(slot);
     // The regime shares and the hour-free inputs, once for all hours.
     float fr0[kRegimes], fr1[kRegimes], fr2[kRegimes], fixed[kRegimes] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    for (int r = 1; r <= kRegimes; ++r) {
-        const Regime g = index_from<Regime>(r);
+    for (Regime g : kAllRegimes) {
+        const int r = index_value(g);
         fr0[r - 1] = EV_REGFRAC()(g, a, m, j);
         fr1[r - 1] = EV_REGFRAC_PRE_IM()(g, a, m, j);
         fr2[r - 1] = EV_REGFRAC_POST_IM()(g, a, m, j);
@@ -54,7 +53,7 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
         cf_step = DimStride(ra.EVAP_CF, 4);
         for (Regime r : kAllRegimes) cf[index_value(r) - 1] = ra.EVAP_CF.cptr(age, r, m, slot, lo);
     }
-    const RunArray& loss = (mode == 3 || mode == 4) ? ra.EV_REST : ra.EV_DIUR;
+    const RunArrays::EvParkedLossArray& loss = (mode == 3 || mode == 4) ? ra.EV_REST : ra.EV_DIUR;
     const std::size_t loss_hour = DimStride(loss, 1);
     const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
     for (int h = lo; h <= hi; ++h) {
@@ -67,31 +66,32 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
         case 2: {
             const float w = ctx.trip_sum[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(f - 1)];
             const float* trips = &data::TRIP_DUR_PCT()(1, h, ctx.veh_class, fuel);
-            for (int r = 1; r <= kRegimes; ++r) {
+            for (Regime g : kAllRegimes) {
                 float x = 0.0f;
                 if (w > 0.0f) {
-                    const float* rate = &bins(1, index_from<Regime>(r), a, j);
+                    const float* rate = &bins(1, g, a, j);
                     float sum = 0.0f;
                     for (int b = 0; b < kEvTripBins; ++b) sum += trips[b] * rate[b];
                     x = sum / w;
                 }
-                v[r - 1] = x + fixed[r - 1];
+                v[index_value(g) - 1] = x + fixed[index_value(g) - 1];
             }
             break;
         }
         case 3:
         case 6: {
             const float share = soak(1, hh, fuel);
-            for (int r = 1; r <= kRegimes; ++r) v[r - 1] = ReadAt(loss, 1, lo, r, slot)[(h - lo) * loss_hour] * share;
+            for (Regime g : kAllRegimes)
+                v[index_value(g) - 1] = loss.cptr(1, lo, g, slot)[(h - lo) * loss_hour] * share;
             break;
         }
         default: {  // 4, 7
             const float s2 = soak(2, hh, fuel), s3 = soak(3, hh, fuel);
-            for (int r = 1; r <= kRegimes; ++r) {
-                const float* l2 = ReadAt(loss, 2, lo, r, slot);
-                const float* l3 = ReadAt(loss, 3, lo, r, slot);
+            for (Regime g : kAllRegimes) {
+                const float* l2 = loss.cptr(2, lo, g, slot);
+                const float* l3 = loss.cptr(3, lo, g, slot);
                 const std::size_t k = static_cast<std::size_t>(h - lo) * loss_hour;
-                v[r - 1] = l2[k] * s2 + l3[k] * s3;
+                v[index_value(g) - 1] = l2[k] * s2 + l3[k] * s3;
             }
             break;
         }
@@ -115,9 +115,7 @@ bool evap_mode(BasicMode m) {
 }
 
 bool evap_args(const EvapRateContext& ctx, int slot, int age, Fuel fuel) {
-    const int f = static_cast<int>(fuel);
-    return slot >= 1 && slot <= kTgSlotsUsed && age >= 1 && age <= kAgeCount && f >= 1 && f <= 3 &&
-           ctx.soak != nullptr;
+    return slot >= 1 && slot <= kTgSlotsUsed && age >= 1 && age <= kAgeCount && IsFuel(fuel) && ctx.soak != nullptr;
 }
 
 }  // namespace

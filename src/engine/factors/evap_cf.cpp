@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -35,6 +34,10 @@ constexpr int kZantoSoakBins = kZantoEvapBins;
 constexpr int kFirstEthanolYear = 2004;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
+
+// The evaporative basic modes: hot soak, running loss, the resting loss of
+// day 1 and of days 2 and 3, the diurnal loss of day 1 and of days 2 and 3.
+constexpr BasicMode kHotSoak{1}, kRunningLoss{2}, kRest{3}, kRestMultiDay{4}, kDiurnal{6}, kDiurnalMultiDay{7};
 
 std::string real_text(double v) {
     char buf[40];
@@ -52,7 +55,8 @@ std::string at_text(float t, float r) { return real_text(t) + " F and " + real_t
 
 // The context of one call.
 struct CfStep {
-    RunArray* cf = nullptr;
+    RunArrays::EvapCfArray* cf = nullptr;
+    float* p = nullptr;  // its storage, marked written once for the call
     int slot = 1;
     int g = 1;
     VehClass veh_class = VehClass::PC;
@@ -64,21 +68,11 @@ struct CfStep {
     int first = 1;
     int entries = 0;
     int bins = 0;     // fifth extent: 26 time slots or the ZANTO bins
-    float* p = nullptr;
 
     int last() const noexcept { return first + entries - 1; }
-    // EVAP_CF(i, r, mode, slot, k) of the step's slot.
-    float& at(int i, int r, int mode, int k) const noexcept {
-#if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
-        if (i < first || i > last() || r < 1 || r > kRegimes || mode < 1 || mode > 10 || k < 1 || k > bins)
-            std::abort();
-#endif
-        const auto n1 = static_cast<std::size_t>(entries);
-        return p[static_cast<std::size_t>(i - first) +
-                 n1 * (static_cast<std::size_t>(r - 1) +
-                       5 * (static_cast<std::size_t>(mode - 1) +
-                            10 * (static_cast<std::size_t>(slot - 1) + 10 * static_cast<std::size_t>(k - 1))))];
-    }
+    // EVAP_CF(i, r, mode, slot, k) of the step's slot, at the array's offset
+    // of the indices (checked in the checked builds).
+    float& at(int i, Regime r, BasicMode mode, int k) const noexcept { return p[cf->offset_of(i, r, mode, slot, k)]; }
 };
 
 // The area's tables live for the program run.
@@ -92,30 +86,30 @@ float rvp_at(int season, int year) {
 }
 
 // Sets mode m of the slot to v over the full first, regime and fifth ranges.
-void fill_mode(const CfStep& c, int mode, float v) {
+void fill_mode(const CfStep& c, BasicMode mode, float v) {
     for (int k = 1; k <= c.bins; ++k)
-        for (int r = 1; r <= kRegimes; ++r)
+        for (Regime r : kAllRegimes)
             for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) = v;
 }
 
-void fill_regime(const CfStep& c, int mode, int r, float v) {
+void fill_regime(const CfStep& c, BasicMode mode, Regime r, float v) {
     for (int k = 1; k <= c.bins; ++k)
         for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) = v;
 }
 
 bool running_loss_data(Regime r, int g) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(2, r);
+    const int rec = data::EvTgRecord(index_value(kRunningLoss), r);
     return k(5, rec, group_index(g)) + k(6, rec, group_index(g)) != 0.0f;
 }
 
 // The first earlier regime (1..r-1) whose first n coefficients of the
 // mode's record equal those of regime r, or 0.
-int same_coefficients(int mode, int n, Regime r, int g) {
+int same_coefficients(BasicMode mode, int n, Regime r, int g) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(mode, r);
+    const int rec = data::EvTgRecord(index_value(mode), r);
     for (int q = 1; q < static_cast<int>(r); ++q) {
-        const int other = data::EvTgRecord(mode, static_cast<Regime>(q));
+        const int other = data::EvTgRecord(index_value(mode), static_cast<Regime>(q));
         bool same = true;
         for (int i = 1; i <= n && same; ++i) same = k(i, rec, group_index(g)) == k(i, other, group_index(g));
         if (same) return q;
@@ -130,15 +124,14 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
     HotSoakTimeCF_Bins(c.veh_class, kZantoSoakBins, soak);
     const data::TripDurBinTable& trip_min = data::TRIP_DUR_BINS();
     for (Regime r : kAllRegimes) {
-        const int ri = static_cast<int>(r);
         for (int i = 1; i <= n; ++i) {
             const float t = scen.temps(i);
             const float hs = EvapHotSoakTRF(r, c.g, t, rvp);
             if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp));
-            for (int k = 1; k <= kZantoSoakBins; ++k) c.at(i, ri, 1, k) = soak(r, k) * hs;
+            for (int k = 1; k <= kZantoSoakBins; ++k) c.at(i, r, kHotSoak, k) = soak(r, k) * hs;
         }
         if (!running_loss_data(r, c.g)) {
-            fill_regime(c, 2, ri, 0.0f);
+            fill_regime(c, kRunningLoss, r, 0.0f);
             continue;
         }
         for (int i = 1; i <= n; ++i) {
@@ -147,7 +140,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
                 if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
-                c.at(i, ri, 2, k) = rl;
+                c.at(i, r, kRunningLoss, k) = rl;
             }
         }
     }
@@ -242,7 +235,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         rl_data[ri - 1] = running_loss_data(r, c.g);
         if (!rl_data[ri - 1])
             for (int h = 1; h <= kHourCount; ++h)
-                for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, 2, h) = 0.0f;
+                for (int a = c.first; a <= c.last(); ++a) c.at(a, r, kRunningLoss, h) = 0.0f;
     }
     const std::uint64_t generation = months_generation(c);
     // Ages whose years have the same vapour pressures in every month of the
@@ -258,10 +251,10 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             same = same && rvp[m - 1] == key[m - 1];
         }
         if (same) {
-            for (int ri = 1; ri <= kRegimes; ++ri)
+            for (Regime r : kAllRegimes)
                 for (int h = 1; h <= kHourCount; ++h) {
-                    c.at(a, ri, 1, h) = c.at(source, ri, 1, h);
-                    if (rl_data[ri - 1]) c.at(a, ri, 2, h) = c.at(source, ri, 2, h);
+                    c.at(a, r, kHotSoak, h) = c.at(source, r, kHotSoak, h);
+                    if (rl_data[index_value(r) - 1]) c.at(a, r, kRunningLoss, h) = c.at(source, r, kRunningLoss, h);
                 }
             continue;
         }
@@ -290,8 +283,8 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             };
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
-                const int hs_same = same_coefficients(1, 3, r, c.g);
-                const int rl_same = same_coefficients(2, 6, r, c.g);
+                const int hs_same = same_coefficients(kHotSoak, 3, r, c.g);
+                const int rl_same = same_coefficients(kRunningLoss, 6, r, c.g);
                 for (int h = 1; h <= kHourCount; ++h) {
                     now.hs[ri - 1][h - 1] =
                         hs_same ? now.hs[hs_same - 1][h - 1]
@@ -310,8 +303,8 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
             for (int h = 1; h <= kHourCount; ++h) {
-                c.at(a, ri, 1, h) = kept.hs[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
-                if (rl_data[ri - 1]) c.at(a, ri, 2, h) = kept.rl[ri - 1][h - 1];
+                c.at(a, r, kHotSoak, h) = kept.hs[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
+                if (rl_data[ri - 1]) c.at(a, r, kRunningLoss, h) = kept.rl[ri - 1][h - 1];
             }
         }
         source = a;
@@ -364,8 +357,9 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
     const data::EvapWeightTable& g_rest = ETOH_MULT_REST();
     const data::EvapPolyTable* shares[2] = {&ETOH_SHARE_HS(), &ETOH_SHARE_RL()};
     const float (*hour_factors)[kRegimes][kHourCount] = zanto ? nullptr : hourly_ethanol(c, shares, e);
-    for (int mode = 1; mode <= 2; ++mode) {
-        const data::EvapPolyTable& share = *shares[mode - 1];
+    for (BasicMode mode : {kHotSoak, kRunningLoss}) {
+        const int mi = index_value(mode) - 1;
+        const data::EvapPolyTable& share = *shares[mi];
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
             const float er = e(ri);
@@ -374,42 +368,43 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
                     const float w = ClampQuartic(share, c.g, r, scen.temps(i));
                     const float f = 1.0f - w + w * er;
                     if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor at " + real_text(scen.temps(i)) + " F");
-                    for (int k = 1; k <= c.bins; ++k) c.at(i, ri, mode, k) *= f;
+                    for (int k = 1; k <= c.bins; ++k) c.at(i, r, mode, k) *= f;
                 }
             } else {
-                const float* f = hour_factors[mode - 1][ri - 1];
+                const float* f = hour_factors[mi][ri - 1];
                 for (int h = 1; h <= kHourCount; ++h)
-                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, h) *= f[h - 1];
+                    for (int a = c.first; a <= c.last(); ++a) c.at(a, r, mode, h) *= f[h - 1];
             }
         }
     }
-    for (int mode : {3, 4})
+    for (BasicMode mode : {kRest, kRestMultiDay})
         for (Regime r : kAllRegimes) {
             const float f = g_rest(static_cast<int>(r));
             for (int k = 1; k <= c.bins; ++k)
-                for (int i = c.first; i <= c.last(); ++i) c.at(i, static_cast<int>(r), mode, k) *= f;
+                for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) *= f;
         }
     // Diurnal: the ethanol-sensitive share from the ratio of resting to
     // diurnal loss, day 1 for mode 6 and days 2 and 3 for mode 7.
     RunArrays& ra = RUN_ARRAYS();
-    const RunArray& rest = ra.EV_REST_ALL;
-    const RunArray& diur = ra.EV_DIUR_ALL;
+    const RunArrays::EvParkedLossArray& rest = ra.EV_REST_ALL;
+    const RunArrays::EvParkedLossArray& diur = ra.EV_DIUR_ALL;
     const int j_count = rest.allocated() && rest.rank() == 4 ? rest.extent(1).count : 0;
     const int jn = zanto ? std::min(j_count, c.entries) : std::min(j_count, kHourCount);
-    for (int mode : {6, 7})
+    for (BasicMode mode : {kDiurnal, kDiurnalMultiDay})
         for (int j = 1; j <= jn; ++j)
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
-                const float d = mode == 6 ? diur(1, j, ri, c.slot) : diur(2, j, ri, c.slot) + diur(3, j, ri, c.slot);
+                const bool day1 = mode == kDiurnal;
+                const float d = day1 ? diur(1, j, r, c.slot) : diur(2, j, r, c.slot) + diur(3, j, r, c.slot);
                 if (!(d > 0.0f)) continue;
-                const float rs = mode == 6 ? rest(1, j, ri, c.slot) : rest(2, j, ri, c.slot) + rest(3, j, ri, c.slot);
+                const float rs = day1 ? rest(1, j, r, c.slot) : rest(2, j, r, c.slot) + rest(3, j, r, c.slot);
                 const float f = 0.9f * rs / d;
                 const float factor = e(ri) * f + 1.0f - f;
                 if (!std::isfinite(factor)) fail_not_finite(factor, "the diurnal ethanol factor of entry " + IntToText(j));
                 if (zanto) {
-                    for (int k = 1; k <= c.bins; ++k) c.at(j, ri, mode, k) *= factor;
+                    for (int k = 1; k <= c.bins; ++k) c.at(j, r, mode, k) *= factor;
                 } else {
-                    for (int a = c.first; a <= c.last(); ++a) c.at(a, ri, mode, j) *= factor;
+                    for (int a = c.first; a <= c.last(); ++a) c.at(a, r, mode, j) *= factor;
                 }
             }
 }
@@ -423,7 +418,7 @@ float ClampQuartic(const data::EvapPolyTable& table, int group, Regime r, float 
 
 float EvapHotSoakTRF(Regime r, int g, float temp_f, float rvp_psi) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(1, r);
+    const int rec = data::EvTgRecord(index_value(kHotSoak), r);
     const float k0 = k(1, rec, group_index(g));
     const float kt = k(2, rec, group_index(g));
     const float kr = k(3, rec, group_index(g));
@@ -435,7 +430,7 @@ float EvapHotSoakTRF(Regime r, int g, float temp_f, float rvp_psi) {
 
 float EvapRunLossTRF(Regime r, int g, float temp_f, float rvp_psi, float minutes) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(2, r);
+    const int rec = data::EvTgRecord(index_value(kRunningLoss), r);
     const TechGroup tg = group_index(g);
     const float p0 = k(1, rec, tg), p1 = k(2, rec, tg), p2 = k(3, rec, tg);
     const float p3 = k(4, rec, tg), p4 = k(5, rec, tg), p5 = k(6, rec, tg);
@@ -459,7 +454,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
     const bool zanto = scenario::IsZantoMode(scen);
-    RunArray& cf = RUN_ARRAYS().EVAP_CF;
+    RunArrays::EvapCfArray& cf = RUN_ARRAYS().EVAP_CF;
     const bool talvek = scenario::IsTalvekMode(scen);
     const int want_entries = zanto ? std::max(scen.temp_count, 0) : talvek ? 1 : kAgeCount;
     const int want_bins = zanto ? kZantoEvapBins : 26;
@@ -488,8 +483,8 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     if (zanto) zanto_factors(c, scen, pos);
     else hourly_factors(c, pos);
 
-    fill_mode(c, 3, 1.0f);
-    for (int mode : {4, 6, 7}) fill_mode(c, mode, 1.0f);
+    fill_mode(c, kRest, 1.0f);
+    for (BasicMode mode : {kRestMultiDay, kDiurnal, kDiurnalMultiDay}) fill_mode(c, mode, 1.0f);
 
     if (pos.fuel != Fuel::Petrol || pos.cal_year < kFirstEthanolYear || OptionIsSet(OptionFlag::ETOH)) return;
     ethanol_stage(c, scen, zanto);

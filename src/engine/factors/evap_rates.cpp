@@ -30,7 +30,6 @@ constexpr Pollutant kEvap = Pollutant::EvapHC;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
 BasicMode mode_index(int m) { return static_cast<BasicMode>(m); }
-Regime regime_of(int r) { return static_cast<Regime>(r); }
 
 std::string real_text(double v) {
     char buf[40];
@@ -47,8 +46,10 @@ std::string real_text(double v) {
 // Sets the slot's plane (the slot is the last index) of a run array to 0.
 void zero_slot_plane(RunArray& a, int slot) {
     if (!a.allocated() || a.size() == 0) return;
-    const std::size_t plane = a.size() / static_cast<std::size_t>(kTgSlotsUsed);
-    std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - 1), plane, 0.0f);
+    const int d = a.rank() - 1;
+    if (!a.holds(d, slot, slot)) return;
+    const std::size_t plane = a.stride(d);
+    std::fill_n(a.data() + plane * static_cast<std::size_t>(slot - a.extent(d).lo), plane, 0.0f);
 }
 
 // The ages of each slot's running-loss increments (EV_RUNLS_TRIP) that may
@@ -103,23 +104,23 @@ std::span<const float, kHourCount> month_temps(int month) {
 float rvp_limited(float p) { return std::max(std::min(p, 12.0f), 6.5f); }
 
 // The parked-loss worker of mode 3 (resting) or 6 (diurnal), day 1.
-void parked_worker(int mode) {
+void parked_worker(BasicMode mode) {
     EvapStepRec& st = EvapStep();
     st.mode = mode;
     Zero_Regime_BER(mode);
-    const bool rest = mode == 3;
+    const bool rest = mode == BasicMode{3};
     const char* routine = rest ? "Evap_RestLoss_BER" : "Evap_Diurnal_BER";
     RunArrays& ra = RUN_ARRAYS();
-    RunArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
-    RunArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
+    RunArrays::EvParkedLossArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
+    RunArrays::EvParkedLossArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
     const int s = st.slot;
     const int g = st.tg;
     const ParkedLossCurve curves[kRegimes] = {
-        {mode, Regime::Normal, g, data::BER_ZM(Regime::Normal)(kEvap, mode_index(mode), group_index(g))},
-        {mode, Regime::Moderate, g, data::BER_ZM(Regime::Moderate)(kEvap, mode_index(mode), group_index(g))},
-        {mode, Regime::High, g, data::BER_ZM(Regime::High)(kEvap, mode_index(mode), group_index(g))},
-        {mode, Regime::VeryHigh, g, data::BER_ZM(Regime::VeryHigh)(kEvap, mode_index(mode), group_index(g))},
-        {mode, Regime::SuperHigh, g, data::BER_ZM(Regime::SuperHigh)(kEvap, mode_index(mode), group_index(g))},
+        {mode, Regime::Normal, g, data::BER_ZM(Regime::Normal)(kEvap, mode, group_index(g))},
+        {mode, Regime::Moderate, g, data::BER_ZM(Regime::Moderate)(kEvap, mode, group_index(g))},
+        {mode, Regime::High, g, data::BER_ZM(Regime::High)(kEvap, mode, group_index(g))},
+        {mode, Regime::VeryHigh, g, data::BER_ZM(Regime::VeryHigh)(kEvap, mode, group_index(g))},
+        {mode, Regime::SuperHigh, g, data::BER_ZM(Regime::SuperHigh)(kEvap, mode, group_index(g))},
     };
     const int entries = loss_entries();
 
@@ -135,14 +136,14 @@ void parked_worker(int mode) {
         }
         const float n = static_cast<float>(st.month_count);
         for (int h = 1; h <= kHourCount; ++h) {
-            for (int r = 1; r <= kRegimes; ++r) {
-                st.regime = regime_of(r);
+            for (Regime r : kAllRegimes) {
+                st.regime = r;
                 float sum_part = 0.0f;
                 float sum_all = 0.0f;
                 for (int m = st.first_month; m <= st.last_month; ++m) {
                     const float t = temps(h, index_from<Season>(m));
                     const float p = rvp[m - 1];
-                    const float loss = curves[r - 1].loss(t, p);
+                    const float loss = curves[index_value(r) - 1].loss(t, p);
                     if (!std::isfinite(loss))
                         fail_not_finite(loss, routine,
                                         "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (hour " +
@@ -159,8 +160,8 @@ void parked_worker(int mode) {
         const int n = std::min(st.scen ? st.scen->temp_count : 0, entries);
         for (int e = 1; e <= n; ++e) {
             const float t = st.scen->temps(e);
-            for (int r = 1; r <= kRegimes; ++r) {
-                const float loss = curves[r - 1].loss(t, p);
+            for (Regime r : kAllRegimes) {
+                const float loss = curves[index_value(r) - 1].loss(t, p);
                 if (!std::isfinite(loss)) fail_not_finite(loss, routine,
                                "the loss at " + real_text(t) + " F and " + real_text(p) + " psi (temperature entry " +
                                    IntToText(e) + ")");
@@ -168,32 +169,33 @@ void parked_worker(int mode) {
             }
         }
         for (int e = 1; e <= entries; ++e)
-            for (int r = 1; r <= kRegimes; ++r) all(1, e, r, s) = part(1, e, r, s);
+            for (Regime r : kAllRegimes) all(1, e, r, s) = part(1, e, r, s);
     }
 
     const float f = EvapClassFactor(g, st.veh_class);
     if (f != 1.0f)
         for (int e = 1; e <= entries; ++e)
-            for (int r = 1; r <= kRegimes; ++r) {
+            for (Regime r : kAllRegimes) {
                 part(1, e, r, s) *= f;
                 all(1, e, r, s) *= f;
             }
 }
 
 // Days 2 and 3 of mode 4 (resting) or 7 (diurnal) from day 1.
-void multiday_worker(int mode) {
+void multiday_worker(BasicMode mode) {
     EvapStepRec& st = EvapStep();
     st.mode = mode;
     Zero_Regime_BER(mode);
     RunArrays& ra = RUN_ARRAYS();
-    const bool rest = mode == 4;
-    RunArray* arrays[2] = {rest ? &ra.EV_REST : &ra.EV_DIUR, rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
+    const bool rest = mode == BasicMode{4};
+    RunArrays::EvParkedLossArray* arrays[2] = {rest ? &ra.EV_REST : &ra.EV_DIUR,
+                                               rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
     const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
     const int entries = loss_entries();
     const int s = st.slot;
-    for (RunArray* a : arrays)
+    for (RunArrays::EvParkedLossArray* a : arrays)
         for (int e = 1; e <= entries; ++e)
-            for (int r = 1; r <= kRegimes; ++r) {
+            for (Regime r : kAllRegimes) {
                 const float d1 = (*a)(1, e, r, s);
                 (*a)(2, e, r, s) = d1 * f.day2;
                 (*a)(3, e, r, s) = d1 * f.day3;
@@ -201,13 +203,13 @@ void multiday_worker(int mode) {
 }
 
 // Regime fraction of regime r at age a from its curve (regime group 6 - r).
-float regime_curve(Regime r, int a, int mode, int g) {
+float regime_curve(Regime r, int a, BasicMode mode, int g) {
     const data::EvRegFracCoefTable& t = data::EV_REGFRAC_COEF();
     const int grp = 6 - static_cast<int>(r);
-    const float c1 = t(1, grp, mode_index(mode), group_index(g));
-    const float c2 = t(2, grp, mode_index(mode), group_index(g));
-    const float c3 = t(3, grp, mode_index(mode), group_index(g));
-    const float c4 = t(4, grp, mode_index(mode), group_index(g));
+    const float c1 = t(1, grp, mode, group_index(g));
+    const float c2 = t(2, grp, mode, group_index(g));
+    const float c3 = t(3, grp, mode, group_index(g));
+    const float c4 = t(4, grp, mode, group_index(g));
     const float age = static_cast<float>(a);
     float f = 0.0f;
     if (r == Regime::Normal || r == Regime::Moderate) {
@@ -257,23 +259,23 @@ float EvapClassFactor(int group, VehClass veh_class) {
     return 1.0f;
 }
 
-MultiDayFactors EvapMultiDayFactors(int mode, int group) {
+MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group) {
     const int g = group;
     if ((g >= 1 && g <= 5) || (g >= 21 && g <= 25)) return {1.01f, 1.01f};
     if (g == 14 || g == 15 || g == 17 || g == 34 || g == 35 || g == 37) return {1.0f, 1.0f};
-    if ((g == 16 || g == 36) && mode == 4) return {1.0f, 1.0f};
+    if ((g == 16 || g == 36) && mode == BasicMode{4}) return {1.0f, 1.0f};
     return {1.53f, 1.86f};
 }
 
-ParkedLossCurve::ParkedLossCurve(int mode, Regime r, int g, float b_const) : b(b_const) {
+ParkedLossCurve::ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const) : b(b_const) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(mode, r);
+    const int rec = data::EvTgRecord(index_value(mode), r);
     const TechGroup tg = group_index(g);
     k1 = k(1, rec, tg);
     k2 = k(2, rec, tg);
     k3 = k(3, rec, tg);
     k4 = k(4, rec, tg);
-    const data::EvTempCoefTable& c = mode == 3 ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
+    const data::EvTempCoefTable& c = mode == BasicMode{3} ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
     c1 = c(1, r, tg);
     c2 = c(2, r, tg);
     c3 = c(3, r, tg);
@@ -294,18 +296,18 @@ float ParkedLossCurve::loss(float temp_f, float rvp_psi) const noexcept {
     return f * c4 * (tl - start);
 }
 
-float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
+float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
     return ParkedLossCurve(mode, r, g, b).loss(temp_f, rvp_psi);
 }
 
-void Zero_Regime_BER(int mode) {
+void Zero_Regime_BER(BasicMode mode) {
     const EvapStepRec& st = EvapStep();
-    for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, mode, r) = 0.0f;
+    for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, index_value(mode), r) = 0.0f;
 }
 
 void Evap_HotSoak_BER() {
     EvapStepRec& st = EvapStep();
-    st.mode = 1;
+    st.mode = BasicMode{1};
     const int a = st.age;
     RegBerTable& rb = REG_BER();
     for (Regime r : kAllRegimes) rb(a, kEvap, 1, r) = 0.0f;
@@ -336,8 +338,8 @@ void Evap_HotSoak_BER() {
     rb(a, kEvap, 1, Regime::Normal) *= f;
     rb(a, kEvap, 1, Regime::Moderate) *= f;
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
-    for (int r = 1; r <= 3; ++r) out(a, regime_of(r), st.slot) = rb(a, kEvap, 1, regime_of(r));
-    Zero_Regime_BER(1);
+    for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High}) out(a, r, st.slot) = rb(a, kEvap, 1, r);
+    Zero_Regime_BER(BasicMode{1});
 }
 
 void Evap_RunLoss_BER() {
@@ -345,9 +347,9 @@ void Evap_RunLoss_BER() {
     const int a = st.age;
     const int g = st.tg;
     const float age = static_cast<float>(a);
-    const float o = AREA1_ODO()(a, index_from<Fuel>(st.fuel), st.veh_class);
+    const float o = AREA1_ODO()(a, st.fuel, st.veh_class);
     RegBerTable& rb = REG_BER();
-    st.mode = 2;
+    st.mode = BasicMode{2};
     float base[kRegimes];
     for (Regime r : kAllRegimes) {
         const float v = data::EV_AGE_COEF()(r, group_index(g)) * age +
@@ -385,14 +387,14 @@ void Evap_RunLoss_BER() {
     }
     note_trip_age(st.slot, a);
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_RUNLS;
-    for (int r = 1; r <= kRegimes; ++r) out(a, regime_of(r), st.slot) = base[r - 1];
-    Zero_Regime_BER(2);
+    for (Regime r : kAllRegimes) out(a, r, st.slot) = base[index_value(r) - 1];
+    Zero_Regime_BER(BasicMode{2});
 }
 
-void Evap_RestLoss_BER() { parked_worker(3); }
-void Evap_Diurnal_BER() { parked_worker(6); }
-void Evap_RestLoss_MultiDay() { multiday_worker(4); }
-void Evap_Diurnal_MultiDay() { multiday_worker(7); }
+void Evap_RestLoss_BER() { parked_worker(BasicMode{3}); }
+void Evap_Diurnal_BER() { parked_worker(BasicMode{6}); }
+void Evap_RestLoss_MultiDay() { multiday_worker(BasicMode{4}); }
+void Evap_Diurnal_MultiDay() { multiday_worker(BasicMode{7}); }
 
 void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     static constexpr const char* kRoutine = "Calc_Evap_TG_BER";
@@ -426,7 +428,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     st.veh_class = pos.veh_class;
     st.slot = pos.tg_slot;
     st.tg = pos.tg;
-    st.fuel = IsFuel(pos.fuel) ? index_value(pos.fuel) : 1;  // no fuel letter: petrol
+    st.fuel = IsFuel(pos.fuel) ? pos.fuel : Fuel::Petrol;  // no fuel letter: petrol
     st.pollutant = kEvap;
     st.cal_year = pos.cal_year;
     st.season = pos.season;
@@ -456,7 +458,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     EvRegFracTable& frac = EV_REGFRAC();
     ev_regfrac_slots() = std::max(ev_regfrac_slots(), std::clamp(s, 0, kTgSlotsUsed));
-    RunArray& ber = ra.TG_BER_NO_IM;
+    RunArrays::BasicRateArray& ber = ra.TG_BER_NO_IM;
     const TgSlot slot = index_from<TgSlot>(s);
     for (int a = 1; a <= last; ++a) {
         st.age = a;
@@ -465,8 +467,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             Evap_RunLoss_BER();
         } else {
             // What the two leave of their scratch rates.
-            Zero_Regime_BER(1);
-            Zero_Regime_BER(2);
+            Zero_Regime_BER(BasicMode{1});
+            Zero_Regime_BER(BasicMode{2});
         }
         if (a == 1) {
             // The resting and diurnal losses do not depend on age: worked
@@ -476,14 +478,15 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             Evap_Diurnal_BER();
             Evap_Diurnal_MultiDay();
         } else {
-            for (int m : {3, 4, 6, 7}) Zero_Regime_BER(m);
+            for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
         }
-        for (int m = 1; m <= kBasicModes; ++m) {
+        for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+            const int m = index_value(bm);
             if (!MODE_ON(m, kEvap)) continue;
             float f[kRegimes];
             float sum = 0.0f;
             for (Regime r : kAllRegimes) {
-                const float v = regime_curve(r, a, m, st.tg);
+                const float v = regime_curve(r, a, bm, st.tg);
                 if (!std::isfinite(v)) fail_not_finite(v, kRoutine,
                                "the regime fraction of group " + IntToText(st.tg) + ", regime " +
                                    IntToText(static_cast<int>(r)) + ", mode " + IntToText(m) + ", age " +
@@ -497,10 +500,11 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             for (Regime r : kAllRegimes) {
                 float& fr = f[static_cast<int>(r) - 1];
                 if (!keep) fr /= sum;
-                frac(r, index_from<Age>(a), mode_index(m), slot) = fr;
+                frac(r, index_from<Age>(a), bm, slot) = fr;
                 v += fr * REG_BER()(a, kEvap, m, r);
             }
-            for (int set = 0; set <= 3; ++set) ber(a, static_cast<int>(kEvap), m, s, set) = v;
+            for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
+                ber(a, kEvap, bm, s, set) = v;
         }
     }
 }

@@ -42,14 +42,14 @@ struct EvapStepRec {
     VehClass veh_class = VehClass::PC;
     int slot = 1;
     int tg = 1;
-    int fuel = 1;
+    Fuel fuel = Fuel::Petrol;
     Pollutant pollutant = Pollutant::EvapHC;
     int first_month = 1;
     int last_month = 12;
     int month_count = 12;
     int age = 1;
     Regime regime = Regime::Normal;
-    int mode = 1;
+    BasicMode mode{1};
     int cal_year = 2020;
     int season = 15;
     bool zanto = false;
@@ -65,7 +65,7 @@ EvapStepRec& EvapStep();
 void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
 
 // Clears REG_BER(age, 4, mode, every regime) for the step's age.
-void Zero_Regime_BER(int mode);
+void Zero_Regime_BER(BasicMode mode);
 
 // The workers, in the order Calc_Evap_TG_BER calls them for each age.
 void Evap_HotSoak_BER();
@@ -78,11 +78,11 @@ void Evap_Diurnal_MultiDay();
 // The resting (mode 3) or diurnal (mode 6) loss of a regime of group g at
 // temperature T (degrees F) and vapour pressure P (psi): the vapour-pressure
 // factor times the regime's temperature curve. B is the curve's constant.
-float EvapParkedLoss(int mode, Regime r, int g, float temp_f, float rvp_psi, float b);
+float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_psi, float b);
 
 // The same with the coefficients of one mode, regime and group taken once.
 struct ParkedLossCurve {
-    ParkedLossCurve(int mode, Regime r, int g, float b_const);
+    ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const);
     float loss(float temp_f, float rvp_psi) const noexcept;
 
     float k1, k2, k3, k4;  // vapour-pressure coefficients
@@ -100,7 +100,7 @@ struct MultiDayFactors {
     float day2;
     float day3;
 };
-MultiDayFactors EvapMultiDayFactors(int mode, int group);
+MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group);
 
 // Sets the four fixed per-model-year arrays of the correction factors to 0
 // (REGFRAC and EV_REGFRAC here).

@@ -748,13 +748,13 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
     if (start) {
         // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
-        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         float w[kHourCount], rest[kHourCount], soak[kHourCount];
         for (int h = 1; h <= kHourCount; ++h) {
             const auto i = static_cast<std::size_t>(h - 1);
             w[i] = ssh(h, slot);
             rest[i] = 1.0f - w[i];
-            soak[i] = scf(ps.pi, slot, h);
+            soak[i] = scf(ps.p, slot, h);
         }
         constexpr auto H = static_cast<std::size_t>(kHourCount);
         const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);

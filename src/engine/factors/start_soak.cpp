@@ -108,13 +108,13 @@ float StartSoakMult(Pollutant p, int mult_group, int class_type) noexcept {
     return kMult[class_type - 1][mult_group - 1][col];
 }
 
-void StartSoakCF(scenario::ScenRec& scen, int veh_class) {
-    data::TraceStep(kRoutine, veh_class);
+void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
+    data::TraceStep(kRoutine, index_value(v));
     RunArrays& ra = RUN_ARRAYS();
-    RunArray& cf = ra.START_SOAK_CF;
+    RunArrays::StartSoakCfArray& cf = ra.START_SOAK_CF;
     RunArray& share = ra.START_SOAK_SHARE;
     if (!cf.allocated() || !share.allocated()) return;
-    if (!IndexInRange(kRoutine, "Vehicle class", veh_class, 1, kVehClassCount)) return;
+    if (!IndexInRange(kRoutine, "Vehicle class", index_value(v), 1, kVehClassCount)) return;
     cf.zero();
     share.zero();
     const bool zanto = scenario::IsZantoMode(scen);
@@ -124,7 +124,6 @@ void StartSoakCF(scenario::ScenRec& scen, int veh_class) {
     const int entries = cf.extent(2).count;
     const int wanted = zanto ? kSoakBins : kHourCount;
     if (!IndexInRange(kRoutine, "Time entries of START_SOAK_CF", entries, wanted, wanted)) return;
-    const VehClass v = static_cast<VehClass>(veh_class);
     const int class_type = UC_CLASS(v) ? 2 : 1;
     const data::SoakBinTable& minutes = data::SOAK_BINS();
     const data::SoakPctTable& dist = data::SOAK_PCT();
@@ -134,13 +133,13 @@ void StartSoakCF(scenario::ScenRec& scen, int veh_class) {
         const int g = TG_SLOTS().exh.id(s);
         if (g <= 0) continue;
         if (!IndexInRange(kRoutine, "Technology group", g, 1, kTechGroupCount)) continue;
-        const int f = Get_TG_Fuel(g, false);
+        const Fuel fuel = index_from<Fuel>(Get_TG_Fuel(g, false));
         const std::string_view cat = EXH_TG_CAT(g);
-        if (f == 2) {
+        if (fuel == Fuel::Diesel) {
             if (cat != "SCR ") continue;
             // The SCR start factor goes into the NOx row, the start rate the
             // rate steps compute for these groups.
-            const int nox = static_cast<int>(Pollutant::NOx);
+            constexpr Pollutant nox = Pollutant::NOx;
             for (int t = 1; t <= entries; ++t) cf(nox, s, t) = kScrStartFactor;
             if (talvek) {
                 for (int h = 1; h <= kHourCount; ++h) {
@@ -160,22 +159,20 @@ void StartSoakCF(scenario::ScenRec& scen, int veh_class) {
         const SoakGroups groups = GroupsOf(cat);
         if (groups.curve == 0) {
             for (int t = 1; t <= entries; ++t)
-                for (int p = 1; p <= 11; ++p) cf(p, s, t) = 1.0f;
+                for (Pollutant p : index_range<Pollutant>(1, 11)) cf(p, s, t) = 1.0f;
             continue;
         }
-        if (!IndexInRange(kRoutine, "Fuel of technology group", f, 1, 3)) continue;
-        const Fuel fuel = static_cast<Fuel>(f);
+        if (!IndexInRange(kRoutine, "Fuel of technology group", index_value(fuel), 1, 3)) continue;
         const int m = groups.mult[class_type - 1];
         const int limit = kShortLimit[class_type - 1][m - 1];
-        for (int pi = 1; pi <= 11; ++pi) {
-            const Pollutant p = static_cast<Pollutant>(pi);
+        for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
             const float mult = StartSoakMult(p, m, class_type);
             if (zanto) {
                 for (int b = 1; b <= kSoakBins; ++b) {
                     const int sm = minutes(b);
                     if (p == Pollutant::THC) share(b, s) = sm <= limit ? 1.0f : 0.0f;
-                    cf(pi, s, b) = mult * StartSoakCurve(p, groups.curve, sm);
+                    cf(p, s, b) = mult * StartSoakCurve(p, groups.curve, sm);
                 }
                 continue;
             }
@@ -193,7 +190,7 @@ void StartSoakCF(scenario::ScenRec& scen, int veh_class) {
                 }
                 const float value = sum == 0.0f ? 0.0f : mult * sum / total;
                 RequireFinite(kRoutine, "start-soak factor", value, "soak total of the hour", total);
-                cf(pi, s, h) = value;
+                cf(p, s, h) = value;
             }
         }
     }

@@ -29,6 +29,6 @@ extern const std::array<float, 37> SCR_START_CURVE;
 // Start factor of SCR diesel groups, written into their NOx row.
 inline constexpr float kScrStartFactor = 3.591f;
 
-void StartSoakCF(scenario::ScenRec& scen, int veh_class);
+void StartSoakCF(scenario::ScenRec& scen, VehClass veh_class);
 
 }  // namespace zanto::engine

@@ -333,7 +333,6 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
     const int s = f.slot;
     const SoakHourShares& split = f.soak_day_split;
     const Hour hh = index_from<Hour>(hr);
-    const int r = index_value(rg);
     switch (process) {
     case Process::HotSoak: return ra.EV_HTSK(a, rg, s);
     case Process::RunningLoss: {
@@ -349,12 +348,12 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
         }
         return wsum + ra.EV_RUNLS(a, rg, s);
     }
-    case Process::PartialDayResting: return ra.EV_REST(1, hr, r, s) * split(1, hh, f.fuel);
+    case Process::PartialDayResting: return ra.EV_REST(1, hr, rg, s) * split(1, hh, f.fuel);
     case Process::MultiDayResting:
-        return ra.EV_REST(3, hr, r, s) * split(3, hh, f.fuel) + ra.EV_REST(2, hr, r, s) * split(2, hh, f.fuel);
-    case Process::PartialDayDiurnal: return ra.EV_DIUR(1, hr, r, s) * split(1, hh, f.fuel);
+        return ra.EV_REST(3, hr, rg, s) * split(3, hh, f.fuel) + ra.EV_REST(2, hr, rg, s) * split(2, hh, f.fuel);
+    case Process::PartialDayDiurnal: return ra.EV_DIUR(1, hr, rg, s) * split(1, hh, f.fuel);
     case Process::MultiDayDiurnal:
-        return ra.EV_DIUR(3, hr, r, s) * split(3, hh, f.fuel) + ra.EV_DIUR(2, hr, r, s) * split(2, hh, f.fuel);
+        return ra.EV_DIUR(3, hr, rg, s) * split(3, hh, f.fuel) + ra.EV_DIUR(2, hr, rg, s) * split(2, hh, f.fuel);
     default: return 0.0f;
     }
 }

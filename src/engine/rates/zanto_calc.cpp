@@ -175,8 +175,7 @@ std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
     const float share2 = SOAK_DAY_SHARE()(2, f);
     const float share3 = SOAK_DAY_SHARE()(3, f);
     std::array<float, 5> ber{};
-    for (int r = 1; r <= 5; ++r) {
-        const Regime rg = index_from<Regime>(r);
+    for (Regime rg : kAllRegimes) {
         float v = 0.0f;
         switch (st.process) {
         case Process::HotSoak: v = ra.EV_HTSK(st.age, rg, st.slot); break;
@@ -184,14 +183,14 @@ std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
             v = ra.EV_RUNLS(st.age, rg, st.slot) +
                 EV_RUNLS_TRIP()(s, rg, index_from<Age>(st.age), index_from<TgSlot>(st.slot));
             break;
-        case Process::PartialDayResting: v = ra.EV_REST(1, t, r, st.slot); break;
+        case Process::PartialDayResting: v = ra.EV_REST(1, t, rg, st.slot); break;
         case Process::MultiDayResting:
-            v = ra.EV_REST(2, t, r, st.slot) * share2 + ra.EV_REST(3, t, r, st.slot) * share3;
+            v = ra.EV_REST(2, t, rg, st.slot) * share2 + ra.EV_REST(3, t, rg, st.slot) * share3;
             break;
-        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, t, r, st.slot); break;
+        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, t, rg, st.slot); break;
         default: v = 0.0f; break;
         }
-        ber[static_cast<std::size_t>(r - 1)] = v;
+        ber[static_cast<std::size_t>(index_value(rg) - 1)] = v;
     }
     check_finite(ber, "the evaporative basic rates");
     return ber;

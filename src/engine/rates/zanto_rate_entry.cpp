@@ -64,11 +64,11 @@ ZantoStepCells cells_of(const ZantoStep& st) {
             c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, index_from<BasicMode>(st.mode), st.slot, 1);
         c.evap_cf_s = ev.stride(4);
         if (st.process == Process::MultiDayDiurnal) {
-            const RunArray& d = ra.EV_DIUR;
+            const RunArrays::EvParkedLossArray& d = ra.EV_DIUR;
             if (!fits(d, 1, t)) return c;
-            for (int k = 1; k <= 5; ++k) {
-                c.diur2[k - 1] = d.cptr(2, 1, k, st.slot);
-                c.diur3[k - 1] = d.cptr(3, 1, k, st.slot);
+            for (Regime k : kAllRegimes) {
+                c.diur2[index_value(k) - 1] = d.cptr(2, 1, k, st.slot);
+                c.diur3[index_value(k) - 1] = d.cptr(3, 1, k, st.slot);
             }
             c.diur_t = d.stride(1);
         }
@@ -77,7 +77,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.allcf = ZantoCfOf(p, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
-            c.start_soak = ra.START_SOAK_CF.cptr(p, st.slot, 1);
+            c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, st.slot, 1);
             c.start_soak_s = ra.START_SOAK_CF.stride(2);
         }
     }

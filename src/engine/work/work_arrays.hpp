@@ -247,12 +247,19 @@ struct RunArrays {
     // regime, basic mode, slot, hour or ZANTO bin).
     using EvapCfArray = RunArrayOf<int, Regime, BasicMode, int, int>;
     EvapCfArray EVAP_CF{"EVAP_CF"};
-    RunArray START_SOAK_CF{"START_SOAK_CF"};
+    // START_SOAK_CF: the start-soak factors (pollutant, slot, hour or ZANTO
+    // soak bin); START_SOAK_SHARE the share of starts after a short soak
+    // (hour or soak bin, slot).
+    using StartSoakCfArray = RunArrayOf<Pollutant, int, int>;
+    StartSoakCfArray START_SOAK_CF{"START_SOAK_CF"};
     RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
-    RunArray EV_REST{"EV_REST"};
-    RunArray EV_REST_ALL{"EV_REST_ALL"};
-    RunArray EV_DIUR{"EV_DIUR"};
-    RunArray EV_DIUR_ALL{"EV_DIUR_ALL"};
+    // The resting and diurnal losses (day 1..3, hour or temperature entry,
+    // regime, slot): for the hours the process applies to, and over all hours.
+    using EvParkedLossArray = RunArrayOf<int, int, Regime, int>;
+    EvParkedLossArray EV_REST{"EV_REST"};
+    EvParkedLossArray EV_REST_ALL{"EV_REST_ALL"};
+    EvParkedLossArray EV_DIUR{"EV_DIUR"};
+    EvParkedLossArray EV_DIUR_ALL{"EV_DIUR_ALL"};
     // TALVEK and QUILMARD, or ZANTO. ALLCF holds the combined factors of the
     // hourly types (age, pollutant, basic mode, slot, hour, regime set);
     // E_ALLCF holds the combined factors of

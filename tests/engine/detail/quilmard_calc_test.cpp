@@ -102,7 +102,7 @@ protected:
                     }
         for (int p = 1; p <= 11; ++p)
             for (int j = 1; j <= 2; ++j)
-                for (int h = 1; h <= 24; ++h) ra.START_SOAK_CF(p, j, h) = 0.5f + 0.01f * h;
+                for (int h = 1; h <= 24; ++h) ra.START_SOAK_CF(Pollutant{p}, j, h) = 0.5f + 0.01f * h;
         // The evaporative group: hot soak 0.2 g per trip end, all Normal.
         for (int a = 1; a <= 45; ++a) {
             ra.EV_HTSK(a, Regime{1}, 1) = 0.2f;

@@ -42,8 +42,8 @@ protected:
             ra.EV_HTSK(kAge, Regime{r}, kSlot) = 10.0f * static_cast<float>(r);
             ra.EV_RUNLS(kAge, Regime{r}, kSlot) = static_cast<float>(r);
             for (int k = 1; k <= 3; ++k) {
-                ra.EV_REST(k, kHour, r, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
-                ra.EV_DIUR(k, kHour, r, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_REST(k, kHour, Regime{r}, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_DIUR(k, kHour, Regime{r}, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
             }
             for (int m = 1; m <= 10; ++m) {
                 const Regime g = index_from<Regime>(r);

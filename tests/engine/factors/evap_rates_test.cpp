@@ -252,10 +252,10 @@ TEST_F(EvapRates, RunningLossBaseUsesAgeSlopeAndOdometerInMiles) {
 
 // ---- Resting and diurnal losses ----
 
-float rest(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST(day, e, r, slot); }
-float rest_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST_ALL(day, e, r, slot); }
-float diur(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR(day, e, r, slot); }
-float diur_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR_ALL(day, e, r, slot); }
+float rest(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST(day, e, Regime{r}, slot); }
+float rest_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST_ALL(day, e, Regime{r}, slot); }
+float diur(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR(day, e, Regime{r}, slot); }
+float diur_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR_ALL(day, e, Regime{r}, slot); }
 
 // Group 1's resting curve of a regime at T (the vapour-pressure factor 1).
 float rest_curve(int r, float t) {
@@ -285,7 +285,7 @@ TEST_F(EvapRates, ParkedLossesByTemperature) {
     };
     for (const Case& c : cases)
         for (int r = 1; r <= 3; ++r)
-            EXPECT_NEAR(engine::EvapParkedLoss(3, static_cast<Regime>(r), 1, c.t, 9.0f, rest_b(r)), c.want[r - 1], 2e-5)
+            EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, c.t, 9.0f, rest_b(r)), c.want[r - 1], 2e-5)
                 << c.t << " regime " << r;
     // Each curve meets its low line at its break.
     for (int r = 1; r <= 3; ++r) {
@@ -307,19 +307,19 @@ TEST_F(EvapRates, VapourPressureLimitsAndFactor) {
         for (int r = 1; r <= 5; ++r) {
             const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                  static_cast<TechGroup>(1));
-            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::EvapParkedLoss(3, static_cast<Regime>(r), 1, 80.0f, c.as, b))
+            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, 80.0f, c.as, b))
                 << c.rvp << " regime " << r;
             EXPECT_EQ(rest_all(1, 1, r), rest(1, 1, r));
         }
     }
     // At 9 psi the factor is 1: the loss is the curve itself.
-    EXPECT_NEAR(engine::EvapParkedLoss(3, Regime::Normal, 1, 80.0f, 9.0f, 0.0f),
+    EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 80.0f, 9.0f, 0.0f),
                 rest_curve(1, 80.0f) - data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(1)),
                 1e-5);
     // A record with all four coefficients zero gives the factor 1.
     data::EV_REST_TCOEF()(4, Regime::VeryHigh, static_cast<TechGroup>(50)) = 1.0f;
-    EXPECT_FLOAT_EQ(engine::EvapParkedLoss(3, Regime::VeryHigh, 50, 60.0f, 12.0f, 0.0f), 5.0f);
+    EXPECT_FLOAT_EQ(engine::EvapParkedLoss(BasicMode{3}, Regime::VeryHigh, 50, 60.0f, 12.0f, 0.0f), 5.0f);
 }
 
 TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
@@ -331,7 +331,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     calc();
     float mean = 0.0f;
     for (int m = 1; m <= 12; ++m)
-        mean += engine::EvapParkedLoss(3, Regime::Normal, 1, 60.0f + 2.0f * static_cast<float>(m), 9.0f,
+        mean += engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 60.0f + 2.0f * static_cast<float>(m), 9.0f,
                                        data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                     static_cast<TechGroup>(1)));
     EXPECT_NEAR(rest(1, 5, 1), mean / 12.0f, 1e-5);
@@ -350,7 +350,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
             EXPECT_EQ(rest(1, h, r) == 0.0f, rising) << h;
             EXPECT_EQ(diur(1, h, r) == diur_all(1, h, r), rising) << h;
             EXPECT_EQ(rest_all(1, h, r),
-                      engine::EvapParkedLoss(3, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(h, Season::Jul), 9.0f,
+                      engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(h, Season::Jul), 9.0f,
                                              data::BER_ZM(static_cast<Regime>(r))(
                                                  Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))));
         }
@@ -377,7 +377,7 @@ TEST_F(EvapRates, MultiDayFactorsAndClassFactor) {
                 const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(c.group));
                 const float day1 = rest(1, e, r);
-                EXPECT_FLOAT_EQ(day1, engine::EvapParkedLoss(3, static_cast<Regime>(r), c.group,
+                EXPECT_FLOAT_EQ(day1, engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), c.group,
                                                              scen.temps(e), 9.0f, b) * c.class_factor);
                 EXPECT_EQ(rest(2, e, r), day1 * c.rest2) << c.group;
                 EXPECT_EQ(rest(3, e, r), day1 * c.rest3) << c.group;

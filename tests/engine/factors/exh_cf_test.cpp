@@ -136,7 +136,7 @@ protected:
         const bool talvek = scenario::IsTalvekMode(scen);
         AgeRange().first = talvek ? pos.age : 1;
         AgeRange().last = talvek ? pos.age : std::min(pos.age + 1, 45);
-        StartSoakCF(scen, index_value(pos.veh_class));
+        StartSoakCF(scen, pos.veh_class);
         if (run.empty()) {
             for (std::size_t i = 0; i < groups.size(); ++i) run.push_back(static_cast<int>(i) + 1);
         }
@@ -296,7 +296,7 @@ TEST_F(ExhCfPass, StartPassesHoldTheBlendAndModeSixTheLastOfThem) {
         const bool inventory = mode == scenario::kModeTalvek;
         const int age = 9;
         for (int hour : {2, 14}) {
-            const float soak = RUN_ARRAYS().START_SOAK_CF(1, 1, hour);
+            const float soak = RUN_ARRAYS().START_SOAK_CF(Pollutant::THC, 1, hour);
             const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
             const float temp = Area1().temp(hour, Season::Jan);
             const int k = TG_CatFlag(Pollutant::THC, 1), f = 1;

@@ -35,9 +35,9 @@ protected:
     void run(int mode, VehClass v) {
         scen_ = test::scen_of_mode(mode, 1);
         ASSERT_TRUE(AllocRunArrays(scen_));
-        StartSoakCF(scen_, static_cast<int>(v));
+        StartSoakCF(scen_, v);
     }
-    static float cf(Pollutant p, int slot, int t) { return RUN_ARRAYS().START_SOAK_CF(static_cast<int>(p), slot, t); }
+    static float cf(Pollutant p, int slot, int t) { return RUN_ARRAYS().START_SOAK_CF(p, slot, t); }
     static float share(int t, int slot) { return RUN_ARRAYS().START_SOAK_SHARE(t, slot); }
     scenario::ScenRec scen_;
 };

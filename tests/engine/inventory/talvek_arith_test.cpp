@@ -443,8 +443,8 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                 engine::EV_RUNLS_TRIP()(k, rg, index_from<Age>(kAge), TgSlot{1}) = 0.001f * k + r;
             for (int d = 1; d <= 3; ++d)
                 for (int h = 1; h <= 24; ++h) {
-                    ra.EV_REST(d, h, r, 1) = 0.1f * d + 0.01f * h + r;
-                    ra.EV_DIUR(d, h, r, 1) = 0.2f * d + 0.02f * h + r;
+                    ra.EV_REST(d, h, Regime{r}, 1) = 0.1f * d + 0.01f * h + r;
+                    ra.EV_DIUR(d, h, Regime{r}, 1) = 0.2f * d + 0.02f * h + r;
                 }
             for (int m = 1; m <= 10; ++m) {
                 const BasicMode bm = index_from<BasicMode>(m);
@@ -484,10 +484,14 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                     want = w + r.EV_RUNLS(kAge, Regime{g}, 1);
                     break;
                 }
-                case Process::PartialDayResting: want = r.EV_REST(1, h.hour, g, 1) * split(1); break;
-                case Process::MultiDayResting: want = r.EV_REST(3, h.hour, g, 1) * split(3) + r.EV_REST(2, h.hour, g, 1) * split(2); break;
-                case Process::PartialDayDiurnal: want = r.EV_DIUR(1, h.hour, g, 1) * split(1); break;
-                case Process::MultiDayDiurnal: want = r.EV_DIUR(3, h.hour, g, 1) * split(3) + r.EV_DIUR(2, h.hour, g, 1) * split(2); break;
+                case Process::PartialDayResting: want = r.EV_REST(1, h.hour, Regime{g}, 1) * split(1); break;
+                case Process::MultiDayResting:
+                    want = r.EV_REST(3, h.hour, Regime{g}, 1) * split(3) + r.EV_REST(2, h.hour, Regime{g}, 1) * split(2);
+                    break;
+                case Process::PartialDayDiurnal: want = r.EV_DIUR(1, h.hour, Regime{g}, 1) * split(1); break;
+                case Process::MultiDayDiurnal:
+                    want = r.EV_DIUR(3, h.hour, Regime{g}, 1) * split(3) + r.EV_DIUR(2, h.hour, Regime{g}, 1) * split(2);
+                    break;
                 default: ADD_FAILURE() << "process " << index_value(h.process);
                 }
                 EXPECT_EQ(h.ev_ber[i], want) << index_value(h.process) << " " << g;

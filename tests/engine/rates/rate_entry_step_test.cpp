@@ -223,7 +223,7 @@ protected:
             form_start(p, start_blend);
         }
         for (int s = 1; s <= 37; ++s)
-            for (int p : {1, 3}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
+            for (Pollutant p : {Pollutant::THC, Pollutant::NOx}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
         for (int s = 1; s <= kZantoEvapBins; ++s)
             for (int k = 1; k <= 5; ++k)
                 for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, Regime{k}, BasicMode{3}, 1, s) = 1.0f;

@@ -146,8 +146,8 @@ protected:
                 }
                 for (int d = 1; d <= 3; ++d)
                     for (int t = 1; t <= scen.temp_count; ++t) {
-                        ra.EV_REST(d, t, r, slot) = static_cast<float>(d) + 0.1f * static_cast<float>(t);
-                        ra.EV_DIUR(d, t, r, slot) = 2.0f * static_cast<float>(d) + 0.1f * static_cast<float>(t);
+                        ra.EV_REST(d, t, Regime{r}, slot) = static_cast<float>(d) + 0.1f * static_cast<float>(t);
+                        ra.EV_DIUR(d, t, Regime{r}, slot) = 2.0f * static_cast<float>(d) + 0.1f * static_cast<float>(t);
                     }
             }
     }

@@ -206,6 +206,14 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     using EvAge = engine::RunArrays::EvAgeRateArray;
     static_assert(Indexable<EvAge, int, Regime, int>);
     static_assert(!Indexable<EvAge, int, int, int>);
+    using ParkedLoss = engine::RunArrays::EvParkedLossArray;
+    static_assert(Indexable<ParkedLoss, int, int, Regime, int>);
+    static_assert(!Indexable<ParkedLoss, int, int, int, int>);
+    static_assert(!Indexable<ParkedLoss, int, Regime, int, int>);
+    using StartSoak = engine::RunArrays::StartSoakCfArray;
+    static_assert(Indexable<StartSoak, Pollutant, int, int>);
+    static_assert(!Indexable<StartSoak, int, int, int>);
+    static_assert(!Indexable<StartSoak, int, Pollutant, int>);
     using ClassFuel = engine::RunArrayOf<int, VehClass, Fuel>;
     static_assert(Indexable<ClassFuel, int, VehClass, Fuel>);
     static_assert(!Indexable<ClassFuel, int, Fuel, VehClass>);
