@@ -110,9 +110,14 @@ public:
     // placed on its own, first dimension first, with no array of the indices:
     // a sanitizer build then keeps no guarded stack frame for it and inlines
     // it at every table access.
-    static std::size_t offset(typename Dims::index_type... idx) noexcept {
-        return offset_of(std::make_index_sequence<rank>{}, index_value(idx)...);
+    static constexpr std::size_t offset(typename Dims::index_type... idx) noexcept {
+        return place_all(std::make_index_sequence<rank>{}, index_value(idx)...);
     }
+    // The distance between neighbouring elements along dimension `dim` (0 the
+    // first; the whole size past the last). With offset(), the one place
+    // where the layout is worked out, for the loops that walk a block by
+    // pointer.
+    static constexpr std::size_t stride(std::size_t dim) noexcept { return dim < rank ? dim_stride[dim] : count; }
 
     // True when every index lies in its declared range (for input checks that
     // must hold in Release too).
@@ -130,17 +135,17 @@ public:
 
 private:
     template <std::size_t... N, class... I>
-    static std::size_t offset_of(std::index_sequence<N...>, I... v) noexcept {
+    static constexpr std::size_t place_all(std::index_sequence<N...>, I... v) noexcept {
         std::size_t off = 0;
         ((off += place<N>(v)), ...);  // left to right: the first bad index is the one reported
         return off;
     }
     template <std::size_t N>
-    static std::size_t place(int v) noexcept {
+    static constexpr std::size_t place(int v) noexcept {
 #if defined(ZANTO_CHECKED_INDEX) && ZANTO_CHECKED_INDEX
         if (v < dim_lo[N] || v > dim_hi[N]) detail::table_index_fault(static_cast<int>(N) + 1, v, dim_lo[N], dim_hi[N]);
 #endif
-        return static_cast<std::size_t>(v - dim_lo[N]) * stride[N];
+        return static_cast<std::size_t>(v - dim_lo[N]) * dim_stride[N];
     }
     struct Release {
         void operator()(T* p) const noexcept { platform::FreeZeroed(p); }
@@ -159,7 +164,7 @@ private:
     static constexpr int dim_lo[rank] = {Dims::lo...};
     static constexpr int dim_hi[rank] = {Dims::hi...};
     // Elements between two neighbours along each dimension.
-    static constexpr std::array<std::size_t, rank> stride = [] {
+    static constexpr std::array<std::size_t, rank> dim_stride = [] {
         std::array<std::size_t, rank> s{};
         std::size_t step = 1;
         for (std::size_t d = 0; d < rank; ++d) {

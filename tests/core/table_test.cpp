@@ -27,6 +27,12 @@ TEST(Table, FirstIndexFastestWithDeclaredBounds) {
     EXPECT_EQ(AccrualAge::offset(1, Fuel::Diesel, VehClass::PC, 1), 45u);
     EXPECT_EQ(AccrualAge::offset(1, Fuel::Petrol, VehClass::TAXI, 1), 45u * 3);
     EXPECT_EQ(AccrualAge::offset(45, Fuel::LPG, VehClass::P5, 70), AccrualAge::size() - 1);
+    // The strides are the offsets' steps, the whole size past the last
+    // dimension; both hold in constant expressions.
+    static_assert(AccrualAge::stride(0) == 1 && AccrualAge::stride(1) == 45 && AccrualAge::stride(2) == 45u * 3 &&
+                  AccrualAge::stride(3) == 45u * 3 * 21 && AccrualAge::stride(4) == AccrualAge::size());
+    static_assert(AccrualAge::offset(3, Fuel::LPG, VehClass::TAXI, 2) ==
+                  2 * AccrualAge::stride(0) + 2 * AccrualAge::stride(1) + AccrualAge::stride(2) + AccrualAge::stride(3));
 
     PopBase p;
     static_assert(PopBase::lo<3>() == 2002 && PopBase::hi<3>() == 2016 && PopBase::extent<3>() == 15);

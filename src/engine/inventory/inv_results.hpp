@@ -142,6 +142,8 @@ struct StageMarks {
 
     std::uint32_t& at(int time, int table) noexcept { return rows[time - 1][table - 1]; }
     std::uint32_t at(int time, int table) const noexcept { return rows[time - 1][table - 1]; }
+    std::uint32_t& at(int time, DetailTable table) noexcept { return at(time, index_value(table)); }
+    std::uint32_t at(int time, DetailTable table) const noexcept { return at(time, index_value(table)); }
     void mark_all() noexcept;
     void clear() noexcept;
     void add(const StageMarks& other) noexcept;

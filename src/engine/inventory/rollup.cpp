@@ -15,36 +15,31 @@ using scenario::ScenRec;
 
 namespace {
 
-constexpr std::size_t kTimes = kDaySlot;  // 25
-constexpr std::size_t kHours = 24;
+constexpr int kHours = 24;
 
-// One member of InvAcc as seen by the roll-up: per level, `outer` runs of
-// (table 1..6, time 1..25) blocks of `block` contiguous values, the table
-// varying fastest among the blocks.
+// One member of InvAcc as seen by the roll-up: its level 1 and the layout of
+// a level (InvLayout, from the member's table).
 struct Member {
     InvMember id;
-    float* data;          // level 1
-    std::size_t block;
-    std::size_t outer;
-    std::size_t per_level() const noexcept { return block * 6 * kTimes * outer; }
-    float* level(int l) const noexcept { return data + per_level() * static_cast<std::size_t>(l - 1); }
-    static std::size_t at(std::size_t block, int tb, std::size_t t, std::size_t r) noexcept {
-        return block * (static_cast<std::size_t>(tb - 1) + 6 * (t + kTimes * r));
-    }
+    float* data;  // level 1
+    const InvLayout* layout;
+    float* level(int l) const noexcept { return data + layout->level_step * static_cast<std::size_t>(l - 1); }
+    std::size_t block() const noexcept { return layout->block; }
+    std::size_t outer() const noexcept { return layout->outer(); }
+    std::size_t at(DetailTable tb, int t, std::size_t r) const noexcept { return layout->at(tb, t, r); }
 };
 
-// Emissions block: I/M slot 1..2, pollutant slot 1..12, process 1..15.
-constexpr std::size_t kEmisBlock = 2 * 12 * 15;
-constexpr std::size_t kNO2Block = 2 * 15;
-constexpr std::size_t kSpeedEmisBlock = 2 * 12 * 90;
-
-Member emissions() { return {InvMember::Emissions, InvAcc().emissions.data(), kEmisBlock, 1}; }
-Member no2() { return {InvMember::NO2, InvAcc().no2.data(), kNO2Block, 1}; }
-Member speed_emissions() { return {InvMember::SpeedEmissions, InvAcc().speed_emissions.data(), kSpeedEmisBlock, 1}; }
+Member emissions() { return {InvMember::Emissions, InvAcc().emissions.data(), &kInvEmissionsLayout}; }
+Member no2() { return {InvMember::NO2, InvAcc().no2.data(), &kInvNO2Layout}; }
+Member speed_emissions() {
+    return {InvMember::SpeedEmissions, InvAcc().speed_emissions.data(), &kInvSpeedEmissionsLayout};
+}
 // Table x time x quantity (travel, trips, population).
-Member activity() { return {InvMember::Activity, InvAcc().activity.data(), 1, 3}; }
+Member activity() { return {InvMember::Activity, InvAcc().activity.data(), &kInvActivityLayout}; }
 // Table x time x speed bin.
-Member speed_travel() { return {InvMember::SpeedTravel, InvAcc().speed_travel.data(), 1, 90}; }
+Member speed_travel() { return {InvMember::SpeedTravel, InvAcc().speed_travel.data(), &kInvSpeedTravelLayout}; }
+
+constexpr auto kTables = index_range(kTabNonCat, kTabTotal);
 
 std::uint8_t tables_of(InvMember m, int level) noexcept {
     return InvAccFullClearing() ? kAllTables : WrittenTables(m, level);
@@ -57,12 +52,12 @@ void add_hours(const Member& m, int level) {
     if (mask == 0) return;
     const float* src = m.level(level);
     float* dst = m.level(level + 1);
-    for (int tb = 1; tb <= 6; ++tb) {
+    for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
-        for (std::size_t r = 0; r < m.outer; ++r)
-            for (std::size_t t = 0; t < kHours; ++t) {
-                const std::size_t o = Member::at(m.block, tb, t, r);
-                for (std::size_t i = 0; i < m.block; ++i) dst[o + i] += src[o + i];
+        for (std::size_t r = 0; r < m.outer(); ++r)
+            for (int t = 1; t <= kHours; ++t) {
+                const std::size_t o = m.at(tb, t, r);
+                for (std::size_t i = 0; i < m.block(); ++i) dst[o + i] += src[o + i];
             }
     }
     WrittenTables(m.id, level + 1) |= mask;
@@ -71,32 +66,31 @@ void add_hours(const Member& m, int level) {
 // Step 3: time index 25 as 0 plus hours 1, 2, ..., 24; the population
 // (`copy_run`, a run of the outer index) takes hour 1.
 void whole_day(const Member& m, float* v, std::uint8_t mask, std::size_t copy_run) {
-    for (int tb = 1; tb <= 6; ++tb) {
+    for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
-        for (std::size_t r = 0; r < m.outer; ++r) {
-            float* day = v + Member::at(m.block, tb, kTimes - 1, r);
-            const float* first = v + Member::at(m.block, tb, 0, r);
+        for (std::size_t r = 0; r < m.outer(); ++r) {
+            float* day = v + m.at(tb, kDaySlot, r);
+            const float* first = v + m.at(tb, 1, r);
             if (r == copy_run) {
-                for (std::size_t i = 0; i < m.block; ++i) day[i] = first[i];
+                for (std::size_t i = 0; i < m.block(); ++i) day[i] = first[i];
                 continue;
             }
-            for (std::size_t i = 0; i < m.block; ++i) day[i] = 0.0f;
-            for (std::size_t t = 0; t < kHours; ++t) {
-                const float* h = v + Member::at(m.block, tb, t, r);
-                for (std::size_t i = 0; i < m.block; ++i) day[i] += h[i];
+            for (std::size_t i = 0; i < m.block(); ++i) day[i] = 0.0f;
+            for (int t = 1; t <= kHours; ++t) {
+                const float* h = v + m.at(tb, t, r);
+                for (std::size_t i = 0; i < m.block(); ++i) day[i] += h[i];
             }
         }
     }
 }
 
-// Emissions element (I/M slot s, pollutant slot p, process q) of a block;
-// the pollutant slots are the pollutants and, after them, the fuel.
+// Emissions element (I/M slot s, pollutant slot p, process q) and NO2 element
+// (I/M slot s, process q) of a block, at the tables' own offsets; the
+// pollutant slots are the pollutants and, after them, the fuel.
 constexpr std::size_t E(int s, InvPolSlot p, Process q) noexcept {
-    return static_cast<std::size_t>((s - 1) + 2 * (index_value(p) - 1) + 24 * (index_value(q) - 1));
+    return InvAccRec::EmissionsTable::offset(s, p, q, kTabNonCat, 1, 1);
 }
-constexpr std::size_t N(int s, Process q) noexcept {
-    return static_cast<std::size_t>((s - 1) + 2 * (index_value(q) - 1));
-}
+constexpr std::size_t N(int s, Process q) noexcept { return InvAccRec::NO2Table::offset(s, q, kTabNonCat, 1, 1); }
 
 // Pollutant slots and processes of the derived cells.
 constexpr InvPolSlot kTHC = InvPolSlotOf(Pollutant::THC), kEvap = InvPolSlotOf(Pollutant::EvapHC),
@@ -142,18 +136,18 @@ void derived_tables(const Member& m, float* v, std::uint8_t& mask) {
     const bool gas = (mask & kGasFrom) != 0;
     const bool tot = (mask & kTotFrom) != 0;
     if (!gas && !tot) return;
-    for (std::size_t r = 0; r < m.outer; ++r)
-        for (std::size_t t = 0; t < kTimes; ++t) {
-            const float* nc = v + Member::at(m.block, kTabNonCat, t, r);
-            const float* ca = v + Member::at(m.block, kTabCat, t, r);
-            const float* ds = v + Member::at(m.block, kTabDiesel, t, r);
-            const float* lp = v + Member::at(m.block, kTabLPG, t, r);
-            float* g = v + Member::at(m.block, kTabGas, t, r);
-            float* to = v + Member::at(m.block, kTabTotal, t, r);
+    for (std::size_t r = 0; r < m.outer(); ++r)
+        for (int t = 1; t <= kDaySlot; ++t) {
+            const float* nc = v + m.at(kTabNonCat, t, r);
+            const float* ca = v + m.at(kTabCat, t, r);
+            const float* ds = v + m.at(kTabDiesel, t, r);
+            const float* lp = v + m.at(kTabLPG, t, r);
+            float* g = v + m.at(kTabGas, t, r);
+            float* to = v + m.at(kTabTotal, t, r);
             if (gas)
-                for (std::size_t i = 0; i < m.block; ++i) g[i] = nc[i] + ca[i];
+                for (std::size_t i = 0; i < m.block(); ++i) g[i] = nc[i] + ca[i];
             if (tot)
-                for (std::size_t i = 0; i < m.block; ++i) to[i] = nc[i] + ca[i] + ds[i] + lp[i];
+                for (std::size_t i = 0; i < m.block(); ++i) to[i] = nc[i] + ca[i] + ds[i] + lp[i];
         }
     if (gas) mask |= TableBit(kTabGas);
     if (tot) mask |= TableBit(kTabTotal);
@@ -169,7 +163,8 @@ void CompleteInvLevel(int level, InvPolSlot hc) {
     for (int k = 0; k < 5; ++k) {
         const Member& m = members[k];
         masks[k] = full ? kAllTables : WrittenTables(m.id, level);
-        whole_day(m, m.level(level), masks[k], m.id == InvMember::Activity ? kActPop - 1 : m.outer);
+        whole_day(m, m.level(level), masks[k],
+                  m.id == InvMember::Activity ? static_cast<std::size_t>(index_value(kActPop) - 1) : m.outer());
     }
     // Step 4: the NO2 tables follow those of the emissions (both are written
     // together; a table written in only one of them holds 0 in the other,
@@ -177,10 +172,10 @@ void CompleteInvLevel(int level, InvPolSlot hc) {
     const std::uint8_t derive = masks[0] | masks[1];
     float* e = members[0].level(level);
     float* n = members[1].level(level);
-    for (int tb = 1; tb <= 6; ++tb) {
+    for (DetailTable tb : kTables) {
         if ((derive & TableBit(tb)) == 0) continue;
-        for (std::size_t t = 0; t < kTimes; ++t)
-            derive_processes(e + Member::at(kEmisBlock, tb, t, 0), n + Member::at(kNO2Block, tb, t, 0), hc, hc_ok);
+        for (int t = 1; t <= kDaySlot; ++t)
+            derive_processes(e + members[0].at(tb, t, 0), n + members[1].at(tb, t, 0), hc, hc_ok);
     }
     masks[0] |= derive;
     masks[1] |= derive;

@@ -44,6 +44,9 @@ constexpr std::string_view kRoutine = "Talvek_Calc";
 constexpr int kL1 = kLevelTechGroup;
 constexpr int kMaxAge = 45;
 constexpr int kSpeedBins = 90;
+// The slots the hydrocarbon species of THC and evaporative HC are added to.
+constexpr InvPolSlot kTogSlot = InvPolSlotOf(Pollutant::TOG), kVocSlot = InvPolSlotOf(Pollutant::VOC),
+                     kCh4Slot = InvPolSlotOf(Pollutant::CH4);
 
 TalvekHourObserver g_observer = nullptr;
 
@@ -116,10 +119,13 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     }
 }
 
+// The activity quantity of a mode that has none.
+constexpr ActivityQuantity kNoQuantity{0};
+
 // What a pollutant and mode fix for all their hours: the activity quantity
 // and the hydrocarbon species rows (THC and evaporative HC only).
 struct ModeValues {
-    int quantity = 0;  // kActTravel, kActTrips or kActPop; 0 none
+    ActivityQuantity quantity = kNoQuantity;
     bool hc = false;
     HcSpeciesRows species;
 };
@@ -143,7 +149,7 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
 // vehicle of the age (0 without vehicles).
 float HourActivity(const CallValues& c, const ModeValues& mv, Process process, int hour) {
     const TalvekFrame& f = *c.f;
-    if (mv.quantity == 0) return 0.0f;
+    if (mv.quantity == kNoQuantity) return 0.0f;
     float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
     if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
@@ -176,11 +182,10 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     if (c.test) DumpHour(c, h);
 
     InvAccRec& acc = InvAcc();
-    const int tb = f.table;
+    const DetailTable tb = f.table;
     const Pollutant pol = h.pollutant;
-    const Process process = h.process;
-    const int p = index_value(pol);
-    const int q = index_value(process);
+    const Process q = h.process;
+    const InvPolSlot p = InvPolSlotOf(pol);
     const int t = h.hour;
     h.emis_weight = h.activity * f.tech_pop_frac / 1000000.0f;
     const float w = h.emis_weight;
@@ -191,30 +196,30 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
         acc.no2(2, q, tb, t, kL1) = c.no2_share * acc.emissions(2, p, q, tb, t, kL1);
     }
     if (hc) {
-        acc.emissions(1, 8, q, tb, t, kL1) += h.species_no_im.tog * w;
-        acc.emissions(1, 9, q, tb, t, kL1) += h.species_no_im.voc * w;
-        acc.emissions(1, 11, q, tb, t, kL1) += h.species_no_im.ch4 * w;
-        acc.emissions(2, 8, q, tb, t, kL1) += h.species_im.tog * w;
-        acc.emissions(2, 9, q, tb, t, kL1) += h.species_im.voc * w;
-        acc.emissions(2, 11, q, tb, t, kL1) += h.species_im.ch4 * w;
+        acc.emissions(1, kTogSlot, q, tb, t, kL1) += h.species_no_im.tog * w;
+        acc.emissions(1, kVocSlot, q, tb, t, kL1) += h.species_no_im.voc * w;
+        acc.emissions(1, kCh4Slot, q, tb, t, kL1) += h.species_no_im.ch4 * w;
+        acc.emissions(2, kTogSlot, q, tb, t, kL1) += h.species_im.tog * w;
+        acc.emissions(2, kVocSlot, q, tb, t, kL1) += h.species_im.voc * w;
+        acc.emissions(2, kCh4Slot, q, tb, t, kL1) += h.species_im.ch4 * w;
     }
-    if (process == Process::RunningExhaust && c.speeds) {
+    if (q == Process::RunningExhaust && c.speeds) {
         std::array<float, kSpeedBins> shares{};
         int n = 0;
         Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, index_value(h.mode), t, n,
                     std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
-        for (int b = 1; b <= n; ++b) {
-            const float sw = shares[static_cast<std::size_t>(b - 1)] * w;
+        for (SpeedBin b : index_range<SpeedBin>(1, n)) {
+            const float sw = shares[static_cast<std::size_t>(index_value(b) - 1)] * w;
             acc.speed_emissions(1, p, b, tb, t, kL1) += sw * h.rate_no_im;
             acc.speed_emissions(2, p, b, tb, t, kL1) += sw * h.rate_im;
             if (pol == Pollutant::THC) {
-                acc.speed_emissions(1, 8, b, tb, t, kL1) += sw * h.species_no_im.tog;
-                acc.speed_emissions(1, 9, b, tb, t, kL1) += sw * h.species_no_im.voc;
-                acc.speed_emissions(1, 11, b, tb, t, kL1) += sw * h.species_no_im.ch4;
-                acc.speed_emissions(2, 8, b, tb, t, kL1) += sw * h.species_im.tog;
-                acc.speed_emissions(2, 9, b, tb, t, kL1) += sw * h.species_im.voc;
-                acc.speed_emissions(2, 11, b, tb, t, kL1) += sw * h.species_im.ch4;
+                acc.speed_emissions(1, kTogSlot, b, tb, t, kL1) += sw * h.species_no_im.tog;
+                acc.speed_emissions(1, kVocSlot, b, tb, t, kL1) += sw * h.species_no_im.voc;
+                acc.speed_emissions(1, kCh4Slot, b, tb, t, kL1) += sw * h.species_no_im.ch4;
+                acc.speed_emissions(2, kTogSlot, b, tb, t, kL1) += sw * h.species_im.tog;
+                acc.speed_emissions(2, kVocSlot, b, tb, t, kL1) += sw * h.species_im.voc;
+                acc.speed_emissions(2, kCh4Slot, b, tb, t, kL1) += sw * h.species_im.ch4;
             }
         }
     }
@@ -252,7 +257,7 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
 
     const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
     const AcOffsetView offsets = use_ac ? AC_Offset_View("Get_AC_Offset", pol, mode, s, f.veh, false) : AcOffsetView{};
-    const float pm_share = pol == Pollutant::PM ? data::PM_SIZE_FRAC(c.pm_choice, f.table, process) : 1.0f;
+    const float pm_share = pol == Pollutant::PM ? data::PM_SIZE_FRAC(c.pm_choice, index_value(f.table), process) : 1.0f;
     const bool wear = process == Process::TyreWear || process == Process::BrakeWear;
     const float im_ben = HeavyDutyBenefit(c, pol);
 
@@ -489,31 +494,37 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
 }
 
 void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
-    const int tb = f.table;
+    const DetailTable tb = f.table;
     if (tb != kTabNonCat && tb != kTabCat && tb != kTabDiesel && tb != kTabLPG) return;
     // A table nothing was written into holds zeros, and so do its derived
     // values.
     if (!InvAccFullClearing() && (WrittenTables(InvMember::Emissions, kL1) & TableBit(tb)) == 0) return;
     const int y = data::ClampFuelYear(f.cal_year);
     auto& e = InvAcc().emissions;
+    constexpr InvPolSlot kTHC = InvPolSlotOf(Pollutant::THC), kCO = InvPolSlotOf(Pollutant::CO),
+                         kSOx = InvPolSlotOf(Pollutant::SOx), kPb = InvPolSlotOf(Pollutant::Pb),
+                         kCO2 = InvPolSlotOf(Pollutant::CO2), kFuel = kInvFuelSlot;
+    // The exhaust processes: running, idle and start.
+    constexpr auto kExhaust = index_range(Process::RunningExhaust, Process::StartExhaust);
 
     // Fuel by carbon balance; diesel from CO2 alone.
     for (int t = 1; t <= kDaySlot; ++t)
-        for (int q = 1; q <= 3; ++q)
+        for (Process q : kExhaust)
             for (int s = 1; s <= 2; ++s) {
                 if (tb == kTabDiesel)
-                    e(s, 12, q, tb, t, kL1) = e(s, 10, q, tb, t, kL1) * 0.09f;
+                    e(s, kFuel, q, tb, t, kL1) = e(s, kCO2, q, tb, t, kL1) * 0.09f;
                 else
-                    e(s, 12, q, tb, t, kL1) = (e(s, 10, q, tb, t, kL1) * 0.273f + e(s, 2, q, tb, t, kL1) * 0.429f +
-                                               e(s, 1, q, tb, t, kL1) * 0.866f) *
-                                              0.375f;
+                    e(s, kFuel, q, tb, t, kL1) = (e(s, kCO2, q, tb, t, kL1) * 0.273f +
+                                                  e(s, kCO, q, tb, t, kL1) * 0.429f +
+                                                  e(s, kTHC, q, tb, t, kL1) * 0.866f) *
+                                                 0.375f;
             }
     // Lead of non-catalyst petrol only.
     const float lead = tb == kTabNonCat ? 0.001101f * data::LEAD_CONTENT(y) : 0.0f;
     for (int t = 1; t <= kDaySlot; ++t)
-        for (int q = 1; q <= 3; ++q)
+        for (Process q : kExhaust)
             for (int s = 1; s <= 2; ++s)
-                e(s, 7, q, tb, t, kL1) = tb == kTabNonCat ? e(s, 12, q, tb, t, kL1) * lead : 0.0f;
+                e(s, kPb, q, tb, t, kL1) = tb == kTabNonCat ? e(s, kFuel, q, tb, t, kL1) * lead : 0.0f;
     // Sulfur dioxide: the column by table, the region weight by fuel.
     const data::SulfurColumn col = tb == kTabNonCat ? data::SulfurColumn::NonCatPetrol
                                    : tb == kTabDiesel ? data::SulfurColumn::Diesel
@@ -522,8 +533,8 @@ void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
     const float w = SULFUR_MIX_FRAC()(f.fuel);
     const float sulfur = (data::SULFUR_PPM_A(col, y) * w + (1.0f - w) * data::SULFUR_PPM_B(col, y)) * g;
     for (int t = 1; t <= kDaySlot; ++t)
-        for (int q = 1; q <= 3; ++q)
-            for (int s = 1; s <= 2; ++s) e(s, 5, q, tb, t, kL1) = e(s, 12, q, tb, t, kL1) * sulfur;
+        for (Process q : kExhaust)
+            for (int s = 1; s <= 2; ++s) e(s, kSOx, q, tb, t, kL1) = e(s, kFuel, q, tb, t, kL1) * sulfur;
     MarkWritten(InvMember::Emissions, kL1, tb);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/inventory/inv_results.hpp"
 #include "engine/work/inv_acc.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -21,6 +22,9 @@ constexpr int kFirstModelYear = 1965;
 constexpr int kSeasonAnnual = 15;
 constexpr int kSpeedBins = 90;
 constexpr int kL1 = kLevelTechGroup;
+// The pollutants and processes the area accumulators take from level 1.
+constexpr auto kPollutants = index_range(Pollutant::THC, Pollutant::CH4);
+constexpr auto kProcesses = index_range(Process::RunningExhaust, Process::BrakeWear);
 
 bool narrowed() noexcept { return !InvAccFullClearing(); }
 
@@ -34,7 +38,7 @@ float TechPopFrac(float percent, float fuel_share) {
 void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, const TalvekFrame& f) {
     InvAccRec& acc = InvAcc();
     const AreaAverages& area = Area1();
-    const int tb = f.table;
+    const DetailTable tb = f.table;
     // The oldest model year also carries every older age up to 45.
     const int last_age = f.model_year_index == 1 ? kMaxAge : f.age;
 
@@ -53,8 +57,8 @@ void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, con
 
         int bins = 0;
         if (Get_HourSpeedFracs(scen.talvek_speed_bin, pos, h, bins, std::span<float>(fracs))) {
-            for (int b = 1; b <= bins && b <= kSpeedBins; ++b)
-                acc.speed_travel(tb, h, b, kL1) += fracs[static_cast<std::size_t>(b - 1)] * vkt;
+            for (SpeedBin b : index_range<SpeedBin>(1, std::min(bins, kSpeedBins)))
+                acc.speed_travel(tb, h, b, kL1) += fracs[static_cast<std::size_t>(index_value(b) - 1)] * vkt;
         }
     }
     MarkWritten(InvMember::Activity, kL1, tb);
@@ -66,18 +70,16 @@ void Accum_Area_Emis(const TalvekFrame& f) {
     const auto& e = InvAcc().emissions;
     const auto no_im = AREA_EMIS_NO_IM();
     const auto im = AREA_EMIS_IM();
-    const DetailTable tb = static_cast<DetailTable>(f.table);
+    const DetailTable tb = f.table;
     for (int t = 1; t <= kDaySlot; ++t) {
         const Hour hr = index_from<Hour>(t);
-        for (int q = 1; q <= 15; ++q)
-            for (int p = 1; p <= 11; ++p)
-                no_im(index_from<Pollutant>(p), index_from<Process>(q), f.veh, tb, hr) += e(1, p, q, f.table, t, kL1);
+        for (Process q : kProcesses)
+            for (Pollutant p : kPollutants) no_im(p, q, f.veh, tb, hr) += e(1, InvPolSlotOf(p), q, tb, t, kL1);
     }
     for (int t = 1; t <= kDaySlot; ++t) {
         const Hour hr = index_from<Hour>(t);
-        for (int q = 1; q <= 15; ++q)
-            for (int p = 1; p <= 11; ++p)
-                im(index_from<Pollutant>(p), index_from<Process>(q), f.veh, tb, hr) += e(2, p, q, f.table, t, kL1);
+        for (Process q : kProcesses)
+            for (Pollutant p : kPollutants) im(p, q, f.veh, tb, hr) += e(2, InvPolSlotOf(p), q, tb, t, kL1);
     }
     for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
 }
@@ -87,13 +89,11 @@ void Accum_Area_NO2(const TalvekFrame& f) {
     const auto& n = InvAcc().no2;
     const auto no_im = AREA_NO2_NO_IM();
     const auto im = AREA_NO2_IM();
-    const DetailTable tb = static_cast<DetailTable>(f.table);
+    const DetailTable tb = f.table;
     for (int t = 1; t <= kDaySlot; ++t)
-        for (int q = 1; q <= 15; ++q)
-            no_im(index_from<Process>(q), f.veh, tb, index_from<Hour>(t)) += n(1, q, f.table, t, kL1);
+        for (Process q : kProcesses) no_im(q, f.veh, tb, index_from<Hour>(t)) += n(1, q, tb, t, kL1);
     for (int t = 1; t <= kDaySlot; ++t)
-        for (int q = 1; q <= 15; ++q)
-            im(index_from<Process>(q), f.veh, tb, index_from<Hour>(t)) += n(2, q, f.table, t, kL1);
+        for (Process q : kProcesses) im(q, f.veh, tb, index_from<Hour>(t)) += n(2, q, tb, t, kL1);
     for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
 }
 
@@ -102,25 +102,24 @@ void Scale_TG_Activity(const TalvekFrame& f) {
     const float share = f.tech_pop_frac;
     const std::uint8_t act = narrowed() ? WrittenTables(InvMember::Activity, kL1) : kAllTables;
     const std::uint8_t spd = narrowed() ? WrittenTables(InvMember::SpeedTravel, kL1) : kAllTables;
-    for (int tb = 1; tb <= 6; ++tb) {
+    for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
         if (act & TableBit(tb))
-            for (int k = kActTravel; k <= kActPop; ++k)
+            for (ActivityQuantity k : index_range(kActTravel, kActPop))
                 for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, k, kL1) *= share;
         if (spd & TableBit(tb))
-            for (int b = 1; b <= kSpeedBins; ++b)
+            for (SpeedBin b : index_range<SpeedBin>(1, kSpeedBins))
                 for (int t = 1; t <= kDaySlot; ++t) acc.speed_travel(tb, t, b, kL1) *= share;
     }
 }
 
 void Accum_Area_Activity(const TalvekFrame& f) {
     const InvAccRec& acc = InvAcc();
-    const DetailTable tb = static_cast<DetailTable>(f.table);
-    AREA_CLASS_POP()(f.veh, tb) += acc.activity(f.table, 1, kActPop, kL1);
+    const DetailTable tb = f.table;
+    AREA_CLASS_POP()(f.veh, tb) += acc.activity(tb, 1, kActPop, kL1);
     const auto vkt = AREA_CLASS_VKT();
     const auto trips = AREA_CLASS_TRIPS();
-    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), f.veh, tb) += acc.activity(f.table, t, kActTravel, kL1);
-    for (int t = 1; t <= kDaySlot; ++t)
-        trips(index_from<Hour>(t), f.veh, tb) += acc.activity(f.table, t, kActTrips, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), f.veh, tb) += acc.activity(tb, t, kActTravel, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) trips(index_from<Hour>(t), f.veh, tb) += acc.activity(tb, t, kActTrips, kL1);
 }
 
 void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
@@ -142,7 +141,7 @@ void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {
         FatalErrorMsg("Talvek_Calc", "Unknown fuel type");
     f.fuel = pos.fuel;
 
-    f.table = TG_Class_Flag(f.is_evap, f.slot);
+    f.table = index_from<DetailTable>(TG_Class_Flag(f.is_evap, f.slot));
     const TgFuelFrac& shares = f.is_evap ? TG_FUEL_FRAC_EVAP() : TG_FUEL_FRAC_EXH();
     f.tech_pop_frac = TechPopFrac(list.frac(f.slot), shares(f.fuel, kFirstModelYear - 1 + f.model_year_index, f.veh));
 

@@ -10,6 +10,7 @@
 #include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "engine/factors/soak_time.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "scenario/scen_rec.hpp"
 
 namespace zanto::engine {
@@ -23,7 +24,7 @@ struct TalvekFrame {
     bool is_evap = false;
     int slot = 0;              // 1..10
     Fuel fuel = Fuel::Petrol;
-    int table = 0;             // the group's own DetailTable: 1, 2, 4 or 5
+    DetailTable table{};       // the group's own: NCAT, CAT, DSL or LPG
     float tech_pop_frac = 0.0f;
     // Months the hourly arithmetic averages over: 1..12 with a count of 12 for
     // the annual season, else the season's own slot with a count of 1.

@@ -54,7 +54,7 @@ std::string Head(const TalvekDumpKey& k, const int* regime_group) {
         s += I(*regime_group);
     }
     for (int v : {index_value(k.pollutant), index_value(k.mode), index_value(k.process), index_value(k.veh_class),
-                  k.table}) {
+                  index_value(k.table)}) {
         s += ' ';
         s += I(v);
     }
@@ -69,7 +69,7 @@ void AddCodes(std::string& s, const TalvekDumpKey& k, bool evap_names) {
     for (std::string_view piece :
          {TrimRight(zanto::PollutantShortName(k.pollutant)), std::string_view(mode),
           TrimRight(zanto::ProcessCode(k.process)), TrimRight(zanto::VehClassCode(k.veh_class)),
-          TrimRight(zanto::DetailTableCode(k.table))}) {
+          TrimRight(zanto::DetailTableCode(index_value(k.table)))}) {
         s += '\t';
         s += piece;
     }
@@ -117,8 +117,8 @@ void Dump_Talvek_Calc(int unit, const TalvekDumpKey& k, const TalvekDumpValues& 
 
 void Dump_Talvek_HDV_IM(const TalvekDumpKey& k, const TalvekHdvValues& v) {
     static constexpr std::string_view kRoutine = "Dump_Talvek_HDV_IM";
-    if (!OptionIsSet(OptionFlag::GEN2) || k.veh_class != VehClass::LGV6 || (k.table != 1 && k.table != 2) ||
-        k.evap || k.process != Process::RunningExhaust)
+    if (!OptionIsSet(OptionFlag::GEN2) || k.veh_class != VehClass::LGV6 ||
+        (k.table != kTabNonCat && k.table != kTabCat) || k.evap || k.process != Process::RunningExhaust)
         return;
     DumpFlags& st = flags();
     if (st.hdv_title) {

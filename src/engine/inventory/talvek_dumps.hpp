@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "engine/work/inv_acc.hpp"
 
 namespace zanto::engine {
 
@@ -25,7 +26,7 @@ struct TalvekDumpKey {
     BasicMode mode{};
     Process process{};
     VehClass veh_class = kNoVehClass;  // none until set: no row is written for it
-    int table = 0;  // the group's DetailTable
+    DetailTable table{};  // the group's table
     int hour = 0;
 };
 

@@ -36,7 +36,7 @@ void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     if (reports::AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);
     if (records) {
         const std::string label = scenario::TGLabel(pos);
-        const int table = TG_Class_Flag(pos.evap_tg, pos.tg_slot);
+        const DetailTable table = index_from<DetailTable>(TG_Class_Flag(pos.evap_tg, pos.tg_slot));
         for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t)
             reports::Print_Tkn_Rec("TG", label, kLevelTechGroup, scen, pos, table, t);
     }

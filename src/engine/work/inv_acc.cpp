@@ -9,22 +9,34 @@ namespace {
 
 bool g_full_clearing = false;
 
-// Zeroes the written tables of the last-index slice `level` of a member whose
-// level holds, per table and time index, `block` contiguous values, the table
-// varying next and `outer` runs of (table, time) blocks the slowest.
+// What the clearing and the roll-up take for granted: a level is the last
+// index, and within it the blocks lie table by table, then time by time,
+// then run by run.
 template <class T>
-void zero_level(T& table, InvMember m, int level, std::size_t block, std::size_t outer) {
-    constexpr std::size_t per_level = T::count / 5;
-    float* base = table.data() + per_level * static_cast<std::size_t>(level - 1);
+constexpr bool LevelOfBlocks(const InvLayout& l) noexcept {
+    return l.level_step * 5 == T::count && l.run == l.block * 6 * kDaySlot && l.time_step == l.block * 6 &&
+           l.run * l.outer() == l.level_step;
+}
+static_assert(LevelOfBlocks<InvAccRec::EmissionsTable>(kInvEmissionsLayout));
+static_assert(LevelOfBlocks<InvAccRec::NO2Table>(kInvNO2Layout));
+static_assert(LevelOfBlocks<InvAccRec::SpeedEmissionsTable>(kInvSpeedEmissionsLayout));
+static_assert(LevelOfBlocks<InvAccRec::ActivityTable>(kInvActivityLayout) && kInvActivityLayout.outer() == 3);
+static_assert(LevelOfBlocks<InvAccRec::SpeedTravelTable>(kInvSpeedTravelLayout) && kInvSpeedTravelLayout.outer() == 90);
+
+// Zeroes the written tables of the last-index slice `level` of a member laid
+// out as `l` says (a constant, so that the block of one value of the activity
+// and the speed-bin travel is one store, not a call).
+template <InvLayout l, class T>
+void zero_level(T& table, InvMember m, int level) {
+    float* base = table.data() + l.level_step * static_cast<std::size_t>(level - 1);
     std::uint8_t& mask = WrittenTables(m, level);
     if (g_full_clearing || mask == kAllTables) {
-        std::fill_n(base, per_level, 0.0f);
+        std::fill_n(base, l.level_step, 0.0f);
     } else if (mask != 0) {
-        for (int tb = 1; tb <= 6; ++tb) {
+        for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
             if ((mask & TableBit(tb)) == 0) continue;
-            for (std::size_t r = 0; r < outer; ++r)
-                for (std::size_t t = 0; t < static_cast<std::size_t>(kDaySlot); ++t)
-                    std::fill_n(base + block * (static_cast<std::size_t>(tb - 1) + 6 * (t + kDaySlot * r)), block, 0.0f);
+            for (std::size_t r = 0; r < l.outer(); ++r)
+                for (int t = 1; t <= kDaySlot; ++t) std::fill_n(base + l.at(tb, t, r), l.block, 0.0f);
         }
     }
     mask = 0;
@@ -46,11 +58,11 @@ bool InvAccFullClearing() noexcept { return g_full_clearing; }
 
 void ZeroAreaResults(int level) {
     InvAccRec& acc = InvAcc();
-    zero_level(acc.emissions, InvMember::Emissions, level, 2 * 12 * 15, 1);
-    zero_level(acc.speed_emissions, InvMember::SpeedEmissions, level, 2 * 12 * 90, 1);
-    zero_level(acc.activity, InvMember::Activity, level, 1, 3);
-    zero_level(acc.speed_travel, InvMember::SpeedTravel, level, 1, 90);
-    zero_level(acc.no2, InvMember::NO2, level, 2 * 15, 1);
+    zero_level<kInvEmissionsLayout>(acc.emissions, InvMember::Emissions, level);
+    zero_level<kInvSpeedEmissionsLayout>(acc.speed_emissions, InvMember::SpeedEmissions, level);
+    zero_level<kInvActivityLayout>(acc.activity, InvMember::Activity, level);
+    zero_level<kInvSpeedTravelLayout>(acc.speed_travel, InvMember::SpeedTravel, level);
+    zero_level<kInvNO2Layout>(acc.no2, InvMember::NO2, level);
 }
 
 }  // namespace zanto::engine

@@ -31,8 +31,6 @@ constexpr std::string_view kSpeedRoutine = "Print_Tkn_Speeds";
 constexpr std::string_view kHeadRoutine = "Print_Tkn_Header";
 constexpr std::string_view kLineRoutine = "Tkn_SpeedLine";
 
-constexpr int kPollutantNOx = 3;
-constexpr int kPollutantPM = 6;
 constexpr int kWithIM = 2;
 using units::kKmPerMile;
 constexpr int kMaxSpeedBins = 90;
@@ -87,8 +85,11 @@ void tkn_write(std::string_view routine) {
     WriteRecord(kTknUnit, l, routine);
 }
 
-// The pollutant of a slot, the HC choice for slot 1.
-int slot_pollutant(const TknSlot& slot, int hc_choice) { return slot.pollutant == 1 ? hc_choice : slot.pollutant; }
+// The pollutant of a slot, the HC choice for slot 1 (a valid choice, 1, 8, 9
+// or 11: choices_valid is asked first).
+Pollutant slot_pollutant(const TknSlot& slot, int hc_choice) {
+    return slot.pollutant == Pollutant::THC ? index_from<Pollutant>(hc_choice) : slot.pollutant;
+}
 
 // Fields RecType to Period of a record.
 void lead_fields(std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
@@ -120,20 +121,26 @@ bool choices_valid(const scenario::ScenRec& scen, std::string_view routine) {
 
 bool time_index_valid(int time_index) { return time_index >= 1 && time_index <= kLastTimeIndex; }
 
+// The processes of the columns: the hydrocarbons' six, the running and start
+// exhaust of the others.
+constexpr Process kHcProcesses[] = {Process::RunningExhaust, Process::StartExhaust, Process::TotalDiurnal,
+                                    Process::HotSoak,        Process::RunningLoss,  Process::TotalResting};
+constexpr Process kExhaustProcesses[] = {Process::RunningExhaust, Process::StartExhaust};
+
 }  // namespace
 
 const std::array<TknSlot, kTknSlotCount>& TknSlots() {
     static const std::array<TknSlot, kTknSlotCount> slots{{
-        {1, "", {1, 3, 12, 5, 6, 9}},
-        {2, "CO", {1, 3, 0, 0, 0, 0}},
-        {3, "NOx", {1, 3, 0, 0, 0, 0}},
-        {3, "NO2", {1, 3, 0, 0, 0, 0}},
-        {10, "CO2", {1, 3, 0, 0, 0, 0}},
-        {6, "PM30", {1, 3, 0, 0, 0, 0}},
-        {6, "PM10", {1, 3, 0, 0, 0, 0}},
-        {6, "PM2.5", {1, 3, 0, 0, 0, 0}},
-        {7, "Pb", {0, 0, 0, 0, 0, 0}},
-        {5, "SOx", {0, 0, 0, 0, 0, 0}},
+        {Pollutant::THC, "", kHcProcesses},
+        {Pollutant::CO, "CO", kExhaustProcesses},
+        {Pollutant::NOx, "NOx", kExhaustProcesses},
+        {Pollutant::NOx, "NO2", kExhaustProcesses},
+        {Pollutant::CO2, "CO2", kExhaustProcesses},
+        {Pollutant::PM, "PM30", kExhaustProcesses},
+        {Pollutant::PM, "PM10", kExhaustProcesses},
+        {Pollutant::PM, "PM2.5", kExhaustProcesses},
+        {Pollutant::Pb, "Pb", {}},
+        {Pollutant::SOx, "SOx", {}},
     }};
     return slots;
 }
@@ -141,9 +148,8 @@ const std::array<TknSlot, kTknSlotCount>& TknSlots() {
 std::string TknColumnLine(int hc_choice) {
     std::string line = "RecType,ScenNum,CalYr,Area,Veh,MdlYr,Tech,Period,Pop,VKT,Trips";
     for (const TknSlot& slot : TknSlots()) {
-        const std::string_view name = slot.pollutant == 1 ? PollutantShortName(hc_choice) : slot.name;
-        for (int p : slot.processes) {
-            if (p < 1) break;
+        const std::string_view name = slot.pollutant == Pollutant::THC ? PollutantShortName(hc_choice) : slot.name;
+        for (Process p : slot.processes) {
             line += ',';
             line += name;
             line += '_';
@@ -153,59 +159,55 @@ std::string TknColumnLine(int hc_choice) {
     return line;
 }
 
-float TknPmConverted(int k, int choice, int table, int process, const std::array<float, 6>& stored) {
-    const auto part = [&](int u) {
-        const float divisor = data::PM_SIZE_FRAC(choice, u, process);
+float TknPmConverted(int k, int choice, DetailTable table, Process process, const std::array<float, 6>& stored) {
+    const auto part = [&](DetailTable u) {
+        const int tb = index_value(u);
+        const float divisor = data::PM_SIZE_FRAC(choice, tb, process);
         if (divisor == 0.0f) return 0.0f;
-        return stored[static_cast<std::size_t>(u - 1)] * (data::PM_SIZE_FRAC(k, u, process) / divisor);
+        return stored[static_cast<std::size_t>(tb - 1)] * (data::PM_SIZE_FRAC(k, tb, process) / divisor);
     };
-    switch (table) {
-        case engine::kTabGas: return part(engine::kTabNonCat) + part(engine::kTabCat);
-        case engine::kTabTotal:
-            return part(engine::kTabNonCat) + part(engine::kTabCat) + part(engine::kTabDiesel) +
-                   part(engine::kTabLPG);
-        default: return part(table);
-    }
+    if (table == kTabGas) return part(kTabNonCat) + part(kTabCat);
+    if (table == kTabTotal) return part(kTabNonCat) + part(kTabCat) + part(kTabDiesel) + part(kTabLPG);
+    return part(table);
 }
 
-std::string TknSpeedLabel(int upper_mph, int table) {
+std::string TknSpeedLabel(int upper_mph, DetailTable table) {
     // The factor 1.6 in integer arithmetic, so that 5 mph is 8 and not 7.
-    return "Spd" + IntToTextMinW(upper_mph * 16 / 10, 3) + "_" + std::string(DetailTableCode(table));
+    return "Spd" + IntToTextMinW(upper_mph * 16 / 10, 3) + "_" + std::string(DetailTableCode(index_value(table)));
 }
 
 int TknTopSpeedBin(int level, int bins) {
-    const engine::InvAccRec& acc = engine::InvAcc();
-    const std::uint8_t written =
-        engine::InvAccFullClearing() ? engine::kAllTables : engine::WrittenTables(engine::InvMember::SpeedEmissions, level);
+    const InvAccRec& acc = InvAcc();
+    const std::uint8_t written = InvAccFullClearing() ? kAllTables : WrittenTables(InvMember::SpeedEmissions, level);
     if (written == 0) return 0;
     bins = std::clamp(bins, 0, kMaxSpeedBins);
-    for (int b = bins; b >= 1; --b) {
+    for (int bin = bins; bin >= 1; --bin) {
+        const SpeedBin b = index_from<SpeedBin>(bin);
         double sum = 0.0;
-        for (int tb = 1; tb <= 6; ++tb) {
-            if ((written & engine::TableBit(tb)) == 0) continue;
+        for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
+            if ((written & TableBit(tb)) == 0) continue;
             for (int t = 1; t <= kLastTimeIndex; ++t)
-                for (int g = 1; g <= 12; ++g)
+                for (InvPolSlot g : index_range<InvPolSlot>(1, kInvPolSlots))
                     sum += static_cast<double>(acc.speed_emissions(1, g, b, tb, t, level)) +
                            static_cast<double>(acc.speed_emissions(2, g, b, tb, t, level));
         }
-        if (sum > 0.0) return b;
+        if (sum > 0.0) return bin;
     }
     return 0;
 }
 
 void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
-                   const RunPosition& pos, int bin, int table, int time_index) {
-    const engine::InvAccRec& acc = engine::InvAcc();
+                   const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
+    const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
     lead_fields(rec_type, label, scen, pos, time_index);
-    Tkn_AddReal(acc.activity(table, time_index, engine::kActPop, level), hc, 9, kLineRoutine);
+    Tkn_AddReal(acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
     Tkn_AddReal(acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
     Tkn_AddStr("0");
     int field = 11;
     for (const TknSlot& slot : TknSlots()) {
-        const int g = slot_pollutant(slot, hc);
-        for (int p : slot.processes) {
-            if (p < 1) break;
+        const InvPolSlot g = InvPolSlotOf(slot_pollutant(slot, hc));
+        for (Process p : slot.processes) {
             ++field;
             if (p == kTknRunex)
                 Tkn_AddReal(acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine);
@@ -232,14 +234,15 @@ void Print_Tkn_Header(ScenRec& scen, RunPosition& pos) {
 }
 
 void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level, ScenRec& scen, RunPosition& pos,
-                   int table, int time_index) {
-    data::TraceStep("Print_Tkn_Rec", level * 1000 + table * 100 + time_index);
+                   DetailTable table, int time_index) {
+    data::TraceStep("Print_Tkn_Rec", level * 1000 + index_value(table) * 100 + time_index);
     using namespace reports;
     if (level < kLevelTechGroup || level > kLevelCalYear || table < kTabNonCat || table > kTabTotal ||
         !time_index_valid(time_index)) {
-        ErrorMsg(kRecRoutine, "Level " + IntToText(level) + ", table " + IntToText(table) + " or time index " +
-                                  IntToText(time_index) + " is outside 1-5, 1-6 or 1-25: no record written to \"" +
-                                  UnitFileName(kTknUnit) + "\".");
+        ErrorMsg(kRecRoutine, "Level " + IntToText(level) + ", table " + IntToText(index_value(table)) +
+                                  " or time index " + IntToText(time_index) +
+                                  " is outside 1-5, 1-6 or 1-25: no record written to \"" + UnitFileName(kTknUnit) +
+                                  "\".");
         return;
     }
     if (!choices_valid(scen, kRecRoutine)) return;
@@ -255,22 +258,23 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     int nox_count = 0;
     int field = 11;
     for (const TknSlot& slot : TknSlots()) {
-        const int g = slot_pollutant(slot, hc);
-        if (g == kPollutantPM) ++pm_ordinal;
-        if (g == kPollutantNOx) ++nox_count;
-        for (int p : slot.processes) {
-            if (p < 1) break;
+        const Pollutant g = slot_pollutant(slot, hc);
+        const InvPolSlot gs = InvPolSlotOf(g);
+        if (g == Pollutant::PM) ++pm_ordinal;
+        if (g == Pollutant::NOx) ++nox_count;
+        for (Process p : slot.processes) {
             ++field;
             float value = 0.0f;
-            if (g == kPollutantPM && pm_ordinal != pm_choice) {
+            if (g == Pollutant::PM && pm_ordinal != pm_choice) {
                 std::array<float, 6> stored{};
-                for (int u = kTabNonCat; u <= kTabTotal; ++u)
-                    stored[static_cast<std::size_t>(u - 1)] = acc.emissions(kWithIM, g, p, u, time_index, level);
+                for (DetailTable u : index_range(kTabNonCat, kTabTotal))
+                    stored[static_cast<std::size_t>(index_value(u) - 1)] =
+                        acc.emissions(kWithIM, gs, p, u, time_index, level);
                 value = TknPmConverted(pm_ordinal, pm_choice, table, p, stored);
-            } else if (g == kPollutantNOx && nox_count > 1) {
+            } else if (g == Pollutant::NOx && nox_count > 1) {
                 value = acc.no2(kWithIM, p, table, time_index, level);
             } else {
-                value = acc.emissions(kWithIM, g, p, table, time_index, level);
+                value = acc.emissions(kWithIM, gs, p, table, time_index, level);
             }
             Tkn_AddReal(value, hc, field, kRecRoutine);
         }
@@ -309,9 +313,9 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     const int top = last.top;
     if (top == 0) return;
     if (!choices_valid(scen, kSpeedRoutine)) return;
-    for (int table = kTabGas; table <= kTabTotal; ++table)
-        for (int b = 1; b <= top; ++b) {
-            const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(b - 1)]));
+    for (DetailTable table : index_range(kTabGas, kTabTotal))
+        for (SpeedBin b : index_range<SpeedBin>(1, top)) {
+            const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
             Tkn_SpeedLine(rec_type, TknSpeedLabel(upper, table), level, scen, pos, b, table, time_index);
         }
 }
@@ -333,8 +337,8 @@ void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPos
     const int level = InvLevelOfLabel(label);
     for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) {
         if (level != 0) {
-            for (int table = kTabGas; table <= kTabTotal; ++table)
-                Print_Tkn_Rec(label, kTables[table - kTabGas], level, scen, pos, table, t);
+            for (DetailTable table : index_range(kTabGas, kTabTotal))
+                Print_Tkn_Rec(label, kTables[index_value(table) - index_value(kTabGas)], level, scen, pos, table, t);
         }
         if (detail_speeds(scen)) Print_Tkn_Speeds(label, scen, pos, t);
     }

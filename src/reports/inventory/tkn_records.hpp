@@ -19,10 +19,13 @@
 // never written: the input file fails, naming the file and the column.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,15 +36,15 @@ inline constexpr int kTknUnit = 36;
 inline constexpr int kTknFields = 31;
 inline constexpr int kTknSlotCount = 10;
 // Running exhaust, the only process a speed-bin record fills.
-inline constexpr int kTknRunex = 1;
+inline constexpr Process kTknRunex = Process::RunningExhaust;
 
-// One pollutant slot of the emission columns: its pollutant (1 stands for the
-// scenario's HC choice), its column name (empty for slot 1, which takes the
-// HC choice's short name) and its processes, ending at the first 0.
+// One pollutant slot of the emission columns: its pollutant (THC stands for
+// the scenario's HC choice), its column name (empty for slot 1, which takes
+// the HC choice's short name) and its processes in column order.
 struct TknSlot {
-    int pollutant;
+    Pollutant pollutant;
     std::string_view name;
-    std::array<int, 6> processes;
+    std::span<const Process> processes;
 };
 // The ten slots in column order; Pb and SOx have no processes.
 const std::array<TknSlot, kTknSlotCount>& TknSlots();
@@ -55,15 +58,15 @@ std::string TknColumnLine(int hc_choice);
 // tables u of T (T itself for NCAT, CAT, DSL, LPG; NCAT and CAT for GAS; NCAT,
 // CAT, DSL and LPG for TOT) of stored(u) x frac(k, u, p) / frac(choice, u, p),
 // a component whose divisor is 0 giving 0. `stored[u - 1]` is table u.
-float TknPmConverted(int k, int choice, int table, int process, const std::array<float, 6>& stored);
+float TknPmConverted(int k, int choice, engine::DetailTable table, Process process, const std::array<float, 6>& stored);
 
 // The technology label of a speed-bin record: "Spd", the bin's upper bound in
 // mph times 1.6 rounded down, at least three digits, "_" and the table code
 // (Spd016_GAS for the 10-mph upper bound 10).
-std::string TknSpeedLabel(int upper_mph, int table);
+std::string TknSpeedLabel(int upper_mph, engine::DetailTable table);
 
 // The highest speed bin of the level (2..5) whose speed-bin emissions, summed
-// over both I/M cases, all pollutant entries, all tables and time indices,
+// over both I/M cases, all pollutant slots, all tables and time indices,
 // are above 0; 0 when there is none. Tables not written since the level was
 // last cleared are known to be 0 and skipped. Print_Tkn_Speeds asks for it
 // at the first time index of a level's records and keeps it while the
@@ -73,7 +76,7 @@ int TknTopSpeedBin(int level, int bins);
 // One speed-bin record of bin b (the record type and technology label as
 // given), as Print_Tkn_Speeds writes it.
 void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
-                   const RunPosition& pos, int bin, int table, int time_index);
+                   const RunPosition& pos, SpeedBin bin, engine::DetailTable table, int time_index);
 
 }  // namespace zanto::reports
 
@@ -81,7 +84,7 @@ namespace zanto::reports {
 
 void Print_Tkn_Header(scenario::ScenRec& scen, RunPosition& pos);
 void Print_Tkn_Rec(std::string_view level_name, std::string_view label, int level, scenario::ScenRec& scen,
-                   RunPosition& pos, int table, int time_index);
+                   RunPosition& pos, engine::DetailTable table, int time_index);
 void Print_Tkn_Speeds(std::string_view level_name, scenario::ScenRec& scen, RunPosition& pos, int time_index);
 
 

@@ -247,8 +247,8 @@ void WatchInventoryHour(const engine::TalvekHour& h, const engine::TalvekFrame& 
     const bool given = f.is_evap ? (have & kEvapGivenHigh) != 0
                                  : pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
     std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{pol};
-    std::vector<int> tables = {f.table, 6};
-    if (f.table == 1 || f.table == 2) tables.push_back(3);
+    std::vector<int> tables = {index_value(f.table), index_value(engine::kTabTotal)};
+    if (f.table == engine::kTabNonCat || f.table == engine::kTabCat) tables.push_back(index_value(engine::kTabGas));
     for (int row : rows)
         for (int tb : tables)
             for (int hour : {h.hour, 25}) w.above[{cls, index_value(h.process), row, tb, hour}] |= given ? 1 : 2;

@@ -17,12 +17,21 @@
 namespace zanto::test {
 namespace {
 
+using engine::DetailTable;
 using engine::InvAcc;
 using engine::InvMember;
+using engine::InvPolSlot;
 
-constexpr int kTHC = 1, kEvap = 4, kVOC = 9;
-constexpr int kRUNEX = 1, kTOTEX = 4, kHTSK = 5, kTOTAL = 13;
-constexpr int kNCAT = 1, kCAT = 2, kGAS = 3, kDSL = 4, kTOT = 6;
+constexpr InvPolSlot kTHC = engine::InvPolSlotOf(Pollutant::THC), kCO = engine::InvPolSlotOf(Pollutant::CO),
+                     kNOx = engine::InvPolSlotOf(Pollutant::NOx), kEvap = engine::InvPolSlotOf(Pollutant::EvapHC),
+                     kVOC = engine::InvPolSlotOf(Pollutant::VOC);
+constexpr Process kRUNEX = Process::RunningExhaust, kTOTEX = Process::TotalExhaust, kHTSK = Process::HotSoak,
+                  kTOTAL = Process::Total;
+constexpr DetailTable kNCAT = engine::kTabNonCat, kCAT = engine::kTabCat, kGAS = engine::kTabGas,
+                      kDSL = engine::kTabDiesel, kTOT = engine::kTabTotal;
+constexpr SpeedBin kBin17{17};
+// The HC choice of a scenario, by its slot.
+int hc_choice(InvPolSlot hc) { return index_value(hc); }
 
 class RollupTest : public RunFixture {
 protected:
@@ -40,23 +49,26 @@ protected:
     }
 
     // Sets one emission cell of a level and marks its table.
-    static void put(int level, int s, int p, int q, int tb, int t, float v) {
+    static void put(int level, int s, InvPolSlot p, Process q, DetailTable tb, int t, float v) {
         InvAcc().emissions(s, p, q, tb, t, level) = v;
         engine::MarkWritten(InvMember::Emissions, level, tb);
     }
     // Every emission cell of a level that is not 0, as (p, q, tb, t, value)
     // with I/M slot 1 (slot 2 is checked to stay 0).
     struct Cell {
-        int p, q, tb, t;
+        InvPolSlot p;
+        Process q;
+        DetailTable tb;
+        int t;
         float v;
         bool operator==(const Cell&) const = default;
     };
     static std::vector<Cell> nonzero(int level) {
         std::vector<Cell> out;
         for (int t = 1; t <= 25; ++t)
-            for (int tb = 1; tb <= 6; ++tb)
-                for (int q = 1; q <= 15; ++q)
-                    for (int p = 1; p <= 12; ++p) {
+            for (DetailTable tb : index_range(kNCAT, kTOT))
+                for (Process q : index_range<Process>(1, 15))
+                    for (InvPolSlot p : index_range<InvPolSlot>(1, engine::kInvPolSlots)) {
                         EXPECT_EQ(InvAcc().emissions(2, p, q, tb, t, level), 0.0f);
                         const float v = InvAcc().emissions(1, p, q, tb, t, level);
                         if (v != 0.0f) out.push_back({p, q, tb, t, v});
@@ -72,9 +84,12 @@ TEST_F(RollupTest, OneValueReachesItsDerivedCellsAndOnlyItsHourAbove) {
     const float x = 0.375f, y = 1.25f;
     struct Case {
         const char* name;
-        int hc, p, q, tb, hour;
+        InvPolSlot hc, p;
+        Process q;
+        DetailTable tb;
+        int hour;
         float v;
-        std::vector<std::pair<int, int>> derived;  // (pollutant, process) holding v in level 1
+        std::vector<std::pair<InvPolSlot, Process>> derived;  // (pollutant slot, process) holding v in level 1
     };
     const std::vector<Case> cases = {
         {"THC RUNEX with VOC", kVOC, kTHC, kRUNEX, kNCAT, 7, x, {{kTHC, kRUNEX}, {kTHC, kTOTEX}}},
@@ -85,14 +100,14 @@ TEST_F(RollupTest, OneValueReachesItsDerivedCellsAndOnlyItsHourAbove) {
         SCOPED_TRACE(c.name);
         engine::ZeroAreaResults(1);
         engine::ZeroAreaResults(2);
-        scen.hc_mode = c.hc;
+        scen.hc_mode = hc_choice(c.hc);
         put(1, 1, c.p, c.q, c.tb, c.hour, c.v);
         engine::Rollup_Level(1, scen);
 
         EXPECT_EQ(nonzero(2), (std::vector<Cell>{{c.p, c.q, c.tb, c.hour, c.v}}));
         std::vector<Cell> want;
         for (int t : {c.hour, 25})
-            for (int tb : {c.tb, kGAS, kTOT})
+            for (DetailTable tb : {c.tb, kGAS, kTOT})
                 for (const auto& [p, q] : c.derived) want.push_back({p, q, tb, t, c.v});
         std::vector<Cell> got = nonzero(1);
         auto key = [](const Cell& a, const Cell& b) {
@@ -105,7 +120,7 @@ TEST_F(RollupTest, OneValueReachesItsDerivedCellsAndOnlyItsHourAbove) {
 }
 
 TEST_F(RollupTest, PopulationStaysTheSameForTheDayAndHoursClimb) {
-    scen.hc_mode = kVOC;
+    scen.hc_mode = hc_choice(kVOC);
     const float p = 12.5f;
     for (int t = 1; t <= 25; ++t) InvAcc().activity(kDSL, t, engine::kActPop, 1) = p;
     for (int h = 1; h <= 24; ++h) InvAcc().activity(kDSL, h, engine::kActTravel, 1) = static_cast<float>(h);
@@ -125,33 +140,33 @@ TEST_F(RollupTest, PopulationStaysTheSameForTheDayAndHoursClimb) {
 // Without the activity only emissions and NO2 climb; the source is completed
 // all the same; what the destination held at time index 25 stays.
 TEST_F(RollupTest, WithoutActivityAndTheDestinationsWholeDay) {
-    scen.hc_mode = kVOC;
+    scen.hc_mode = hc_choice(kVOC);
     InvAcc().activity(kCAT, 3, engine::kActTravel, 1) = 2.0f;
-    InvAcc().speed_travel(kCAT, 3, 17, 1) = 2.0f;
-    InvAcc().speed_emissions(1, 2, 17, kCAT, 3, 1) = 0.5f;
+    InvAcc().speed_travel(kCAT, 3, kBin17, 1) = 2.0f;
+    InvAcc().speed_emissions(1, kCO, kBin17, kCAT, 3, 1) = 0.5f;
     InvAcc().no2(2, kRUNEX, kCAT, 3, 1) = 0.25f;
-    put(1, 2, 3, kRUNEX, kCAT, 3, 4.0f);
+    put(1, 2, kNOx, kRUNEX, kCAT, 3, 4.0f);
     for (InvMember m : {InvMember::Activity, InvMember::SpeedTravel, InvMember::SpeedEmissions, InvMember::NO2})
         engine::MarkWritten(m, 1, kCAT);
-    InvAcc().emissions(1, 2, kRUNEX, kCAT, 25, 2) = 9.0f;
+    InvAcc().emissions(1, kCO, kRUNEX, kCAT, 25, 2) = 9.0f;
     InvAcc().activity(kCAT, 25, engine::kActTravel, 2) = 9.0f;
     engine::MarkWritten(InvMember::Emissions, 2, kCAT);
     engine::MarkWritten(InvMember::Activity, 2, kCAT);
 
     engine::Rollup_Level(1, scen, false);
     EXPECT_EQ(InvAcc().activity(kCAT, 3, engine::kActTravel, 2), 0.0f);
-    EXPECT_EQ(InvAcc().speed_travel(kCAT, 3, 17, 2), 0.0f);
-    EXPECT_EQ(InvAcc().speed_emissions(1, 2, 17, kCAT, 3, 2), 0.0f);
-    EXPECT_EQ(InvAcc().emissions(2, 3, kRUNEX, kCAT, 3, 2), 4.0f);
+    EXPECT_EQ(InvAcc().speed_travel(kCAT, 3, kBin17, 2), 0.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kCAT, 3, 2), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(2, kNOx, kRUNEX, kCAT, 3, 2), 4.0f);
     EXPECT_EQ(InvAcc().no2(2, kRUNEX, kCAT, 3, 2), 0.25f);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kCAT, 25, 2), 9.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kCAT, 25, 2), 9.0f);
     EXPECT_EQ(InvAcc().activity(kCAT, 25, engine::kActTravel, 2), 9.0f);
     // The source: whole day, derived processes and tables.
     EXPECT_EQ(InvAcc().activity(kTOT, 25, engine::kActTravel, 1), 2.0f);
-    EXPECT_EQ(InvAcc().speed_travel(kGAS, 25, 17, 1), 2.0f);
-    EXPECT_EQ(InvAcc().speed_emissions(1, 2, 17, kTOT, 25, 1), 0.5f);
+    EXPECT_EQ(InvAcc().speed_travel(kGAS, 25, kBin17, 1), 2.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kTOT, 25, 1), 0.5f);
     EXPECT_EQ(InvAcc().no2(2, kTOTEX, kGAS, 25, 1), 0.25f);
-    EXPECT_EQ(InvAcc().emissions(2, 3, kTOTEX, kTOT, 25, 1), 4.0f);
+    EXPECT_EQ(InvAcc().emissions(2, kNOx, kTOTEX, kTOT, 25, 1), 4.0f);
 
     // With the activity the destination's hours gain it.
     engine::ZeroAreaResults(1);
@@ -165,38 +180,39 @@ TEST_F(RollupTest, WithoutActivityAndTheDestinationsWholeDay) {
 // A stale whole day of the source is replaced; the calendar-year level is
 // completed in place, not carried anywhere.
 TEST_F(RollupTest, WholeDayIsTheSumOfTheHoursAndTheYearLevelIsCompletedInPlace) {
-    scen.hc_mode = kVOC;
-    put(5, 1, 2, kRUNEX, kDSL, 25, 100.0f);
-    put(5, 1, 2, kRUNEX, kDSL, 1, 1.0f);
-    put(5, 1, 2, kRUNEX, kDSL, 24, 2.0f);
+    scen.hc_mode = hc_choice(kVOC);
+    put(5, 1, kCO, kRUNEX, kDSL, 25, 100.0f);
+    put(5, 1, kCO, kRUNEX, kDSL, 1, 1.0f);
+    put(5, 1, kCO, kRUNEX, kDSL, 24, 2.0f);
     engine::Rollup_CY(5, scen);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kDSL, 25, 5), 3.0f);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kTOT, 25, 5), 3.0f);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kGAS, 25, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, 25, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, 25, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kGAS, 25, 5), 0.0f);
 }
 
 // An HC choice the reader would refuse (0 in a blank scenario) forms the
 // other derived cells and writes nothing outside the level.
 TEST_F(RollupTest, HcChoiceOutsideTheSlotsFormsNoTotalOfItsOwn) {
     scen.hc_mode = 0;
-    put(1, 1, 2, kRUNEX, kNCAT, 1, 1.0f);
+    put(1, 1, kCO, kRUNEX, kNCAT, 1, 1.0f);
     put(1, 1, kEvap, kHTSK, kNCAT, 1, 2.0f);
     engine::Rollup_Level(1, scen);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kTOT, 25, 1), 1.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, 25, 1), 1.0f);
     EXPECT_EQ(InvAcc().emissions(1, kTHC, kHTSK, kNCAT, 1, 1), 2.0f);
-    for (int p = 1; p <= 12; ++p) EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, 1, 1), 0.0f) << p;
+    for (InvPolSlot p : index_range<InvPolSlot>(1, engine::kInvPolSlots))
+        EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, 1, 1), 0.0f) << index_value(p);
 }
 
 TEST_F(RollupTest, LevelsOutsideOneToFourAreRefused) {
-    scen.hc_mode = kVOC;
-    put(5, 1, 2, kRUNEX, kDSL, 1, 1.0f);
+    scen.hc_mode = hc_choice(kVOC);
+    put(5, 1, kCO, kRUNEX, kDSL, 1, 1.0f);
     for (int level : {0, 5, -1}) {
         SCOPED_TRACE(level);
         engine::Rollup_Level(level, scen);
         EXPECT_TRUE(console_has("Rollup_Level"));
     }
-    EXPECT_EQ(InvAcc().emissions(1, 2, kRUNEX, kDSL, 25, 5), 0.0f);
-    EXPECT_EQ(InvAcc().emissions(1, 2, kTOTEX, kDSL, 1, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, 25, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kDSL, 1, 5), 0.0f);
 }
 
 // The narrowed roll-up gives exactly what the full one gives, on a level that
@@ -212,10 +228,12 @@ TEST_F(RollupTest, NarrowedAndFullRollUpAgreeBitForBit) {
             for (int q = 1; q <= 15; ++q) {
                 v = v * 1.37f + 0.013f;
                 if (v > 50.0f) v -= 49.0f;
-                put(1, 1 + (h + q) % 2, 1 + (q * 5 + h) % 12, q, (h % 3 == 0) ? kDSL : kCAT, h, v);
-                InvAcc().no2(1, q, kCAT, h, 1) = v * 0.1f;
+                const Process process = index_from<Process>(q);
+                put(1, 1 + (h + q) % 2, index_from<InvPolSlot>(1 + (q * 5 + h) % 12), process,
+                    (h % 3 == 0) ? kDSL : kCAT, h, v);
+                InvAcc().no2(1, process, kCAT, h, 1) = v * 0.1f;
                 InvAcc().activity(kCAT, h, engine::kActTravel, 1) = v;
-                InvAcc().speed_travel(kCAT, h, q, 1) = v * 0.5f;
+                InvAcc().speed_travel(kCAT, h, index_from<SpeedBin>(q), 1) = v * 0.5f;
             }
         for (InvMember m : {InvMember::NO2, InvMember::Activity, InvMember::SpeedTravel})
             engine::MarkWritten(m, 1, kCAT);
@@ -232,8 +250,8 @@ TEST_F(RollupTest, NarrowedAndFullRollUpAgreeBitForBit) {
     std::vector<float> got[2];
     for (int full = 0; full <= 1; ++full) {
         engine::SetInvAccFullClearing(full == 1);
-        for (int hc : {kTHC, kVOC}) {
-            scen.hc_mode = hc;
+        for (InvPolSlot hc : {kTHC, kVOC}) {
+            scen.hc_mode = hc_choice(hc);
             fill();
             engine::Rollup_Level(1, scen);
             engine::Rollup_Level(2, scen);

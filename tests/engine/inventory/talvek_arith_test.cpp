@@ -48,6 +48,12 @@ constexpr int kModelYear = 2015;
 constexpr int kAge = 6;  // in 2020
 constexpr std::array<int, 7> kExhaustPollutants = {1, 2, 3, 5, 6, 7, 10};
 
+// The accumulators' indices from the numbers the tests count in.
+engine::InvPolSlot slot(int p) { return index_from<engine::InvPolSlot>(p); }
+Process proc(int q) { return index_from<Process>(q); }
+engine::DetailTable tab(int tb) { return index_from<engine::DetailTable>(tb); }
+SpeedBin bin(int b) { return index_from<SpeedBin>(b); }
+
 std::vector<TalvekHour>& seen() {
     static std::vector<TalvekHour> hours;
     return hours;
@@ -329,9 +335,9 @@ TEST_F(TalvekArithTest, ParticulateSizeSharesByTableAndProcess) {
             }
         }
         if (c.share == 0.0f) {
-            const int tb = engine::TG_Class_Flag(false, 1);
+            const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
             for (int q = 1; q <= 15; ++q)
-                for (int t = 1; t <= 24; ++t) EXPECT_EQ(InvAcc().emissions(1, 6, q, tb, t, 1), 0.0f);
+                for (int t = 1; t <= 24; ++t) EXPECT_EQ(InvAcc().emissions(1, slot(6), proc(q), tb, t, 1), 0.0f);
         }
     }
 }
@@ -347,11 +353,11 @@ TEST_F(TalvekArithTest, ActivityOfEachProcess) {
         for (const TalvekHour& h : hours_of(Pollutant::CO, process))
             EXPECT_EQ(h.activity, want) << index_value(process);
     // Emissions are rate x activity x TechPopFrac (0.5) / 1E6 for each hour.
-    const int tb = engine::TG_Class_Flag(false, 1);
+    const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
     for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) {
         EXPECT_FLOAT_EQ(h.emis_weight, 5.0f * 0.5f / 1.0e6f);
-        EXPECT_EQ(InvAcc().emissions(1, 2, 2, tb, h.hour, 1), h.rate_no_im * h.emis_weight);
-        EXPECT_EQ(InvAcc().emissions(2, 2, 2, tb, h.hour, 1), h.rate_im * h.emis_weight);
+        EXPECT_EQ(InvAcc().emissions(1, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_no_im * h.emis_weight);
+        EXPECT_EQ(InvAcc().emissions(2, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_im * h.emis_weight);
     }
     engine::Area1().pop(kAge, VehClass::HGV7, Fuel::Diesel) = 0.0f;
     seen().clear();
@@ -370,9 +376,10 @@ TEST_F(TalvekArithTest, NitrogenDioxideFollowsNoxEveryHour) {
     checked = 0;
     on_hour() = [](const TalvekHour& h, const engine::TalvekFrame& f) {
         if (h.pollutant != Pollutant::NOx) return;
-        const int q = index_value(h.process);
+        const Process q = h.process;
         for (int s = 1; s <= 2; ++s) {
-            EXPECT_EQ(InvAcc().no2(s, q, f.table, h.hour, 1), share * InvAcc().emissions(s, 3, q, f.table, h.hour, 1));
+            EXPECT_EQ(InvAcc().no2(s, q, f.table, h.hour, 1),
+                      share * InvAcc().emissions(s, slot(3), q, f.table, h.hour, 1));
             EXPECT_GT(InvAcc().no2(s, q, f.table, h.hour, 1), 0.0f);
         }
         ++checked;
@@ -396,8 +403,8 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
     calc();
     const std::vector<TalvekHour> hours = hours_of(Pollutant::THC, Process::RunningExhaust);
     ASSERT_EQ(hours.size(), 24u);
-    const int tb = engine::TG_Class_Flag(false, 1);
-    ASSERT_EQ(tb, 2);
+    const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
+    ASSERT_EQ(tb, engine::kTabCat);
     for (const TalvekHour& h : hours) {
         EXPECT_FLOAT_EQ(h.rate_no_im, 0.05f);
         EXPECT_NEAR(h.species_no_im.tog, 0.05415f, 1e-7f);
@@ -405,9 +412,10 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
         EXPECT_NEAR(h.species_no_im.ch4, 0.011259f, 1e-6f);
         EXPECT_EQ(h.species_im.tog, h.species_no_im.tog);  // record off: with I/M = without
         for (int s = 1; s <= 2; ++s) {
-            EXPECT_EQ(InvAcc().emissions(s, 8, 1, tb, h.hour, 1), h.species_no_im.tog * h.emis_weight);
-            EXPECT_EQ(InvAcc().emissions(s, 9, 1, tb, h.hour, 1), h.species_no_im.voc * h.emis_weight);
-            EXPECT_EQ(InvAcc().emissions(s, 11, 1, tb, h.hour, 1), h.species_no_im.ch4 * h.emis_weight);
+            const Process runex = Process::RunningExhaust;
+            EXPECT_EQ(InvAcc().emissions(s, slot(8), runex, tb, h.hour, 1), h.species_no_im.tog * h.emis_weight);
+            EXPECT_EQ(InvAcc().emissions(s, slot(9), runex, tb, h.hour, 1), h.species_no_im.voc * h.emis_weight);
+            EXPECT_EQ(InvAcc().emissions(s, slot(11), runex, tb, h.hour, 1), h.species_no_im.ch4 * h.emis_weight);
         }
     }
     for (const TalvekHour& h : seen())
@@ -538,7 +546,7 @@ TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
     use_group(VehClass::PC, find_group(false, 'G', cat_not_scr));
     fill_exhaust();
     ASSERT_TRUE(RunCalcThreadBody([this] { calc(); })) << headless().console.lines().size();
-    const int tb = engine::TG_Class_Flag(false, 1);
+    const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
     EXPECT_NE(engine::WrittenTables(engine::InvMember::SpeedEmissions, 1) & engine::TableBit(tb), 0);
     const auto& se = InvAcc().speed_emissions;
     for (int s = 1; s <= 2; ++s)
@@ -547,10 +555,10 @@ TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
                 double bins = 0.0;
                 int used = 0;
                 for (int b = 1; b <= 90; ++b) {
-                    bins += se(s, p, b, tb, h, 1);
-                    used += se(s, p, b, tb, h, 1) != 0.0f;
+                    bins += se(s, slot(p), bin(b), tb, h, 1);
+                    used += se(s, slot(p), bin(b), tb, h, 1) != 0.0f;
                 }
-                const float hour = InvAcc().emissions(s, p, 1, tb, h, 1);
+                const float hour = InvAcc().emissions(s, slot(p), Process::RunningExhaust, tb, h, 1);
                 EXPECT_GT(hour, 0.0f);
                 EXPECT_GE(used, 1);
                 EXPECT_TRUE(near_rel(bins, hour, 1e-5)) << s << " " << p << " " << h << " " << bins << " " << hour;
@@ -570,23 +578,24 @@ protected:
     // Level 1 of the table: THC 1, CO 2, CO2 3 (times the I/M slot) in
     // processes 1 to 3 of every time index; sentinels in slots 5, 7 and 12
     // of the other processes and in another table.
-    void fill(int tb) {
+    void fill(int table) {
         engine::ZeroAreaResults(1);
         auto& e = InvAcc().emissions;
+        const engine::DetailTable tb = tab(table), other = tab(table == 1 ? 2 : 1);
         for (int t = 1; t <= 25; ++t)
             for (int s = 1; s <= 2; ++s) {
                 for (int q = 1; q <= 3; ++q) {
-                    e(s, 1, q, tb, t, 1) = 1.0f * s;
-                    e(s, 2, q, tb, t, 1) = 2.0f * s;
-                    e(s, 10, q, tb, t, 1) = 3.0f * s;
-                    for (int p : {5, 7, 12}) e(s, p, q, tb, t, 1) = 99.0f;
+                    e(s, slot(1), proc(q), tb, t, 1) = 1.0f * s;
+                    e(s, slot(2), proc(q), tb, t, 1) = 2.0f * s;
+                    e(s, slot(10), proc(q), tb, t, 1) = 3.0f * s;
+                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, t, 1) = 99.0f;
                 }
                 for (int q = 4; q <= 15; ++q)
-                    for (int p : {5, 7, 12}) e(s, p, q, tb, t, 1) = 7.0f;
-                for (int p : {5, 7, 12}) e(s, p, 1, tb == 1 ? 2 : 1, t, 1) = 5.0f;
+                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, t, 1) = 7.0f;
+                for (int p : {5, 7, 12}) e(s, slot(p), Process::RunningExhaust, other, t, 1) = 5.0f;
             }
         engine::MarkWritten(engine::InvMember::Emissions, 1, tb);
-        engine::MarkWritten(engine::InvMember::Emissions, 1, tb == 1 ? 2 : 1);
+        engine::MarkWritten(engine::InvMember::Emissions, 1, other);
     }
 };
 
@@ -617,29 +626,31 @@ TEST_F(DeriveFuelTest, FuelLeadAndSulfurDioxideByTableAndYear) {
         engine::SULFUR_MIX_FRAC().fill(0.0f);
         engine::SULFUR_MIX_FRAC()(c.fuel) = c.weight;
         engine::TalvekFrame f;
-        f.table = c.table;
+        f.table = tab(c.table);
         f.fuel = c.fuel;
         f.cal_year = c.year;
         engine::Derive_Fuel_SOx_Pb(scen, f);
         const auto& e = InvAcc().emissions;
         const float g = c.table == 4 ? 7.07157e-6f : 6.2501254e-6f;
+        const engine::DetailTable tb = tab(c.table), other = tab(c.table == 1 ? 2 : 1);
         for (int t = 1; t <= 25; ++t)
             for (int s = 1; s <= 2; ++s) {
                 const float k = static_cast<float>(s);
                 for (int q = 1; q <= 3; ++q) {
+                    const Process exh = proc(q);
                     const double fuel = c.table == 4 ? 3.0 * k * 0.09
                                                      : (3.0 * k * 0.273 + 2.0 * k * 0.429 + 1.0 * k * 0.866) * 0.375;
-                    EXPECT_TRUE(near_rel(e(s, 12, q, c.table, t, 1), fuel, 1e-6));
-                    EXPECT_TRUE(near_rel(e(s, 7, q, c.table, t, 1), fuel * 0.001101 * c.lead_content, 1e-5));
-                    EXPECT_TRUE(near_rel(e(s, 5, q, c.table, t, 1), fuel * c.ppm * g, 1e-5))
-                        << e(s, 5, q, c.table, t, 1) << " " << fuel * c.ppm * g;
+                    EXPECT_TRUE(near_rel(e(s, slot(12), exh, tb, t, 1), fuel, 1e-6));
+                    EXPECT_TRUE(near_rel(e(s, slot(7), exh, tb, t, 1), fuel * 0.001101 * c.lead_content, 1e-5));
+                    EXPECT_TRUE(near_rel(e(s, slot(5), exh, tb, t, 1), fuel * c.ppm * g, 1e-5))
+                        << e(s, slot(5), exh, tb, t, 1) << " " << fuel * c.ppm * g;
                 }
                 for (int q = 4; q <= 15; ++q)
-                    for (int p : {5, 7, 12}) EXPECT_EQ(e(s, p, q, c.table, t, 1), 7.0f);
-                for (int p : {5, 7, 12}) EXPECT_EQ(e(s, p, 1, c.table == 1 ? 2 : 1, t, 1), 5.0f);
+                    for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), proc(q), tb, t, 1), 7.0f);
+                for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), Process::RunningExhaust, other, t, 1), 5.0f);
             }
         if (c.lead_content == 0.0f) {
-            for (int q = 1; q <= 3; ++q) EXPECT_EQ(e(1, 7, q, c.table, 5, 1), 0.0f);
+            for (int q = 1; q <= 3; ++q) EXPECT_EQ(e(1, slot(7), proc(q), tb, 5, 1), 0.0f);
         }
     }
 }
@@ -682,7 +693,8 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                 ++groups;
                 exhaust_seen = false;
                 const engine::RunArrays& ra = RUN_ARRAYS();
-                const int s = last.slot, a = last.age, tb = last.table;
+                const int s = last.slot, a = last.age;
+                const engine::DetailTable tb = last.table;
                 for (std::size_t i = 0; i < pols.size(); ++i)
                     for (int h = 1; h <= 24; ++h) {
                         const int p = pols[i];

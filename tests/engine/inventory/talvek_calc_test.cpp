@@ -30,7 +30,13 @@ using engine::kActPop;
 using engine::kActTravel;
 using engine::kActTrips;
 
-constexpr int kCAT = 2, kDSL = 4;
+using engine::DetailTable;
+constexpr DetailTable kCAT = engine::kTabCat, kDSL = engine::kTabDiesel;
+
+// The accumulators' indices from the numbers the loops below count in.
+DetailTable tab(int tb) { return index_from<DetailTable>(tb); }
+engine::ActivityQuantity quantity(int k) { return index_from<engine::ActivityQuantity>(k); }
+SpeedBin bin(int b) { return index_from<SpeedBin>(b); }
 
 bool close_rel(double got, double want, double rel) {
     return std::fabs(got - want) <= rel * std::max(std::fabs(want), 1e-3);
@@ -120,9 +126,9 @@ protected:
         for (int tb = 1; tb <= 6; ++tb)
             for (int t = 1; t <= 25; ++t) {
                 for (int k = 1; k <= 3; ++k)
-                    if (a.activity(tb, t, k, 1) != 0.0f) return false;
+                    if (a.activity(tab(tb), t, quantity(k), 1) != 0.0f) return false;
                 for (int b = 1; b <= 90; ++b)
-                    if (a.speed_travel(tb, t, b, 1) != 0.0f) return false;
+                    if (a.speed_travel(tab(tb), t, bin(b), 1) != 0.0f) return false;
             }
         return true;
     }
@@ -162,10 +168,10 @@ TEST_F(TalvekCalcTest, GroupActivityIsItsShareOfTheFuelsActivity) {
         EXPECT_FLOAT_EQ(a.activity(kDSL, 8, kActTrips, 1), c.trips_hour8 * share);
         EXPECT_EQ(a.activity(kDSL, 9, kActTrips, 1), 0.0f);
         // The hour's travel spread over its bins.
-        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, 4, 1), 0.25f * c.vkt_hour * share);
-        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, 10, 1), 0.5f * c.vkt_hour * share);
+        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, bin(4), 1), 0.25f * c.vkt_hour * share);
+        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, bin(10), 1), 0.5f * c.vkt_hour * share);
         float bins = 0.0f;
-        for (int b = 1; b <= 90; ++b) bins += a.speed_travel(kDSL, 5, b, 1);
+        for (int b = 1; b <= 90; ++b) bins += a.speed_travel(kDSL, 5, bin(b), 1);
         EXPECT_FLOAT_EQ(bins, a.activity(kDSL, 5, kActTravel, 1));
         // Nothing outside the group's table.
         EXPECT_EQ(a.activity(kCAT, 5, kActTravel, 1), 0.0f);
@@ -189,12 +195,12 @@ TEST_F(TalvekCalcTest, ExhaustGroupsAloneFeedTheAreaActivity) {
     calc();
     EXPECT_FLOAT_EQ(pop(VehClass::PC, dsl), 5.5f);
     EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), VehClass::PC, dsl), 11.0f);
-    const int evap_table = engine::TG_Class_Flag(true, 1);
+    const DetailTable evap_table = tab(engine::TG_Class_Flag(true, 1));
     EXPECT_FLOAT_EQ(InvAcc().activity(evap_table, 3, kActTravel, 1), 11.0f);  // scaled all the same
     float others = 0.0f;
     for (int tb = 1; tb <= 6; ++tb)
         for (int row = 1; row <= 28; ++row) {
-            if (tb == kDSL && row == 1) continue;
+            if (tab(tb) == kDSL && row == 1) continue;
             others += pop(index_from<VehClass>(row), static_cast<engine::DetailTable>(tb));
         }
     EXPECT_EQ(others, 0.0f);
@@ -279,7 +285,7 @@ TEST_F(TalvekRunTest, TechGroupRecordsFollowEachGroup) {
                 const int tb = arg / 100 % 10, t = arg % 100;
                 if (tb == 3 || tb == 6 || t < (hourly ? 1 : 25)) ++bad;
                 if (old_year)
-                    for (int k = 1; k <= 3; ++k) nonzero_old += InvAcc().activity(tb, 25, k, 1) != 0.0f;
+                    for (int k = 1; k <= 3; ++k) nonzero_old += InvAcc().activity(tab(tb), 25, quantity(k), 1) != 0.0f;
             }
         };
         old_year = true;
@@ -366,9 +372,10 @@ TEST_F(TalvekRunTest, CalendarYearLevelIsTheSumOfTheGroups) {
         for (int tb = 1; tb <= 6; ++tb)
             for (int h = 1; h <= 24; ++h) {
                 const std::size_t i = static_cast<std::size_t>((tb - 1) + 6 * (h - 1));
-                for (int k = 1; k <= 3; ++k) sums[i + 144 * static_cast<std::size_t>(k - 1)] += InvAcc().activity(tb, h, k, 1);
+                for (int k = 1; k <= 3; ++k)
+                    sums[i + 144 * static_cast<std::size_t>(k - 1)] += InvAcc().activity(tab(tb), h, quantity(k), 1);
                 for (int b = 1; b <= 90; ++b)
-                    speed[i + 144 * static_cast<std::size_t>(b - 1)] += InvAcc().speed_travel(tb, h, b, 1);
+                    speed[i + 144 * static_cast<std::size_t>(b - 1)] += InvAcc().speed_travel(tab(tb), h, bin(b), 1);
             }
     };
     ASSERT_TRUE(run({scen_file("cy.inp", "    Talvek-Reports Detail_ModelYear\n    Talvek-Hourly\n", "2005 2019 2020",
@@ -379,11 +386,13 @@ TEST_F(TalvekRunTest, CalendarYearLevelIsTheSumOfTheGroups) {
             const std::size_t i = static_cast<std::size_t>((tb - 1) + 6 * (h - 1));
             for (int k = 1; k <= 3; ++k) {
                 const double want = sums[i + 144 * static_cast<std::size_t>(k - 1)];
-                EXPECT_TRUE(close_rel(InvAcc().activity(tb, h, k, 5), want, 1e-5)) << tb << " " << h << " " << k;
+                EXPECT_TRUE(close_rel(InvAcc().activity(tab(tb), h, quantity(k), 5), want, 1e-5))
+                    << tb << " " << h << " " << k;
                 total += want;
             }
             for (int b = 1; b <= 90; ++b)
-                EXPECT_TRUE(close_rel(InvAcc().speed_travel(tb, h, b, 5), speed[i + 144 * static_cast<std::size_t>(b - 1)], 1e-5));
+                EXPECT_TRUE(close_rel(InvAcc().speed_travel(tab(tb), h, bin(b), 5),
+                                      speed[i + 144 * static_cast<std::size_t>(b - 1)], 1e-5));
         }
     EXPECT_GT(total, 0.0);
 }
@@ -403,13 +412,14 @@ TEST_F(TalvekRunTest, WithoutADetailedFileTheLevelsAboveTheGroupsStayEmpty) {
         double in_levels = 0.0;
         for (int l = 2; l <= 5; ++l)
             for (int tb = 1; tb <= 6; ++tb)
-                for (int t = 1; t <= 25; ++t) in_levels += std::fabs(a.emissions(1, 2, 1, tb, t, l));
+                for (int t = 1; t <= 25; ++t)
+                    in_levels += std::fabs(
+                        a.emissions(1, engine::InvPolSlotOf(Pollutant::CO), Process::RunningExhaust, tab(tb), t, l));
         EXPECT_EQ(in_levels, 0.0);
         double area_co = 0.0;
         const auto co = engine::AREA_EMIS_NO_IM();
         for (int t = 1; t <= 24; ++t)
-            area_co += co(Pollutant::CO, Process::RunningExhaust, VehClass::PC, static_cast<engine::DetailTable>(kCAT),
-                          static_cast<Hour>(t));
+            area_co += co(Pollutant::CO, Process::RunningExhaust, VehClass::PC, kCAT, static_cast<Hour>(t));
         EXPECT_GT(area_co, 0.0);
     };
     ASSERT_TRUE(run({scen_file("plain.inp", "    Talvek-Reports TVK_Standard\n", "1990 2019 2020")}));
@@ -451,7 +461,7 @@ TEST_F(TalvekRunTest, NarrowedClearingGivesTheResultsOfFullClearing) {
     EXPECT_EQ(std::memcmp(area[0].data(), area[1].data(), area[0].size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(levels[0].data(), levels[1].data(), levels[0].size() * sizeof(float)), 0);
     double pop5 = 0.0;
-    for (int t = 1; t <= 24; ++t) pop5 += InvAcc().activity(6, t, kActPop, 5);
+    for (int t = 1; t <= 24; ++t) pop5 += InvAcc().activity(engine::kTabTotal, t, kActPop, 5);
     EXPECT_GT(pop5, 0.0);
 }
 

@@ -60,7 +60,7 @@ protected:
         k.mode = index_from<BasicMode>(veh == 2 ? 5 : 2);
         k.process = index_from<Process>(process);
         k.veh_class = index_from<VehClass>(veh);
-        k.table = table;
+        k.table = index_from<engine::DetailTable>(table);
         k.hour = 8;
         return k;
     }

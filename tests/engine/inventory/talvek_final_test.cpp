@@ -187,7 +187,7 @@ TEST_F(TalvekFinalTest, GasAndTotInEveryRowAndArray) {
     const float base[] = {1.0f, 2.0f, 0.0f, 4.0f, 8.0f, 0.0f};
     for (int tb = 1; tb <= 6; ++tb) {
         const DetailTable t = static_cast<DetailTable>(tb);
-        const float v = (tb == kTabGas || tb == kTabTotal) ? 1000.0f : base[tb - 1];
+        const float v = (t == kTabGas || t == kTabTotal) ? 1000.0f : base[tb - 1];
         emis(Pollutant::CO2, Process::IdleExhaust, VehClass::MC, t, 5, kArea) = v;
         emis(Pollutant::CO2, Process::IdleExhaust, VehClass::MC, t, 5, kArea, false) = v;
         no2(Process::StartExhaust, VehClass::MC, t, 5, kArea, false) = v;

@@ -30,7 +30,7 @@ TEST_F(TechGroupRollupTest, LevelsAboveTheGroupDoNotDependOnItsRecords) {
             const engine::InvAccRec& a = InvAcc();
             // A record of the group reads its whole day: hour sums, done.
             if (routine == "Print_Tkn_Rec" && arg / 1000 == 1 && arg % 100 == 25) {
-                const int tb = arg / 100 % 10;
+                const engine::DetailTable tb = index_from<engine::DetailTable>(arg / 100 % 10);
                 float day = 0.0f;
                 for (int t = 1; t <= 24; ++t) day += a.activity(tb, t, kActTravel, 1);
                 completed_days += day == a.activity(tb, 25, kActTravel, 1) && day > 0.0f;

@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -293,28 +294,85 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     area_emis = total_emis = area_fuel = 0.0f;
 }
 
-TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnly) {
-    engine::InvAccRec& acc = engine::InvAcc();
+// The first and the last element of every member of a level, and a cell of
+// the last table at the first time index of each outer run.
+struct InvCorners {
+    static constexpr engine::InvPolSlot kFirstSlot{1};
+    static constexpr SpeedBin kFirstBin{1}, kLastBin{90};
+    static constexpr engine::DetailTable kFirst = engine::kTabNonCat, kLast = engine::kTabTotal;
+    static std::vector<float*> of(int level, engine::DetailTable tb) {
+        engine::InvAccRec& acc = engine::InvAcc();
+        const Process first = Process::RunningExhaust, last = Process::BrakeWear;
+        return {&acc.emissions(1, kFirstSlot, first, tb, 1, level),
+                &acc.emissions(2, engine::kInvFuelSlot, last, tb, 25, level),
+                &acc.no2(1, first, tb, 1, level),
+                &acc.no2(2, last, tb, 25, level),
+                &acc.activity(tb, 1, engine::kActTravel, level),
+                &acc.activity(tb, 1, engine::kActTrips, level),
+                &acc.activity(tb, 25, engine::kActPop, level),
+                &acc.speed_emissions(1, kFirstSlot, kFirstBin, tb, 1, level),
+                &acc.speed_emissions(2, engine::kInvFuelSlot, kLastBin, tb, 25, level),
+                &acc.speed_travel(tb, 1, kFirstBin, level),
+                &acc.speed_travel(tb, 25, kLastBin, level)};
+    }
+};
+
+TEST(InvAcc, ZeroAreaResultsClearsOneLevelOnlyAndOnlyItsMarkedTables) {
     for (int level = 1; level <= 5; ++level) {
-        acc.emissions(2, 12, 15, 6, 25, level) = 1.0f;
-        acc.emissions(1, 1, 1, 1, 1, level) = 1.0f;
-        acc.no2(2, 15, 6, 25, level) = 1.0f;
-        acc.activity(6, 25, 3, level) = 1.0f;
-        acc.speed_emissions(2, 12, 90, 6, 25, level) = 1.0f;
-        acc.speed_travel(6, 25, 90, level) = 1.0f;
+        for (engine::DetailTable tb : {InvCorners::kFirst, InvCorners::kLast})
+            for (float* v : InvCorners::of(level, tb)) *v = 1.0f;
         engine::MarkLevelWritten(level);
     }
     engine::ZeroAreaResults(3);
+    for (int level = 1; level <= 5; ++level)
+        for (engine::DetailTable tb : {InvCorners::kFirst, InvCorners::kLast})
+            for (float* v : InvCorners::of(level, tb)) EXPECT_EQ(*v, level == 3 ? 0.0f : 1.0f) << level;
+
+    // With one table marked, every member's cells of that table go, in every
+    // time index and run; the unmarked table is passed over.
+    engine::SetInvAccFullClearing(false);
+    for (engine::DetailTable tb : {InvCorners::kFirst, InvCorners::kLast})
+        for (float* v : InvCorners::of(2, tb)) *v = 1.0f;
+    for (int m = 0; m < 5; ++m) engine::WrittenTables(static_cast<engine::InvMember>(m), 2) = 0;
+    for (int m = 0; m < 5; ++m) engine::MarkWritten(static_cast<engine::InvMember>(m), 2, InvCorners::kLast);
+    engine::ZeroAreaResults(2);
+    for (float* v : InvCorners::of(2, InvCorners::kLast)) EXPECT_EQ(*v, 0.0f);
+    for (float* v : InvCorners::of(2, InvCorners::kFirst)) EXPECT_EQ(*v, 1.0f);
+    for (int m = 0; m < 5; ++m) EXPECT_EQ(engine::WrittenTables(static_cast<engine::InvMember>(m), 2), 0);
+
     for (int level = 1; level <= 5; ++level) {
-        const float want = level == 3 ? 0.0f : 1.0f;
-        EXPECT_EQ(acc.emissions(2, 12, 15, 6, 25, level), want);
-        EXPECT_EQ(acc.emissions(1, 1, 1, 1, 1, level), want);
-        EXPECT_EQ(acc.no2(2, 15, 6, 25, level), want);
-        EXPECT_EQ(acc.activity(6, 25, 3, level), want);
-        EXPECT_EQ(acc.speed_emissions(2, 12, 90, 6, 25, level), want);
-        EXPECT_EQ(acc.speed_travel(6, 25, 90, level), want);
+        engine::MarkLevelWritten(level);
+        engine::ZeroAreaResults(level);
     }
-    for (int level = 1; level <= 5; ++level) engine::ZeroAreaResults(level);
+}
+
+TEST(InvAcc, SwappedIndicesDoNotCompile) {
+    using engine::ActivityQuantity;
+    using engine::DetailTable;
+    using engine::InvPolSlot;
+    using Emis = engine::InvAccRec::EmissionsTable;
+    static_assert(Indexable<Emis, int, InvPolSlot, Process, DetailTable, int, int>);
+    static_assert(!Indexable<Emis, int, Process, InvPolSlot, DetailTable, int, int>);
+    static_assert(!Indexable<Emis, int, Pollutant, Process, DetailTable, int, int>);  // a slot, not a pollutant
+    static_assert(!Indexable<Emis, int, InvPolSlot, Process, int, DetailTable, int>);
+    static_assert(!Indexable<Emis, int, int, int, int, int, int>);
+    using NO2 = engine::InvAccRec::NO2Table;
+    static_assert(Indexable<NO2, int, Process, DetailTable, int, int>);
+    static_assert(!Indexable<NO2, int, DetailTable, Process, int, int>);
+    static_assert(!Indexable<NO2, int, int, DetailTable, int, int>);
+    using Act = engine::InvAccRec::ActivityTable;
+    static_assert(Indexable<Act, DetailTable, int, ActivityQuantity, int>);
+    static_assert(!Indexable<Act, DetailTable, ActivityQuantity, int, int>);
+    static_assert(!Indexable<Act, int, int, int, int>);
+    using SpeedEmis = engine::InvAccRec::SpeedEmissionsTable;
+    static_assert(Indexable<SpeedEmis, int, InvPolSlot, SpeedBin, DetailTable, int, int>);
+    static_assert(!Indexable<SpeedEmis, int, SpeedBin, InvPolSlot, DetailTable, int, int>);
+    static_assert(!Indexable<SpeedEmis, int, InvPolSlot, Process, DetailTable, int, int>);  // a bin, not a process
+    static_assert(!Indexable<SpeedEmis, int, InvPolSlot, int, DetailTable, int, int>);
+    using SpeedTravel = engine::InvAccRec::SpeedTravelTable;
+    static_assert(Indexable<SpeedTravel, DetailTable, int, SpeedBin, int>);
+    static_assert(!Indexable<SpeedTravel, SpeedBin, int, DetailTable, int>);
+    static_assert(!Indexable<SpeedTravel, DetailTable, int, int, int>);
 }
 
 }  // namespace

@@ -37,12 +37,20 @@ using scenario::ScenRec;
 using test::planning::Lines;
 using test::planning::split;
 
-constexpr int kNCAT = engine::kTabNonCat;
-constexpr int kCAT = engine::kTabCat;
-constexpr int kGAS = engine::kTabGas;
-constexpr int kDSL = engine::kTabDiesel;
-constexpr int kLPG = engine::kTabLPG;
-constexpr int kTOT = engine::kTabTotal;
+using engine::DetailTable;
+using engine::InvPolSlot;
+constexpr DetailTable kNCAT = engine::kTabNonCat;
+constexpr DetailTable kCAT = engine::kTabCat;
+constexpr DetailTable kGAS = engine::kTabGas;
+constexpr DetailTable kDSL = engine::kTabDiesel;
+constexpr DetailTable kLPG = engine::kTabLPG;
+constexpr DetailTable kTOT = engine::kTabTotal;
+constexpr auto kAllTables = index_range(kNCAT, kTOT);
+
+// The numbers of a table, pollutant slot and process, for the values filled in.
+float num(DetailTable tb) { return static_cast<float>(index_value(tb)); }
+int num(InvPolSlot g) { return index_value(g); }
+int num(Process q) { return index_value(q); }
 
 fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "tkn"; }
 
@@ -69,25 +77,26 @@ constexpr float kPmStrex[] = {1.8f, 9.7f, 9.2f, 1.0f};
 void fill_level(int level) {
     engine::InvAccRec& acc = engine::InvAcc();
     const float k = std::ldexp(1.0f, level - 2);
-    const int parts[] = {kNCAT, kCAT, kDSL, kLPG};
+    const DetailTable parts[] = {kNCAT, kCAT, kDSL, kLPG};
     const float pop[] = {0.375f, 1234.5f, 1048576.0f, 0.0f};
     const float miles[] = {100.0f, 62.5f, 2.0e7f, 0.5f};
     const float trips[] = {0.0f, 0.03125f, 12.5f, 2.0f};
+    const InvPolSlot pm = engine::InvPolSlotOf(Pollutant::PM);
     for (int t : {3, 25}) {
         for (int i = 0; i < 4; ++i) {
-            const int tb = parts[i];
+            const DetailTable tb = parts[i];
             acc.activity(tb, t, engine::kActPop, level) = pop[i] * k;
             acc.activity(tb, t, engine::kActTravel, level) = miles[i] * k;
             acc.activity(tb, t, engine::kActTrips, level) = trips[i] * k;
-            for (int p = 1; p <= 15; ++p) {
-                for (int g = 1; g <= 11; ++g) {
-                    float v = (static_cast<float>(100 * g + p) + 0.5f * static_cast<float>(tb)) * k;
-                    if (g == 6 && p == 1) v = kPmRunex[i] * k;
-                    if (g == 6 && p == 3) v = kPmStrex[i] * k;
+            for (Process p : index_range<Process>(1, 15)) {
+                for (InvPolSlot g : index_range<InvPolSlot>(1, 11)) {
+                    float v = (static_cast<float>(100 * num(g) + num(p)) + 0.5f * num(tb)) * k;
+                    if (g == pm && p == Process::RunningExhaust) v = kPmRunex[i] * k;
+                    if (g == pm && p == Process::StartExhaust) v = kPmStrex[i] * k;
                     acc.emissions(2, g, p, tb, t, level) = v;
                     acc.emissions(1, g, p, tb, t, level) = 99999.0f;
                 }
-                acc.no2(2, p, tb, t, level) = 0.03125f * static_cast<float>(p + tb) * k;
+                acc.no2(2, p, tb, t, level) = 0.03125f * (static_cast<float>(num(p)) + num(tb)) * k;
                 acc.no2(1, p, tb, t, level) = 88888.0f;
             }
         }
@@ -96,12 +105,13 @@ void fill_level(int level) {
             at(kGAS) = at(kNCAT) + at(kCAT);
             at(kTOT) = at(kNCAT) + at(kCAT) + at(kDSL) + at(kLPG);
         };
-        for (int q = 1; q <= 3; ++q) complete([&](int tb) -> float& { return acc.activity(tb, t, q, level); });
+        for (engine::ActivityQuantity q : index_range(engine::kActTravel, engine::kActPop))
+            complete([&](DetailTable tb) -> float& { return acc.activity(tb, t, q, level); });
         for (int m = 1; m <= 2; ++m)
-            for (int p = 1; p <= 15; ++p) {
-                for (int g = 1; g <= 11; ++g)
-                    complete([&](int tb) -> float& { return acc.emissions(m, g, p, tb, t, level); });
-                complete([&](int tb) -> float& { return acc.no2(m, p, tb, t, level); });
+            for (Process p : index_range<Process>(1, 15)) {
+                for (InvPolSlot g : index_range<InvPolSlot>(1, 11))
+                    complete([&](DetailTable tb) -> float& { return acc.emissions(m, g, p, tb, t, level); });
+                complete([&](DetailTable tb) -> float& { return acc.no2(m, p, tb, t, level); });
             }
     }
     engine::MarkLevelWritten(level);
@@ -111,12 +121,14 @@ void fill_level(int level) {
 // bins 1 to 3.
 void fill_speed_bin_3(int level) {
     engine::InvAccRec& acc = engine::InvAcc();
-    for (int tb = 1; tb <= 6; ++tb) {
-        for (int g = 1; g <= 12; ++g) {
-            acc.speed_emissions(2, g, 3, tb, 25, level) = static_cast<float>(g) + 0.25f * static_cast<float>(tb);
-            acc.speed_emissions(1, g, 3, tb, 25, level) = 77777.0f;
+    const SpeedBin bin3{3};
+    for (DetailTable tb : kAllTables) {
+        for (InvPolSlot g : index_range<InvPolSlot>(1, engine::kInvPolSlots)) {
+            acc.speed_emissions(2, g, bin3, tb, 25, level) = static_cast<float>(num(g)) + 0.25f * num(tb);
+            acc.speed_emissions(1, g, bin3, tb, 25, level) = 77777.0f;
         }
-        for (int b = 1; b <= 3; ++b) acc.speed_travel(tb, 25, b, level) = static_cast<float>(10 * b + tb);
+        for (SpeedBin b : index_range<SpeedBin>(1, 3))
+            acc.speed_travel(tb, 25, b, level) = static_cast<float>(10 * index_value(b)) + num(tb);
     }
     engine::MarkWritten(engine::InvMember::SpeedEmissions, level, kGAS);
 }
@@ -179,8 +191,10 @@ protected:
     }
 
     // One record of the level, table and day.
-    Lines record(ScenRec s, RunPosition p, int level, int table, std::string_view type = "MY") {
-        return write([&] { reports::Print_Tkn_Rec(type, PadRight(DetailTableCode(table), 16), level, s, p, table, 25); });
+    Lines record(ScenRec s, RunPosition p, int level, DetailTable table, std::string_view type = "MY") {
+        return write([&] {
+            reports::Print_Tkn_Rec(type, PadRight(DetailTableCode(index_value(table)), 16), level, s, p, table, 25);
+        });
     }
 
     std::string saved_name_, saved_version_;
@@ -273,7 +287,7 @@ TEST_F(TknRecordsTest, GoldenAreaOfRecords) {
 TEST_F(TknRecordsTest, NumberTextsAndTravelInKilometres) {
     const ScenRec s = scen();
     struct Case {
-        int table;
+        DetailTable table;
         std::string_view column;
         std::string text;
     };
@@ -284,7 +298,7 @@ TEST_F(TknRecordsTest, NumberTextsAndTravelInKilometres) {
         {kNCAT, "VOC_RESTL", "909.5000"}, {kDSL, "NO2_STREX", "0.2187500"}, {kTOT, "Trips", "14.53125"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " of table " + std::to_string(c.table));
+        SCOPED_TRACE(std::string(c.column) + " of table " + std::to_string(index_value(c.table)));
         const Lines l = record(s, pos(), engine::kLevelModelYear, c.table);
         ASSERT_EQ(l.size(), 1u);
         EXPECT_EQ(field(l[0], c.column), c.text);
@@ -298,7 +312,7 @@ TEST_F(TknRecordsTest, ParticulateSizesFromTheStoredSize) {
     const double frac[4][3] = {{1.0, 0.9, 0.68}, {1.0, 0.97, 0.9}, {1.0, 1.0, 0.92}, {0.0, 0.0, 0.0}};
     const char* runex[] = {"PM30_RUNEX", "PM10_RUNEX", "PM2.5_RUNEX"};
     const char* strex[] = {"PM30_STREX", "PM10_STREX", "PM2.5_STREX"};
-    const int parts[] = {kNCAT, kCAT, kDSL, kLPG};
+    const DetailTable parts[] = {kNCAT, kCAT, kDSL, kLPG};
     const auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-6 * std::fabs(want) + 1e-9; };
     for (int choice = 1; choice <= 3; ++choice) {
         const ScenRec s = scen(9, choice);
@@ -311,7 +325,7 @@ TEST_F(TknRecordsTest, ParticulateSizesFromTheStoredSize) {
             ASSERT_EQ(l.size(), 1u);
             for (int k = 1; k <= 3; ++k) {
                 SCOPED_TRACE("choice " + std::to_string(choice) + " size " + std::to_string(k) + " table " +
-                             std::to_string(parts[i]));
+                             std::to_string(index_value(parts[i])));
                 const double got_r = number(l[0], runex[k - 1]);
                 const double got_s = number(l[0], strex[k - 1]);
                 converted_r[i][k - 1] = got_r;
@@ -330,11 +344,11 @@ TEST_F(TknRecordsTest, ParticulateSizesFromTheStoredSize) {
         }
         // GAS and TOT: the stored total in the chosen size; each other size
         // rebuilt from the converted parts (LPG adding nothing).
-        for (int table : {kGAS, kTOT}) {
+        for (DetailTable table : {kGAS, kTOT}) {
             const Lines l = record(s, pos(), 2, table);
             for (int k = 1; k <= 3; ++k) {
                 SCOPED_TRACE("choice " + std::to_string(choice) + " size " + std::to_string(k) + " table " +
-                             std::to_string(table));
+                             std::to_string(index_value(table)));
                 const int n = table == kGAS ? 2 : 4;
                 double want_r = 0.0, want_s = 0.0;
                 for (int i = 0; i < n; ++i) {
@@ -349,13 +363,16 @@ TEST_F(TknRecordsTest, ParticulateSizesFromTheStoredSize) {
 }
 
 TEST_F(TknRecordsTest, NitrogenDioxideColumnsComeFromTheirOwnAccumulator) {
-    for (int table = 1; table <= 6; ++table) {
+    constexpr Process kRunex = Process::RunningExhaust, kStrex = Process::StartExhaust;
+    for (DetailTable table : kAllTables) {
         const Lines l = record(scen(), pos(), 3, table, "Vh");
         ASSERT_EQ(l.size(), 1u);
         const engine::InvAccRec& acc = engine::InvAcc();
-        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, 1, table, 25, 3), std::nullopt, "0"));
-        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, 3, table, 25, 3), std::nullopt, "0"));
-        EXPECT_EQ(field(l[0], "NOx_RUNEX"), RealToTextF(acc.emissions(2, 3, 1, table, 25, 3), std::nullopt, "0"));
+        const InvPolSlot nox = engine::InvPolSlotOf(Pollutant::NOx);
+        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, kRunex, table, 25, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, kStrex, table, 25, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NOx_RUNEX"),
+                  RealToTextF(acc.emissions(2, nox, kRunex, table, 25, 3), std::nullopt, "0"));
         EXPECT_NE(field(l[0], "NO2_RUNEX"), field(l[0], "NOx_RUNEX"));
     }
 }
@@ -373,22 +390,22 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
     ASSERT_EQ(l.size(), 12u);
     const char* labels[] = {"Spd008_", "Spd016_", "Spd024_"};
     const char* codes[] = {"GAS", "DSL", "LPG", "TOT"};
-    const int tables[] = {kGAS, kDSL, kLPG, kTOT};
+    const DetailTable tables[] = {kGAS, kDSL, kLPG, kTOT};
     for (int i = 0; i < 4; ++i)
         for (int b = 1; b <= 3; ++b) {
             const std::string& r = l[static_cast<std::size_t>(3 * i + b - 1)];
             SCOPED_TRACE(r);
-            const int tb = tables[i];
+            const DetailTable tb = tables[i];
             ASSERT_EQ(split(r, ',').size(), static_cast<std::size_t>(kTknFields));
             EXPECT_EQ(field(r, "RecType"), "Ar");
             EXPECT_EQ(field(r, "Tech"), std::string(labels[b - 1]) + codes[i]);
             EXPECT_EQ(field(r, "Pop"), RealToTextF(engine::InvAcc().activity(tb, 25, engine::kActPop, 4), {}, "0"));
-            EXPECT_EQ(field(r, "VKT"), RealToTextF(static_cast<float>(10 * b + tb) * 1.609344f, {}, "0"));
+            EXPECT_EQ(field(r, "VKT"), RealToTextF((static_cast<float>(10 * b) + num(tb)) * 1.609344f, {}, "0"));
             EXPECT_EQ(field(r, "Trips"), "0");
             // Running exhaust of the slot's pollutant (NOx for NO2, the stored
             // PM for every size), nothing for the other processes.
             const auto bin3 = [&](int g) {
-                return b == 3 ? RealToTextF(static_cast<float>(g) + 0.25f * static_cast<float>(tb), {}, "0")
+                return b == 3 ? RealToTextF(static_cast<float>(g) + 0.25f * num(tb), {}, "0")
                               : std::string("0");
             };
             EXPECT_EQ(field(r, "VOC_RUNEX"), bin3(9));
@@ -442,7 +459,7 @@ TEST_F(TknRecordsTest, HourlyLevelsWriteEachHourThenTheDay) {
         for (int i = 0; i < 4; ++i) {
             const std::string& r = l[static_cast<std::size_t>(4 * (t - 1) + i)];
             EXPECT_EQ(field(r, "Period"), t == 25 ? "Day" : std::to_string(t)) << r;
-            EXPECT_EQ(field(r, "Tech"), std::string(DetailTableCode(kGAS + i))) << r;
+            EXPECT_EQ(field(r, "Tech"), std::string(DetailTableCode(index_value(kGAS) + i))) << r;
         }
     // Hour 3 is filled, hour 4 is not.
     EXPECT_EQ(field(l[8], "Pop"), "2469.750");
@@ -459,7 +476,8 @@ TEST_F(TknRecordsTest, CallsOutsideTheLevelsTablesAndTimesWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.table) + " " + std::to_string(c.time_index));
         test::headless().console.clear();
-        EXPECT_TRUE(write([&] { reports::Print_Tkn_Rec("MY", "GAS", c.level, s, p, c.table, c.time_index); }).empty());
+        const DetailTable table = index_from<DetailTable>(c.table);
+        EXPECT_TRUE(write([&] { reports::Print_Tkn_Rec("MY", "GAS", c.level, s, p, table, c.time_index); }).empty());
         bool reported = false;
         for (const std::string& line : console()) reported = reported || line.find("no record written") != std::string::npos;
         EXPECT_TRUE(reported);
@@ -475,7 +493,7 @@ TEST_F(TknRecordsTest, CallsOutsideTheLevelsTablesAndTimesWriteNothing) {
         ScenRec bad = scen(hc, pm);
         EXPECT_TRUE(write([&] {
                         reports::Print_Tkn_Header(bad, p);
-                        reports::Print_Tkn_Rec("MY", "GAS", 2, bad, p, 3, 25);
+                        reports::Print_Tkn_Rec("MY", "GAS", 2, bad, p, kGAS, 25);
                     }).empty());
     }
 }
@@ -492,7 +510,8 @@ TEST_F(TknRecordsTest, ClassesOutsideTheCodesAreAllVehicles) {
 }
 
 TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
-    engine::InvAcc().emissions(2, 9, 3, kDSL, 25, 2) = std::numeric_limits<float>::quiet_NaN();
+    engine::InvAcc().emissions(2, engine::InvPolSlotOf(Pollutant::VOC), Process::StartExhaust, kDSL, 25, 2) =
+        std::numeric_limits<float>::quiet_NaN();
     ScenRec s = scen();
     RunPosition p = pos();
     ASSERT_EQ(channels().open(kTknUnit, dir.file("nan.tkn.csv"), OpenMode::Write), kStatusOk);
