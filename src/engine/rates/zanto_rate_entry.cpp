@@ -74,7 +74,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         }
     } else {
         if (!ra.E_ALLCF.allocated() || t > cf.t || s > cf.s || h > cf.h) return c;
-        c.allcf = ZantoCfOf(p, st.mode, st.slot);
+        c.allcf = ZantoCfOf(st.pollutant, index_from<BasicMode>(st.mode), st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
             c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, st.slot, 1);
@@ -98,7 +98,8 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
                 in.diur_day3[k] = c.diur3[k][t * c.diur_t];
             }
     } else {
-        for (int k = 0; k < 4; ++k) in.cfac[k] = c.allcf.at(st.t, st.s, st.h, k);
+        for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH))
+            in.cfac[index_value(k)] = c.allcf.at(st.t, st.s, st.h, k);
         if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
     }
     if (st.ac) in.ac_offset = st.ac_offsets.get(st.h, st.t, 1);
@@ -244,8 +245,10 @@ void PrepareRateEntryStep(ZantoStep& st) {
     }
     st.cfno = OptionIsSet(OptionFlag::CFNO);
     st.test = OptionIsSet(OptionFlag::TEST);
-    st.ac = !st.evap && Use_AC_Offset(st.pollutant, st.mode, st.slot, st.veh_class) && AC_Offset_Allocated();
-    st.ac_offsets = st.ac ? AC_Offset_View("Get_AC_Offset", st.pollutant, st.mode, st.slot, st.veh_class, false)
+    st.ac = !st.evap && Use_AC_Offset(st.pollutant, index_from<BasicMode>(st.mode), st.slot, st.veh_class) &&
+            AC_Offset_Allocated();
+    st.ac_offsets = st.ac ? AC_Offset_View("Get_AC_Offset", st.pollutant, index_from<BasicMode>(st.mode), st.slot,
+                                           st.veh_class, false)
                           : AcOffsetView{};
     st.species_rows = HcSpeciesRows{};
     if (st.pollutant == Pollutant::THC || st.evap)

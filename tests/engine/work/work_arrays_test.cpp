@@ -199,6 +199,14 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(Indexable<AllCf, int, Pollutant, BasicMode, int, int, RegimeSet>);
     static_assert(!Indexable<AllCf, int, int, int, int, int, int>);
     static_assert(!Indexable<AllCf, int, BasicMode, Pollutant, int, int, RegimeSet>);
+    using ZantoCf = engine::RunArrays::ZantoCfArray;
+    static_assert(Indexable<ZantoCf, int, Pollutant, BasicMode, int>);
+    static_assert(!Indexable<ZantoCf, int, BasicMode, Pollutant, int>);
+    static_assert(!Indexable<ZantoCf, int, int, int, int>);
+    using ZantoCfKind = engine::RunArrays::ZantoCfKindArray;
+    static_assert(Indexable<ZantoCfKind, Pollutant, BasicMode, int>);
+    static_assert(!Indexable<ZantoCfKind, BasicMode, Pollutant, int>);
+    static_assert(!Indexable<const ZantoCfKind, int, int, int>);
     using EvapCf = engine::RunArrays::EvapCfArray;
     static_assert(Indexable<EvapCf, int, Regime, BasicMode, int, int>);
     static_assert(!Indexable<EvapCf, int, BasicMode, Regime, int, int>);
