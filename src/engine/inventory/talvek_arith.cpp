@@ -133,7 +133,7 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
     if (v.hc) {
         const int source = pollutant == Pollutant::EvapHC ? kSpeciesEvap : kSpeciesExhaust;
         const int cat = TG_CatFlag(pollutant, f.slot);
-        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, index_value(mode));
+        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, mode);
     }
     return v;
 }

@@ -175,7 +175,8 @@ protected:
     std::vector<ZantoStep> steps_of(int pollutant, int mode, int group) const {
         std::vector<ZantoStep> out;
         for (const ZantoStep& s : recorded())
-            if (static_cast<int>(s.pollutant) == pollutant && s.mode == mode && s.tg == group) out.push_back(s);
+            if (static_cast<int>(s.pollutant) == pollutant && index_value(s.mode) == mode && s.tg == group)
+                out.push_back(s);
         return out;
     }
 };
@@ -188,7 +189,7 @@ TEST_F(ZantoCalcTest, ProcessesAndLoopExtentsByTheTable) {
     std::map<std::tuple<int, int, int>, int> procs;  // (pollutant, mode, group) -> process
     std::map<std::tuple<int, int, int>, int> entries;
     for (const ZantoStep& s : recorded()) {
-        const auto key = std::make_tuple(static_cast<int>(s.pollutant), s.mode, s.tg);
+        const auto key = std::make_tuple(static_cast<int>(s.pollutant), index_value(s.mode), s.tg);
         procs[key] = static_cast<int>(s.process);
         ++entries[key];
         EXPECT_TRUE(s.h >= 1 && s.h <= s.h_count && s.t >= 1 && s.t <= s.t_count && s.s >= 1 && s.s <= s.s_count);
@@ -389,7 +390,8 @@ TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
 // The entries keyed by group, pollutant, mode and entry.
 std::map<std::tuple<int, int, int, int, int, int>, ZantoStep> by_key(const std::vector<ZantoStep>& v) {
     std::map<std::tuple<int, int, int, int, int, int>, ZantoStep> m;
-    for (const ZantoStep& s : v) m[std::make_tuple(s.tg, static_cast<int>(s.pollutant), s.mode, s.h, s.t, s.s)] = s;
+    for (const ZantoStep& s : v)
+        m[std::make_tuple(s.tg, static_cast<int>(s.pollutant), index_value(s.mode), s.h, s.t, s.s)] = s;
     return m;
 }
 
@@ -447,7 +449,7 @@ TEST_F(ZantoCalcTest, ValuesAndTotalsDoNotDependOnSlotOrderOrThePreviousCall) {
     // (Mode 6 of the petrol group is its own copy of UC bag 1.)
     for (const ZantoStep& s : recorded()) {
         if (s.evap || s.tg != pet) continue;
-        const int src = s.mode == 6 ? 4 : s.mode;
+        const int src = s.mode == BasicMode{6} ? 4 : index_value(s.mode);
         EXPECT_EQ(s.ber_no_im[1], ber_value(a, static_cast<int>(s.pollutant), src, 2, 1, 0) * s.pm_size_frac);
     }
     for (int k = 1; k <= 4; ++k) {
