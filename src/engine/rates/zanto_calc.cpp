@@ -250,10 +250,10 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
     const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
     const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
     RunArrays& ra = RUN_ARRAYS();
-    const int c = static_cast<int>(st.veh_class);
-    ra.VEH_CLS(c, etech) += a.pop * tpf;
-    ra.VKT_CLS(c, etech) += a.vmt * tpf;
-    ra.TRIP_CLS(c, etech) += a.starts * tpf;
+    const ClassRow row = ClassRowOf(st.veh_class);
+    ra.VEH_CLS(row, etech) += a.pop * tpf;
+    ra.VKT_CLS(row, etech) += a.vmt * tpf;
+    ra.TRIP_CLS(row, etech) += a.starts * tpf;
 }
 
 // Grams_NO_IM_TOT and Grams_IM_TOT: every process, pollutant and column

@@ -299,21 +299,38 @@ struct RunArrays {
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
     // their NO2 parts (no pollutant index; the class's fuel and ZN_TAB_D by
-    // the same indices), the class activity by technology
-    // column (class row 1..28, column 1..4) and, for class LGV3, the rates
-    // summed over all entries (process, pollutant, column).
+    // the same indices), the class activity by technology column (class
+    // row, column 1..4), the classes' shares of their travel, trips and
+    // vehicles by column (share 1..3, class row of the 21 classes, column)
+    // and, for class LGV3, the rates summed over all entries (process,
+    // pollutant, column).
     using GramsArray = RunArrayOf<int, int, int, Process, Pollutant, int>;
     using GramsNO2Array = RunArrayOf<int, int, int, Process, int>;
     using GramsTotArray = RunArrayOf<Process, Pollutant, int>;
+    using ClassActivityArray = RunArrayOf<ClassRow, int>;
+    using ColumnShareArray = RunArrayOf<int, ClassRow, int>;
     GramsArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
     GramsNO2Array Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
     GramsNO2Array CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
-    RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
-    RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
+    ClassActivityArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
+    ColumnShareArray COL_SHARE_CLS{"COL_SHARE_CLS"};
     GramsTotArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
-    // ZANTO with the "RTS" or "RTL" report.
-    RunArray RATE_SPD{"RATE_SPD"}, RATE_SOAK{"RATE_SOAK"}, RATE_HOTSOAK{"RATE_HOTSOAK"};
-    RunArray RATE_EVAP{"RATE_EVAP"}, ACT_SHARE{"ACT_SHARE"}, RATE_RUNLOSS{"RATE_RUNLOSS"};
+    // ZANTO with the "RTS" or "RTL" report: the rate tables, each a run of
+    // tables of the class rows by column 1..5 (ALL the fifth). The running
+    // rates (temperature, humidity, speed entry, line 1..22), the start
+    // rates (temperature, soak time 1..18, line), the hot-soak rates
+    // (temperature, soak time 1..5), the resting and diurnal losses (table
+    // 5..8, temperature), the activity shares (share 1..3 of travel, trips
+    // and vehicles, then the activity 4..6 itself) and the running losses
+    // (temperature, trip time 1..16).
+    using RateSpdArray = RunArrayOf<int, int, int, int, ClassRow, int>;
+    using RateSoakArray = RunArrayOf<int, int, int, ClassRow, int>;
+    using RateTableArray = RunArrayOf<int, int, ClassRow, int>;
+    using ActShareArray = RunArrayOf<int, ClassRow, int>;
+    RateSpdArray RATE_SPD{"RATE_SPD"};
+    RateSoakArray RATE_SOAK{"RATE_SOAK"};
+    RateTableArray RATE_HOTSOAK{"RATE_HOTSOAK"}, RATE_EVAP{"RATE_EVAP"}, RATE_RUNLOSS{"RATE_RUNLOSS"};
+    ActShareArray ACT_SHARE{"ACT_SHARE"};
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).

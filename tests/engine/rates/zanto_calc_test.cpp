@@ -379,7 +379,7 @@ TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
     const std::vector<ZantoStep> idle = steps_of(2, 7, pet);
     ASSERT_FALSE(idle.empty());
     EXPECT_FLOAT_EQ(idle.front().activity, pop * 2.0f / 24.0f);
-    EXPECT_FLOAT_EQ(RUN_ARRAYS().VKT_CLS(1, 2), vmt);
+    EXPECT_FLOAT_EQ(RUN_ARRAYS().VKT_CLS(ClassRowOf(VehClass::PC), 2), vmt);
     // Idle exhaust without population at the step's own age adds nothing.
     engine::AREA1_POP()(26, VehClass::PC, Fuel::Petrol) = 0.0f;
     recorded().clear();
@@ -416,9 +416,9 @@ TEST_F(ZantoCalcTest, ValuesAndTotalsDoNotDependOnSlotOrderOrThePreviousCall) {
     engine::RunArrays& ra = RUN_ARRAYS();
     float cls[3][4];
     for (int k = 1; k <= 4; ++k) {
-        cls[0][k - 1] = ra.VKT_CLS(1, k);
-        cls[1][k - 1] = ra.TRIP_CLS(1, k);
-        cls[2][k - 1] = ra.VEH_CLS(1, k);
+        cls[0][k - 1] = ra.VKT_CLS(ClassRowOf(VehClass::PC), k);
+        cls[1][k - 1] = ra.TRIP_CLS(ClassRowOf(VehClass::PC), k);
+        cls[2][k - 1] = ra.VEH_CLS(ClassRowOf(VehClass::PC), k);
     }
     // Class totals: the activity x TechPopFrac of each exhaust slot.
     const int a = age();
@@ -453,9 +453,9 @@ TEST_F(ZantoCalcTest, ValuesAndTotalsDoNotDependOnSlotOrderOrThePreviousCall) {
         EXPECT_EQ(s.ber_no_im[1], ber_value(a, static_cast<int>(s.pollutant), src, 2, 1, 0) * s.pm_size_frac);
     }
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(ra.VKT_CLS(1, k), cls[0][k - 1]);
-        EXPECT_EQ(ra.TRIP_CLS(1, k), cls[1][k - 1]);
-        EXPECT_EQ(ra.VEH_CLS(1, k), cls[2][k - 1]);
+        EXPECT_EQ(ra.VKT_CLS(ClassRowOf(VehClass::PC), k), cls[0][k - 1]);
+        EXPECT_EQ(ra.TRIP_CLS(ClassRowOf(VehClass::PC), k), cls[1][k - 1]);
+        EXPECT_EQ(ra.VEH_CLS(ClassRowOf(VehClass::PC), k), cls[2][k - 1]);
     }
 }
 
@@ -491,7 +491,7 @@ TEST_F(ZantoCalcTest, AnAgeOutsideTheTableDoesNothing) {
     RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1) = 3.0f;
     run();
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(RUN_ARRAYS().VKT_CLS(3, 2), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().VKT_CLS(ClassRowOf(VehClass::LGV3), 2), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1), 3.0f);
 }
 

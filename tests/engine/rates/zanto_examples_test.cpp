@@ -142,9 +142,10 @@ void check_class_end() {
                             }
                             t.lower += b < a * (1.0f - 1e-6f);
                         }
-    if (vc == 1 && ra.VKT_CLS(1, 2) > 0.0f)
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    if (vc == 1 && ra.VKT_CLS(pc, 2) > 0.0f)
         for (int h = 1; h <= nh; ++h)
-            for (int tt = 1; tt <= nt; ++tt) t.pc_co2.push_back(no(2, tt, h, 1, 10, 2) / ra.VKT_CLS(1, 2));
+            for (int tt = 1; tt <= nt; ++tt) t.pc_co2.push_back(no(2, tt, h, 1, 10, 2) / ra.VKT_CLS(pc, 2));
 }
 
 class ZantoExamples : public RunFixture {
