@@ -485,14 +485,14 @@ void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& p
 
 void ClassFuelAndSox(int cal_year) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    engine::RunArray& g = ra.Grams_IM;
-    engine::RunArray& cf = ra.CLASS_FUEL;
+    engine::RunArrays::GramsArray& g = ra.Grams_IM;
+    engine::RunArrays::GramsNO2Array& cf = ra.CLASS_FUEL;
     if (!g.allocated() || !cf.allocated()) return;
+    // The entries of one process and column: the first three dimensions,
+    // the same in both arrays.
     const std::size_t block = g.stride(3);
-    const std::size_t proc = static_cast<std::size_t>(g.extent(3).count);
-    const std::size_t pols = static_cast<std::size_t>(g.extent(4).count);
-    float* gd = g.data();
-    float* fd = cf.data();
+    if (block == 0) return;
+    const int processes = g.extent(3).count;
     const int y = data::ClampFuelYear(cal_year);
     const engine::Area1FuelTable& mix = engine::SULFUR_MIX_FRAC();
     // Sulfur entry of each column: non-catalyst petrol, catalyst petrol (also
@@ -506,16 +506,13 @@ void ClassFuelAndSox(int cal_year) {
         const data::SulfurColumn sc = kColumnSulfur[k - 1];
         const float factor = (diesel ? 0.0064151874f : 0.0056699887f) *
                              (m * data::SULFUR_PPM_A(sc, y) + (1.0f - m) * data::SULFUR_PPM_B(sc, y));
-        const std::size_t col = static_cast<std::size_t>(k - 1);
-        for (std::size_t p = 0; p < proc; ++p) {
-            const auto at = [&](Pollutant q) {
-                return gd + block * (p + proc * (static_cast<std::size_t>(index_value(q) - 1) + pols * col));
-            };
+        for (Process p : index_range<Process>(1, processes)) {
+            const auto at = [&](Pollutant q) { return &g(1, 1, 1, p, q, k); };
             const float* hc = at(Pollutant::THC);
             const float* co = at(Pollutant::CO);
             const float* co2 = at(Pollutant::CO2);
             float* sox = at(Pollutant::SOx);
-            float* fu = fd + block * (p + proc * col);
+            float* fu = &cf(1, 1, 1, p, k);
             for (std::size_t e = 0; e < block; ++e) {
                 fu[e] = diesel ? co2[e] / kGramsPerShortTon * 90.0f
                                : 375.0f * (0.866f * hc[e] + 0.429f * co[e] + 0.273f * co2[e]) / kGramsPerShortTon;
