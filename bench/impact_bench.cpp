@@ -51,10 +51,11 @@ void BM_ImpactStage4_24x24x24(benchmark::State& state) {
     // Values of every size the edits meet.
     float* g = ra.Grams_IM.data();
     for (std::size_t i = 0; i < ra.Grams_IM.size(); ++i) g[i] = static_cast<float>(i % 9973) * 0.37f;
+    const ClassRow pc = ClassRowOf(VehClass::PC);
     for (int k = 1; k <= 4; ++k) {
-        ra.VKT_CLS(1, k) = 5000.0f * static_cast<float>(k);
-        ra.TRIP_CLS(1, k) = 800.0f;
-        ra.VEH_CLS(1, k) = 150.0f;
+        ra.VKT_CLS(pc, k) = 5000.0f * static_cast<float>(k);
+        ra.TRIP_CLS(pc, k) = 800.0f;
+        ra.VEH_CLS(pc, k) = 150.0f;
     }
     RunPosition pos;
     pos.cal_year = 2025;

@@ -46,16 +46,18 @@ scenario::ScenRec big_scen() {
 // Class rows and activity of every table.
 void fill() {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    for (engine::RunArray* a : {&ra.RATE_SPD, &ra.RATE_SOAK, &ra.RATE_HOTSOAK, &ra.RATE_EVAP, &ra.RATE_RUNLOSS}) {
+    for (engine::RunArray* a : std::initializer_list<engine::RunArray*>{&ra.RATE_SPD, &ra.RATE_SOAK, &ra.RATE_HOTSOAK,
+                                                                         &ra.RATE_EVAP, &ra.RATE_RUNLOSS}) {
         float* p = a->data();
         for (std::size_t i = 0; i < a->size(); ++i) p[i] = 0.001f * static_cast<float>(i % 9973);
     }
     for (int j = 1; j <= 21; ++j)
         for (int k = 1; k <= 4; ++k) {
-            ra.VKT_CLS(j, k) = 1000.0f * static_cast<float>(j + k);
-            ra.TRIP_CLS(j, k) = 100.0f * static_cast<float>(j + k);
-            ra.VEH_CLS(j, k) = 10.0f * static_cast<float>(j + k);
-            for (int w = 1; w <= 3; ++w) ra.COL_SHARE_CLS(w, j, k) = 0.25f;
+            const ClassRow row = ClassRowOf(index_from<VehClass>(j));
+            ra.VKT_CLS(row, k) = 1000.0f * static_cast<float>(j + k);
+            ra.TRIP_CLS(row, k) = 100.0f * static_cast<float>(j + k);
+            ra.VEH_CLS(row, k) = 10.0f * static_cast<float>(j + k);
+            for (int w = 1; w <= 3; ++w) ra.COL_SHARE_CLS(w, row, k) = 0.25f;
         }
 }
 

@@ -27,6 +27,15 @@ constexpr bool HeavyDutyClass(VehClass c) noexcept {
     return (v >= 5 && v <= 8) || (v >= 10 && v <= 15);
 }
 
+// A row of the tables kept by vehicle class and report group (the class
+// activity and the rate tables of the rates type): rows 1..21 are the
+// vehicle classes under their own numbers (ClassRowOf), rows 22..28 the
+// report groups, named here by their codes (ALL every class). A class is
+// checked as a VehClass (IsVehClass) before it is taken to its row.
+enum class ClassRow : int { LDT = 22, MDT, MHD, HHD, HDT, BUS, ALL };
+// The row of a vehicle class.
+constexpr ClassRow ClassRowOf(VehClass c) noexcept { return static_cast<ClassRow>(static_cast<int>(c)); }
+
 // Fuels 1..3; slot 4 stands for all fuels where an array keeps it.
 enum class Fuel : int { Petrol = 1, Diesel = 2, LPG = 3, All = 4 };
 // The fuel of a record that names none; IsFuel for the three fuels.
@@ -107,6 +116,7 @@ template <> struct is_index_enum<TechGroup> : std::true_type {};
 template <> struct is_index_enum<TgSlot> : std::true_type {};
 template <> struct is_index_enum<SpeedBin> : std::true_type {};
 template <> struct is_index_enum<VehClass> : std::true_type {};
+template <> struct is_index_enum<ClassRow> : std::true_type {};
 template <> struct is_index_enum<Fuel> : std::true_type {};
 template <> struct is_index_enum<Pollutant> : std::true_type {};
 template <> struct is_index_enum<Process> : std::true_type {};

@@ -80,6 +80,7 @@ constexpr std::array<std::string_view, kLastTimeIndex + 1> kHourNames = {
 std::span<const std::string_view> VehClassCodes() { return kVehClassCodes; }
 std::string_view VehClassCode(int row) { return Row(kVehClassCodes, row); }
 std::string_view VehClassCode(VehClass cls) { return VehClassCode(index_value(cls)); }
+std::string_view VehClassCode(ClassRow row) { return VehClassCode(index_value(row)); }
 std::string_view VehClassName(int row) { return Row(kVehClassNames, row); }
 std::string_view VehClassName(VehClass cls) { return VehClassName(index_value(cls)); }
 

@@ -31,6 +31,7 @@ inline constexpr std::size_t kVehClassNameWidth = 11;
 std::span<const std::string_view> VehClassCodes();
 std::string_view VehClassCode(int row);
 std::string_view VehClassCode(VehClass cls);
+std::string_view VehClassCode(ClassRow row);
 // "PC", "TAXI", "LGV<=2.5t", ... "P5"; rows 22..27 blank; 28 "ALL".
 std::string_view VehClassName(int row);
 std::string_view VehClassName(VehClass cls);

@@ -159,13 +159,14 @@ void zero_class_rates(const ScenRec& scen) {
 // a ZANTO area is kept to the area's end, where the rate reports weight
 // their group rows and ALL columns by every class: only the class's own row
 // is cleared (its column shares are rewritten whole at the class's end).
-void zero_class_work(const ScenRec& scen, int veh_class) {
+void zero_class_work(const ScenRec& scen, VehClass veh_class) {
     RunArrays& r = RUN_ARRAYS();
     if (scenario::IsZantoMode(scen)) {
         zero_class_rates(scen);
-        for (RunArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
-            if (a->allocated() && veh_class >= 1 && veh_class <= a->extent(0).count)
-                for (int k = 1; k <= a->extent(1).count; ++k) (*a)(veh_class, k) = 0.0f;
+        if (IsVehClass(veh_class))
+            for (RunArrays::ClassActivityArray* a : {&r.VKT_CLS, &r.TRIP_CLS, &r.VEH_CLS})
+                if (a->allocated())
+                    for (int k = 1; k <= a->extent(1).count; ++k) (*a)(ClassRowOf(veh_class), k) = 0.0f;
     } else if (scenario::IsQuilmardMode(scen)) {
         for (RunArray* a : std::initializer_list<RunArray*>{&r.BEF_ZML_NOIM, &r.BEF_DET1_NOIM, &r.BEF_DET2_NOIM,
                                                             &r.BEF_ZML_IM, &r.BEF_DET1_IM, &r.BEF_DET2_IM, &r.TG_BEF_ZML,
@@ -228,7 +229,7 @@ void vehicle_class_level(ScenRec& scen, RunPosition& pos) {
     reset_below_class(pos);
     stop_point(4);
     ShowRunStatus(scen, pos);
-    zero_class_work(scen, index_value(pos.veh_class));
+    zero_class_work(scen, pos.veh_class);
     ForgetExhCFFactors();
     int state = -1;
     while (NextModelYear(scen, pos, state)) model_year_level(scen, pos);

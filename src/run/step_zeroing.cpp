@@ -43,7 +43,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
     RunArrays& r = RUN_ARRAYS();
     // The rates type's combined factors are cleared by forgetting which
     // blocks the model year formed (a block not formed reads 0).
-    RunArray& cf = scenario::IsZantoMode(scen) ? r.E_ALLCF_KIND : r.ALLCF;
+    RunArray& cf = scenario::IsZantoMode(scen) ? static_cast<RunArray&>(r.E_ALLCF_KIND) : r.ALLCF;
     const std::initializer_list<RunArray*> per_slot = {&r.EVAP_CF, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM,
                                                        &r.TG_BER_POST_IM};
     if (InvAccFullClearing()) {

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto {
@@ -40,6 +41,24 @@ TEST(NameTables, VehicleClassCodesAndNames) {
         EXPECT_EQ(VehClassCode(r), "") << r;
         EXPECT_EQ(VehClassName(r), "") << r;
     }
+}
+
+// A class's row is its own number; each named report-group row is the row
+// of the group of that code, the last one ALL.
+TEST(NameTables, ClassRowsAreTheRowsOfTheirClassesAndGroups) {
+    for (VehClass c : index_range(VehClass::PC, VehClass::P5)) EXPECT_EQ(VehClassCode(ClassRowOf(c)), VehClassCode(c));
+    const std::pair<ClassRow, std::string_view> groups[] = {
+        {ClassRow::LDT, "LDT"}, {ClassRow::MDT, "MDT"}, {ClassRow::MHD, "MHD"}, {ClassRow::HHD, "HHD"},
+        {ClassRow::HDT, "HDT"}, {ClassRow::BUS, "BUS"}, {ClassRow::ALL, "ALL"}};
+    for (const auto& [row, code] : groups) {
+        EXPECT_EQ(VehClassCode(row), code);
+        const ReportGroup* group = ReportGroupOfRow(index_value(row));
+        ASSERT_NE(group, nullptr) << code;
+        EXPECT_EQ(group->code, code);
+    }
+    EXPECT_EQ(index_value(ClassRow::LDT), kFirstGroupRow);
+    EXPECT_EQ(index_value(ClassRow::ALL), kReportRows);
+    EXPECT_EQ(VehClassCode(ClassRowOf(kNoVehClass)), "");
 }
 
 TEST(NameTables, PollutantsProcessesTablesSeasonsHours) {

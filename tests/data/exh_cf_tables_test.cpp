@@ -84,18 +84,18 @@ Faults CheckTmprCoef(const TmprCoefTable& t, const TgFracTable& fractions) {
                 // no class as a car's); cold raises THC and CO in the
                 // cold-start modes.
                 const int k = engine::TG_CatFlagById(Pollutant::THC, g);
-                const int fuel = engine::Get_TG_Fuel(g, false);
+                const Fuel fuel = index_from<Fuel>(engine::Get_TG_Fuel(g, false));
                 const auto h = held.find(g);
                 const std::set<int> classes = h == held.end() ? std::set<int>{1} : h->second;
                 for (const int v : classes)
                     for (RegimeSet r : kSets) {
                         for (float temp = 20.0f; temp <= 110.0f; temp += 5.0f) {
-                            const float x = engine::TmprCF_Eval(temp, p, m, g, r, VehClass{v}, k, fuel);
+                            const float x = engine::TmprCF_Eval(temp, p, BasicMode{m}, g, r, VehClass{v}, k, fuel);
                             check(f, x >= 0.3f && x <= 6.0f, "temperature factor ", x, " at ", temp, " mode ", m,
                                   " pollutant ", pi, " group ", g, " class ", v);
                         }
                         if ((m == 1 || m == 4) && p != Pollutant::NOx)
-                            check(f, engine::TmprCF_Eval(40.0f, p, m, g, r, VehClass{v}, k, fuel) > 1.0f,
+                            check(f, engine::TmprCF_Eval(40.0f, p, BasicMode{m}, g, r, VehClass{v}, k, fuel) > 1.0f,
                                   "cold start mode ", m, " pollutant ", pi, " group ", g, " not raised at 40 F");
                     }
             }
@@ -134,11 +134,11 @@ Faults CheckStartRows(const TmprCoefTable& t, const TgFracTable& fractions) {
                     check(f, row(1, p, g, r) == row(3, p, g, r), "mode 1 of group ", g, " pollutant ",
                           static_cast<int>(p), " is not its start row");
                 const int k = engine::TG_CatFlagById(Pollutant::THC, g);
-                const int fuel = engine::Get_TG_Fuel(g, false);
+                const Fuel fuel = index_from<Fuel>(engine::Get_TG_Fuel(g, false));
                 for (const int v : classes) {
-                    float prev = engine::TmprCF_Eval(20.0f, p, 3, g, r, VehClass{v}, k, fuel);
+                    float prev = engine::TmprCF_Eval(20.0f, p, BasicMode{3}, g, r, VehClass{v}, k, fuel);
                     for (float temp = 21.0f; temp <= 110.0f; temp += 1.0f) {
-                        const float x = engine::TmprCF_Eval(temp, p, 3, g, r, VehClass{v}, k, fuel);
+                        const float x = engine::TmprCF_Eval(temp, p, BasicMode{3}, g, r, VehClass{v}, k, fuel);
                         check(f, x <= prev, "start factor of group ", g, " pollutant ", static_cast<int>(p), " class ",
                               v, " rises at ", temp, " F");
                         prev = x;

@@ -194,8 +194,8 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             base_no *= size;
             base_im *= size;
         }
-        const bool ac = Use_AC_Offset(p, m, j, v);
-        const AcOffsetView offsets = ac ? AC_Offset_View("Get_AC_Offset", p, m, j, v, false) : AcOffsetView{};
+        const bool ac = Use_AC_Offset(p, mode, j, v);
+        const AcOffsetView offsets = ac ? AC_Offset_View("Get_AC_Offset", p, mode, j, v, false) : AcOffsetView{};
         // The factors of the 24 hours: a pointer walked along the hour.
         const float* cf_row = nullptr;
         std::size_t cf_step = 0;

@@ -24,7 +24,7 @@ QuilmardSpeciesRows Quilmard_SpeciesRows(Pollutant hc_choice, Pollutant pollutan
     else if (pollutant == Pollutant::EvapHC) kind = kSpeciesEvap;
     else return r;
     r.convert = true;
-    r.rows = HC_SpeciesRows(kind, fuel, my_class, cat_flag, cls, index_value(mode));
+    r.rows = HC_SpeciesRows(kind, fuel, my_class, cat_flag, cls, mode);
     return r;
 }
 

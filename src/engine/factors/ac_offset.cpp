@@ -78,9 +78,9 @@ int AC_POL_SLOT(Pollutant p) noexcept {
     }
 }
 
-int AC_MODE_SLOT(int mode) noexcept { return mode == 2 ? 1 : mode == 5 ? 2 : -1; }
+int AC_MODE_SLOT(BasicMode mode) noexcept { return mode == BasicMode{2} ? 1 : mode == BasicMode{5} ? 2 : -1; }
 
-bool Use_AC_Offset(Pollutant p, int mode, int slot, VehClass v) {
+bool Use_AC_Offset(Pollutant p, BasicMode mode, int slot, VehClass v) {
     if (AC_POL_SLOT(p) < 0 || AC_MODE_SLOT(mode) < 0) return false;
     if (static_cast<int>(v) > 3 || static_cast<int>(v) < 1) return false;
     if (slot < 1 || slot > kTgSlotsUsed) return false;
@@ -120,7 +120,7 @@ void Zero_AC_Offset() noexcept { OffsetTable().zero(); }
 void Free_AC_Offset() noexcept { OffsetTable().release(); }
 bool AC_Offset_Allocated() noexcept { return OffsetTable().allocated(); }
 
-AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, int mode, int slot, VehClass v, bool writing) {
+AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, BasicMode mode, int slot, VehClass v, bool writing) {
     AcOffsetView view;
     view.routine_ = routine;
     if (!Use_AC_Offset(p, mode, slot, v)) {
@@ -161,11 +161,11 @@ void AcOffsetView::not_finite(float value, int i1) const {
     RequireFinite(routine_, "AC offset", value, "first index", static_cast<float>(i1));
 }
 
-void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6) {
+void Set_AC_Offset(float value, int i1, int i2, Pollutant p, BasicMode mode, int slot, VehClass v, int i6) {
     AC_Offset_View("Set_AC_Offset", p, mode, slot, v, true).set(value, i1, i2, i6);
 }
 
-float Get_AC_Offset(int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6) {
+float Get_AC_Offset(int i1, int i2, Pollutant p, BasicMode mode, int slot, VehClass v, int i6) {
     return AC_Offset_View("Get_AC_Offset", p, mode, slot, v, false).get(i1, i2, i6);
 }
 

@@ -22,11 +22,11 @@ namespace zanto::engine {
 // Pollutant slot of a pollutant (THC 1, CO 2, NOx 3, CO2 4; else -1) and
 // mode slot of a basic mode (2 -> 1, 5 -> 2; else -1).
 int AC_POL_SLOT(Pollutant p) noexcept;
-int AC_MODE_SLOT(int mode) noexcept;
+int AC_MODE_SLOT(BasicMode mode) noexcept;
 
 // The applicability rule: THC, CO, NOx or CO2; the exhaust group in the slot
 // is not diesel; class 1..3; mode 2 or 5.
-bool Use_AC_Offset(Pollutant p, int mode, int slot, VehClass v);
+bool Use_AC_Offset(Pollutant p, BasicMode mode, int slot, VehClass v);
 
 // The table in the shape of the scenario: one of that shape already kept
 // (its storage, cleared), else fresh storage.
@@ -39,9 +39,9 @@ void Free_AC_Offset_Unless_Shaped(const scenario::ScenRec& scen) noexcept;
 bool AC_Offset_Allocated() noexcept;
 // Stores the value for an applicable combination; an inapplicable one is
 // an unrecoverable error ("Setting invalid element in AC_OFFSET").
-void Set_AC_Offset(float value, int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
+void Set_AC_Offset(float value, int i1, int i2, Pollutant p, BasicMode mode, int slot, VehClass v, int i6);
 // The stored value of an applicable combination, else 0.0.
-float Get_AC_Offset(int i1, int i2, Pollutant p, int mode, int slot, VehClass v, int i6);
+float Get_AC_Offset(int i1, int i2, Pollutant p, BasicMode mode, int slot, VehClass v, int i6);
 
 // The offsets of one combination (pollutant, mode, slot, class) resolved
 // once, for the loops over its hours or humidity entries, ages or
@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    friend AcOffsetView AC_Offset_View(std::string_view, Pollutant, int, int, VehClass, bool);
+    friend AcOffsetView AC_Offset_View(std::string_view, Pollutant, BasicMode, int, VehClass, bool);
     bool holds(int i1, int i2, int i6) const noexcept {
         return static_cast<unsigned>(i1 - 1) < static_cast<unsigned>(n1_) &&
                static_cast<unsigned>(i2 - 1) < static_cast<unsigned>(n2_) &&
@@ -95,7 +95,7 @@ private:
 // The view of a combination under the routine that reports for it. A view
 // for writing of an inapplicable combination is the fatal error of
 // Set_AC_Offset; one for reading is empty.
-AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, int mode, int slot, VehClass v, bool writing);
+AcOffsetView AC_Offset_View(std::string_view routine, Pollutant p, BasicMode mode, int slot, VehClass v, bool writing);
 
 // Built-in AC data: ratio of emissions with AC on to AC off, share of
 // vehicles fitted, share of fitted units working, additive rate (no source:

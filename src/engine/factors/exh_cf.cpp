@@ -36,6 +36,11 @@ constexpr const char* kRoutine = "ExhCF";
 constexpr const char* kCombine = "ExhCF_Combine";
 constexpr int kListMax = scenario::kZantoListMax;
 constexpr int kStartIndices = 30;
+// The basic modes the passes treat apart.
+constexpr BasicMode kStartMode{kStartBasicMode}, kIdleMode{kIdleBasicMode};
+
+// The slot of a mode in the arrays kept by mode.
+constexpr std::size_t ModeSlot(BasicMode m) noexcept { return static_cast<std::size_t>(index_value(m) - 1); }
 
 // Component arrays of the inventory and detailed types, kept between passes
 // and calls. The temperature factors do not depend on age and are held
@@ -61,7 +66,8 @@ enum class Part { Speed, Temperature, Humidity };
 // The step the kept factors belong to.
 struct PartScope {
     const scenario::ScenRec* scen = nullptr;
-    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0, veh_class = 0;
+    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
+    VehClass veh_class = kNoVehClass;
     bool operator==(const PartScope&) const = default;
 };
 
@@ -91,7 +97,9 @@ struct PartRef {
     std::size_t at = 0;
     std::size_t count = 0;
     const float* get() const noexcept { return store->at(at); }
-    float max_of_set(int ri) const noexcept { return store->at(at)[count + static_cast<std::size_t>(ri)]; }
+    float max_of_set(RegimeSet r) const noexcept {
+        return store->at(at)[count + static_cast<std::size_t>(index_value(r) - 1)];
+    }
 };
 
 // The inputs of the kept hourly parts besides their keys, as the parts were
@@ -148,10 +156,8 @@ constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIG
 // passes find the temperature factors of both modes taken for it in the
 // same call (those of mode 3 first).
 constexpr bool kStartPartsFirst = [] {
-    for (int pi = 1; pi <= 11; ++pi) {
-        const Pollutant p = static_cast<Pollutant>(pi);
+    for (Pollutant p : index_range<Pollutant>(1, 11))
         if (p != Pollutant::EvapHC && !(MODE_ON(1, p) && MODE_ON(3, p))) return false;
-    }
     return true;
 }();
 static_assert(kStartPartsFirst);
@@ -160,12 +166,11 @@ static_assert(kStartPartsFirst);
 struct Step {
     bool zanto = false;
     VehClass v{};
-    int veh_class = 0;
     int model_year = 0;
     int y = 0;  // model-year index
     int slot = 0;
     int g = 0;
-    int f = 0;
+    Fuel f = kNoFuel;
     int k = 0;  // catalyst flag
     char fuel_letter = '\0';
     int season = 0;
@@ -185,8 +190,7 @@ struct Step {
 // The pass of one pollutant and mode.
 struct Pass {
     Pollutant p{};
-    int pi = 0;
-    int m = 0;
+    BasicMode m{};
     float alt = 1.0f, load = 1.0f, hiidle = 1.0f;
 };
 
@@ -243,7 +247,7 @@ float HumidityOf(int hour, int month) { return AREA1_RH()(hour, static_cast<Seas
 
 // Temperature factors of mode m at the list temperatures (rates) or the
 // hourly profile of the season's months (other types).
-void TemperatureFactors(const Step& st, Pollutant p, int m) {
+void TemperatureFactors(const Step& st, Pollutant p, BasicMode m) {
     Components& c = CF();
     const Area1DiurnalTable& temps = AREA1_TEMP();
     for (RegimeSet r : kSets) {
@@ -253,13 +257,13 @@ void TemperatureFactors(const Step& st, Pollutant p, int m) {
                 const float temp = st.scen->temps(t);
                 const float v = form.at(temp);
                 CheckComponent("TmprCF_Eval", "temperature factor", v, "temperature (F)", temp);
-                c.tmpr_z(BasicMode{m}, t, r) = v;
+                c.tmpr_z(m, t, r) = v;
             }
             continue;
         }
         for (int mo = st.months.first; mo <= st.months.last; ++mo) {
             const float* row = &temps(1, static_cast<Season>(mo));
-            float* out = &c.tmpr_hr(BasicMode{m}, Hour{1}, static_cast<Season>(mo), r);
+            float* out = &c.tmpr_hr(m, Hour{1}, static_cast<Season>(mo), r);
             constexpr std::size_t stride = TmprHourTable::extent<0>();
             for (int h = 0; h < kHourCount; ++h) {
                 const float v = form.at(row[h]);
@@ -277,14 +281,15 @@ void SpeedFactors(const Step& st, const Pass& ps) {
         if (st.zanto) {
             for (int s = 1; s <= st.ns; ++s) {
                 const float speed = st.scen->speeds(s);
-                const float v = ps.m == kIdleBasicMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
+                const float v =
+                    ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, index_value(ps.m), r, speed);
                 CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
                 c.spd_z(s, r) = v;
             }
             continue;
         }
         for (int h = 1; h <= kHourCount; ++h) {
-            const float v = ps.m == kIdleBasicMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
+            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, index_value(ps.m), h, r);
             CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
             c.spd_hr(Hour{h}, r) = v;
         }
@@ -293,7 +298,7 @@ void SpeedFactors(const Step& st, const Pass& ps) {
 
 void HumidityFactors(const Step& st, const Pass& ps) {
     Components& c = CF();
-    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleBasicMode;
+    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleMode;
     for (RegimeSet r : kSets) {
         if (st.zanto) {
             for (int t = 1; t <= st.nt; ++t)
@@ -365,7 +370,7 @@ void FuelFactors(const Step& st, const Pass& ps) {
     FuelTable& fuel = CF().fuel;
     float& fuel_max = CF().fuel_max;
     fuel_max = 0.0f;
-    const BasicMode bm{ps.m};
+    const BasicMode bm = ps.m;
     // The rates type reads the last age of the step only.
     const int first = st.zanto ? st.age_last : st.age_first;
     const int last = st.zanto ? st.age_last : st.age_max;
@@ -399,7 +404,7 @@ void FuelFactors(const Step& st, const Pass& ps) {
 
 // Visits the cells of one part of mode m that a pass writes, in a fixed order.
 template <class F>
-void ForEachCell(const Step& st, Part part, int m, F&& f) {
+void ForEachCell(const Step& st, Part part, BasicMode m, F&& f) {
     Components& c = CF();
     for (RegimeSet r : kSets) {
         if (st.zanto) {
@@ -408,7 +413,7 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
                     for (int s = 1; s <= st.ns; ++s) f(c.spd_z(s, r));
                     break;
                 case Part::Temperature:
-                    for (int t = 1; t <= st.nt; ++t) f(c.tmpr_z(BasicMode{m}, t, r));
+                    for (int t = 1; t <= st.nt; ++t) f(c.tmpr_z(m, t, r));
                     break;
                 case Part::Humidity:
                     for (int t = 1; t <= st.nt; ++t)
@@ -424,7 +429,7 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
             for (int h = 1; h <= kHourCount; ++h) {
                 const Season sm = static_cast<Season>(mo);
-                f(part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r));
+                f(part == Part::Temperature ? c.tmpr_hr(m, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r));
             }
     }
 }
@@ -433,13 +438,13 @@ void ForEachCell(const Step& st, Part part, int m, F&& f) {
 // the evaluation reads them by, for both types' keys: the speed rule and
 // equation records (none for idle), the temperature forms and the NOx
 // humidity coefficients of the three regime sets.
-void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, int m) {
-    key.push(m == kIdleBasicMode ? 1 : 0);
-    if (m != kIdleBasicMode)
+void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
+    key.push(m == kIdleMode ? 1 : 0);
+    if (m != kIdleMode)
         for (RegimeSet r : kSets)
-            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, index_value(m), r)) key.push(w);
 }
-void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, int m) {
+void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     for (RegimeSet r : kSets) {
         const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
         key.push(static_cast<int>(form.kind));
@@ -449,8 +454,8 @@ void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, int m) {
     }
 }
 // Whether the humidity factors are NOx's (else 1.0 everywhere).
-bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, int m) {
-    const bool nox = p == Pollutant::NOx && m != kIdleBasicMode;
+bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
+    const bool nox = p == Pollutant::NOx && m != kIdleMode;
     key.push(nox ? 1 : 0);
     if (nox)
         for (RegimeSet r : kSets) {
@@ -461,10 +466,9 @@ bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, int m) {
     return nox;
 }
 
-// The inputs of one hourly part of pollutant pi, mode m (see CfPartCache).
-KeyWords HourlyPartKey(const Step& st, Part part, int pi, int m) {
+// The inputs of one hourly part of pollutant p, mode m (see CfPartCache).
+KeyWords HourlyPartKey(const Step& st, Part part, Pollutant p, BasicMode m) {
     KeyWords key;
-    const Pollutant p = static_cast<Pollutant>(pi);
     key.push(static_cast<int>(part));
     switch (part) {
         case Part::Speed:
@@ -494,7 +498,7 @@ std::size_t HourlyPartCount(const Step& st, Part part) {
 // Copies an hourly part just evaluated from the component tables, dense:
 // speed [set][hour], the others [set][month][hour], and after them the
 // largest magnitude of each set.
-void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
+void StoreHourlyPart(const Step& st, Part part, BasicMode m, float* out) {
     Components& c = CF();
     float* const first = out;
     const std::size_t per_set = HourlyPartCount(st, part) / 3;
@@ -507,7 +511,7 @@ void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
         for (int mo = st.months.first; mo <= st.months.last; ++mo) {
             const Season sm = static_cast<Season>(mo);
             for (int h = 1; h <= kHourCount; ++h)
-                *out++ = part == Part::Temperature ? c.tmpr_hr(BasicMode{m}, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r);
+                *out++ = part == Part::Temperature ? c.tmpr_hr(m, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r);
         }
     }
     for (std::size_t ri = 0; ri < 3; ++ri) maxima[ri] = MaxMagnitude(first + ri * per_set, per_set);
@@ -516,10 +520,9 @@ void StoreHourlyPart(const Step& st, Part part, int m, float* out) {
 // Evaluates one hourly part, or takes it kept under the same inputs; the
 // listings (TEST) evaluate every time.
 template <class Eval>
-void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
+void HourlyPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) {
     Components& c = CF();
-    PartRef& ref = part == Part::Speed ? c.spd_ref : part == Part::Humidity ? c.rh_ref
-                                                                            : c.tmpr_ref[static_cast<std::size_t>(m - 1)];
+    PartRef& ref = part == Part::Speed ? c.spd_ref : part == Part::Humidity ? c.rh_ref : c.tmpr_ref[ModeSlot(m)];
     const std::size_t count = HourlyPartCount(st, part);
     if (st.test) {
         eval();
@@ -529,8 +532,8 @@ void HourlyPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
         return;
     }
     CfPartCache& store =
-        part == Part::Speed ? c.speed_parts[static_cast<std::size_t>(st.veh_class)] : c.weather_parts;
-    const KeyWords key = HourlyPartKey(st, part, pi, m);
+        part == Part::Speed ? c.speed_parts[static_cast<std::size_t>(index_value(st.v))] : c.weather_parts;
+    const KeyWords key = HourlyPartKey(st, part, p, m);
     std::size_t at = key.fits() ? store.find(key) : CfPartCache::kNone;
     if (at == CfPartCache::kNone) {
         eval();
@@ -581,23 +584,23 @@ void CheckHourlyInputs(const Step& st) {
         const float* block = &SPDFRAC_AVG()(1, 1, st.v, g);
         in.now.insert(in.now.end(), block, block + HourlyInputs::kSpeedBlock);
     }
-    std::vector<float>& speed = in.speed[static_cast<std::size_t>(st.veh_class)];
+    const auto cls = static_cast<std::size_t>(index_value(st.v));
+    std::vector<float>& speed = in.speed[cls];
     if (!same(speed)) {
-        c.speed_parts[static_cast<std::size_t>(st.veh_class)].clear();
+        c.speed_parts[cls].clear();
         speed = in.now;
     }
 }
 
-// The inputs of one part of the rates type for pollutant pi, mode m: the
+// The inputs of one part of the rates type for pollutant p, mode m: the
 // numbers its factors are worked out from (the speed rule and equation
 // records, the temperature forms, the humidity coefficients of the three
 // regime sets, read by the routines the evaluation reads them by) and the
 // scenario's lists they are evaluated at. A part found under its key is the
 // part these inputs give; the kept parts are forgotten at a new class, area,
 // year or scenario (PartScope) only to keep their number bounded.
-KeyWords ZantoPartKey(const Step& st, Part part, int pi, int m) {
+KeyWords ZantoPartKey(const Step& st, Part part, Pollutant p, BasicMode m) {
     KeyWords key;
-    const Pollutant p = static_cast<Pollutant>(pi);
     const auto list = [&](int n, auto&& value) {
         key.push(n);
         for (int i = 1; i <= n; ++i) key.push(value(i));
@@ -627,12 +630,12 @@ KeyWords ZantoPartKey(const Step& st, Part part, int pi, int m) {
 // The largest of them (a speed part) fits its words: every part is kept.
 static_assert(3 + kListMax + 3 * std::tuple_size_v<AvgScfInputWords> <= std::tuple_size_v<decltype(KeyWords::w)>);
 
-// Evaluates one part of pollutant pi, mode m, or takes it from the kept
+// Evaluates one part of pollutant p, mode m, or takes it from the kept
 // factors of the same inputs. The listings (TEST) evaluate every time.
 template <class Eval>
-void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
+void KeptPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) {
     if (!st.zanto) {
-        HourlyPart(st, part, pi, m, eval);
+        HourlyPart(st, part, p, m, eval);
         return;
     }
     if (st.test) {
@@ -640,7 +643,7 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
         return;
     }
     CfPartCache& kept = CF().kept;
-    const KeyWords key = ZantoPartKey(st, part, pi, m);
+    const KeyWords key = ZantoPartKey(st, part, p, m);
     if (!key.fits()) {
         eval();
         return;
@@ -660,8 +663,8 @@ void KeptPart(const Step& st, Part part, int pi, int m, Eval&& eval) {
 // ---- the combination ----
 
 [[gnu::noinline, gnu::cold]] void FailNotFinite(float value, const Step& st, const Pass& ps) {
-    FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(ps.pi) + " mode " +
-                                IntToText(ps.m) + " of technology group " + IntToText(st.g) +
+    FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(index_value(ps.p)) + " mode " +
+                                IntToText(index_value(ps.m)) + " of technology group " + IntToText(st.g) +
                                 " is not a finite number (" + RealToTextFree(value) + ")");
 }
 
@@ -677,42 +680,41 @@ inline float ResultChecked(float value, const Step& st, const Pass& ps) {
 // FormRatePieces keeps: the same products of the same components.
 void CheckAndListRates(const Step& st, const Pass& ps) {
     Components& c = CF();
-    const int p = ps.pi, m = ps.m, slot = st.slot;
-    const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
+    const BasicMode m = ps.m;
+    const int slot = st.slot;
+    const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
+    const bool start = (m == BasicMode{3} && !st.uc) || (m == BasicMode{4} && st.uc);
     if (start) {
         RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
-        const int q = m == 3 ? 1 : 4;
+        const BasicMode q{m == BasicMode{3} ? 1 : 4};
         for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
                     const float w = share(j, slot);
-                    ResultChecked((c.tmpr_z(BasicMode{q}, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel,
-                                  st, ps);
+                    ResultChecked((c.tmpr_z(q, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
                 }
     }
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    const bool dump = st.test && st.veh_class == 2 && p <= 3 && m <= 5;
+    const bool dump = st.test && st.v == VehClass::TAXI && ps.p <= Pollutant::NOx && m <= BasicMode{5};
     for (int t = 1; t <= st.nt; ++t)
         for (int s = 1; s <= st.ns; ++s)
             for (int h = 1; h <= st.nh; ++h) {
                 float set1 = 0.0f;
                 for (RegimeSet r : kSets) {
-                    const int ri = static_cast<int>(r);
-                    float value = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel * c.spd_z(s, r) * c.rh_z(h, t, r) *
-                                  c.ac_z(h, t);
-                    if (ri == 1) set1 = value;
+                    float value = fixed * c.tmpr_z(m, t, r) * fuel * c.spd_z(s, r) * c.rh_z(h, t, r) * c.ac_z(h, t);
+                    if (r == RegimeSet::NORM) set1 = value;
                     else if (st.cfno) value = set1;
                     ResultChecked(value, st, ps);
                     if (!dump) continue;
-                    const std::string index = Index({{st.model_year, 0}, {st.veh_class, 2}, {st.g, 3}, {t, 0}, {s, 2},
-                                                     {h, 0}, {p, 0}, {m, 0}, {slot, 0}, {ri, 0}});
+                    const std::string index =
+                        Index({{st.model_year, 0}, {index_value(st.v), 2}, {st.g, 3}, {t, 0}, {s, 2}, {h, 0},
+                               {index_value(ps.p), 0}, {index_value(m), 0}, {slot, 0}, {index_value(r), 0}});
                     DumpRow(kDumpEAllcfUnit, index,
-                            {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), c.ac_z(h, t), ps.alt, ps.load,
-                             fuel, ps.hiidle, Get_AC_Offset(h, t, ps.p, m, slot, st.v, 1), value});
-                    if (ri >= 2)
+                            {c.tmpr_z(m, t, r), c.spd_z(s, r), c.rh_z(h, t, r), c.ac_z(h, t), ps.alt, ps.load, fuel,
+                             ps.hiidle, Get_AC_Offset(h, t, ps.p, m, slot, st.v, 1), value});
+                    if (r >= RegimeSet::MODR)
                         DumpRow(kDumpEAllcfHighUnit, index,
-                                {c.tmpr_z(BasicMode{m}, t, r), c.spd_z(s, r), c.rh_z(h, t, r), fuel, value});
+                                {c.tmpr_z(m, t, r), c.spd_z(s, r), c.rh_z(h, t, r), fuel, value});
                 }
             }
 }
@@ -722,29 +724,32 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 // which the pollutant's last start pass leaves (the start modes are 1, 3
 // and, on the unified cycle, 4).
 bool InventoryReads(const Step& st, const Pass& ps) {
-    const int m = ps.m;
-    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
-    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
-    for (int later = m + 1; later <= 4; ++later)
-        if ((later == 3 || (later == 4 && st.uc)) && MODE_ON(later, ps.p)) return false;
+    const BasicMode m = ps.m;
+    const int mode = index_value(m);
+    const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
+    if (!start) return mode != COMP_MODE(ps.p) && ModeProcess(ps.p, mode, mode == RunningExhaustMode(st.v)) != 0;
+    for (BasicMode later : index_range<BasicMode>(mode + 1, 4))
+        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(index_value(later), ps.p))
+            return false;
     return ModeProcess(ps.p, kStartBasicMode, false) != 0;
 }
 
-// True when the combined factors of the regime sets from `first` (0 NORM,
-// 1 MODR, 2 HIGH) on are sure to be finite without being formed: their
+// True when the combined factors of the regime sets after the first `read`
+// of NORM, MODR and HIGH are sure to be finite without being formed: their
 // components are finite (each is checked as it is evaluated; the pass's
 // fixed factors and start shares are tested here), and the largest
 // magnitudes keep every partial product and month sum far below the
 // largest float. A pass whose factors nobody reads, and the sets nobody
 // reads, are then left unformed.
-bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
+bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     Components& c = CF();
-    const int m = ps.m, slot = st.slot;
-    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
+    const BasicMode m = ps.m;
+    const int slot = st.slot;
+    const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
     const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
     constexpr double kSafe = 1.0e37;
-    const PartRef& tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)];
+    const PartRef& tm = c.tmpr_ref[ModeSlot(m)];
     if (start) {
         // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
@@ -758,9 +763,9 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
         }
         constexpr auto H = static_cast<std::size_t>(kHourCount);
         const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);
-        const PartRef& tq = c.tmpr_ref[static_cast<std::size_t>((m == 4 ? 4 : 1) - 1)];
-        const PartRef& t3 = c.tmpr_ref[2];
-        for (int r = first; r < 3; ++r) {
+        const PartRef& tq = c.tmpr_ref[ModeSlot(m == BasicMode{4} ? BasicMode{4} : BasicMode{1})];
+        const PartRef& t3 = c.tmpr_ref[ModeSlot(BasicMode{3})];
+        for (RegimeSet r : index_range<RegimeSet>(read + 1, 3)) {
             const double blend = big(tq.max_of_set(r)) * big(w_max) + big(rest_max) * big(t3.max_of_set(r));
             if (!(big(c.fuel_max) * big(soak_max) * blend * months < kSafe)) return false;
         }
@@ -769,7 +774,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int first) {
     // fixed x fuel x speed x temperature x humidity x AC, summed.
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const double shared = big(MaxMagnitude(&fixed, 1)) * big(c.fuel_max) * big(c.ac_max) * months;
-    for (int r = first; r < 3; ++r) {
+    for (RegimeSet r : index_range<RegimeSet>(read + 1, 3)) {
         const double bound = shared * big(c.spd_ref.max_of_set(r)) * big(tm.max_of_set(r)) * big(c.rh_ref.max_of_set(r));
         if (!(bound < kSafe)) return false;
     }
@@ -800,43 +805,45 @@ int SetsToForm(const Step& st, const Pass& ps) {
 bool FormRatePieces(const Step& st, const Pass& ps) {
     Components& c = CF();
     const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
-    const int p = ps.pi, m = ps.m, slot = st.slot;
+    const Pollutant p = ps.p;
+    const BasicMode m = ps.m;
+    const int slot = st.slot;
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
     const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
-    const float fuel = c.fuel(BasicMode{m}, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == 3 && !st.uc) || (m == 4 && st.uc);
+    const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
+    const bool start = (m == BasicMode{3} && !st.uc) || (m == BasicMode{4} && st.uc);
     bool finite = true;
     if (start) {
-        float* out = FormZantoCf(p, kStartBasicMode, slot, ZantoCfKind::Start);
+        float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
         for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
-        const int q = m == 3 ? 1 : 4;
-        for (int ri = 1; ri <= 3 && out; ++ri) {
-            const RegimeSet r = kSets[ri - 1];
-            for (int t = 1; t <= nt; ++t) {
-                float* row = out + z.start(ri - 1, t - 1, 0);
-                const float tq = c.tmpr_z(BasicMode{q}, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
-                for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
-                finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
-            }
-        }
+        const BasicMode q{m == BasicMode{3} ? 1 : 4};
+        if (out)
+            for (RegimeSet r : kSets)
+                for (int t = 1; t <= nt; ++t) {
+                    float* row = out + z.start(r, t - 1, 0);
+                    const float tq = c.tmpr_z(q, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
+                    for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
+                    finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
+                }
     }
     float* out = FormZantoCf(p, m, slot, ZantoCfKind::Product);
     if (!out) return finite;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     float lead_max = 0.0f, spd_max = 0.0f, rh_max = 0.0f;
-    for (int ri = 1; ri <= 3; ++ri) {
-        const RegimeSet r = st.cfno ? RegimeSet::NORM : kSets[ri - 1];
-        float* lead = out + z.lead(ri - 1, 0);
-        float* spd = out + z.spd(ri - 1, 0);
-        for (int t = 1; t <= nt; ++t) lead[t - 1] = fixed * c.tmpr_z(BasicMode{m}, t, r) * fuel;
+    for (RegimeSet piece : kSets) {
+        // With CFNO every set's pieces are those of set NORM.
+        const RegimeSet r = st.cfno ? RegimeSet::NORM : piece;
+        float* lead = out + z.lead(piece, 0);
+        float* spd = out + z.spd(piece, 0);
+        for (int t = 1; t <= nt; ++t) lead[t - 1] = fixed * c.tmpr_z(m, t, r) * fuel;
         for (int s = 1; s <= ns; ++s) spd[s - 1] = c.spd_z(s, r);
         if (nh > 0)
-            for (int t = 1; t <= nt; ++t) std::copy_n(&c.rh_z(1, t, r), unh, out + z.rh(ri - 1, 0, t - 1));
+            for (int t = 1; t <= nt; ++t) std::copy_n(&c.rh_z(1, t, r), unh, out + z.rh(piece, 0, t - 1));
         lead_max = std::max(lead_max, MaxMagnitude(lead, unt));
         spd_max = std::max(spd_max, MaxMagnitude(spd, uns));
-        rh_max = std::max(rh_max, MaxMagnitude(out + z.rh(ri - 1, 0, 0), unt * unh));
+        rh_max = std::max(rh_max, MaxMagnitude(out + z.rh(piece, 0, 0), unt * unh));
     }
     if (nh > 0)
         for (int t = 1; t <= nt; ++t) std::copy_n(&c.ac_z(1, t), unh, out + z.ac(0, t - 1));
@@ -850,18 +857,19 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     return finite && bounded;
 }
 
-void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
+void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     Components& c = CF();
-    const int p = ps.pi, m = ps.m, slot = st.slot;
-    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
-    const int q = m == 4 ? 4 : 1;
+    const Pollutant p = ps.p;
+    const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
+    const int slot = st.slot;
+    const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
     RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
     RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
-    const bool dump = st.test && p <= 3 && m <= 5;
-    const bool dump_high = dump && st.veh_class == 2 && m == 5 && st.fuel_letter == 'L' && st.y >= 33;
-    const BasicMode bm{m}, bq{q}, b3{3};
+    const bool dump = st.test && p <= Pollutant::NOx && bm <= BasicMode{5};
+    const bool dump_high =
+        dump && st.v == VehClass::TAXI && bm == BasicMode{5} && st.fuel_letter == 'L' && st.y >= 33;
     std::array<float, 15> set1_running{};
     for (int a = st.age_first; a <= st.age_max; ++a)
         for (int h = 1; h <= kHourCount; ++h) {
@@ -869,7 +877,6 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
             const float w = start ? ssh(h, slot) : 0.0f;
             const float soak = start ? scf(p, slot, h) : 0.0f;
             for (RegimeSet r : kSets) {
-                const int ri = static_cast<int>(r);
                 float s1 = 0.0f, s2 = 0.0f;
                 for (int mo = st.months.first; mo <= st.months.last; ++mo) {
                     const Season sm = static_cast<Season>(mo);
@@ -878,29 +885,32 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
                         s2 += fuel * soak * (c.tmpr_hr(bq, hr, sm, r) * w + (1.0f - w) * c.tmpr_hr(b3, hr, sm, r));
                     s1 += fixed * fuel * c.spd_hr(hr, r) * c.tmpr_hr(bm, hr, sm, r) * c.rh_hr(hr, sm, r) *
                           c.ac_hr(hr, Age{a}, sm);
-                    if (ri == 1) set1_running[static_cast<std::size_t>(mo - 1)] = s1;
+                    if (r == RegimeSet::NORM) set1_running[static_cast<std::size_t>(mo - 1)] = s1;
                     if (!dump) continue;
-                    const float shown = start ? s2 : (ri > 1 && st.cfno ? set1_running[static_cast<std::size_t>(mo - 1)] : s1);
-                    const std::string index =
-                        Index({{st.model_year, 0}, {st.g, 3}, {ri, 0}, {p, 0}, {m, 0}, {st.veh_class, 0}, {mo, 2}, {h, 2}});
+                    const float running = set1_running[static_cast<std::size_t>(mo - 1)];
+                    const float shown = start ? s2 : (r > RegimeSet::NORM && st.cfno ? running : s1);
+                    const std::string index = Index({{st.model_year, 0}, {st.g, 3}, {index_value(r), 0},
+                                                     {index_value(p), 0}, {index_value(bm), 0}, {index_value(st.v), 0},
+                                                     {mo, 2}, {h, 2}});
                     DumpRow(kDumpAllcfUnit, index,
                             {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, Age{a}, sm), ps.alt,
-                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, a, ps.p, m, slot, st.v, mo), shown});
-                    if (dump_high && ri >= 2)
+                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, a, p, bm, slot, st.v, mo), shown});
+                    if (dump_high && r >= RegimeSet::MODR)
                         DumpRow(kDumpAllcfHighUnit, index,
                                 {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), fuel, shown});
                 }
-                if (ri > 1 && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
+                if (r > RegimeSet::NORM && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
                 if (start) {
                     const float value = ResultChecked(s2 / count, st, ps);
-                    out(a, p, kStartBasicMode, slot, h, ri) = value;
-                    out(a, p, m, slot, h, ri) = value;
+                    out(a, p, kStartMode, slot, h, r) = value;
+                    out(a, p, bm, slot, h, r) = value;
                 } else {
-                    out(a, p, m, slot, h, ri) = ResultChecked(s1 / count, st, ps);
+                    out(a, p, bm, slot, h, r) = ResultChecked(s1 / count, st, ps);
                 }
             }
-            out(a, p, m, slot, h, 0) = out(a, p, m, slot, h, 1);
-            if (start) out(a, p, kStartBasicMode, slot, h, 0) = out(a, p, kStartBasicMode, slot, h, 1);
+            out(a, p, bm, slot, h, RegimeSet::ALL) = out(a, p, bm, slot, h, RegimeSet::NORM);
+            if (start)
+                out(a, p, kStartMode, slot, h, RegimeSet::ALL) = out(a, p, kStartMode, slot, h, RegimeSet::NORM);
         }
 }
 
@@ -908,11 +918,12 @@ void CombineHourly(const Step& st, const Pass& ps, RunArray& out) {
 // that the hours run innermost over dense copies of the components; every
 // cell's arithmetic and month order are those of CombineHourly. Regime sets
 // 1 to `sets` are formed (set 0 is set 1).
-void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) {
+void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& out, int sets) {
     Components& c = CF();
-    const int p = ps.pi, m = ps.m, slot = st.slot;
-    const bool start = m == 1 || m == 3 || (m == 4 && st.uc);
-    const BasicMode bm{m}, bq{m == 4 ? 4 : 1}, b3{3};
+    const Pollutant p = ps.p;
+    const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
+    const int slot = st.slot;
+    const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
     const int nm = st.months.count;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(nm);
@@ -922,10 +933,10 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) 
     // temperature factors of mode 1 or 4 and of mode 3 of the pollutant,
     // taken before its start passes (kStartPartsFirst).
     const float* spd = c.spd_ref.get();
-    const float* tm = c.tmpr_ref[static_cast<std::size_t>(m - 1)].get();
+    const float* tm = c.tmpr_ref[ModeSlot(bm)].get();
     const float* rh = c.rh_ref.get();
-    const float* tq = start ? c.tmpr_ref[static_cast<std::size_t>(index_value(bq) - 1)].get() : nullptr;
-    const float* t3 = start ? c.tmpr_ref[static_cast<std::size_t>(index_value(b3) - 1)].get() : nullptr;
+    const float* tq = start ? c.tmpr_ref[ModeSlot(bq)].get() : nullptr;
+    const float* t3 = start ? c.tmpr_ref[ModeSlot(b3)].get() : nullptr;
     const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
@@ -974,12 +985,13 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArray& out, int sets) 
             }
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
-        float* pm = &out(a, p, m, slot, 1, 0);
-        float* p6 = start ? &out(a, p, kStartBasicMode, slot, 1, 0) : nullptr;
-        for (int ri = 1; ri <= sets; ++ri)
+        float* pm = &out(a, p, bm, slot, 1, RegimeSet::ALL);
+        float* p6 = start ? &out(a, p, kStartMode, slot, 1, RegimeSet::ALL) : nullptr;
+        for (RegimeSet r : index_range<RegimeSet>(1, sets))
             for (int h = 0; h < H; ++h) {
+                const auto ri = static_cast<std::size_t>(index_value(r));
                 const float value = ResultChecked((start ? s2 : s1)[ri - 1][h] / count, st, ps);
-                const std::size_t o = static_cast<std::size_t>(h) * hs + static_cast<std::size_t>(ri) * rs;
+                const std::size_t o = static_cast<std::size_t>(h) * hs + ri * rs;
                 pm[o] = value;
                 if (start) p6[o] = value;
             }
@@ -1003,8 +1015,7 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
         !IndexInRange(kRoutine, "Model-year index", pos.model_year_index, 1, 76) ||
         !IndexInRange(kRoutine, "Season", pos.season, 1, 15))
         return false;
-    st.veh_class = index_value(pos.veh_class);
-    st.v = static_cast<VehClass>(pos.veh_class);
+    st.v = pos.veh_class;
     st.uc = UC_CLASS(st.v);
     st.model_year = pos.model_year;
     st.y = pos.model_year_index;
@@ -1012,7 +1023,7 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.g = pos.tg;
     if (!IndexInRange(kRoutine, "Technology group", st.g, 1, kTechGroupCount)) return false;
     const int slot_group = TG_SLOTS().exh.id(st.slot);
-    st.f = slot_group > 0 ? Get_TG_Fuel(slot_group, false) : 0;
+    st.f = slot_group > 0 ? index_from<Fuel>(Get_TG_Fuel(slot_group, false)) : kNoFuel;
     st.fuel_letter = slot_group > 0 && slot_group <= kTechGroupCount ? EXH_TG_FUEL(slot_group) : '\0';
     st.k = TG_CatFlag(Pollutant::THC, st.slot);
     st.season = pos.season;
@@ -1056,59 +1067,61 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     Step st;
     if (!StepOf(scen, pos, st)) return;
     RunArrays& ra = RUN_ARRAYS();
-    RunArray& out = st.zanto ? ra.E_ALLCF : ra.ALLCF;
-    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, index_value(pos.veh_class)};
+    // The combined factors go to E_ALLCF (the rates type) or ALLCF.
+    RunArrays::AllCfArray& allcf = ra.ALLCF;
+    const bool out_allocated = st.zanto ? ra.E_ALLCF.allocated() : allcf.allocated();
+    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
     if (!(scope == CF().kept_scope)) {
         ForgetExhCFFactors();
         if (!st.zanto) CheckHourlyInputs(st);
     }
     CF().kept_scope = scope;
     CF().listed_parts.clear();
-    if (!out.allocated() || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
+    if (!out_allocated || !ra.START_SOAK_SHARE.allocated() || !ra.START_SOAK_CF.allocated()) {
         ErrorMsg(kRoutine, "The correction-factor work arrays are not allocated");
         return;
     }
-    if (!st.zanto && !out.holds(0, st.age_first, st.age_max)) {
+    if (!st.zanto && !allcf.holds(0, st.age_first, st.age_max)) {
         ErrorMsg(kRoutine, "The correction-factor work array does not hold the ages " + IntToText(st.age_first) +
                                " to " + IntToText(st.age_max) + " of the step");
         return;
     }
     // The pollutants and modes written, for the note to the clearing.
     int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 1;
-    for (int pi = 1; pi <= 11; ++pi) {
-        const Pollutant p = static_cast<Pollutant>(pi);
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
         // The hot-start temperature factors of the pollutant come first: the
         // mode-1 start blend of the hourly types reads them.
-        const bool hot_first = !st.zanto && MODE_ON(3, p);
-        if (hot_first) KeptPart(st, Part::Temperature, pi, 3, [&] { TemperatureFactors(st, p, 3); });
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, p) || m == kStartBasicMode) continue;
+        const BasicMode hot{3};
+        const bool hot_first = !st.zanto && MODE_ON(index_value(hot), p);
+        if (hot_first) KeptPart(st, Part::Temperature, p, hot, [&] { TemperatureFactors(st, p, hot); });
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(index_value(m), p) || m == kStartMode) continue;
             Pass ps;
             ps.p = p;
-            ps.pi = pi;
             ps.m = m;
             ps.alt = AltCF_Eval(p, m, st.g);
             ps.load = LoadCF_Eval(p, m, st.g);
-            KeptPart(st, Part::Speed, pi, m, [&] { SpeedFactors(st, ps); });
-            if (!(hot_first && m == 3)) KeptPart(st, Part::Temperature, pi, m, [&] { TemperatureFactors(st, p, m); });
-            KeptPart(st, Part::Humidity, pi, m, [&] { HumidityFactors(st, ps); });
+            KeptPart(st, Part::Speed, p, m, [&] { SpeedFactors(st, ps); });
+            if (!(hot_first && m == hot)) KeptPart(st, Part::Temperature, p, m, [&] { TemperatureFactors(st, p, m); });
+            KeptPart(st, Part::Humidity, p, m, [&] { HumidityFactors(st, ps); });
             AcFactors(st, ps);
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
-            pi_lo = std::min(pi_lo, pi);
-            pi_hi = std::max(pi_hi, pi);
+            pi_lo = std::min(pi_lo, index_value(p));
+            pi_hi = std::max(pi_hi, index_value(p));
             // A start pass also writes the start mode.
-            m_lo = std::min(m_lo, m);
-            m_hi = std::max(m_hi, m <= 4 ? std::max(m, kStartBasicMode) : m);
+            const int mode = index_value(m);
+            m_lo = std::min(m_lo, mode);
+            m_hi = std::max(m_hi, mode <= 4 ? std::max(mode, kStartBasicMode) : mode);
             if (st.zanto) {
                 if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
-            } else if (st.test && pi <= 3 && m <= 5) {
-                CombineHourly(st, ps, out);
+            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
+                CombineHourly(st, ps, allcf);
                 sets_hi = 3;
             } else {
                 const int sets = SetsToForm(st, ps);
-                if (sets > 0) CombineHourlyFast(st, ps, out, sets);
+                if (sets > 0) CombineHourlyFast(st, ps, allcf, sets);
                 sets_hi = std::max(sets_hi, sets);
             }
         }
@@ -1120,7 +1133,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     if (st.zanto) return;
     using R = RunArray::Range;
     const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, sets_hi};
-    out.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
+    allcf.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});
 }
 
 }  // namespace zanto::engine

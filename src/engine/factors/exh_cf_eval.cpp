@@ -53,17 +53,17 @@ MonthRange MonthsOfSeason(int season) noexcept {
     return {season, season, 1};
 }
 
-TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f) {
     const data::TmprCoefTable& coef = data::TMPR_COEF();
-    const BasicMode bm{m};
     const TechGroup tg{g};
     TmprForm form;
-    form.c1 = coef(1, bm, p, tg, r);
-    form.c2 = coef(2, bm, p, tg, r);
-    form.c3 = coef(3, bm, p, tg, r);
+    form.c1 = coef(1, m, p, tg, r);
+    form.c2 = coef(2, m, p, tg, r);
+    form.c3 = coef(3, m, p, tg, r);
     form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
     if (p == Pollutant::PM) form.kind = TmprForm::Quadratic;
-    else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == 1 || f == 3)) form.kind = TmprForm::Cubic;
+    else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == Fuel::Petrol || f == Fuel::LPG))
+        form.kind = TmprForm::Cubic;
     else form.kind = TmprForm::Exponential;
     return form;
 }
@@ -81,11 +81,11 @@ float TmprForm::at(float t) const noexcept {
     return value < kTmprFloor ? 1.0f : value;
 }
 
-float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f) {
+float TmprCF_Eval(float t, Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f) {
     return TmprFormOf(p, m, g, r, v, k, f).at(t);
 }
 
-float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r) {
+float NOxHumCF_Eval(float t, float rh, BasicMode m, int g, RegimeSet r) {
     const float tp = std::max(t, kHumTempMin);
     float h = rh * (((4.37E-06f * tp - 0.00029f) * tp + 0.01594f) * tp - 0.09132f);
     h = std::min(h, kHumidityCap);
@@ -96,12 +96,12 @@ float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r) {
     return value < kFactorFloor ? 1.0f : value;
 }
 
-NOxHumCoef NOxHumCoefOf(int m, int g, RegimeSet r) {
-    return {data::NOX_HUM_BASE()(BasicMode{m}, TechGroup{g}, r), data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{g}, r)};
+NOxHumCoef NOxHumCoefOf(BasicMode m, int g, RegimeSet r) {
+    return {data::NOX_HUM_BASE()(m, TechGroup{g}, r), data::NOX_HUM_COEF()(m, TechGroup{g}, r)};
 }
 
-float ALT_FACTOR(Pollutant p, int m, int g) noexcept {
-    if (!AltGroup(g) || (m != 2 && m != 5 && m != 6)) return 0.0f;
+float ALT_FACTOR(Pollutant p, BasicMode m, int g) noexcept {
+    if (!AltGroup(g) || (m != BasicMode{2} && m != BasicMode{5} && m != BasicMode{6})) return 0.0f;
     switch (p) {
     case Pollutant::THC: return 1.3f;
     case Pollutant::CO: return 1.9f;
@@ -110,7 +110,7 @@ float ALT_FACTOR(Pollutant p, int m, int g) noexcept {
     }
 }
 
-float LOAD_FACTOR(Pollutant, int, int) noexcept { return 1.0f; }
+float LOAD_FACTOR(Pollutant, BasicMode, int) noexcept { return 1.0f; }
 
 float HIIDLE_RATIO(int code, Pollutant p) noexcept {
     const bool first = code == 1;
@@ -124,7 +124,7 @@ float HIIDLE_RATIO(int code, Pollutant p) noexcept {
     }
 }
 
-float AltCF_Eval(Pollutant p, int m, int g) {
+float AltCF_Eval(Pollutant p, BasicMode m, int g) {
     const AreaAverages& area = Area1();
     if (!area.sub56) return 1.0f;
     const float a = ALT_FACTOR(p, m, g);
@@ -134,20 +134,19 @@ float AltCF_Eval(Pollutant p, int m, int g) {
     return v < kFactorFloor ? 1.0f : v;
 }
 
-float LoadCF_Eval(Pollutant p, int m, int g) {
+float LoadCF_Eval(Pollutant p, BasicMode m, int g) {
     const float v = Area1().factor * LOAD_FACTOR(p, m, g) + 1.0f;
     return v < kFactorFloor ? 1.0f : v;
 }
 
-float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month) {
+float FuelCF_Eval(BasicMode m, Pollutant p, int g, int y, int age, int month) {
     const int year = y + 1963 + age;
     const float w = MonthWeight(month);
     const data::FuelEffectTable& gt = data::FUEL_EFFECT_G();
     const data::FuelEffectTable& dt = data::FUEL_EFFECT_D();
-    const BasicMode bm{m};
     const TechGroup tg{g};
-    auto G = [&](int k) { return gt(bm, p, k, tg); };
-    auto D = [&](int k) { return dt(bm, p, k, tg); };
+    auto G = [&](int k) { return gt(m, p, k, tg); };
+    auto D = [&](int k) { return dt(m, p, k, tg); };
     float a;
     switch (SeasonalGroup(year)) {
     case 0: a = w * G(1) + (1.0f - w) * G(2); break;
@@ -163,8 +162,8 @@ float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month) {
     return v < kFactorFloor ? 1.0f : v;
 }
 
-float HiIdleCF_Eval(Pollutant p, int m, const MonthRange& months) {
-    if (m != 7 || OptionIsSet(OptionFlag::HIID)) return 1.0f;
+float HiIdleCF_Eval(Pollutant p, BasicMode m, const MonthRange& months) {
+    if (m != BasicMode{kIdleBasicMode} || OptionIsSet(OptionFlag::HIID)) return 1.0f;
     float sum = 0.0f;
     for (int mo = months.first; mo <= months.last; ++mo) {
         const float w = MonthWeight(mo);

@@ -21,11 +21,11 @@ struct MonthRange {
 MonthRange MonthsOfSeason(int season) noexcept;
 
 // Temperature factor at T of pollutant p, mode m, group g, regime set r,
-// class v, catalyst flag k (1 "NONE", 2 catalyst) and fuel index f. Petrol
+// class v, catalyst flag k (1 "NONE", 2 catalyst) and fuel f. Petrol
 // and LPG catalyst groups of the light classes: a cubic in T - 75; PM: a
 // quadratic in T; others: e^(c1 (T - 75)) below 75 F, e^(c2 (T - 75)) from
 // 75 F. A result below 1.0E-5 gives 1.0.
-float TmprCF_Eval(float t, Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f);
+float TmprCF_Eval(float t, Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f);
 
 // The form of the temperature factor and its coefficients, for evaluating
 // one group, pollutant, mode and regime set at many temperatures with the
@@ -36,33 +36,33 @@ struct TmprForm {
     bool zero = true;  // all coefficients 0: the factor is 1.0 at every finite T
     float at(float t) const noexcept;
 };
-TmprForm TmprFormOf(Pollutant p, int m, int g, RegimeSet r, VehClass v, int k, int f);
+TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f);
 
 // NOx humidity factor at T and RH for mode m, group g, regime set r; a
 // result below 0.001 gives 1.0.
-float NOxHumCF_Eval(float t, float rh, int m, int g, RegimeSet r);
+float NOxHumCF_Eval(float t, float rh, BasicMode m, int g, RegimeSet r);
 // The coefficients NOxHumCF_Eval reads for mode m, group g, regime set r:
 // the base humidity and the humidity coefficient.
 struct NOxHumCoef {
     float base = 0.0f, coef = 0.0f;
 };
-NOxHumCoef NOxHumCoefOf(int m, int g, RegimeSet r);
+NOxHumCoef NOxHumCoefOf(BasicMode m, int g, RegimeSet r);
 
 // High-altitude multiplier of the built-in data: 1.3 (THC), 1.9 (CO), 0.6
 // (NOx) in modes 2, 5 and 6 of the listed groups; 0 (no effect) elsewhere.
-float ALT_FACTOR(Pollutant p, int m, int g) noexcept;
+float ALT_FACTOR(Pollutant p, BasicMode m, int g) noexcept;
 // Load multiplier of the built-in data: 1.0 everywhere.
-float LOAD_FACTOR(Pollutant p, int m, int g) noexcept;
+float LOAD_FACTOR(Pollutant p, BasicMode m, int g) noexcept;
 // High-idle ratio of fuel-month code 1 or 2 and a pollutant.
 float HIIDLE_RATIO(int code, Pollutant p) noexcept;
 
 // Altitude factor of the step's area (1.0 without sub-areas 5 and 6).
-float AltCF_Eval(Pollutant p, int m, int g);
+float AltCF_Eval(Pollutant p, BasicMode m, int g);
 // Load factor of the step's area.
-float LoadCF_Eval(Pollutant p, int m, int g);
+float LoadCF_Eval(Pollutant p, BasicMode m, int g);
 // Fuel-effect factor of mode m, pollutant p, group g, model-year index y
 // (1..76) at age (1..45) in month (1..15); a sum below 0.001 gives 1.0.
-float FuelCF_Eval(int m, Pollutant p, int g, int y, int age, int month);
+float FuelCF_Eval(BasicMode m, Pollutant p, int g, int y, int age, int month);
 // The calendar years (model year + age - 1) the fuel-effect factor tells
 // apart: its seasonal part's groups (before 1992, 1992-1995, 1996-2002,
 // 2003, from 2004) by its diesel programme's (before 1997, 1997-2000,
@@ -72,6 +72,6 @@ inline constexpr int kFuelYearClasses = 20;
 int FuelYearClass(int year) noexcept;
 // High-idle factor over the months of the season: 1.0 but for idle (mode
 // 7), and 1.0 with the option flag HIID.
-float HiIdleCF_Eval(Pollutant p, int m, const MonthRange& months);
+float HiIdleCF_Eval(Pollutant p, BasicMode m, const MonthRange& months);
 
 }  // namespace zanto::engine

@@ -23,11 +23,11 @@ public:
         : kind_(kind), base_(base), shape_(shape) {}
 
     ZantoCfKind kind() const noexcept { return kind_; }
-    // The factor of entry t, s, h (from 1) and regime set 0..3.
-    float at(int t, int s, int h, int set) const noexcept;
-    // The factors of regime sets 1..3 at t, h for s = first + 1 .. first + n
-    // into out[set - 1][s - first - 1], n at most kRow; each is
-    // at(t, s, h, set) to the bit.
+    // The factor of entry t, s, h (from 1) and regime set.
+    float at(int t, int s, int h, RegimeSet set) const noexcept;
+    // The factors of regime sets NORM, MODR and HIGH at t, h for s = first +
+    // 1 .. first + n into out[set - 1][s - first - 1], n at most kRow; each
+    // is at(t, s, h, set) to the bit.
     static constexpr int kRow = 32;
     void row(int t, int h, int first, int n, float (&out)[3][kRow]) const noexcept;
 
@@ -39,13 +39,13 @@ private:
 
 // The block of pollutant p, mode m, slot of the model year in hand (kind
 // None when E_ALLCF is not allocated or the indices lie outside it).
-ZantoCfBlock ZantoCfOf(int p, int m, int slot) noexcept;
+ZantoCfBlock ZantoCfOf(Pollutant p, BasicMode m, int slot) noexcept;
 // E_ALLCF(t, s, h, p, m, slot, set).
-float ZantoCombinedCF(int t, int s, int h, int p, int m, int slot, int set) noexcept;
+float ZantoCombinedCF(int t, int s, int h, Pollutant p, BasicMode m, int slot, RegimeSet set) noexcept;
 
 // The writable pieces of a block, marked as formed by the model year as
 // `kind` (Product or Start); nullptr when E_ALLCF is not allocated or the
 // indices lie outside it.
-float* FormZantoCf(int p, int m, int slot, ZantoCfKind kind) noexcept;
+float* FormZantoCf(Pollutant p, BasicMode m, int slot, ZantoCfKind kind) noexcept;
 
 }  // namespace zanto::engine

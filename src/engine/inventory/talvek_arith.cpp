@@ -139,7 +139,7 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
     if (v.hc) {
         const int source = pollutant == Pollutant::EvapHC ? kSpeciesEvap : kSpeciesExhaust;
         const int cat = TG_CatFlag(pollutant, f.slot);
-        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, index_value(mode));
+        v.species = HC_SpeciesRows(source, f.fuel, c.fuel_era, cat, f.veh, mode);
     }
     return v;
 }
@@ -245,7 +245,6 @@ void FinishHour(const CallValues& c, const ModeValues& mv, TalvekHour& h, float 
 
 void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
-    const int mode = index_value(bm);
     RunArrays& ra = RUN_ARRAYS();
     const int age = f.age;
     const int s = f.slot;
@@ -255,8 +254,8 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
             (ra.TG_BER_PRE_IM(age, pol, bm, s, g) + ra.TG_BER_POST_IM(age, pol, bm, s, g)) * 0.5f;
     imber_by_mode[0] = imber_by_mode[1] + imber_by_mode[2] + imber_by_mode[3];
 
-    const bool use_ac = Use_AC_Offset(pol, mode, s, f.veh);
-    const AcOffsetView offsets = use_ac ? AC_Offset_View("Get_AC_Offset", pol, mode, s, f.veh, false) : AcOffsetView{};
+    const bool use_ac = Use_AC_Offset(pol, bm, s, f.veh);
+    const AcOffsetView offsets = use_ac ? AC_Offset_View("Get_AC_Offset", pol, bm, s, f.veh, false) : AcOffsetView{};
     const float pm_share = pol == Pollutant::PM ? data::PM_SIZE_FRAC(c.pm_choice, index_value(f.table), process) : 1.0f;
     const bool wear = process == Process::TyreWear || process == Process::BrakeWear;
     const float im_ben = HeavyDutyBenefit(c, pol);

@@ -41,21 +41,19 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
-int SpeciesTableMode(int basic_mode, VehClass cls) noexcept {
-    if (basic_mode == 6) return UC_CLASS(cls) ? 4 : 1;
-    if (basic_mode == 7) return 2;
+BasicMode SpeciesTableMode(BasicMode basic_mode, VehClass cls) noexcept {
+    if (basic_mode == BasicMode{kStartBasicMode}) return BasicMode{UC_CLASS(cls) ? 4 : 1};
+    if (basic_mode == BasicMode{kIdleBasicMode}) return BasicMode{2};
     return basic_mode;
 }
 
-HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, int mode) noexcept {
+HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, BasicMode mode) noexcept {
     HcSpeciesRows rows;
-    const int tm = SpeciesTableMode(mode, cls);
-    const int f = static_cast<int>(fuel);
-    const int c = static_cast<int>(cls);
-    if (source < 1 || source > 2 || f < 1 || f > 3 || fuel_era < 1 || fuel_era > 2 || cat_flag < 1 ||
-        cat_flag > 2 || c < 1 || c > 21 || tm < 1 || tm > 10)
+    const BasicMode m = SpeciesTableMode(mode, cls);
+    const int tm = index_value(m);
+    if (source < 1 || source > 2 || !IsFuel(fuel) || fuel_era < 1 || fuel_era > 2 || cat_flag < 1 || cat_flag > 2 ||
+        !IsVehClass(cls) || tm < 1 || tm > 10)
         return rows;
-    const auto m = static_cast<BasicMode>(tm);
     rows.valid = true;
     rows.exhaust = source == kSpeciesExhaust;
     rows.petrol = fuel == Fuel::Petrol;
@@ -110,7 +108,7 @@ float HC_SpeciesPart(const HcSpeciesRows& rows, float x, HcPart part) noexcept {
 }
 
 HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
-                     int mode) noexcept {
+                     BasicMode mode) noexcept {
     if (!(x > 0.0f)) return {};
     return HC_SpeciesOf(HC_SpeciesRows(source, fuel, fuel_era, cat_flag, cls, mode), x);
 }

@@ -16,14 +16,14 @@ constexpr int kSpeciesEvap = 2;
 
 // The table mode of a basic mode: 6 reads mode 4 for a unified-cycle class
 // and mode 1 otherwise, 7 reads mode 2, every other mode itself.
-int SpeciesTableMode(int basic_mode, VehClass cls) noexcept;
+BasicMode SpeciesTableMode(BasicMode basic_mode, VehClass cls) noexcept;
 
 // TOG, VOC and CH4 of the rate x (grams). source 1 exhaust, 2 evaporative;
 // fuel era 1..2; catalyst flag 1 (no catalyst) or 2; mode is the entry's
 // basic mode (the table-mode replacement is made here). A rate of zero or
 // below gives zero species; selectors out of range give zero as well.
 HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
-                     int mode) noexcept;
+                     BasicMode mode) noexcept;
 
 // The same in two steps, for a caller that converts many rates of one row
 // selection: the coefficient rows of the selectors, then the species of x.
@@ -36,7 +36,7 @@ struct HcSpeciesRows {
     bool petrol = false;   // CH4 from the petrol power law
     HcSpeciesRow tog, voc, ch4;
 };
-HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, int mode) noexcept;
+HcSpeciesRows HC_SpeciesRows(int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls, BasicMode mode) noexcept;
 HcSpecies HC_SpeciesOf(const HcSpeciesRows& rows, float x) noexcept;
 // One of the species, as HC_SpeciesOf gives it, for a caller that wants
 // that one only.

@@ -100,7 +100,7 @@ AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
 float step_activity(const ZantoStep& st) {
     const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
-    switch (ACT_TYPE(st.pollutant, index_from<BasicMode>(st.mode))) {
+    switch (ACT_TYPE(st.pollutant, st.mode)) {
     case 1: v = a.vmt; break;
     case 2: v = a.starts; break;
     case 3: v = a.pop; break;
@@ -125,7 +125,7 @@ float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const Za
 // Exhaust step set-up: the basic rates without and with I/M.
 void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
-    const BasicMode m = index_from<BasicMode>(st.mode);
+    const BasicMode m = st.mode;
     float sum = 0.0f;
     for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
         const std::size_t i = static_cast<std::size_t>(index_value(k));
@@ -156,13 +156,11 @@ void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoS
 // Evaporative step set-up: the regime fractions with I/M.
 void evap_setup(ZantoStep& st) {
     const Age a = index_from<Age>(st.age);
-    const BasicMode m = index_from<BasicMode>(st.mode);
+    const BasicMode m = st.mode;
     const TgSlot s = index_from<TgSlot>(st.slot);
-    for (int r = 1; r <= 5; ++r) {
-        const Regime rg = index_from<Regime>(r);
-        st.evap_im_regfrac[static_cast<std::size_t>(r - 1)] =
-            0.5f * (EV_REGFRAC_PRE_IM()(rg, a, m, s) + EV_REGFRAC_POST_IM()(rg, a, m, s));
-    }
+    for (Regime r : kAllRegimes)
+        st.evap_im_regfrac[static_cast<std::size_t>(index_value(r) - 1)] =
+            0.5f * (EV_REGFRAC_PRE_IM()(r, a, m, s) + EV_REGFRAC_POST_IM()(r, a, m, s));
     check_finite(st.evap_im_regfrac, "the evaporative regime fractions with I/M");
 }
 
@@ -252,10 +250,10 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
     const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
     const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
     RunArrays& ra = RUN_ARRAYS();
-    const int c = static_cast<int>(st.veh_class);
-    ra.VEH_CLS(c, etech) += a.pop * tpf;
-    ra.VKT_CLS(c, etech) += a.vmt * tpf;
-    ra.TRIP_CLS(c, etech) += a.starts * tpf;
+    const ClassRow row = ClassRowOf(st.veh_class);
+    ra.VEH_CLS(row, etech) += a.pop * tpf;
+    ra.VKT_CLS(row, etech) += a.vmt * tpf;
+    ra.TRIP_CLS(row, etech) += a.starts * tpf;
 }
 
 // Grams_NO_IM_TOT and Grams_IM_TOT: every process, pollutant and column
@@ -376,7 +374,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     const int process = ZantoProcessOf(pol, bm, vc);
                     if (process == 0 || group <= 0) continue;
                     st.pollutant = pol;
-                    st.mode = mode;
+                    st.mode = bm;
                     st.process = index_from<Process>(process);
                     st.evap = evap;
                     st.tg = group;

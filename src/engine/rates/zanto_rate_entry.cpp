@@ -61,7 +61,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
         for (Regime k : kAllRegimes)
-            c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, index_from<BasicMode>(st.mode), st.slot, 1);
+            c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, st.mode, st.slot, 1);
         c.evap_cf_s = ev.stride(4);
         if (st.process == Process::MultiDayDiurnal) {
             const RunArrays::EvParkedLossArray& d = ra.EV_DIUR;
@@ -74,7 +74,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         }
     } else {
         if (!ra.E_ALLCF.allocated() || t > cf.t || s > cf.s || h > cf.h) return c;
-        c.allcf = ZantoCfOf(p, st.mode, st.slot);
+        c.allcf = ZantoCfOf(st.pollutant, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
             c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, st.slot, 1);
@@ -98,7 +98,8 @@ RateEntryInputs inputs_of(const ZantoStep& st) {
                 in.diur_day3[k] = c.diur3[k][t * c.diur_t];
             }
     } else {
-        for (int k = 0; k < 4; ++k) in.cfac[k] = c.allcf.at(st.t, st.s, st.h, k);
+        for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH))
+            in.cfac[index_value(k)] = c.allcf.at(st.t, st.s, st.h, k);
         if (c.start_soak) in.start_soak_cf = c.start_soak[s * c.start_soak_s];
     }
     if (st.ac) in.ac_offset = st.ac_offsets.get(st.h, st.t, 1);
@@ -203,7 +204,7 @@ void DumpRateEntry(const ZantoStep& st, const RateEntryRates& r, float grams_no_
     row.slot = st.slot;
     row.regime = 0;
     row.pollutant = static_cast<int>(st.pollutant);
-    row.mode = st.mode;
+    row.mode = index_value(st.mode);
     row.process = static_cast<int>(st.process);
     row.veh_class = static_cast<int>(st.veh_class);
     row.column = st.etech;
@@ -238,9 +239,9 @@ void PrepareRateEntryStep(ZantoStep& st) {
     st.soak_day_share3 = SOAK_DAY_SHARE()(3, f);
     st.evap_regfrac.fill(0.0f);
     if (st.evap) {
-        for (int r = 1; r <= 5; ++r)
-            st.evap_regfrac[static_cast<std::size_t>(r - 1)] = EV_REGFRAC()(
-                index_from<Regime>(r), index_from<Age>(st.age), index_from<BasicMode>(st.mode), index_from<TgSlot>(st.slot));
+        for (Regime r : index_range(Regime::Normal, Regime::SuperHigh))
+            st.evap_regfrac[static_cast<std::size_t>(index_value(r) - 1)] =
+                EV_REGFRAC()(r, index_from<Age>(st.age), st.mode, index_from<TgSlot>(st.slot));
     }
     st.cfno = OptionIsSet(OptionFlag::CFNO);
     st.test = OptionIsSet(OptionFlag::TEST);

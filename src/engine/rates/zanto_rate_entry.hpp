@@ -62,7 +62,7 @@ struct ZantoStep {
     int tg = 0;
     // The step.
     Pollutant pollutant = Pollutant::THC;
-    int mode = 0;                       // basic mode 1..10
+    BasicMode mode{};                   // basic mode 1..10
     Process process = Process::RunningExhaust;
     Fuel fuel = kNoFuel;                // petrol, diesel or LPG
     int cat_flag = 0;                   // 1 no catalyst, 2 catalyst

@@ -190,9 +190,9 @@ public:
 // The combined exhaust correction factors of a ZANTO model year,
 // E_ALLCF(t, s, h, p, m, slot, set) (temperature entry, speed entry or start
 // index, humidity entry, pollutant, basic mode, slot, regime set 0..3), are
-// kept as the pieces they are the product of, one block of `block` floats
-// per pollutant, mode and slot, indices from 0 and regime sets NORM, MODR,
-// HIGH as r = 0..2:
+// kept as the pieces they are the product of: one block of `block` floats
+// per pollutant, basic mode and slot (E_ALLCF(piece, p, m, slot)), with
+// entry indices from 0 and pieces for the regime sets NORM, MODR and HIGH:
 // - a product block (speeds): lead(r, t) = altitude x load x high idle x
 //   temperature x fuel effect, spd(r, s), rh(r, h, t) and ac(h, t) (the
 //   humidity entries fastest); the factor is ((lead x spd) x rh) x ac;
@@ -208,14 +208,14 @@ struct ZantoCfShape {
     int t = 0, s = 0, h = 0;
     std::size_t block = 0;
 
-    std::size_t lead(int r, int ti) const noexcept { return idx(r) * n(nt) + idx(ti); }
-    std::size_t spd(int r, int si) const noexcept { return 3 * n(nt) + idx(r) * n(ns) + idx(si); }
-    std::size_t rh(int r, int hi, int ti) const noexcept {
-        return 3 * (n(nt) + n(ns)) + (idx(r) * n(nt) + idx(ti)) * n(nh) + idx(hi);
+    std::size_t lead(RegimeSet r, int ti) const noexcept { return set(r) * n(nt) + idx(ti); }
+    std::size_t spd(RegimeSet r, int si) const noexcept { return 3 * n(nt) + set(r) * n(ns) + idx(si); }
+    std::size_t rh(RegimeSet r, int hi, int ti) const noexcept {
+        return 3 * (n(nt) + n(ns)) + (set(r) * n(nt) + idx(ti)) * n(nh) + idx(hi);
     }
     std::size_t ac(int hi, int ti) const noexcept { return 3 * (n(nt) + n(ns)) + (3 * n(nt) + idx(ti)) * n(nh) + idx(hi); }
-    std::size_t start(int r, int ti, int j) const noexcept {
-        return (idx(r) * n(nt) + idx(ti)) * kStartIndices + idx(j);
+    std::size_t start(RegimeSet r, int ti, int j) const noexcept {
+        return (set(r) * n(nt) + idx(ti)) * kStartIndices + idx(j);
     }
     // The shape for the list counts of a scenario.
     static ZantoCfShape of(int speeds, int temps, int rhs, int list_max) noexcept;
@@ -223,6 +223,8 @@ struct ZantoCfShape {
 private:
     static std::size_t n(int v) noexcept { return static_cast<std::size_t>(v); }
     static std::size_t idx(int v) noexcept { return static_cast<std::size_t>(v); }
+    // The pieces of set NORM come first.
+    static std::size_t set(RegimeSet r) noexcept { return static_cast<std::size_t>(index_value(r) - 1); }
 };
 
 // The fifth extent of EVAP_CF in a ZANTO scenario: the 37 hot-soak bins,
@@ -262,14 +264,16 @@ struct RunArrays {
     EvParkedLossArray EV_DIUR_ALL{"EV_DIUR_ALL"};
     // TALVEK and QUILMARD, or ZANTO. ALLCF holds the combined factors of the
     // hourly types (age, pollutant, basic mode, slot, hour, regime set);
-    // E_ALLCF holds the combined factors of
-    // the rates type as the pieces whose product each factor is (see
-    // ZantoCfShape), E_ALLCF_KIND (pollutant, mode, slot) what the model
-    // year formed there.
+    // E_ALLCF holds the combined factors of the rates type as the pieces
+    // whose product each factor is (piece, pollutant, basic mode, slot; see
+    // ZantoCfShape), E_ALLCF_KIND (pollutant, basic mode, slot) what the
+    // model year formed there.
     using AllCfArray = RunArrayOf<int, Pollutant, BasicMode, int, int, RegimeSet>;
     AllCfArray ALLCF{"ALLCF"};
-    RunArray E_ALLCF{"E_ALLCF"};
-    RunArray E_ALLCF_KIND{"E_ALLCF_KIND"};
+    using ZantoCfArray = RunArrayOf<int, Pollutant, BasicMode, int>;
+    using ZantoCfKindArray = RunArrayOf<Pollutant, BasicMode, int>;
+    ZantoCfArray E_ALLCF{"E_ALLCF"};
+    ZantoCfKindArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.
     // The deterioration lines (zero-mile level, first and second slope) of
     // the model years without and with I/M (model-year index, pollutant,
@@ -295,21 +299,38 @@ struct RunArrays {
     // The fleet rates of the class without and with I/M (speed-or-time
     // entry, temperature, humidity, process, pollutant, technology column),
     // their NO2 parts (no pollutant index; the class's fuel and ZN_TAB_D by
-    // the same indices), the class activity by technology
-    // column (class row 1..28, column 1..4) and, for class LGV3, the rates
-    // summed over all entries (process, pollutant, column).
+    // the same indices), the class activity by technology column (class
+    // row, column 1..4), the classes' shares of their travel, trips and
+    // vehicles by column (share 1..3, class row of the 21 classes, column)
+    // and, for class LGV3, the rates summed over all entries (process,
+    // pollutant, column).
     using GramsArray = RunArrayOf<int, int, int, Process, Pollutant, int>;
     using GramsNO2Array = RunArrayOf<int, int, int, Process, int>;
     using GramsTotArray = RunArrayOf<Process, Pollutant, int>;
+    using ClassActivityArray = RunArrayOf<ClassRow, int>;
+    using ColumnShareArray = RunArrayOf<int, ClassRow, int>;
     GramsArray Grams_NO_IM{"Grams_NO_IM"}, Grams_IM{"Grams_IM"};
     GramsNO2Array Grams_NO2_NO_IM{"Grams_NO2_NO_IM"}, Grams_NO2_IM{"Grams_NO2_IM"};
     GramsNO2Array CLASS_FUEL{"CLASS_FUEL"}, ZN_TAB_D{"ZN_TAB_D"};
-    RunArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
-    RunArray COL_SHARE_CLS{"COL_SHARE_CLS"};
+    ClassActivityArray VKT_CLS{"VKT_CLS"}, TRIP_CLS{"TRIP_CLS"}, VEH_CLS{"VEH_CLS"};
+    ColumnShareArray COL_SHARE_CLS{"COL_SHARE_CLS"};
     GramsTotArray Grams_NO_IM_TOT{"Grams_NO_IM_TOT"}, Grams_IM_TOT{"Grams_IM_TOT"};
-    // ZANTO with the "RTS" or "RTL" report.
-    RunArray RATE_SPD{"RATE_SPD"}, RATE_SOAK{"RATE_SOAK"}, RATE_HOTSOAK{"RATE_HOTSOAK"};
-    RunArray RATE_EVAP{"RATE_EVAP"}, ACT_SHARE{"ACT_SHARE"}, RATE_RUNLOSS{"RATE_RUNLOSS"};
+    // ZANTO with the "RTS" or "RTL" report: the rate tables, each a run of
+    // tables of the class rows by column 1..5 (ALL the fifth). The running
+    // rates (temperature, humidity, speed entry, line 1..22), the start
+    // rates (temperature, soak time 1..18, line), the hot-soak rates
+    // (temperature, soak time 1..5), the resting and diurnal losses (table
+    // 5..8, temperature), the activity shares (share 1..3 of travel, trips
+    // and vehicles, then the activity 4..6 itself) and the running losses
+    // (temperature, trip time 1..16).
+    using RateSpdArray = RunArrayOf<int, int, int, int, ClassRow, int>;
+    using RateSoakArray = RunArrayOf<int, int, int, ClassRow, int>;
+    using RateTableArray = RunArrayOf<int, int, ClassRow, int>;
+    using ActShareArray = RunArrayOf<int, ClassRow, int>;
+    RateSpdArray RATE_SPD{"RATE_SPD"};
+    RateSoakArray RATE_SOAK{"RATE_SOAK"};
+    RateTableArray RATE_HOTSOAK{"RATE_HOTSOAK"}, RATE_EVAP{"RATE_EVAP"}, RATE_RUNLOSS{"RATE_RUNLOSS"};
+    ActShareArray ACT_SHARE{"ACT_SHARE"};
 
     // Every array, in the order in which ZeroRunArrays clears them
     // (EV_RUNLS last: it is never cleared there).

@@ -123,10 +123,10 @@ struct DataRecord {
 class DataWriter {
 public:
     DataWriter() : line_(kImpactErpUnit, kRoutine), bin_(kImpactBinUnit, kRoutine) {}
-    void start(const Flags& f, int veh_class, int column, char season) {
+    void start(const Flags& f, VehClass cls, int column, char season) {
         bin_on_ = f.bin;
         erp_on_ = f.erp;
-        veh_class_ = veh_class;
+        cls_ = cls;
         column_ = column;
         season_ = season;
         key_.clear();
@@ -144,7 +144,7 @@ public:
             key_.push_back('9');
             key_.push_back(kind_);
             line_.clear();
-            line_.i(veh_class_, 2, "the vehicle class").i(column_, 1, "the technology column");
+            line_.i(index_value(cls_), 2, "the vehicle class").i(column_, 1, "the technology column");
             key_.append(line_.str());
             line_.clear();
             key_.push_back('Y');
@@ -170,7 +170,8 @@ private:
     BinaryRecord bin_;
     std::string key_;
     bool bin_on_ = false, erp_on_ = false;
-    int veh_class_ = 0, column_ = 0;
+    VehClass cls_ = VehClass::PC;
+    int column_ = 0;
     char season_ = ' ', kind_ = 'B';
 };
 
@@ -184,8 +185,8 @@ struct ColumnStep {
     const scenario::ScenRec* scen = nullptr;
     Flags flags;
     ImpactLists lists;
-    int veh_class = 0;
     VehClass cls = VehClass::PC;
+    ClassRow row = ClassRowOf(VehClass::PC);  // the class's row of the rate tables
     int column = 0;
     Fuel fs = Fuel::Petrol;
     Pollutant hc = Pollutant::THC;
@@ -219,8 +220,8 @@ void kind_losses(const ColumnStep& c, Process md_process, Process pd_process, in
         r.v[8] = b;
         data_writer().write(r);
         if (c.flags.rates) {
-            ra.RATE_EVAP(md_table, t, c.veh_class, c.column) = a;
-            ra.RATE_EVAP(pd_table, t, c.veh_class, c.column) = b * share1;
+            ra.RATE_EVAP(md_table, t, c.row, c.column) = a;
+            ra.RATE_EVAP(pd_table, t, c.row, c.column) = b * share1;
         }
     }
 }
@@ -245,7 +246,7 @@ void kind_hot_soak(const ColumnStep& c) {
         data_writer().write(r);
         if (c.flags.rates)
             for (int m = 1; m <= kHotSoakWeights; ++m)
-                ra.RATE_HOTSOAK(t, m, c.veh_class, c.column) = c.trips > 0.0f ? g[m - 1] / c.trips : 0.0f;
+                ra.RATE_HOTSOAK(t, m, c.row, c.column) = c.trips > 0.0f ? g[m - 1] / c.trips : 0.0f;
     }
 }
 
@@ -298,7 +299,7 @@ void kind_starts(const ColumnStep& c) {
             r.n = bins(k);
             data_writer().write(r);
             if (c.flags.rates && k <= kRateSoakBins) {
-                const auto put = [&](int slot, float v) { ra.RATE_SOAK(t, k, slot, c.veh_class, c.column) = v; };
+                const auto put = [&](int slot, float v) { ra.RATE_SOAK(t, k, slot, c.row, c.column) = v; };
                 put_rate_slots(put, r, c.hc, no2v, sox, false);
             }
         }
@@ -377,18 +378,18 @@ void kind_running(const ColumnStep& c) {
                 if (!c.flags.rates) continue;
                 const float k = idle ? k_idle : spd * kKmPerMile;
                 const auto put = [&](int slot, float v) {
-                    ra.RATE_SPD(t, h, s, slot, c.veh_class, c.column) = k != 0.0f ? v / k : 0.0f;
+                    ra.RATE_SPD(t, h, s, slot, c.row, c.column) = k != 0.0f ? v / k : 0.0f;
                 };
                 put_rate_slots(put, r, c.hc, no2v, sox, true);
                 if (r.v[7] > 0.0f && k != 0.0f)
-                    ra.RATE_SPD(t, h, s, kSlotKmPerLitre + static_cast<int>(c.fs), c.veh_class, c.column) =
+                    ra.RATE_SPD(t, h, s, kSlotKmPerLitre + index_value(c.fs), c.row, c.column) =
                         1.0f / ((r.v[7] * kLitresPerGallon) / k);
             }
             // The running-loss rates have no speed or humidity index: the
             // last humidity entry's values remain.
             if (c.flags.rates && c.trips > 0.0f && c.nS > 0)
                 for (int m = 1; m <= kRateRunLossBins; ++m)
-                    ra.RATE_RUNLOSS(t, m, c.veh_class, c.column) =
+                    ra.RATE_RUNLOSS(t, m, c.row, c.column) =
                         grams(c, m, t, h, Process::RunningLoss, c.hc) / c.trips / static_cast<float>(trip_bins(m));
         }
 }
@@ -438,22 +439,24 @@ void WriteImpactHeaders(const scenario::ScenRec& scen, const RunPosition& pos) {
 void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& pos) {
     const Flags f = flags_of(scen);
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    const int v = index_value(pos.veh_class);
-    if (v < 1 || v > kVehClassCount || !ra.VKT_CLS.allocated()) return;
+    const VehClass cls = pos.veh_class;
+    if (!IsVehClass(cls) || !ra.VKT_CLS.allocated()) return;
+    const ClassRow row = ClassRowOf(cls);
+    const int v = index_value(cls);
     const int unit = f.bin ? kImpactBinUnit : kImpactErpUnit;
-    const std::string_view class_code = VehClassCode(v);
+    const std::string_view class_code = VehClassCode(cls);
     float total[3] = {};
-    const engine::RunArray* act[3] = {&ra.VKT_CLS, &ra.TRIP_CLS, &ra.VEH_CLS};
+    const engine::RunArrays::ClassActivityArray* act[3] = {&ra.VKT_CLS, &ra.TRIP_CLS, &ra.VEH_CLS};
     for (int a = 0; a < 3; ++a)
-        for (int j = 1; j <= 4; ++j) total[a] += (*act[a])(v, j);
+        for (int j = 1; j <= 4; ++j) total[a] += (*act[a])(row, j);
     for (int k = 1; k <= 4; ++k) {
         float share[3];
         for (int a = 0; a < 3; ++a) {
-            share[a] = total[a] > 0.0f ? (*act[a])(v, k) / total[a] : 0.0f;
-            if (ra.COL_SHARE_CLS.allocated()) ra.COL_SHARE_CLS(a + 1, v, k) = share[a];
+            share[a] = total[a] > 0.0f ? (*act[a])(row, k) / total[a] : 0.0f;
+            if (ra.COL_SHARE_CLS.allocated()) ra.COL_SHARE_CLS(a + 1, row, k) = share[a];
         }
-        const float veh = ra.VEH_CLS(v, k);
-        const float annual = veh > 0.0f ? ra.VKT_CLS(v, k) * 365.0f / veh : 0.0f;
+        const float veh = ra.VEH_CLS(row, k);
+        const float annual = veh > 0.0f ? ra.VKT_CLS(row, k) * 365.0f / veh : 0.0f;
         const char sub = static_cast<char>('A' + k - 1);
         ReportLine l(unit, kRoutine);
         l.i(v, 2, "the vehicle class").i(k, 1, "the technology column").text(class_code, 4).text(column_code(k), 4);
@@ -482,14 +485,14 @@ void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& p
 
 void ClassFuelAndSox(int cal_year) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    engine::RunArray& g = ra.Grams_IM;
-    engine::RunArray& cf = ra.CLASS_FUEL;
+    engine::RunArrays::GramsArray& g = ra.Grams_IM;
+    engine::RunArrays::GramsNO2Array& cf = ra.CLASS_FUEL;
     if (!g.allocated() || !cf.allocated()) return;
+    // The entries of one process and column: the first three dimensions,
+    // the same in both arrays.
     const std::size_t block = g.stride(3);
-    const std::size_t proc = static_cast<std::size_t>(g.extent(3).count);
-    const std::size_t pols = static_cast<std::size_t>(g.extent(4).count);
-    float* gd = g.data();
-    float* fd = cf.data();
+    if (block == 0) return;
+    const int processes = g.extent(3).count;
     const int y = data::ClampFuelYear(cal_year);
     const engine::Area1FuelTable& mix = engine::SULFUR_MIX_FRAC();
     // Sulfur entry of each column: non-catalyst petrol, catalyst petrol (also
@@ -503,16 +506,13 @@ void ClassFuelAndSox(int cal_year) {
         const data::SulfurColumn sc = kColumnSulfur[k - 1];
         const float factor = (diesel ? 0.0064151874f : 0.0056699887f) *
                              (m * data::SULFUR_PPM_A(sc, y) + (1.0f - m) * data::SULFUR_PPM_B(sc, y));
-        const std::size_t col = static_cast<std::size_t>(k - 1);
-        for (std::size_t p = 0; p < proc; ++p) {
-            const auto at = [&](Pollutant q) {
-                return gd + block * (p + proc * (static_cast<std::size_t>(index_value(q) - 1) + pols * col));
-            };
+        for (Process p : index_range<Process>(1, processes)) {
+            const auto at = [&](Pollutant q) { return &g(1, 1, 1, p, q, k); };
             const float* hc = at(Pollutant::THC);
             const float* co = at(Pollutant::CO);
             const float* co2 = at(Pollutant::CO2);
             float* sox = at(Pollutant::SOx);
-            float* fu = fd + block * (p + proc * col);
+            float* fu = &cf(1, 1, 1, p, k);
             for (std::size_t e = 0; e < block; ++e) {
                 fu[e] = diesel ? co2[e] / kGramsPerShortTon * 90.0f
                                : 375.0f * (0.866f * hc[e] + 0.429f * co[e] + 0.273f * co2[e]) / kGramsPerShortTon;
@@ -524,17 +524,16 @@ void ClassFuelAndSox(int cal_year) {
 
 void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
     engine::RunArrays& ra = engine::RUN_ARRAYS();
-    const int v = index_value(pos.veh_class);
-    if (v < 1 || v > kVehClassCount || !ra.Grams_IM.allocated() || !ra.VKT_CLS.allocated()) return;
+    const VehClass cls = pos.veh_class;
+    if (!IsVehClass(cls) || !ra.Grams_IM.allocated() || !ra.VKT_CLS.allocated()) return;
     ClassFuelAndSox(pos.cal_year);
-    const VehClass cls = index_from<VehClass>(v);
     engine::SplitSoakByDay(cls, engine::SOAK_DAY_SHARE());
     ColumnStep c;
     c.scen = &scen;
     c.flags = flags_of(scen);
     c.lists = ImpactListsOf(scen);
-    c.veh_class = v;
     c.cls = cls;
+    c.row = ClassRowOf(cls);
     c.hc = scen.hc_mode == 8 || scen.hc_mode == 9 || scen.hc_mode == 11 ? index_from<Pollutant>(scen.hc_mode)
                                                                           : Pollutant::THC;
     c.nS = std::min(std::max(scen.speed_count, 0), ra.Grams_IM.extent(0).count);
@@ -543,12 +542,12 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
     DataWriter& w = data_writer();
     for (int col = 1; col <= 4; ++col) {
         c.column = col;
-        c.fs = index_from<Fuel>(ColumnFuelSlot(col));
-        c.vkt = ra.VKT_CLS(v, col);
-        c.trips = ra.TRIP_CLS(v, col);
-        c.veh = ra.VEH_CLS(v, col);
+        c.fs = ColumnFuelSlot(col);
+        c.vkt = ra.VKT_CLS(c.row, col);
+        c.trips = ra.TRIP_CLS(c.row, col);
+        c.veh = ra.VEH_CLS(c.row, col);
         c.tpv = c.veh > 0.0f ? c.trips / c.veh : 0.0f;
-        w.start(c.flags, v, col, season_letter(pos.season));
+        w.start(c.flags, cls, col, season_letter(pos.season));
         w.kind('B');
         w.write(DataRecord{});
         w.kind('L');

@@ -31,8 +31,8 @@ inline constexpr int kImpactErpUnit = 22;
 inline constexpr std::string_view kSeasonLetters = "WWWWSSSSSSWWSWA";
 // Letter of record kind 1..6.
 inline constexpr std::string_view kImpactKindLetters = "BLKGSR";
-// Fuel slot (1 petrol, 2 diesel, 3 LPG) of technology column 1..4.
-constexpr int ColumnFuelSlot(int column) noexcept { return column <= 2 ? 1 : column - 1; }
+// The fuel (petrol, diesel, LPG) of technology column 1..4.
+constexpr Fuel ColumnFuelSlot(int column) noexcept { return index_from<Fuel>(column <= 2 ? 1 : column - 1); }
 
 // The integer forms of the scenario's lists (all 24 entries).
 int ImpSpeedInt(float mph) noexcept;

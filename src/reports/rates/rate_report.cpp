@@ -68,8 +68,18 @@ constexpr std::string_view kFootnote =
 
 // The class columns of the summary report (rate-table rows, ALL column) and
 // of the detailed report (rows, all five columns).
-constexpr std::array<int, kSummaryClassCount> kSummaryRows = {1, 22, 23, 26, 15, 16, 28};
-constexpr std::array<int, kDetailClassCount> kDetailRows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 28};
+constexpr std::array<ClassRow, kSummaryClassCount> kSummaryRows = {
+    ClassRowOf(VehClass::PC), ClassRow::LDT, ClassRow::MDT, ClassRow::HDT, ClassRowOf(VehClass::FBDD),
+    ClassRowOf(VehClass::MC), ClassRow::ALL};
+// The classes PC to MC, then ALL.
+constexpr std::array<ClassRow, kDetailClassCount> kDetailRows = [] {
+    std::array<ClassRow, kDetailClassCount> rows{};
+    std::size_t i = 0;
+    for (VehClass v : index_range(VehClass::PC, VehClass::MC)) rows[i++] = ClassRowOf(v);
+    rows[i] = ClassRow::ALL;
+    return rows;
+}();
+static_assert(kDetailRows.back() == ClassRow::ALL);
 constexpr std::array<std::string_view, kTechColumns> kColumnCodes = {"NCAT", "CAT", "DSL", "LPG"};
 // The size classes of the particulate lines.
 constexpr std::array<std::string_view, 3> kPmSizeCodes = {"PM30", "PM10", "PM2.5"};
@@ -117,23 +127,19 @@ struct Slice {
     const float* base = nullptr;
     std::ptrdiff_t row_stride = 0;
     std::ptrdiff_t col_stride = 0;
-    const float& operator()(int row, int column) const noexcept {
-        return base[(row - 1) * row_stride + (column - 1) * col_stride];
+    const float& operator()(ClassRow row, int column) const noexcept {
+        return base[(index_value(row) - 1) * row_stride + (column - 1) * col_stride];
     }
 };
 
-// The slice of a run work array at the given leading indices (its last two
-// dimensions being the 28 rows and the 5 columns).
-Slice slice_at(const RunArray& a, std::initializer_list<int> lead) {
-    std::ptrdiff_t offset = 0;
-    std::ptrdiff_t mult = 1;
-    int d = 0;
-    for (int i : lead) {
-        const RunArray::Extent& e = a.extent(d++);
-        offset += (i - e.lo) * mult;
-        mult *= e.count;
-    }
-    return {a.data() + offset, mult, mult * kRateRows};
+// The slice of a rate table at the given leading indices (its last two
+// dimensions being the 28 class rows and the 5 columns).
+template <class Table, class... Lead>
+Slice slice_at(const Table& a, Lead... lead) {
+    constexpr int kRow = Table::kRank - 2;
+    static_assert(sizeof...(Lead) == kRow, "every index before the class row");
+    return {a.cptr(lead..., index_from<ClassRow>(1), 1), static_cast<std::ptrdiff_t>(a.stride(kRow)),
+            static_cast<std::ptrdiff_t>(a.stride(kRow + 1))};
 }
 
 class RateReportWriter {
@@ -211,11 +217,11 @@ private:
                     kBlock;
                 return {running_.data() + at, 1, kRateRows};
             }
-            case 2: return slice_at(ra.RATE_SOAK, {inner, row, code});
-            case 4: return slice_at(ra.RATE_HOTSOAK, {inner, row});
-            case 9: return slice_at(ra.ACT_SHARE, {row});
-            case 10: return slice_at(ra.RATE_RUNLOSS, {inner, row});
-            default: return slice_at(ra.RATE_EVAP, {table, row});
+            case 2: return slice_at(ra.RATE_SOAK, inner, row, code);
+            case 4: return slice_at(ra.RATE_HOTSOAK, inner, row);
+            case 9: return slice_at(ra.ACT_SHARE, row);
+            case 10: return slice_at(ra.RATE_RUNLOSS, inner, row);
+            default: return slice_at(ra.RATE_EVAP, table, row);
         }
     }
 
@@ -227,7 +233,7 @@ private:
     // temperatures once instead of every cell from a different part of the
     // table.
     void gather_running(int humidity, const std::array<int, kMaxLineCodes + 1>& codes) {
-        const RunArray& spd = RUN_ARRAYS().RATE_SPD;
+        const RunArrays::RateSpdArray& spd = RUN_ARRAYS().RATE_SPD;
         const int nt = spd.extent(0).count;
         const int ns = spd.extent(2).count;
         int lines = 0;
@@ -238,9 +244,9 @@ private:
                         0.0f);
         for (int s = 1; s <= ns; ++s)
             for (int i = 0; i < lines; ++i) {
-                const Slice src = slice_at(spd, {1, humidity, s, codes[static_cast<std::size_t>(i)]});
+                const Slice src = slice_at(spd, 1, humidity, s, codes[static_cast<std::size_t>(i)]);
                 for (int k = 1; k <= kRateColumns; ++k)
-                    for (int row = 1; row <= kRateRows; ++row) {
+                    for (ClassRow row : index_range<ClassRow>(1, kRateRows)) {
                         const float* from = &src(row, k);
                         const std::size_t cell_at = cell(row, k);
                         for (int t = 0; t < nt; ++t)
@@ -314,7 +320,7 @@ private:
             s_.write();
             s_.blanks(5).text(t.head1, 5).write();
             s_.blanks(5).text(t.head2, 5).ch(' ');
-            for (int row : kSummaryRows) s_.blanks(5).text(VehClassCode(row), 4);
+            for (ClassRow row : kSummaryRows) s_.blanks(5).text(VehClassCode(row), 4);
             s_.write();
             s_.write();
         }
@@ -325,7 +331,7 @@ private:
             d_.text(",,Relative Humidity: ").text(Trim(outer_label)).write();
             d_.write();
             d_.text(TrimRight(t.head1)).ch(',');
-            for (int row : kDetailRows)
+            for (ClassRow row : kDetailRows)
                 for (int k = 0; k < kRateColumns; ++k) d_.text(VehClassCode(row)).ch(',');
             d_.write();
             d_.text(TrimRight(t.head2)).ch(',');
@@ -372,7 +378,7 @@ private:
         const engine::RunArrays& ra = RUN_ARRAYS();
         const int w = table == 1 ? 1 : 3;  // VKT shares, vehicle shares
         const int v = table == 1 ? 1 : 2;  // VKT share, trip share
-        for (int row : kDetailRows) {
+        for (ClassRow row : kDetailRows) {
             float all = 0.0f;
             for (int k = 1; k <= kTechColumns; ++k) {
                 const float c = stored(row, k) * ratio[static_cast<std::size_t>(k - 1)];
@@ -382,8 +388,8 @@ private:
             block_[cell(row, kAllColumn)] = all;
         }
     }
-    static std::size_t cell(int row, int column) {
-        return static_cast<std::size_t>((column - 1) * kRateRows + (row - 1));
+    static std::size_t cell(ClassRow row, int column) {
+        return static_cast<std::size_t>((column - 1) * kRateRows + (index_value(row) - 1));
     }
 
     void data_lines(const ReportTable& t, int code, int line, std::string_view name, int pm_size, int inner) {
@@ -404,7 +410,7 @@ private:
                 if (converted) convert_pm(sl, t.table, pm_size);
                 std::array<float, kDetailClassCount * kRateColumns> v{};
                 std::size_t n = 0;
-                for (int row : kDetailRows)
+                for (ClassRow row : kDetailRows)
                     for (int k = 1; k <= kRateColumns; ++k) v[n++] = converted ? block_[cell(row, k)] : sl(row, k);
                 d_.text(TrimRight(label)).ch(',');
                 values(d_, v, ",", t, name, label);

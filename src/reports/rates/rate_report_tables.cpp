@@ -46,11 +46,20 @@ RateSlices slices_of(RunArray& a) {
     return {a.data(), stride, stride * kRateRows, lead};
 }
 
+constexpr ClassRow kFirstRow = index_from<ClassRow>(1);
+
+// The row of a report group.
+ClassRow row_of(const ReportGroup& g) noexcept { return index_from<ClassRow>(g.row); }
+
+std::ptrdiff_t stride_of(const RunArray& a, int dim) noexcept { return static_cast<std::ptrdiff_t>(a.stride(dim)); }
+
 // Weights of the class activity (28 rows x 4 columns).
-WeightTable class_weights(const RunArray& a) { return {a.data(), 1, kRateRows}; }
+WeightTable class_weights(const RunArrays::ClassActivityArray& a) {
+    return {a.cptr(kFirstRow, 1), stride_of(a, 0), stride_of(a, 1)};
+}
 // Row weights: ACT_SHARE(item, row, column).
-WeightTable act_weights(const RunArray& act, int item) {
-    return {act.data() + (item - 1), 6, 6 * kRateRows};
+WeightTable act_weights(const RunArrays::ActShareArray& act, int item) {
+    return {act.cptr(item, kFirstRow, 1), stride_of(act, 1), stride_of(act, 2)};
 }
 
 // True when the array is there with the extents given (counts, from index 1
@@ -72,9 +81,9 @@ void Rates_GroupAvg(const RateSlices& r, const WeightTable& v, const WeightTable
     const std::size_t n = r.count;
     for (int k = 1; k <= kTechColumns; ++k) {
         for (const ReportGroup& g : REPORT_GROUPS()) {
-            float* out = r.cell(g.row, k);
+            float* out = r.cell(row_of(g), k);
             float s = 0.0f;
-            for (VehClass m : g.members) s += w(index_value(m), k);
+            for (VehClass m : g.members) s += w(ClassRowOf(m), k);
             if (!(s > 0.0f)) {
                 std::fill(out, out + n, 0.0f);
                 continue;
@@ -83,7 +92,7 @@ void Rates_GroupAvg(const RateSlices& r, const WeightTable& v, const WeightTable
             // a table on its own would be.
             bool first = true;
             for (VehClass m : g.members) {
-                const int j = index_value(m);
+                const ClassRow j = ClassRowOf(m);
                 const float wj = w(j, k);
                 const float* in = r.cell(j, k);
                 if (first) {
@@ -96,7 +105,7 @@ void Rates_GroupAvg(const RateSlices& r, const WeightTable& v, const WeightTable
             for (std::size_t i = 0; i < n; ++i) out[i] /= s;
         }
     }
-    for (int row = 1; row <= kRateRows; ++row) {
+    for (ClassRow row : index_range<ClassRow>(1, kRateRows)) {
         float* all = r.cell(row, kAllColumn);
         const float total = v(row, kAllColumn);
         if (!(total > 0.0f)) {
@@ -220,19 +229,19 @@ bool Complete_Rate_Tables(const scenario::ScenRec& scen) {
 
     // Activity: the class rows, the group rows as sums of their members, the
     // ALL column as the sum of the four, then each cell's share of the area.
-    RunArray& act = ra.ACT_SHARE;
-    const RunArray* cls[] = {&ra.VKT_CLS, &ra.TRIP_CLS, &ra.VEH_CLS};
+    RunArrays::ActShareArray& act = ra.ACT_SHARE;
+    const RunArrays::ClassActivityArray* cls[] = {&ra.VKT_CLS, &ra.TRIP_CLS, &ra.VEH_CLS};
     for (int a = 4; a <= 6; ++a) {
-        const RunArray& src = *cls[a - 4];
-        for (int j = 1; j <= kClassRows; ++j)
-            for (int k = 1; k <= kTechColumns; ++k) act(a, j, k) = src(j, k);
+        const RunArrays::ClassActivityArray& src = *cls[a - 4];
+        for (VehClass v : index_range<VehClass>(1, kClassRows))
+            for (int k = 1; k <= kTechColumns; ++k) act(a, ClassRowOf(v), k) = src(ClassRowOf(v), k);
         for (const ReportGroup& g : REPORT_GROUPS())
             for (int k = 1; k <= kTechColumns; ++k) {
                 float s = 0.0f;
-                for (VehClass m : g.members) s += act(a, index_value(m), k);
-                act(a, g.row, k) = s;
+                for (VehClass m : g.members) s += act(a, ClassRowOf(m), k);
+                act(a, row_of(g), k) = s;
             }
-        for (int r = 1; r <= kRateRows; ++r) {
+        for (ClassRow r : index_range<ClassRow>(1, kRateRows)) {
             float s = 0.0f;
             for (int k = 1; k <= kTechColumns; ++k) s += act(a, r, k);
             act(a, r, kAllColumn) = s;
@@ -240,7 +249,7 @@ bool Complete_Rate_Tables(const scenario::ScenRec& scen) {
     }
     for (int a = 1; a <= 3; ++a) {
         const float total = act(a + 3, kAllRow, kAllColumn);
-        for (int r = 1; r <= kRateRows; ++r)
+        for (ClassRow r : index_range<ClassRow>(1, kRateRows))
             for (int k = 1; k <= kRateColumns; ++k)
                 act(a, r, k) = total > 0.0f ? act(a + 3, r, k) / total : 0.0f;
     }
@@ -258,10 +267,10 @@ bool Complete_Rate_Tables(const scenario::ScenRec& scen) {
         // Kilometres per litre: petrol over NCAT and CAT travel only; diesel
         // and LPG as their own column.
         const std::size_t per_slot = spd.count / kRateSlots;
-        const auto slot_cell = [&](int slot, int row, int column) {
+        const auto slot_cell = [&](int slot, ClassRow row, int column) {
             return spd.cell(row, column) + static_cast<std::ptrdiff_t>(per_slot) * (slot - 1);
         };
-        for (int r = 1; r <= kRateRows; ++r) {
+        for (ClassRow r : index_range<ClassRow>(1, kRateRows)) {
             const float a = act(4, r, 1);
             const float b = act(4, r, 2);
             const float ab = a + b;

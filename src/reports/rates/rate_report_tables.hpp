@@ -24,7 +24,7 @@ inline constexpr int kRateRows = 28;
 inline constexpr int kRateColumns = 5;  // NCAT, CAT, DSL, LPG, ALL
 inline constexpr int kTechColumns = 4;  // NCAT, CAT, DSL, LPG
 inline constexpr int kAllColumn = 5;
-inline constexpr int kAllRow = 28;
+inline constexpr ClassRow kAllRow = ClassRow::ALL;
 inline constexpr int kRateSlots = 22;   // slots of RATE_SPD and RATE_SOAK
 inline constexpr int kSoakBins = 18;    // soak times of RATE_SOAK, 5 to 720 minutes
 inline constexpr int kHotSoakTimes = 5; // hot-soak times of RATE_HOTSOAK, 5 to 40 minutes
@@ -46,18 +46,18 @@ struct RateSlices {
     std::ptrdiff_t row_stride = 1;
     std::ptrdiff_t col_stride = kRateRows;
     std::size_t count = 1;
-    float* cell(int row, int column) const noexcept {
-        return base + (row - 1) * row_stride + (column - 1) * col_stride;
+    float* cell(ClassRow row, int column) const noexcept {
+        return base + (index_value(row) - 1) * row_stride + (column - 1) * col_stride;
     }
 };
 
-// A table of weights by row and column (from 1), read only.
+// A table of weights by class row and column (from 1), read only.
 struct WeightTable {
     const float* base = nullptr;
     std::ptrdiff_t row_stride = 1;
     std::ptrdiff_t col_stride = kRateRows;
-    float operator()(int row, int column) const noexcept {
-        return base[(row - 1) * row_stride + (column - 1) * col_stride];
+    float operator()(ClassRow row, int column) const noexcept {
+        return base[(index_value(row) - 1) * row_stride + (column - 1) * col_stride];
     }
 };
 

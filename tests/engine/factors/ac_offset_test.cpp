@@ -40,20 +40,21 @@ protected:
 TEST_F(AcOffset, ApplicableCombinationsOnly) {
     struct Case {
         Pollutant p;
-        int mode, slot;
+        BasicMode mode;
+        int slot;
         VehClass v;
         bool use;
     };
     const Case cases[] = {
-        {Pollutant::THC, 2, 1, VehClass::PC, true},    {Pollutant::CO2, 5, 1, VehClass::PC, true},
-        {Pollutant::NOx, 5, 3, VehClass::LGV3, true},  {Pollutant::CO, 2, 1, VehClass::TAXI, true},
-        {Pollutant::PM, 2, 1, VehClass::PC, false},    {Pollutant::THC, 1, 1, VehClass::PC, false},
-        {Pollutant::THC, 2, 2, VehClass::PC, false},   {Pollutant::CO2, 5, 2, VehClass::PC, false},
-        {Pollutant::THC, 2, 1, VehClass::LGV4, false}, {Pollutant::THC, 2, 1, VehClass::PV4, false},
+        {Pollutant::THC, BasicMode{2}, 1, VehClass::PC, true},     {Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, true},
+        {Pollutant::NOx, BasicMode{5}, 3, VehClass::LGV3, true},   {Pollutant::CO, BasicMode{2}, 1, VehClass::TAXI, true},
+        {Pollutant::PM, BasicMode{2}, 1, VehClass::PC, false},     {Pollutant::THC, BasicMode{1}, 1, VehClass::PC, false},
+        {Pollutant::THC, BasicMode{2}, 2, VehClass::PC, false},    {Pollutant::CO2, BasicMode{5}, 2, VehClass::PC, false},
+        {Pollutant::THC, BasicMode{2}, 1, VehClass::LGV4, false},  {Pollutant::THC, BasicMode{2}, 1, VehClass::PV4, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Use_AC_Offset(c.p, c.mode, c.slot, c.v), c.use)
-            << static_cast<int>(c.p) << " " << c.mode << " " << c.slot << " " << static_cast<int>(c.v);
+            << static_cast<int>(c.p) << " " << index_value(c.mode) << " " << c.slot << " " << static_cast<int>(c.v);
         if (c.use) {
             Set_AC_Offset(0.25f, 3, 7, c.p, c.mode, c.slot, c.v, 12);
             EXPECT_EQ(Get_AC_Offset(3, 7, c.p, c.mode, c.slot, c.v, 12), 0.25f);
@@ -64,14 +65,14 @@ TEST_F(AcOffset, ApplicableCombinationsOnly) {
 }
 
 TEST_F(AcOffset, Co2Mode5StoredInSlotsFourAndTwo) {
-    Set_AC_Offset(1.5f, 24, 45, Pollutant::CO2, 5, 1, VehClass::PC, 15);
+    Set_AC_Offset(1.5f, 24, 45, Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, 15);
     EXPECT_EQ(AC_POL_SLOT(Pollutant::CO2), 4);
-    EXPECT_EQ(AC_MODE_SLOT(5), 2);
-    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, 5, 1, VehClass::PC, 15), 1.5f);
-    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, 5, 1, VehClass::TAXI, 15), 1.5f);  // class tested, not an index
-    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::NOx, 5, 1, VehClass::PC, 15), 0.0f);
+    EXPECT_EQ(AC_MODE_SLOT(BasicMode{5}), 2);
+    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, 15), 1.5f);
+    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, BasicMode{5}, 1, VehClass::TAXI, 15), 1.5f);  // class tested, not an index
+    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::NOx, BasicMode{5}, 1, VehClass::PC, 15), 0.0f);
     Zero_AC_Offset();
-    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, 5, 1, VehClass::PC, 15), 0.0f);
+    EXPECT_EQ(Get_AC_Offset(24, 45, Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, 15), 0.0f);
 }
 
 // The next scenario gets the table cleared, of its own shape: a scenario of
@@ -94,8 +95,8 @@ TEST_F(AcOffset, TheNextScenarioFindsItsShapeAndZeros) {
     };
     int i1 = 24, i2 = 45, i6 = 15;
     for (const Case& c : cases) {
-        Set_AC_Offset(1.5f, i1, i2, Pollutant::CO2, 5, 1, VehClass::PC, i6);
-        Set_AC_Offset(2.5f, 1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1);
+        Set_AC_Offset(1.5f, i1, i2, Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, i6);
+        Set_AC_Offset(2.5f, 1, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1);
         Free_AC_Offset_Unless_Shaped(*c.next);
         EXPECT_EQ(AC_Offset_Allocated(), c.kept);
         Alloc_AC_Offset(*c.next);
@@ -103,17 +104,19 @@ TEST_F(AcOffset, TheNextScenarioFindsItsShapeAndZeros) {
         i1 = c.i1;
         i2 = c.i2;
         i6 = c.i6;
-        EXPECT_EQ(Get_AC_Offset(i1, i2, Pollutant::CO2, 5, 1, VehClass::PC, i6), 0.0f);
-        EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1), 0.0f);
+        EXPECT_EQ(Get_AC_Offset(i1, i2, Pollutant::CO2, BasicMode{5}, 1, VehClass::PC, i6), 0.0f);
+        EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1), 0.0f);
     }
 }
 
 TEST_F(AcOffset, AViewAddressesTheElementsOfItsCombinationOnly) {
     struct Combo {
         Pollutant p;
-        int mode, slot;
+        BasicMode mode;
+        int slot;
     };
-    const Combo combos[] = {{Pollutant::THC, 2, 1}, {Pollutant::CO2, 5, 3}, {Pollutant::NOx, 2, 1}, {Pollutant::THC, 5, 3}};
+    const Combo combos[] = {{Pollutant::THC, BasicMode{2}, 1}, {Pollutant::CO2, BasicMode{5}, 3},
+                            {Pollutant::NOx, BasicMode{2}, 1}, {Pollutant::THC, BasicMode{5}, 3}};
     const auto value = [](int c, int i1, int i2, int i6) {
         return static_cast<float>(((c * 16 + i6) * 46 + i2) * 25 + i1);
     };
@@ -136,20 +139,20 @@ TEST_F(AcOffset, AViewAddressesTheElementsOfItsCombinationOnly) {
     }
     // A combination without an offset: an empty view that reads 0.0 and
     // writes nothing; outside the table, an error under the view's routine.
-    const AcOffsetView none = AC_Offset_View("Get_AC_Offset", Pollutant::THC, 2, 2, VehClass::PC, false);
+    const AcOffsetView none = AC_Offset_View("Get_AC_Offset", Pollutant::THC, BasicMode{2}, 2, VehClass::PC, false);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.get(1, 1, 1), 0.0f);
     none.set(9.0f, 1, 1, 1);
-    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1), value(0, 1, 1, 1));
+    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1), value(0, 1, 1, 1));
     EXPECT_FALSE(console_has("Viewed"));
-    const AcOffsetView thc = AC_Offset_View("Viewed", Pollutant::THC, 2, 1, VehClass::PC, false);
+    const AcOffsetView thc = AC_Offset_View("Viewed", Pollutant::THC, BasicMode{2}, 1, VehClass::PC, false);
     EXPECT_EQ(thc.get(1, 1, 16), 0.0f);
     EXPECT_TRUE(console_has("Viewed"));
 }
 
 TEST_F(AcOffset, SettingAnInapplicableElementIsFatal) {
     hooks::core_hooks().on_calc_thread = [] { return true; };
-    for (auto [p, mode] : {std::pair{Pollutant::PM, 2}, std::pair{Pollutant::THC, 1}}) {
+    for (auto [p, mode] : {std::pair{Pollutant::PM, BasicMode{2}}, std::pair{Pollutant::THC, BasicMode{1}}}) {
         try {
             Set_AC_Offset(1.0f, 1, 1, p, mode, 1, VehClass::PC, 1);
             ADD_FAILURE() << "stored";
@@ -162,10 +165,10 @@ TEST_F(AcOffset, SettingAnInapplicableElementIsFatal) {
 }
 
 TEST_F(AcOffset, IndicesOutsideTheTableAreErrorsAndReadNothing) {
-    Set_AC_Offset(2.0f, 25, 1, Pollutant::THC, 2, 1, VehClass::PC, 1);
+    Set_AC_Offset(2.0f, 25, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1);
     EXPECT_TRUE(console_has("Set_AC_Offset"));
-    EXPECT_EQ(Get_AC_Offset(1, 46, Pollutant::THC, 2, 1, VehClass::PC, 1), 0.0f);
-    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 16), 0.0f);
+    EXPECT_EQ(Get_AC_Offset(1, 46, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1), 0.0f);
+    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 16), 0.0f);
     EXPECT_TRUE(console_has("Get_AC_Offset"));
 }
 
@@ -181,12 +184,12 @@ TEST_F(AcOffset, LifeOfTheTable) {
     Alloc_AC_Offset(z);
     EXPECT_TRUE(AC_Offset_Allocated());
     Zero_AC_Offset();
-    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, 2, 1, VehClass::PC, 1), 0.0f);  // empty humidity list
+    EXPECT_EQ(Get_AC_Offset(1, 1, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1), 0.0f);  // empty humidity list
     z.rh_count = 2;
     Alloc_AC_Offset(z);
     Zero_AC_Offset();
-    Set_AC_Offset(0.5f, 2, 3, Pollutant::THC, 2, 1, VehClass::PC, 1);
-    EXPECT_EQ(Get_AC_Offset(2, 3, Pollutant::THC, 2, 1, VehClass::PC, 1), 0.5f);
+    Set_AC_Offset(0.5f, 2, 3, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1);
+    EXPECT_EQ(Get_AC_Offset(2, 3, Pollutant::THC, BasicMode{2}, 1, VehClass::PC, 1), 0.5f);
 }
 
 TEST_F(AcOffset, HeatIndexDemandAndFactor) {

@@ -149,7 +149,7 @@ protected:
         }
     }
     static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
-        return ZantoCombinedCF(t, s, h, static_cast<int>(p), m, slot, r);
+        return ZantoCombinedCF(t, s, h, p, BasicMode{m}, slot, RegimeSet{r});
     }
     // Every factor of E_ALLCF a reader may ask for, in index order.
     static std::vector<float> every_z() {
@@ -161,7 +161,7 @@ protected:
                     for (int p = 1; p <= 11; ++p)
                         for (int h = 1; h <= z.h; ++h)
                             for (int s = 1; s <= z.s; ++s)
-                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, p, m, slot, r));
+                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, Pollutant{p}, BasicMode{m}, slot, RegimeSet{r}));
         return out;
     }
     // True for the cells of ALLCF that the scenario type reads, with those
@@ -240,15 +240,16 @@ TEST_F(ExhCfPass, StartModeBlendsTheColdModeOfTheClassesCycle) {
     for (VehClass v : {VehClass::PC, VehClass::LGV6}) {
         scenario::ScenRec scen = Zanto({20.0f}, {40.0f, 95.0f}, {50.0f});
         model_year(scen, v, 2010, 2020, {kAtwcPetrol});
-        const int q = UC_CLASS(v) ? 4 : 1;
-        const int k = TG_CatFlag(Pollutant::THC, 1), f = Get_TG_Fuel(kAtwcPetrol, false);
+        const BasicMode q{UC_CLASS(v) ? 4 : 1};
+        const int k = TG_CatFlag(Pollutant::THC, 1);
+        const Fuel f = index_from<Fuel>(Get_TG_Fuel(kAtwcPetrol, false));
         for (int t = 1; t <= 2; ++t)
             for (RegimeSet r : kSets)
                 for (int j : {1, 8, 30}) {
                     const float temp = scen.temps(t);
                     const float w = RUN_ARRAYS().START_SOAK_SHARE(j, 1);
                     const float want = (TmprCF_Eval(temp, Pollutant::CO, q, kAtwcPetrol, r, v, k, f) * w +
-                                        (1.0f - w) * TmprCF_Eval(temp, Pollutant::CO, 3, kAtwcPetrol, r, v, k, f)) *
+                                        (1.0f - w) * TmprCF_Eval(temp, Pollutant::CO, BasicMode{3}, kAtwcPetrol, r, v, k, f)) *
                                        1.0f;
                     EXPECT_FLOAT_EQ(Z(t, j, 1, Pollutant::CO, 6, 1, static_cast<int>(r)), want)
                         << "class " << static_cast<int>(v) << " index " << j;
@@ -299,9 +300,10 @@ TEST_F(ExhCfPass, StartPassesHoldTheBlendAndModeSixTheLastOfThem) {
             const float soak = RUN_ARRAYS().START_SOAK_CF(Pollutant::THC, 1, hour);
             const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
             const float temp = Area1().temp(hour, Season::Jan);
-            const int k = TG_CatFlag(Pollutant::THC, 1), f = 1;
+            const int k = TG_CatFlag(Pollutant::THC, 1);
             auto tc = [&](int m) {
-                return TmprCF_Eval(temp, Pollutant::THC, m, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k, f);
+                return TmprCF_Eval(temp, Pollutant::THC, BasicMode{m}, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k,
+                                   Fuel::Petrol);
             };
             const float cold = soak * (tc(1) * w + (1.0f - w) * tc(3)), uc = soak * (tc(4) * w + (1.0f - w) * tc(3));
             for (int m : {1, 3}) EXPECT_FLOAT_EQ(A(age, Pollutant::THC, m, 1, hour, 1), inventory ? 0.0f : cold) << m;
@@ -703,7 +705,7 @@ TEST_F(ExhCfPass, AnnualRatesReadTheMeanFuelEffectOfTheTwelveMonths) {
     scenario::ScenRec z = Zanto({30.0f}, {75.0f}, {40.0f});
     model_year(z, VehClass::PC, 2010, 2020, {kAtwcPetrol}, {}, 15);
     float sum = 0.0f;
-    for (int mo = 1; mo <= 12; ++mo) sum += FuelCF_Eval(10, Pollutant::THC, kAtwcPetrol, 2010 - 1964, AgeRange().last, mo);
+    for (int mo = 1; mo <= 12; ++mo) sum += FuelCF_Eval(BasicMode{10}, Pollutant::THC, kAtwcPetrol, 2010 - 1964, AgeRange().last, mo);
     EXPECT_FLOAT_EQ(Z(1, 1, 1, Pollutant::THC, 10, 1, 1), sum / 12.0f);
     data::FUEL_EFFECT_G() = saved;
 }
@@ -724,7 +726,7 @@ TEST_F(ExhCfPass, CatalystPetrolCarRunningRatesArePlausible) {
     }
     // At 75 F the temperature factor of the group is 1.
     for (Pollutant p : {Pollutant::THC, Pollutant::CO, Pollutant::NOx})
-        EXPECT_EQ(TmprCF_Eval(75.0f, p, 2, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, 2, 1), 1.0f);
+        EXPECT_EQ(TmprCF_Eval(75.0f, p, BasicMode{2}, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, 2, Fuel::Petrol), 1.0f);
     // Cold raises the start factors of THC and CO.
     scenario::ScenRec cold = Zanto({20.0f}, {20.0f, 75.0f}, {50.0f});
     DeallocRunArrays();

@@ -21,6 +21,9 @@ namespace {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+constexpr RegimeSet kPieceSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
+constexpr BasicMode kStart{6};
+
 class ZantoCfBlocks : public ::testing::Test {
 protected:
     scenario::ScenRec scen;
@@ -38,13 +41,13 @@ protected:
 
     // Pieces of every set with values over several binades, so that another
     // order of the products would round differently somewhere.
-    void form_product(int p, int m, int slot, unsigned seed) {
+    void form_product(Pollutant p, BasicMode m, int slot, unsigned seed) {
         std::mt19937 gen(seed);
         std::uniform_real_distribution<float> u(0.3f, 7.0f);
         float* b = FormZantoCf(p, m, slot, ZantoCfKind::Product);
         ASSERT_NE(b, nullptr);
         const ZantoCfShape& z = shape();
-        for (int r = 0; r < 3; ++r) {
+        for (RegimeSet r : kPieceSets) {
             for (int t = 0; t < z.nt; ++t) b[z.lead(r, t)] = u(gen);
             for (int s = 0; s < z.ns; ++s) b[z.spd(r, s)] = u(gen);
             for (int h = 0; h < z.nh; ++h)
@@ -53,24 +56,29 @@ protected:
         for (int h = 0; h < z.nh; ++h)
             for (int t = 0; t < z.nt; ++t) b[z.ac(h, t)] = u(gen);
     }
-    const float* pieces(int p, int m, int slot) {
+    // The block of p, m, slot as the layout has it: blocks of `block` pieces,
+    // pollutant fastest, then mode, then slot.
+    const float* pieces(Pollutant p, BasicMode m, int slot) {
         const ZantoCfShape& z = shape();
-        return RUN_ARRAYS().E_ALLCF.data() + z.block * static_cast<std::size_t>((p - 1) + 11 * ((m - 1) + 10 * (slot - 1)));
+        const int i = (index_value(p) - 1) + 11 * ((index_value(m) - 1) + 10 * (slot - 1));
+        return RUN_ARRAYS().E_ALLCF.data() + z.block * static_cast<std::size_t>(i);
     }
 };
 
 TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
-    form_product(3, 2, 4, 7u);
+    const Pollutant nox = Pollutant::NOx;
+    const BasicMode m2{2};
+    form_product(nox, m2, 4, 7u);
     const ZantoCfShape& z = shape();
     ASSERT_EQ(z.nt, 3);
     ASSERT_EQ(z.ns, 5);
     ASSERT_EQ(z.nh, 2);
-    const float* b = pieces(3, 2, 4);
-    const ZantoCfBlock block = ZantoCfOf(3, 2, 4);
+    const float* b = pieces(nox, m2, 4);
+    const ZantoCfBlock block = ZantoCfOf(nox, m2, 4);
     ASSERT_EQ(block.kind(), ZantoCfKind::Product);
     std::size_t reassociated = 0;
-    for (int set = 0; set <= 3; ++set) {
-        const int r = set == 0 ? 0 : set - 1;
+    for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+        const RegimeSet r = set == RegimeSet::ALL ? RegimeSet::NORM : set;
         for (int h = 1; h <= z.h; ++h)
             for (int t = 1; t <= z.t; ++t) {
                 for (int s = 1; s <= z.s; ++s) {
@@ -81,8 +89,9 @@ TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
                         want = ((lead * spd) * rh) * ac;
                         reassociated += !same_bits(want, lead * (spd * (rh * ac)));
                     }
-                    EXPECT_TRUE(same_bits(block.at(t, s, h, set), want)) << set << " " << t << " " << s << " " << h;
-                    EXPECT_TRUE(same_bits(ZantoCombinedCF(t, s, h, 3, 2, 4, set), want));
+                    EXPECT_TRUE(same_bits(block.at(t, s, h, set), want))
+                        << index_value(set) << " " << t << " " << s << " " << h;
+                    EXPECT_TRUE(same_bits(ZantoCombinedCF(t, s, h, nox, m2, 4, set), want));
                 }
                 // A row gives the single reads, wherever it starts and
                 // whatever its length.
@@ -91,45 +100,49 @@ TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
                         float row[3][ZantoCfBlock::kRow];
                         block.row(t, h, first, n, row);
                         for (int s = 1; s <= n; ++s)
-                            for (int k = 1; k <= 3; ++k)
-                                ASSERT_TRUE(same_bits(row[k - 1][s - 1], block.at(t, first + s, h, k)));
+                            for (RegimeSet k : kPieceSets)
+                                ASSERT_TRUE(same_bits(row[index_value(k) - 1][s - 1], block.at(t, first + s, h, k)));
                     }
             }
     }
     EXPECT_GT(reassociated, 0u) << "the values should tell the order of the products";
     // Outside what was formed, and in blocks not formed: 0.
-    for (int set : {-1, 4}) EXPECT_EQ(block.at(1, 1, 1, set), 0.0f);
-    EXPECT_EQ(block.at(0, 1, 1, 1), 0.0f);
-    EXPECT_EQ(block.at(1, 1, 3, 1), 0.0f);
-    EXPECT_EQ(ZantoCfOf(3, 2, 5).kind(), ZantoCfKind::None);
-    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, 3, 3, 4, 1), 0.0f);
-    EXPECT_EQ(ZantoCfOf(12, 2, 4).kind(), ZantoCfKind::None);
-    EXPECT_EQ(FormZantoCf(3, 2, 11, ZantoCfKind::Product), nullptr);
+    for (int set : {-1, 4}) EXPECT_EQ(block.at(1, 1, 1, RegimeSet{set}), 0.0f);
+    EXPECT_EQ(block.at(0, 1, 1, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(block.at(1, 1, 3, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(ZantoCfOf(nox, m2, 5).kind(), ZantoCfKind::None);
+    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, nox, BasicMode{3}, 4, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(ZantoCfOf(Pollutant{12}, m2, 4).kind(), ZantoCfKind::None);
+    EXPECT_EQ(ZantoCfOf(nox, BasicMode{11}, 4).kind(), ZantoCfKind::None);
+    EXPECT_EQ(FormZantoCf(nox, m2, 11, ZantoCfKind::Product), nullptr);
 }
 
 TEST_F(ZantoCfBlocks, StartBlendsAreTheSameAtEveryHumidity) {
-    float* b = FormZantoCf(1, 6, 2, ZantoCfKind::Start);
+    const Pollutant thc = Pollutant::THC;
+    float* b = FormZantoCf(thc, kStart, 2, ZantoCfKind::Start);
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, pieces(thc, kStart, 2));
     const ZantoCfShape& z = shape();
-    for (int r = 0; r < 3; ++r)
+    for (RegimeSet r : kPieceSets)
         for (int t = 0; t < z.nt; ++t)
-            for (int j = 0; j < ZantoCfShape::kStartIndices; ++j) b[z.start(r, t, j)] = static_cast<float>(100 * r + 31 * t + j + 1);
-    const ZantoCfBlock block = ZantoCfOf(1, 6, 2);
+            for (int j = 0; j < ZantoCfShape::kStartIndices; ++j)
+                b[z.start(r, t, j)] = static_cast<float>(100 * (index_value(r) - 1) + 31 * t + j + 1);
+    const ZantoCfBlock block = ZantoCfOf(thc, kStart, 2);
     for (int h = 1; h <= 2; ++h)
         for (int t = 1; t <= 3; ++t)
             for (int j = 1; j <= 30; ++j) {
-                EXPECT_EQ(block.at(t, j, h, 1), static_cast<float>(31 * (t - 1) + j));
-                EXPECT_EQ(block.at(t, j, h, 0), block.at(t, j, h, 1));
-                EXPECT_EQ(block.at(t, j, h, 3), static_cast<float>(200 + 31 * (t - 1) + j));
+                EXPECT_EQ(block.at(t, j, h, RegimeSet::NORM), static_cast<float>(31 * (t - 1) + j));
+                EXPECT_EQ(block.at(t, j, h, RegimeSet::ALL), block.at(t, j, h, RegimeSet::NORM));
+                EXPECT_EQ(block.at(t, j, h, RegimeSet::HIGH), static_cast<float>(200 + 31 * (t - 1) + j));
             }
-    EXPECT_EQ(block.at(1, 31, 1, 1), 0.0f);
-    EXPECT_EQ(block.at(4, 1, 1, 1), 0.0f);
+    EXPECT_EQ(block.at(1, 31, 1, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(block.at(4, 1, 1, RegimeSet::NORM), 0.0f);
     float row[3][ZantoCfBlock::kRow];
     block.row(2, 1, 0, ZantoCfBlock::kRow, row);
-    EXPECT_EQ(row[1][29], block.at(2, 30, 1, 2));
+    EXPECT_EQ(row[1][29], block.at(2, 30, 1, RegimeSet::MODR));
     EXPECT_EQ(row[1][30], 0.0f);
     block.row(2, 1, 28, 4, row);
-    EXPECT_EQ(row[2][1], block.at(2, 30, 1, 3));
+    EXPECT_EQ(row[2][1], block.at(2, 30, 1, RegimeSet::HIGH));
     EXPECT_EQ(row[2][2], 0.0f);
 
     // Without humidity entries the start blends stand at humidity index 1.
@@ -137,29 +150,32 @@ TEST_F(ZantoCfBlocks, StartBlendsAreTheSameAtEveryHumidity) {
     scen.rh_count = 0;
     ASSERT_TRUE(AllocRunArrays(scen));
     ASSERT_EQ(shape().h, 1);
-    b = FormZantoCf(1, 6, 2, ZantoCfKind::Start);
-    b[shape().start(0, 0, 4)] = 2.5f;
-    EXPECT_EQ(ZantoCombinedCF(1, 5, 1, 1, 6, 2, 1), 2.5f);
-    EXPECT_EQ(ZantoCombinedCF(1, 5, 2, 1, 6, 2, 1), 0.0f);
+    b = FormZantoCf(thc, kStart, 2, ZantoCfKind::Start);
+    b[shape().start(RegimeSet::NORM, 0, 4)] = 2.5f;
+    EXPECT_EQ(ZantoCombinedCF(1, 5, 1, thc, kStart, 2, RegimeSet::NORM), 2.5f);
+    EXPECT_EQ(ZantoCombinedCF(1, 5, 2, thc, kStart, 2, RegimeSet::NORM), 0.0f);
 }
 
 TEST_F(ZantoCfBlocks, TheModelYearClearingForgetsEveryBlock) {
-    form_product(2, 5, 1, 3u);
-    FormZantoCf(2, 6, 1, ZantoCfKind::Start)[0] = 4.0f;
-    ASSERT_NE(ZantoCombinedCF(1, 1, 1, 2, 5, 1, 1), 0.0f);
-    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, 2, 6, 1, 1), 4.0f);
+    const Pollutant co = Pollutant::CO;
+    const BasicMode m5{5};
+    const RegimeSet norm = RegimeSet::NORM;
+    form_product(co, m5, 1, 3u);
+    FormZantoCf(co, kStart, 1, ZantoCfKind::Start)[0] = 4.0f;
+    ASSERT_NE(ZantoCombinedCF(1, 1, 1, co, m5, 1, norm), 0.0f);
+    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 4.0f);
     ZeroMYWork(scen);
-    for (int set = 0; set <= 3; ++set)
+    for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
         for (int s = 1; s <= shape().s; ++s) {
-            EXPECT_EQ(ZantoCombinedCF(1, s, 1, 2, 5, 1, set), 0.0f);
-            EXPECT_EQ(ZantoCombinedCF(1, s, 2, 2, 6, 1, set), 0.0f);
+            EXPECT_EQ(ZantoCombinedCF(1, s, 1, co, m5, 1, set), 0.0f);
+            EXPECT_EQ(ZantoCombinedCF(1, s, 2, co, kStart, 1, set), 0.0f);
         }
-    EXPECT_EQ(pieces(2, 6, 1)[0], 4.0f);  // the pieces stay until formed again
+    EXPECT_EQ(pieces(co, kStart, 1)[0], 4.0f);  // the pieces stay until formed again
     // The calendar year's clearing too.
-    FormZantoCf(2, 6, 1, ZantoCfKind::Start);
-    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, 2, 6, 1, 1), 4.0f);
+    FormZantoCf(co, kStart, 1, ZantoCfKind::Start);
+    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 4.0f);
     ZeroRunArrays(scen);
-    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, 2, 6, 1, 1), 0.0f);
+    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 0.0f);
 }
 
 }  // namespace

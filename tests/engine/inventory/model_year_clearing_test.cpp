@@ -94,7 +94,7 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
             }
             // The rates type clears its combined factors by forgetting the
             // blocks formed.
-            const RunArray& cf = r.ALLCF.allocated() ? r.ALLCF : r.E_ALLCF_KIND;
+            const RunArray& cf = r.ALLCF.allocated() ? static_cast<const RunArray&>(r.ALLCF) : r.E_ALLCF_KIND;
             if (routine == "StopPoint" && arg == 6) written += nonzero_cells(cf) > 0;
             if (routine != "StartSoakCF") return;
             ++model_years;

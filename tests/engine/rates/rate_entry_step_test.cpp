@@ -25,7 +25,7 @@ ZantoStep ExhaustStep(Pollutant pollutant, Process process) {
     ZantoStep st;
     st.pollutant = pollutant;
     st.process = process;
-    st.mode = process == Process::StartExhaust ? 6 : 2;
+    st.mode = BasicMode{process == Process::StartExhaust ? 6 : 2};
     st.fuel = Fuel::Petrol;
     st.fuel_era = 2;
     st.cat_flag = 2;
@@ -82,7 +82,7 @@ ZantoStep EvapStep(Process process) {
     st.pollutant = Pollutant::EvapHC;
     st.evap = true;
     st.process = process;
-    st.mode = 3;
+    st.mode = BasicMode{3};
     st.fuel = Fuel::Petrol;
     st.fuel_era = 2;
     st.cat_flag = 2;
@@ -194,32 +194,34 @@ protected:
     }
     // The factor of column k (0..3; 0 is set 1) that the pieces give.
     static float product(int t, int s, int h, int k) { return lead(t, std::max(k, 1)) * speed(s) * humidity(h, t) * 1.0f; }
-    static void form_product(int p, int m) {
+    static void form_product(Pollutant p, BasicMode m) {
         const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
         float* b = FormZantoCf(p, m, 1, ZantoCfKind::Product);
         ASSERT_NE(b, nullptr);
-        for (int set = 1; set <= 3; ++set) {
-            for (int t = 1; t <= z.nt; ++t) b[z.lead(set - 1, t - 1)] = lead(t, set);
-            for (int s = 1; s <= z.ns; ++s) b[z.spd(set - 1, s - 1)] = speed(s);
+        for (RegimeSet r : index_range(RegimeSet::NORM, RegimeSet::HIGH)) {
+            const int set = index_value(r);
+            for (int t = 1; t <= z.nt; ++t) b[z.lead(r, t - 1)] = lead(t, set);
+            for (int s = 1; s <= z.ns; ++s) b[z.spd(r, s - 1)] = speed(s);
             for (int h = 1; h <= z.nh; ++h)
-                for (int t = 1; t <= z.nt; ++t) b[z.rh(set - 1, h - 1, t - 1)] = humidity(h, t);
+                for (int t = 1; t <= z.nt; ++t) b[z.rh(r, h - 1, t - 1)] = humidity(h, t);
         }
         for (int h = 1; h <= z.nh; ++h)
             for (int t = 1; t <= z.nt; ++t) b[z.ac(h - 1, t - 1)] = 1.0f;
     }
-    static void form_start(int p, float (*value)(int t, int s, int set)) {
+    static void form_start(Pollutant p, float (*value)(int t, int s, int set)) {
         const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
-        float* b = FormZantoCf(p, 6, 1, ZantoCfKind::Start);
+        float* b = FormZantoCf(p, BasicMode{kStartBasicMode}, 1, ZantoCfKind::Start);
         ASSERT_NE(b, nullptr);
-        for (int set = 1; set <= 3; ++set)
+        for (RegimeSet r : index_range(RegimeSet::NORM, RegimeSet::HIGH))
             for (int t = 1; t <= z.nt; ++t)
-                for (int s = 1; s <= ZantoCfShape::kStartIndices; ++s) b[z.start(set - 1, t - 1, s - 1)] = value(t, s, set);
+                for (int s = 1; s <= ZantoCfShape::kStartIndices; ++s)
+                    b[z.start(r, t - 1, s - 1)] = value(t, s, index_value(r));
     }
     void alloc() {
         ASSERT_TRUE(AllocRunArrays(scen));
         RunArrays& ra = RUN_ARRAYS();
-        for (int p : {1, 3}) {
-            form_product(p, 2);
+        for (Pollutant p : {Pollutant::THC, Pollutant::NOx}) {
+            form_product(p, BasicMode{2});
             form_start(p, start_blend);
         }
         for (int s = 1; s <= 37; ++s)
@@ -273,7 +275,7 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     const float g[4] = {1.5010f, 1.5011f, 1.5012f, 1.5013f};  // t 2, s 30, h 1
     const float rn_start = 0.5f * (0.5f * g[1] + 2.0f * g[2] + 4.0f * g[3]);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(1), 2), 5.0f * rn_start);
-    const HcSpecies sp = HC_Species(rn_start, kSpeciesExhaust, Fuel::Petrol, 2, 2, VehClass::PC, 6);
+    const HcSpecies sp = HC_Species(rn_start, kSpeciesExhaust, Fuel::Petrol, 2, 2, VehClass::PC, BasicMode{6});
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(8), 2), 0.5f * sp.tog * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(9), 2), 0.5f * sp.voc * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(11), 2), 0.5f * sp.ch4 * 10.0f);
@@ -465,7 +467,7 @@ TEST_F(RateEntryOnRunArrays, WithoutHumidityEntriesOnlyTheHumidityProcessesDrop)
     EXPECT_EQ(prepared(EvapStep(Process::RunningLoss)).h_count, 0);
     EXPECT_FALSE(prepared(EvapStep(Process::RunningLoss)).cells.ok);
 
-    form_start(1, [](int, int, int) { return 1.0f; });
+    form_start(Pollutant::THC, [](int, int, int) { return 1.0f; });
     ZantoStep start = prepared(ExhaustStep(Pollutant::THC, Process::StartExhaust));
     ASSERT_TRUE(start.cells.ok);
     start.std_ratio = 1.0f;

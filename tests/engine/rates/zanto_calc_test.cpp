@@ -175,7 +175,8 @@ protected:
     std::vector<ZantoStep> steps_of(int pollutant, int mode, int group) const {
         std::vector<ZantoStep> out;
         for (const ZantoStep& s : recorded())
-            if (static_cast<int>(s.pollutant) == pollutant && s.mode == mode && s.tg == group) out.push_back(s);
+            if (static_cast<int>(s.pollutant) == pollutant && index_value(s.mode) == mode && s.tg == group)
+                out.push_back(s);
         return out;
     }
 };
@@ -188,7 +189,7 @@ TEST_F(ZantoCalcTest, ProcessesAndLoopExtentsByTheTable) {
     std::map<std::tuple<int, int, int>, int> procs;  // (pollutant, mode, group) -> process
     std::map<std::tuple<int, int, int>, int> entries;
     for (const ZantoStep& s : recorded()) {
-        const auto key = std::make_tuple(static_cast<int>(s.pollutant), s.mode, s.tg);
+        const auto key = std::make_tuple(static_cast<int>(s.pollutant), index_value(s.mode), s.tg);
         procs[key] = static_cast<int>(s.process);
         ++entries[key];
         EXPECT_TRUE(s.h >= 1 && s.h <= s.h_count && s.t >= 1 && s.t <= s.t_count && s.s >= 1 && s.s <= s.s_count);
@@ -378,7 +379,7 @@ TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
     const std::vector<ZantoStep> idle = steps_of(2, 7, pet);
     ASSERT_FALSE(idle.empty());
     EXPECT_FLOAT_EQ(idle.front().activity, pop * 2.0f / 24.0f);
-    EXPECT_FLOAT_EQ(RUN_ARRAYS().VKT_CLS(1, 2), vmt);
+    EXPECT_FLOAT_EQ(RUN_ARRAYS().VKT_CLS(ClassRowOf(VehClass::PC), 2), vmt);
     // Idle exhaust without population at the step's own age adds nothing.
     engine::AREA1_POP()(26, VehClass::PC, Fuel::Petrol) = 0.0f;
     recorded().clear();
@@ -389,7 +390,8 @@ TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
 // The entries keyed by group, pollutant, mode and entry.
 std::map<std::tuple<int, int, int, int, int, int>, ZantoStep> by_key(const std::vector<ZantoStep>& v) {
     std::map<std::tuple<int, int, int, int, int, int>, ZantoStep> m;
-    for (const ZantoStep& s : v) m[std::make_tuple(s.tg, static_cast<int>(s.pollutant), s.mode, s.h, s.t, s.s)] = s;
+    for (const ZantoStep& s : v)
+        m[std::make_tuple(s.tg, static_cast<int>(s.pollutant), index_value(s.mode), s.h, s.t, s.s)] = s;
     return m;
 }
 
@@ -414,9 +416,9 @@ TEST_F(ZantoCalcTest, ValuesAndTotalsDoNotDependOnSlotOrderOrThePreviousCall) {
     engine::RunArrays& ra = RUN_ARRAYS();
     float cls[3][4];
     for (int k = 1; k <= 4; ++k) {
-        cls[0][k - 1] = ra.VKT_CLS(1, k);
-        cls[1][k - 1] = ra.TRIP_CLS(1, k);
-        cls[2][k - 1] = ra.VEH_CLS(1, k);
+        cls[0][k - 1] = ra.VKT_CLS(ClassRowOf(VehClass::PC), k);
+        cls[1][k - 1] = ra.TRIP_CLS(ClassRowOf(VehClass::PC), k);
+        cls[2][k - 1] = ra.VEH_CLS(ClassRowOf(VehClass::PC), k);
     }
     // Class totals: the activity x TechPopFrac of each exhaust slot.
     const int a = age();
@@ -447,13 +449,13 @@ TEST_F(ZantoCalcTest, ValuesAndTotalsDoNotDependOnSlotOrderOrThePreviousCall) {
     // (Mode 6 of the petrol group is its own copy of UC bag 1.)
     for (const ZantoStep& s : recorded()) {
         if (s.evap || s.tg != pet) continue;
-        const int src = s.mode == 6 ? 4 : s.mode;
+        const int src = s.mode == BasicMode{6} ? 4 : index_value(s.mode);
         EXPECT_EQ(s.ber_no_im[1], ber_value(a, static_cast<int>(s.pollutant), src, 2, 1, 0) * s.pm_size_frac);
     }
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(ra.VKT_CLS(1, k), cls[0][k - 1]);
-        EXPECT_EQ(ra.TRIP_CLS(1, k), cls[1][k - 1]);
-        EXPECT_EQ(ra.VEH_CLS(1, k), cls[2][k - 1]);
+        EXPECT_EQ(ra.VKT_CLS(ClassRowOf(VehClass::PC), k), cls[0][k - 1]);
+        EXPECT_EQ(ra.TRIP_CLS(ClassRowOf(VehClass::PC), k), cls[1][k - 1]);
+        EXPECT_EQ(ra.VEH_CLS(ClassRowOf(VehClass::PC), k), cls[2][k - 1]);
     }
 }
 
@@ -489,7 +491,7 @@ TEST_F(ZantoCalcTest, AnAgeOutsideTheTableDoesNothing) {
     RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1) = 3.0f;
     run();
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(RUN_ARRAYS().VKT_CLS(3, 2), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().VKT_CLS(ClassRowOf(VehClass::LGV3), 2), 0.0f);
     EXPECT_EQ(RUN_ARRAYS().Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(1), 1), 3.0f);
 }
 

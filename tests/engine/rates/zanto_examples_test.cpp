@@ -55,7 +55,7 @@ void watch(const engine::ZantoStep& s) {
     if (!ok && t.bad++ == 0)
         t.first_bad = "class " + std::to_string(static_cast<int>(s.veh_class)) + " MY index " +
                       std::to_string(s.model_year_index) + " group " + std::to_string(s.tg) + " pollutant " +
-                      std::to_string(static_cast<int>(s.pollutant)) + " mode " + std::to_string(s.mode);
+                      std::to_string(static_cast<int>(s.pollutant)) + " mode " + std::to_string(index_value(s.mode));
     const int p = static_cast<int>(s.pollutant);
     if (s.evap && s.cells.ok) {
         // The entry's rates as the entry step forms them (the air-conditioning
@@ -72,7 +72,7 @@ void watch(const engine::ZantoStep& s) {
             im += s.evap_im_regfrac[k] * x;
         }
         if (im > no * (1.0 + 1e-6) + 1e-30) {
-            const bool given = s.tg == 1 || (s.tg == 14 && s.mode >= 3);
+            const bool given = s.tg == 1 || (s.tg == 14 && s.mode >= BasicMode{3});
             t.evap_above[std::to_string(static_cast<int>(s.veh_class)) + "/" +
                          std::to_string(static_cast<int>(s.process))] |= given ? 1 : 2;
         }
@@ -89,8 +89,8 @@ void watch(const engine::ZantoStep& s) {
     if (im > no * (1.0f + 1e-6f) && t.above.size() < 20)
         t.above.push_back("class " + std::to_string(static_cast<int>(s.veh_class)) + " MY index " +
                           std::to_string(s.model_year_index) + " group " + std::to_string(s.tg) + " pollutant " +
-                          std::to_string(p) + " mode " + std::to_string(s.mode) + ": " + std::to_string(im) + " > " +
-                          std::to_string(no));
+                          std::to_string(p) + " mode " + std::to_string(index_value(s.mode)) + ": " +
+                          std::to_string(im) + " > " + std::to_string(no));
 }
 
 // The class's result arrays at its end, before the impact writer adds to
@@ -142,9 +142,10 @@ void check_class_end() {
                             }
                             t.lower += b < a * (1.0f - 1e-6f);
                         }
-    if (vc == 1 && ra.VKT_CLS(1, 2) > 0.0f)
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    if (vc == 1 && ra.VKT_CLS(pc, 2) > 0.0f)
         for (int h = 1; h <= nh; ++h)
-            for (int tt = 1; tt <= nt; ++tt) t.pc_co2.push_back(no(2, tt, h, 1, 10, 2) / ra.VKT_CLS(1, 2));
+            for (int tt = 1; tt <= nt; ++tt) t.pc_co2.push_back(no(2, tt, h, 1, 10, 2) / ra.VKT_CLS(pc, 2));
 }
 
 class ZantoExamples : public RunFixture {

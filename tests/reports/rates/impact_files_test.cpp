@@ -164,12 +164,13 @@ TEST_F(ImpactFilesTest, HeaderRecordsByteForByte) {
 // Class 1's activity: columns 2 (catalyst petrol) and 3 (diesel) only.
 void FillActivity() {
     engine::RunArrays& ra = RUN_ARRAYS();
-    ra.VKT_CLS(1, 2) = 3000.0f;
-    ra.TRIP_CLS(1, 2) = 600.0f;
-    ra.VEH_CLS(1, 2) = 100.0f;
-    ra.VKT_CLS(1, 3) = 1000.0f;
-    ra.TRIP_CLS(1, 3) = 200.0f;
-    ra.VEH_CLS(1, 3) = 25.0f;
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    ra.VKT_CLS(pc, 2) = 3000.0f;
+    ra.TRIP_CLS(pc, 2) = 600.0f;
+    ra.VEH_CLS(pc, 2) = 100.0f;
+    ra.VKT_CLS(pc, 3) = 1000.0f;
+    ra.TRIP_CLS(pc, 3) = 200.0f;
+    ra.VEH_CLS(pc, 3) = 25.0f;
 }
 
 TEST_F(ImpactFilesTest, ClassRecordsAndCodesOncePerFile) {
@@ -185,7 +186,7 @@ TEST_F(ImpactFilesTest, ClassRecordsAndCodesOncePerFile) {
     EXPECT_EQ(l[4], "6C 13PC  DSL  0.2500 0.2500 0.2000  14600.   ");
     EXPECT_EQ(l[8], "8 THC CO  NOX CO2 EX10TW10BW10FUELEVAP       ");
     EXPECT_EQ(l[9].substr(0, 2), "6A");
-    EXPECT_FLOAT_EQ(RUN_ARRAYS().COL_SHARE_CLS(3, 1, 2), 0.8f);
+    EXPECT_FLOAT_EQ(RUN_ARRAYS().COL_SHARE_CLS(3, ClassRowOf(VehClass::PC), 2), 0.8f);
     EXPECT_EQ(bin().size(), 17u);
     // A freshly opened file gets the codes again.
     channels().close(kImpactErpUnit);
@@ -296,9 +297,10 @@ TEST_F(ImpactFilesTest, NeitherFileWritesNothingButFillsTheRateRows) {
     EXPECT_TRUE(erp().empty());
     EXPECT_TRUE(bin().empty());
     // Running CO: 30 g/h at 30 mph = 1 g/mile, over 1.609344 km.
-    EXPECT_FLOAT_EQ(ra.RATE_SPD(1, 1, 2, 2, 1, 2), 30.0f / (30.0f * 1.609344f));
-    EXPECT_FLOAT_EQ(ra.RATE_SOAK(1, 3, 2, 1, 2), 60.0f / 600.0f);
-    for (float v : {ra.RATE_SPD(1, 1, 1, 2, 1, 2), ra.RATE_SPD(1, 1, 2, 16, 1, 1)}) EXPECT_EQ(v, 0.0f);
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    EXPECT_FLOAT_EQ(ra.RATE_SPD(1, 1, 2, 2, pc, 2), 30.0f / (30.0f * 1.609344f));
+    EXPECT_FLOAT_EQ(ra.RATE_SOAK(1, 3, 2, pc, 2), 60.0f / 600.0f);
+    for (float v : {ra.RATE_SPD(1, 1, 1, 2, pc, 2), ra.RATE_SPD(1, 1, 2, 16, pc, 1)}) EXPECT_EQ(v, 0.0f);
 }
 
 TEST_F(ImpactFilesTest, AreaStepWritesTheHeadersOfTheChosenFileOnly) {

@@ -24,6 +24,9 @@ namespace {
 
 using engine::RUN_ARRAYS;
 
+// The class row of rate-table row j (1..28).
+ClassRow row_of(int j) { return index_from<ClassRow>(j); }
+
 // A 28 x 5 rate table and its weights, stored column by column.
 struct Tables {
     std::array<float, 28 * 5> r{};
@@ -237,38 +240,39 @@ TEST_F(RateTablesTest, SharesOfTheAreaAndKmPerLitre) {
     // No activity at all: every share is 0, nothing divided by zero.
     for (int a = 1; a <= 3; ++a)
         for (int r = 1; r <= 28; ++r)
-            for (int k = 1; k <= 5; ++k) ASSERT_EQ(ra.ACT_SHARE(a, r, k), 0.0f);
+            for (int k = 1; k <= 5; ++k) ASSERT_EQ(ra.ACT_SHARE(a, row_of(r), k), 0.0f);
 
     // VKT in classes 1, 2 and 15; trips and vehicles in class 3 only.
-    ra.VKT_CLS(1, 1) = 10.0f;
-    ra.VKT_CLS(1, 2) = 30.0f;
-    ra.VKT_CLS(2, 3) = 20.0f;
-    ra.VKT_CLS(15, 3) = 40.0f;
-    ra.TRIP_CLS(3, 2) = 8.0f;
-    ra.VEH_CLS(3, 4) = 2.0f;
+    ra.VKT_CLS(ClassRowOf(VehClass::PC), 1) = 10.0f;
+    ra.VKT_CLS(ClassRowOf(VehClass::PC), 2) = 30.0f;
+    ra.VKT_CLS(ClassRowOf(VehClass::TAXI), 3) = 20.0f;
+    ra.VKT_CLS(ClassRowOf(VehClass::FBDD), 3) = 40.0f;
+    ra.TRIP_CLS(ClassRowOf(VehClass::LGV3), 2) = 8.0f;
+    ra.VEH_CLS(ClassRowOf(VehClass::LGV3), 4) = 2.0f;
     // Km per litre of class 1: NCAT 10, CAT 14, DSL 30 (ignored in ALL).
-    ra.RATE_SPD(1, 1, 1, 16, 1, 1) = 10.0f;
-    ra.RATE_SPD(1, 1, 1, 16, 1, 2) = 14.0f;
-    ra.RATE_SPD(1, 1, 1, 17, 2, 3) = 12.5f;
-    ra.RATE_SPD(1, 1, 1, 18, 3, 4) = 9.0f;
+    ra.RATE_SPD(1, 1, 1, 16, ClassRowOf(VehClass::PC), 1) = 10.0f;
+    ra.RATE_SPD(1, 1, 1, 16, ClassRowOf(VehClass::PC), 2) = 14.0f;
+    ra.RATE_SPD(1, 1, 1, 17, ClassRowOf(VehClass::TAXI), 3) = 12.5f;
+    ra.RATE_SPD(1, 1, 1, 18, ClassRowOf(VehClass::LGV3), 4) = 9.0f;
     ASSERT_TRUE(Complete_Rate_Tables(s));
-    EXPECT_EQ(ra.ACT_SHARE(4, 28, 5), 100.0f);
-    EXPECT_EQ(ra.ACT_SHARE(1, 28, 5), 1.0f);
-    EXPECT_EQ(ra.ACT_SHARE(2, 28, 5), 1.0f);
-    EXPECT_EQ(ra.ACT_SHARE(3, 28, 5), 1.0f);
+    EXPECT_EQ(ra.ACT_SHARE(4, ClassRow::ALL, 5), 100.0f);
+    EXPECT_EQ(ra.ACT_SHARE(1, ClassRow::ALL, 5), 1.0f);
+    EXPECT_EQ(ra.ACT_SHARE(2, ClassRow::ALL, 5), 1.0f);
+    EXPECT_EQ(ra.ACT_SHARE(3, ClassRow::ALL, 5), 1.0f);
     float sum = 0.0f;
-    for (int j = 1; j <= 21; ++j) sum += ra.ACT_SHARE(1, j, 5);
+    for (int j = 1; j <= 21; ++j) sum += ra.ACT_SHARE(1, row_of(j), 5);
     EXPECT_FLOAT_EQ(sum, 1.0f);
-    EXPECT_FLOAT_EQ(ra.ACT_SHARE(1, 1, 1) + ra.ACT_SHARE(1, 1, 2), ra.ACT_SHARE(1, 1, 5));
-    EXPECT_FLOAT_EQ(ra.ACT_SHARE(1, 27, 5), 0.4f);  // BUS: class 15
-    EXPECT_EQ(ra.ACT_SHARE(1, 26, 5), 0.0f);        // HDT: not class 15
-    EXPECT_EQ(ra.ACT_SHARE(4, 22, 3), 20.0f);       // LDT: class 2
-    EXPECT_EQ(ra.ACT_SHARE(2, 23, 2), 1.0f);
-    EXPECT_EQ(ra.ACT_SHARE(3, 23, 4), 1.0f);
-    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 16, 1, 5), (10.0f * 10.0f + 14.0f * 30.0f) / 40.0f);
-    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 17, 2, 5), 12.5f);
-    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 18, 3, 5), 9.0f);
-    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 16, 2, 5), 0.0f);  // no petrol travel
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    EXPECT_FLOAT_EQ(ra.ACT_SHARE(1, pc, 1) + ra.ACT_SHARE(1, pc, 2), ra.ACT_SHARE(1, pc, 5));
+    EXPECT_FLOAT_EQ(ra.ACT_SHARE(1, ClassRow::BUS, 5), 0.4f);  // BUS: class 15
+    EXPECT_EQ(ra.ACT_SHARE(1, ClassRow::HDT, 5), 0.0f);        // HDT: not class 15
+    EXPECT_EQ(ra.ACT_SHARE(4, ClassRow::LDT, 3), 20.0f);       // LDT: class 2
+    EXPECT_EQ(ra.ACT_SHARE(2, ClassRow::MDT, 2), 1.0f);
+    EXPECT_EQ(ra.ACT_SHARE(3, ClassRow::MDT, 4), 1.0f);
+    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 16, ClassRowOf(VehClass::PC), 5), (10.0f * 10.0f + 14.0f * 30.0f) / 40.0f);
+    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 17, ClassRowOf(VehClass::TAXI), 5), 12.5f);
+    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 18, ClassRowOf(VehClass::LGV3), 5), 9.0f);
+    EXPECT_EQ(ra.RATE_SPD(1, 1, 1, 16, ClassRowOf(VehClass::TAXI), 5), 0.0f);  // no petrol travel
 }
 
 TEST_F(RateTablesTest, MissingOrMisshapenTablesAreAnError) {
@@ -299,13 +303,13 @@ TEST_F(RateTablesTest, TwoClassRunWeightsAllByBoth) {
         if (routine == "Print_Rates") {
             // The class rates as the class steps would leave them.
             for (int k = 1; k <= 4; ++k) {
-                ra.RATE_SPD(1, 1, 1, 2, 1, k) = 1.0f;
-                ra.RATE_SPD(1, 1, 1, 2, 2, k) = 3.0f;
+                ra.RATE_SPD(1, 1, 1, 2, ClassRowOf(VehClass::PC), k) = 1.0f;
+                ra.RATE_SPD(1, 1, 1, 2, ClassRowOf(VehClass::TAXI), k) = 3.0f;
             }
             for (int j = 1; j <= 2; ++j)
-                for (int k = 1; k <= 4; ++k) vkt[static_cast<std::size_t>(j - 1)] += ra.VKT_CLS(j, k);
+                for (int k = 1; k <= 4; ++k) vkt[static_cast<std::size_t>(j - 1)] += ra.VKT_CLS(row_of(j), k);
         } else if (routine == "StopPoint" && arg == 9) {
-            all = ra.RATE_SPD(1, 1, 1, 2, 28, 5);
+            all = ra.RATE_SPD(1, 1, 1, 2, ClassRow::ALL, 5);
         }
     };
     ASSERT_TRUE(run({file}));

@@ -36,6 +36,9 @@ namespace fs = std::filesystem;
 using engine::RUN_ARRAYS;
 using Lines = std::vector<std::string>;
 
+// The class row of rate-table row j (1..28).
+ClassRow row_of(int j) { return index_from<ClassRow>(j); }
+
 fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "rates"; }
 
 std::vector<std::string> split(const std::string& line, char sep) {
@@ -95,25 +98,27 @@ void fill_tables() {
             // Activity in classes 1..16 only (17..21 are not in the fleet),
             // none in LPG; class 5 drives only diesel.
             const bool active = j <= 16 && k <= 3 && (j != 5 || k == 3);
-            ra.VKT_CLS(j, k) = active ? 100.0f * static_cast<float>(j + k) : 0.0f;
-            ra.TRIP_CLS(j, k) = active ? 10.0f * static_cast<float>(j + 2 * k) : 0.0f;
-            ra.VEH_CLS(j, k) = active ? static_cast<float>(j + 3 * k) : 0.0f;
-            for (int w = 1; w <= 3; ++w) ra.COL_SHARE_CLS(w, j, k) = active ? 0.25f * static_cast<float>(k) / 1.5f : 0.0f;
+            const ClassRow row = row_of(j);
+            ra.VKT_CLS(row, k) = active ? 100.0f * static_cast<float>(j + k) : 0.0f;
+            ra.TRIP_CLS(row, k) = active ? 10.0f * static_cast<float>(j + 2 * k) : 0.0f;
+            ra.VEH_CLS(row, k) = active ? static_cast<float>(j + 3 * k) : 0.0f;
+            const float share = active ? 0.25f * static_cast<float>(k) / 1.5f : 0.0f;
+            for (int w = 1; w <= 3; ++w) ra.COL_SHARE_CLS(w, row, k) = share;
             for (int t = 1; t <= nt; ++t) {
                 for (int p = 1; p <= 22; ++p) {
                     for (int h = 1; h <= nh; ++h)
-                        for (int sp = 1; sp <= ns; ++sp) ra.RATE_SPD(t, h, sp, p, j, k) = rate(j, k, p, sp, t);
-                    for (int b = 1; b <= 18; ++b) ra.RATE_SOAK(t, b, p, j, k) = rate(j, k, p, b, t);
+                        for (int sp = 1; sp <= ns; ++sp) ra.RATE_SPD(t, h, sp, p, row, k) = rate(j, k, p, sp, t);
+                    for (int b = 1; b <= 18; ++b) ra.RATE_SOAK(t, b, p, row, k) = rate(j, k, p, b, t);
                 }
-                for (int b = 1; b <= 5; ++b) ra.RATE_HOTSOAK(t, b, j, k) = rate(j, k, 0, b, t);
-                for (int e = 5; e <= 8; ++e) ra.RATE_EVAP(e, t, j, k) = rate(j, k, e, 0, t);
-                for (int b = 1; b <= 16; ++b) ra.RATE_RUNLOSS(t, b, j, k) = rate(j, k, 0, b, t) / 8.0f;
+                for (int b = 1; b <= 5; ++b) ra.RATE_HOTSOAK(t, b, row, k) = rate(j, k, 0, b, t);
+                for (int e = 5; e <= 8; ++e) ra.RATE_EVAP(e, t, row, k) = rate(j, k, e, 0, t);
+                for (int b = 1; b <= 16; ++b) ra.RATE_RUNLOSS(t, b, row, k) = rate(j, k, 0, b, t) / 8.0f;
             }
         }
     // Too wide for F9.4: CO of MC, NCAT, at the last speed of the first page.
-    ra.RATE_SPD(1, 1, ns, 2, 16, 1) = 123456.0f;
+    ra.RATE_SPD(1, 1, ns, 2, ClassRowOf(VehClass::MC), 1) = 123456.0f;
     // Small enough to round to zero: written without a sign.
-    if (nt > 0) ra.RATE_EVAP(5, 1, 16, 4) = -0.00001f;
+    if (nt > 0) ra.RATE_EVAP(5, 1, ClassRowOf(VehClass::MC), 4) = -0.00001f;
 }
 
 class RateReportTest : public test::MessageFixture {
@@ -310,7 +315,7 @@ TEST_F(RateReportTest, ParticulateLinesOfTheDetailedReportAreConverted) {
     };
     engine::RunArrays& ra = RUN_ARRAYS();
     for (int cls = 1; cls <= 17; ++cls) {
-        const int row = cls == 17 ? 28 : cls;
+        const ClassRow row = cls == 17 ? ClassRow::ALL : row_of(cls);
         SCOPED_TRACE(cls);
         // PM10 is the stored slot, all five columns.
         for (int k = 1; k <= 5; ++k) EXPECT_NEAR(val(pm[1], cls, k), ra.RATE_SPD(1, 1, 1, 6, row, k), 5e-5);
@@ -321,12 +326,12 @@ TEST_F(RateReportTest, ParticulateLinesOfTheDetailedReportAreConverted) {
         // The ALL column: shares of the class's columns, of the area for ALL.
         double all = 0.0;
         for (int k = 1; k <= 4; ++k)
-            all += val(pm[2], cls, k) * (row == 28 ? ra.ACT_SHARE(1, 28, k) : ra.COL_SHARE_CLS(1, row, k));
+            all += val(pm[2], cls, k) * (row == ClassRow::ALL ? ra.ACT_SHARE(1, row, k) : ra.COL_SHARE_CLS(1, row, k));
         EXPECT_NEAR(val(pm[2], cls, 5), all, 2e-4);
     }
     // The group rows are not in the detailed report; MC's converted ALL is
     // not the converted stored ALL.
-    EXPECT_NE(val(pm[2], 16, 5), ra.RATE_SPD(1, 1, 1, 6, 16, 5) * 0.68 / 0.9);
+    EXPECT_NE(val(pm[2], 16, 5), ra.RATE_SPD(1, 1, 1, 6, ClassRowOf(VehClass::MC), 5) * 0.68 / 0.9);
 }
 
 TEST_F(RateReportTest, OneReportAloneHasTheSamePages) {
@@ -384,7 +389,7 @@ TEST_F(RateReportTest, ValueNotFiniteFailsTheFileNamingTableLineAndRow) {
     scenario::ScenRec s = scen({50.0f}, {20.0f}, {50.0f}, true, false);
     ASSERT_TRUE(engine::AllocRunArrays(s));
     fill_tables();
-    RUN_ARRAYS().RATE_SPD(1, 1, 1, 2, 3, 2) = std::nanf("");
+    RUN_ARRAYS().RATE_SPD(1, 1, 1, 2, ClassRowOf(VehClass::LGV3), 2) = std::nanf("");
     ASSERT_EQ(channels().open(kRtsUnit, dir.file("n.rts"), OpenMode::Write), kStatusOk);
     RunPosition p = pos();
     try {
