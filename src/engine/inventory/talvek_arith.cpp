@@ -119,13 +119,10 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     }
 }
 
-// The activity quantity of a mode that has none.
-constexpr ActivityQuantity kNoQuantity{0};
-
 // What a pollutant and mode fix for all their hours: the activity quantity
 // and the hydrocarbon species rows (THC and evaporative HC only).
 struct ModeValues {
-    ActivityQuantity quantity = kNoQuantity;
+    ActivityQuantity quantity = kActNone;
     bool hc = false;
     HcSpeciesRows species;
 };
@@ -133,8 +130,7 @@ struct ModeValues {
 ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode) {
     const TalvekFrame& f = *c.f;
     ModeValues v;
-    const int k = ACT_TYPE(pollutant, mode);
-    if (k >= 1 && k <= 3) v.quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
+    v.quantity = ACT_TYPE(pollutant, mode);
     v.hc = pollutant == Pollutant::THC || pollutant == Pollutant::EvapHC;
     if (v.hc) {
         const int source = pollutant == Pollutant::EvapHC ? kSpeciesEvap : kSpeciesExhaust;
@@ -149,7 +145,7 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
 // vehicle of the age (0 without vehicles).
 float HourActivity(const CallValues& c, const ModeValues& mv, Process process, int hour) {
     const TalvekFrame& f = *c.f;
-    if (mv.quantity == kNoQuantity) return 0.0f;
+    if (mv.quantity == kActNone) return 0.0f;
     float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
     if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
@@ -483,9 +479,8 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             const int mode = index_value(bm);
             if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
-            const int q = ZantoProcessOf(pol, bm, f.veh);
-            if (q == 0) continue;
-            const Process process = index_from<Process>(q);
+            const Process process = ZantoProcessOf(pol, bm, f.veh);
+            if (process == kNoProcess) continue;
             if (f.is_evap) EvapMode(c, bm, process);
             else ExhaustMode(c, pol, bm, process);
         }

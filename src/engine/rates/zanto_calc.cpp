@@ -101,9 +101,9 @@ float step_activity(const ZantoStep& st) {
     const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
     switch (ACT_TYPE(st.pollutant, st.mode)) {
-    case 1: v = a.vmt; break;
-    case 2: v = a.starts; break;
-    case 3: v = a.pop; break;
+    case kActTravel: v = a.vmt; break;
+    case kActTrips: v = a.starts; break;
+    case kActPop: v = a.pop; break;
     default: return 0.0f;
     }
     if (st.process == Process::IdleExhaust) {
@@ -274,22 +274,24 @@ void rebuild_totals() {
 
 }  // namespace
 
-int ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
+ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
     const int mode = index_value(bm);
-    if (mode < 1 || mode > 10) return 0;
+    if (mode < 1 || mode > 10) return kActNone;
     if (p == Pollutant::EvapHC) {
-        constexpr int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
+        constexpr ActivityQuantity evap[10] = {kActTrips, kActTrips, kActPop, kActPop, kActPop,
+                                               kActPop,   kActPop,   kActPop, kActNone, kActNone};
         return evap[mode - 1];
     }
-    if (mode <= 5 || mode == 10) return 1;
-    if (mode == 6) return 2;
-    if (mode == 7) return 3;
-    return p == Pollutant::PM ? 1 : 0;
+    if (mode <= 5 || mode == 10) return kActTravel;
+    if (mode == kStartBasicMode) return kActTrips;
+    if (mode == kIdleBasicMode) return kActPop;
+    return p == Pollutant::PM ? kActTravel : kActNone;
 }
 
-int ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
+Process ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
     const int mode = index_value(bm);
-    return ModeProcess(p, mode, mode == RunningExhaustMode(veh_class));
+    // ModeProcess gives 0, kNoProcess's number, for a mode without a process.
+    return index_from<Process>(ModeProcess(p, mode, mode == RunningExhaustMode(veh_class)));
 }
 
 ZantoExtents ZantoLoopExtents(Process process, const scenario::ScenRec& scen) noexcept {
@@ -371,11 +373,11 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
                     const int mode = index_value(bm);
                     if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
-                    const int process = ZantoProcessOf(pol, bm, vc);
-                    if (process == 0 || group <= 0) continue;
+                    const Process process = ZantoProcessOf(pol, bm, vc);
+                    if (process == kNoProcess || group <= 0) continue;
                     st.pollutant = pol;
                     st.mode = bm;
-                    st.process = index_from<Process>(process);
+                    st.process = process;
                     st.evap = evap;
                     st.tg = group;
                     st.fuel = fuel_of_letter(evap ? EVAP_TG_FUEL(group) : EXH_TG_FUEL(group));
