@@ -419,7 +419,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     Quilmard_AgeWeights(pos, w);
 
     // 9, 10. Start-mode copies, then the bag option's.
-    CopyPolRates_MY(index_value(pos.veh_class));
+    CopyPolRates_MY(v);
     if (BAGMODE(v, scen.bag_option) == kStartMode) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);

@@ -57,7 +57,6 @@ struct CallValues {
     const scenario::ScenRec* scen = nullptr;
     const RunPosition* pos = nullptr;
     const TalvekFrame* f = nullptr;
-    int veh = 0;
     int group = 0;
     bool heavy_petrol = false;  // heavy-duty class, petrol group
     int pm_choice = 1;
@@ -445,7 +444,6 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     c.scen = &scen;
     c.pos = &pos;
     c.f = &f;
-    c.veh = index_value(f.veh);
     const TgSlotList& list = f.is_evap ? TG_SLOTS().evap : TG_SLOTS().exh;
     c.group = list.id(f.slot);
     c.heavy_petrol = HeavyDutyClass(f.veh) && f.fuel == Fuel::Petrol;
@@ -461,12 +459,12 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     // Per-age set-up: the start rates of the exhaust group, the standard
     // ratios.
     if (!f.is_evap) {
-        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, index_value(Pollutant::NOx), f.slot);
-        else CopyPolRates_TG(f.age, c.veh, f.slot);
+        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, Pollutant::NOx, f.slot);
+        else CopyPolRates_TG(f.age, f.veh, f.slot);
         // The NO2 share depends on the class, slot and age only.
-        c.no2_share = static_cast<float>(NO2_Ratio(c.veh, f.slot, f.age));
+        c.no2_share = static_cast<float>(NO2_Ratio(f.veh, f.slot, f.age));
     }
-    FillOnes10x11(c.veh, f.model_year_index, std::span<float, 110>(STD_RATIO().data(), 110));
+    FillOnes10x11(f.veh, f.model_year_index, std::span<float, 110>(STD_RATIO().data(), 110));
 
     // Marked before the first write, so that the next clearing finds every
     // cell written even when a failure stops the pass half-way.

@@ -355,7 +355,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     const TgSlots& slots = TG_SLOTS();
     for (int age = first_age; age >= last_age; --age) {
         st.age = age;
-        FillOnes10x11(index_value(pos.veh_class), myi, std::span<float, 110>(STD_RATIO().data(), 110));
+        FillOnes10x11(vc, myi, std::span<float, 110>(STD_RATIO().data(), 110));
         for (int slot = 1; slot <= kTgSlotsUsed; ++slot) {
             const int exh_id = slots.exh.id(slot);
             const int evap_id = slots.evap.id(slot);
@@ -363,11 +363,10 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             st.slot = slot;
             const bool scr = exh_id > 0 && EXH_TG_CAT(exh_id) == "SCR ";
             // Start rates of the slot's own group, whatever the slots before it.
-            if (exh_id > 0 && !scr)
-                for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, index_value(pos.veh_class), slot);
+            if (exh_id > 0 && !scr) CopyPolRates_Slot(vc, slot);
             for (Pollutant pol : index_range<Pollutant>(1, 11)) {
                 if (!POL_CALC(pol)) continue;
-                if (scr) Put_Zanto_Profile(age, index_value(Pollutant::NOx), slot);
+                if (scr) Put_Zanto_Profile(age, Pollutant::NOx, slot);
                 const bool evap = pol == Pollutant::EvapHC;
                 const int group = evap ? evap_id : exh_id;
                 for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {

@@ -232,7 +232,7 @@ void SetZantoEntryObserver(ZantoEntryObserver observer) noexcept { g_observer = 
 void PrepareRateEntryStep(ZantoStep& st) {
     st.std_ratio = STD_RATIO()(st.pollutant, st.slot);
     st.no2_ratio = st.pollutant == Pollutant::NOx
-                       ? static_cast<float>(NO2_Ratio(static_cast<int>(st.veh_class), st.slot, st.age))
+                       ? static_cast<float>(NO2_Ratio(st.veh_class, st.slot, st.age))
                        : 0.0f;
     const Fuel f = st.fuel;
     st.soak_day_share2 = SOAK_DAY_SHARE()(2, f);

@@ -44,7 +44,7 @@ TEST(ArrayUtils, NormVecAndNormMat) {
     NormMat(0, 2, block);
     EXPECT_EQ(block[3], 0.5f);
     std::array<float, 110> ratios{};
-    FillOnes10x11(3, 40, ratios);
+    FillOnes10x11(VehClass::LGV3, 40, ratios);
     for (float r : ratios) EXPECT_EQ(r, 1.0f);
 }
 

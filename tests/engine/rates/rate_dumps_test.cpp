@@ -289,7 +289,7 @@ TEST_F(RateDumpTest, ScrStartRateGoesIntoAllAndNormOfTheThreeArrays) {
     data::BerTable& zm = data::BER_ZM(Regime::Normal);
     const float saved = zm(Pollutant::NOx, BasicMode{1}, TechGroup{40});
     zm(Pollutant::NOx, BasicMode{1}, TechGroup{40}) = 0.3125f;
-    Put_Zanto_Profile(4, 3, 2);
+    Put_Zanto_Profile(4, Pollutant::NOx, 2);
     zm(Pollutant::NOx, BasicMode{1}, TechGroup{40}) = saved;
     for (RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         EXPECT_EQ((*a)(4, 3, 6, 2, 0), 0.3125f) << a->name();
