@@ -101,14 +101,14 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     v.activity = h.activity;
     v.tech_pop_frac = f.tech_pop_frac;
     v.std_ratio = h.std_ratio;
-    v.regime_group = 0;
+    v.regime_group = RegimeSet::ALL;
     v.ber_x_cfac = h.ber_x_cfac;
     v.imber_x_cfac = h.imber_x_cfac;
     v.cfac = h.cfac[0];
     v.im_cfac = h.im_cfac[0];
     Dump_Talvek_Calc(kTalvekDumpUnit, k, v);
-    for (int g = 0; g <= 3; ++g) {
-        const auto i = static_cast<std::size_t>(g);
+    for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+        const auto i = static_cast<std::size_t>(index_value(g));
         v.regime_group = g;
         v.ber_x_cfac = h.reg_ber_x_cfac[i];
         v.imber_x_cfac = h.reg_imber_x_cfac[i];

@@ -202,11 +202,11 @@ void DumpRateEntry(const ZantoStep& st, const RateEntryRates& r, float grams_no_
     ZantoDumpRow row;
     row.model_year_index = st.model_year_index;
     row.slot = st.slot;
-    row.regime = 0;
-    row.pollutant = static_cast<int>(st.pollutant);
-    row.mode = index_value(st.mode);
-    row.process = static_cast<int>(st.process);
-    row.veh_class = static_cast<int>(st.veh_class);
+    row.regime = RegimeSet::ALL;
+    row.pollutant = st.pollutant;
+    row.mode = st.mode;
+    row.process = st.process;
+    row.veh_class = st.veh_class;
     row.column = st.etech;
     row.s = st.s;
     row.t = st.t;
