@@ -281,15 +281,14 @@ void SpeedFactors(const Step& st, const Pass& ps) {
         if (st.zanto) {
             for (int s = 1; s <= st.ns; ++s) {
                 const float speed = st.scen->speeds(s);
-                const float v =
-                    ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, index_value(ps.m), r, speed);
+                const float v = ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
                 CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
                 c.spd_z(s, r) = v;
             }
             continue;
         }
         for (int h = 1; h <= kHourCount; ++h) {
-            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, index_value(ps.m), h, r);
+            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
             CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
             c.spd_hr(Hour{h}, r) = v;
         }
@@ -442,7 +441,7 @@ void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     key.push(m == kIdleMode ? 1 : 0);
     if (m != kIdleMode)
         for (RegimeSet r : kSets)
-            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, index_value(m), r)) key.push(w);
+            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     for (RegimeSet r : kSets) {

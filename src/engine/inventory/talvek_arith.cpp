@@ -206,8 +206,7 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     if (q == Process::RunningExhaust && c.speeds) {
         std::array<float, kSpeedBins> shares{};
         int n = 0;
-        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, index_value(h.mode), t, n,
-                    std::span<float>(shares));
+        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, h.mode, t, n, std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
         for (SpeedBin b : index_range<SpeedBin>(1, n)) {
             const float sw = shares[static_cast<std::size_t>(index_value(b) - 1)] * w;

@@ -499,7 +499,8 @@ TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
          [&] {
              by_set([&](int m, RegimeSet r) {
                  for (int g = 1; g <= 3; ++g) {
-                     data::ScfEqnRec& e = data::SCF_EQN()(m, Pollutant::CO, kAtwcPetrol, static_cast<int>(r), g);
+                     data::ScfEqnRec& e =
+                         data::SCF_EQN()(BasicMode{m}, Pollutant::CO, kAtwcPetrol, static_cast<int>(r), g);
                      if (e.type != -1) e.coef[0] *= 1.25f;
                  }
              });
@@ -585,7 +586,7 @@ TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
     in_temp_dir();
     const data::FuelEffectTable g = data::FUEL_EFFECT_G(), d = data::FUEL_EFFECT_D();
     const float speed = 2.5f;
-    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, 2, RegimeSet::NORM, speed);
+    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, BasicMode{2}, RegimeSet::NORM, speed);
     ASSERT_GT(spd, 1.25f) << "the case needs a speed factor above 1.25";
     const auto fuel_effect = [](float x) {
         for (int m = 1; m <= 10; ++m)
