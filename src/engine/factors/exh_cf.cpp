@@ -157,7 +157,7 @@ constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIG
 // same call (those of mode 3 first).
 constexpr bool kStartPartsFirst = [] {
     for (Pollutant p : index_range<Pollutant>(1, 11))
-        if (p != Pollutant::EvapHC && !(MODE_ON(1, p) && MODE_ON(3, p))) return false;
+        if (p != Pollutant::EvapHC && !(MODE_ON(BasicMode{1}, p) && MODE_ON(BasicMode{3}, p))) return false;
     return true;
 }();
 static_assert(kStartPartsFirst);
@@ -724,13 +724,11 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 // and, on the unified cycle, 4).
 bool InventoryReads(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
-    const int mode = index_value(m);
     const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
-    if (!start) return mode != COMP_MODE(ps.p) && ModeProcess(ps.p, mode, mode == RunningExhaustMode(st.v)) != 0;
-    for (BasicMode later : index_range<BasicMode>(mode + 1, 4))
-        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(index_value(later), ps.p))
-            return false;
-    return ModeProcess(ps.p, kStartBasicMode, false) != 0;
+    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
+    for (BasicMode later : index_range<BasicMode>(index_value(m) + 1, 4))
+        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(later, ps.p)) return false;
+    return ModeProcess(ps.p, kStartMode, false) != 0;
 }
 
 // True when the combined factors of the regime sets after the first `read`
@@ -1092,10 +1090,10 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         // The hot-start temperature factors of the pollutant come first: the
         // mode-1 start blend of the hourly types reads them.
         const BasicMode hot{3};
-        const bool hot_first = !st.zanto && MODE_ON(index_value(hot), p);
+        const bool hot_first = !st.zanto && MODE_ON(hot, p);
         if (hot_first) KeptPart(st, Part::Temperature, p, hot, [&] { TemperatureFactors(st, p, hot); });
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(index_value(m), p) || m == kStartMode) continue;
+            if (!MODE_ON(m, p) || m == kStartMode) continue;
             Pass ps;
             ps.p = p;
             ps.m = m;

@@ -480,8 +480,7 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     for (Pollutant pol : index_range<Pollutant>(1, 11)) {
         if (f.is_evap != (pol == Pollutant::EvapHC) || !POL_CALC(pol)) continue;
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-            const int mode = index_value(bm);
-            if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
+            if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol)) continue;
             const int q = ZantoProcessOf(pol, bm, f.veh);
             if (q == 0) continue;
             const Process process = index_from<Process>(q);

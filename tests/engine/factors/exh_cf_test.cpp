@@ -172,9 +172,10 @@ protected:
     static bool read_cell(const scenario::ScenRec& scen, VehClass v, int p, int m, int r) {
         if (scenario::IsQuilmardMode(scen)) return scen.correction_option == 2 && r <= 1;
         const Pollutant pol = static_cast<Pollutant>(p);
-        if (!MODE_ON(m, pol)) return false;
+        const BasicMode bm = index_from<BasicMode>(m);
+        if (!MODE_ON(bm, pol)) return false;
         if (m == (UC_CLASS(v) ? 4 : 3)) return true;
-        return m != COMP_MODE(pol) && ModeProcess(pol, m, m == RunningExhaustMode(v)) != 0;
+        return bm != COMP_MODE(pol) && ModeProcess(pol, bm, bm == RunningExhaustMode(v)) != 0;
     }
     // The cells of ALLCF, in index order, that the scenario type reads
     // (`read`) or does not read (`!read`).
