@@ -860,8 +860,8 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
     const int slot = st.slot;
     const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
-    RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
-    RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+    const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+    const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
     const bool dump = st.test && p <= Pollutant::NOx && bm <= BasicMode{5};
@@ -937,7 +937,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
-        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         for (int h = 0; h < H; ++h) {
             w[h] = ssh(h + 1, slot);
             soak[h] = scf(p, slot, h + 1);
