@@ -54,7 +54,7 @@ struct ScfEqnRec {
 inline constexpr ScfEqnRec kNoScfEqn = {-1, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
 // Indexed by basic mode 1..10, pollutant, technology group 1..330, equation
 // set 1..3 and grade 1..3 (the grade of the hourly speed fractions).
-using ScfEqnTable = Table<ScfEqnRec, Dim<int, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, kTechGroupCount>,
+using ScfEqnTable = Table<ScfEqnRec, Dim<BasicMode, 1, 10>, Dim<Pollutant, 1, 11>, Dim<int, 1, kTechGroupCount>,
                           Dim<int, 1, 3>, Dim<int, 1, 3>>;
 
 // The program-wide arrays.

@@ -55,15 +55,17 @@ TEST(DefaultTables, SpeedDistributionsMeetTheirInvariants) {
 
 TEST(DefaultTables, SpeedCorrectionPresetAndSetCopies) {
     ScfEqnTable& t = SCF_EQN();
-    t(1, Pollutant::THC, 75, 2, 3) = ScfEqnRec{120, {1, 2, 3, 4, 5, 6}};
+    t(BasicMode{1}, Pollutant::THC, 75, 2, 3) = ScfEqnRec{120, {1, 2, 3, 4, 5, 6}};
     Load_SCF_Defaults();
     const auto f = test::check_scf_eqn(t);
     EXPECT_TRUE(f.empty()) << test::joined(f);
-    EXPECT_EQ(t(1, Pollutant::THC, 75, 2, 3).type, -1);
-    EXPECT_EQ(std::memcmp(&t(1, Pollutant::THC, 1, 2, 3), &t(1, Pollutant::THC, 1, 2, 1), sizeof(ScfEqnRec)), 0);
+    EXPECT_EQ(t(BasicMode{1}, Pollutant::THC, 75, 2, 3).type, -1);
+    EXPECT_EQ(std::memcmp(&t(BasicMode{1}, Pollutant::THC, 1, 2, 3), &t(BasicMode{1}, Pollutant::THC, 1, 2, 1),
+                          sizeof(ScfEqnRec)),
+              0);
     // A record of set 1 reaches sets 2 and 3 through the copy.
     ScfEqnTable probe = t;
-    probe(4, Pollutant::CO, 12, 3, 1).type = 130;
+    probe(BasicMode{4}, Pollutant::CO, 12, 3, 1).type = 130;
     EXPECT_FALSE(test::check_scf_eqn(probe).empty());
 }
 

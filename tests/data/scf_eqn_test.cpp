@@ -441,7 +441,7 @@ TEST_F(ScfEqnDefaults, InvariantsOfEveryFilledGroup) {
             EXPECT_EQ(at(set, g, 1).type, at(set, g, 16).type);
             EXPECT_EQ(at(set, g, 1).type == 112, !same(at(set, g, 1), at(set, g, 16))) << set << " " << g;
             for (int c = 1; c <= kScfCellsPerGroup; ++c) {
-                const int t = at(set, g, c).type, mode = kScfCells[static_cast<std::size_t>(c - 1)].mode;
+                const int t = at(set, g, c).type, mode = index_value(kScfCells[static_cast<std::size_t>(c - 1)].mode);
                 const bool base_type = t == 102 || (t >= 104 && t <= 110);
                 EXPECT_TRUE((mode != 1 && mode != 3) || base_type || t == 112) << g << " " << c;
                 EXPECT_TRUE(mode != 4 || base_type || t == 146) << g << " " << c;
@@ -1135,7 +1135,8 @@ TEST(ScfEqnFill, EachFillWritesOnlyItsBlock) {
                     for (int g = 1; g <= 330; ++g)
                         for (int p = 1; p <= 11; ++p)
                             for (int m = 1; m <= 10; ++m) {
-                                if (same(t(m, index_from<Pollutant>(p), g, s, grade), marker)) continue;
+                                const BasicMode bm = index_from<BasicMode>(m);
+                                if (same(t(bm, index_from<Pollutant>(p), g, s, grade), marker)) continue;
                                 ++changed;
                                 if (grade != 1 || s != set || (high_block ? g <= 100 : g > 100)) ++outside;
                             }
@@ -1163,12 +1164,12 @@ TEST(ScfEqnFill, TheLookupsNeverSeeTheStartUpTable) {
     t.zero();
     const ScfEqnTable& ready = SCF_EQN_Ready();
     EXPECT_EQ(&ready, &t);
-    EXPECT_EQ(ready(1, Pollutant::THC, 1, 1, 1).type, 108);
-    EXPECT_EQ(ready(1, Pollutant::THC, 75, 1, 1).type, -1);
+    EXPECT_EQ(ready(BasicMode{1}, Pollutant::THC, 1, 1, 1).type, 108);
+    EXPECT_EQ(ready(BasicMode{1}, Pollutant::THC, 75, 1, 1).type, -1);
     EXPECT_TRUE(std::none_of(t.raw().begin(), t.raw().end(), [](const ScfEqnRec& r) { return r.type == 0; }));
     // A loaded table is handed over as it is.
-    t(1, Pollutant::SOx, 1, 1, 1).type = 120;
-    EXPECT_EQ(SCF_EQN_Ready()(1, Pollutant::SOx, 1, 1, 1).type, 120);
+    t(BasicMode{1}, Pollutant::SOx, 1, 1, 1).type = 120;
+    EXPECT_EQ(SCF_EQN_Ready()(BasicMode{1}, Pollutant::SOx, 1, 1, 1).type, 120);
     Load_SCF_Defaults();
 }
 

@@ -370,7 +370,8 @@ Faults check_scf_eqn(const data::ScfEqnTable& t) {
                     for (int m = 1; m <= 10; ++m) {
                         const bool cell = (m <= 5 && (p == 1 || p == 2 || p == 3 || p == 6 || p == 10)) ||
                                           ((m == 8 || m == 9) && p == 6);
-                        const data::ScfEqnRec& r = t(m, index_from<Pollutant>(p), tg, fourth, set);
+                        const data::ScfEqnRec& r =
+                            t(index_from<BasicMode>(m), index_from<Pollutant>(p), tg, fourth, set);
                         if (cell && covered_group(tg)) {
                             if (r.type != -1 && (r.type < 102 || r.type > 165))
                                 f.push_back(text("speed correction: type ", r.type));

@@ -33,12 +33,17 @@ void fill_block(std::span<const ScfGroupRun> runs, int set, std::size_t first) {
 }  // namespace
 
 const std::array<ScfCell, kScfCellsPerGroup> kScfCells = {{
-    {1, Pollutant::THC}, {2, Pollutant::THC}, {3, Pollutant::THC}, {4, Pollutant::THC}, {5, Pollutant::THC},
-    {1, Pollutant::CO},  {2, Pollutant::CO},  {3, Pollutant::CO},  {4, Pollutant::CO},  {5, Pollutant::CO},
-    {1, Pollutant::NOx}, {2, Pollutant::NOx}, {3, Pollutant::NOx}, {4, Pollutant::NOx}, {5, Pollutant::NOx},
-    {1, Pollutant::PM},  {2, Pollutant::PM},  {3, Pollutant::PM},  {4, Pollutant::PM},  {5, Pollutant::PM},
-    {8, Pollutant::PM},  {9, Pollutant::PM},
-    {1, Pollutant::CO2}, {2, Pollutant::CO2}, {3, Pollutant::CO2}, {4, Pollutant::CO2}, {5, Pollutant::CO2},
+    {BasicMode{1}, Pollutant::THC}, {BasicMode{2}, Pollutant::THC}, {BasicMode{3}, Pollutant::THC},
+    {BasicMode{4}, Pollutant::THC}, {BasicMode{5}, Pollutant::THC},
+    {BasicMode{1}, Pollutant::CO}, {BasicMode{2}, Pollutant::CO}, {BasicMode{3}, Pollutant::CO},
+    {BasicMode{4}, Pollutant::CO}, {BasicMode{5}, Pollutant::CO},
+    {BasicMode{1}, Pollutant::NOx}, {BasicMode{2}, Pollutant::NOx}, {BasicMode{3}, Pollutant::NOx},
+    {BasicMode{4}, Pollutant::NOx}, {BasicMode{5}, Pollutant::NOx},
+    {BasicMode{1}, Pollutant::PM}, {BasicMode{2}, Pollutant::PM}, {BasicMode{3}, Pollutant::PM},
+    {BasicMode{4}, Pollutant::PM}, {BasicMode{5}, Pollutant::PM},
+    {BasicMode{8}, Pollutant::PM}, {BasicMode{9}, Pollutant::PM},
+    {BasicMode{1}, Pollutant::CO2}, {BasicMode{2}, Pollutant::CO2}, {BasicMode{3}, Pollutant::CO2},
+    {BasicMode{4}, Pollutant::CO2}, {BasicMode{5}, Pollutant::CO2},
 }};
 
 std::span<const ScfGroupRun> ScfLowGroups() { return kLow; }
@@ -51,7 +56,7 @@ const ScfEqnTable& SCF_EQN_Ready() {
     // Every loaded record has type -1 or an equation type; the first cell is
     // type 0 only while the table still holds its start-up contents.
     const ScfEqnTable& t = SCF_EQN();
-    if (t(1, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
+    if (t(BasicMode{1}, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
     return t;
 }
 

@@ -25,7 +25,7 @@ extern const GenTable<int> SCF_EQN_CELLS;
 
 // One written cell of a technology group: basic mode and pollutant.
 struct ScfCell {
-    int mode;
+    BasicMode mode;
     Pollutant pollutant;
 };
 inline constexpr int kScfCellsPerGroup = 27;

@@ -267,10 +267,8 @@ BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
 }
 
 Process QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
-    const int m = index_value(mode);
-    // Every exhaust bag mode 1..5 is a running-exhaust mode here; ModeProcess
-    // gives 0, kNoProcess's number, for a mode without a process.
-    return index_from<Process>(ModeProcess(p, m, m >= 1 && m <= 5));
+    // Every exhaust bag mode 1..5 is a running-exhaust mode here.
+    return ModeProcess(p, mode, mode >= BasicMode{1} && mode <= BasicMode{5});
 }
 
 QuilmardWork& QUILMARD_WORK() {
@@ -442,10 +440,9 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             if (!POLFLAG(p)) continue;
             const bool species_copy = speciate && p == Pollutant::THC;
             for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-                const int m = index_value(bm);
-                if (!MODE_ON(m, p)) continue;
+                if (!MODE_ON(bm, p)) continue;
                 HourRates no_im{}, im{};
-                if (m == COMP_MODE(p)) {
+                if (bm == COMP_MODE(p)) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
                     const BasicMode bag1 = index_from<BasicMode>(1);

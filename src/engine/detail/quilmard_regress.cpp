@@ -63,7 +63,7 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
         if (!POLFLAG(p)) continue;
         const int flex = FlexAge(1, myi, p, upper);
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(index_value(m), p)) continue;
+            if (!MODE_ON(m, p)) continue;
             for (int k = 0; k < 2; ++k) {
                 const RunArrays::MyRateArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
                 y.fill(0.0f);

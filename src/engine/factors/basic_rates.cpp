@@ -28,6 +28,8 @@ constexpr const char* kRoutine = "Calc_TG_BER";
 constexpr int kFirstRegFracUnit = 60;  // + pollutant 1..3: ".rg1" .. ".rg3"
 constexpr int kDiagUnits[] = {8288, 8289, 8290, 8291};
 constexpr int kLastCappedModelYearIdx = 37;  // model year 2001
+// The start mode, whose rates the start-mode copies give.
+constexpr BasicMode kStartMode{kStartBasicMode};
 
 enum class Form : unsigned char { Linear, LinearCapped, Exponential };
 
@@ -40,7 +42,8 @@ struct ModeCell {
     bool diesel_pm_cap;
 };
 
-// Writable view of one slot of TG_BER_NO_IM (age, pollutant, mode, slot, set).
+// Writable view of one slot of TG_BER_NO_IM (age, pollutant, basic mode, slot,
+// regime set).
 class BerSlot {
 public:
     bool bind(RunArray& a, int slot) {
@@ -56,9 +59,10 @@ public:
         base_ = a.data() + static_cast<std::size_t>(slot - 1) * modes_;
         return true;
     }
-    float& operator()(int age, int pol, int mode, int set) noexcept {
-        return base_[static_cast<std::size_t>(age - 1) + static_cast<std::size_t>(pol - 1) * ages_ +
-                     static_cast<std::size_t>(mode - 1) * pols_ + static_cast<std::size_t>(set) * sets_];
+    float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {
+        return base_[static_cast<std::size_t>(age - 1) + static_cast<std::size_t>(index_value(pol) - 1) * ages_ +
+                     static_cast<std::size_t>(index_value(mode) - 1) * pols_ +
+                     static_cast<std::size_t>(index_value(set)) * sets_];
     }
 
 private:
@@ -138,7 +142,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     const VehClass cls = index_from<VehClass>(v);
     const Fuel fu = index_from<Fuel>(fuel);
     const bool uc = UC_CLASS(cls);
-    const int run_mode = RunningExhaustMode(cls);
+    const BasicMode run_mode = RunningExhaustMode(cls);
     const bool no_catalyst = EXH_TG_CAT(g) == "NONE";
     const int model_year = m + 1964;
     const int last_age = std::clamp(AgeRange().last + 1, 1, kAgeCount);
@@ -153,27 +157,28 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     int npols = 0;
     ModeCell cells[11][kBasicModes];
     // Per pollutant the modes with coefficients, ascending.
-    int modes[11][kBasicModes];
+    BasicMode modes[11][kBasicModes];
     int nmodes[11] = {};
     for (int p = 1; p <= 11; ++p) {
         const Pollutant pol = index_from<Pollutant>(p);
         if (!POL_CALC(pol) || pol == Pollutant::EvapHC) continue;
         pols[npols++] = p;
-        for (int n = 1; n <= kBasicModes; ++n) {
-            if (!MODE_ON(n, pol) || n == COMP_MODE(pol) || n == 6) continue;
-            modes[p - 1][nmodes[p - 1]++] = n;
-            ModeCell& c = cells[p - 1][n - 1];
+        for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol) || bm == kStartMode) continue;
+            modes[p - 1][nmodes[p - 1]++] = bm;
+            ModeCell& c = cells[p - 1][index_value(bm) - 1];
             for (int r = 0; r < 5; ++r) {
                 const Regime reg = kAllRegimes[r];
-                c.z[r] = data::BER_ZM(reg)(pol, index_from<BasicMode>(n), index_from<TechGroup>(g));
-                c.d[r] = data::BER_DR(reg)(pol, index_from<BasicMode>(n), index_from<TechGroup>(g));
+                c.z[r] = data::BER_ZM(reg)(pol, bm, index_from<TechGroup>(g));
+                c.d[r] = data::BER_DR(reg)(pol, bm, index_from<TechGroup>(g));
             }
             c.form = Form::Linear;
-            if (pol == Pollutant::PM && fu != Fuel::Diesel && n <= 5)
-                c.form = (no_catalyst || (n != 1 && n != 4)) ? Form::LinearCapped : Form::Exponential;
+            if (pol == Pollutant::PM && fu != Fuel::Diesel && bm <= BasicMode{5})
+                c.form = (no_catalyst || (bm != BasicMode{1} && bm != BasicMode{4})) ? Form::LinearCapped
+                                                                                      : Form::Exponential;
             c.diesel_pm_cap = pol == Pollutant::PM && fu == Fuel::Diesel && m <= kLastCappedModelYearIdx &&
-                              n == run_mode;
-            c.hd = HDAdj_Factor(year, model_year, cls, pol, index_from<BasicMode>(n), fu);
+                              bm == run_mode;
+            c.hd = HDAdj_Factor(year, model_year, cls, pol, bm, fu);
         }
     }
 
@@ -188,7 +193,8 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             const float x = RepairResetOdometer(odo, a, year, v, p, g);
             float rates[kBasicModes][5];
             for (int k = 0; k < nmodes[p - 1]; ++k) {
-                const int n = modes[p - 1][k];
+                const BasicMode bm = modes[p - 1][k];
+                const int n = index_value(bm);
                 const ModeCell& c = cells[p - 1][n - 1];
                 float reg[5];
                 if (c.form == Form::Exponential) {
@@ -201,7 +207,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 if (c.diesel_pm_cap) reg[0] = std::min(reg[0], reg[4]);
                 for (int r = 0; r < 5; ++r) {
                     rates[n - 1][r] = reg[r] * c.hd;
-                    rb(a, pol, n, kAllRegimes[r]) = rates[n - 1][r];
+                    rb(a, pol, bm, kAllRegimes[r]) = rates[n - 1][r];
                 }
             }
 
@@ -209,21 +215,25 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
             float fr[5];
             for (int r = 0; r < 5; ++r) fr[r] = rf(kAllRegimes[r], a, pol);
-            for (int n = 1; n <= kBasicModes; ++n) {
-                if (!MODE_ON(n, pol) || n == 6) continue;
-                if (n != COMP_MODE(pol)) {
+            for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+                if (!MODE_ON(bm, pol) || bm == kStartMode) continue;
+                if (bm != COMP_MODE(pol)) {
+                    const auto n = static_cast<std::size_t>(index_value(bm) - 1);
                     float w[5];
-                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rates[n - 1][r];
-                    out(a, p, n, 0) = w[0] + w[1] + w[2] + w[3] + w[4];
-                    out(a, p, n, 1) = w[0];
-                    out(a, p, n, 2) = w[1] + w[2] + w[3];
-                    out(a, p, n, 3) = w[4];
+                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rates[n][r];
+                    out(a, pol, bm, RegimeSet::ALL) = w[0] + w[1] + w[2] + w[3] + w[4];
+                    out(a, pol, bm, RegimeSet::NORM) = w[0];
+                    out(a, pol, bm, RegimeSet::MODR) = w[1] + w[2] + w[3];
+                    out(a, pol, bm, RegimeSet::HIGH) = w[4];
                     continue;
                 }
-                for (int set = 0; set <= 3; ++set)
-                    out(a, p, n, set) = uc ? HDComposite(out(a, p, 1, set), out(a, p, 2, set), out(a, p, 3, set))
-                                           : out(a, p, 2, set);
-                out(a, p, n, 0) = out(a, p, n, 1) + out(a, p, n, 2) + out(a, p, n, 3);
+                const BasicMode bag1{1}, bag2{2}, bag3{3};
+                for (RegimeSet set : index_range<RegimeSet>(0, 3))
+                    out(a, pol, bm, set) = uc ? HDComposite(out(a, pol, bag1, set), out(a, pol, bag2, set),
+                                                            out(a, pol, bag3, set))
+                                              : out(a, pol, bag2, set);
+                out(a, pol, bm, RegimeSet::ALL) = out(a, pol, bm, RegimeSet::NORM) + out(a, pol, bm, RegimeSet::MODR) +
+                                                  out(a, pol, bm, RegimeSet::HIGH);
             }
 
             if (p <= 3 && rg_rows)

@@ -302,7 +302,7 @@ float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_ps
 
 void Zero_Regime_BER(BasicMode mode) {
     const EvapStepRec& st = EvapStep();
-    for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, index_value(mode), r) = 0.0f;
+    for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, mode, r) = 0.0f;
 }
 
 void Evap_HotSoak_BER() {
@@ -310,7 +310,7 @@ void Evap_HotSoak_BER() {
     st.mode = BasicMode{1};
     const int a = st.age;
     RegBerTable& rb = REG_BER();
-    for (Regime r : kAllRegimes) rb(a, kEvap, 1, r) = 0.0f;
+    for (Regime r : kAllRegimes) rb(a, kEvap, BasicMode{1}, r) = 0.0f;
     const int id = TG_SLOTS().evap.id(st.slot);
     if (id >= 1 && id <= kTechGroupCount) {
         int fuel = Get_TG_Fuel(id, true);
@@ -331,14 +331,15 @@ void Evap_HotSoak_BER() {
                            "the hot-soak rate of group " + IntToText(id) + ", regime " +
                                IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (exponent " +
                                real_text(exponent) + ")");
-            rb(a, kEvap, 1, r) = y;
+            rb(a, kEvap, BasicMode{1}, r) = y;
         }
     }
     const float f = EvapClassFactor(st.tg, st.veh_class);
-    rb(a, kEvap, 1, Regime::Normal) *= f;
-    rb(a, kEvap, 1, Regime::Moderate) *= f;
+    rb(a, kEvap, BasicMode{1}, Regime::Normal) *= f;
+    rb(a, kEvap, BasicMode{1}, Regime::Moderate) *= f;
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
-    for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High}) out(a, r, st.slot) = rb(a, kEvap, 1, r);
+    for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High})
+        out(a, r, st.slot) = rb(a, kEvap, BasicMode{1}, r);
     Zero_Regime_BER(BasicMode{1});
 }
 
@@ -360,7 +361,7 @@ void Evap_RunLoss_BER() {
                            IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (odometer " +
                            real_text(o) + ")");
         base[static_cast<int>(r) - 1] = v;
-        rb(a, kEvap, 2, r) = v;
+        rb(a, kEvap, BasicMode{2}, r) = v;
     }
     const data::TripDurBinTable& bins = data::TRIP_DUR_BINS();
     float t[kEvTripBins];
@@ -481,15 +482,14 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
         }
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-            const int m = index_value(bm);
-            if (!MODE_ON(m, kEvap)) continue;
+            if (!MODE_ON(bm, kEvap)) continue;
             float f[kRegimes];
             float sum = 0.0f;
             for (Regime r : kAllRegimes) {
                 const float v = regime_curve(r, a, bm, st.tg);
                 if (!std::isfinite(v)) fail_not_finite(v, kRoutine,
                                "the regime fraction of group " + IntToText(st.tg) + ", regime " +
-                                   IntToText(static_cast<int>(r)) + ", mode " + IntToText(m) + ", age " +
+                                   IntToText(static_cast<int>(r)) + ", mode " + IntToText(index_value(bm)) + ", age " +
                                    IntToText(a));
                 f[static_cast<int>(r) - 1] = v;
                 sum += v;
@@ -501,7 +501,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 float& fr = f[static_cast<int>(r) - 1];
                 if (!keep) fr /= sum;
                 frac(r, index_from<Age>(a), bm, slot) = fr;
-                v += fr * REG_BER()(a, kEvap, m, r);
+                v += fr * REG_BER()(a, kEvap, bm, r);
             }
             for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
                 ber(a, kEvap, bm, s, set) = v;

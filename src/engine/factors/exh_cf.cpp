@@ -157,7 +157,7 @@ constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIG
 // same call (those of mode 3 first).
 constexpr bool kStartPartsFirst = [] {
     for (Pollutant p : index_range<Pollutant>(1, 11))
-        if (p != Pollutant::EvapHC && !(MODE_ON(1, p) && MODE_ON(3, p))) return false;
+        if (p != Pollutant::EvapHC && !(MODE_ON(BasicMode{1}, p) && MODE_ON(BasicMode{3}, p))) return false;
     return true;
 }();
 static_assert(kStartPartsFirst);
@@ -281,15 +281,14 @@ void SpeedFactors(const Step& st, const Pass& ps) {
         if (st.zanto) {
             for (int s = 1; s <= st.ns; ++s) {
                 const float speed = st.scen->speeds(s);
-                const float v =
-                    ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, index_value(ps.m), r, speed);
+                const float v = ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
                 CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
                 c.spd_z(s, r) = v;
             }
             continue;
         }
         for (int h = 1; h <= kHourCount; ++h) {
-            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, index_value(ps.m), h, r);
+            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
             CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
             c.spd_hr(Hour{h}, r) = v;
         }
@@ -442,7 +441,7 @@ void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     key.push(m == kIdleMode ? 1 : 0);
     if (m != kIdleMode)
         for (RegimeSet r : kSets)
-            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, index_value(m), r)) key.push(w);
+            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     for (RegimeSet r : kSets) {
@@ -725,13 +724,11 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 // and, on the unified cycle, 4).
 bool InventoryReads(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
-    const int mode = index_value(m);
     const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
-    if (!start) return mode != COMP_MODE(ps.p) && ModeProcess(ps.p, mode, mode == RunningExhaustMode(st.v)) != 0;
-    for (BasicMode later : index_range<BasicMode>(mode + 1, 4))
-        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(index_value(later), ps.p))
-            return false;
-    return ModeProcess(ps.p, kStartBasicMode, false) != 0;
+    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != kNoProcess;
+    for (BasicMode later : index_range<BasicMode>(index_value(m) + 1, 4))
+        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(later, ps.p)) return false;
+    return ModeProcess(ps.p, kStartMode, false) != kNoProcess;
 }
 
 // True when the combined factors of the regime sets after the first `read`
@@ -863,8 +860,8 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
     const int slot = st.slot;
     const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
-    RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
-    RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+    const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+    const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
     const bool dump = st.test && p <= Pollutant::NOx && bm <= BasicMode{5};
@@ -940,7 +937,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
         const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
-        const RunArray& scf = RUN_ARRAYS().START_SOAK_CF;
+        const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         for (int h = 0; h < H; ++h) {
             w[h] = ssh(h + 1, slot);
             soak[h] = scf(p, slot, h + 1);
@@ -1093,10 +1090,10 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         // The hot-start temperature factors of the pollutant come first: the
         // mode-1 start blend of the hourly types reads them.
         const BasicMode hot{3};
-        const bool hot_first = !st.zanto && MODE_ON(index_value(hot), p);
+        const bool hot_first = !st.zanto && MODE_ON(hot, p);
         if (hot_first) KeptPart(st, Part::Temperature, p, hot, [&] { TemperatureFactors(st, p, hot); });
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(index_value(m), p) || m == kStartMode) continue;
+            if (!MODE_ON(m, p) || m == kStartMode) continue;
             Pass ps;
             ps.p = p;
             ps.m = m;

@@ -25,7 +25,7 @@ constexpr float kSameRate = 1.0f + 1e-5f;
 
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
 void im_detail::WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
-                             int mode) noexcept {
+                             BasicMode mode) noexcept {
     float f[5];
     for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
     out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
@@ -118,7 +118,7 @@ void AgeStep(IMModelState& st, int j, int k) {
                 }
         }
     } else if (!st.evap) {
-        const int q = RunningExhaustMode(st.veh_class);
+        const BasicMode q = RunningExhaustMode(st.veh_class);
         const RegBerTable& ber = REG_BER();
         const BerView& no_im = CallViews().no_im;
         for (int h = 1; h <= 2; ++h) {
@@ -135,7 +135,7 @@ void AgeStep(IMModelState& st, int j, int k) {
             if (sum != 0.0f) {
                 const float mean = rate / sum * kSameRate;
                 for (int b = j; b >= 2; --b)
-                    if (*no_im.at(b, index_value(p), q, s) <= mean) {
+                    if (*no_im.at(b, index_value(p), index_value(q), s) <= mean) {
                         a = b;
                         break;
                     }
@@ -147,7 +147,7 @@ void AgeStep(IMModelState& st, int j, int k) {
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
         for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
             for (int h = 1; h <= 2; ++h) {
                 // The cohort's gas-cap share as a fraction of the cohort (its
                 // shares sum to one half), so that it compares with the
@@ -179,7 +179,7 @@ void AgeStep(IMModelState& st, int j, int k) {
         for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, R(1), AG(k), p), 2);
     } else {
         for (int m = 1; m <= kBasicModes; ++m)
-            if (MODE_ON(m, Pollutant::EvapHC))
+            if (MODE_ON(BM(m), Pollutant::EvapHC))
                 for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), BM(m)), 2);
     }
 
@@ -190,21 +190,22 @@ void AgeStep(IMModelState& st, int j, int k) {
         const int ip = index_value(p);
         float share[5];
         FullYearExhaustShares(st.REGDIST_EX, k, share);
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, p) || m == COMP_MODE(p)) continue;
+        for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
+            const int m = index_value(bm);
             float* out = v.pre_im.at(k, ip, m, s);
-            if (m == 7) {
+            if (bm == BasicMode{7}) {
                 // Idle keeps the rate of the year before.
                 const float* in = v.post_im.at(j, ip, m, s);
                 for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
             } else {
-                WeightedSets(out, share, ber, k, p, m);
+                WeightedSets(out, share, ber, k, p, bm);
             }
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
         for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
             float share[5];
             FullYearEvapShares(st.REGDIST_EV, k, m, share);
             for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];

@@ -146,7 +146,7 @@ void IM_Prepare_Evap(bool changed) {
     if (!st.IMSeen) st.GCAge.fill(j);
     for (int& a : st.GCAge) a = std::clamp(a, 1, kAgeCount);
     for (int m = 1; m <= kBasicModes; ++m) {
-        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+        if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
         const int a = st.GCAge[static_cast<std::size_t>(m - 1)];
         const float o = odo(a, Fuel::Petrol, st.veh_class);
         const float fa = static_cast<float>(a);
@@ -205,8 +205,8 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
 
     if (st.evap) {
         for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             const BasicMode bm = BM(m);
+            if (!MODE_ON(bm, Pollutant::EvapHC)) continue;
             for (int r = 1; r <= 5; ++r) {
                 const float id = st.IM_ID_EV(R(r), bm);
                 const float dd = st.REGDIST_EV(d, R(r), AG(j), bm);

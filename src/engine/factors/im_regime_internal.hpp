@@ -49,7 +49,8 @@ void FullYearEvapShares(const RegDistEvTable& d, int j, int m, float* share) noe
 // The four regime sets of one stored rate (`out`, set 0 first, at the set
 // stride) from the full-year shares at an age: ALL, NORM (Normal), MODR
 // (Moderate, High, Very High), HIGH (Super High).
-void WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p, int mode) noexcept;
+void WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
+                  BasicMode mode) noexcept;
 
 // The views of the current call (set by Calc_TG_IMBER and IMBER_Setup).
 struct BerViews {

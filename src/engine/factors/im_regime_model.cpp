@@ -80,7 +80,7 @@ void transition_exhaust(IMModelState& st, int j) {
 
 void transition_evap(IMModelState& st, int j) {
     for (int m = 1; m <= kBasicModes; ++m) {
-        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+        if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
             for (int r = 1; r <= 5; ++r) {
                 float in = 0.0f;
@@ -352,7 +352,7 @@ void Store_TG_IMBER(int j) {
     if (st.evap) {
         EvRegFracImTable& post = EV_REGFRAC_POST_IM();
         for (int k = 1; k <= kBasicModes; ++k) {
-            if (!MODE_ON(k, Pollutant::EvapHC)) continue;
+            if (!MODE_ON(BM(k), Pollutant::EvapHC)) continue;
             float share[5];
             FullYearEvapShares(st.REGDIST_EV_IM, j, k, share);
             for (int r = 1; r <= 5; ++r) post(R(r), AG(j), BM(k), TS(s)) = share[r - 1];
@@ -366,14 +366,15 @@ void Store_TG_IMBER(int j) {
     float share[5];
     FullYearExhaustShares(st.REGDIST_EX_IM, j, share);
     float check = 0.0f;
-    for (int k = 1; k <= kBasicModes; ++k) {
-        if (!MODE_ON(k, p) || k == COMP_MODE(p)) continue;
+    for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
+        if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
+        const int k = index_value(bm);
         float* out = v.post_im.at(j, ip, k, s);
-        if (k == 7) {
+        if (bm == BasicMode{7}) {
             const float* in = v.pre_im.at(j, ip, k, s);
             for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
         } else {
-            WeightedSets(out, share, ber, j, p, k);
+            WeightedSets(out, share, ber, j, p, bm);
         }
         check += out[0];
     }

@@ -51,9 +51,10 @@ inline constexpr BModeNameTable BMODE_NAME = {{
 }};
 
 // Name of basic mode 1..10 in column 1..4 (empty outside those ranges).
-constexpr std::string_view BModeName(int mode, int column) noexcept {
-    if (mode < 1 || mode > kBasicModes || column < 1 || column > 4) return {};
-    return BMODE_NAME[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(column - 1)];
+constexpr std::string_view BModeName(BasicMode mode, int column) noexcept {
+    const int m = index_value(mode);
+    if (m < 1 || m > kBasicModes || column < 1 || column > 4) return {};
+    return BMODE_NAME[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(column - 1)];
 }
 
 // True for the pollutants whose basic rates are computed.
@@ -68,16 +69,17 @@ constexpr bool POL_CALC(Pollutant p) noexcept {
 }
 
 // True for the basic modes 1..10 that exist for a pollutant.
-constexpr bool MODE_ON(int mode, Pollutant p) noexcept {
+constexpr bool MODE_ON(BasicMode m, Pollutant p) noexcept {
+    const int mode = index_value(m);
     if (mode < 1 || mode > kBasicModes) return false;
     if (p == Pollutant::PM) return true;
     if (p == Pollutant::EvapHC) return mode <= 4 || mode == 6 || mode == 7;
     return mode <= 7 || mode == 10;
 }
 
-// The composite mode of a pollutant (built from other modes): 10, or 0 for
-// evaporative HC, which has none.
-constexpr int COMP_MODE(Pollutant p) noexcept { return p == Pollutant::EvapHC ? 0 : 10; }
+// The composite mode of a pollutant (built from other modes): 10, or
+// kNoBasicMode for evaporative HC, which has none.
+constexpr BasicMode COMP_MODE(Pollutant p) noexcept { return p == Pollutant::EvapHC ? kNoBasicMode : BasicMode{10}; }
 
 // True for the classes measured on the unified cycle: PC, TAXI, LGV3, LGV4,
 // PV4 and MC.
@@ -92,42 +94,37 @@ constexpr bool UC_CLASS(VehClass c) noexcept {
 }
 
 // The basic mode of running exhaust for a class: UC bag 2 or FTP bag 2.
-constexpr int RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? 5 : 2; }
+constexpr BasicMode RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? BasicMode{5} : BasicMode{2}; }
 
 // The output process of a basic mode of a pollutant, the mode being a
-// running-exhaust mode or not, or 0 when the mode maps to none: the one
-// mode-to-process table of every scenario type.
-constexpr int ModeProcess(Pollutant p, int mode, bool running_exhaust) noexcept {
-    if (p == Pollutant::CH4) return 0;
+// running-exhaust mode or not, or kNoProcess when the mode maps to none: the
+// one mode-to-process table of every scenario type.
+constexpr Process ModeProcess(Pollutant p, BasicMode m, bool running_exhaust) noexcept {
+    const int mode = index_value(m);
+    if (p == Pollutant::CH4) return kNoProcess;
     if (p == Pollutant::EvapHC) {
         switch (mode) {
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 7;
-        case 4: return 8;
-        case 6: return 10;
-        case 7: return 11;
-        default: return 0;
+        case 1: return Process::HotSoak;
+        case 2: return Process::RunningLoss;
+        case 3: return Process::PartialDayResting;
+        case 4: return Process::MultiDayResting;
+        case 6: return Process::PartialDayDiurnal;
+        case 7: return Process::MultiDayDiurnal;
+        default: return kNoProcess;
         }
     }
-    if (running_exhaust) return 1;
-    if (mode == 7) return 2;
-    if (mode == 6) return 3;
-    if (p == Pollutant::PM && mode == 8) return 14;
-    if (p == Pollutant::PM && mode == 9) return 15;
-    return 0;
+    if (running_exhaust) return Process::RunningExhaust;
+    if (mode == 7) return Process::IdleExhaust;
+    if (mode == 6) return Process::StartExhaust;
+    if (p == Pollutant::PM && mode == 8) return Process::TyreWear;
+    if (p == Pollutant::PM && mode == 9) return Process::BrakeWear;
+    return kNoProcess;
 }
-
-// Basic rates of the technology groups of the current model year by age,
-// pollutant, basic mode, slot 1..10 and regime set. Run work arrays: the run
-// driver allocates them per scenario and zeroes them per model year.
-using TgBerTable = Table<float, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
-                         Dim<int, 1, kTgSlotsUsed>, Dim<RegimeSet, 0, 3>>;
 
 // Per-group work arrays of the exhaust basic-rate step, overwritten for each
 // exhaust technology group and read by the I/M step of the same group.
 // Rate of each regime by age, pollutant and basic mode.
-using RegBerTable = Table<float, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>, Dim<int, 1, kBasicModes>,
+using RegBerTable = Table<float, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, kBasicModes>,
                           Dim<Regime, 1, 5>>;
 // Final regime fractions by regime, age and pollutant.
 using RegFracTable = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, kAgeCount>, Dim<Pollutant, 1, 11>>;

@@ -32,11 +32,11 @@ constexpr bool SlowClass(VehClass c) noexcept {
 }
 
 // The checks every lookup makes of its caller's indices.
-bool LookupIndices(const char* routine, VehClass v, int tg, Pollutant p, int mode, RegimeSet r) {
+bool LookupIndices(const char* routine, VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r) {
     return IndexInRange(routine, "Vehicle class", static_cast<int>(v), 1, kVehClassCount) &&
            IndexInRange(routine, "Technology group", tg, 1, kTechGroupCount) &&
            IndexInRange(routine, "Pollutant", static_cast<int>(p), 1, 11) &&
-           IndexInRange(routine, "Basic mode", mode, 1, kBasicModes) &&
+           IndexInRange(routine, "Basic mode", index_value(mode), 1, kBasicModes) &&
            IndexInRange(routine, "Regime set", static_cast<int>(r), 1, 3);
 }
 
@@ -47,10 +47,10 @@ struct SpeedRule {
     float hi = 0.0f;  // 0: no upper limit
 };
 
-SpeedRule RuleOf(VehClass v, int tg, int mode) {
+SpeedRule RuleOf(VehClass v, int tg, BasicMode mode) {
     SpeedRule rule;
     const int fuel = Get_TG_Fuel(tg, false);
-    if (mode == 5 && UC_CLASS(v) && (fuel == 1 || fuel == 3)) {
+    if (mode == BasicMode{5} && UC_CLASS(v) && (fuel == 1 || fuel == 3)) {
         rule.base = kUcBag2PetrolBase;
         rule.lo = kUcBag2MinSpeed;
         rule.hi = kUcBag2MaxSpeed;
@@ -70,7 +70,7 @@ float FactorAt(float s, const SpeedRule& rule, const ScfEqnRec& rec) {
 }
 
 // Factors of the three grades at speeds[0..n) into bins 1..n (indices checked).
-void Bins(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, int n, const float* speeds,
+void Bins(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, int n, const float* speeds,
           ScfByBinTable& factors) {
     const SpeedRule rule = RuleOf(v, tg, mode);
     for (int g = 1; g <= kSpeedGrades; ++g) {
@@ -91,7 +91,7 @@ int HourScheme(int hour, VehClass v, int& code, std::array<float, kSpeedBinsMax>
 }
 
 // The fraction-weighted sum of the factors of regime set r over the grades.
-float WeightedSum(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r, int n,
+float WeightedSum(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r, int n,
                   const std::array<float, kSpeedBinsMax>& mids, const ScfByBinTable& factors) {
     float result = 0.0f;
     const bool test = OptionIsSet(OptionFlag::TEST);
@@ -104,8 +104,8 @@ float WeightedSum(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet
             negative = negative || f[j] < 0.0f;
         }
         if (test && negative)
-            DumpAvgSCF(v, hour, r, g, tg, p, mode, n, std::span<const float>(mids.data(), mids.size()), result,
-                       std::span<const float>(frac, kSpeedBinsMax), std::span<const float>(f, kSpeedBinsMax));
+            DumpAvgSCF(v, hour, r, g, tg, p, index_value(mode), n, std::span<const float>(mids.data(), mids.size()),
+                       result, std::span<const float>(frac, kSpeedBinsMax), std::span<const float>(f, kSpeedBinsMax));
     }
     return result;
 }
@@ -137,18 +137,19 @@ ScfByBinTable& SCF_BY_BIN_HOUR() {
     return t;
 }
 
-float BASE_SPEED(int mode, VehClass c) noexcept {
+float BASE_SPEED(BasicMode mode, VehClass c) noexcept {
     static constexpr float kUcBase[5] = {25.6f, 16.0f, 25.6f, 25.6f, 16.0f};
-    if (!UC_CLASS(c) || mode < 1 || mode > 5) return 0.0f;
-    return kUcBase[mode - 1];
+    const int m = index_value(mode);
+    if (!UC_CLASS(c) || m < 1 || m > 5) return 0.0f;
+    return kUcBase[m - 1];
 }
 
-void SpeedCF_One(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, float speed) {
+void SpeedCF_One(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, float speed) {
     if (!LookupIndices("SpeedCF_One", v, tg, p, mode, r)) return;
     Bins(v, tg, p, mode, r, 1, &speed, SCF_BY_BIN_ONE());
 }
 
-float SpeedCF_Avg3(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, float speed) {
+float SpeedCF_Avg3(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, float speed) {
     if (!LookupIndices("SpeedCF_Avg3", v, tg, p, mode, r)) return 1.0f;
     SpeedCF_One(v, tg, p, mode, r, speed);
     const ScfByBinTable& f = SCF_BY_BIN_ONE();
@@ -156,8 +157,8 @@ float SpeedCF_Avg3(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, float
     return (f(b, r, 1) + f(b, r, 2) + f(b, r, 3)) / 3.0f;
 }
 
-void SpeedCF_Bins(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, int n, std::span<const float> speeds,
-                  ScfByBinTable& factors) {
+void SpeedCF_Bins(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, int n,
+                  std::span<const float> speeds, ScfByBinTable& factors) {
     if (n <= 0) return;
     if (!LookupIndices("SpeedCF_Bins", v, tg, p, mode, r) ||
         !IndexInRange("SpeedCF_Bins", "Speed count", n, 1, std::min<int>(kSpeedBinsMax, static_cast<int>(speeds.size()))))
@@ -165,7 +166,7 @@ void SpeedCF_Bins(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, int n,
     Bins(v, tg, p, mode, r, n, speeds.data(), factors);
 }
 
-float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
+float AvgSCF(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r) {
     if (!LookupIndices("AvgSCF", v, tg, p, mode, r) || !IndexInRange("AvgSCF", "Hour", hour, 1, kSpeedHours))
         return 0.0f;
     int code = 0;
@@ -175,7 +176,7 @@ float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
     return WeightedSum(v, tg, p, mode, hour, r, n, mids, SCF_BY_BIN_AVG());
 }
 
-AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, RegimeSet r) {
+AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r) {
     AvgScfInputWords w{};
     const SpeedRule rule = RuleOf(v, tg, mode);
     std::size_t n = 0;
@@ -188,7 +189,7 @@ AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, Regim
     return w;
 }
 
-float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r) {
+float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r) {
     const bool known = valid_[0] || valid_[1] || valid_[2];
     if (!(known && v == v_ && tg == tg_ && p == p_ && mode == mode_)) {
         if (!LookupIndices("AvgSCF", v, tg, p, mode, r)) return 0.0f;
@@ -210,7 +211,7 @@ float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, int mode, int hour, Regim
     return WeightedSum(v, tg, p, mode, hour, r, mids_n_, mids_, factors_);
 }
 
-void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mode, int hour, int& count,
+void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, BasicMode mode, int hour, int& count,
                  std::span<float> shares) {
     count = 0;
     const VehClass v = static_cast<VehClass>(pos.veh_class);

@@ -32,26 +32,26 @@ ScfByBinTable& SCF_BY_BIN_HOUR();
 
 // Base speed (mph) of a basic mode 1..10 and class: 25.6, 16.0, 25.6, 25.6,
 // 16.0 in modes 1..5 of the unified-cycle classes, else 0.
-float BASE_SPEED(int mode, VehClass c) noexcept;
+float BASE_SPEED(BasicMode mode, VehClass c) noexcept;
 // The base speed of UC bag 2 for petrol and LPG groups of those classes.
 inline constexpr float kUcBag2PetrolBase = 27.4f;
 
 // Factors of the three grades at one speed into bin 1 of SCF_BY_BIN_ONE.
 // A speed at or below 0 gives 0; a missing equation (type -1) gives 1.0.
-void SpeedCF_One(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, float speed);
+void SpeedCF_One(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, float speed);
 // The mean of the three grade factors at one speed.
-float SpeedCF_Avg3(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, float speed);
+float SpeedCF_Avg3(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, float speed);
 // Factors of the three grades at speeds[0..n) into bins 1..n of `factors`.
-void SpeedCF_Bins(VehClass v, int tg, Pollutant p, int mode, RegimeSet r, int n, std::span<const float> speeds,
-                  ScfByBinTable& factors);
+void SpeedCF_Bins(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, int n,
+                  std::span<const float> speeds, ScfByBinTable& factors);
 // The hour's (1..24) factor: the sum over grades and the bins of the hour's
 // stored scheme of SPDFRAC_AVG fraction x factor at the bin midpoint.
-float AvgSCF(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r);
+float AvgSCF(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r);
 // Per bin of the requested scheme, the bin's share of the hour's
 // fraction-weighted factors (averaged over the regime sets, scaled to sum
 // 1, all 0 without fractions). count is the requested scheme's bin count;
 // shares holds at least that many values.
-void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mode, int hour, int& count,
+void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, BasicMode mode, int hour, int& count,
                  std::span<float> shares);
 
 // What AvgSCF of a class, group, pollutant, mode and regime set reads
@@ -60,7 +60,7 @@ void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, int mo
 // three grades, as bit patterns (3 + 3 x 7 words). Two lookups with the same
 // words and speed fractions give the same factors.
 using AvgScfInputWords = std::array<std::uint32_t, 24>;
-AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, RegimeSet r);
+AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r);
 
 // A faster AvgSCF for one pass of the exhaust correction factors: the bin
 // factors of a scheme are evaluated once per (class, group, pollutant,
@@ -69,7 +69,7 @@ AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, int mode, Regim
 class AvgScfMemo {
 public:
     void forget() noexcept { valid_ = {false, false, false}; }
-    float avg(VehClass v, int tg, Pollutant p, int mode, int hour, RegimeSet r);
+    float avg(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r);
 
 private:
     ScfByBinTable factors_;
@@ -78,7 +78,8 @@ private:
     std::array<bool, 3> valid_{};
     std::array<int, 3> code_{};
     VehClass v_{};
-    int tg_ = 0, mode_ = 0;
+    int tg_ = 0;
+    BasicMode mode_{};
     Pollutant p_{};
 };
 

@@ -201,8 +201,7 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     if (q == Process::RunningExhaust && c.speeds) {
         std::array<float, kSpeedBins> shares{};
         int n = 0;
-        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, index_value(h.mode), t, n,
-                    std::span<float>(shares));
+        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, h.mode, t, n, std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
         for (SpeedBin b : index_range<SpeedBin>(1, n)) {
             const float sw = shares[static_cast<std::size_t>(index_value(b) - 1)] * w;
@@ -475,8 +474,7 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     for (Pollutant pol : index_range<Pollutant>(1, 11)) {
         if (f.is_evap != (pol == Pollutant::EvapHC) || !POL_CALC(pol)) continue;
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-            const int mode = index_value(bm);
-            if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
+            if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol)) continue;
             const Process process = ZantoProcessOf(pol, bm, f.veh);
             if (process == kNoProcess) continue;
             if (f.is_evap) EvapMode(c, bm, process);

@@ -40,7 +40,7 @@ std::string GroupLabel(const TalvekDumpKey& k) {
 }
 
 std::string ModeName(BasicMode mode, bool evap) {
-    return std::string(TrimRight(BModeName(index_value(mode), evap ? 1 : 3)));
+    return std::string(TrimRight(BModeName(mode, evap ? 1 : 3)));
 }
 
 // Model year, group label, [regime group,] pollutant, mode, process, class,

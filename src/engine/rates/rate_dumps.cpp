@@ -53,7 +53,7 @@ DumpState& state() {
 
 void Line(int unit, std::string_view text, std::string_view routine) { CheckedWriteLine(unit, text, routine); }
 
-std::string ExhModeName(int mode) { return std::string(TrimRight(BModeName(mode, 3))); }
+std::string ExhModeName(int mode) { return std::string(TrimRight(BModeName(index_from<BasicMode>(mode), 3))); }
 
 // The rate-column codes 1..4.
 std::string_view ColumnCode(int col) {
@@ -209,7 +209,7 @@ void DumpTG_BER(int base, VehClass veh_class, int model_year_index, int slot, bo
             line += '\t';
         };
         e(value(age, p, m, set));
-        for (Regime k : kAllRegimes) e(reg(age, p, index_value(m), k));
+        for (Regime k : kAllRegimes) e(reg(age, p, m, k));
         Line(unit, line, kRoutine);
     };
 

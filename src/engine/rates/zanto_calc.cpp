@@ -289,9 +289,7 @@ ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
 }
 
 Process ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
-    const int mode = index_value(bm);
-    // ModeProcess gives 0, kNoProcess's number, for a mode without a process.
-    return index_from<Process>(ModeProcess(p, mode, mode == RunningExhaustMode(veh_class)));
+    return ModeProcess(p, bm, bm == RunningExhaustMode(veh_class));
 }
 
 ZantoExtents ZantoLoopExtents(Process process, const scenario::ScenRec& scen) noexcept {
@@ -370,8 +368,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 const bool evap = pol == Pollutant::EvapHC;
                 const int group = evap ? evap_id : exh_id;
                 for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-                    const int mode = index_value(bm);
-                    if (!MODE_ON(mode, pol) || mode == COMP_MODE(pol)) continue;
+                    if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol)) continue;
                     const Process process = ZantoProcessOf(pol, bm, vc);
                     if (process == kNoProcess || group <= 0) continue;
                     st.pollutant = pol;

@@ -157,7 +157,7 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
     std::array<Cell, kCells> cells{};
     std::size_t n_cells = 0;
     const auto add = [&](Pollutant p, Pollutant read, BasicMode m) {
-        if (m != kNoBasicMode && engine::POL_CALC(p) && engine::MODE_ON(index_value(m), p))
+        if (m != kNoBasicMode && engine::POL_CALC(p) && engine::MODE_ON(m, p))
             cells[n_cells++] = Cell{read, m, SHARE_KIND(p, m)};
     };
     add(Pollutant::THC, hc, bag_mode);

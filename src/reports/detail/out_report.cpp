@@ -73,7 +73,7 @@ std::string dashes(int n) {
 std::string_view mode_title(Pollutant pollutant, BasicMode mode, int correction_option) {
     const int q = correction_option == 1 ? 1 : 2;
     const int column = pollutant == Pollutant::EvapHC ? q : 2 + q;
-    return engine::BModeName(index_value(mode), column);
+    return engine::BModeName(mode, column);
 }
 
 // The seven values after the model year (and group) of a row.
@@ -117,7 +117,7 @@ void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool wi
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!engine::POL_CALC(p) || p == Pollutant::SOx) continue;
         for (BasicMode m : index_range<BasicMode>(1, 10)) {
-            if (!engine::MODE_ON(index_value(m), p)) continue;
+            if (!engine::MODE_ON(m, p)) continue;
             if (p != Pollutant::EvapHC && m != bag_mode) continue;
             Print_Out_Banner(scen, pos);
             Print_Out_BEF(v, scen.correction_option, p, mode_title(p, m, scen.correction_option), with_im);
@@ -148,7 +148,7 @@ void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
     const RowYears years = row_years(scen, pos);
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!engine::POL_CALC(p) || p == Pollutant::EvapHC || p == Pollutant::SOx || p == Pollutant::Pb) continue;
-        if (bag_mode == kNoBasicMode || !engine::MODE_ON(index_value(bag_mode), p)) continue;
+        if (bag_mode == kNoBasicMode || !engine::MODE_ON(bag_mode, p)) continue;
         const BasicMode m = bag_mode;
         Print_Out_Banner(scen, pos);
         Print_Out_TG_Heading(v, scen.correction_option, p, mode_title(p, m, scen.correction_option));

@@ -120,7 +120,7 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
                 t.first_bad = "flex age " + std::to_string(f) + " of slot " + std::to_string(j) + " MY " + std::to_string(pos.model_year) + " pollutant " + std::to_string(p) + " upper " + std::to_string(upper) + " age " + std::to_string(pos.age);
         }
     if (index_value(pos.veh_class) == 1 && pos.model_year == 2020) {
-        const BasicMode running = index_from<BasicMode>(RunningExhaustMode(VehClass::PC));
+        const BasicMode running = RunningExhaustMode(VehClass::PC);
         t.pc_thc_new = ra.MYR_RATE_NOIM(25, running, Pollutant::THC, 1, y);
         t.pc_co_new = ra.MYR_RATE_NOIM(25, running, Pollutant::CO, 1, y);
     }

@@ -14,13 +14,17 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using namespace zanto::engine;
+using zanto::BasicMode;
 using zanto::Pollutant;
 using zanto::VehClass;
+
+constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
 
 TEST(ArrayUtils, NormVecAndNormMat) {
     struct C { std::vector<float> in; int n; std::vector<float> out; };
@@ -74,35 +78,80 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(RegimeSetOf(Regime::SuperHigh), RegimeSet::HIGH);
     EXPECT_EQ(RegimeColumnText(Regime::VeryHigh), "VeryHi");
     for (int m = 1; m <= 10; ++m)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(m, c).size(), 8u) << m << " " << c;
-    EXPECT_EQ(BModeName(6, 3), "UC1 Strt");
-    EXPECT_EQ(BModeName(6, 2), "  PDI   ");
-    EXPECT_EQ(BModeName(10, 4), "FTP COMP");
-    EXPECT_EQ(BModeName(11, 1), "");
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BM(m), c).size(), 8u) << m << " " << c;
+    EXPECT_EQ(BModeName(BM(6), 3), "UC1 Strt");
+    EXPECT_EQ(BModeName(BM(6), 2), "  PDI   ");
+    EXPECT_EQ(BModeName(BM(10), 4), "FTP COMP");
+    EXPECT_EQ(BModeName(BM(11), 1), "");
+    EXPECT_EQ(BModeName(zanto::kNoBasicMode, 1), "");
 
     int calc = 0;
     for (int p = 1; p <= 11; ++p) calc += POL_CALC(static_cast<Pollutant>(p));
     EXPECT_EQ(calc, 8);
     EXPECT_FALSE(POL_CALC(Pollutant::TOG));
-    EXPECT_EQ(COMP_MODE(Pollutant::EvapHC), 0);
-    EXPECT_EQ(COMP_MODE(Pollutant::CO2), 10);
+    EXPECT_EQ(COMP_MODE(Pollutant::EvapHC), zanto::kNoBasicMode);
+    EXPECT_EQ(COMP_MODE(Pollutant::CO2), BM(10));
     // Modes 8 and 9 exist for PM only; evaporative HC has 1-4, 6 and 7.
     for (int p = 1; p <= 11; ++p) {
         const auto pol = static_cast<Pollutant>(p);
-        EXPECT_EQ(MODE_ON(8, pol), pol == Pollutant::PM) << p;
-        EXPECT_EQ(MODE_ON(9, pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BM(8), pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BM(9), pol), pol == Pollutant::PM) << p;
+        EXPECT_FALSE(MODE_ON(zanto::kNoBasicMode, pol)) << p;
+        EXPECT_FALSE(MODE_ON(BM(11), pol)) << p;
     }
     const bool evap[] = {true, true, true, true, false, true, true, false, false, false};
-    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(m, Pollutant::EvapHC), evap[m - 1]) << m;
-    EXPECT_TRUE(MODE_ON(10, Pollutant::TOG));
-    EXPECT_FALSE(MODE_ON(8, Pollutant::THC));
+    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(BM(m), Pollutant::EvapHC), evap[m - 1]) << m;
+    EXPECT_TRUE(MODE_ON(BM(10), Pollutant::TOG));
+    EXPECT_FALSE(MODE_ON(BM(8), Pollutant::THC));
 
     int uc = 0;
     for (int c = 1; c <= 21; ++c) uc += UC_CLASS(static_cast<VehClass>(c));
     EXPECT_EQ(uc, 6);
     EXPECT_TRUE(UC_CLASS(VehClass::MC));
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), 5);
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), 2);
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BM(5));
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BM(2));
+}
+
+template <class T, class... I>
+concept Indexable = requires(T t, I... i) { t(i...); };
+
+// The mode routines take the basic mode as a BasicMode, and the regime rates
+// are read by it: a mode number, or arguments in the wrong order, do not
+// compile.
+TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
+    static_assert(Indexable<RegBerTable, int, Pollutant, BasicMode, zanto::Regime>);
+    static_assert(!Indexable<RegBerTable, int, Pollutant, int, zanto::Regime>);
+    static_assert(!Indexable<RegBerTable, int, BasicMode, Pollutant, zanto::Regime>);
+    static_assert(std::is_invocable_v<decltype(&MODE_ON), BasicMode, Pollutant>);
+    static_assert(!std::is_invocable_v<decltype(&MODE_ON), int, Pollutant>);
+    static_assert(!std::is_invocable_v<decltype(&MODE_ON), Pollutant, BasicMode>);
+    static_assert(std::is_invocable_v<decltype(&ModeProcess), Pollutant, BasicMode, bool>);
+    static_assert(!std::is_invocable_v<decltype(&ModeProcess), Pollutant, int, bool>);
+    static_assert(std::is_invocable_v<decltype(&BModeName), BasicMode, int>);
+    static_assert(!std::is_invocable_v<decltype(&BModeName), int, int>);
+    static_assert(std::is_same_v<decltype(COMP_MODE(Pollutant::CO)), BasicMode>);
+    static_assert(std::is_same_v<decltype(RunningExhaustMode(VehClass::PC)), BasicMode>);
+    static_assert(RunningExhaustMode(VehClass::PC) == BM(5) && RunningExhaustMode(VehClass::HGV7) == BM(2));
+    // The mode-to-process table at the modes the scenario types treat apart.
+    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BM(5), true)), zanto::Process>);
+    struct Case {
+        Pollutant p;
+        int mode;
+        bool running;
+        zanto::Process process;
+    };
+    using enum zanto::Process;
+    const Case cases[] = {
+        {Pollutant::CO, 5, true, RunningExhaust}, {Pollutant::CO, 2, false, zanto::kNoProcess},
+        {Pollutant::NOx, 7, false, IdleExhaust},  {Pollutant::THC, 6, false, StartExhaust},
+        {Pollutant::PM, 8, false, TyreWear},      {Pollutant::PM, 9, false, BrakeWear},
+        {Pollutant::CO, 8, false, zanto::kNoProcess},    {Pollutant::EvapHC, 1, true, HotSoak},
+        {Pollutant::EvapHC, 7, false, MultiDayDiurnal}, {Pollutant::EvapHC, 5, false, zanto::kNoProcess},
+        {Pollutant::CH4, 5, true, zanto::kNoProcess},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModeProcess(c.p, BM(c.mode), c.running), c.process)
+            << static_cast<int>(c.p) << " " << c.mode << " " << c.running;
 }
 
 // The largest magnitude as a comparison of the values gives it: NaN among

@@ -94,7 +94,9 @@ protected:
             zanto::data::BER_DR(r)(p, index_from<BasicMode>(mode), index_from<TechGroup>(group)) = d;
         }
     }
-    static float Reg(int age, Pollutant p, int mode, Regime r = Regime::Normal) { return REG_BER()(age, p, mode, r); }
+    static float Reg(int age, Pollutant p, int mode, Regime r = Regime::Normal) {
+        return REG_BER()(age, p, index_from<BasicMode>(mode), r);
+    }
     static float Set(int age, Pollutant p, int mode, int set, int slot = 1) {
         return static_cast<const RunArray&>(RUN_ARRAYS().TG_BER_NO_IM)(age, static_cast<int>(p), mode, slot, set);
     }

@@ -97,7 +97,8 @@ TEST_F(EvapRates, EvaporativeBasicRateEntriesAreClearedForTheAgesOfTheStep) {
             for (int set = 0; set <= 3; ++set) EXPECT_EQ(ber(a, 4, m, 1, set), 0.0f) << a << " " << m << " " << set;
     EXPECT_EQ(ber(5, 4, 1, 1, 0), 7.0f);  // past the step's ages
     for (int r = 1; r <= 5; ++r)
-        for (int m = 1; m <= 7; ++m) EXPECT_EQ(engine::REG_BER()(2, Pollutant::EvapHC, m, static_cast<Regime>(r)), 0.0f);
+        for (BasicMode m : index_range<BasicMode>(1, 7))
+            EXPECT_EQ(engine::REG_BER()(2, Pollutant::EvapHC, m, static_cast<Regime>(r)), 0.0f);
 }
 
 // The regime fractions reach the age after the step's last in every type

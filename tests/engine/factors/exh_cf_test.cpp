@@ -172,9 +172,10 @@ protected:
     static bool read_cell(const scenario::ScenRec& scen, VehClass v, int p, int m, int r) {
         if (scenario::IsQuilmardMode(scen)) return scen.correction_option == 2 && r <= 1;
         const Pollutant pol = static_cast<Pollutant>(p);
-        if (!MODE_ON(m, pol)) return false;
+        const BasicMode bm = index_from<BasicMode>(m);
+        if (!MODE_ON(bm, pol)) return false;
         if (m == (UC_CLASS(v) ? 4 : 3)) return true;
-        return m != COMP_MODE(pol) && ModeProcess(pol, m, m == RunningExhaustMode(v)) != 0;
+        return bm != COMP_MODE(pol) && ModeProcess(pol, bm, bm == RunningExhaustMode(v)) != kNoProcess;
     }
     // The cells of ALLCF, in index order, that the scenario type reads
     // (`read`) or does not read (`!read`).
@@ -499,7 +500,8 @@ TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
          [&] {
              by_set([&](int m, RegimeSet r) {
                  for (int g = 1; g <= 3; ++g) {
-                     data::ScfEqnRec& e = data::SCF_EQN()(m, Pollutant::CO, kAtwcPetrol, static_cast<int>(r), g);
+                     data::ScfEqnRec& e =
+                         data::SCF_EQN()(BasicMode{m}, Pollutant::CO, kAtwcPetrol, static_cast<int>(r), g);
                      if (e.type != -1) e.coef[0] *= 1.25f;
                  }
              });
@@ -585,7 +587,7 @@ TEST_F(ExhCfPass, ZantoProductsBeyondTheFloatRangeFailTheInputFile) {
     in_temp_dir();
     const data::FuelEffectTable g = data::FUEL_EFFECT_G(), d = data::FUEL_EFFECT_D();
     const float speed = 2.5f;
-    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, 2, RegimeSet::NORM, speed);
+    const float spd = SpeedCF_Avg3(VehClass::PC, kAtwcPetrol, Pollutant::CO, BasicMode{2}, RegimeSet::NORM, speed);
     ASSERT_GT(spd, 1.25f) << "the case needs a speed factor above 1.25";
     const auto fuel_effect = [](float x) {
         for (int m = 1; m <= 10; ++m)

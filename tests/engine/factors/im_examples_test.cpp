@@ -81,7 +81,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                 return t(R(r), static_cast<Age>(a), static_cast<BasicMode>(m), static_cast<TgSlot>(pos.tg_slot));
             };
             for (int m = 1; m <= 10; ++m) {
-                if (!engine::MODE_ON(m, Pollutant::EvapHC)) continue;
+                if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;
                 for (int a = 1; a <= pos.age; ++a) {
                     float no[5], post[5];
                     for (int r = 1; r <= 5; ++r) {
@@ -110,7 +110,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
             for (int a = 1; a <= pos.age; ++a) {
                 const bool tail_above = ExhaustTailAbove(pol, a);
                 for (int m = 1; m <= 9; ++m) {
-                    if (!engine::MODE_ON(m, pol) || m == 6) continue;
+                    if (!engine::MODE_ON(BasicMode{m}, pol) || m == 6) continue;
                     const float no = ra.TG_BER_NO_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);
                     const float post = ra.TG_BER_POST_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);
                     const float pre = ra.TG_BER_PRE_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);

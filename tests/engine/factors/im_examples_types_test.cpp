@@ -132,7 +132,7 @@ void RecordCauses(Causes& causes) {
         const auto R = [](int r) { return static_cast<Regime>(r); };
         if (pos.evap_tg) {
             for (int m = 1; m <= 10; ++m) {
-                if (!engine::MODE_ON(m, Pollutant::EvapHC)) continue;
+                if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;
                 for (int a = 1; a <= pos.age; ++a) {
                     float no[5], pre[5], post[5];
                     for (int r = 1; r <= 5; ++r) {

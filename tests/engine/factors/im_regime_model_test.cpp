@@ -161,7 +161,7 @@ protected:
     // Regime-weighted rates of a share vector.
     static void weighted(engine::RunArray& a, int age, int p, int m, const float* share) {
         float f[5];
-        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * engine::REG_BER()(age, PL(p), m, R(r));
+        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * engine::REG_BER()(age, PL(p), BM(m), R(r));
         a(age, p, m, kSlot, 0) = f[0] + f[1] + f[2] + f[3] + f[4];
         a(age, p, m, kSlot, 1) = f[0];
         a(age, p, m, kSlot, 2) = f[1] + f[2] + f[3];
@@ -179,7 +179,7 @@ protected:
             for (int p = 1; p <= 11; ++p) {
                 for (int r = 1; r <= 5; ++r) rf(R(r), a, PL(p)) = engine::POL_CALC(PL(p)) ? regfrac(r, a) : 0.0f;
                 for (int m = 1; m <= 10; ++m)
-                    for (int r = 1; r <= 5; ++r) ber(a, PL(p), m, R(r)) = m == 6 ? 0.0f : regber(a, p, m, r);
+                    for (int r = 1; r <= 5; ++r) ber(a, PL(p), BM(m), R(r)) = m == 6 ? 0.0f : regber(a, p, m, r);
             }
             for (int m = 1; m <= 10; ++m)
                 for (int r = 1; r <= 5; ++r) ev(R(r), AG(a), BM(m), TS(kSlot)) = evfrac(r, a);
@@ -263,7 +263,7 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
                         ASSERT_NEAR(st.REGDIST_EX(h, R(r), AG(a), PL(p)), 0.5f * regfrac(r, a), 1e-7);
                     }
                 for (int m = 1; m <= 9; ++m) {
-                    if (!engine::MODE_ON(m, PL(p))) continue;
+                    if (!engine::MODE_ON(BM(m), PL(p))) continue;
                     for (int set = 0; set < 4; ++set) {
                         // Idle carries the rate of age 1.
                         const float want = m == 7 ? no_im(1, p, 7, set) : no_im(a, p, m, set);
@@ -731,7 +731,7 @@ TEST_F(ImModelTest, GasCapIdentification) {
         for (int m = 1; m <= 10; ++m) {
             float want = 0.0f;
             if (scenario::IMIsEvapItem(c.group)) want = c.odo >= 7.0f ? 0.95f : 0.0f;
-            else if (engine::MODE_ON(m, Pollutant::EvapHC) && c.x > 0.0f) want = std::min(g / c.x, 1.0f) * 0.95f;
+            else if (engine::MODE_ON(BM(m), Pollutant::EvapHC) && c.x > 0.0f) want = std::min(g / c.x, 1.0f) * 0.95f;
             EXPECT_FLOAT_EQ(st.IM_ID_EV(R(2), BM(m)), want) << m;
             EXPECT_EQ(st.GCAge[static_cast<std::size_t>(m - 1)], 8);
             for (int r : {1, 3, 4, 5}) EXPECT_EQ(st.IM_ID_EV(R(r), BM(m)), 0.0f);

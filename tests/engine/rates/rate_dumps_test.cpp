@@ -164,7 +164,7 @@ TEST_F(RateDumpTest, BasicRateTablesPerSetWithOneAllRowForAgeFreeRates) {
         a(age, 1, 2, 2, 1) = age == 3 ? 0.5f + 2e-6f : 0.5f;    // age 3 differs
         a(age, 1, 2, 2, 2) = age == 9 ? 7.0f : 0.5f;            // beyond n: ignored
     }
-    REG_BER()(1, Pollutant::THC, 2, Regime::SuperHigh) = -1.25f;
+    REG_BER()(1, Pollutant::THC, BasicMode{2}, Regime::SuperHigh) = -1.25f;
     DumpTG_BER(6060, VehClass::LGV3, 52, 2, false, "After Exhaust");
 
     const auto all = lines(6061);
