@@ -53,7 +53,7 @@ DumpState& state() {
 
 void Line(int unit, std::string_view text, std::string_view routine) { CheckedWriteLine(unit, text, routine); }
 
-std::string ExhModeName(int mode) { return std::string(TrimRight(BModeName(index_from<BasicMode>(mode), 3))); }
+std::string ExhModeName(BasicMode mode) { return std::string(TrimRight(BModeName(mode, 3))); }
 
 // The rate-column codes 1..4.
 std::string_view ColumnCode(int col) {
@@ -115,7 +115,7 @@ void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     tab(R(r.activity));
     tab(Rd(r.tech_pop_frac, 4));
     tab(TrimRight(zanto::PollutantShortName(r.pollutant)));
-    tab(ExhModeName(index_value(r.mode)));
+    tab(ExhModeName(r.mode));
     tab(TrimRight(zanto::ProcessCode(r.process)));
     tab(TrimRight(zanto::VehClassCode(r.veh_class)));
     tab(ColumnCode(r.column));
@@ -125,7 +125,7 @@ void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     Line(unit, line, kRoutine);
 }
 
-void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, int mode, int n,
+void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, BasicMode mode, int n,
                 std::span<const float>, float result, std::span<const float> fracs,
                 std::span<const float> factors) {
     static constexpr std::string_view kRoutine = "DumpAvgSCF";

@@ -253,11 +253,11 @@ TEST_F(RateDumpTest, AvgScfRowShowsEighteenPositionsAndSumsN) {
         fr[static_cast<std::size_t>(j)] = 0.5f;
         cf[static_cast<std::size_t>(j)] = j == 3 ? -0.5f : 1.0f;
     }
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, 2, 9, mids, 0.75f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.75f, fr, cf);
     EXPECT_FALSE(exists(kAvgScfDumpUnit));  // TEST off
     option_flags().set(OptionFlag::TEST, true);
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, 2, 9, mids, 0.75f, fr, cf);
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 3, 12, Pollutant::NOx, 2, 9, mids, 0.0f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.75f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 3, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.0f, fr, cf);
     const auto l = lines(kAvgScfDumpUnit);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "Dumping Speed CF info after AvgSCF");
