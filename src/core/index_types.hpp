@@ -53,6 +53,9 @@ enum class Process : int {
     RunningLoss, PartialDayResting, MultiDayResting, TotalResting,
     PartialDayDiurnal, MultiDayDiurnal, TotalDiurnal, Total, TyreWear, BrakeWear
 };
+// The process of a record that names none (a pollutant's basic mode that
+// maps to no output process).
+inline constexpr Process kNoProcess = static_cast<Process>(0);
 
 // Seasons: 1..12 the months, 13 and 14 "N/A", 15 annual.
 enum class Season : int {

@@ -38,13 +38,13 @@ constexpr V kALL[] = {V::PC,   V::TAXI, V::LGV3, V::LGV4, V::LGV6, V::HGV7, V::H
                       V::FBDD, V::MC,   V::P1,   V::P2,   V::P3,   V::P4,   V::P5};
 
 constexpr std::array<ReportGroup, 7> kReportGroups = {{
-    {22, "LDT", kLDT},
-    {23, "MDT", kMDT},
-    {24, "MHD", kMHD},
-    {25, "HHD", kHHD},
-    {26, "HDT", kHDT},
-    {27, "BUS", kBUS},
-    {28, "ALL", kALL},
+    {ClassRow::LDT, "LDT", kLDT},
+    {ClassRow::MDT, "MDT", kMDT},
+    {ClassRow::MHD, "MHD", kMHD},
+    {ClassRow::HHD, "HHD", kHHD},
+    {ClassRow::HDT, "HDT", kHDT},
+    {ClassRow::BUS, "BUS", kBUS},
+    {ClassRow::ALL, "ALL", kALL},
 }};
 
 constexpr std::array<std::string_view, kPollutantCount> kPollutantShort = {
@@ -86,12 +86,13 @@ std::string_view VehClassName(VehClass cls) { return VehClassName(index_value(cl
 
 std::span<const ReportGroup> REPORT_GROUPS() { return kReportGroups; }
 
-const ReportGroup* ReportGroupOfRow(int row) {
-    if (row < kFirstGroupRow || row > kReportRows) return nullptr;
-    return &kReportGroups[static_cast<std::size_t>(row - kFirstGroupRow)];
+const ReportGroup* ReportGroupOfRow(ClassRow row) {
+    const int r = index_value(row);
+    if (r < kFirstGroupRow || r > kReportRows) return nullptr;
+    return &kReportGroups[static_cast<std::size_t>(r - kFirstGroupRow)];
 }
 
-bool InReportGroup(int row, VehClass cls) {
+bool InReportGroup(ClassRow row, VehClass cls) {
     const ReportGroup* group = ReportGroupOfRow(row);
     if (group == nullptr) return false;
     for (VehClass member : group->members)

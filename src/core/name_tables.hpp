@@ -39,16 +39,16 @@ std::string_view VehClassName(VehClass cls);
 // The member classes of the report-group rows 22..28; each group row is the
 // plain sum of its member rows.
 struct ReportGroup {
-    int row;
+    ClassRow row;
     std::string_view code;
     std::span<const VehClass> members;
 };
 // The seven groups in row order.
 std::span<const ReportGroup> REPORT_GROUPS();
-// The group of a row 22..28; nullptr for any other row.
-const ReportGroup* ReportGroupOfRow(int row);
+// The group of a row LDT..ALL (22..28); nullptr for any other row.
+const ReportGroup* ReportGroupOfRow(ClassRow row);
 // True when the class counts in the group row.
-bool InReportGroup(int row, VehClass cls);
+bool InReportGroup(ClassRow row, VehClass cls);
 
 // ---- Pollutants 1..11 ----
 inline constexpr int kPollutantCount = 11;

@@ -197,9 +197,9 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.evap_tg = false;
         pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
         Calc_TG_BER(scen, pos);
-        if (test) DumpTG_BER(6060, index_value(pos.veh_class), pos.model_year_index, slot, false, "After Exhaust");
+        if (test) DumpTG_BER(6060, pos.veh_class, pos.model_year_index, slot, false, "After Exhaust");
         Calc_TG_IMBER(scen, pos, programs, area_sched());
-        if (test) DumpTG_BER(6070, index_value(pos.veh_class), pos.model_year_index, slot, true, "After I_and_M");
+        if (test) DumpTG_BER(6070, pos.veh_class, pos.model_year_index, slot, true, "After I_and_M");
         ExhCF(scen, pos);
         Talvek_Ex_TG(scen, pos);
     }

@@ -52,7 +52,7 @@ TEST(NameTables, ClassRowsAreTheRowsOfTheirClassesAndGroups) {
         {ClassRow::HDT, "HDT"}, {ClassRow::BUS, "BUS"}, {ClassRow::ALL, "ALL"}};
     for (const auto& [row, code] : groups) {
         EXPECT_EQ(VehClassCode(row), code);
-        const ReportGroup* group = ReportGroupOfRow(index_value(row));
+        const ReportGroup* group = ReportGroupOfRow(row);
         ASSERT_NE(group, nullptr) << code;
         EXPECT_EQ(group->code, code);
     }
@@ -97,41 +97,41 @@ TEST(NameTables, PollutantsProcessesTablesSeasonsHours) {
 }
 
 TEST(NameTables, ReportGroupMembership) {
-    auto members = [](int row) {
+    auto members = [](ClassRow row) {
         std::set<int> out;
         for (VehClass c : ReportGroupOfRow(row)->members) out.insert(index_value(c));
         return out;
     };
     ASSERT_EQ(REPORT_GROUPS().size(), 7u);
-    for (int row = 22; row <= 28; ++row) {
+    for (ClassRow row : index_range(ClassRow::LDT, ClassRow::ALL)) {
         ASSERT_NE(ReportGroupOfRow(row), nullptr);
         EXPECT_EQ(ReportGroupOfRow(row)->row, row);
         EXPECT_EQ(ReportGroupOfRow(row)->code, VehClassCode(row));
         // No class twice in a group.
-        EXPECT_EQ(members(row).size(), ReportGroupOfRow(row)->members.size()) << row;
+        EXPECT_EQ(members(row).size(), ReportGroupOfRow(row)->members.size()) << index_value(row);
     }
-    EXPECT_EQ(ReportGroupOfRow(21), nullptr);
-    EXPECT_EQ(ReportGroupOfRow(29), nullptr);
-    EXPECT_EQ(members(22), (std::set<int>{2, 17}));
-    EXPECT_EQ(members(23), (std::set<int>{3, 4, 5}));
-    EXPECT_EQ(members(24), (std::set<int>{6, 7, 18, 21}));
-    EXPECT_EQ(members(25), (std::set<int>{8, 9, 10, 11, 12, 13, 19}));
-    EXPECT_EQ(members(27), (std::set<int>{14, 15, 20}));
+    EXPECT_EQ(ReportGroupOfRow(ClassRowOf(VehClass::P5)), nullptr);
+    EXPECT_EQ(ReportGroupOfRow(index_from<ClassRow>(29)), nullptr);
+    EXPECT_EQ(members(ClassRow::LDT), (std::set<int>{2, 17}));
+    EXPECT_EQ(members(ClassRow::MDT), (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(members(ClassRow::MHD), (std::set<int>{6, 7, 18, 21}));
+    EXPECT_EQ(members(ClassRow::HHD), (std::set<int>{8, 9, 10, 11, 12, 13, 19}));
+    EXPECT_EQ(members(ClassRow::BUS), (std::set<int>{14, 15, 20}));
     // HDT is MHD, HHD, FBSD and P4: 13 members, not FBDD.
-    std::set<int> hdt = members(24);
-    hdt.merge(members(25));
+    std::set<int> hdt = members(ClassRow::MHD);
+    hdt.merge(members(ClassRow::HHD));
     hdt.insert({14, 20});
-    EXPECT_EQ(members(26), hdt);
-    EXPECT_EQ(members(26).size(), 13u);
-    EXPECT_FALSE(InReportGroup(26, VehClass::FBDD));
-    EXPECT_TRUE(InReportGroup(27, VehClass::FBDD));
+    EXPECT_EQ(members(ClassRow::HDT), hdt);
+    EXPECT_EQ(members(ClassRow::HDT).size(), 13u);
+    EXPECT_FALSE(InReportGroup(ClassRow::HDT, VehClass::FBDD));
+    EXPECT_TRUE(InReportGroup(ClassRow::BUS, VehClass::FBDD));
     // ALL holds every class; PC and MC belong to ALL only.
-    EXPECT_EQ(members(28).size(), 21u);
-    for (int row = 22; row <= 27; ++row) {
-        EXPECT_FALSE(InReportGroup(row, VehClass::PC)) << row;
-        EXPECT_FALSE(InReportGroup(row, VehClass::MC)) << row;
+    EXPECT_EQ(members(ClassRow::ALL).size(), 21u);
+    for (ClassRow row : index_range(ClassRow::LDT, ClassRow::BUS)) {
+        EXPECT_FALSE(InReportGroup(row, VehClass::PC)) << index_value(row);
+        EXPECT_FALSE(InReportGroup(row, VehClass::MC)) << index_value(row);
     }
-    EXPECT_FALSE(InReportGroup(5, VehClass::LGV6));
+    EXPECT_FALSE(InReportGroup(ClassRowOf(VehClass::LGV6), VehClass::LGV6));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
                    Pollutant p, BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
     const int m = index_value(mode);
-    const int process = QuilmardProcess(p, mode);
+    const Process process = QuilmardProcess(p, mode);
     const bool corrected = scen.correction_option == 2;
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
     for (int j = 1; j <= exh.count; ++j) {
@@ -255,18 +255,7 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
 
 }  // namespace
 
-int SHARE_KIND(Pollutant p, BasicMode mode) noexcept {
-    const int m = index_value(mode);
-    if (p == Pollutant::EvapHC) {
-        if (m == 1 || m == 2) return 2;
-        return m >= 3 && m <= 8 ? 3 : 0;
-    }
-    if ((m >= 1 && m <= 5) || m == 10) return 1;
-    if (m == kStartBasicMode) return 2;
-    if (m == kIdleBasicMode) return 3;
-    if (p == Pollutant::PM && (m == 8 || m == 9)) return 1;
-    return 0;
-}
+int SHARE_KIND(Pollutant p, BasicMode mode) noexcept { return index_value(ACT_TYPE(p, mode)); }
 
 BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
     static constexpr int kStartClasses[6] = {1, 2, 3, 6, 5, 10};
@@ -277,7 +266,7 @@ BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
     return index_from<BasicMode>((start ? kStartClasses : kOtherClasses)[bag_option - 1]);
 }
 
-int QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
+Process QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
     // Every exhaust bag mode 1..5 is a running-exhaust mode here.
     return ModeProcess(p, mode, mode >= BasicMode{1} && mode <= BasicMode{5});
 }
@@ -428,7 +417,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     Quilmard_AgeWeights(pos, w);
 
     // 9, 10. Start-mode copies, then the bag option's.
-    CopyPolRates_MY(index_value(pos.veh_class));
+    CopyPolRates_MY(v);
     if (BAGMODE(v, scen.bag_option) == kStartMode) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);

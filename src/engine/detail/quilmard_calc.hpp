@@ -26,14 +26,18 @@ namespace zanto::engine {
 
 // The pollutants computed: 1 to 7 and 10.
 constexpr bool POLFLAG(Pollutant p) noexcept { return POL_CALC(p); }
-// The hourly profile (1 travel, 2 starts, 3 flat) that forms the day value
-// of a pollutant and mode; 0 where the pair is not computed.
+// The kind of a pollutant's mode, the number of the activity that weights
+// it (ACT_TYPE, engine/rates/zanto_calc.hpp): 1 travel, 2 starts, 3
+// population, 0 for a pair weighted by none. It picks the hourly profile
+// (travel, starts or flat) that forms the day value and, in the reports,
+// the area's age shares that weight the ages.
 int SHARE_KIND(Pollutant p, BasicMode mode) noexcept;
-// The exhaust mode a bag option 1..6 reports for a class; kNoBasicMode for
-// another option.
+// The exhaust basic mode that bag option 1..6 reports for a class: classes
+// 1, 2, 3, 16 and 17 modes 1, 2, 3, 6, 5, 10; the other classes 1, 2, 3, 1,
+// 3, 10. kNoBasicMode for an option outside 1..6.
 BasicMode BAGMODE(VehClass v, int bag_option) noexcept;
-// The output process of a pollutant and mode; 0 where there is none.
-int QuilmardProcess(Pollutant p, BasicMode mode) noexcept;
+// The output process of a pollutant and mode; kNoProcess where there is none.
+Process QuilmardProcess(Pollutant p, BasicMode mode) noexcept;
 
 // ---- Working tables of the model year ----
 

@@ -62,7 +62,7 @@ float SumInOrder(const float* v, std::size_t n) noexcept {
     return sum;
 }
 
-void FillOnes10x11(int /*veh_class*/, int /*model_year_index*/, std::span<float, 110> block) {
+void FillOnes10x11(VehClass /*veh_class*/, int /*model_year_index*/, std::span<float, 110> block) {
     std::fill(block.begin(), block.end(), 1.0f);
 }
 

@@ -3,6 +3,8 @@
 // a mostly empty block, and the numbered labels of the editors' class lists.
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -21,7 +23,7 @@ void NormMat(int rows, int cols, std::span<float> block);
 
 // Sets the 110 ratios of a 11 x 10 block (pollutant fastest, slot) to 1.0.
 // The class and model-year index are not read.
-void FillOnes10x11(int veh_class, int model_year_index, std::span<float, 110> block);
+void FillOnes10x11(VehClass veh_class, int model_year_index, std::span<float, 110> block);
 
 // v[0] + v[1] + ... + v[n-1] added one after the other from +0.0, to the bit,
 // passing over the runs of zero terms (of either sign), which change no bit

@@ -725,10 +725,10 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 bool InventoryReads(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
     const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
-    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != 0;
+    if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != kNoProcess;
     for (BasicMode later : index_range<BasicMode>(index_value(m) + 1, 4))
         if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(later, ps.p)) return false;
-    return ModeProcess(ps.p, kStartMode, false) != 0;
+    return ModeProcess(ps.p, kStartMode, false) != kNoProcess;
 }
 
 // True when the combined factors of the regime sets after the first `read`

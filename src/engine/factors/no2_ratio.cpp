@@ -26,8 +26,8 @@ struct Span {
     float value;
 };
 
-// Diesel groups by class 1..15 and their NO2 shares.
-const std::initializer_list<Span>& DieselRow(int veh_class) {
+// Diesel groups by class, PC to FBDD, and their NO2 shares.
+const std::initializer_list<Span>& DieselRow(VehClass veh_class) {
     static const std::initializer_list<Span> rows[15] = {
         // 1 PC
         {{170, 172, 0.051f}, {173, 173, 0.055f}, {174, 174, 0.20f}, {177, 177, 0.20f},
@@ -76,7 +76,7 @@ const std::initializer_list<Span>& DieselRow(int veh_class) {
          {215, 215, 0.29f}, {221, 221, 0.29f}, {223, 223, 0.29f}, {225, 225, 0.29f}, {227, 229, 0.29f},
          {224, 224, kPowerLaw}, {226, 226, kPowerLaw}},
     };
-    return rows[veh_class - 1];
+    return rows[index_value(veh_class) - 1];
 }
 
 // c x age^e in single precision.
@@ -89,8 +89,9 @@ std::bitset<(kVehClassCount + 1) * (kTechGroupCount + 1)>& warned() {
 
 }  // namespace
 
-float NO2_DieselShare(int veh_class, int group, int age) {
-    if (veh_class < 1 || veh_class > 15) return -1.0f;
+float NO2_DieselShare(VehClass veh_class, int group, int age) {
+    const int c = index_value(veh_class);
+    if (c < index_value(VehClass::PC) || c > index_value(VehClass::FBDD)) return -1.0f;
     for (const Span& s : DieselRow(veh_class)) {
         if (group < s.lo || group > s.hi) continue;
         return s.value == kPowerLaw ? PowerLaw(0.1339f, age, -0.5997f) : s.value;
@@ -98,10 +99,10 @@ float NO2_DieselShare(int veh_class, int group, int age) {
     return -1.0f;
 }
 
-double NO2_Ratio(int veh_class, int slot, int age) {
-    if (veh_class < 1 || veh_class > kVehClassCount || slot < 1 || slot > kTgSlotsUsed || age < 1 ||
-        age > kAgeCount) {
-        ErrorMsg(kRoutine, "Vehicle class, slot or age out of range: " + IntToText(veh_class) + ", " +
+double NO2_Ratio(VehClass veh_class, int slot, int age) {
+    const int cls = index_value(veh_class);
+    if (!IsVehClass(veh_class) || slot < 1 || slot > kTgSlotsUsed || age < 1 || age > kAgeCount) {
+        ErrorMsg(kRoutine, "Vehicle class, slot or age out of range: " + IntToText(cls) + ", " +
                                IntToText(slot) + ", " + IntToText(age));
         return 1.0;
     }
@@ -117,20 +118,20 @@ double NO2_Ratio(int veh_class, int slot, int age) {
         r = NO2_DieselShare(veh_class, group, age);
         break;
     default:
-        if (veh_class == 8 || veh_class == 10) {
+        if (veh_class == VehClass::PLB || veh_class == VehClass::PV5) {
             r = PowerLaw(0.0319f, age, -0.77f);
-        } else if (veh_class == 2) {
+        } else if (veh_class == VehClass::TAXI) {
             if (group == 19 || group == 25) r = 0.014f;
             else if (group == 20 || group == 21 || group == 22 || group == 27 || group == 47) r = 0.0273f;
         }
         break;
     }
     if (r < 0.0f) {
-        const std::size_t key = static_cast<std::size_t>(veh_class) * (kTechGroupCount + 1) +
+        const std::size_t key = static_cast<std::size_t>(cls) * (kTechGroupCount + 1) +
                                 static_cast<std::size_t>(std::clamp(group, 0, kTechGroupCount));
         if (!warned().test(key)) {
             warned().set(key);
-            WarningMsg(kRoutine, "Failed TG Match in NO2_Ratio (iVeh,iTG,iAge): " + IntToText(veh_class) + " " +
+            WarningMsg(kRoutine, "Failed TG Match in NO2_Ratio (iVeh,iTG,iAge): " + IntToText(cls) + " " +
                                      IntToText(group) + " " + IntToText(age),
                        true);
         }

@@ -97,28 +97,28 @@ constexpr bool UC_CLASS(VehClass c) noexcept {
 constexpr BasicMode RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? BasicMode{5} : BasicMode{2}; }
 
 // The output process of a basic mode of a pollutant, the mode being a
-// running-exhaust mode or not, or 0 when the mode maps to none: the one
-// mode-to-process table of every scenario type.
-constexpr int ModeProcess(Pollutant p, BasicMode m, bool running_exhaust) noexcept {
+// running-exhaust mode or not, or kNoProcess when the mode maps to none: the
+// one mode-to-process table of every scenario type.
+constexpr Process ModeProcess(Pollutant p, BasicMode m, bool running_exhaust) noexcept {
     const int mode = index_value(m);
-    if (p == Pollutant::CH4) return 0;
+    if (p == Pollutant::CH4) return kNoProcess;
     if (p == Pollutant::EvapHC) {
         switch (mode) {
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 7;
-        case 4: return 8;
-        case 6: return 10;
-        case 7: return 11;
-        default: return 0;
+        case 1: return Process::HotSoak;
+        case 2: return Process::RunningLoss;
+        case 3: return Process::PartialDayResting;
+        case 4: return Process::MultiDayResting;
+        case 6: return Process::PartialDayDiurnal;
+        case 7: return Process::MultiDayDiurnal;
+        default: return kNoProcess;
         }
     }
-    if (running_exhaust) return 1;
-    if (mode == 7) return 2;
-    if (mode == 6) return 3;
-    if (p == Pollutant::PM && mode == 8) return 14;
-    if (p == Pollutant::PM && mode == 9) return 15;
-    return 0;
+    if (running_exhaust) return Process::RunningExhaust;
+    if (mode == 7) return Process::IdleExhaust;
+    if (mode == 6) return Process::StartExhaust;
+    if (p == Pollutant::PM && mode == 8) return Process::TyreWear;
+    if (p == Pollutant::PM && mode == 9) return Process::BrakeWear;
+    return kNoProcess;
 }
 
 // Per-group work arrays of the exhaust basic-rate step, overwritten for each

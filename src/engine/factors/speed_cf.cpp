@@ -104,7 +104,7 @@ float WeightedSum(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, Reg
             negative = negative || f[j] < 0.0f;
         }
         if (test && negative)
-            DumpAvgSCF(v, hour, r, g, tg, p, index_value(mode), n, std::span<const float>(mids.data(), mids.size()),
+            DumpAvgSCF(v, hour, r, g, tg, p, mode, n, std::span<const float>(mids.data(), mids.size()),
                        result, std::span<const float>(frac, kSpeedBinsMax), std::span<const float>(f, kSpeedBinsMax));
     }
     return result;

@@ -85,7 +85,7 @@ private:
 
 // Diagnostic rows of AvgSCF (written by the rate-entry dumps; the option
 // flag TEST on). Reads its arguments only.
-void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, int mode, int n,
+void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, BasicMode mode, int n,
                 std::span<const float> mids, float result, std::span<const float> fracs,
                 std::span<const float> factors);
 

@@ -1,30 +1,50 @@
 // Start-mode rate copies (see the header).
 #include "engine/factors/start_mode_copies.hpp"
 
-#include "engine/factors/im_regime_internal.hpp"
+#include "engine/factors/regimes.hpp"
+#include "engine/work/work_arrays.hpp"
+#include "scenario/model_dims.hpp"
+
+#include <cstddef>
 
 namespace zanto::engine {
 
-using namespace im_detail;
-
 namespace {
 
+// The array holds every index the copy reads and writes.
+bool holds_copy(const RunArrays::BasicRateArray& a, int age_lo, int age_hi, int slot_lo, int slot_hi) noexcept {
+    return a.holds(0, age_lo, age_hi) && a.holds(1, 1, 11) && a.holds(2, 1, kStartBasicMode) &&
+           a.holds(3, slot_lo, slot_hi) && a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH));
+}
+
 // Copies the source mode into mode 6 for the ages and slots given, in every
-// regime set of the exhaust pollutants with rates, in the three arrays.
-void copy_start_mode(int veh_class, int age_lo, int age_hi, int slot_lo, int slot_hi) {
-    if (veh_class < 1 || veh_class > kVehClassCount) return;
-    const int src = UC_CLASS(index_from<VehClass>(veh_class)) ? 4 : 1;
+// regime set of the exhaust pollutants with rates, in the three arrays. The
+// elements lie at the array's strides from the source mode's element of the
+// first age, THC, the first slot and set ALL.
+void copy_start_mode(VehClass veh_class, int age_lo, int age_hi, int slot_lo, int slot_hi) {
+    if (!IsVehClass(veh_class)) return;
+    const BasicMode src = index_from<BasicMode>(UC_CLASS(veh_class) ? 4 : 1);
+    const BasicMode start = index_from<BasicMode>(kStartBasicMode);
     RunArrays& ra = RUN_ARRAYS();
-    for (RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
-        BerView v;
-        if (!ViewOf(*a, v)) continue;
-        for (int p = 1; p <= 11; ++p) {
-            if (!POL_CALC(PL(p)) || p == 4) continue;
+    for (RunArrays::BasicRateArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
+        if (!holds_copy(*a, age_lo, age_hi, slot_lo, slot_hi)) continue;
+        const std::size_t age_step = a->stride(0), pol_step = a->stride(1), slot_step = a->stride(3),
+                          set_step = a->stride(4);
+        const std::size_t first = a->offset_of(age_lo, Pollutant::THC, src, slot_lo, RegimeSet::ALL);
+        const std::size_t to_start = a->offset_of(age_lo, Pollutant::THC, start, slot_lo, RegimeSet::ALL) - first;
+        float* const d = a->data() + first;
+        for (Pollutant p : index_range<Pollutant>(1, 11)) {
+            if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
+            float* const pol = d + static_cast<std::size_t>(index_value(p) - index_value(Pollutant::THC)) * pol_step;
             for (int s = slot_lo; s <= slot_hi; ++s)
                 for (int age = age_lo; age <= age_hi; ++age) {
-                    const float* in = v.at(age, p, src, s);
-                    float* out = v.at(age, p, 6, s);
-                    for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+                    // The source mode's element of set ALL; the start mode's lies to_start further on.
+                    float* const from = pol + static_cast<std::size_t>(s - slot_lo) * slot_step +
+                                        static_cast<std::size_t>(age - age_lo) * age_step;
+                    for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+                        const std::size_t set = static_cast<std::size_t>(index_value(k)) * set_step;
+                        from[to_start + set] = from[set];
+                    }
                 }
         }
     }
@@ -32,9 +52,14 @@ void copy_start_mode(int veh_class, int age_lo, int age_hi, int slot_lo, int slo
 
 }  // namespace
 
-void CopyPolRates_MY(int veh_class) { copy_start_mode(veh_class, 1, kAgeCount, 1, kTgSlotsUsed); }
+void CopyPolRates_MY(VehClass veh_class) { copy_start_mode(veh_class, 1, kAgeCount, 1, kTgSlotsUsed); }
 
-void CopyPolRates_TG(int age, int veh_class, int slot) {
+void CopyPolRates_Slot(VehClass veh_class, int slot) {
+    if (slot < 1 || slot > kTgSlotsUsed) return;
+    copy_start_mode(veh_class, 1, kAgeCount, slot, slot);
+}
+
+void CopyPolRates_TG(int age, VehClass veh_class, int slot) {
     if (age < 1 || age > kAgeCount || slot < 1 || slot > kTgSlotsUsed) return;
     copy_start_mode(veh_class, age, age, slot, slot);
 }

@@ -5,11 +5,15 @@
 // after I/M of the exhaust pollutants.
 #pragma once
 
+#include "core/index_types.hpp"
+
 namespace zanto::engine {
 
-// Every age and slot of the model year, for the class 1..21.
-void CopyPolRates_MY(int veh_class);
+// Every age and slot of the model year, for one of the 21 classes.
+void CopyPolRates_MY(VehClass veh_class);
+// Every age of one slot 1..10.
+void CopyPolRates_Slot(VehClass veh_class, int slot);
 // One age 1..45 and slot 1..10.
-void CopyPolRates_TG(int age, int veh_class, int slot);
+void CopyPolRates_TG(int age, VehClass veh_class, int slot);
 
 }  // namespace zanto::engine

@@ -57,7 +57,6 @@ struct CallValues {
     const scenario::ScenRec* scen = nullptr;
     const RunPosition* pos = nullptr;
     const TalvekFrame* f = nullptr;
-    int veh = 0;
     int group = 0;
     bool heavy_petrol = false;  // heavy-duty class, petrol group
     int pm_choice = 1;
@@ -102,14 +101,14 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     v.activity = h.activity;
     v.tech_pop_frac = f.tech_pop_frac;
     v.std_ratio = h.std_ratio;
-    v.regime_group = 0;
+    v.regime_group = RegimeSet::ALL;
     v.ber_x_cfac = h.ber_x_cfac;
     v.imber_x_cfac = h.imber_x_cfac;
     v.cfac = h.cfac[0];
     v.im_cfac = h.im_cfac[0];
     Dump_Talvek_Calc(kTalvekDumpUnit, k, v);
-    for (int g = 0; g <= 3; ++g) {
-        const auto i = static_cast<std::size_t>(g);
+    for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+        const auto i = static_cast<std::size_t>(index_value(g));
         v.regime_group = g;
         v.ber_x_cfac = h.reg_ber_x_cfac[i];
         v.imber_x_cfac = h.reg_imber_x_cfac[i];
@@ -119,13 +118,10 @@ void DumpHour(const CallValues& c, const TalvekHour& h) {
     }
 }
 
-// The activity quantity of a mode that has none.
-constexpr ActivityQuantity kNoQuantity{0};
-
 // What a pollutant and mode fix for all their hours: the activity quantity
 // and the hydrocarbon species rows (THC and evaporative HC only).
 struct ModeValues {
-    ActivityQuantity quantity = kNoQuantity;
+    ActivityQuantity quantity = kActNone;
     bool hc = false;
     HcSpeciesRows species;
 };
@@ -133,8 +129,7 @@ struct ModeValues {
 ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode) {
     const TalvekFrame& f = *c.f;
     ModeValues v;
-    const int k = ACT_TYPE(pollutant, mode);
-    if (k >= 1 && k <= 3) v.quantity = k == 1 ? kActTravel : (k == 2 ? kActTrips : kActPop);
+    v.quantity = ACT_TYPE(pollutant, mode);
     v.hc = pollutant == Pollutant::THC || pollutant == Pollutant::EvapHC;
     if (v.hc) {
         const int source = pollutant == Pollutant::EvapHC ? kSpeciesEvap : kSpeciesExhaust;
@@ -149,7 +144,7 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
 // vehicle of the age (0 without vehicles).
 float HourActivity(const CallValues& c, const ModeValues& mv, Process process, int hour) {
     const TalvekFrame& f = *c.f;
-    if (mv.quantity == kNoQuantity) return 0.0f;
+    if (mv.quantity == kActNone) return 0.0f;
     float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
     if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
@@ -375,9 +370,8 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
     h.mode = bm;
     h.process = process;
     std::array<float, 5> no_im_frac{};
-    for (int r = 1; r <= 5; ++r) {
-        const Regime rg = index_from<Regime>(r);
-        const auto i = static_cast<std::size_t>(r - 1);
+    for (Regime rg : kAllRegimes) {
+        const auto i = static_cast<std::size_t>(index_value(rg) - 1);
         h.ev_imfrac[i] = (EV_REGFRAC_POST_IM()(rg, ag, bm, sl) + EV_REGFRAC_PRE_IM()(rg, ag, bm, sl)) * 0.5f;
         no_im_frac[i] = EV_REGFRAC()(rg, ag, bm, sl);
     }
@@ -448,7 +442,6 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     c.scen = &scen;
     c.pos = &pos;
     c.f = &f;
-    c.veh = index_value(f.veh);
     const TgSlotList& list = f.is_evap ? TG_SLOTS().evap : TG_SLOTS().exh;
     c.group = list.id(f.slot);
     c.heavy_petrol = HeavyDutyClass(f.veh) && f.fuel == Fuel::Petrol;
@@ -464,12 +457,12 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     // Per-age set-up: the start rates of the exhaust group, the standard
     // ratios.
     if (!f.is_evap) {
-        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, index_value(Pollutant::NOx), f.slot);
-        else CopyPolRates_TG(f.age, c.veh, f.slot);
+        if (TrimRight(EXH_TG_CAT(c.group)) == "SCR") Put_Zanto_Profile(f.age, Pollutant::NOx, f.slot);
+        else CopyPolRates_TG(f.age, f.veh, f.slot);
         // The NO2 share depends on the class, slot and age only.
-        c.no2_share = static_cast<float>(NO2_Ratio(c.veh, f.slot, f.age));
+        c.no2_share = static_cast<float>(NO2_Ratio(f.veh, f.slot, f.age));
     }
-    FillOnes10x11(c.veh, f.model_year_index, std::span<float, 110>(STD_RATIO().data(), 110));
+    FillOnes10x11(f.veh, f.model_year_index, std::span<float, 110>(STD_RATIO().data(), 110));
 
     // Marked before the first write, so that the next clearing finds every
     // cell written even when a failure stops the pass half-way.
@@ -481,9 +474,8 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
         if (f.is_evap != (pol == Pollutant::EvapHC) || !POL_CALC(pol)) continue;
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol)) continue;
-            const int q = ZantoProcessOf(pol, bm, f.veh);
-            if (q == 0) continue;
-            const Process process = index_from<Process>(q);
+            const Process process = ZantoProcessOf(pol, bm, f.veh);
+            if (process == kNoProcess) continue;
             if (f.is_evap) EvapMode(c, bm, process);
             else ExhaustMode(c, pol, bm, process);
         }

@@ -45,13 +45,13 @@ std::string ModeName(BasicMode mode, bool evap) {
 
 // Model year, group label, [regime group,] pollutant, mode, process, class,
 // table, hour, joined by single blanks.
-std::string Head(const TalvekDumpKey& k, const int* regime_group) {
+std::string Head(const TalvekDumpKey& k, const RegimeSet* regime_group) {
     std::string s = I(k.model_year_index + 1964);
     s += ' ';
     s += GroupLabel(k);
     if (regime_group) {
         s += ' ';
-        s += I(*regime_group);
+        s += I(index_value(*regime_group));
     }
     for (int v : {index_value(k.pollutant), index_value(k.mode), index_value(k.process), index_value(k.veh_class),
                   index_value(k.table)}) {

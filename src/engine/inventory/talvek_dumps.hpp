@@ -31,7 +31,7 @@ struct TalvekDumpKey {
 };
 
 struct TalvekDumpValues {
-    int regime_group = 0;  // 0..3
+    RegimeSet regime_group = RegimeSet::ALL;  // the unit 7385 row's regime group
     float ber_x_cfac = 0.0f;
     float imber_x_cfac = 0.0f;
     float activity = 0.0f;

@@ -35,7 +35,11 @@ using namespace cells;
 
 // Pollutant p, process q of an emission block; fuel f, process q of a fuel block.
 constexpr size_t em(int p, int q) { return static_cast<size_t>(p - 1) + 11 * static_cast<size_t>(q - 1); }
-constexpr size_t fu(int f, int q) { return static_cast<size_t>(f - 1) + 3 * static_cast<size_t>(q - 1); }
+constexpr size_t fu(Fuel f, int q) {
+    return static_cast<size_t>(index_value(f) - 1) + 3 * static_cast<size_t>(q - 1);
+}
+// The three fuels of a fuel block.
+constexpr auto kBlockFuels = index_range(Fuel::Petrol, Fuel::LPG);
 
 enum : int { kTHC = 1, kCO = 2, kEvap = 4, kSOx = 5, kPM = 6, kPb = 7, kCO2 = 10, kPollutants = 11 };
 enum : int {
@@ -45,6 +49,7 @@ enum : int {
 constexpr int kEvapProcesses[] = {kHotSoak, kRunLoss, kPdRest, kMdRest, kPdDiurn, kMdDiurn};
 
 size_t row_of(VehClass v) { return static_cast<size_t>(index_value(v)); }
+size_t row_of(ClassRow r) { return static_cast<size_t>(index_value(r)); }
 
 // ---- The six arrays with a time index ----
 
@@ -124,7 +129,7 @@ void group_rows(float* s, const Layout& l, const GroupsByCell& form, const Stage
             for (size_t gi = 0; gi < groups.size(); ++gi) {
                 if ((todo & (1u << gi)) == 0) continue;
                 const zanto::ReportGroup& g = groups[gi];
-                float* dst = base + (static_cast<size_t>(g.row) - 1) * l.row_stride;
+                float* dst = base + (row_of(g.row) - 1) * l.row_stride;
                 const VehClass first = g.members.front();
                 bool may_be_negative_zero = (rows & RowBit(index_value(first))) != 0;
                 if (may_be_negative_zero)
@@ -206,7 +211,7 @@ void no2_rules(float* s, const StageMarks& m) noexcept {
 
 void fuel_rules(float* s, const StageMarks& m) noexcept {
     each_block(s, kFuelLayout, m, [](float* b) {
-        for (int f = 1; f <= 3; ++f) b[fu(f, kTotEx)] = b[fu(f, kRunEx)] + b[fu(f, kIdleEx)] + b[fu(f, kStartEx)];
+        for (Fuel f : kBlockFuels) b[fu(f, kTotEx)] = b[fu(f, kRunEx)] + b[fu(f, kIdleEx)] + b[fu(f, kStartEx)];
     });
 }
 
@@ -220,7 +225,7 @@ int species_of(const scenario::ScenRec& scen) {
 
 struct FuelRule {
     DetailTable table;
-    int fuel;                   // fuel written: 1 petrol, 2 diesel, 3 LPG
+    Fuel fuel;                  // fuel written
     data::SulfurColumn column;  // sulfur column
     Fuel mix_fuel;              // the sulfur-region share used
     float sulfur_factor;
@@ -228,10 +233,10 @@ struct FuelRule {
     bool diesel;                // fuel from CO2 alone
 };
 constexpr FuelRule kFuelRules[] = {
-    {kTabNonCat, 1, data::SulfurColumn::NonCatPetrol, Fuel::Petrol, kSulfurFactorPetrol, true, false},
-    {kTabCat, 1, data::SulfurColumn::CatPetrol, Fuel::Petrol, kSulfurFactorPetrol, false, false},
-    {kTabDiesel, 2, data::SulfurColumn::Diesel, Fuel::Diesel, kSulfurFactorDiesel, false, true},
-    {kTabLPG, 3, data::SulfurColumn::CatPetrol, Fuel::Petrol, kSulfurFactorPetrol, false, false},
+    {kTabNonCat, Fuel::Petrol, data::SulfurColumn::NonCatPetrol, Fuel::Petrol, kSulfurFactorPetrol, true, false},
+    {kTabCat, Fuel::Petrol, data::SulfurColumn::CatPetrol, Fuel::Petrol, kSulfurFactorPetrol, false, false},
+    {kTabDiesel, Fuel::Diesel, data::SulfurColumn::Diesel, Fuel::Diesel, kSulfurFactorDiesel, false, true},
+    {kTabLPG, Fuel::LPG, data::SulfurColumn::CatPetrol, Fuel::Petrol, kSulfurFactorPetrol, false, false},
 };
 
 // Thousand litres of the fuel of one process from its emissions.
@@ -286,7 +291,7 @@ void fuel_sox_lead(int cal_year) noexcept {
                     for (int q = kRunEx; q <= kTotEx; ++q) fb[v][fu(rule.fuel, q)] = fuel_of(e[v], q, rule.diesel);
                 for (int v = 0; v < 2; ++v)
                     for (int q = 1; q <= kProcesses; ++q)
-                        for (int other = 1; other <= 3; ++other)
+                        for (Fuel other : kBlockFuels)
                             if (other != rule.fuel) fb[v][fu(other, q)] = 0.0f;
                 for (int v = 0; v < 2; ++v)
                     for (int q = 1; q <= kProcesses; ++q)
@@ -433,7 +438,7 @@ void Report_Totals(const scenario::ScenRec& scen) {
         for (size_t tb = 1; tb <= kTables; ++tb) {
             std::uint32_t& m = marks.at(static_cast<int>(t), static_cast<int>(tb));
             for (size_t gi = 0; gi < groups.size(); ++gi) {
-                const std::uint32_t own = RowBit(groups[gi].row);
+                const std::uint32_t own = RowBit(index_value(groups[gi].row));
                 if ((m & (members_of(groups[gi]) | own)) == 0) continue;
                 form[t - 1][tb - 1] |= static_cast<std::uint8_t>(1u << gi);
                 m |= own;

@@ -53,7 +53,7 @@ DumpState& state() {
 
 void Line(int unit, std::string_view text, std::string_view routine) { CheckedWriteLine(unit, text, routine); }
 
-std::string ExhModeName(int mode) { return std::string(TrimRight(BModeName(index_from<BasicMode>(mode), 3))); }
+std::string ExhModeName(BasicMode mode) { return std::string(TrimRight(BModeName(mode, 3))); }
 
 // The rate-column codes 1..4.
 std::string_view ColumnCode(int col) {
@@ -67,7 +67,7 @@ void ResetDumpStateForTest() { state() = DumpState{}; }
 
 void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     static constexpr std::string_view kRoutine = "DumpZantoCalc";
-    if (r.veh_class != 2 || r.process != 1) return;
+    if (r.veh_class != VehClass::TAXI || r.process != Process::RunningExhaust) return;
     const int u = unit == kZantoRegDumpUnit ? 1 : 0;
     DumpState& st = state();
     if (st.zanto_title[u]) {
@@ -99,14 +99,14 @@ void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     blank(I(r.model_year_index + 1964));
     blank("X" + Iw(tg, 3));
     blank(Iw(r.slot, 2));
-    blank(I(r.regime));
-    blank(I(r.mode));
-    blank(Iw(r.veh_class, 2));
+    blank(I(index_value(r.regime)));
+    blank(I(index_value(r.mode)));
+    blank(Iw(index_value(r.veh_class), 2));
     blank(Iw(r.s, 2));
     blank(I(r.t));
     blank(I(r.h));
-    blank(I(r.process));
-    blank(I(r.pollutant));
+    blank(I(index_value(r.process)));
+    blank(I(index_value(r.pollutant)));
     blank(I(r.column));
     tab(R(r.grams_no_im));
     tab(R(r.grams_im));
@@ -125,7 +125,7 @@ void DumpZantoCalc(int unit, const ZantoDumpRow& r) {
     Line(unit, line, kRoutine);
 }
 
-void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, int mode, int n,
+void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant p, BasicMode mode, int n,
                 std::span<const float>, float result, std::span<const float> fracs,
                 std::span<const float> factors) {
     static constexpr std::string_view kRoutine = "DumpAvgSCF";
@@ -182,11 +182,11 @@ void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int 
     Line(unit, TrimRight(line), kRoutine);
 }
 
-void DumpTG_BER(int base, int veh_class, int model_year_index, int slot, bool post_im, std::string_view label) {
+void DumpTG_BER(int base, VehClass veh_class, int model_year_index, int slot, bool post_im, std::string_view label) {
     static constexpr std::string_view kRoutine = "DumpTG_BER";
     static constexpr std::string_view kSets[4] = {"ALL", "NORM", "MODR", "HIGH"};
-    static constexpr int kPols[4] = {1, 2, 3, 10};
-    const RunArray& ber = post_im ? RUN_ARRAYS().TG_BER_POST_IM : RUN_ARRAYS().TG_BER_NO_IM;
+    static constexpr Pollutant kPols[4] = {Pollutant::THC, Pollutant::CO, Pollutant::NOx, Pollutant::CO2};
+    const RunArrays::BasicRateArray& ber = post_im ? RUN_ARRAYS().TG_BER_POST_IM : RUN_ARRAYS().TG_BER_NO_IM;
     const bool readable = ber.allocated() && ber.rank() == 5 && slot >= 1 && slot <= ber.extent(3).count &&
                           ber.extent(0).count >= kAgeCount;
     const int tg = slot >= 1 && slot <= kTgSlotCount ? TG_SLOTS().exh.id(slot) : 0;
@@ -196,40 +196,41 @@ void DumpTG_BER(int base, int veh_class, int model_year_index, int slot, bool po
     const std::string lbl(TrimRight(label));
     const RegBerTable& reg = REG_BER();
 
-    const auto value = [&](int age, int p, int m, int set) {
+    const auto value = [&](int age, Pollutant p, BasicMode m, RegimeSet set) {
         return readable ? ber(age, p, m, slot, set) : 0.0f;
     };
-    const auto row = [&](int unit, const std::string& age_text, int age, int p, int m, int set) {
-        std::string line = reports::EditI(veh_class, 2) + '\t' + reports::EditI(model_year_index + 1964, 4) + '\t' +
-                           reports::EditI(tg, 3) + '\t' + reports::EditI(m, 3) + '\t' + reports::EditI(p, 3) + '\t' +
+    const auto row = [&](int unit, const std::string& age_text, int age, Pollutant p, BasicMode m, RegimeSet set) {
+        std::string line = reports::EditI(index_value(veh_class), 2) + '\t' +
+                           reports::EditI(model_year_index + 1964, 4) + '\t' + reports::EditI(tg, 3) + '\t' +
+                           reports::EditI(index_value(m), 3) + '\t' + reports::EditI(index_value(p), 3) + '\t' +
                            age_text + '\t' + fuel + '\t';
         const auto e = [&line](float x) {
             line += reports::EditE(std::isfinite(x) ? x : 0.0f, 14, 7);
             line += '\t';
         };
         e(value(age, p, m, set));
-        for (Regime k : kAllRegimes) e(reg(age, index_from<Pollutant>(p), index_from<BasicMode>(m), k));
+        for (Regime k : kAllRegimes) e(reg(age, p, m, k));
         Line(unit, line, kRoutine);
     };
 
-    for (int m = 1; m <= 5; ++m) {
-        for (int k = 1; k <= 4; ++k)
-            Line(base + k,
-                 std::string(" Dumping TG_BER_") + (post_im ? "POST_IM_" : "NO_IM_") + std::string(kSets[k - 1]) +
-                     " for mode " + I(m) + ' ' + lbl,
+    for (BasicMode m : index_range<BasicMode>(1, 5)) {
+        for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
+            Line(base + index_value(set) + 1,
+                 std::string(" Dumping TG_BER_") + (post_im ? "POST_IM_" : "NO_IM_") +
+                     std::string(kSets[index_value(set)]) + " for mode " + I(index_value(m)) + ' ' + lbl,
                  kRoutine);
-        for (int k = 1; k <= 4; ++k) {
-            const int unit = base + k;
+        for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
+            const int unit = base + index_value(set) + 1;
             Line(unit, " VEH\tMYR\tTG\tMODE\tPOL\tAGE\tFUEL\tBER\tEN\tEM\tEH\tEV\tES", kRoutine);
             if (n < 1) continue;
-            for (int p : kPols) {
-                const float first = value(1, p, m, k - 1);
+            for (Pollutant p : kPols) {
+                const float first = value(1, p, m, set);
                 bool same = true;
-                for (int a = 2; a <= n && same; ++a) same = std::fabs(value(a, p, m, k - 1) - first) <= 1.0e-6f;
+                for (int a = 2; a <= n && same; ++a) same = std::fabs(value(a, p, m, set) - first) <= 1.0e-6f;
                 if (same) {
-                    row(unit, "ALL", 1, p, m, k - 1);
+                    row(unit, "ALL", 1, p, m, set);
                 } else {
-                    for (int a = 1; a <= n; ++a) row(unit, I(a), a, p, m, k - 1);
+                    for (int a = 1; a <= n; ++a) row(unit, I(a), a, p, m, set);
                 }
             }
         }

@@ -7,6 +7,8 @@
 // failed write fails the input file being run.
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -16,15 +18,16 @@ inline constexpr int kZantoDumpUnit = 7393;
 inline constexpr int kZantoRegDumpUnit = 7395;
 inline constexpr int kAvgScfDumpUnit = 8383;
 
-// The values of one rate entry that the calculation dump prints.
+// The values of one rate entry that the calculation dump prints (the
+// class, pollutant, mode, process and regime set by their numbers).
 struct ZantoDumpRow {
     int model_year_index = 0;
     int slot = 0;
-    int regime = 0;
-    int pollutant = 0;
-    int mode = 0;
-    int process = 0;
-    int veh_class = 0;
+    RegimeSet regime = RegimeSet::ALL;  // the regime set of the rates (IR)
+    Pollutant pollutant{};
+    BasicMode mode{};
+    Process process = kNoProcess;
+    VehClass veh_class = kNoVehClass;
     int column = 0;
     int s = 0, t = 0, h = 0;
     float grams_no_im = 0.0f, grams_im = 0.0f;
@@ -34,7 +37,7 @@ struct ZantoDumpRow {
 };
 
 // One row of a rate entry on unit 7393 or 7395; nothing for a class other
-// than 2 or a process other than 1. Reads the slot's exhaust group id from
+// than TAXI or a process other than running exhaust. Reads the slot's exhaust group id from
 // TG_SLOTS. The caller decides on TEST and CFNO.
 void DumpZantoCalc(int unit, const ZantoDumpRow& row);
 
@@ -50,7 +53,11 @@ std::string Rz(float v);
 // Resets the once-per-program titles and headings (tests only).
 void ResetDumpStateForTest();
 
-void DumpTG_BER(int unit, int veh_class, int model_year_index, int slot, bool post_im,
+// The basic rates of the slot's exhaust group without I/M (post_im false)
+// or after I/M, set by set on units base + 1 .. base + 4 (ALL, NORM, MODR,
+// HIGH), modes 1..5 of THC, CO, NOx and CO2, beside the group's rates by
+// regime (REG_BER).
+void DumpTG_BER(int base, VehClass veh_class, int model_year_index, int slot, bool post_im,
                 std::string_view title);
 
 }  // namespace zanto::engine

@@ -101,9 +101,9 @@ float step_activity(const ZantoStep& st) {
     const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
     switch (ACT_TYPE(st.pollutant, st.mode)) {
-    case 1: v = a.vmt; break;
-    case 2: v = a.starts; break;
-    case 3: v = a.pop; break;
+    case kActTravel: v = a.vmt; break;
+    case kActTrips: v = a.starts; break;
+    case kActPop: v = a.pop; break;
     default: return 0.0f;
     }
     if (st.process == Process::IdleExhaust) {
@@ -274,20 +274,21 @@ void rebuild_totals() {
 
 }  // namespace
 
-int ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
+ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
     const int mode = index_value(bm);
-    if (mode < 1 || mode > 10) return 0;
+    if (mode < 1 || mode > 10) return kActNone;
     if (p == Pollutant::EvapHC) {
-        constexpr int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
+        constexpr ActivityQuantity evap[10] = {kActTrips, kActTrips, kActPop, kActPop, kActPop,
+                                               kActPop,   kActPop,   kActPop, kActNone, kActNone};
         return evap[mode - 1];
     }
-    if (mode <= 5 || mode == 10) return 1;
-    if (mode == 6) return 2;
-    if (mode == 7) return 3;
-    return p == Pollutant::PM ? 1 : 0;
+    if (mode <= 5 || mode == 10) return kActTravel;
+    if (mode == kStartBasicMode) return kActTrips;
+    if (mode == kIdleBasicMode) return kActPop;
+    return p == Pollutant::PM ? kActTravel : kActNone;
 }
 
-int ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
+Process ZantoProcessOf(Pollutant p, BasicMode bm, VehClass veh_class) noexcept {
     return ModeProcess(p, bm, bm == RunningExhaustMode(veh_class));
 }
 
@@ -352,7 +353,7 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     const TgSlots& slots = TG_SLOTS();
     for (int age = first_age; age >= last_age; --age) {
         st.age = age;
-        FillOnes10x11(index_value(pos.veh_class), myi, std::span<float, 110>(STD_RATIO().data(), 110));
+        FillOnes10x11(vc, myi, std::span<float, 110>(STD_RATIO().data(), 110));
         for (int slot = 1; slot <= kTgSlotsUsed; ++slot) {
             const int exh_id = slots.exh.id(slot);
             const int evap_id = slots.evap.id(slot);
@@ -360,20 +361,19 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             st.slot = slot;
             const bool scr = exh_id > 0 && EXH_TG_CAT(exh_id) == "SCR ";
             // Start rates of the slot's own group, whatever the slots before it.
-            if (exh_id > 0 && !scr)
-                for (int a = 1; a <= kAgeCount; ++a) CopyPolRates_TG(a, index_value(pos.veh_class), slot);
+            if (exh_id > 0 && !scr) CopyPolRates_Slot(vc, slot);
             for (Pollutant pol : index_range<Pollutant>(1, 11)) {
                 if (!POL_CALC(pol)) continue;
-                if (scr) Put_Zanto_Profile(age, index_value(Pollutant::NOx), slot);
+                if (scr) Put_Zanto_Profile(age, Pollutant::NOx, slot);
                 const bool evap = pol == Pollutant::EvapHC;
                 const int group = evap ? evap_id : exh_id;
                 for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
                     if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol)) continue;
-                    const int process = ZantoProcessOf(pol, bm, vc);
-                    if (process == 0 || group <= 0) continue;
+                    const Process process = ZantoProcessOf(pol, bm, vc);
+                    if (process == kNoProcess || group <= 0) continue;
                     st.pollutant = pol;
                     st.mode = bm;
-                    st.process = index_from<Process>(process);
+                    st.process = process;
                     st.evap = evap;
                     st.tg = group;
                     st.fuel = fuel_of_letter(evap ? EVAP_TG_FUEL(group) : EXH_TG_FUEL(group));

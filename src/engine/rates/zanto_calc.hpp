@@ -20,18 +20,22 @@
 #include "engine/factors/regimes.hpp"
 #include "engine/factors/soak_time.hpp"
 #include "engine/rates/zanto_rate_entry.hpp"
+#include "engine/work/inv_acc.hpp"
 #include "scenario/scen_rec.hpp"
 
 namespace zanto::engine {
 
-// The activity measure of a step by pollutant and basic mode: 1 daily
-// travel, 2 daily starts, 3 population, 0 none.
-int ACT_TYPE(Pollutant p, BasicMode mode) noexcept;
+// The activity that weights a pollutant's basic mode: daily travel
+// (kActTravel) for modes 1-5 and 10 and the particulate modes 8 and 9,
+// daily starts (kActTrips) for mode 6, population (kActPop) for mode 7; for
+// evaporative HC starts for modes 1 and 2, population for 3-8. kActNone for
+// a pair weighted by none.
+ActivityQuantity ACT_TYPE(Pollutant p, BasicMode mode) noexcept;
 
-// The output process of a basic mode of a pollutant for the class, or 0
-// when the mode maps to none (running exhaust from mode 5 for the unified-
-// cycle classes, mode 2 for the others).
-int ZantoProcessOf(Pollutant p, BasicMode mode, VehClass veh_class) noexcept;
+// The output process of a basic mode of a pollutant for the class, or
+// kNoProcess when the mode maps to none (running exhaust from mode 5 for the
+// unified-cycle classes, mode 2 for the others).
+Process ZantoProcessOf(Pollutant p, BasicMode mode, VehClass veh_class) noexcept;
 // The one mode-to-process table of every scenario type is ModeProcess
 // (engine/factors/regimes.hpp).
 

@@ -202,11 +202,11 @@ void DumpRateEntry(const ZantoStep& st, const RateEntryRates& r, float grams_no_
     ZantoDumpRow row;
     row.model_year_index = st.model_year_index;
     row.slot = st.slot;
-    row.regime = 0;
-    row.pollutant = static_cast<int>(st.pollutant);
-    row.mode = index_value(st.mode);
-    row.process = static_cast<int>(st.process);
-    row.veh_class = static_cast<int>(st.veh_class);
+    row.regime = RegimeSet::ALL;
+    row.pollutant = st.pollutant;
+    row.mode = st.mode;
+    row.process = st.process;
+    row.veh_class = st.veh_class;
     row.column = st.etech;
     row.s = st.s;
     row.t = st.t;
@@ -232,7 +232,7 @@ void SetZantoEntryObserver(ZantoEntryObserver observer) noexcept { g_observer = 
 void PrepareRateEntryStep(ZantoStep& st) {
     st.std_ratio = STD_RATIO()(st.pollutant, st.slot);
     st.no2_ratio = st.pollutant == Pollutant::NOx
-                       ? static_cast<float>(NO2_Ratio(static_cast<int>(st.veh_class), st.slot, st.age))
+                       ? static_cast<float>(NO2_Ratio(st.veh_class, st.slot, st.age))
                        : 0.0f;
     const Fuel f = st.fuel;
     st.soak_day_share2 = SOAK_DAY_SHARE()(2, f);

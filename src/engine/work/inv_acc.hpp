@@ -32,9 +32,11 @@ enum InvLevel : int {
 enum class DetailTable : int {};
 inline constexpr DetailTable kTabNonCat{1}, kTabCat{2}, kTabGas{3}, kTabDiesel{4}, kTabLPG{5}, kTabTotal{6};
 
-// Activity quantities: travel in vehicle-miles, trips (starts), population.
+// Activity quantities: travel in vehicle-miles, trips (starts), population;
+// kActNone for a pollutant's mode that is weighted by none.
 enum class ActivityQuantity : int {};
 inline constexpr ActivityQuantity kActTravel{1}, kActTrips{2}, kActPop{3};
+inline constexpr ActivityQuantity kActNone{0};
 
 // The pollutant slot 1..12 of the emissions and speed-bin emissions below:
 // the slot of each pollutant 1..11 is the pollutant's number, and slot 12

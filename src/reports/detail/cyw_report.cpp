@@ -5,6 +5,7 @@
 #include "core/text.hpp"
 #include "data/step_trace.hpp"
 #include "engine/factors/regimes.hpp"
+#include "engine/detail/quilmard_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/inventory/report_header.hpp"

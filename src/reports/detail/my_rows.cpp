@@ -3,6 +3,7 @@
 
 #include "core/options.hpp"
 #include "core/text.hpp"
+#include "engine/detail/quilmard_calc.hpp"
 #include "engine/work/work_arrays.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "reports/report_output.hpp"

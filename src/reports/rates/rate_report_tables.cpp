@@ -48,9 +48,6 @@ RateSlices slices_of(RunArray& a) {
 
 constexpr ClassRow kFirstRow = index_from<ClassRow>(1);
 
-// The row of a report group.
-ClassRow row_of(const ReportGroup& g) noexcept { return index_from<ClassRow>(g.row); }
-
 std::ptrdiff_t stride_of(const RunArray& a, int dim) noexcept { return static_cast<std::ptrdiff_t>(a.stride(dim)); }
 
 // Weights of the class activity (28 rows x 4 columns).
@@ -81,7 +78,7 @@ void Rates_GroupAvg(const RateSlices& r, const WeightTable& v, const WeightTable
     const std::size_t n = r.count;
     for (int k = 1; k <= kTechColumns; ++k) {
         for (const ReportGroup& g : REPORT_GROUPS()) {
-            float* out = r.cell(row_of(g), k);
+            float* out = r.cell(g.row, k);
             float s = 0.0f;
             for (VehClass m : g.members) s += w(ClassRowOf(m), k);
             if (!(s > 0.0f)) {
@@ -239,7 +236,7 @@ bool Complete_Rate_Tables(const scenario::ScenRec& scen) {
             for (int k = 1; k <= kTechColumns; ++k) {
                 float s = 0.0f;
                 for (VehClass m : g.members) s += act(a, ClassRowOf(m), k);
-                act(a, row_of(g), k) = s;
+                act(a, g.row, k) = s;
             }
         for (ClassRow r : index_range<ClassRow>(1, kRateRows)) {
             float s = 0.0f;

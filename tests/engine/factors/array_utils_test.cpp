@@ -48,7 +48,7 @@ TEST(ArrayUtils, NormVecAndNormMat) {
     NormMat(0, 2, block);
     EXPECT_EQ(block[3], 0.5f);
     std::array<float, 110> ratios{};
-    FillOnes10x11(3, 40, ratios);
+    FillOnes10x11(VehClass::LGV3, 40, ratios);
     for (float r : ratios) EXPECT_EQ(r, 1.0f);
 }
 
@@ -133,17 +133,21 @@ TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
     static_assert(std::is_same_v<decltype(RunningExhaustMode(VehClass::PC)), BasicMode>);
     static_assert(RunningExhaustMode(VehClass::PC) == BM(5) && RunningExhaustMode(VehClass::HGV7) == BM(2));
     // The mode-to-process table at the modes the scenario types treat apart.
+    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BM(5), true)), zanto::Process>);
     struct Case {
         Pollutant p;
         int mode;
         bool running;
-        int process;
+        zanto::Process process;
     };
+    using enum zanto::Process;
     const Case cases[] = {
-        {Pollutant::CO, 5, true, 1},   {Pollutant::CO, 2, false, 0},  {Pollutant::NOx, 7, false, 2},
-        {Pollutant::THC, 6, false, 3}, {Pollutant::PM, 8, false, 14}, {Pollutant::PM, 9, false, 15},
-        {Pollutant::CO, 8, false, 0},  {Pollutant::EvapHC, 1, true, 5}, {Pollutant::EvapHC, 7, false, 11},
-        {Pollutant::EvapHC, 5, false, 0}, {Pollutant::CH4, 5, true, 0},
+        {Pollutant::CO, 5, true, RunningExhaust}, {Pollutant::CO, 2, false, zanto::kNoProcess},
+        {Pollutant::NOx, 7, false, IdleExhaust},  {Pollutant::THC, 6, false, StartExhaust},
+        {Pollutant::PM, 8, false, TyreWear},      {Pollutant::PM, 9, false, BrakeWear},
+        {Pollutant::CO, 8, false, zanto::kNoProcess},    {Pollutant::EvapHC, 1, true, HotSoak},
+        {Pollutant::EvapHC, 7, false, MultiDayDiurnal}, {Pollutant::EvapHC, 5, false, zanto::kNoProcess},
+        {Pollutant::CH4, 5, true, zanto::kNoProcess},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModeProcess(c.p, BM(c.mode), c.running), c.process)

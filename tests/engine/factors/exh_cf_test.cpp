@@ -175,7 +175,7 @@ protected:
         const BasicMode bm = index_from<BasicMode>(m);
         if (!MODE_ON(bm, pol)) return false;
         if (m == (UC_CLASS(v) ? 4 : 3)) return true;
-        return bm != COMP_MODE(pol) && ModeProcess(pol, bm, bm == RunningExhaustMode(v)) != 0;
+        return bm != COMP_MODE(pol) && ModeProcess(pol, bm, bm == RunningExhaustMode(v)) != kNoProcess;
     }
     // The cells of ALLCF, in index order, that the scenario type reads
     // (`read`) or does not read (`!read`).

@@ -49,7 +49,7 @@ TEST_F(StartModeCopies, ModelYearCopyTakesTheClassesFirstBag) {
         SetUp();
         const std::vector<float> post_before(RUN_ARRAYS().TG_BER_POST_IM.data(),
                                              RUN_ARRAYS().TG_BER_POST_IM.data() + RUN_ARRAYS().TG_BER_POST_IM.size());
-        engine::CopyPolRates_MY(index_value(c.cls));
+        engine::CopyPolRates_MY(c.cls);
         for (RunArray* a : arrays())
             for (int p = 1; p <= 11; ++p)
                 for (int s = 1; s <= 10; ++s)
@@ -76,7 +76,11 @@ TEST_F(StartModeCopies, ModelYearCopyTakesTheClassesFirstBag) {
 TEST_F(StartModeCopies, OneAgeAndSlot) {
     const RunArray& pre = RUN_ARRAYS().TG_BER_PRE_IM;
     const float other_age = pre(4, 1, 6, 2, 0), other_slot = pre(5, 1, 6, 3, 0);
-    engine::CopyPolRates_TG(5, index_value(VehClass::PC), 2);
+    // A class outside the 21 copies nothing.
+    engine::CopyPolRates_TG(5, kNoVehClass, 2);
+    engine::CopyPolRates_MY(kNoVehClass);
+    EXPECT_NE(pre(5, 2, 6, 2, 0), pre(5, 2, 4, 2, 0));
+    engine::CopyPolRates_TG(5, VehClass::PC, 2);
     for (RunArray* a : arrays())
         for (int set = 0; set < 4; ++set) {
             const RunArray& ca = *a;
@@ -86,6 +90,21 @@ TEST_F(StartModeCopies, OneAgeAndSlot) {
     EXPECT_EQ(pre(4, 1, 6, 2, 0), other_age);
     EXPECT_EQ(pre(5, 1, 6, 3, 0), other_slot);
     EXPECT_EQ(pre(5, 1, 6, 2, 0), pre(5, 1, 4, 2, 0));
+}
+
+TEST_F(StartModeCopies, OneSlotEveryAge) {
+    const RunArray& post = RUN_ARRAYS().TG_BER_POST_IM;
+    const float other_slot = post(30, 3, 6, 3, 1);
+    engine::CopyPolRates_Slot(VehClass::HGV8, 2);
+    for (RunArray* a : arrays())
+        for (int age = 1; age <= 45; ++age)
+            for (int set = 0; set < 4; ++set) {
+                const RunArray& ca = *a;
+                ASSERT_EQ(ca(age, 3, 6, 2, set), ca(age, 3, 1, 2, set)) << age;
+                ASSERT_NE(ca(age, 3, 6, 2, set), ca(age, 3, 4, 2, set)) << age;
+                ASSERT_NE(ca(age, 9, 6, 2, set), ca(age, 9, 1, 2, set)) << age;
+            }
+    EXPECT_EQ(post(30, 3, 6, 3, 1), other_slot);
 }
 
 }  // namespace

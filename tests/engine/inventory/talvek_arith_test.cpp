@@ -371,7 +371,7 @@ TEST_F(TalvekArithTest, NitrogenDioxideFollowsNoxEveryHour) {
     use_group(VehClass::HGV7, find_group(false, 'D', any_cat));
     fill_exhaust();
     static float share = 0.0f;
-    share = static_cast<float>(engine::NO2_Ratio(6, 1, kAge));
+    share = static_cast<float>(engine::NO2_Ratio(VehClass::HGV7, 1, kAge));
     static int checked = 0;
     checked = 0;
     on_hour() = [](const TalvekHour& h, const engine::TalvekFrame& f) {

@@ -79,13 +79,13 @@ TEST_F(TalvekDumpsTest, CalcRowsAfterOneTitleAndLabelLine) {
     engine::Dump_Talvek_Calc(engine::kTalvekDumpUnit, key(2, 1), v);
     engine::Dump_Talvek_Calc(engine::kTalvekDumpUnit, key(3, 1), v);  // class LGV3: no row
     engine::Dump_Talvek_Calc(engine::kTalvekDumpUnit, key(2, 3), v);  // start exhaust: no row
-    for (int g = 0; g <= 3; ++g) {
+    for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
         v.regime_group = g;
         engine::Dump_Talvek_Calc(engine::kTalvekRegDumpUnit, key(2, 1), v);
     }
     engine::TalvekDumpKey k = key(2, 1);
     k.hour = 12;
-    v.regime_group = 0;
+    v.regime_group = RegimeSet::ALL;
     engine::Dump_Talvek_Calc(engine::kTalvekDumpUnit, k, v);
 
     const std::string one = RealToTextF(1.0f);

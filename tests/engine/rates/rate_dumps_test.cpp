@@ -77,10 +77,10 @@ protected:
         ZantoDumpRow r;
         r.model_year_index = 52;  // 2016
         r.slot = 1;
-        r.pollutant = 2;
-        r.mode = 5;
-        r.process = 1;
-        r.veh_class = 2;
+        r.pollutant = Pollutant::CO;
+        r.mode = BasicMode{5};
+        r.process = Process::RunningExhaust;
+        r.veh_class = VehClass::TAXI;
         r.column = 2;
         r.s = 3;
         r.t = 1;
@@ -104,10 +104,10 @@ protected:
 TEST_F(RateDumpTest, ZantoCalcTitleAndHeadingOnceThenRowsOfTwentySixPieces) {
     TG_SLOTS().exh.id(1) = 17;
     ZantoDumpRow other = entry();
-    other.veh_class = 1;
+    other.veh_class = VehClass::PC;
     DumpZantoCalc(kZantoDumpUnit, other);  // class 1: nothing, title stays pending
     other = entry();
-    other.process = 3;
+    other.process = Process::StartExhaust;
     DumpZantoCalc(kZantoDumpUnit, other);
     EXPECT_FALSE(exists(kZantoDumpUnit));
 
@@ -165,7 +165,7 @@ TEST_F(RateDumpTest, BasicRateTablesPerSetWithOneAllRowForAgeFreeRates) {
         a(age, 1, 2, 2, 2) = age == 9 ? 7.0f : 0.5f;            // beyond n: ignored
     }
     REG_BER()(1, Pollutant::THC, BasicMode{2}, Regime::SuperHigh) = -1.25f;
-    DumpTG_BER(6060, 3, 52, 2, false, "After Exhaust");
+    DumpTG_BER(6060, VehClass::LGV3, 52, 2, false, "After Exhaust");
 
     const auto all = lines(6061);
     ASSERT_GE(all.size(), 2u);
@@ -200,7 +200,7 @@ TEST_F(RateDumpTest, BasicRateRowsStopAtAge45) {
     ASSERT_TRUE(a.allocate({{1, kAgeCount}, {1, 11}, {1, kBasicModes}, {1, kTgSlotsUsed}, {0, 4}}));
     AgeRange() = {1, 45};
     a(45, 10, 1, 1, 0) = 3.0f;
-    DumpTG_BER(6070, 1, 52, 1, true, "After I_and_M");
+    DumpTG_BER(6070, VehClass::PC, 52, 1, true, "After I_and_M");
     const auto l = lines(6071);
     EXPECT_EQ(l[0], " Dumping TG_BER_POST_IM_ALL for mode 1 After I_and_M");
     ASSERT_EQ(l.size(), 5u * 6u + 44u);  // CO2 of mode 1 by age 1..45
@@ -253,11 +253,11 @@ TEST_F(RateDumpTest, AvgScfRowShowsEighteenPositionsAndSumsN) {
         fr[static_cast<std::size_t>(j)] = 0.5f;
         cf[static_cast<std::size_t>(j)] = j == 3 ? -0.5f : 1.0f;
     }
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, 2, 9, mids, 0.75f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.75f, fr, cf);
     EXPECT_FALSE(exists(kAvgScfDumpUnit));  // TEST off
     option_flags().set(OptionFlag::TEST, true);
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, 2, 9, mids, 0.75f, fr, cf);
-    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 3, 12, Pollutant::NOx, 2, 9, mids, 0.0f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 2, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.75f, fr, cf);
+    DumpAvgSCF(VehClass::LGV6, 7, RegimeSet::MODR, 3, 12, Pollutant::NOx, BasicMode{2}, 9, mids, 0.0f, fr, cf);
     const auto l = lines(kAvgScfDumpUnit);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "Dumping Speed CF info after AvgSCF");
@@ -289,7 +289,7 @@ TEST_F(RateDumpTest, ScrStartRateGoesIntoAllAndNormOfTheThreeArrays) {
     data::BerTable& zm = data::BER_ZM(Regime::Normal);
     const float saved = zm(Pollutant::NOx, BasicMode{1}, TechGroup{40});
     zm(Pollutant::NOx, BasicMode{1}, TechGroup{40}) = 0.3125f;
-    Put_Zanto_Profile(4, 3, 2);
+    Put_Zanto_Profile(4, Pollutant::NOx, 2);
     zm(Pollutant::NOx, BasicMode{1}, TechGroup{40}) = saved;
     for (RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         EXPECT_EQ((*a)(4, 3, 6, 2, 0), 0.3125f) << a->name();

@@ -223,7 +223,10 @@ TEST_F(ZantoCalcTest, ProcessesAndLoopExtentsByTheTable) {
     run();
     EXPECT_FALSE(steps_of(1, 2, pet).empty());
     EXPECT_TRUE(steps_of(1, 5, pet).empty());
-    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::CH4, BasicMode{5}, VehClass::PC), 0);
+    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::CH4, BasicMode{5}, VehClass::PC), kNoProcess);
+    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::THC, BasicMode{5}, VehClass::PC), Process::RunningExhaust);
+    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::THC, BasicMode{5}, VehClass::HGV8), kNoProcess);
+    EXPECT_EQ(engine::ZantoProcessOf(Pollutant::PM, BasicMode{9}, VehClass::HGV8), Process::BrakeWear);
 }
 
 TEST_F(ZantoCalcTest, RatesWithIMAreTheMeanBeforeAndAfterInspection) {
@@ -537,17 +540,21 @@ TEST_F(ZantoCalcTest, ANonFiniteStepValueFailsTheInputFile) {
 
 TEST(ZantoTables, ActivityTypes) {
     using engine::ACT_TYPE;
+    using engine::ActivityQuantity;
+    constexpr ActivityQuantity T = engine::kActTravel, S = engine::kActTrips, P = engine::kActPop,
+                               N = engine::kActNone;
     for (int p : {1, 2, 3, 5, 7, 8, 9, 10, 11}) {
         const Pollutant pl = static_cast<Pollutant>(p);
-        const int want[10] = {1, 1, 1, 1, 1, 2, 3, 0, 0, 1};
+        const ActivityQuantity want[10] = {T, T, T, T, T, S, P, N, N, T};
         for (int m = 1; m <= 10; ++m) EXPECT_EQ(ACT_TYPE(pl, BasicMode{m}), want[m - 1]) << p << "/" << m;
     }
-    const int pm[10] = {1, 1, 1, 1, 1, 2, 3, 1, 1, 1};
-    const int evap[10] = {2, 2, 3, 3, 3, 3, 3, 3, 0, 0};
+    const ActivityQuantity pm[10] = {T, T, T, T, T, S, P, T, T, T};
+    const ActivityQuantity evap[10] = {S, S, P, P, P, P, P, P, N, N};
     for (int m = 1; m <= 10; ++m) {
         EXPECT_EQ(ACT_TYPE(Pollutant::PM, BasicMode{m}), pm[m - 1]);
         EXPECT_EQ(ACT_TYPE(Pollutant::EvapHC, BasicMode{m}), evap[m - 1]);
     }
+    for (int m : {0, 11}) EXPECT_EQ(ACT_TYPE(Pollutant::THC, BasicMode{m}), N) << m;
 }
 
 }  // namespace

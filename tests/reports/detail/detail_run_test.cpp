@@ -6,6 +6,7 @@
 // files again.
 #include "run/run_driver.hpp"
 
+#include "engine/detail/quilmard_calc.hpp"
 #include "engine/run_fixture.hpp"
 #include "reports/detail/detail_inputs.hpp"
 #include "scenario/class_titles.hpp"
@@ -132,7 +133,7 @@ TEST_F(DetailRun, TablesInOrderPerClassStepAndFactorsAgreeWithTheModelYearRows) 
         if (s.rfind(" CALENDAR YEAR", 0) == 0) in_no_im = s == " CALENDAR YEAR EMISSION FACTORS W/O I/M";
         if (!in_no_im || s.size() != 66 || s.substr(6, 4) != "2020") continue;
         const int v = std::stoi(s.substr(2, 3));
-        if (reports::SHARE_KIND(Pollutant::THC, reports::BAGMODE(VehClass{v}, 4)) != 1) continue;
+        if (engine::SHARE_KIND(Pollutant::THC, engine::BAGMODE(VehClass{v}, 4)) != 1) continue;
         const std::size_t columns[4] = {0, 1, 2, 7};  // HC, CO, NOx, PM10
         for (std::size_t c = 0; c < 4; ++c) {
             const double factor = std::stod(s.substr(11 + 7 * columns[c], 6));

@@ -66,7 +66,7 @@ void complete(At at) {
         for (int t = 1; t <= 6; ++t) {
             float sum = 0.0f;
             for (VehClass m : g.members) sum += at(index_value(m), t);
-            at(g.row, t) = sum;
+            at(index_value(g.row), t) = sum;
         }
 }
 
