@@ -370,7 +370,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
     h.mode = bm;
     h.process = process;
     std::array<float, 5> no_im_frac{};
-    for (Regime rg : kAllRegimes) {
+    for (Regime rg : index_range(Regime::Normal, Regime::SuperHigh)) {
         const auto i = static_cast<std::size_t>(index_value(rg) - 1);
         h.ev_imfrac[i] = (EV_REGFRAC_POST_IM()(rg, ag, bm, sl) + EV_REGFRAC_PRE_IM()(rg, ag, bm, sl)) * 0.5f;
         no_im_frac[i] = EV_REGFRAC()(rg, ag, bm, sl);
