@@ -24,14 +24,14 @@ constexpr float kSameRate = 1.0f + 1e-5f;
 }  // namespace
 
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
-void im_detail::WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
-                             BasicMode mode) noexcept {
+void im_detail::WeightedSets(const BerView& to, float* out, const float* share, const RegBerTable& ber, int age,
+                             Pollutant p, BasicMode mode) noexcept {
     float f[5];
     for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
-    out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
-    out[BerView::kSetStride] = f[0];
-    out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
-    out[3 * BerView::kSetStride] = f[4];
+    out[to.to_set(RegimeSet::ALL)] = f[0] + f[1] + f[2] + f[3] + f[4];
+    out[to.to_set(RegimeSet::NORM)] = f[0];
+    out[to.to_set(RegimeSet::MODR)] = f[1] + f[2] + f[3];
+    out[to.to_set(RegimeSet::HIGH)] = f[4];
 }
 
 void IMBER_Setup(const RunPosition& pos) {
@@ -39,7 +39,7 @@ void IMBER_Setup(const RunPosition& pos) {
     st.work = pos;
     st.evap = pos.evap_tg;
     st.model_year_index = pos.model_year_index;
-    st.fuel = index_value(pos.fuel);
+    st.fuel = pos.fuel;
     st.veh_class = pos.veh_class;
     st.tg = pos.tg;
     st.slot = pos.tg_slot;
@@ -77,12 +77,9 @@ void IMBER_Setup(const RunPosition& pos) {
     if (!ViewOf(ra.TG_BER_NO_IM, v.no_im) || !ViewOf(ra.TG_BER_PRE_IM, v.pre_im) ||
         !ViewOf(ra.TG_BER_POST_IM, v.post_im))
         return;
-    for (int p = 1; p <= 11; ++p)
-        for (int m = 1; m <= kBasicModes; ++m) {
-            const float* in = v.no_im.at(1, p, m, s);
-            float* out = v.pre_im.at(1, p, m, s);
-            for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
-        }
+    for (Pollutant p : index_range<Pollutant>(1, 11))
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            CopySets(v.pre_im, v.pre_im.at(1, p, m, s), v.no_im, v.no_im.at(1, p, m, s));
 }
 
 namespace {
@@ -135,7 +132,7 @@ void AgeStep(IMModelState& st, int j, int k) {
             if (sum != 0.0f) {
                 const float mean = rate / sum * kSameRate;
                 for (int b = j; b >= 2; --b)
-                    if (*no_im.at(b, index_value(p), index_value(q), s) <= mean) {
+                    if (*no_im.at(b, p, q, s) <= mean) {
                         a = b;
                         break;
                     }
@@ -187,28 +184,25 @@ void AgeStep(IMModelState& st, int j, int k) {
     if (!st.evap) {
         const RegBerTable& ber = REG_BER();
         const BerViews& v = CallViews();
-        const int ip = index_value(p);
         float share[5];
         FullYearExhaustShares(st.REGDIST_EX, k, share);
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
-            const int m = index_value(bm);
-            float* out = v.pre_im.at(k, ip, m, s);
-            if (bm == BasicMode{7}) {
+            float* out = v.pre_im.at(k, p, bm, s);
+            if (bm == BasicMode{kIdleBasicMode}) {
                 // Idle keeps the rate of the year before.
-                const float* in = v.post_im.at(j, ip, m, s);
-                for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+                CopySets(v.pre_im, out, v.post_im, v.post_im.at(j, p, bm, s));
             } else {
-                WeightedSets(out, share, ber, k, p, bm);
+                WeightedSets(v.pre_im, out, share, ber, k, p, bm);
             }
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             float share[5];
             FullYearEvapShares(st.REGDIST_EV, k, m, share);
-            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
+            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), m, TS(s)) = share[r - 1];
         }
     }
 }

@@ -153,11 +153,10 @@ void IM_Prepare_Evap(bool changed) {
         const float g = by_age ? GCF_AGE(fa) : GCF_ODO(o);
         if (gcde) {
             const float g1 = GCF_ODO(o), g2 = GCF_AGE(fa), g3 = GCF_AGE_CLASS(fa, st.veh_class);
-            const int cls = index_value(st.veh_class);
-            CheckedWriteLine(7171, GasCapRow7171(cls, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
+            CheckedWriteLine(7171, GasCapRow7171(st.veh_class, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
             CheckedWriteLine(7172,
-                             GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j, cls, st.tg,
-                                           g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
+                             GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j,
+                                           st.veh_class, st.tg, g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
                              "IM_Prepare_Evap");
         }
         // The gas-cap share at the start of the year, as the cohorts hold it.
