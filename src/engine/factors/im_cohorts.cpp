@@ -50,26 +50,26 @@ void IMBER_Setup(const RunPosition& pos) {
     // cleared, the ages past them are neither written nor read.
     const int n = std::min(std::max(pos.age, 1) + 1, kAgeCount);
     const RegFracTable& rf = REGFRAC();
-    for (int p = 1; p <= 11; ++p) {
-        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
+        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), p), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), p), 10 * n, 0.0f);
         for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * rf(R(r), 1, PL(p));
-            st.REGDIST_EX(1, R(r), AG(1), PL(p)) = v;
-            st.REGDIST_EX(2, R(r), AG(1), PL(p)) = v;
+            const float v = 0.5f * rf(R(r), 1, p);
+            st.REGDIST_EX(1, R(r), AG(1), p) = v;
+            st.REGDIST_EX(2, R(r), AG(1), p) = v;
         }
     }
     const EvRegFracTable& ev = EV_REGFRAC();
     EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
     const int s = st.slot;
-    for (int m = 1; m <= kBasicModes; ++m) {
-        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), m), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), m), 10 * n, 0.0f);
         for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * ev(R(r), AG(1), BM(m), TS(s));
-            st.REGDIST_EV(1, R(r), AG(1), BM(m)) = v;
-            st.REGDIST_EV(2, R(r), AG(1), BM(m)) = v;
-            pre(R(r), AG(1), BM(m), TS(s)) = v + v;
+            const float v = 0.5f * ev(R(r), AG(1), m, TS(s));
+            st.REGDIST_EV(1, R(r), AG(1), m) = v;
+            st.REGDIST_EV(2, R(r), AG(1), m) = v;
+            pre(R(r), AG(1), m, TS(s)) = v + v;
         }
     }
     BerViews& v = CallViews();
@@ -107,11 +107,11 @@ void AgeStep(IMModelState& st, int j, int k) {
                 st.REGDIST_EX(2, R(r), AG(k), p) = v;
             }
         } else {
-            for (int m = 1; m <= kBasicModes; ++m)
+            for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
                 for (int r = 1; r <= 5; ++r) {
-                    const float v = 0.5f * ev(R(r), AG(k), BM(m), TS(s));
-                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) = v;
-                    st.REGDIST_EV(2, R(r), AG(k), BM(m)) = v;
+                    const float v = 0.5f * ev(R(r), AG(k), m, TS(s));
+                    st.REGDIST_EV(1, R(r), AG(k), m) = v;
+                    st.REGDIST_EV(2, R(r), AG(k), m) = v;
                 }
         }
     } else if (!st.evap) {
@@ -143,41 +143,41 @@ void AgeStep(IMModelState& st, int j, int k) {
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             for (int h = 1; h <= 2; ++h) {
                 // The cohort's gas-cap share as a fraction of the cohort (its
                 // shares sum to one half), so that it compares with the
                 // fractions of the fleet without I/M.
                 float sum = 0.0f;
-                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), BM(m));
-                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), BM(m)) / sum * kSameRate : 0.0f;
+                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), m);
+                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), m) / sum * kSameRate : 0.0f;
                 int a = 1;
                 for (int b = j; b >= 2; --b)
-                    if (ev(R(2), AG(b), BM(m), TS(s)) <= gas_cap) {
+                    if (ev(R(2), AG(b), m, TS(s)) <= gas_cap) {
                         a = b;
-                        st.GCAge[static_cast<std::size_t>(m - 1)] = a + 1;
+                        st.GCAge[static_cast<std::size_t>(index_value(m) - 1)] = a + 1;
                         break;
                     }
                 for (int r = 1; r <= 5; ++r)
-                    st.REGDIST_EV(h, R(r), AG(k), BM(m)) =
-                        st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) +
-                        0.5f * (ev(R(r), AG(a + 1), BM(m), TS(s)) - ev(R(r), AG(a), BM(m), TS(s)));
+                    st.REGDIST_EV(h, R(r), AG(k), m) =
+                        st.REGDIST_EV_IM(h, R(r), AG(j), m) +
+                        0.5f * (ev(R(r), AG(a + 1), m, TS(s)) - ev(R(r), AG(a), m, TS(s)));
             }
         }
-        for (int m = 1; m <= kBasicModes; ++m)
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
             for (int r = 1; r <= 5; ++r)
-                pre(R(r), AG(k), BM(m), TS(s)) =
-                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) + st.REGDIST_EV(2, R(r), AG(k), BM(m));
+                pre(R(r), AG(k), m, TS(s)) =
+                    st.REGDIST_EV(1, R(r), AG(k), m) + st.REGDIST_EV(2, R(r), AG(k), m);
     }
 
     // Normalisation of the new start-of-year shares.
     if (!st.evap) {
         for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, R(1), AG(k), p), 2);
     } else {
-        for (int m = 1; m <= kBasicModes; ++m)
-            if (MODE_ON(BM(m), Pollutant::EvapHC))
-                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), BM(m)), 2);
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            if (MODE_ON(m, Pollutant::EvapHC))
+                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), m), 2);
     }
 
     // The rates and fractions before the inspection of age k.

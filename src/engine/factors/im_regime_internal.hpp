@@ -1,5 +1,5 @@
-// Shared helpers of the I/M regime model's source files: typed indices from
-// integers and a direct view of the three basic-rate run arrays.
+// Shared helpers of the I/M regime model's source files: typed regimes, ages
+// and slots from integers and a direct view of the three basic-rate run arrays.
 #pragma once
 
 #include "engine/factors/im_regime_model.hpp"
@@ -11,9 +11,7 @@ namespace zanto::engine::im_detail {
 
 constexpr Regime R(int r) noexcept { return static_cast<Regime>(r); }
 constexpr Age AG(int a) noexcept { return static_cast<Age>(a); }
-constexpr BasicMode BM(int m) noexcept { return static_cast<BasicMode>(m); }
 constexpr TgSlot TS(int s) noexcept { return static_cast<TgSlot>(s); }
-constexpr Pollutant PL(int p) noexcept { return static_cast<Pollutant>(p); }
 
 // One of the run's basic-rate arrays (age, pollutant, basic mode, slot,
 // regime set), addressed directly: the element of age 1, THC, mode 1, slot 1

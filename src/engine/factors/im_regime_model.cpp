@@ -79,17 +79,17 @@ void transition_exhaust(IMModelState& st, int j) {
 }
 
 void transition_evap(IMModelState& st, int j) {
-    for (int m = 1; m <= kBasicModes; ++m) {
-        if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
             for (int r = 1; r <= 5; ++r) {
                 float in = 0.0f;
                 for (int s = 1; s <= 5; ++s)
-                    in += st.IM_TRANS_EV(R(r), R(s), BM(m)) * st.IM_SHARE_EV(h, R(s), BM(m));
-                st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) =
-                    st.REGDIST_EV(h, R(r), AG(j), BM(m)) - st.IM_SHARE_EV(h, R(r), BM(m)) + in;
+                    in += st.IM_TRANS_EV(R(r), R(s), m) * st.IM_SHARE_EV(h, R(s), m);
+                st.REGDIST_EV_IM(h, R(r), AG(j), m) =
+                    st.REGDIST_EV(h, R(r), AG(j), m) - st.IM_SHARE_EV(h, R(r), m) + in;
             }
-            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), BM(m)), 2);
+            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), m), 2);
         }
     }
 }
@@ -97,8 +97,8 @@ void transition_evap(IMModelState& st, int j) {
 // A year without I/M: the after-inspection shares are the start-of-year ones.
 void copy_year(IMModelState& st, int j) {
     if (st.evap) {
-        for (int m = 1; m <= kBasicModes; ++m)
-            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), BM(m)), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), BM(m)));
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), m), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), m));
     } else {
         std::copy_n(&st.REGDIST_EX(1, R(1), AG(j), st.pol), 10, &st.REGDIST_EX_IM(1, R(1), AG(j), st.pol));
     }
