@@ -8,21 +8,21 @@ IMRegimeInputs& IM_REGIME_INPUTS() {
     return in;
 }
 
-int IMRegimeRowOf(int veh_class, int fuel) noexcept {
-    constexpr int petrol = 1, diesel = 2, lpg = 3;
+int IMRegimeRowOf(VehClass veh_class, Fuel fuel) noexcept {
+    const bool petrol = fuel == Fuel::Petrol, diesel = fuel == Fuel::Diesel, lpg = fuel == Fuel::LPG;
     switch (veh_class) {
-    case 1: return fuel == petrol ? 1 : 0;
-    case 2: return fuel == lpg ? 2 : 0;
-    case 8: return fuel == lpg ? 3 : fuel == diesel ? 5 : 0;
-    case 10: return fuel == lpg ? 4 : 0;
-    case 3: case 4: return fuel == diesel ? 6 : 0;
-    case 5: return fuel == diesel ? 7 : 0;
-    case 6: return fuel == diesel ? 8 : 0;
-    case 7: return fuel == diesel ? 9 : 0;
-    case 11: return fuel == diesel ? 10 : 0;
-    case 12: return fuel == diesel ? 11 : 0;
-    case 13: return fuel == diesel ? 12 : 0;
-    case 16: return fuel == petrol ? 13 : 0;
+    case VehClass::PC: return petrol ? 1 : 0;
+    case VehClass::TAXI: return lpg ? 2 : 0;
+    case VehClass::PLB: return lpg ? 3 : diesel ? 5 : 0;
+    case VehClass::PV5: return lpg ? 4 : 0;
+    case VehClass::LGV3: case VehClass::LGV4: return diesel ? 6 : 0;
+    case VehClass::LGV6: return diesel ? 7 : 0;
+    case VehClass::HGV7: return diesel ? 8 : 0;
+    case VehClass::HGV8: return diesel ? 9 : 0;
+    case VehClass::NFB6: return diesel ? 10 : 0;
+    case VehClass::NFB7: return diesel ? 11 : 0;
+    case VehClass::NFB8: return diesel ? 12 : 0;
+    case VehClass::MC: return petrol ? 13 : 0;
     default: return 0;
     }
 }

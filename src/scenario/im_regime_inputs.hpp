@@ -5,6 +5,8 @@
 // of the engine read them.
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <array>
 
 namespace zanto::scenario {
@@ -22,8 +24,8 @@ struct IMRegimeInputs {
 // The program-wide parameters (set by the scenario-file reader and the
 // wizard).
 IMRegimeInputs& IM_REGIME_INPUTS();
-// Row 1..13 of the parameters for a class and fuel (1 petrol, 2 diesel,
-// 3 LPG); 0 when the combination has none.
-int IMRegimeRowOf(int veh_class, int fuel) noexcept;
+// Row 1..13 of the parameters for a class and fuel; 0 when the combination
+// has none.
+int IMRegimeRowOf(VehClass veh_class, Fuel fuel) noexcept;
 
 }  // namespace zanto::scenario

@@ -43,26 +43,26 @@ struct ModeCell {
 };
 
 // Writable view of one slot of TG_BER_NO_IM (age, pollutant, basic mode, slot,
-// regime set).
+// regime set): the element of age 1, THC, mode 1 and set ALL of the slot, and
+// the array's strides.
 class BerSlot {
 public:
-    bool bind(RunArray& a, int slot) {
-        if (!a.allocated() || a.rank() != 5) return false;
-        const int lows[5] = {1, 1, 1, 1, 0};
-        const int need[5] = {kAgeCount, 11, kBasicModes, slot, 4};
-        for (int d = 0; d < 5; ++d)
-            if (a.extent(d).lo != lows[d] || a.extent(d).count < need[d]) return false;
-        ages_ = static_cast<std::size_t>(a.extent(0).count);
-        pols_ = ages_ * static_cast<std::size_t>(a.extent(1).count);
-        modes_ = pols_ * static_cast<std::size_t>(a.extent(2).count);
-        sets_ = modes_ * static_cast<std::size_t>(a.extent(3).count);
-        base_ = a.data() + static_cast<std::size_t>(slot - 1) * modes_;
+    bool bind(RunArrays::BasicRateArray& a, int slot) {
+        if (!a.holds(0, 1, kAgeCount) || !a.holds(1, 1, 11) || !a.holds(2, 1, kBasicModes) || !a.holds(3, slot, slot) ||
+            !a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH)))
+            return false;
+        ages_ = a.stride(0);
+        pols_ = a.stride(1);
+        modes_ = a.stride(2);
+        sets_ = a.stride(4);
+        base_ = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, slot, RegimeSet::ALL);
         return true;
     }
     float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {
-        return base_[static_cast<std::size_t>(age - 1) + static_cast<std::size_t>(index_value(pol) - 1) * ages_ +
-                     static_cast<std::size_t>(index_value(mode) - 1) * pols_ +
-                     static_cast<std::size_t>(index_value(set)) * sets_];
+        return base_[static_cast<std::size_t>(age - 1) * ages_ +
+                     static_cast<std::size_t>(index_value(pol) - index_value(Pollutant::THC)) * pols_ +
+                     static_cast<std::size_t>(index_value(mode) - 1) * modes_ +
+                     static_cast<std::size_t>(index_value(set) - index_value(RegimeSet::ALL)) * sets_];
     }
 
 private:
@@ -98,8 +98,8 @@ bool RepairResetGroup(int group) noexcept {
 
 bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept { return scen.quilmard_rpt(3, 1); }
 
-const std::string& RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
-                              const float (&fractions)[5]) {
+const std::string& RegFracRow(int im, VehClass veh_class, int model_year_index, int group, int age,
+                              Pollutant pollutant, const float (&fractions)[5]) {
     // One row layout for the rows with and without I/M.
     static std::string row;  // calculation thread only
     RegFracRowInto(row, im, veh_class, model_year_index, group, age, pollutant,
@@ -112,14 +112,14 @@ void Reset_BER_Notices() { warned_no_fuel().reset(); }
 void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep(kRoutine, pos.tg);
     const int year = pos.cal_year;
-    const int v = index_value(pos.veh_class);
+    const VehClass cls = pos.veh_class;
     const int m = pos.model_year_index;
     const int s = pos.tg_slot;
     const int g = pos.tg;
-    if (v < 1 || v > kVehClassCount || m < 1 || m > 76 || s < 1 || s > kTgSlotsUsed || g < 1 ||
-        g > kTechGroupCount) {
+    if (!IsVehClass(cls) || m < 1 || m > 76 || s < 1 || s > kTgSlotsUsed || g < 1 || g > kTechGroupCount) {
         ErrorMsg(kRoutine, "Vehicle class, model-year index, slot or technology group out of range: " +
-                               IntToText(v) + ", " + IntToText(m) + ", " + IntToText(s) + ", " + IntToText(g));
+                               IntToText(index_value(cls)) + ", " + IntToText(m) + ", " + IntToText(s) + ", " +
+                               IntToText(g));
         return;
     }
     if (TG_SLOTS().exh.id(s) != g) {
@@ -137,10 +137,9 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
         return;
     }
 
-    Set_RegSizeFac(year, v, fuel);
-
-    const VehClass cls = index_from<VehClass>(v);
     const Fuel fu = index_from<Fuel>(fuel);
+    Set_RegSizeFac(year, cls, fu);
+
     const bool uc = UC_CLASS(cls);
     const BasicMode run_mode = RunningExhaustMode(cls);
     const bool no_catalyst = EXH_TG_CAT(g) == "NONE";
@@ -153,20 +152,22 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     // The pollutants and modes of the step, with their age-independent
     // coefficients, form and heavy-duty factor.
-    int pols[11];
+    // The pollutants in order; the cells and modes by pollutant 1..11 at
+    // [0..10].
+    Pollutant pols[11];
     int npols = 0;
     ModeCell cells[11][kBasicModes];
     // Per pollutant the modes with coefficients, ascending.
     BasicMode modes[11][kBasicModes];
     int nmodes[11] = {};
-    for (int p = 1; p <= 11; ++p) {
-        const Pollutant pol = index_from<Pollutant>(p);
+    for (Pollutant pol : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(pol) || pol == Pollutant::EvapHC) continue;
-        pols[npols++] = p;
+        pols[npols++] = pol;
+        const int pi = index_value(pol) - 1;
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol) || bm == kStartMode) continue;
-            modes[p - 1][nmodes[p - 1]++] = bm;
-            ModeCell& c = cells[p - 1][index_value(bm) - 1];
+            modes[pi][nmodes[pi]++] = bm;
+            ModeCell& c = cells[pi][index_value(bm) - 1];
             for (int r = 0; r < 5; ++r) {
                 const Regime reg = kAllRegimes[r];
                 c.z[r] = data::BER_ZM(reg)(pol, bm, index_from<TechGroup>(g));
@@ -186,16 +187,16 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     RegFracTable& rf = REGFRAC();
     for (int a = 1; a <= last_age; ++a) {
         for (int i = 0; i < npols; ++i) {
-            const int p = pols[i];
-            const Pollutant pol = index_from<Pollutant>(p);
+            const Pollutant pol = pols[i];
+            const int pi = index_value(pol) - 1;
             // The odometer after the repair reset; the PM caps apply to the
             // rates only.
-            const float x = RepairResetOdometer(odo, a, year, v, p, g);
+            const float x = RepairResetOdometer(odo, a, year, cls, pol, g);
             float rates[kBasicModes][5];
-            for (int k = 0; k < nmodes[p - 1]; ++k) {
-                const BasicMode bm = modes[p - 1][k];
+            for (int k = 0; k < nmodes[pi]; ++k) {
+                const BasicMode bm = modes[pi][k];
                 const int n = index_value(bm);
-                const ModeCell& c = cells[p - 1][n - 1];
+                const ModeCell& c = cells[pi][n - 1];
                 float reg[5];
                 if (c.form == Form::Exponential) {
                     const float xe = std::min(x, kPmCapExponential);
@@ -211,7 +212,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 }
             }
 
-            Calc_RegFrac(g, s, m, pol, a, x, year, v, fuel, odo(a));
+            Calc_RegFrac(g, s, m, pol, a, x, year, cls, fu, odo(a));
 
             float fr[5];
             for (int r = 0; r < 5; ++r) fr[r] = rf(kAllRegimes[r], a, pol);
@@ -236,8 +237,8 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                                                   out(a, pol, bm, RegimeSet::HIGH);
             }
 
-            if (p <= 3 && rg_rows)
-                CheckedWriteLine(kFirstRegFracUnit + p, RegFracRow(0, v, m, g, a, p, fr), kRoutine);
+            if (pol <= Pollutant::NOx && rg_rows)
+                CheckedWriteLine(kFirstRegFracUnit + index_value(pol), RegFracRow(0, cls, m, g, a, pol, fr), kRoutine);
         }
     }
     // The diagnostic listings go out with each group, so that a failed write

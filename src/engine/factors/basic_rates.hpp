@@ -8,6 +8,7 @@
 // without I/M (THC, CO, NOx) when the scenario asks for them or REGF is set.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "scenario/scen_rec.hpp"
 
@@ -24,12 +25,14 @@ inline constexpr float kPmCapExponential = 19.82f;
 bool RepairResetGroup(int group) noexcept;
 
 // The odometer of age a after the repair reset: `odo(a)` is the odometer at
-// the end of each age 1..45 (10,000 miles). Never below 0.
+// the end of each age 1..45 (10,000 miles). Never below 0. TAXI NOx keeps
+// its odometer from 2015.
 template <class Odo>
-float RepairResetOdometer(const Odo& odo, int age, int cal_year, int veh_class, int pollutant, int group) {
+float RepairResetOdometer(const Odo& odo, int age, int cal_year, VehClass veh_class, Pollutant pollutant, int group) {
     float x = odo(age);
     const int y0 = cal_year == 2013 ? 2013 : 2014;
-    if (cal_year >= y0 && RepairResetGroup(group) && !(veh_class == 2 && pollutant == 3 && cal_year >= 2015)) {
+    if (cal_year >= y0 && RepairResetGroup(group) &&
+        !(veh_class == VehClass::TAXI && pollutant == Pollutant::NOx && cal_year >= 2015)) {
         const int k = age - (cal_year - y0) - 1;
         if (k >= 1) x = x - std::max(odo(k), 0.0f);
     }
@@ -47,8 +50,8 @@ bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept;
 // One regime-fraction row: I/M indicator, class, model-year index, group,
 // age, pollutant and the five fractions, each field followed by a blank; the
 // text stays until the next row is built.
-const std::string& RegFracRow(int im, int veh_class, int model_year_index, int group, int age, int pollutant,
-                              const float (&fractions)[5]);
+const std::string& RegFracRow(int im, VehClass veh_class, int model_year_index, int group, int age,
+                              Pollutant pollutant, const float (&fractions)[5]);
 
 // Forgets the per-scenario warnings (groups without an exhaust fuel letter).
 void Reset_BER_Notices();

@@ -24,14 +24,14 @@ constexpr float kSameRate = 1.0f + 1e-5f;
 }  // namespace
 
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
-void im_detail::WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
-                             BasicMode mode) noexcept {
+void im_detail::WeightedSets(const BerView& to, float* out, const float* share, const RegBerTable& ber, int age,
+                             Pollutant p, BasicMode mode) noexcept {
     float f[5];
     for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
-    out[0] = f[0] + f[1] + f[2] + f[3] + f[4];
-    out[BerView::kSetStride] = f[0];
-    out[2 * BerView::kSetStride] = f[1] + f[2] + f[3];
-    out[3 * BerView::kSetStride] = f[4];
+    out[to.to_set(RegimeSet::ALL)] = f[0] + f[1] + f[2] + f[3] + f[4];
+    out[to.to_set(RegimeSet::NORM)] = f[0];
+    out[to.to_set(RegimeSet::MODR)] = f[1] + f[2] + f[3];
+    out[to.to_set(RegimeSet::HIGH)] = f[4];
 }
 
 void IMBER_Setup(const RunPosition& pos) {
@@ -39,7 +39,7 @@ void IMBER_Setup(const RunPosition& pos) {
     st.work = pos;
     st.evap = pos.evap_tg;
     st.model_year_index = pos.model_year_index;
-    st.fuel = index_value(pos.fuel);
+    st.fuel = pos.fuel;
     st.veh_class = pos.veh_class;
     st.tg = pos.tg;
     st.slot = pos.tg_slot;
@@ -50,26 +50,26 @@ void IMBER_Setup(const RunPosition& pos) {
     // cleared, the ages past them are neither written nor read.
     const int n = std::min(std::max(pos.age, 1) + 1, kAgeCount);
     const RegFracTable& rf = REGFRAC();
-    for (int p = 1; p <= 11; ++p) {
-        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), PL(p)), 10 * n, 0.0f);
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
+        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), p), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), p), 10 * n, 0.0f);
         for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * rf(R(r), 1, PL(p));
-            st.REGDIST_EX(1, R(r), AG(1), PL(p)) = v;
-            st.REGDIST_EX(2, R(r), AG(1), PL(p)) = v;
+            const float v = 0.5f * rf(R(r), 1, p);
+            st.REGDIST_EX(1, R(r), AG(1), p) = v;
+            st.REGDIST_EX(2, R(r), AG(1), p) = v;
         }
     }
     const EvRegFracTable& ev = EV_REGFRAC();
     EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
     const int s = st.slot;
-    for (int m = 1; m <= kBasicModes; ++m) {
-        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), BM(m)), 10 * n, 0.0f);
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), m), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), m), 10 * n, 0.0f);
         for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * ev(R(r), AG(1), BM(m), TS(s));
-            st.REGDIST_EV(1, R(r), AG(1), BM(m)) = v;
-            st.REGDIST_EV(2, R(r), AG(1), BM(m)) = v;
-            pre(R(r), AG(1), BM(m), TS(s)) = v + v;
+            const float v = 0.5f * ev(R(r), AG(1), m, TS(s));
+            st.REGDIST_EV(1, R(r), AG(1), m) = v;
+            st.REGDIST_EV(2, R(r), AG(1), m) = v;
+            pre(R(r), AG(1), m, TS(s)) = v + v;
         }
     }
     BerViews& v = CallViews();
@@ -77,12 +77,9 @@ void IMBER_Setup(const RunPosition& pos) {
     if (!ViewOf(ra.TG_BER_NO_IM, v.no_im) || !ViewOf(ra.TG_BER_PRE_IM, v.pre_im) ||
         !ViewOf(ra.TG_BER_POST_IM, v.post_im))
         return;
-    for (int p = 1; p <= 11; ++p)
-        for (int m = 1; m <= kBasicModes; ++m) {
-            const float* in = v.no_im.at(1, p, m, s);
-            float* out = v.pre_im.at(1, p, m, s);
-            for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
-        }
+    for (Pollutant p : index_range<Pollutant>(1, 11))
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            CopySets(v.pre_im, v.pre_im.at(1, p, m, s), v.no_im, v.no_im.at(1, p, m, s));
 }
 
 namespace {
@@ -110,11 +107,11 @@ void AgeStep(IMModelState& st, int j, int k) {
                 st.REGDIST_EX(2, R(r), AG(k), p) = v;
             }
         } else {
-            for (int m = 1; m <= kBasicModes; ++m)
+            for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
                 for (int r = 1; r <= 5; ++r) {
-                    const float v = 0.5f * ev(R(r), AG(k), BM(m), TS(s));
-                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) = v;
-                    st.REGDIST_EV(2, R(r), AG(k), BM(m)) = v;
+                    const float v = 0.5f * ev(R(r), AG(k), m, TS(s));
+                    st.REGDIST_EV(1, R(r), AG(k), m) = v;
+                    st.REGDIST_EV(2, R(r), AG(k), m) = v;
                 }
         }
     } else if (!st.evap) {
@@ -135,7 +132,7 @@ void AgeStep(IMModelState& st, int j, int k) {
             if (sum != 0.0f) {
                 const float mean = rate / sum * kSameRate;
                 for (int b = j; b >= 2; --b)
-                    if (*no_im.at(b, index_value(p), index_value(q), s) <= mean) {
+                    if (*no_im.at(b, p, q, s) <= mean) {
                         a = b;
                         break;
                     }
@@ -146,69 +143,66 @@ void AgeStep(IMModelState& st, int j, int k) {
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             for (int h = 1; h <= 2; ++h) {
                 // The cohort's gas-cap share as a fraction of the cohort (its
                 // shares sum to one half), so that it compares with the
                 // fractions of the fleet without I/M.
                 float sum = 0.0f;
-                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), BM(m));
-                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), BM(m)) / sum * kSameRate : 0.0f;
+                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), m);
+                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), m) / sum * kSameRate : 0.0f;
                 int a = 1;
                 for (int b = j; b >= 2; --b)
-                    if (ev(R(2), AG(b), BM(m), TS(s)) <= gas_cap) {
+                    if (ev(R(2), AG(b), m, TS(s)) <= gas_cap) {
                         a = b;
-                        st.GCAge[static_cast<std::size_t>(m - 1)] = a + 1;
+                        st.GCAge[static_cast<std::size_t>(index_value(m) - 1)] = a + 1;
                         break;
                     }
                 for (int r = 1; r <= 5; ++r)
-                    st.REGDIST_EV(h, R(r), AG(k), BM(m)) =
-                        st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) +
-                        0.5f * (ev(R(r), AG(a + 1), BM(m), TS(s)) - ev(R(r), AG(a), BM(m), TS(s)));
+                    st.REGDIST_EV(h, R(r), AG(k), m) =
+                        st.REGDIST_EV_IM(h, R(r), AG(j), m) +
+                        0.5f * (ev(R(r), AG(a + 1), m, TS(s)) - ev(R(r), AG(a), m, TS(s)));
             }
         }
-        for (int m = 1; m <= kBasicModes; ++m)
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
             for (int r = 1; r <= 5; ++r)
-                pre(R(r), AG(k), BM(m), TS(s)) =
-                    st.REGDIST_EV(1, R(r), AG(k), BM(m)) + st.REGDIST_EV(2, R(r), AG(k), BM(m));
+                pre(R(r), AG(k), m, TS(s)) =
+                    st.REGDIST_EV(1, R(r), AG(k), m) + st.REGDIST_EV(2, R(r), AG(k), m);
     }
 
     // Normalisation of the new start-of-year shares.
     if (!st.evap) {
         for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, R(1), AG(k), p), 2);
     } else {
-        for (int m = 1; m <= kBasicModes; ++m)
-            if (MODE_ON(BM(m), Pollutant::EvapHC))
-                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), BM(m)), 2);
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            if (MODE_ON(m, Pollutant::EvapHC))
+                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), m), 2);
     }
 
     // The rates and fractions before the inspection of age k.
     if (!st.evap) {
         const RegBerTable& ber = REG_BER();
         const BerViews& v = CallViews();
-        const int ip = index_value(p);
         float share[5];
         FullYearExhaustShares(st.REGDIST_EX, k, share);
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
-            const int m = index_value(bm);
-            float* out = v.pre_im.at(k, ip, m, s);
-            if (bm == BasicMode{7}) {
+            float* out = v.pre_im.at(k, p, bm, s);
+            if (bm == BasicMode{kIdleBasicMode}) {
                 // Idle keeps the rate of the year before.
-                const float* in = v.post_im.at(j, ip, m, s);
-                for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+                CopySets(v.pre_im, out, v.post_im, v.post_im.at(j, p, bm, s));
             } else {
-                WeightedSets(out, share, ber, k, p, bm);
+                WeightedSets(v.pre_im, out, share, ber, k, p, bm);
             }
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
-        for (int m = 1; m <= kBasicModes; ++m) {
-            if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             float share[5];
             FullYearEvapShares(st.REGDIST_EV, k, m, share);
-            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), BM(m), TS(s)) = share[r - 1];
+            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), m, TS(s)) = share[r - 1];
         }
     }
 }

@@ -145,42 +145,41 @@ void IM_Prepare_Evap(bool changed) {
     st.IM_ID_EV.zero();
     if (!st.IMSeen) st.GCAge.fill(j);
     for (int& a : st.GCAge) a = std::clamp(a, 1, kAgeCount);
-    for (int m = 1; m <= kBasicModes; ++m) {
-        if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
-        const int a = st.GCAge[static_cast<std::size_t>(m - 1)];
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
+        const int a = st.GCAge[static_cast<std::size_t>(index_value(m) - 1)];
         const float o = odo(a, Fuel::Petrol, st.veh_class);
         const float fa = static_cast<float>(a);
         const float g = by_age ? GCF_AGE(fa) : GCF_ODO(o);
         if (gcde) {
             const float g1 = GCF_ODO(o), g2 = GCF_AGE(fa), g3 = GCF_AGE_CLASS(fa, st.veh_class);
-            const int cls = index_value(st.veh_class);
-            CheckedWriteLine(7171, GasCapRow7171(cls, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
+            CheckedWriteLine(7171, GasCapRow7171(st.veh_class, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
             CheckedWriteLine(7172,
-                             GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j, cls, st.tg,
-                                           g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
+                             GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j,
+                                           st.veh_class, st.tg, g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
                              "IM_Prepare_Evap");
         }
         // The gas-cap share at the start of the year, as the cohorts hold it.
-        const float x = st.REGDIST_EV(1, R(2), AG(j), BM(m)) + st.REGDIST_EV(2, R(2), AG(j), BM(m));
+        const float x = st.REGDIST_EV(1, R(2), AG(j), m) + st.REGDIST_EV(2, R(2), AG(j), m);
         float share = 0.0f;
         if (x > 0.0f) {
-            share = std::min(g / x, 1.0f) * 0.95f - st.GCPrev[static_cast<std::size_t>(m - 1)];
+            share = std::min(g / x, 1.0f) * 0.95f - st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)];
             if (!(share > 0.0f)) share = 0.0f;
         }
-        st.IM_ID_EV(R(2), BM(m)) = share;
+        st.IM_ID_EV(R(2), m) = share;
     }
     if (!st.IMSeen)
-        for (int m = 1; m <= kBasicModes; ++m)
-            st.GCPrev[static_cast<std::size_t>(m - 1)] = 1.0f - st.IM_ID_EV(R(2), BM(m));
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)] = 1.0f - st.IM_ID_EV(R(2), m);
     if (scenario::IMIsEvapItem(st.tg)) {
         const float v = odo(j, Fuel::Petrol, st.veh_class) >= 7.0f ? 0.95f : 0.0f;
-        for (int m = 1; m <= kBasicModes; ++m) st.IM_ID_EV(R(2), BM(m)) = v;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) st.IM_ID_EV(R(2), m) = v;
     }
     if (changed) {
         // Everything caught goes to regime 1.
         st.IM_TRANS_EV.zero();
-        for (int m = 1; m <= kBasicModes; ++m)
-            for (int src = 1; src <= 5; ++src) st.IM_TRANS_EV(R(1), R(src), BM(m)) = 1.0f;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            for (int src = 1; src <= 5; ++src) st.IM_TRANS_EV(R(1), R(src), m) = 1.0f;
     }
 }
 
@@ -204,8 +203,7 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
     const bool periodic = j >= sub.free_years;
 
     if (st.evap) {
-        for (int m = 1; m <= kBasicModes; ++m) {
-            const BasicMode bm = BM(m);
+        for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, Pollutant::EvapHC)) continue;
             for (int r = 1; r <= 5; ++r) {
                 const float id = st.IM_ID_EV(R(r), bm);

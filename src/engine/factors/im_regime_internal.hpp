@@ -1,5 +1,5 @@
-// Shared helpers of the I/M regime model's source files: typed indices from
-// integers and a direct view of the three basic-rate run arrays.
+// Shared helpers of the I/M regime model's source files: typed regimes, ages
+// and slots from integers and a direct view of the three basic-rate run arrays.
 #pragma once
 
 #include "engine/factors/im_regime_model.hpp"
@@ -11,24 +11,36 @@ namespace zanto::engine::im_detail {
 
 constexpr Regime R(int r) noexcept { return static_cast<Regime>(r); }
 constexpr Age AG(int a) noexcept { return static_cast<Age>(a); }
-constexpr BasicMode BM(int m) noexcept { return static_cast<BasicMode>(m); }
 constexpr TgSlot TS(int s) noexcept { return static_cast<TgSlot>(s); }
-constexpr Pollutant PL(int p) noexcept { return static_cast<Pollutant>(p); }
 
-// One of the run's basic-rate arrays (age 1..45, pollutant 1..11, basic mode
-// 1..10, slot 1..10, regime set 0..3), addressed directly: the element of set
-// 0 and the distance to the next set.
+// One of the run's basic-rate arrays (age, pollutant, basic mode, slot,
+// regime set), addressed directly: the element of age 1, THC, mode 1, slot 1
+// and set ALL, and the array's strides, both taken from the array.
 struct BerView {
     float* d = nullptr;
-    static constexpr std::ptrdiff_t kSetStride = std::ptrdiff_t{kAgeCount} * 11 * 10 * 10;
-    float* at(int age, int p, int mode, int slot) const noexcept {
-        return d + (age - 1) + kAgeCount * ((p - 1) + 11 * ((mode - 1) + 10 * (slot - 1)));
+    std::size_t age_stride = 0, pol_stride = 0, mode_stride = 0, slot_stride = 0, set_stride = 0;
+    // The element of set ALL at an age, pollutant, mode and slot.
+    float* at(int age, Pollutant p, BasicMode mode, int slot) const noexcept {
+        return d + static_cast<std::size_t>(age - 1) * age_stride +
+               static_cast<std::size_t>(index_value(p) - index_value(Pollutant::THC)) * pol_stride +
+               static_cast<std::size_t>(index_value(mode) - 1) * mode_stride +
+               static_cast<std::size_t>(slot - 1) * slot_stride;
+    }
+    // The distance from an element of set ALL to the element of set k.
+    std::size_t to_set(RegimeSet k) const noexcept {
+        return static_cast<std::size_t>(index_value(k) - index_value(RegimeSet::ALL)) * set_stride;
     }
 };
 
-// The view of an array shaped as above; false (d null) when it is not
-// allocated with that shape.
-bool ViewOf(RunArray& a, BerView& v) noexcept;
+// The view of an array that holds ages 1..45, pollutants 1..11, modes 1..10,
+// slots 1..10 and the four regime sets; false (d null) when it does not.
+bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept;
+
+// Copies the four regime sets of the element `in` of `from` to the element
+// `out` of `to`.
+inline void CopySets(const BerView& to, float* out, const BerView& from, const float* in) noexcept {
+    for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH)) out[to.to_set(k)] = in[from.to_set(k)];
+}
 
 // True when the codes a subprogramme indexes the built-in tables with lie in
 // their ranges (test type, stringency, checks, the two effectivenesses, the
@@ -44,12 +56,12 @@ inline bool SubprogCodesInRange(const scenario::IMSubprogram& s) noexcept {
 // evaporative mode m: the sum of the two cohorts' shares `d` (start of year
 // or after the inspection), Normal first.
 void FullYearExhaustShares(const RegDistExTable& d, int j, float* share) noexcept;
-void FullYearEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept;
+void FullYearEvapShares(const RegDistEvTable& d, int j, BasicMode m, float* share) noexcept;
 
-// The four regime sets of one stored rate (`out`, set 0 first, at the set
-// stride) from the full-year shares at an age: ALL, NORM (Normal), MODR
+// The four regime sets of one stored rate (the element `out` of set ALL of
+// `to`) from the full-year shares at an age: ALL, NORM (Normal), MODR
 // (Moderate, High, Very High), HIGH (Super High).
-void WeightedSets(float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
+void WeightedSets(const BerView& to, float* out, const float* share, const RegBerTable& ber, int age, Pollutant p,
                   BasicMode mode) noexcept;
 
 // The views of the current call (set by Calc_TG_IMBER and IMBER_Setup).

@@ -56,8 +56,8 @@ void begin_pollutant(IMModelState& st, Pollutant p) {
 }
 
 float coverage(const IMModelState& st, int j) {
-    if (st.fuel < 1 || st.fuel > 4) return 0.0f;
-    const Fuel f = index_from<Fuel>(st.fuel);
+    const Fuel f = st.fuel;
+    if (!IsFuel(f) && f != Fuel::All) return 0.0f;
     const float pop = AREA1_POP()(j, st.veh_class, f);
     if (!(pop > 0.0f)) return 0.0f;
     return 1.0f - AREA1_POP_AUX()(j, st.veh_class, f) / pop;
@@ -79,17 +79,17 @@ void transition_exhaust(IMModelState& st, int j) {
 }
 
 void transition_evap(IMModelState& st, int j) {
-    for (int m = 1; m <= kBasicModes; ++m) {
-        if (!MODE_ON(BM(m), Pollutant::EvapHC)) continue;
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
+        if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
             for (int r = 1; r <= 5; ++r) {
                 float in = 0.0f;
                 for (int s = 1; s <= 5; ++s)
-                    in += st.IM_TRANS_EV(R(r), R(s), BM(m)) * st.IM_SHARE_EV(h, R(s), BM(m));
-                st.REGDIST_EV_IM(h, R(r), AG(j), BM(m)) =
-                    st.REGDIST_EV(h, R(r), AG(j), BM(m)) - st.IM_SHARE_EV(h, R(r), BM(m)) + in;
+                    in += st.IM_TRANS_EV(R(r), R(s), m) * st.IM_SHARE_EV(h, R(s), m);
+                st.REGDIST_EV_IM(h, R(r), AG(j), m) =
+                    st.REGDIST_EV(h, R(r), AG(j), m) - st.IM_SHARE_EV(h, R(r), m) + in;
             }
-            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), BM(m)), 2);
+            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), m), 2);
         }
     }
 }
@@ -97,8 +97,8 @@ void transition_evap(IMModelState& st, int j) {
 // A year without I/M: the after-inspection shares are the start-of-year ones.
 void copy_year(IMModelState& st, int j) {
     if (st.evap) {
-        for (int m = 1; m <= kBasicModes; ++m)
-            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), BM(m)), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), BM(m)));
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), m), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), m));
     } else {
         std::copy_n(&st.REGDIST_EX(1, R(1), AG(j), st.pol), 10, &st.REGDIST_EX_IM(1, R(1), AG(j), st.pol));
     }
@@ -217,14 +217,17 @@ void put_sci(std::string& out, float v, std::string_view routine) {
 
 namespace im_detail {
 
-bool ViewOf(RunArray& a, BerView& v) noexcept {
+bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
-    if (!a.allocated() || a.rank() != 5) return false;
-    const int want_lo[5] = {1, 1, 1, 1, 0};
-    const int want_n[5] = {kAgeCount, 11, 10, 10, 4};
-    for (int d = 0; d < 5; ++d)
-        if (a.extent(d).lo != want_lo[d] || a.extent(d).count != want_n[d]) return false;
-    v.d = a.data();
+    if (!a.holds(0, 1, kAgeCount) || !a.holds(1, 1, 11) || !a.holds(2, 1, kBasicModes) ||
+        !a.holds(3, 1, kTgSlotsUsed) || !a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH)))
+        return false;
+    v.age_stride = a.stride(0);
+    v.pol_stride = a.stride(1);
+    v.mode_stride = a.stride(2);
+    v.slot_stride = a.stride(3);
+    v.set_stride = a.stride(4);
+    v.d = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, 1, RegimeSet::ALL);
     return true;
 }
 
@@ -310,8 +313,7 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
     // from age 1. The listings, the rows and the other types work out every
     // age.
     const bool lazy = scenario::IsTalvekMode(scen) && !rows && !OptionIsSet(OptionFlag::TEST);
-    for (int ip = 1; ip <= 11; ++ip) {
-        const Pollutant p = PL(ip);
+    for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(p) || st.evap != (p == Pollutant::EvapHC)) continue;
         begin_pollutant(st, p);
         if (lazy) {
@@ -342,8 +344,8 @@ void im_detail::FullYearExhaustShares(const RegDistExTable& d, int j, float* sha
     for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), p) + d(2, R(r), AG(j), p);
 }
 
-void im_detail::FullYearEvapShares(const RegDistEvTable& d, int j, int m, float* share) noexcept {
-    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), BM(m)) + d(2, R(r), AG(j), BM(m));
+void im_detail::FullYearEvapShares(const RegDistEvTable& d, int j, BasicMode m, float* share) noexcept {
+    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), m) + d(2, R(r), AG(j), m);
 }
 
 void Store_TG_IMBER(int j) {
@@ -351,16 +353,15 @@ void Store_TG_IMBER(int j) {
     const int s = st.slot;
     if (st.evap) {
         EvRegFracImTable& post = EV_REGFRAC_POST_IM();
-        for (int k = 1; k <= kBasicModes; ++k) {
-            if (!MODE_ON(BM(k), Pollutant::EvapHC)) continue;
+        for (BasicMode k : index_range<BasicMode>(1, kBasicModes)) {
+            if (!MODE_ON(k, Pollutant::EvapHC)) continue;
             float share[5];
             FullYearEvapShares(st.REGDIST_EV_IM, j, k, share);
-            for (int r = 1; r <= 5; ++r) post(R(r), AG(j), BM(k), TS(s)) = share[r - 1];
+            for (int r = 1; r <= 5; ++r) post(R(r), AG(j), k, TS(s)) = share[r - 1];
         }
         return;
     }
     const Pollutant p = st.pol;
-    const int ip = index_value(p);
     const BerViews& v = CallViews();
     const RegBerTable& ber = REG_BER();
     float share[5];
@@ -368,13 +369,11 @@ void Store_TG_IMBER(int j) {
     float check = 0.0f;
     for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
-        const int k = index_value(bm);
-        float* out = v.post_im.at(j, ip, k, s);
-        if (bm == BasicMode{7}) {
-            const float* in = v.pre_im.at(j, ip, k, s);
-            for (int set = 0; set < 4; ++set) out[set * BerView::kSetStride] = in[set * BerView::kSetStride];
+        float* out = v.post_im.at(j, p, bm, s);
+        if (bm == BasicMode{kIdleBasicMode}) {
+            CopySets(v.post_im, out, v.pre_im, v.pre_im.at(j, p, bm, s));
         } else {
-            WeightedSets(out, share, ber, j, p, bm);
+            WeightedSets(v.post_im, out, share, ber, j, p, bm);
         }
         check += out[0];
     }
@@ -390,16 +389,16 @@ void Write_RegFrac_Row(int j) {
     std::array<float, 5> f{};
     FullYearExhaustShares(st.REGDIST_EX_IM, j, f.data());
     static std::string row;  // calculation thread only
-    RegFracRowInto(row, 1, index_value(st.veh_class), st.model_year_index, st.tg, j, ip, f);
+    RegFracRowInto(row, 1, st.veh_class, st.model_year_index, st.tg, j, st.pol, f);
     CheckedWriteLine(63 + ip, row, "Write_RegFrac_Row");
 }
 
-void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
-                    const std::array<float, 5>& shares) {
+void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_year_index, int tg, int age,
+                    Pollutant pollutant, const std::array<float, 5>& shares) {
     row.clear();
     put_int(row, im_set, 2);
     row += ' ';
-    put_int(row, veh_class, 2);
+    put_int(row, index_value(veh_class), 2);
     row += ' ';
     put_int(row, model_year_index, 2);
     row += ' ';
@@ -407,7 +406,7 @@ void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_
     row += ' ';
     put_int(row, age, 2);
     row += ' ';
-    put_int(row, pollutant, 2);
+    put_int(row, index_value(pollutant), 2);
     for (float v : shares) {
         row += ' ';
         put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
@@ -415,16 +414,16 @@ void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_
     row += ' ';
 }
 
-std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
                            const std::array<float, 5>& shares) {
     std::string row;
     RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
     return row;
 }
 
-std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3) {
+std::string GasCapRow7171(VehClass veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3) {
     std::string row = "GCF Age and Odo";
-    for (int v : {veh_class, tg, age, gc_age}) {
+    for (int v : {index_value(veh_class), tg, age, gc_age}) {
         row += ',';
         put_int(row, v, 3);
     }
@@ -435,10 +434,10 @@ std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo,
     return row;
 }
 
-std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, int veh_class, int tg,
+std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, VehClass veh_class, int tg,
                           float g2, float g1, float odo, float odo_age) {
     std::string row = "GCF Age and Odo";
-    for (int v : {scenario, area, model_year, gc_age, age, veh_class, tg}) {
+    for (int v : {scenario, area, model_year, gc_age, age, index_value(veh_class), tg}) {
         row += ',';
         put_int(row, v, 4);
     }

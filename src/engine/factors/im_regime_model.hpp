@@ -63,7 +63,7 @@ struct IMModelState {
     // The call: evaporative or exhaust, the group and its step.
     bool evap = false;
     int model_year_index = 0;
-    int fuel = 0;
+    Fuel fuel = kNoFuel;
     VehClass veh_class = VehClass::PC;
     int tg = 0;
     int slot = 0;
@@ -162,14 +162,14 @@ float GCF_MILES_PER_YEAR(VehClass veh_class) noexcept;
 // Row texts of the report and diagnostic listings: the with-I/M
 // regime-fraction row (the layout of the no-I/M rows with 1 in front) and the
 // two gas-cap rows.
-std::string RegFracRowText(int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
+std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
                            const std::array<float, 5>& shares);
 // The same row built into `row` (its text replaced), for a writer that keeps
 // one buffer.
-void RegFracRowInto(std::string& row, int im_set, int veh_class, int model_year_index, int tg, int age, int pollutant,
-                    const std::array<float, 5>& shares);
-std::string GasCapRow7171(int veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3);
-std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, int veh_class, int tg,
+void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_year_index, int tg, int age,
+                    Pollutant pollutant, const std::array<float, 5>& shares);
+std::string GasCapRow7171(VehClass veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3);
+std::string GasCapRow7172(int scenario, int area, int model_year, int gc_age, int age, VehClass veh_class, int tg,
                           float g2, float g1, float odo, float odo_age);
 
 // Called at the end of every call that did work, with the call's position

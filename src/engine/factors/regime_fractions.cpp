@@ -55,10 +55,10 @@ void Normalise(float (&f)[5]) {
 }
 
 // "ccc,fff,ggg,aaa,ppp,rrr," : the six index fields of the listings.
-std::string IndexFields(int veh_class, int fuel, int group, int age, Pollutant p, int regime) {
+std::string IndexFields(VehClass veh_class, Fuel fuel, int group, int age, Pollutant p, Regime regime) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%03d,%03d,%03d,%03d,%03d,%03d,", veh_class, fuel, group, age,
-                  index_value(p), regime);
+    std::snprintf(buf, sizeof buf, "%03d,%03d,%03d,%03d,%03d,%03d,", index_value(veh_class), index_value(fuel), group,
+                  age, index_value(p), index_value(regime));
     return buf;
 }
 
@@ -167,12 +167,12 @@ RegimeFractionState& REGIME_FRACTION_STATE() {
     return s;
 }
 
-void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
+void Set_RegSizeFac(int cal_year, VehClass veh_class, Fuel fuel) {
     auto& fac = REGIME_FRACTION_STATE().RegSizeFac;
     fac.fill(1.0f);
-    if (veh_class < 1 || veh_class > kVehClassCount || fuel < 0 || fuel > kFuelCount) {
-        ErrorMsg("Set_RegSizeFac", "Vehicle class or fuel out of range: " + IntToText(veh_class) + ", " +
-                                       IntToText(fuel));
+    if (!IsVehClass(veh_class) || !IsFuel(fuel)) {
+        ErrorMsg("Set_RegSizeFac", "Vehicle class or fuel out of range: " + IntToText(index_value(veh_class)) + ", " +
+                                       IntToText(index_value(fuel)));
         return;
     }
     const scenario::IMRegimeInputs& in = scenario::IM_REGIME_INPUTS();
@@ -187,7 +187,8 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
     if (OptionIsSet(OptionFlag::REGF)) {
         Write(kUnitSizeFac, "CalYr,IVeh,IFuel,RegSizeFac1,RegSizeFac2,RegSizeFac3,RegSizeFac4,RegSizeFac5", "Set_RegSizeFac");
         char buf[128];
-        std::snprintf(buf, sizeof buf, "%4d,%02d,%1d,%7.4f,%7.4f,%7.4f,%7.4f,%7.4f", cal_year, veh_class, fuel,
+        std::snprintf(buf, sizeof buf, "%4d,%02d,%1d,%7.4f,%7.4f,%7.4f,%7.4f,%7.4f", cal_year,
+                      index_value(veh_class), index_value(fuel),
                       static_cast<double>(fac[0]), static_cast<double>(fac[1]), static_cast<double>(fac[2]),
                       static_cast<double>(fac[3]), static_cast<double>(fac[4]));
         Write(kUnitSizeFac, buf, "Set_RegSizeFac");
@@ -195,7 +196,7 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel) {
 }
 
 void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
-                  int veh_class, int fuel, float step_odometer) {
+                  VehClass veh_class, Fuel fuel, float step_odometer) {
     if (group < 1 || group > kTechGroupCount || slot < 1 || slot > kTgSlotsUsed || model_year_index < 1 ||
         model_year_index > 76 || age < 1 || age > kAgeCount || index_value(p) < 1 || index_value(p) > 11) {
         ErrorMsg("Calc_RegFrac", "Index out of range: group " + IntToText(group) + ", slot " + IntToText(slot) +
@@ -220,7 +221,7 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
         poly[ri] = c1 + c2 * x + c3 * x * x + c4 * std::sqrt(x);
         tab[ri] = RegSizeInterp(r, p, group, x, table);
         if (listing) {
-            Write(kUnitRawFrac, IndexFields(veh_class, fuel, group, age, p, ri + 1) +
+            Write(kUnitRawFrac, IndexFields(veh_class, fuel, group, age, p, r) +
                                     Reals({RegFracCoef(coef, 1, r, p, group), RegFracCoef(coef, 2, r, p, group),
                                            RegFracCoef(coef, 3, r, p, group), RegFracCoef(coef, 4, r, p, group),
                                            step_odometer, x, poly[ri], tab[ri]},
@@ -245,7 +246,7 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
     if (listing) {
         for (int ri = 0; ri < 5; ++ri) {
             const Regime r = kAllRegimes[ri];
-            Write(kUnitNormFrac, IndexFields(veh_class, fuel, group, age, p, ri + 1) +
+            Write(kUnitNormFrac, IndexFields(veh_class, fuel, group, age, p, r) +
                                      Reals({RegFracCoef(coef, 1, r, p, group), RegFracCoef(coef, 2, r, p, group),
                                             RegFracCoef(coef, 3, r, p, group), RegFracCoef(coef, 4, r, p, group),
                                             step_odometer, x, poly[ri], tab[ri]},
@@ -274,7 +275,7 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
         Write(kUnitFinalFrac, "IVEH, IFUEL, TechGrp, AGEYR, IPOL, IREG, RSF(IREG), REGFRAC(IREG,AGEYR,IPOL), TONORMALS",
               "Calc_RegFrac");
         for (int ri = 0; ri < 5; ++ri) {
-            Write(kUnitFinalFrac, IndexFields(veh_class, fuel, group, age, p, ri + 1) +
+            Write(kUnitFinalFrac, IndexFields(veh_class, fuel, group, age, p, kAllRegimes[ri]) +
                                       Reals({rf[static_cast<std::size_t>(ri)], frac(kAllRegimes[ri], age, p), to_normal},
                                             true),
                   "Calc_RegFrac");

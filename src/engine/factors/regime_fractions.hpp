@@ -65,9 +65,11 @@ struct RegimeFractionState {
 };
 RegimeFractionState& REGIME_FRACTION_STATE();
 
-// Sets the regime-size factors for the calendar year, class (1..21) and fuel
-// (1..3). With REGF set, writes the factors to diagnostic unit 8288.
-void Set_RegSizeFac(int cal_year, int veh_class, int fuel);
+// Sets the regime-size factors for the calendar year, class and fuel (a
+// class or fuel outside the 21 and the three is refused with an error
+// message, the factors 1). With REGF set, writes the factors to diagnostic
+// unit 8288.
+void Set_RegSizeFac(int cal_year, VehClass veh_class, Fuel fuel);
 
 // Regime fractions of group (1..330) in slot (1..10), model-year index
 // (1..76), pollutant and age (1..45) at odometer x, into REGFRAC(., age,
@@ -75,6 +77,6 @@ void Set_RegSizeFac(int cal_year, int veh_class, int fuel);
 // Normal fractions. step_odometer is the age's odometer before the repair
 // reset (diagnostics only). With REGF set, writes units 8289 to 8291.
 void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
-                  int veh_class, int fuel, float step_odometer);
+                  VehClass veh_class, Fuel fuel, float step_odometer);
 
 }  // namespace zanto::engine

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -294,9 +295,11 @@ TEST_F(BasicRates, ZeroBinWidthUnderRegl) {
 }
 
 TEST_F(BasicRates, RegimeFractionRowLayout) {
-    EXPECT_EQ(RegFracRow(0, 1, 56, 29, 1, 1, {0.97f, 0.015f, 0.01f, 0.004f, 0.001f}),
+    static_assert(!std::is_invocable_v<decltype(&RegFracRow), int, int, int, int, int, int, const float (&)[5]>);
+    static_assert(!std::is_invocable_v<decltype(&RegFracRow), int, VehClass, int, int, int, int, const float (&)[5]>);
+    EXPECT_EQ(RegFracRow(0, VehClass::PC, 56, 29, 1, Pollutant::THC, {0.97f, 0.015f, 0.01f, 0.004f, 0.001f}),
               " 0  1 56  29  1  1 0.97000 0.01500 0.01000 0.00400 0.00100 ");
-    EXPECT_EQ(RegFracRow(0, 21, 76, 330, 45, 3, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
+    EXPECT_EQ(RegFracRow(0, VehClass::P5, 76, 330, 45, Pollutant::NOx, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 0 21 76 330 45  3 1.00000 0.00000 0.00000 0.00000 0.00000 ");
 }
 
@@ -318,7 +321,7 @@ TEST_F(BasicRates, RowsByAgeToTheRegimeFractionFiles) {
     for (int a = 1; a <= 4; ++a) {
         float f[5];
         for (int r = 0; r < 5; ++r) f[r] = REGFRAC()(kAllRegimes[r], a, Pollutant::NOx);
-        EXPECT_EQ(lines[static_cast<std::size_t>(a - 1)], RegFracRow(0, kPC, 52, 29, a, 3, f));
+        EXPECT_EQ(lines[static_cast<std::size_t>(a - 1)], RegFracRow(0, VehClass::PC, 52, 29, a, Pollutant::NOx, f));
     }
 }
 

@@ -121,9 +121,9 @@ struct Causes {
 bool GivenEvapRows(int group, int mode) { return group == 1 || (group == 14 && mode >= 3); }
 
 // Whether the repair reset shortens the odometer of an exhaust group at an age.
-bool ResetAt(const RunPosition& pos, int pollutant, int age) {
-    return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, index_value(pos.veh_class), pollutant,
-                                       pos.tg) == 0.0f;
+bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
+    return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, pos.veh_class, pollutant, pos.tg) ==
+           0.0f;
 }
 
 // Records the causes of every call of the regime model.
@@ -153,7 +153,7 @@ void RecordCauses(Causes& causes) {
         for (int p = 1; p <= 3; ++p) {
             const Pollutant pol = static_cast<Pollutant>(p);
             for (int a = 1; a <= pos.age; ++a)
-                if (ExhaustTailAbove(pol, a)) causes.add(pos, a, 0, (ResetAt(pos, p, a) ? kResetTail : kMadeTail) << (p - 1));
+                if (ExhaustTailAbove(pol, a)) causes.add(pos, a, 0, (ResetAt(pos, pol, a) ? kResetTail : kMadeTail) << (p - 1));
         }
     });
 }

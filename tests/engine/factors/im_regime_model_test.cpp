@@ -34,6 +34,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 namespace zanto::test {
@@ -280,7 +281,8 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
             ++age;
             std::array<float, 5> want{};
             for (int r = 1; r <= 5; ++r) want[static_cast<std::size_t>(r - 1)] = regfrac(r, age);
-            EXPECT_EQ(line, engine::RegFracRowText(1, 1, kModelYear - 1964, kGroup, age, 1, want));
+            EXPECT_EQ(line,
+                      engine::RegFracRowText(1, VehClass::PC, kModelYear - 1964, kGroup, age, Pollutant::THC, want));
         }
         EXPECT_EQ(age, pos.age);
     }
@@ -371,10 +373,58 @@ TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
     EXPECT_GT(inspected, 20);
 }
 
+// The rows, the model's state and the views of the basic rates take the
+// class, fuel, pollutant and mode as their enums, and a view finds each
+// element of every regime set where the typed array keeps it.
+TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
+    using engine::im_detail::BerView;
+    static_assert(std::is_same_v<decltype(IMModelState::fuel), Fuel>);
+    static_assert(std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, Pollutant,
+                                      const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, int, int, int, int, Pollutant,
+                                       const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, int,
+                                       const std::array<float, 5>&>);
+    static_assert(
+        !std::is_invocable_v<decltype(&engine::GasCapRow7171), int, int, int, int, float, float, float, float>);
+    static_assert(!std::is_invocable_v<decltype(&engine::GasCapRow7172), int, int, int, int, int, int, int, float,
+                                       float, float, float>);
+    static_assert(std::is_invocable_v<decltype(&BerView::at), const BerView&, int, Pollutant, BasicMode, int>);
+    static_assert(!std::is_invocable_v<decltype(&BerView::at), const BerView&, int, int, int, int>);
+    static_assert(!std::is_invocable_v<decltype(&BerView::at), const BerView&, int, BasicMode, Pollutant, int>);
+    static_assert(!std::is_invocable_v<decltype(&engine::im_detail::FullYearEvapShares), const engine::RegDistEvTable&,
+                                       int, int, float*>);
+
+    engine::RunArrays::BasicRateArray& a = RUN_ARRAYS().TG_BER_POST_IM;
+    BerView v;
+    ASSERT_TRUE(engine::im_detail::ViewOf(a, v));
+    struct Cell {
+        int age;
+        Pollutant p;
+        BasicMode m;
+        int slot;
+    };
+    const Cell cells[] = {{1, Pollutant::THC, BM(1), 1},
+                          {45, Pollutant::CH4, BM(10), 10},
+                          {20, Pollutant::NOx, BM(7), kSlot},
+                          {3, Pollutant::PM, BM(2), 9}};
+    for (const Cell& c : cells)
+        for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH))
+            EXPECT_EQ(v.at(c.age, c.p, c.m, c.slot) + v.to_set(k), a.data() + a.offset_of(c.age, c.p, c.m, c.slot, k))
+                << c.age << " " << index_value(c.p) << " " << index_value(c.m) << " " << c.slot << " "
+                << index_value(k);
+    // An array without the model's shape gives no view.
+    engine::RunArrays::BasicRateArray narrow{"narrow"};
+    ASSERT_TRUE(narrow.allocate({{1, kAgeCount}, {1, 11}, {1, 10}, {1, 9}, {0, 4}}));
+    EXPECT_FALSE(engine::im_detail::ViewOf(narrow, v));
+    EXPECT_EQ(v.d, nullptr);
+}
+
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
-    EXPECT_EQ(engine::RegFracRowText(1, 1, 56, 29, 5, 3, {0.98f, 0.01f, 0.006f, 0.003f, 0.001f}),
+    EXPECT_EQ(engine::RegFracRowText(1, VehClass::PC, 56, 29, 5, Pollutant::NOx,
+                                     {0.98f, 0.01f, 0.006f, 0.003f, 0.001f}),
               " 1  1 56  29  5  3 0.98000 0.01000 0.00600 0.00300 0.00100 ");
-    EXPECT_EQ(engine::RegFracRowText(1, 21, 76, 330, 45, 1, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
+    EXPECT_EQ(engine::RegFracRowText(1, VehClass::P5, 76, 330, 45, Pollutant::THC, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 1 21 76 330 45  1 1.00000 0.00000 0.00000 0.00000 0.00000 ");
 }
 
@@ -409,7 +459,8 @@ TEST_F(ImModelTest, RowFieldsAreThoseOfTheCLibrary) {
         f[static_cast<std::size_t>(i % 5)] = static_cast<float>(2 * odd(rng) + 1) / 64.0f - 16.0f * static_cast<float>(i % 2);
         if (i % 7 == 0) f[static_cast<std::size_t>((i + 1) % 5)] = i % 3 == 0 ? -0.0f : 10.0f + share(rng);
         const int tg = i % 11 == 0 ? 1234 : i % 331, age = i % 13 == 0 ? -5 : i % 46;
-        ASSERT_EQ(engine::RegFracRowText(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f),
+        ASSERT_EQ(engine::RegFracRowText(i % 2, index_from<VehClass>(1 + i % 21), i % 77, tg, age,
+                                         index_from<Pollutant>(1 + i % 3), f),
                   PrintfRow(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f));
     }
 }
@@ -800,13 +851,13 @@ TEST_F(ImModelTest, NonFiniteResultsFailTheInputFile) {
     EXPECT_TRUE(console_has("not a finite number"));
     std::array<float, 5> shares{};
     shares[1] = std::numeric_limits<float>::infinity();
-    EXPECT_THROW(engine::RegFracRowText(1, 1, 1, 1, 1, 1, shares), InputFileFailed);
+    EXPECT_THROW(engine::RegFracRowText(1, VehClass::PC, 1, 1, 1, Pollutant::THC, shares), InputFileFailed);
 }
 
 TEST_F(ImModelTest, GasCapListings) {
-    EXPECT_EQ(engine::GasCapRow7171(1, 14, 12, 9, 9.35f, 0.0123f, 0.25f, 0.0f),
+    EXPECT_EQ(engine::GasCapRow7171(VehClass::PC, 14, 12, 9, 9.35f, 0.0123f, 0.25f, 0.0f),
               "GCF Age and Odo,  1, 14, 12,  9, 9.3500004E+00, 1.2300000E-02, 2.5000000E-01, 0.0000000E+00");
-    EXPECT_EQ(engine::GasCapRow7172(1, 38, 2001, 9, 12, 1, 14, 1.0f, -2.5e-5f, 1234.5f, 0.5f),
+    EXPECT_EQ(engine::GasCapRow7172(1, 38, 2001, 9, 12, VehClass::PC, 14, 1.0f, -2.5e-5f, 1234.5f, 0.5f),
               "GCF Age and Odo,   1,  38,2001,   9,  12,   1,  14, 1.0000000E+00,-2.4999999E-05, 1.2345000E+03, "
               "5.0000000E-01");
     // The rows of an evaporative call under GCDE: two per mode and active year.

@@ -10,13 +10,16 @@
 
 #include <cmath>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using namespace zanto::engine;
 using zanto::OptionFlag;
+using zanto::Fuel;
 using zanto::Pollutant;
+using zanto::VehClass;
 
 constexpr Pollutant kAllPols[] = {Pollutant::THC, Pollutant::CO,  Pollutant::NOx, Pollutant::EvapHC,
                                   Pollutant::SOx, Pollutant::PM,  Pollutant::Pb,  Pollutant::TOG,
@@ -199,31 +202,38 @@ TEST_F(RegimeFractions, TableInterpolationByHand) {
 }
 
 TEST_F(RegimeFractions, RegimeSizeFactors) {
+    // The class and fuel are taken as their enums only.
+    static_assert(std::is_invocable_v<decltype(&Set_RegSizeFac), int, VehClass, Fuel>);
+    static_assert(!std::is_invocable_v<decltype(&Set_RegSizeFac), int, int, int>);
+    static_assert(!std::is_invocable_v<decltype(&Set_RegSizeFac), int, Fuel, VehClass>);
+    static_assert(!std::is_invocable_v<decltype(&zanto::scenario::IMRegimeRowOf), int, int>);
+    static_assert(!std::is_invocable_v<decltype(&Calc_RegFrac), int, int, int, Pollutant, int, float, int, int, int,
+                                       float>);
     zanto::scenario::IMRegimeInputs& in = zanto::scenario::IM_REGIME_INPUTS();
     in.IMRegimeParams[0] = {20, 10, 2020};  // row 1: PC petrol
     in.IMRegimeParams[5] = {30, 40, 2013};  // row 6: LGV3 and LGV4 diesel
     auto fac = [] { return REGIME_FRACTION_STATE().RegSizeFac; };
     const std::array<float, 5> none = {1, 1, 1, 1, 1};
 
-    Set_RegSizeFac(2020, 1, 1);
+    Set_RegSizeFac(2020, VehClass::PC, Fuel::Petrol);
     EXPECT_EQ(fac(), none);  // switch off
     in.IMRegimeSwitch = true;
-    Set_RegSizeFac(2020, 1, 1);
+    Set_RegSizeFac(2020, VehClass::PC, Fuel::Petrol);
     EXPECT_EQ(fac(), (std::array<float, 5>{1, 1, 1, 0.8f, 0.9f}));
-    Set_RegSizeFac(2019, 1, 1);
+    Set_RegSizeFac(2019, VehClass::PC, Fuel::Petrol);
     EXPECT_EQ(fac(), none);  // before the row's start year
-    Set_RegSizeFac(2012, 4, 2);
+    Set_RegSizeFac(2012, VehClass::LGV4, Fuel::Diesel);
     EXPECT_EQ(fac(), none);  // before 2013 whatever the rows say
-    Set_RegSizeFac(2013, 4, 2);
+    Set_RegSizeFac(2013, VehClass::LGV4, Fuel::Diesel);
     EXPECT_FLOAT_EQ(fac()[3], 0.7f);
     EXPECT_FLOAT_EQ(fac()[4], 0.6f);
-    Set_RegSizeFac(2020, 2, 1);
+    Set_RegSizeFac(2020, VehClass::TAXI, Fuel::Petrol);
     EXPECT_EQ(fac(), none);  // petrol TAXI has no row
-    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(8, 3), 3);
-    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(8, 2), 5);
-    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(16, 1), 13);
-    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(14, 2), 0);
-    Set_RegSizeFac(2020, 22, 1);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(VehClass::PLB, Fuel::LPG), 3);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(VehClass::PLB, Fuel::Diesel), 5);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(VehClass::MC, Fuel::Petrol), 13);
+    EXPECT_EQ(zanto::scenario::IMRegimeRowOf(VehClass::FBSD, Fuel::Diesel), 0);
+    Set_RegSizeFac(2020, zanto::index_from<VehClass>(22), Fuel::Petrol);
     EXPECT_EQ(fac(), none);
     EXPECT_TRUE(console_has("ERROR from Set_RegSizeFac:"));
 }
@@ -233,7 +243,7 @@ TEST_F(RegimeFractions, FractionsOfOneAgeByHand) {
     const float pct[] = {80, 10, 5, 3, 4};
     for (int ri = 0; ri < 5; ++ri) set_flat(kAllRegimes[ri], Pollutant::THC, 1.0f, pct[ri]);
     REGIME_FRACTION_STATE().RegSizeFac = {1, 1, 1, 0.8f, 0.9f};
-    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 7, 4.2f, 2020, 1, 1, 4.3f);
+    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 7, 4.2f, 2020, VehClass::PC, Fuel::Petrol, 4.3f);
     const float f[] = {0.8f / 1.02f, 0.1f / 1.02f, 0.05f / 1.02f, 0.03f / 1.02f, 0.04f / 1.02f};
     const float to_normal = 0.2f * f[3] + 0.1f * f[4];
     EXPECT_NEAR(REGIME_FRACTION_STATE().TONORMALS, to_normal, 1e-7f);
@@ -252,7 +262,7 @@ TEST_F(RegimeFractions, FractionsOfOneAgeByHand) {
     // Below the centre of bin 1 (x < 0.5) the bin-1 shares hold.
     REGG_TAB()(1, Regime::Normal, Pollutant::THC, kGroup) = 90.0f;
     REGIME_FRACTION_STATE().RegSizeFac.fill(1.0f);
-    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 1, 0.2f, 2020, 1, 1, 0.2f);
+    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 1, 0.2f, 2020, VehClass::PC, Fuel::Petrol, 0.2f);
     EXPECT_NEAR(final_frac(Regime::Normal, 1, Pollutant::THC), 0.90f / 1.12f, 1e-6f);
     EXPECT_NEAR(final_frac(Regime::SuperHigh, 1, Pollutant::THC), 0.04f / 1.12f, 1e-6f);
     EXPECT_EQ(REGIME_FRACTION_STATE().TONORMALS, 0.0f);
@@ -262,7 +272,7 @@ TEST_F(RegimeFractions, HighTakesTheVeryHighReductionWithoutModerateAndVeryHigh)
     const float pct[] = {70, 0, 20, 0, 10};
     for (int ri = 0; ri < 5; ++ri) set_flat(kAllRegimes[ri], Pollutant::CO, 1.0f, pct[ri]);
     REGIME_FRACTION_STATE().RegSizeFac = {1, 1, 1, 0.8f, 0.9f};
-    Calc_RegFrac(kGroup, 1, 50, Pollutant::CO, 3, 2.0f, 2015, 3, 2, 2.0f);
+    Calc_RegFrac(kGroup, 1, 50, Pollutant::CO, 3, 2.0f, 2015, VehClass::LGV3, Fuel::Diesel, 2.0f);
     EXPECT_NEAR(final_frac(Regime::High, 3, Pollutant::CO), 0.16f, 1e-6f);
     EXPECT_NEAR(final_frac(Regime::SuperHigh, 3, Pollutant::CO), 0.09f, 1e-6f);
     EXPECT_NEAR(REGIME_FRACTION_STATE().TONORMALS, 0.05f, 1e-6f);
@@ -273,7 +283,7 @@ TEST_F(RegimeFractions, HighTakesTheVeryHighReductionWithoutModerateAndVeryHigh)
 
 TEST_F(RegimeFractions, NormalisationEdgesAndThePolynomialPath) {
     // No table (width 0): all table fractions 0, and with REGL all final 0.
-    Calc_RegFrac(kGroup, 1, 50, Pollutant::NOx, 4, 2.0f, 2020, 1, 1, 2.0f);
+    Calc_RegFrac(kGroup, 1, 50, Pollutant::NOx, 4, 2.0f, 2020, VehClass::PC, Fuel::Petrol, 2.0f);
     for (Regime r : kAllRegimes) EXPECT_EQ(final_frac(r, 4, Pollutant::NOx), 0.0f);
     EXPECT_EQ(REGIME_FRACTION_STATE().TONORMALS, 0.0f);
 
@@ -285,28 +295,28 @@ TEST_F(RegimeFractions, NormalisationEdgesAndThePolynomialPath) {
     c(1, 4, Pollutant::NOx, kGroup) = 30.0f;   // Moderate: 0.3 + 0.1 x
     c(2, 4, Pollutant::NOx, kGroup) = 10.0f;
     c(4, 1, Pollutant::NOx, kGroup) = 10.0f;   // Super High (stored first): 0.1 sqrt(x)
-    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 9, 4.0f, 2020, 1, 1, 4.0f);
+    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 9, 4.0f, 2020, VehClass::PC, Fuel::Petrol, 4.0f);
     EXPECT_EQ(final_frac(Regime::Normal, 9, Pollutant::NOx), 0.0f);
     EXPECT_NEAR(final_frac(Regime::Moderate, 9, Pollutant::NOx), 0.7f / 0.9f, 1e-6f);
     EXPECT_NEAR(final_frac(Regime::SuperHigh, 9, Pollutant::NOx), 0.2f / 0.9f, 1e-6f);
     EXPECT_EQ(NEGNORM_AGE_SLOT()(3, Pollutant::NOx), 9);
     EXPECT_EQ(NEGNORM_AGE_MY()(1, 50, Pollutant::NOx), 9);
     EXPECT_EQ(NEGNORM_AGE_MY()(2, 50, Pollutant::NOx), 45);
-    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 12, 4.0f, 2020, 1, 1, 4.0f);
+    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 12, 4.0f, 2020, VehClass::PC, Fuel::Petrol, 4.0f);
     EXPECT_EQ(NEGNORM_AGE_SLOT()(3, Pollutant::NOx), 9);  // only ever lowered
 
     // A sum within 5.0E-7 of 1 is left as it stands; 1.0000005 is divided out.
     c.zero();
     c(1, 5, Pollutant::NOx, kGroup) = 100.00004f;
-    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 10, 1.0f, 2020, 1, 1, 1.0f);
+    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 10, 1.0f, 2020, VehClass::PC, Fuel::Petrol, 1.0f);
     EXPECT_EQ(final_frac(Regime::Normal, 10, Pollutant::NOx), 100.00004f / 100.0f);
     c(1, 5, Pollutant::NOx, kGroup) = 100.00005f;
-    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 10, 1.0f, 2020, 1, 1, 1.0f);
+    Calc_RegFrac(kGroup, 3, 50, Pollutant::NOx, 10, 1.0f, 2020, VehClass::PC, Fuel::Petrol, 1.0f);
     EXPECT_EQ(final_frac(Regime::Normal, 10, Pollutant::NOx), 1.0f);
 
     // Indices outside the tables are refused.
-    Calc_RegFrac(kGroup, 11, 50, Pollutant::NOx, 10, 1.0f, 2020, 1, 1, 1.0f);
-    Calc_RegFrac(kGroup, 1, 50, Pollutant::NOx, 46, 1.0f, 2020, 1, 1, 1.0f);
+    Calc_RegFrac(kGroup, 11, 50, Pollutant::NOx, 10, 1.0f, 2020, VehClass::PC, Fuel::Petrol, 1.0f);
+    Calc_RegFrac(kGroup, 1, 50, Pollutant::NOx, 46, 1.0f, 2020, VehClass::PC, Fuel::Petrol, 1.0f);
     EXPECT_EQ(console_count("ERROR from Calc_RegFrac:"), 2);
 }
 
@@ -317,11 +327,11 @@ TEST_F(RegimeFractions, DiagnosticListings) {
     zanto::option_flags().set(OptionFlag::REGF, true);
     zanto::scenario::IM_REGIME_INPUTS().IMRegimeSwitch = true;
     zanto::scenario::IM_REGIME_INPUTS().IMRegimeParams[0] = {20, 10, 2020};
-    Set_RegSizeFac(2021, 1, 1);
+    Set_RegSizeFac(2021, VehClass::PC, Fuel::Petrol);
     const float pct[] = {80, 10, 5, 3, 4};
     for (int ri = 0; ri < 5; ++ri) set_flat(kAllRegimes[ri], Pollutant::THC, 1.0f, pct[ri]);
     REGFRAC_COEF()(1, 5, Pollutant::THC, kGroup) = 100.0f;
-    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 7, 4.25f, 2021, 1, 1, 4.5f);
+    Calc_RegFrac(kGroup, 2, 50, Pollutant::THC, 7, 4.25f, 2021, VehClass::PC, Fuel::Petrol, 4.5f);
     for (int unit : {8288, 8289, 8290, 8291}) zanto::channels().close(unit);
 
     auto lines = [&](int unit) {
