@@ -46,7 +46,7 @@ int RunModelYear(scenario::ScenRec& scen, int veh_class, int model_year, bool za
     pos.age = kCalYear - model_year + 1;
     AgeRange() = zanto_range ? AgeRangeRec{1, std::min(pos.age + 1, 45)} : AgeRangeRec{pos.age, pos.age};
     int count = 0;
-    Ex_TG_Init(veh_class, pos.model_year_index, count);
+    Ex_TG_Init(pos, count);
     const TgSlots& slots = TG_SLOTS();
     int run = 0;
     for (int slot = 1; slot <= 10 && slots.exh.id(slot) > 0; ++slot) {

@@ -76,7 +76,7 @@ void BM_EvapOneModelYearPC(benchmark::State& state) {
     pos.age = 11;
     pos.evap_tg = true;
     int count = 0;
-    zanto::engine::Ev_TG_Init(1, pos.model_year_index, count);
+    zanto::engine::Ev_TG_Init(zanto::VehClass::PC, pos.model_year_index, count);
     zanto::engine::AgeRange() =
         mode == zanto::scenario::kModeTalvek ? zanto::engine::AgeRangeRec{11, 11} : zanto::engine::AgeRangeRec{1, 12};
     const zanto::engine::TgSlots& slots = zanto::engine::TG_SLOTS();

@@ -55,8 +55,8 @@ void ModelYear(scenario::ScenRec& scen, int veh_class, int model_year) {
     pos.model_year_index = model_year - 1964;
     pos.age = kCalYear - model_year + 1;
     int count = 0;
-    Ex_TG_Init(veh_class, pos.model_year_index, count);
-    Ev_TG_Init(veh_class, pos.model_year_index, count);
+    Ex_TG_Init(pos, count);
+    Ev_TG_Init(pos, count);
     Zanto_Calc(scen, pos);
 }
 
@@ -126,8 +126,8 @@ void WholeModelYear(scenario::ScenRec& scen, int model_year) {
     pos.age = kCalYear - model_year + 1;
     ZeroMYWork(scen);
     int count = 0;
-    Ex_TG_Init(1, pos.model_year_index, count);
-    Ev_TG_Init(1, pos.model_year_index, count);
+    Ex_TG_Init(VehClass::PC, pos.model_year_index, count);
+    Ev_TG_Init(VehClass::PC, pos.model_year_index, count);
     AgeRange().first = 1;
     AgeRange().last = std::min(pos.age + 1, kAgeCount);
     StartSoakCF(scen, VehClass::PC);

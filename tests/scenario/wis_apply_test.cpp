@@ -102,8 +102,8 @@ protected:
             (*t)(factor == 1.0f ? 15 : 21, 2005, C(3)) = 40.0f;
         }
         int count = 0;
-        engine::Ex_TG_Init(3, 41, count);
-        engine::Ev_TG_Init(3, 41, count);
+        engine::Ex_TG_Init(C(3), 41, count);
+        engine::Ev_TG_Init(C(3), 41, count);
         for (int y = 2001; y <= 2040; ++y)
             for (int p = 1; p <= 3; ++p)
                 IM_INTERIM_CONST()(y, index_from<Pollutant>(p)) = factor * (0.1f * p + 0.001f * (y - 2000));

@@ -106,9 +106,8 @@ struct AgeMix {
 }  // namespace
 
 int DCV_MY_BOUND(VehClass v, int k) noexcept {
-    const int i = index_value(v);
-    if (!IsDcvClass(i) || k < 1 || k > 3) return 0;
-    return kMyBound[i - 2][k - 1];
+    if (!IsDcvClass(v) || k < 1 || k > 3) return 0;
+    return kMyBound[index_value(v) - 2][k - 1];
 }
 
 float DCV_PHASE_OUT(int d) noexcept {
@@ -269,7 +268,6 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
 
 void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const PopVec& P, PopVec& Pn,
                  VehClass v, int Y, int /*phase*/) {
-    const int vi = index_value(v);
     // 1. Target fleet.
     float tf[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int f = 1; f <= 3; ++f) {
@@ -292,7 +290,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
 
     const bool dcvs = OptionIsSet(OptionFlag::DCVS);
     // 3. Phase-out of old diesel commercial vehicles.
-    if (!dcvs && IsDcvClass(vi)) {
+    if (!dcvs && IsDcvClass(v)) {
         for (int k = 1; k <= 3; ++k) {
             const int d = kDcvDeadline[k - 1] - Y;
             if (d < -1 || d > 2) continue;
@@ -304,11 +302,11 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     }
     // 4. Life limit: diesel commercial vehicles of model year 2014 on leave
     // the fleet after 15 years.
-    if (!dcvs && Y >= 2029 && IsDcvClass(vi))
+    if (!dcvs && Y >= 2029 && IsDcvClass(v))
         for (int a = 16; a <= std::min(kAgeCount, Y - 2013); ++a) Pn(a, Fuel::Diesel) = 0.0f;
 
     // 5. Replacement programmes.
-    if (IsDcvClass(vi)) {
+    if (IsDcvClass(v)) {
         Apply_DCV_Program(Pn, v, Y, data::DCV_PROGRAM()(data::kDcvEuroIII));
         if (!OptionIsSet(OptionFlag::XE4D)) Apply_DCV_Program(Pn, v, Y, data::DCV_PROGRAM()(data::kDcvEuroIV));
     }
@@ -327,7 +325,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     }
 
     // 7. New vehicles.
-    if (vi == 1) {
+    if (v == VehClass::PC) {
         float D = 0.0f;
         for (int a = 2; a <= kAgeCount; ++a) D += Pn(a, Fuel::Diesel);
         const float sd = std::max(0.0f, tf[2] - D);

@@ -20,7 +20,7 @@ int DCV_MY_BOUND(VehClass v, int group) noexcept;
 // (2: 0.1, 1: 0.333333, 0: 0.8, -1: 1.0; otherwise 0).
 float DCV_PHASE_OUT(int d) noexcept;
 // True for the diesel commercial vehicle classes 2..13.
-constexpr bool IsDcvClass(int v) noexcept { return v >= 2 && v <= 13; }
+constexpr bool IsDcvClass(VehClass v) noexcept { return index_value(v) >= 2 && index_value(v) <= 13; }
 
 // Carries P (year Y - 1) to Pn (year Y). ff: fuel split of the new vehicles;
 // S: survival curve; g: growth rates by fuel. phase is a label only. A target

@@ -335,8 +335,8 @@ void Fuel_Fracs_From_TG() {
     evap.zero();
     const auto split = [](const data::TgFracTable& fr, data::TgKind kind, TgFuelFrac& out) {
         for (int v = 1; v <= 21; ++v) {
-            if (!IsModelClass(v)) continue;
             const VehClass vc = class_of(v);
+            if (!IsModelClass(vc)) continue;
             for (int g = 1; g <= kTechGroupCount; ++g) {
                 const int f = TgFuel(kind, g);
                 if (f == 0) continue;
@@ -605,7 +605,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             for (auto* arr : {&pop, &pop_aux, &pop_extra})
                 for (int a = 1; a <= kAgeCount; ++a) {
                     auto& x = *arr;
-                    if (IsModelClass(v)) {
+                    if (IsModelClass(vc)) {
                         x(a, vc, Fuel::All, d) =
                             x(a, vc, Fuel::Petrol, d) + x(a, vc, Fuel::Diesel, d) + x(a, vc, Fuel::LPG, d);
                     } else {

@@ -46,8 +46,8 @@ void Refuse(const char* routine, const char* what, int value) {
 
 // Checks the class and, for the sub-area table, the sub-area of a target.
 bool CheckTarget(const char* routine, const SpeedFracTarget& where) {
-    if (where.veh_class < 1 || where.veh_class > kVehClassCount) {
-        Refuse(routine, "Vehicle class out of range: ", where.veh_class);
+    if (!IsVehClass(where.veh_class)) {
+        Refuse(routine, "Vehicle class out of range: ", index_value(where.veh_class));
         return false;
     }
     if (!where.area_average && (where.sub_area < 1 || where.sub_area > kSubAreaSlots)) {
@@ -73,9 +73,8 @@ bool CheckBlock(const char* routine, int n, std::size_t block_size) {
 
 // Start of the row (bin 1) of an hour and grade of the target.
 float* RowOf(const SpeedFracTarget& where, int hour, int grade) {
-    const VehClass c = index_from<VehClass>(where.veh_class);
-    if (where.area_average) return &SPDFRAC_AVG()(1, hour, c, grade);
-    return &SPDFRAC_SUB()(1, hour, c, grade, where.sub_area);
+    if (where.area_average) return &SPDFRAC_AVG()(1, hour, where.veh_class, grade);
+    return &SPDFRAC_SUB()(1, hour, where.veh_class, grade, where.sub_area);
 }
 
 }  // namespace
@@ -169,7 +168,7 @@ bool Put_SpeedFracs24(const SpeedFracTarget& where, int code, int n, int grade, 
     return true;
 }
 
-bool Get_HourSpeedFracs(int requested_code, int veh_class, int hour, int& count, std::span<float> out) {
+bool Get_HourSpeedFracs(int requested_code, VehClass veh_class, int hour, int& count, std::span<float> out) {
     const SpeedFracTarget where{true, veh_class, 0};
     if (!CheckTarget("Get_HourSpeedFracs", where)) return false;
     if (hour < 1 || hour > kSpeedHours) {
@@ -195,11 +194,11 @@ bool Get_HourSpeedFracs(int requested_code, int veh_class, int hour, int& count,
 }
 
 SpeedFracTarget SpeedFracTargetOf(const scenario::ScenRec& scen, const RunPosition& pos) {
-    return {scenario::IsAreaMethodAvgOrCounty(scen), index_value(pos.veh_class), pos.sub_area};
+    return {scenario::IsAreaMethodAvgOrCounty(scen), pos.veh_class, pos.sub_area};
 }
 
 SpeedFracTarget SpeedFracTargetOf(const scenario::ScenRec& scen, const scenario::WISAppliesTo& pos) {
-    return {scenario::IsAreaMethodAvgOrCounty(scen), pos.veh_class, pos.sub_area};
+    return {scenario::IsAreaMethodAvgOrCounty(scen), index_from<VehClass>(pos.veh_class), pos.sub_area};
 }
 
 }  // namespace zanto::engine

@@ -68,8 +68,8 @@ bool ResampleSpeedFracs(int stored, std::span<const float> source, int requested
 // One-County area method) or the sub-area's rows, for one vehicle class.
 struct SpeedFracTarget {
     bool area_average = true;
-    int veh_class = 0;  // 1..21
-    int sub_area = 0;   // 1..70, read only for the sub-area table
+    VehClass veh_class = kNoVehClass;
+    int sub_area = 0;  // 1..70, read only for the sub-area table
 };
 
 // The stored code of hour 1, grade 1 of the class (a code of 0 gives 5) and
@@ -90,7 +90,7 @@ bool Put_SpeedFracs24(const SpeedFracTarget& where, int code, int n, int grade, 
 // from its stored scheme into the requested one, into out (at least as many
 // values as the requested scheme has bins). count is the last bin with a
 // value above 0, or 0 when none is.
-bool Get_HourSpeedFracs(int requested_code, int veh_class, int hour, int& count, std::span<float> out);
+bool Get_HourSpeedFracs(int requested_code, VehClass veh_class, int hour, int& count, std::span<float> out);
 
 // The target of a scenario and a run position or an editor's applies-to
 // record: the area-average table when the scenario's area method is Average
@@ -113,10 +113,11 @@ bool Put_SpeedFracs24(const scenario::ScenRec& scen, const Pos& pos, int code, i
     return Put_SpeedFracs24(SpeedFracTargetOf(scen, pos), code, n, grade, fracs);
 }
 // The hour's fractions of the position's class (any record with a
-// veh_class field: RunPosition, WISAppliesTo).
+// veh_class field: RunPosition's VehClass, or WISAppliesTo's number).
 template <class Pos>
+    requires requires(const Pos& pos) { pos.veh_class; }
 bool Get_HourSpeedFracs(int requested_code, const Pos& pos, int hour, int& count, std::span<float> out) {
-    return Get_HourSpeedFracs(requested_code, static_cast<int>(pos.veh_class), hour, count, out);
+    return Get_HourSpeedFracs(requested_code, index_from<VehClass>(index_value(pos.veh_class)), hour, count, out);
 }
 
 }  // namespace zanto::engine

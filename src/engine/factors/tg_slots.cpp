@@ -131,7 +131,7 @@ TgSlots& TG_SLOTS() {
     return slots;
 }
 
-void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int veh_class,
+void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, VehClass veh_class,
                     int model_year_index, TgSlotList& list, int& count) {
     const char* routine = evaporative ? "Ev_TG_Init" : "Ex_TG_Init";
     for (int s = 1; s <= 10; ++s) {
@@ -139,20 +139,19 @@ void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int ve
         list.frac(s) = 0.0f;
     }
     count = 0;
-    if (veh_class < 1 || veh_class > kVehClassCount) {
-        ErrorMsg(routine, "Vehicle class out of range: " + IntToText(veh_class));
+    if (!IsVehClass(veh_class)) {
+        ErrorMsg(routine, "Vehicle class out of range: " + IntToText(index_value(veh_class)));
         return;
     }
     if (model_year_index < 1 || model_year_index > 76) {
         ErrorMsg(routine, "Model year index out of range: " + IntToText(model_year_index));
         return;
     }
-    const VehClass c = index_from<VehClass>(veh_class);
     const int model_year = model_year_index + 1964;
     float sum = 0.0f;
     bool dropped = false;
     for (int g = 1; g <= kTechGroupCount; ++g) {
-        const float x = fractions(g, model_year, c);
+        const float x = fractions(g, model_year, veh_class);
         if (!(x > 0.0f)) continue;
         if (count == kTgSlotCount) {
             dropped = true;
@@ -164,7 +163,9 @@ void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int ve
         sum += x;
     }
     // The texts are built only when a warning is due.
-    const auto where = [&] { return " MYr=" + IntToText(model_year_index) + " Veh=" + IntToText(veh_class); };
+    const auto where = [&] {
+        return " MYr=" + IntToText(model_year_index) + " Veh=" + IntToText(index_value(veh_class));
+    };
     const std::string_view kind = evaporative ? "Evap" : "Exhaust";
     if (dropped)
         WarningMsg(routine, std::string(kind) + " technology groups beyond slot 16 left out!!\r\n" + where());
@@ -173,16 +174,21 @@ void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int ve
                                 std::string(Trim(RealToTextF(sum))));
 }
 
-void Ex_TG_Init(int veh_class, int model_year_index, int& count) {
+void Ex_TG_Init(VehClass veh_class, int model_year_index, int& count) {
     Build_TG_Slots(data::EXH_TG_FRAC(), false, veh_class, model_year_index, TG_SLOTS().exh, count);
 }
-void Ev_TG_Init(int veh_class, int model_year_index, int& count) {
+void Ev_TG_Init(VehClass veh_class, int model_year_index, int& count) {
     Build_TG_Slots(data::EVAP_TG_FRAC(), true, veh_class, model_year_index, TG_SLOTS().evap, count);
 }
-void Ex_TG_Init(const RunPosition& pos, int& count) { Ex_TG_Init(index_value(pos.veh_class), pos.model_year_index, count); }
-void Ev_TG_Init(const RunPosition& pos, int& count) { Ev_TG_Init(index_value(pos.veh_class), pos.model_year_index, count); }
-void Ex_TG_Init(const scenario::WISAppliesTo& pos, int& count) { Ex_TG_Init(pos.veh_class, pos.myr_index, count); }
-void Ev_TG_Init(const scenario::WISAppliesTo& pos, int& count) { Ev_TG_Init(pos.veh_class, pos.myr_index, count); }
+void Ex_TG_Init(const RunPosition& pos, int& count) { Ex_TG_Init(pos.veh_class, pos.model_year_index, count); }
+void Ev_TG_Init(const RunPosition& pos, int& count) { Ev_TG_Init(pos.veh_class, pos.model_year_index, count); }
+// The applies-to record keeps the class as the number it was written with.
+void Ex_TG_Init(const scenario::WISAppliesTo& pos, int& count) {
+    Ex_TG_Init(index_from<VehClass>(pos.veh_class), pos.myr_index, count);
+}
+void Ev_TG_Init(const scenario::WISAppliesTo& pos, int& count) {
+    Ev_TG_Init(index_from<VehClass>(pos.veh_class), pos.myr_index, count);
+}
 
 std::string_view EXH_TG_CAT(int group) {
     if (!CheckGroup("EXH_TG_CAT", group)) return {kNoCat, 4};

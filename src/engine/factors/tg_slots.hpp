@@ -49,7 +49,7 @@ struct TgSlots {
 // The program-wide slots of the last class and model year built.
 TgSlots& TG_SLOTS();
 
-// Fills `list` from the rows of `fractions` for the class (1..21) and
+// Fills `list` from the rows of `fractions` for the class and
 // model-year index (1..76, model year - 1964): slots 1..10 are cleared, then
 // every group with a share above 0 goes into the next slot in group order.
 // Groups past slot 16 are left out with one warning. With the option flag
@@ -57,13 +57,13 @@ TgSlots& TG_SLOTS();
 // A class or model-year index outside the tables is refused with an error
 // message (the list is then empty). Messages name "Ex_TG_Init" or
 // "Ev_TG_Init" by the kind of list.
-void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, int veh_class,
+void Build_TG_Slots(const data::TgFracTable& fractions, bool evaporative, VehClass veh_class,
                     int model_year_index, TgSlotList& list, int& count);
 
 // Build the exhaust (evaporative) list of TG_SLOTS for the position's class
 // and model-year index from the program's fraction tables.
-void Ex_TG_Init(int veh_class, int model_year_index, int& count);
-void Ev_TG_Init(int veh_class, int model_year_index, int& count);
+void Ex_TG_Init(VehClass veh_class, int model_year_index, int& count);
+void Ev_TG_Init(VehClass veh_class, int model_year_index, int& count);
 void Ex_TG_Init(const RunPosition& pos, int& count);
 void Ev_TG_Init(const RunPosition& pos, int& count);
 void Ex_TG_Init(const scenario::WISAppliesTo& pos, int& count);

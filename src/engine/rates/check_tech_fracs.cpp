@@ -94,22 +94,22 @@ void Mix_TG_Fracs(const scenario::ScenRec&, const RunPosition& pos) {
     const float evap_share = alt_share(pos.age, cls, Fuel::Petrol);
     TgSlots& slots = TG_SLOTS();
     int count = 0;
-    Ex_TG_Init(index_value(pos.veh_class), pos.model_year_index, count);
+    Ex_TG_Init(pos, count);
     if (exh_share > 0.0f) mix_alternate(slots.exh, ALT_EXH_TG_FRAC(), my, cls, exh_share);
-    Ev_TG_Init(index_value(pos.veh_class), pos.model_year_index, count);
+    Ev_TG_Init(pos, count);
     if (evap_share > 0.0f) mix_alternate(slots.evap, ALT_EVAP_TG_FRAC(), my, cls, evap_share);
     fuel_split(slots.exh, false, TG_FUEL_FRAC_EXH(), my, cls);
     fuel_split(slots.evap, true, TG_FUEL_FRAC_EVAP(), my, cls);
 }
 
-void Check_Sum_Frac_Fuel(const RunPosition& pos, int fuel) {
+void Check_Sum_Frac_Fuel(const RunPosition& pos, Fuel f) {
     const VehClass cls = pos.veh_class;
-    const Fuel f = index_from<Fuel>(fuel);
     if (TG_FUEL_FRAC_EXH()(f, pos.model_year_index + 1964, cls) != 0.0f) return;
     const float pop = AREA1_POP()(pos.age, cls, f);
     if (pop == 0.0f) return;
     static constexpr const char* kFuelNames[] = {"Gasoline", "Diesel", "LPG"};
-    std::string text = std::string("WARNING: ") + kFuelNames[fuel - 1] + " population without tech frac" + "\r\n" +
+    const char* const name = kFuelNames[index_value(f) - 1];
+    std::string text = std::string("WARNING: ") + name + " population without tech frac" + "\r\n" +
                        "  " + "Veh=" + int_text(index_value(pos.veh_class)) + " MYr=" + int_text(pos.model_year_index + 1964) +
                        " Age=" + int_text(pos.age) + " Pop=" + number_text(pop);
     if (text.size() > kInfoLength) text.resize(kInfoLength);
@@ -117,7 +117,7 @@ void Check_Sum_Frac_Fuel(const RunPosition& pos, int fuel) {
 }
 
 void Check_Sum_Frac_All(const RunPosition& pos) {
-    for (int fuel = 1; fuel <= 3; ++fuel) Check_Sum_Frac_Fuel(pos, fuel);
+    for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG)) Check_Sum_Frac_Fuel(pos, f);
 }
 
 void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos) {

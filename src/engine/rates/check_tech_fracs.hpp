@@ -23,6 +23,8 @@ data::TgFracTable& ALT_EVAP_TG_FRAC();
 void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos);
 void Mix_TG_Fracs(const scenario::ScenRec& scen, const RunPosition& pos);
 void Check_Sum_Frac_All(const RunPosition& pos);
-void Check_Sum_Frac_Fuel(const RunPosition& pos, int fuel);
+// Reports a population of the fuel (petrol, diesel or LPG) at the position's
+// class, model year and age that has no technology fraction.
+void Check_Sum_Frac_Fuel(const RunPosition& pos, Fuel fuel);
 
 }  // namespace zanto::engine

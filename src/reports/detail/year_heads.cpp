@@ -21,10 +21,10 @@ constexpr int kModelYearRule = 139;
 
 std::string RegFracColumnRecord() { return "IMVehMYr  TGAgePol Normal  ModerateHigh    VeryHi  SuperHi"; }
 
-std::string MYrColumnNamesTabbed(int hc_mode) {
+std::string MYrColumnNamesTabbed(Pollutant hc) {
     const std::array<std::string_view, 20> names = {
-        "VEH",  "MYR",  "AGE", "ODOM", "TFRAC", PollutantShortName(hc_mode), "CO",  "NOX", "PM10", "HTSK",
-        "RUNL", "PRL",  "MDRL", "PDI", "MDDI",  "HFP",                       "CFP", "NFP", "PFP",  "EFP"};
+        "VEH",  "MYR", "AGE",  "ODOM", "TFRAC", PollutantShortName(hc), "CO",  "NOX", "PM10", "HTSK",
+        "RUNL", "PRL", "MDRL", "PDI",  "MDDI",  "HFP",                  "CFP", "NFP", "PFP",  "EFP"};
     std::string record;
     for (std::string_view name : names) {
         if (!record.empty()) record += '\t';
@@ -33,15 +33,16 @@ std::string MYrColumnNamesTabbed(int hc_mode) {
     return record;
 }
 
-std::string MYrColumnNamesFixed(int hc_mode) {
-    return " VEH  MYR AGE   ODOM   TFRAC      " + PadRight(PollutantShortName(hc_mode), kPollutantShortWidth) +
+std::string MYrColumnNamesFixed(Pollutant hc) {
+    return " VEH  MYR AGE   ODOM   TFRAC      " + PadRight(PollutantShortName(hc), kPollutantShortWidth) +
            "      CO" + "        NOX       PM10      HTSK      RUNL      PRL" +
            "       MDRL      PDI       MDDI   HFP CFP NFP PFP EFP";
 }
 
 void Print_RegFrac_Heads(const scenario::ScenRec& scen, const RunPosition& pos) {
     constexpr std::string_view routine = "Print_RegFrac_Heads";
-    constexpr std::array<int, 6> pollutants = {1, 2, 3, 1, 2, 3};
+    constexpr std::array<Pollutant, 6> pollutants = {Pollutant::THC, Pollutant::CO, Pollutant::NOx,
+                                                     Pollutant::THC, Pollutant::CO, Pollutant::NOx};
     for (int i = 0; i < 6; ++i) {
         const int channel = kRegFracFirstChannel + i;
         Print_Header(scen, pos, channel, kRegFracRule, 0);
@@ -60,10 +61,10 @@ void Print_MYr_Heads(const scenario::ScenRec& scen, const RunPosition& pos) {
     const bool tabbed = OptionIsSet(OptionFlag::EFOR);
     for (int channel : channels) {
         if (tabbed) {
-            WriteRecord(channel, MYrColumnNamesTabbed(scen.hc_mode), routine);
+            WriteRecord(channel, MYrColumnNamesTabbed(index_from<Pollutant>(scen.hc_mode)), routine);
         } else {
             WriteRecord(channel, "", routine);
-            WriteRecord(channel, MYrColumnNamesFixed(scen.hc_mode), routine);
+            WriteRecord(channel, MYrColumnNamesFixed(index_from<Pollutant>(scen.hc_mode)), routine);
         }
     }
 }

@@ -3,6 +3,7 @@
 // calendar year of the scenario; the rows of the year follow them.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "scenario/scen_rec.hpp"
 
@@ -26,9 +27,10 @@ void Print_RegFrac_Heads(const scenario::ScenRec& scen, const RunPosition& pos);
 // named after the scenario's hydrocarbon choice.
 void Print_MYr_Heads(const scenario::ScenRec& scen, const RunPosition& pos);
 
-// The column records themselves.
+// The column records themselves; the sixth model-year column is named after
+// the hydrocarbon pollutant hc.
 std::string RegFracColumnRecord();
-std::string MYrColumnNamesTabbed(int hc_mode);
-std::string MYrColumnNamesFixed(int hc_mode);
+std::string MYrColumnNamesTabbed(Pollutant hc);
+std::string MYrColumnNamesFixed(Pollutant hc);
 
 }  // namespace zanto::reports

@@ -203,7 +203,7 @@ void Print_Plan_Tables(const scenario::ScenRec& scen, const RunPosition& pos, Pl
         if (kind == PlanReportKind::CsvStandard) l.text(PlanPolTitle(s.pollutant, s.pm_ordinal, s.nox_count)).write();
         s.scale = s.pollutant == Pollutant::CO2 ? 0.001f : 1.0f;
         if (s.pollutant != Pollutant::THC && s.pollutant != Pollutant::CH4) {
-            for (int process : {1, 3}) {
+            for (Process process : {Process::RunningExhaust, Process::StartExhaust}) {
                 Talvek_RowFmt(s, process, l);
                 l.write();
             }
@@ -211,7 +211,8 @@ void Print_Plan_Tables(const scenario::ScenRec& scen, const RunPosition& pos, Pl
         }
         if (slot == 1) {
             l.write();  // an empty line
-            for (int process : {12, 5, 6, 9}) {
+            for (Process process :
+                 {Process::TotalDiurnal, Process::HotSoak, Process::RunningLoss, Process::TotalResting}) {
                 Talvek_RowFmt(s, process, l);
                 l.write();
             }

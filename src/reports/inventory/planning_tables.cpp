@@ -150,8 +150,7 @@ std::string_view PlanPolTitle(Pollutant pollutant, int pm_ordinal, int nox_count
     }
 }
 
-float PlanCellValue(const PlanRowState& s, int process, PlanColumn column) {
-    const Process p = index_from<Process>(process);
+float PlanCellValue(const PlanRowState& s, Process p, PlanColumn column) {
     const VehClass row = index_from<VehClass>(column.row);
     const Hour t = index_from<Hour>(s.time_index);
     float v = 0.0f;
@@ -189,7 +188,7 @@ std::string ActivityCellText(float value, bool vkt, bool& overflow) {
     return text;
 }
 
-void Talvek_RowFmt(const PlanRowState& s, int process, ReportLine& line) {
+void Talvek_RowFmt(const PlanRowState& s, Process process, ReportLine& line) {
     line.text(ProcessLabel(process));
     const int width = s.exponent ? 14 : 12;
     const int decimals = s.exponent ? 7 : 5;

@@ -70,7 +70,7 @@ struct PlanRowState {
 // another size than the stored one converted with the size fractions (a
 // component whose fraction for the stored size is 0 gives 0; GAS from the
 // converted NCAT and CAT, TOT from NCAT, CAT, DSL and LPG), times the scale.
-float PlanCellValue(const PlanRowState& state, int process, PlanColumn column);
+float PlanCellValue(const PlanRowState& state, Process process, PlanColumn column);
 
 // The 14-character activity cell of a finite value: vehicles and trips as
 // RealToText10 gives them (10 columns) and 4 blanks, VKT as RealToText14;
@@ -82,6 +82,6 @@ std::string ActivityCellText(float value, bool vkt, bool& overflow);
 // then for each column of the kind "," and the cell (F12.5, or 1PE14.7 with
 // EFOR); no comma after the last cell. A cell too wide is asterisks (the
 // once-per-file warning); a value not finite fails the input file.
-void Talvek_RowFmt(const PlanRowState& state, int process, ReportLine& line);
+void Talvek_RowFmt(const PlanRowState& state, Process process, ReportLine& line);
 
 }  // namespace zanto::reports

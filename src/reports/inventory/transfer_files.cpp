@@ -44,21 +44,22 @@ void activity_field(ReportLine& l, float value, bool vkt, std::string_view field
     l.text(text);
 }
 
-float emission(int pollutant, int process, int row, int table, int t) {
-    return engine::RES_EMIS()(index_from<Pollutant>(pollutant), index_from<Process>(process), index_from<VehClass>(row),
-                              static_cast<engine::DetailTable>(table), index_from<Hour>(t), ResultStage::Report);
+float emission(Pollutant pollutant, Process process, VehClass cls, int table, int t) {
+    return engine::RES_EMIS()(pollutant, process, cls, static_cast<engine::DetailTable>(table), index_from<Hour>(t),
+                              ResultStage::Report);
 }
-float trips(int row, int table, int t) {
-    return engine::RES_TRIPS()(index_from<Hour>(t), index_from<VehClass>(row), static_cast<engine::DetailTable>(table),
-                               ResultStage::Report);
+float trips(VehClass cls, int table, int t) {
+    return engine::RES_TRIPS()(index_from<Hour>(t), cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
 }
-float vkt(int row, int table, int t) {
-    return engine::RES_VKT()(index_from<Hour>(t), index_from<VehClass>(row), static_cast<engine::DetailTable>(table),
-                             ResultStage::Report);
+float vkt(VehClass cls, int table, int t) {
+    return engine::RES_VKT()(index_from<Hour>(t), cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
 }
-float pop(int row, int table) {
-    return engine::RES_POP()(index_from<VehClass>(row), static_cast<engine::DetailTable>(table), ResultStage::Report);
+float pop(VehClass cls, int table) {
+    return engine::RES_POP()(cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
 }
+
+// The classes of the transfer files' records: the 16 real classes.
+constexpr IndexRange<VehClass> kTransferClasses = index_range(VehClass::PC, VehClass::MC);
 
 // ---- .bcd.csv ----
 constexpr std::array<std::string_view, 14> kBcdNames{
@@ -66,11 +67,12 @@ constexpr std::array<std::string_view, 14> kBcdNames{
     "VEH TECH", "POLLUTANT", "PROCESS", "EMISSIONS", "BASIS"};
 
 // The pollutant text of a .bcd.csv record; "" when the pollutant gets none.
-std::string_view bcd_pollutant(int q, int hc_choice, int pm_choice) {
+std::string_view bcd_pollutant(Pollutant q, int hc_choice, int pm_choice) {
     switch (q) {
-        case 1: case 8: case 9: case 11: return q == hc_choice ? PollutantShortName(q) : std::string_view();
-        case 2: case 3: case 10: return PollutantShortName(q);
-        case 6:
+        case Pollutant::THC: case Pollutant::TOG: case Pollutant::VOC: case Pollutant::CH4:
+            return index_value(q) == hc_choice ? PollutantShortName(q) : std::string_view();
+        case Pollutant::CO: case Pollutant::NOx: case Pollutant::CO2: return PollutantShortName(q);
+        case Pollutant::PM:
             switch (pm_choice) {
                 case 1: return "PM30";
                 case 2: return "PM10";
@@ -109,8 +111,11 @@ constexpr std::array<std::array<int, 3>, 15> kProcCodes{{{706, 734, 764},
 
 // The tables and processes of the records, and the pollutants in order.
 constexpr std::array<int, 5> kCtfTables{kTabNCAT, kTabCAT, kTabDSL, kTabLPG, kTabTOT};
-constexpr std::array<int, 9> kCtfProcesses{1, 2, 3, 5, 6, 9, 12, 14, 15};
-constexpr std::array<int, 6> kCtfPollutantsAfterHC{2, 3, 5, 6, 7, 10};
+constexpr std::array<Process, 9> kCtfProcesses{
+    Process::RunningExhaust, Process::IdleExhaust, Process::StartExhaust, Process::HotSoak, Process::RunningLoss,
+    Process::TotalResting, Process::TotalDiurnal, Process::TyreWear, Process::BrakeWear};
+constexpr std::array<Pollutant, 6> kCtfPollutantsAfterHC{Pollutant::CO, Pollutant::NOx, Pollutant::SOx,
+                                                         Pollutant::PM, Pollutant::Pb, Pollutant::CO2};
 
 constexpr std::string_view kCtfHead =
     "CALYR,DIS,AIR BASIN,COUNTY,EIC,PR,HPDY,DPWK,"
@@ -118,20 +123,25 @@ constexpr std::string_view kCtfHead =
     "DECT,POL,ZANTOT,SEASON,SUMEMS,VERSION,OPERATOR,TDATE,";
 static_assert(kCtfHead.size() == 152);
 
-bool evaporative(int process) { return process == 5 || process == 6 || process == 9 || process == 12; }
+bool evaporative(Process process) {
+    return process == Process::HotSoak || process == Process::RunningLoss || process == Process::TotalResting ||
+           process == Process::TotalDiurnal;
+}
 
 // The annual process rate of a process: travel, trips or vehicles.
-float process_rate(int process, int row, int table, int t) {
+float process_rate(Process process, VehClass cls, int table, int t) {
     switch (process) {
-        case 1: case 14: case 15: return vkt(row, table, t) * 365.0f;
-        case 2: case 3: case 5: case 6: return trips(row, table, t) * 0.365f;
-        case 9: case 12: return pop(row, table) * 0.365f;
+        case Process::RunningExhaust: case Process::TyreWear: case Process::BrakeWear:
+            return vkt(cls, table, t) * 365.0f;
+        case Process::IdleExhaust: case Process::StartExhaust: case Process::HotSoak: case Process::RunningLoss:
+            return trips(cls, table, t) * 0.365f;
+        case Process::TotalResting: case Process::TotalDiurnal: return pop(cls, table) * 0.365f;
         default: return 0.0f;
     }
 }
 
 // The pollutant code, five digits zero-filled.
-std::string pollutant_code(int pollutant, int pm_choice) {
+std::string pollutant_code(Pollutant pollutant, int pm_choice) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", DB_POL_CODE(pollutant, pm_choice));
     return buf;
@@ -179,27 +189,29 @@ void Print_Bcd_Block(const scenario::ScenRec& scen, const RunPosition& pos, int 
     }
     const std::string basis = PadRight(HourName(t), kHourNameWidth);
     std::string activity;
-    for (int row = 1; row <= 16; ++row) {
+    for (VehClass cls : kTransferClasses) {
         for (const PlanColumn& c : PlanLayout(PlanReportKind::Bcd)) {
-            if (c.row != row) continue;
+            if (c.row != index_value(cls)) continue;
             l.clear();
-            activity_field(l, trips(row, c.table, t), false, "STARTS");
+            activity_field(l, trips(cls, c.table, t), false, "STARTS");
             l.ch(',');
-            activity_field(l, pop(row, c.table), false, "POPULATION");
+            activity_field(l, pop(cls, c.table), false, "POPULATION");
             l.ch(',');
-            activity_field(l, vkt(row, c.table, t), true, "VKT");
-            l.ch(',').text(VehClassCode(row), kVehClassCodeWidth).ch(',');
+            activity_field(l, vkt(cls, c.table, t), true, "VKT");
+            l.ch(',').text(VehClassCode(cls), kVehClassCodeWidth).ch(',');
             l.text(DetailTableCode(c.table), kDetailTableCodeWidth).ch(',');
             activity = l.str();
-            for (int p = 1; p <= kProcessCount; ++p) {
-                if (p == 2 || p == 4 || p == 13 || p == 14 || p == 15) continue;
-                for (int q = 1; q <= kPollutantCount; ++q) {
+            for (Process p : index_range<Process>(1, kProcessCount)) {
+                if (p == Process::IdleExhaust || p == Process::TotalExhaust || p == Process::Total ||
+                    p == Process::TyreWear || p == Process::BrakeWear)
+                    continue;
+                for (Pollutant q : index_range<Pollutant>(1, kPollutantCount)) {
                     const std::string_view text = bcd_pollutant(q, scen.hc_mode, scen.pm_mode);
                     if (text.empty()) continue;
                     l.clear();
                     l.ch(' ').text(prefix).text(activity).text(text).ch(',');
                     l.text(ProcessLabel(p), kProcessLabelWidth).ch(',');
-                    l.f(emission(q, p, row, c.table, t), 12, 6, "EMISSIONS").ch(',').text(basis);
+                    l.f(emission(q, p, cls, c.table, t), 12, 6, "EMISSIONS").ch(',').text(basis);
                     l.write();
                 }
             }
@@ -209,15 +221,17 @@ void Print_Bcd_Block(const scenario::ScenRec& scen, const RunPosition& pos, int 
 
 // ---- .ctf code tables ----
 
-int EIC_VEH_CODE(int row, bool diesel) {
-    if (row < 1 || row > 16) return -99;
-    const VehCodes& v = kVehCodes[static_cast<std::size_t>(row - 1)];
+int EIC_VEH_CODE(VehClass cls, bool diesel) {
+    const int c = index_value(cls);
+    if (c < 1 || c > 16) return -99;
+    const VehCodes& v = kVehCodes[static_cast<std::size_t>(c - 1)];
     return diesel ? v.diesel : v.petrol;
 }
 
-int EIC_PROC_CODE(int process, int tech_row) {
-    if (process < 1 || process > 15 || tech_row < 1 || tech_row > 3) return -99;
-    return kProcCodes[static_cast<std::size_t>(process - 1)][static_cast<std::size_t>(tech_row - 1)];
+int EIC_PROC_CODE(Process process, int tech_row) {
+    const int p = index_value(process);
+    if (p < 1 || p > kProcessCount || tech_row < 1 || tech_row > 3) return -99;
+    return kProcCodes[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(tech_row - 1)];
 }
 
 int EicTechRow(int table) {
@@ -228,30 +242,30 @@ int EicTechRow(int table) {
     }
 }
 
-std::string_view EIC_TAIL(int process, bool diesel) {
-    if (process == 14) return "02480000";
-    if (process == 15) return "54100000";
+std::string_view EIC_TAIL(Process process, bool diesel) {
+    if (process == Process::TyreWear) return "02480000";
+    if (process == Process::BrakeWear) return "54100000";
     return diesel ? "12100000" : "11000000";
 }
 
-std::string CtfEic(int row, int table, int process) {
+std::string CtfEic(VehClass cls, int table, Process process) {
     const bool diesel = table == kTabDSL;
-    return code3(EIC_VEH_CODE(row, diesel)) + code3(EIC_PROC_CODE(process, EicTechRow(table))) +
+    return code3(EIC_VEH_CODE(cls, diesel)) + code3(EIC_PROC_CODE(process, EicTechRow(table))) +
            std::string(EIC_TAIL(process, diesel));
 }
 
-int DB_POL_CODE(int pollutant, int pm_choice) {
+int DB_POL_CODE(Pollutant pollutant, int pm_choice) {
     switch (pollutant) {
-        case 1: return 43102;
-        case 2: return 42101;
-        case 3: return 42603;
-        case 5: return 42401;
-        case 6: return pm_choice == 2 ? 85101 : (pm_choice == 3 ? 88101 : 11101);
-        case 7: return 12128;
-        case 8: return 43101;
-        case 9: return 16113;
-        case 10: return 42102;
-        case 11: return 74828;
+        case Pollutant::THC: return 43102;
+        case Pollutant::CO: return 42101;
+        case Pollutant::NOx: return 42603;
+        case Pollutant::SOx: return 42401;
+        case Pollutant::PM: return pm_choice == 2 ? 85101 : (pm_choice == 3 ? 88101 : 11101);
+        case Pollutant::Pb: return 12128;
+        case Pollutant::TOG: return 43101;
+        case Pollutant::VOC: return 16113;
+        case Pollutant::CO2: return 42102;
+        case Pollutant::CH4: return 74828;
         default: return 0;
     }
 }
@@ -321,21 +335,22 @@ void Print_Ctf_Block(const scenario::ScenRec& scen, const RunPosition& pos, int 
     const std::string season = "     " + PadRight(SeasonName(pos.season), kSeasonNameWidth);
     const std::string tail = version_field(scen) + ",KOV," + DateMMDDYY(pos.stamp_text());
 
-    for (int row = 1; row <= 16; ++row) {
+    for (VehClass cls : kTransferClasses) {
         for (int table : kCtfTables) {
-            for (int p : kCtfProcesses) {
+            for (Process p : kCtfProcesses) {
                 if (table == kTabDSL && evaporative(p)) continue;
-                const float rate = process_rate(p, row, table, t);
+                const float rate = process_rate(p, cls, table, t);
                 RequireFinite(kCtfUnit, rate, "PR", kRoutine);
                 bool rate_overflow = false;
                 const std::string rate_text = CtfRateText(rate, rate_overflow);
                 if (rate_overflow) NoteOverflow(kCtfUnit, "PR", kRoutine);
-                const std::string eic = CtfEic(row, table, p);
+                const std::string eic = CtfEic(cls, table, p);
                 const bool invalid = eic.find('-') != std::string::npos;
                 if (invalid && FirstInFile(kCtfUnit, eic)) InfoMsgConLog(kRoutine, "Invalid EIC " + eic);
                 for (int slot = 0; slot < 7; ++slot) {
-                    const int q = slot == 0 ? scen.hc_mode : kCtfPollutantsAfterHC[static_cast<std::size_t>(slot - 1)];
-                    const float e = emission(q, p, row, table, t);
+                    const Pollutant q = slot == 0 ? index_from<Pollutant>(scen.hc_mode)
+                                                  : kCtfPollutantsAfterHC[static_cast<std::size_t>(slot - 1)];
+                    const float e = emission(q, p, cls, table, t);
                     const float ef = rate > 0.0f ? (730000.0f * e) / rate : 0.0f;
                     l.clear();
                     l.text(lead).text(eic).ch(',').text(rate_text).ch(',').text(fixed);

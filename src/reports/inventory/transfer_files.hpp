@@ -5,6 +5,7 @@
 // process rate, an emission factor and the emission).
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "scenario/scen_rec.hpp"
 
@@ -20,22 +21,23 @@ std::string BcdColumnLine();
 void Print_Bcd_Block(const scenario::ScenRec& scen, const RunPosition& pos, int time_index);
 
 // ---- .ctf code tables ----
-// The vehicle code of a class row 1..16 on the petrol (diesel false) or the
+// The vehicle code of a class 1..16 on the petrol (diesel false) or the
 // diesel side; -99 outside.
-int EIC_VEH_CODE(int row, bool diesel);
-// The process code of a process 1..15 for the technology row 1 non-catalyst,
+int EIC_VEH_CODE(VehClass cls, bool diesel);
+// The process code of a process for the technology row 1 non-catalyst,
 // 2 catalyst, 3 diesel; -99 where a process has no code.
-int EIC_PROC_CODE(int process, int tech_row);
+int EIC_PROC_CODE(Process process, int tech_row);
 // The technology row of a table: NCAT 1, CAT 2, DSL 3; LPG and TOT take the
 // catalyst row (LPG goes with catalyst petrol); GAS the catalyst row too.
 int EicTechRow(int table);
 // The last 8 characters of the EIC: tyre and brake wear by process, else
 // "11000000" on the petrol side and "12100000" on the diesel side.
-std::string_view EIC_TAIL(int process, bool diesel);
-// The 14-character EIC of a class row, table and process.
-std::string CtfEic(int row, int table, int process);
-// The database's pollutant code; PM by the scenario's PM choice.
-int DB_POL_CODE(int pollutant, int pm_choice);
+std::string_view EIC_TAIL(Process process, bool diesel);
+// The 14-character EIC of a class, table and process.
+std::string CtfEic(VehClass cls, int table, Process process);
+// The database's pollutant code (0 for evaporative HC); PM by the scenario's
+// PM choice.
+int DB_POL_CODE(Pollutant pollutant, int pm_choice);
 // The 3-character codes of the air districts 1..35 and the air basins 1..15
 // (two-letter codes end in a blank); "---" outside.
 std::string DIST_CODE3(int district);

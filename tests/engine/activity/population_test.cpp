@@ -38,8 +38,8 @@ TEST_F(PopulationTest, BaseDataYearIsTheBuiltInTable) {
         for (int a = 1; a <= 45; ++a) {
             float all = 0.0f;
             for (int f = 1; f <= 3; ++f) {
-                const float want =
-                    engine::IsModelClass(v) ? pb(a, index_from<VehClass>(v), index_from<Fuel>(f), 2010, 43) : 0.0f;
+                const VehClass c = index_from<VehClass>(v);
+                const float want = engine::IsModelClass(c) ? pb(a, c, index_from<Fuel>(f), 2010, 43) : 0.0f;
                 ASSERT_EQ(pop(a, v, f), want) << a << " " << v << " " << f;
                 all += pop(a, v, f);
             }

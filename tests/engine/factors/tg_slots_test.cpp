@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -19,6 +20,17 @@ using zanto::Fuel;
 using zanto::Pollutant;
 using zanto::VehClass;
 using zanto::data::TgFracTable;
+
+// The list builders take the class as a VehClass, never a bare number.
+template <class T>
+concept TgInitTakes = requires(T c, int n) {
+    Ex_TG_Init(c, 1, n);
+    Ev_TG_Init(c, 1, n);
+};
+static_assert(TgInitTakes<VehClass> && !TgInitTakes<int>);
+using BuildFn = decltype(&Build_TG_Slots);
+static_assert(std::is_invocable_v<BuildFn, const TgFracTable&, bool, VehClass, int, TgSlotList&, int&>);
+static_assert(!std::is_invocable_v<BuildFn, const TgFracTable&, bool, int, int, TgSlotList&, int&>);
 
 class TgSlotsTest : public zanto::test::EngineFixture {
 protected:
@@ -47,7 +59,7 @@ TEST_F(TgSlotsTest, GroupsComeInGroupOrderWithTheirShares) {
     list.id(5) = 99;    // cleared with slots 1..10
     list.id(12) = 77;   // slots 11..16 keep what they held
     int count = -1;
-    Build_TG_Slots(f, false, 3, 46, list, count);
+    Build_TG_Slots(f, false, VehClass::LGV3, 46, list, count);
     EXPECT_EQ(count, 3);
     const std::array<int, 4> ids = {7, 42, 330, 0};
     const std::array<float, 4> fr = {10.0f, 40.0f, 50.0f, 0.0f};
@@ -66,11 +78,11 @@ TEST_F(TgSlotsTest, SharesNotAddingTo100AreWarnedOnlyWithACTT) {
     int count = 0;
     f(24, 2010, VehClass::PC) = 60.0f;
     f(176, 2010, VehClass::PC) = 39.999f;   // sum 99.999
-    Build_TG_Slots(f, false, 1, 46, list, count);
+    Build_TG_Slots(f, false, VehClass::PC, 46, list, count);
     EXPECT_EQ(console_count("fractions do not add"), 0);  // ACTT off: no check
 
     zanto::option_flags().set(zanto::OptionFlag::ACTT, true);
-    Build_TG_Slots(f, false, 1, 46, list, count);
+    Build_TG_Slots(f, false, VehClass::PC, 46, list, count);
     EXPECT_TRUE(console_has("Exhaust fractions do not add!!"));
     EXPECT_TRUE(console_has(" MYr=46 Veh=1 Check=99.99900"));
     EXPECT_TRUE(console_has("Warning from Ex_TG_Init:"));
@@ -78,9 +90,9 @@ TEST_F(TgSlotsTest, SharesNotAddingTo100AreWarnedOnlyWithACTT) {
 
     zanto::test::headless().console.clear();
     f(176, 2010, VehClass::PC) = 39.9996f;  // within 0.0005 of 100
-    Build_TG_Slots(f, false, 1, 46, list, count);
+    Build_TG_Slots(f, false, VehClass::PC, 46, list, count);
     f(1, 1965, VehClass::P1) = 98.0f;
-    Build_TG_Slots(f, true, 17, 1, list, count);
+    Build_TG_Slots(f, true, VehClass::P1, 1, list, count);
     EXPECT_EQ(console_count("Exhaust fractions do not add!!"), 0);
     EXPECT_TRUE(console_has("Evap fractions do not add!!"));
     EXPECT_TRUE(console_has(" MYr=1 Veh=17 Check=98.00000"));
@@ -95,7 +107,7 @@ TEST_F(TgSlotsTest, MoreGroupsThanSlotsKeepTheFirst16AndWarnOnce) {
     } guarded;
     guarded.after.fill(-9);
     int count = 0;
-    Build_TG_Slots(f, false, 15, 56, guarded.list, count);
+    Build_TG_Slots(f, false, VehClass::FBDD, 56, guarded.list, count);
     EXPECT_EQ(count, 16);
     for (int s = 1; s <= 16; ++s) EXPECT_EQ(guarded.list.id(s), 10 * s);
     EXPECT_EQ(guarded.after[0], -9);  // nothing written past the slots
@@ -106,11 +118,11 @@ TEST_F(TgSlotsTest, OutOfRangeClassOrModelYearGivesAnEmptyListAndAnError) {
     TgSlotList list;
     list.id(1) = 5;
     int count = 9;
-    Build_TG_Slots(fractions(), false, 22, 10, list, count);
+    Build_TG_Slots(fractions(), false, zanto::index_from<VehClass>(22), 10, list, count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(list.id(1), 0);
-    Build_TG_Slots(fractions(), true, 1, 77, list, count);
-    Build_TG_Slots(fractions(), true, 1, 0, list, count);
+    Build_TG_Slots(fractions(), true, VehClass::PC, 77, list, count);
+    Build_TG_Slots(fractions(), true, VehClass::PC, 0, list, count);
     EXPECT_TRUE(console_has("Vehicle class out of range: 22"));
     EXPECT_TRUE(console_has("Model year index out of range: 77"));
     EXPECT_TRUE(console_has("Model year index out of range: 0"));

@@ -540,7 +540,7 @@ TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
     }
     engine::SpeedFracTarget where;
     where.area_average = true;
-    where.veh_class = 1;
+    where.veh_class = VehClass::PC;
     ASSERT_TRUE(engine::Put_SpeedFracs24(where, 5, 18, 1, fracs));
     data::Load_SCF_Defaults();  // the speed-correction equations
     use_group(VehClass::PC, find_group(false, 'G', cat_not_scr));

@@ -78,7 +78,7 @@ protected:
         }
         engine::SpeedFracTarget where;
         where.area_average = true;
-        where.veh_class = 1;
+        where.veh_class = VehClass::PC;
         ASSERT_TRUE(engine::Put_SpeedFracs24(where, 5, 18, 1, fracs));
 
         // Slot 1 a diesel exhaust group with 30 % of a class whose diesel

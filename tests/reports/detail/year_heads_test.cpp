@@ -35,16 +35,17 @@ TEST(YearHeadColumns, FixedTabbedAndRegimeFractionRecords) {
                               {"HTSK", 75, 78},  {"RUNL", 85, 88},  {"PRL", 95, 97},   {"MDRL", 105, 108},
                               {"PDI", 115, 117}, {"MDDI", 125, 128}, {"HFP", 132, 134}, {"CFP", 136, 138},
                               {"NFP", 140, 142}, {"PFP", 144, 146}, {"EFP", 148, 150}};
-    for (const auto& [hc, name] : std::vector<std::pair<int, std::string>>{{1, "THC"}, {8, "TOG"}, {9, "VOC"}, {11, "CH4"}}) {
+    for (const auto& [hc, name] : std::vector<std::pair<Pollutant, std::string>>{
+             {Pollutant::THC, "THC"}, {Pollutant::TOG, "TOG"}, {Pollutant::VOC, "VOC"}, {Pollutant::CH4, "CH4"}}) {
         const std::string fixed = reports::MYrColumnNamesFixed(hc);
-        ASSERT_EQ(fixed.size(), 150u) << hc;
-        EXPECT_EQ(fixed.substr(34, 4), name + " ") << hc;  // the 4-character name, columns 35-38
+        ASSERT_EQ(fixed.size(), 150u) << name;
+        EXPECT_EQ(fixed.substr(34, 4), name + " ") << name;  // the 4-character name, columns 35-38
         for (const Column& c : columns) {
             EXPECT_EQ(fixed.substr(c.first - 1, c.last - c.first + 1), c.name) << c.name;
             EXPECT_TRUE(c.first == 1 || fixed[c.first - 2] == ' ') << c.name;
         }
         const std::string tabbed = reports::MYrColumnNamesTabbed(hc);
-        EXPECT_EQ(std::count(tabbed.begin(), tabbed.end(), '\t'), 19) << hc;
+        EXPECT_EQ(std::count(tabbed.begin(), tabbed.end(), '\t'), 19) << name;
         EXPECT_EQ(tabbed, "VEH\tMYR\tAGE\tODOM\tTFRAC\t" + name +
                               "\tCO\tNOX\tPM10\tHTSK\tRUNL\tPRL\tMDRL\tPDI\tMDDI\tHFP\tCFP\tNFP\tPFP\tEFP");
     }
@@ -104,14 +105,14 @@ TEST_F(YearHeadsRun, EveryFileGetsOneHeadingSectionPerCalendarYear) {
         EXPECT_EQ(count_prefix(l, "Title    :\tTest scenario 1"), 2);
         EXPECT_EQ(count(l, std::string(139, '*')), 2);
         EXPECT_EQ(count_prefix(l, "I/M Stat :\t"), k == 2 ? 2 : 0);
-        EXPECT_EQ(count(l, reports::MYrColumnNamesFixed(8)), 2);
+        EXPECT_EQ(count(l, reports::MYrColumnNamesFixed(Pollutant::TOG)), 2);
         // An empty record before each fixed-column head.
         for (std::size_t i = 0; i < l.size(); ++i)
-            if (l[i] == reports::MYrColumnNamesFixed(8)) {
+            if (l[i] == reports::MYrColumnNamesFixed(Pollutant::TOG)) {
                 EXPECT_EQ(l.at(i - 1), "");
             }
         // The column line names the scenario's HC choice.
-        EXPECT_NE(reports::MYrColumnNamesFixed(8).find(" TOG "), std::string::npos);
+        EXPECT_NE(reports::MYrColumnNamesFixed(Pollutant::TOG).find(" TOG "), std::string::npos);
     }
 }
 
@@ -121,9 +122,9 @@ TEST_F(YearHeadsRun, TheEforOptionTabsTheModelYearNamesOnly) {
     ASSERT_TRUE(run({file}));
     for (int k = 1; k <= 2; ++k) {
         const Lines l = lines("e.my" + std::to_string(k));
-        EXPECT_EQ(count(l, reports::MYrColumnNamesTabbed(9)), 2);
+        EXPECT_EQ(count(l, reports::MYrColumnNamesTabbed(Pollutant::VOC)), 2);
         EXPECT_EQ(count(l, ""), 0);
-        EXPECT_EQ(count(l, reports::MYrColumnNamesFixed(9)), 0);
+        EXPECT_EQ(count(l, reports::MYrColumnNamesFixed(Pollutant::VOC)), 0);
         EXPECT_EQ(count_prefix(l, "Season   :\tAnnual"), 2);
     }
     EXPECT_EQ(count(lines("e.rg1"), reports::RegFracColumnRecord()), 2);

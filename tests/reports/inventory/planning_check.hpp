@@ -151,7 +151,8 @@ inline void check_ctf_against_csv(const Lines& ctf_section, const Blocks& csv, i
                     ASSERT_LT(i, records.size());
                     const auto& r = records[i];
                     ASSERT_EQ(r.size(), 27u);
-                    EXPECT_EQ(r[4], reports::CtfEic(row, tables[static_cast<std::size_t>(ti)], p));
+                    EXPECT_EQ(r[4], reports::CtfEic(index_from<VehClass>(row), tables[static_cast<std::size_t>(ti)],
+                                                    index_from<Process>(p)));
                     int block = 0;
                     double scale = 1.0;
                     switch (q) {

@@ -381,10 +381,10 @@ TEST_F(PlanningReportTest, CellEditsRulesAndConversions) {
     s.pollutant = Pollutant::PM;
     s.pm_ordinal = 3;
     s.pm_choice = 2;
-    EXPECT_FLOAT_EQ(PlanCellValue(s, 1, {26, kTabGAS}),
+    EXPECT_FLOAT_EQ(PlanCellValue(s, Process::RunningExhaust, {26, kTabGAS}),
                     stored(Pollutant::PM, 1, 26, kTabNCAT) * 0.68f / 0.9f + stored(Pollutant::PM, 1, 26, kTabCAT) * 0.9f / 0.97f);
     // Hot soak carries no particulate fraction: converted to 0.
-    EXPECT_EQ(PlanCellValue(s, 5, {1, kTabNCAT}), 0.0f);
+    EXPECT_EQ(PlanCellValue(s, Process::HotSoak, {1, kTabNCAT}), 0.0f);
 
     // VOC: the first block has the exhaust pair, then the evaporative block.
     EXPECT_EQ(csv.count({1, "Run Exh"}), 1u);
@@ -476,10 +476,10 @@ TEST_F(PlanningReportTest, TransferFileFieldsAndCodes) {
     EXPECT_EQ(r[23], EditF(e, 12, 4));
     EXPECT_EQ(test::planning::split(f.ctf.at(13), ',')[20], "85101");  // the PM record, PM10
     // Tyre wear of PC NCAT and brake wear of LGV6 DSL.
-    EXPECT_EQ(CtfEic(1, kTabNCAT, 14), "71071802480000");
-    EXPECT_EQ(CtfEic(5, kTabDSL, 15), "74276854100000");
+    EXPECT_EQ(CtfEic(VehClass::PC, kTabNCAT, Process::TyreWear), "71071802480000");
+    EXPECT_EQ(CtfEic(VehClass::LGV6, kTabDSL, Process::BrakeWear), "74276854100000");
     // LPG and TOT take the catalyst codes: no built-in record has an invalid code.
-    EXPECT_EQ(CtfEic(1, kTabLPG, 5), "71074011000000");
+    EXPECT_EQ(CtfEic(VehClass::PC, kTabLPG, Process::HotSoak), "71074011000000");
     for (const std::string& l : console()) EXPECT_EQ(l.find("Invalid EIC"), std::string::npos) << l;
 }
 
@@ -537,11 +537,11 @@ TEST_F(PlanningReportTest, ProcessRateTextAndInvalidCodes) {
         EXPECT_EQ(overflow, c.overflow) << c.rate;
     }
     // A process without a code makes the EIC invalid.
-    EXPECT_EQ(CtfEic(1, kTabNCAT, 4), "710-9911000000");
-    EXPECT_EQ(CtfEic(1, kTabDSL, 5), "710-9912100000");
-    EXPECT_EQ(DB_POL_CODE(6, 1), 11101);
-    EXPECT_EQ(DB_POL_CODE(6, 3), 88101);
-    EXPECT_EQ(DB_POL_CODE(6, 7), 11101);
+    EXPECT_EQ(CtfEic(VehClass::PC, kTabNCAT, Process::TotalExhaust), "710-9911000000");
+    EXPECT_EQ(CtfEic(VehClass::PC, kTabDSL, Process::HotSoak), "710-9912100000");
+    EXPECT_EQ(DB_POL_CODE(Pollutant::PM, 1), 11101);
+    EXPECT_EQ(DB_POL_CODE(Pollutant::PM, 3), 88101);
+    EXPECT_EQ(DB_POL_CODE(Pollutant::PM, 7), 11101);
     // A huge travel makes PR overflow: asterisks, and the file's one warning
     // (here for the emission factor of CO2 over few vehicles, which comes first).
     engine::RES_VKT()(Hour{25}, VehClass::TAXI, tab(kTabCAT), ResultStage::Report) = 1.0e9f;
