@@ -52,7 +52,7 @@ int RunModelYear(scenario::ScenRec& scen, int veh_class, int model_year, bool za
     for (int slot = 1; slot <= 10 && slots.exh.id(slot) > 0; ++slot) {
         pos.tg_slot = slot;
         pos.tg = slots.exh.id(slot);
-        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
+        pos.fuel = Get_TG_Fuel(pos.tg, false);
         Calc_TG_BER(scen, pos);
         ++run;
     }

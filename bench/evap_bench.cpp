@@ -84,7 +84,7 @@ void BM_EvapOneModelYearPC(benchmark::State& state) {
         for (int s = 1; s <= 10 && slots.evap.id(s) > 0; ++s) {
             pos.tg_slot = s;
             pos.tg = slots.evap.id(s);
-            pos.fuel = zanto::index_from<zanto::Fuel>(zanto::engine::Get_TG_Fuel(pos.tg, true));
+            pos.fuel = zanto::engine::Get_TG_Fuel(pos.tg, true);
             zanto::engine::Calc_Evap_TG_BER(scen, pos);
             zanto::engine::EvapTempRVPCF(scen, pos);
         }

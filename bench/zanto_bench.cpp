@@ -135,7 +135,7 @@ void WholeModelYear(scenario::ScenRec& scen, int model_year) {
         pos.tg_slot = slot;
         pos.tg = TG_SLOTS().exh.id(slot);
         pos.evap_tg = false;
-        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
+        pos.fuel = Get_TG_Fuel(pos.tg, false);
         ExhCF(scen, pos);
     }
     Zanto_Calc(scen, pos);

@@ -195,7 +195,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.tg_slot = slot;
         pos.tg = slots.exh.id(slot);
         pos.evap_tg = false;
-        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
+        pos.fuel = Get_TG_Fuel(pos.tg, false);
         Calc_TG_BER(scen, pos);
         if (test) DumpTG_BER(6060, pos.veh_class, pos.model_year_index, slot, false, "After Exhaust");
         Calc_TG_IMBER(scen, pos, programs, area_sched());
@@ -208,7 +208,7 @@ void model_year_level(ScenRec& scen, RunPosition& pos) {
         pos.tg_slot = slot;
         pos.tg = slots.evap.id(slot);
         pos.evap_tg = true;
-        pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, true));
+        pos.fuel = Get_TG_Fuel(pos.tg, true);
         Calc_Evap_TG_BER(scen, pos);
         Calc_TG_IMBER(scen, pos, programs, area_sched());
         EvapTempRVPCF(scen, pos);

@@ -84,7 +84,7 @@ Faults CheckTmprCoef(const TmprCoefTable& t, const TgFracTable& fractions) {
                 // no class as a car's); cold raises THC and CO in the
                 // cold-start modes.
                 const int k = engine::TG_CatFlagById(Pollutant::THC, g);
-                const Fuel fuel = index_from<Fuel>(engine::Get_TG_Fuel(g, false));
+                const Fuel fuel = engine::Get_TG_Fuel(g, false);
                 const auto h = held.find(g);
                 const std::set<int> classes = h == held.end() ? std::set<int>{1} : h->second;
                 for (const int v : classes)
@@ -134,7 +134,7 @@ Faults CheckStartRows(const TmprCoefTable& t, const TgFracTable& fractions) {
                     check(f, row(1, p, g, r) == row(3, p, g, r), "mode 1 of group ", g, " pollutant ",
                           static_cast<int>(p), " is not its start row");
                 const int k = engine::TG_CatFlagById(Pollutant::THC, g);
-                const Fuel fuel = index_from<Fuel>(engine::Get_TG_Fuel(g, false));
+                const Fuel fuel = engine::Get_TG_Fuel(g, false);
                 for (const int v : classes) {
                     float prev = engine::TmprCF_Eval(20.0f, p, BasicMode{3}, g, r, VehClass{v}, k, fuel);
                     for (float temp = 21.0f; temp <= 110.0f; temp += 1.0f) {

@@ -130,11 +130,11 @@ TEST(StepIterators, OneSelectedModelYear) {
 }
 
 TEST(StepIterators, FuelOfATechnologyGroup) {
-    EXPECT_EQ(engine::Get_TG_Fuel(1, false), 1);
-    EXPECT_EQ(engine::Get_TG_Fuel(42, false), 2);
-    EXPECT_EQ(engine::Get_TG_Fuel(12, false), 3);
-    EXPECT_EQ(engine::Get_TG_Fuel(16, true), 3);
-    EXPECT_EQ(engine::Get_TG_Fuel(75, false), 0);
+    EXPECT_EQ(engine::Get_TG_Fuel(1, false), Fuel::Petrol);
+    EXPECT_EQ(engine::Get_TG_Fuel(42, false), Fuel::Diesel);
+    EXPECT_EQ(engine::Get_TG_Fuel(12, false), Fuel::LPG);
+    EXPECT_EQ(engine::Get_TG_Fuel(16, true), Fuel::LPG);
+    EXPECT_EQ(engine::Get_TG_Fuel(75, false), kNoFuel);  // no fuel letter
 }
 
 }  // namespace

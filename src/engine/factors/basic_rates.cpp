@@ -131,13 +131,12 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
         ErrorMsg(kRoutine, "The basic-rate array TG_BER_NO_IM is not allocated");
         return;
     }
-    const int fuel = Get_TG_Fuel(g, false);
-    if (fuel == 0) {
+    const Fuel fu = Get_TG_Fuel(g, false);
+    if (!IsFuel(fu)) {
         NoFuelGroup(g);
         return;
     }
 
-    const Fuel fu = index_from<Fuel>(fuel);
     Set_RegSizeFac(year, cls, fu);
 
     const bool uc = UC_CLASS(cls);

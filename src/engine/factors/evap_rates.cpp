@@ -313,9 +313,9 @@ void Evap_HotSoak_BER() {
     for (Regime r : kAllRegimes) rb(a, kEvap, BasicMode{1}, r) = 0.0f;
     const int id = TG_SLOTS().evap.id(st.slot);
     if (id >= 1 && id <= kTechGroupCount) {
-        int fuel = Get_TG_Fuel(id, true);
-        if (fuel < 1 || fuel > kFuelCount) fuel = 1;
-        const float o = AREA1_ODO()(a, index_from<Fuel>(fuel), st.veh_class);
+        Fuel fuel = Get_TG_Fuel(id, true);
+        if (!IsFuel(fuel)) fuel = Fuel::Petrol;
+        const float o = AREA1_ODO()(a, fuel, st.veh_class);
         for (Regime r : kAllRegimes) {
             st.regime = r;
             const int type = data::EV_HTSK_EQTYPE()(r, group_index(id));

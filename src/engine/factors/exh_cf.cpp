@@ -1020,7 +1020,7 @@ bool StepOf(scenario::ScenRec& scen, const RunPosition& pos, Step& st) {
     st.g = pos.tg;
     if (!IndexInRange(kRoutine, "Technology group", st.g, 1, kTechGroupCount)) return false;
     const int slot_group = TG_SLOTS().exh.id(st.slot);
-    st.f = slot_group > 0 ? index_from<Fuel>(Get_TG_Fuel(slot_group, false)) : kNoFuel;
+    st.f = slot_group > 0 ? Get_TG_Fuel(slot_group, false) : kNoFuel;
     st.fuel_letter = slot_group > 0 && slot_group <= kTechGroupCount ? EXH_TG_FUEL(slot_group) : '\0';
     st.k = TG_CatFlag(Pollutant::THC, st.slot);
     st.season = pos.season;

@@ -107,14 +107,14 @@ double NO2_Ratio(VehClass veh_class, int slot, int age) {
         return 1.0;
     }
     const int group = TG_SLOTS().exh.id(slot);
-    int fuel = TG_FuelIdx(slot, false);
-    if (fuel == 0) fuel = 1;
+    Fuel fuel = TG_FuelIdx(slot, false);
+    if (!IsFuel(fuel)) fuel = Fuel::Petrol;
     float r = -1.0f;
     switch (fuel) {
-    case 1:
+    case Fuel::Petrol:
         r = 0.05f;
         break;
-    case 2:
+    case Fuel::Diesel:
         r = NO2_DieselShare(veh_class, group, age);
         break;
     default:

@@ -49,8 +49,8 @@ struct SpeedRule {
 
 SpeedRule RuleOf(VehClass v, int tg, BasicMode mode) {
     SpeedRule rule;
-    const int fuel = Get_TG_Fuel(tg, false);
-    if (mode == BasicMode{5} && UC_CLASS(v) && (fuel == 1 || fuel == 3)) {
+    const Fuel fuel = Get_TG_Fuel(tg, false);
+    if (mode == BasicMode{5} && UC_CLASS(v) && (fuel == Fuel::Petrol || fuel == Fuel::LPG)) {
         rule.base = kUcBag2PetrolBase;
         rule.lo = kUcBag2MinSpeed;
         rule.hi = kUcBag2MaxSpeed;

@@ -133,7 +133,7 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
         const int g = TG_SLOTS().exh.id(s);
         if (g <= 0) continue;
         if (!IndexInRange(kRoutine, "Technology group", g, 1, kTechGroupCount)) continue;
-        const Fuel fuel = index_from<Fuel>(Get_TG_Fuel(g, false));
+        const Fuel fuel = Get_TG_Fuel(g, false);
         const std::string_view cat = EXH_TG_CAT(g);
         if (fuel == Fuel::Diesel) {
             if (cat != "SCR ") continue;
@@ -162,7 +162,8 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
                 for (Pollutant p : index_range<Pollutant>(1, 11)) cf(p, s, t) = 1.0f;
             continue;
         }
-        if (!IndexInRange(kRoutine, "Fuel of technology group", index_value(fuel), 1, 3)) continue;
+        // A group without a fuel letter is fuel 0 in the message.
+        if (!IndexInRange(kRoutine, "Fuel of technology group", IsFuel(fuel) ? index_value(fuel) : 0, 1, 3)) continue;
         const int m = groups.mult[class_type - 1];
         const int limit = kShortLimit[class_type - 1][m - 1];
         for (Pollutant p : index_range<Pollutant>(1, 11)) {

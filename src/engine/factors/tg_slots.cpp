@@ -209,21 +209,21 @@ char EVAP_TG_FUEL(int group) {
 
 bool AttributeTablesComplete() { return ExhAttrs().complete && EvapAttrs().complete; }
 
-int Get_TG_Fuel(int group, bool evaporative) {
-    if (!CheckGroup("Get_TG_Fuel", group)) return 0;
+Fuel Get_TG_Fuel(int group, bool evaporative) {
+    if (!CheckGroup("Get_TG_Fuel", group)) return kNoFuel;
     const char letter = (evaporative ? EvapAttrs() : ExhAttrs()).fuel[static_cast<std::size_t>(group)];
     switch (letter) {
-    case 'G': return 1;
-    case 'D': return 2;
-    case 'L': case 'E': return 3;
-    default: return 0;
+    case 'G': return Fuel::Petrol;
+    case 'D': return Fuel::Diesel;
+    case 'L': case 'E': return Fuel::LPG;
+    default: return kNoFuel;
     }
 }
 
-int TG_FuelIdx(int slot, bool evaporative) {
+Fuel TG_FuelIdx(int slot, bool evaporative) {
     const TgSlots& s = TG_SLOTS();
     const int id = SlotId("TG_FuelIdx", evaporative ? s.evap : s.exh, slot);
-    return id <= 0 ? 0 : Get_TG_Fuel(id, evaporative);
+    return id <= 0 ? kNoFuel : Get_TG_Fuel(id, evaporative);
 }
 
 int Get_TG_Id(Pollutant selector, int slot) { return SlotId("Get_TG_Id", TG_SLOTS().list(selector), slot); }
@@ -234,8 +234,8 @@ float Get_TG_Frac(Pollutant selector, int slot) {
 }
 
 Fuel Get_TG_FuelIdx(Pollutant selector, int slot) {
-    const int f = TG_FuelIdx(slot, selector == Pollutant::EvapHC);
-    return f == 0 ? Fuel::Petrol : index_from<Fuel>(f);
+    const Fuel f = TG_FuelIdx(slot, selector == Pollutant::EvapHC);
+    return IsFuel(f) ? f : Fuel::Petrol;
 }
 
 int TG_CatFlag(Pollutant selector, int slot) {
@@ -249,8 +249,8 @@ int TG_Class(Pollutant selector, int slot) {
 }
 
 int TG_Class_Flag(bool evaporative, int slot) {
-    const int f = TG_FuelIdx(slot, evaporative);
-    if (f != 1) return ClassFromFuel(f, 1);
+    const Fuel f = TG_FuelIdx(slot, evaporative);
+    if (f != Fuel::Petrol) return ClassFromFuel(IsFuel(f) ? index_value(f) : 0, 1);
     const TgSlots& s = TG_SLOTS();
     return CatFlagOf(evaporative, (evaporative ? s.evap : s.exh).id(slot));
 }

@@ -81,12 +81,12 @@ char EVAP_TG_FUEL(int group);
 // True when the built-in attribute tables give every group 1..330 exactly once.
 bool AttributeTablesComplete();
 
-// Fuel index of a group from its fuel letter: 'G' 1, 'D' 2, 'L' or 'E' 3,
-// else 0; the evaporative letters when `evaporative` is true.
-int Get_TG_Fuel(int group, bool evaporative);
-// Fuel index of the group in a slot of the exhaust or evaporative list; 0 for
-// an empty slot.
-int TG_FuelIdx(int slot, bool evaporative);
+// Fuel of a group from its fuel letter: 'G' petrol, 'D' diesel, 'L' or 'E'
+// LPG, else kNoFuel; the evaporative letters when `evaporative` is true.
+Fuel Get_TG_Fuel(int group, bool evaporative);
+// Fuel of the group in a slot of the exhaust or evaporative list; kNoFuel
+// for an empty slot.
+Fuel TG_FuelIdx(int slot, bool evaporative);
 
 // Slot queries; the selector evaporative HC means the evaporative list, any
 // other pollutant the exhaust list. A slot outside 1..16 is reported as an

@@ -50,8 +50,8 @@ void fuel_split(const TgSlotList& list, bool evaporative, TgFuelFrac& split, int
     for (int f = 1; f <= 3; ++f) split(index_from<Fuel>(f), model_year, cls) = 0.0f;
     for (int slot = 1; slot <= kRunTgSlots; ++slot) {
         if (list.id(slot) <= 0) continue;
-        const int fuel = Get_TG_Fuel(list.id(slot), evaporative);
-        if (fuel >= 1 && fuel <= 3) split(index_from<Fuel>(fuel), model_year, cls) += list.frac(slot) / 100.0f;
+        const Fuel fuel = Get_TG_Fuel(list.id(slot), evaporative);
+        if (IsFuel(fuel)) split(fuel, model_year, cls) += list.frac(slot) / 100.0f;
     }
 }
 

@@ -84,7 +84,7 @@ protected:
         pos_.tg_slot = slot;
         pos_.tg = group;
         pos_.evap_tg = false;
-        pos_.fuel = index_from<Fuel>(Get_TG_Fuel(group, false));
+        pos_.fuel = Get_TG_Fuel(group, false);
         Calc_TG_BER(scen_, pos_);
     }
 

@@ -144,7 +144,7 @@ protected:
             pos.tg_slot = slot;
             pos.tg = groups[static_cast<std::size_t>(slot - 1)];
             pos.evap_tg = false;
-            pos.fuel = index_from<Fuel>(Get_TG_Fuel(pos.tg, false));
+            pos.fuel = Get_TG_Fuel(pos.tg, false);
             ExhCF(scen, pos);
         }
     }
@@ -243,7 +243,7 @@ TEST_F(ExhCfPass, StartModeBlendsTheColdModeOfTheClassesCycle) {
         model_year(scen, v, 2010, 2020, {kAtwcPetrol});
         const BasicMode q{UC_CLASS(v) ? 4 : 1};
         const int k = TG_CatFlag(Pollutant::THC, 1);
-        const Fuel f = index_from<Fuel>(Get_TG_Fuel(kAtwcPetrol, false));
+        const Fuel f = Get_TG_Fuel(kAtwcPetrol, false);
         for (int t = 1; t <= 2; ++t)
             for (RegimeSet r : kSets)
                 for (int j : {1, 8, 30}) {

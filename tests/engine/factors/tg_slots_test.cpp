@@ -189,7 +189,7 @@ TEST_F(TgSlotsTest, AttributeTablesCoverEveryGroupOnceAndAgreeWithTheGroupNames)
     EXPECT_EQ(EVAP_TG_FUEL(16), 'E');
     EXPECT_EQ(EXH_TG_FUEL(331), '\0');
     EXPECT_TRUE(console_has("Technology group out of range: 331"));
-    EXPECT_EQ(Get_TG_Fuel(0, false), 0);
+    EXPECT_EQ(Get_TG_Fuel(0, false), zanto::kNoFuel);
 }
 
 TEST_F(TgSlotsTest, SlotQueries) {
@@ -222,7 +222,7 @@ TEST_F(TgSlotsTest, SlotQueries) {
     EXPECT_EQ(TG_CatFlagById(Pollutant::CO, 1), 1);
     EXPECT_EQ(TG_CatFlagById(Pollutant::CO, 62), 2);
     EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 6), Fuel::Petrol); // empty slot counts as petrol
-    EXPECT_EQ(TG_FuelIdx(6, false), 0);
+    EXPECT_EQ(TG_FuelIdx(6, false), zanto::kNoFuel);
     EXPECT_EQ(Get_TG_FuelIdx(Pollutant::THC, 1), Fuel::Diesel);
     EXPECT_FLOAT_EQ(Get_TG_Frac(Pollutant::THC, 1), 0.25f);
 

@@ -154,7 +154,7 @@ protected:
         pos.veh_class = index_from<VehClass>(index_value(v));
         pos.tg = group;
         pos.evap_tg = evap;
-        pos.fuel = index_from<Fuel>(engine::Get_TG_Fuel(group, evap));
+        pos.fuel = engine::Get_TG_Fuel(group, evap);
         auto& shares = evap ? engine::TG_FUEL_FRAC_EVAP() : engine::TG_FUEL_FRAC_EXH();
         shares(pos.fuel, kModelYear, v) = 0.8f;
     }

@@ -41,11 +41,12 @@ fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "wt";
 
 void expect_golden(const Lines& lines, const std::string& name) { test::ExpectGolden(lines, golden_dir() / name); }
 
-// The first exhaust group of a fuel (1 petrol, 2 diesel) with or without a
+// The first exhaust group of a fuel (petrol, diesel) with or without a
 // catalyst (flag 1 "NONE", 2 any other code).
-int group_of(int fuel, int cat_flag) {
+int group_of(Fuel fuel, int cat_flag) {
     for (int g = 1; g <= 330; ++g)
-        if (engine::Get_TG_Fuel(g, false) == fuel && (fuel != 1 || engine::TG_CatFlagById(Pollutant::THC, g) == cat_flag))
+        if (engine::Get_TG_Fuel(g, false) == fuel &&
+            (fuel != Fuel::Petrol || engine::TG_CatFlagById(Pollutant::THC, g) == cat_flag))
             return g;
     return 0;
 }
@@ -64,9 +65,9 @@ protected:
         const auto shares = engine::TG_FUEL_FRAC_EXH().raw();
         saved_shares_.assign(shares.begin(), shares.end());
         saved_slots_ = engine::TG_SLOTS().exh;
-        ncat_ = group_of(1, 1);
-        cat_ = group_of(1, 2);
-        dsl_ = group_of(2, 0);
+        ncat_ = group_of(Fuel::Petrol, 1);
+        cat_ = group_of(Fuel::Petrol, 2);
+        dsl_ = group_of(Fuel::Diesel, 0);
         ASSERT_GT(ncat_ * cat_ * dsl_, 0);
         fill_area();
     }
@@ -154,7 +155,7 @@ protected:
         for (int slot = 1; slot <= 3; ++slot) {
             p.tg_slot = slot;
             p.tg = engine::TG_SLOTS().exh.id(slot);
-            p.fuel = index_from<Fuel>(engine::Get_TG_Fuel(p.tg, false));
+            p.fuel = engine::Get_TG_Fuel(p.tg, false);
             reports::Print_Wt(2, s, p);
         }
     }
