@@ -79,9 +79,9 @@ TEST_F(ActivityEditorDesktopTest, TravelByClassAndFuelPage) {
     Shoot(4, 3, "dialog-151-vkt", [](DialogRecord& r) {
         EXPECT_EQ(label(r, d::kUnits), "Editing VKT (vehicle km traveled per weekday)");
         const DialogRecord& page = ed::ActState().fuel_page;
-        EXPECT_TRUE(WxDialogs::control_window(page, ed::dlg149::Field(1, 1))->IsShownOnScreen());
+        EXPECT_TRUE(WxDialogs::control_window(page, ed::dlg149::Field(VehClass::PC, Fuel::Petrol))->IsShownOnScreen());
         EXPECT_FALSE(WxDialogs::control_window(ed::ActState().total_page, ed::dlg147::kNew)->IsShownOnScreen());
-        EXPECT_EQ(label(page, ed::dlg149::Label(16)).substr(0, 5), "16 - ");
+        EXPECT_EQ(label(page, ed::dlg149::Label(VehClass::MC)).substr(0, 5), "16 - ");
     });
 }
 

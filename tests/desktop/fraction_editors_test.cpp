@@ -272,7 +272,7 @@ TEST_F(FractionEditorsTest, ApplyToRangeDialog) {
 TEST_F(FractionEditorsTest, ApplyRangeUpdatesDialog) {
     namespace d = ed::dlg145;
     std::vector<std::string> offered;
-    for (int c = 1; c <= kVehClassCount; ++c) offered.push_back(ed::ClassEntry(c, 28));
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) offered.push_back(ed::ClassEntry(c, 28));
     unsigned avail_before = 0, avail_after = 0, to_after = 0;
     std::string title, note;
     Shoot(ed::kDlgRangeUpdates, "dialog-145", [&](DialogRecord& r) {
@@ -288,7 +288,8 @@ TEST_F(FractionEditorsTest, ApplyRangeUpdatesDialog) {
         to_after = to->GetCount();
         platform::act::Click(r, platform::kIdOk);
     });
-    const auto chosen = ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(3, 28));
+    const auto chosen =
+        ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(VehClass::LGV3, 28));
     EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-145")));
     EXPECT_EQ(title, "Apply updated values for Tech Group Fractions");
     EXPECT_EQ(note, "Updates Will Be Applied to Selections in \"Apply To:\" Column.");

@@ -101,7 +101,7 @@ void PressKey(wxWindow* w, int key) {
 TEST(KeyboardMouse, ExtendedSelectionListKeepsWhatTheListShows) {
     namespace d = ed::dlg145;
     std::vector<std::string> offered;
-    for (int c = 1; c <= kVehClassCount; ++c) offered.push_back(ed::ClassEntry(c, 28));
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) offered.push_back(ed::ClassEntry(c, 28));
     std::vector<int> after_click, after_shift, after_plain, after_control, shown_control;
     test::desktop().dialogs.script(ed::kDlgRangeUpdates, [&](DialogRecord& r) {
         auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
@@ -119,7 +119,8 @@ TEST(KeyboardMouse, ExtendedSelectionListKeepsWhatTheListShows) {
         platform::act::Click(r, d::kRight);
         platform::act::Click(r, platform::kIdOk);
     });
-    const auto chosen = ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(3, 28));
+    const auto chosen =
+        ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(VehClass::LGV3, 28));
     EXPECT_TRUE(test::desktop().dialogs.all_used());
     EXPECT_EQ(after_click, (std::vector<int>{1}));
     EXPECT_EQ(after_shift, (std::vector<int>{1, 2, 3, 4})) << "a shift-click selects the range";

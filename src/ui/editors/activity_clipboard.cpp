@@ -23,6 +23,16 @@ namespace d = dlg151;
 void enable(DialogRecord& rec, int id, bool on) { platform::DialogSetLogical(rec, id, on, platform::kAttrEnabled); }
 
 constexpr const char* kFuelNames[] = {"Petrol", "Diesel", "LPG"};
+constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
+constexpr auto kFuels = index_range<Fuel>(1, kFuelCount);
+
+// The heading of a fuel's column.
+const char* fuel_name(Fuel f) { return kFuelNames[index_value(f) - 1]; }
+
+// The place of class c in column k of a table with the 21 classes as rows.
+std::size_t class_row_cell(VehClass c, int k) {
+    return static_cast<std::size_t>((index_value(c) - 1) + kVehClassCount * (k - 1));
+}
 
 std::string cut(std::string t, std::size_t n) {
     if (t.size() > n) t.resize(n);
@@ -32,13 +42,13 @@ std::string cut(std::string t, std::size_t n) {
 std::vector<std::string> row_headings() {
     if (ActCurrentLevel() == SumLevel::Total) return {"All Vehicles"};
     std::vector<std::string> v;
-    for (int c = 1; c <= kVehClassCount; ++c) v.push_back(cut(ActClassLabel(c), 32));
+    for (VehClass c : kClasses) v.push_back(cut(ActClassLabel(c), 32));
     return v;
 }
 
 std::vector<std::string> column_headings() {
     switch (ActCurrentLevel()) {
-        case SumLevel::ByClassFuel: return {kFuelNames[0], kFuelNames[1], kFuelNames[2]};
+        case SumLevel::ByClassFuel: return {fuel_name(Fuel::Petrol), fuel_name(Fuel::Diesel), fuel_name(Fuel::LPG)};
         case SumLevel::Detail: {
             std::vector<std::string> v;
             const std::string word = ActState().type <= 3 ? "Age" : "Hour";
@@ -61,8 +71,7 @@ std::vector<float> page_table() {
             const int n = ActDetailRows(s.type);
             std::vector<float> v(static_cast<std::size_t>(kVehClassCount * n));
             for (int k = 1; k <= n; ++k)
-                for (int c = 1; c <= kVehClassCount; ++c)
-                    v[static_cast<std::size_t>((c - 1) + kVehClassCount * (k - 1))] = ActDetailCell(k, c, s.fuel);
+                for (VehClass c : kClasses) v[class_row_cell(c, k)] = ActDetailCell(k, c, s.fuel);
             return v;
         }
     }
@@ -77,11 +86,11 @@ std::vector<float> shown_table() {
     switch (ActCurrentLevel()) {
         case SumLevel::Total: v.push_back(GetCtlReal(s.total_page, dlg147::kNew)); break;
         case SumLevel::ByClass:
-            for (int c = 1; c <= kVehClassCount; ++c) v.push_back(GetCtlReal(s.class_page, dlg148::Field(c)));
+            for (VehClass c : kClasses) v.push_back(GetCtlReal(s.class_page, dlg148::Field(c)));
             break;
         case SumLevel::ByClassFuel:
-            for (int f = 1; f <= kFuelCount; ++f)
-                for (int c = 1; c <= kVehClassCount; ++c) v.push_back(GetCtlReal(s.fuel_page, dlg149::Field(c, f)));
+            for (Fuel f : kFuels)
+                for (VehClass c : kClasses) v.push_back(GetCtlReal(s.fuel_page, dlg149::Field(c, f)));
             break;
         case SumLevel::Detail: {
             const int n = ActDetailRows(s.type);
@@ -90,9 +99,8 @@ std::vector<float> shown_table() {
             GridGetArray(s.grid, work, status);
             v.resize(work.size());
             for (int k = 1; k <= n; ++k)
-                for (int c = 1; c <= kVehClassCount; ++c)
-                    v[static_cast<std::size_t>((c - 1) + kVehClassCount * (k - 1))] =
-                        work[static_cast<std::size_t>((k - 1) + n * (c - 1))];
+                for (VehClass c : kClasses)
+                    v[class_row_cell(c, k)] = work[static_cast<std::size_t>((k - 1) + n * (index_value(c) - 1))];
             break;
         }
     }
@@ -142,22 +150,25 @@ void paste() {
         if (detail) lock_failed_paste();
         return;
     }
+    // Row r, column c of the pasted table: the rows are the classes (below
+    // the total), the columns the fuels or the detail rows.
     auto value = [&](int r, int c) { return table[static_cast<std::size_t>((r - rf) + (rl - rf + 1) * (c - cf))]; };
     switch (level) {
         case SumLevel::Total: show_field(s.total_page, dlg147::kNew, value(1, 1)); break;
         case SumLevel::ByClass:
-            for (int c = 1; c <= kVehClassCount; ++c) show_field(s.class_page, dlg148::Field(c), value(c, 1));
+            for (VehClass c : kClasses) show_field(s.class_page, dlg148::Field(c), value(index_value(c), 1));
             break;
         case SumLevel::ByClassFuel:
-            for (int c = 1; c <= kVehClassCount; ++c)
-                for (int f = 1; f <= kFuelCount; ++f) show_field(s.fuel_page, dlg149::Field(c, f), value(c, f));
+            for (VehClass c : kClasses)
+                for (Fuel f : kFuels)
+                    show_field(s.fuel_page, dlg149::Field(c, f), value(index_value(c), index_value(f)));
             break;
         case SumLevel::Detail: {
             const int n = cl - cf + 1;
             std::vector<float> work(static_cast<std::size_t>(n * kVehClassCount));
             for (int k = 1; k <= n; ++k)
-                for (int c = 1; c <= kVehClassCount; ++c)
-                    work[static_cast<std::size_t>((k - 1) + n * (c - 1))] = value(c, k);
+                for (VehClass c : kClasses)
+                    work[static_cast<std::size_t>((k - 1) + n * (index_value(c) - 1))] = value(index_value(c), k);
             int status = 0;
             GridPutSection(s.grid, work, 1, n, 1, kVehClassCount, status);
             break;
@@ -205,7 +216,8 @@ void ActFuelRadioCB(DialogRecord& rec, int id, int reason) {
         return;
     }
     s.fuel_radio = id;
-    s.fuel = id - d::kPetrol + 1;
+    // The radio buttons stand in the fuels' order.
+    s.fuel = index_from<Fuel>(id - d::kPetrol + 1);
     ActFetchPage();
     ActShowPage();
 }
@@ -240,7 +252,7 @@ std::string ActCopyTitle() {
         case SumLevel::ByClass: title += " " + type + " by Vehicle Class"; break;
         case SumLevel::ByClassFuel: title += " " + type + " by Vehicle/Fuel"; break;
         case SumLevel::Detail:
-            title += std::string(" ") + kFuelNames[s.fuel - 1] + " " + type + " by Vehicle/" +
+            title += std::string(" ") + fuel_name(s.fuel) + " " + type + " by Vehicle/" +
                      (s.type <= 3 ? "Age" : "Hour");
             break;
     }

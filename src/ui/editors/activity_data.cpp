@@ -25,8 +25,13 @@ using engine::SumLevel;
 using platform::DialogRecord;
 namespace d = dlg151;
 
-VehClass vc(int c) { return index_from<VehClass>(c); }
-Fuel fu(int f) { return index_from<Fuel>(f); }
+constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
+constexpr auto kFuels = index_range<Fuel>(1, kFuelCount);
+
+// The place of a class's column in a section of rows x 21 (rows fastest).
+std::size_t section_cell(int row, VehClass c, int rows) {
+    return static_cast<std::size_t>((row - 1) + rows * (index_value(c) - 1));
+}
 
 void enable(DialogRecord& rec, int id, bool on) { platform::DialogSetLogical(rec, id, on, platform::kAttrEnabled); }
 
@@ -78,7 +83,7 @@ void get_level(ActivityEditState& s, SumLevel level, const scenario::WISAppliesT
 // Hands the level's page array (in model units) to the type's Put_ routine;
 // travel below the total takes the one cell of the class and fuel. The
 // result of Put_Pop_Sum, true for the others.
-bool put_level(const ActivityEditState& s, SumLevel level, int cls, int fuel, const scenario::WISAppliesTo& at) {
+bool put_level(const ActivityEditState& s, SumLevel level, VehClass cls, Fuel fuel, const scenario::WISAppliesTo& at) {
     const scenario::ScenRec& sc = *s.scen;
     const bool total = level == SumLevel::Total, by_class = level == SumLevel::ByClass,
                by_fuel = level == SumLevel::ByClassFuel, detail = level == SumLevel::Detail;
@@ -104,14 +109,14 @@ bool put_level(const ActivityEditState& s, SumLevel level, int cls, int fuel, co
                 const float t = s.total * kKmToMiles;
                 engine::Put_VMT_Sum(sc, at, &t);
             } else if (by_class) {
-                const float v = (*s.by_class)(vc(cls)) * kKmToMiles;
+                const float v = (*s.by_class)(cls) * kKmToMiles;
                 engine::Put_VMT_Sum(sc, at, nullptr, &v);
             } else if (by_fuel) {
-                const float v = (*s.by_fuel)(vc(cls), fu(fuel)) * kKmToMiles;
+                const float v = (*s.by_fuel)(cls, fuel) * kKmToMiles;
                 engine::Put_VMT_Sum(sc, at, nullptr, nullptr, &v);
             } else {
                 engine::HourSums h;
-                for (int hr = 1; hr <= kHourCount; ++hr) h(hr) = (*s.hour_detail)(hr, vc(cls), fu(fuel)) * kKmToMiles;
+                for (int hr = 1; hr <= kHourCount; ++hr) h(hr) = (*s.hour_detail)(hr, cls, fuel) * kKmToMiles;
                 engine::Put_VMT_Sum(sc, at, nullptr, nullptr, nullptr, &h);
             }
             return true;
@@ -132,11 +137,13 @@ bool put_level(const ActivityEditState& s, SumLevel level, int cls, int fuel, co
 // checked first, so that program data never change without their edit; then
 // the page array takes the new value, the Put_ routine spreads it and the
 // edit is recorded. False when the edit cannot be recorded (nothing changed).
-bool apply_change(SumLevel level, int cls, int fuel, const std::function<void()>& store) {
+// The total names no class, the class level no fuel (kNoVehClass, kNoFuel):
+// the position keeps its own.
+bool apply_change(SumLevel level, VehClass cls, Fuel fuel, const std::function<void()>& store) {
     ActivityEditState& s = ActState();
     RunPosition& pos = *s.pos;
-    if (cls > 0) pos.veh_class = index_from<VehClass>(cls);
-    if (fuel > 0) pos.fuel = index_from<Fuel>(fuel);
+    if (IsVehClass(cls)) pos.veh_class = cls;
+    if (IsFuel(fuel)) pos.fuel = fuel;
     const int item = ActItemType(s.type, level, scenario::VQUnitsFlag());
     if (item <= 0) return false;
     scenario::WISAppliesTo at = scenario::AppliesToOf(pos);
@@ -170,21 +177,21 @@ bool apply_page() {
         case SumLevel::Total: {
             const float v = GetCtlReal(s.total_page, dlg147::kNew);
             if (!applies(v, s.total)) return true;
-            return apply_change(SumLevel::Total, 0, 0, [&] { s.total = v; });
+            return apply_change(SumLevel::Total, kNoVehClass, kNoFuel, [&] { s.total = v; });
         }
         case SumLevel::ByClass:
-            for (int c = 1; c <= kVehClassCount; ++c) {
+            for (VehClass c : kClasses) {
                 const float v = GetCtlReal(s.class_page, dlg148::Field(c));
-                float& cell = (*s.by_class)(vc(c));
+                float& cell = (*s.by_class)(c);
                 if (!applies(v, cell)) continue;
-                if (!apply_change(SumLevel::ByClass, c, 0, [&] { cell = v; })) return false;
+                if (!apply_change(SumLevel::ByClass, c, kNoFuel, [&] { cell = v; })) return false;
             }
             return true;
         case SumLevel::ByClassFuel:
-            for (int c = 1; c <= kVehClassCount; ++c)
-                for (int f = 1; f <= kFuelCount; ++f) {
+            for (VehClass c : kClasses)
+                for (Fuel f : kFuels) {
                     const float v = GetCtlReal(s.fuel_page, dlg149::Field(c, f));
-                    float& cell = (*s.by_fuel)(vc(c), fu(f));
+                    float& cell = (*s.by_fuel)(c, f);
                     if (!applies(v, cell)) continue;
                     if (!apply_change(SumLevel::ByClassFuel, c, f, [&] { cell = v; })) return false;
                 }
@@ -196,8 +203,8 @@ bool apply_page() {
             int status = 0;
             GridGetArray(s.grid, work, status);
             if (status != 0) return true;
-            auto at = [&](int r, int c) { return work[static_cast<std::size_t>((r - 1) + rows * (c - 1))]; };
-            for (int c = 1; c <= kVehClassCount; ++c) {
+            auto at = [&](int r, VehClass c) { return work[section_cell(r, c, rows)]; };
+            for (VehClass c : kClasses) {
                 bool changed = false;
                 for (int r = 1; r <= rows && !changed; ++r) changed = ActValueChanged(at(r, c), ActDetailCell(r, c, s.fuel));
                 if (!changed) continue;
@@ -229,16 +236,16 @@ void SetTypeDims(int data_type) {
     else s.hour_detail = std::make_unique<engine::HourDetailSums>();
 }
 
-float& ActDetailCell(int row, int veh_class, int fuel) {
+float& ActDetailCell(int row, VehClass veh_class, Fuel fuel) {
     ActivityEditState& s = ActState();
-    return s.age_detail ? (*s.age_detail)(row, vc(veh_class), fu(fuel)) : (*s.hour_detail)(row, vc(veh_class), fu(fuel));
+    return s.age_detail ? (*s.age_detail)(row, veh_class, fuel) : (*s.hour_detail)(row, veh_class, fuel);
 }
 
-std::vector<float> ActDetailSection(int fuel) {
+std::vector<float> ActDetailSection(Fuel fuel) {
     const int rows = ActDetailRows(ActState().type);
     std::vector<float> v(static_cast<std::size_t>(rows * kVehClassCount));
-    for (int c = 1; c <= kVehClassCount; ++c)
-        for (int r = 1; r <= rows; ++r) v[static_cast<std::size_t>((r - 1) + rows * (c - 1))] = ActDetailCell(r, c, fuel);
+    for (VehClass c : kClasses)
+        for (int r = 1; r <= rows; ++r) v[section_cell(r, c, rows)] = ActDetailCell(r, c, fuel);
     return v;
 }
 
@@ -283,12 +290,11 @@ void ActShowPage() {
             platform::DialogSetText(s.total_page, dlg147::kPrevious, Trim(RealToTextF(s.total, 0)));
             break;
         case SumLevel::ByClass:
-            for (int c = 1; c <= kVehClassCount; ++c) show(s.class_page, dlg148::Field(c), (*s.by_class)(vc(c)));
+            for (VehClass c : kClasses) show(s.class_page, dlg148::Field(c), (*s.by_class)(c));
             break;
         case SumLevel::ByClassFuel:
-            for (int c = 1; c <= kVehClassCount; ++c)
-                for (int f = 1; f <= kFuelCount; ++f)
-                    show(s.fuel_page, dlg149::Field(c, f), (*s.by_fuel)(vc(c), fu(f)));
+            for (VehClass c : kClasses)
+                for (Fuel f : kFuels) show(s.fuel_page, dlg149::Field(c, f), (*s.by_fuel)(c, f));
             break;
         case SumLevel::Detail:
             if (s.grid >= 0) {

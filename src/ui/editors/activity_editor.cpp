@@ -171,8 +171,9 @@ std::string ActUnitsLine(const std::string& units) {
     return "Editing " + trimmed(ActState().type_label) + " (" + trimmed(units) + ")";
 }
 
-std::string ActClassLabel(int veh_class) {
-    return IntToTextMinW(veh_class, 2) + " - " + std::string(scenario::VEH_CLASS_TITLE(veh_class));
+std::string ActClassLabel(VehClass veh_class) {
+    const int number = index_value(veh_class);
+    return IntToTextMinW(number, 2) + " - " + std::string(scenario::VEH_CLASS_TITLE(number));
 }
 
 SumLevel ActCurrentLevel() {
@@ -236,7 +237,7 @@ void InitTypeDependent(scenario::ScenRec& scen, RunPosition& pos, int data_type)
     }
     s.cur_tab = 1;
     s.sub_tab = 1;
-    s.fuel = 1;
+    s.fuel = Fuel::Petrol;
     s.fuel_radio = d::kPetrol;
     s.pending = false;
     s.field_edited = false;
@@ -350,7 +351,7 @@ void ActTotalPageInit(DialogRecord& rec, int id, int reason) {
 
 void ActByClassPageInit(DialogRecord& rec, int id, int reason) {
     if (reason != platform::kReasonInit || id != kDlgActClass) return;
-    for (int c = 1; c <= kVehClassCount; ++c) {
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
         set_text(rec, dlg148::Label(c), ActClassLabel(c));
         bind_fields(rec, dlg148::Field(c));
     }
@@ -362,9 +363,9 @@ void ActByClassPageInit(DialogRecord& rec, int id, int reason) {
 
 void ActClassFuelPageInit(DialogRecord& rec, int id, int reason) {
     if (reason != platform::kReasonInit || id != kDlgActClassFuel) return;
-    for (int c = 1; c <= kVehClassCount; ++c) {
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
         set_text(rec, dlg149::Label(c), ActClassLabel(c));
-        for (int f = 1; f <= kFuelCount; ++f) bind_fields(rec, dlg149::Field(c, f));
+        for (Fuel f : index_range<Fuel>(1, kFuelCount)) bind_fields(rec, dlg149::Field(c, f));
     }
 }
 

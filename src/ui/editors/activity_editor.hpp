@@ -8,6 +8,7 @@
 // clipboard only. Window thread only.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "core/run_position.hpp"
 #include "core/units.hpp"
 #include "engine/activity/activity_sums.hpp"
@@ -37,17 +38,23 @@ namespace dlg147 {
 inline constexpr int kNew = 1433, kNewLabel = 1434, kPrevLabel = 1435, kPrevious = 1436, kNote = 1437;
 }
 namespace dlg148 {
-// The field of class c (1..21) and its row label.
-constexpr int Field(int c) { return c <= 13 ? 1438 + 2 * (c - 1) : 1555 + 2 * (c - 14); }
-constexpr int Label(int c) { return Field(c) + 1; }
+// The field of class c and its row label.
+constexpr int Field(VehClass c) {
+    const int n = index_value(c);
+    return n <= 13 ? 1438 + 2 * (n - 1) : 1555 + 2 * (n - 14);
+}
+constexpr int Label(VehClass c) { return Field(c) + 1; }
 inline constexpr int kNote = 1464;
 }  // namespace dlg148
 namespace dlg149 {
-// The field of class c (1..21) and fuel f (1 petrol, 2 diesel, 3 LPG).
-constexpr int Field(int c, int f) {
-    return f == 1 ? 1586 + c : f == 2 ? (c <= 13 ? 1463 + c : 1557 + c) : (c <= 13 ? 1476 + c : 1565 + c);
+// The field of class c and fuel f (petrol, diesel or LPG).
+constexpr int Field(VehClass c, Fuel f) {
+    const int n = index_value(c);
+    return f == Fuel::Petrol ? 1586 + n
+           : f == Fuel::Diesel ? (n <= 13 ? 1463 + n : 1557 + n)
+                               : (n <= 13 ? 1476 + n : 1565 + n);
 }
-constexpr int Label(int c) { return 1607 + c; }
+constexpr int Label(VehClass c) { return 1607 + index_value(c); }
 inline constexpr int kPetrolHead = 1629, kDieselHead = 1630, kLpgHead = 1631;
 }  // namespace dlg149
 
@@ -82,7 +89,8 @@ struct ActivityEditState {
     std::unique_ptr<engine::AgeDetailSums> age_detail;
     std::unique_ptr<engine::HourDetailSums> hour_detail;
     int sub_tab = 1;
-    int fuel = 1;
+    // The detail page's fuel and the radio button that chose it.
+    Fuel fuel = Fuel::Petrol;
     int fuel_radio = dlg151::kPetrol;
     bool pending = false;
     bool field_edited = false;
@@ -115,7 +123,7 @@ void ActApplyCB(platform::DialogRecord& rec, int id, int reason);
 // The level shown on the current tab.
 engine::SumLevel ActCurrentLevel();
 // "NN - " + the class's 35-character title.
-std::string ActClassLabel(int veh_class);
+std::string ActClassLabel(VehClass veh_class);
 // The units text of population by the editing basis.
 std::string ActPopUnitsText();
 // The units line: "Editing " + type label + " (" + units + ")".
@@ -133,8 +141,9 @@ bool ActValueChanged(float new_value, float old_value);
 // The number of detail rows of the type (45 ages or 24 hours).
 int ActDetailRows(int data_type);
 // The selected fuel's rows x 21 section of the detail array (rows fastest).
-std::vector<float> ActDetailSection(int fuel);
-float& ActDetailCell(int row, int veh_class, int fuel);
+std::vector<float> ActDetailSection(Fuel fuel);
+// The detail cell of the row (age or hour), class and fuel.
+float& ActDetailCell(int row, VehClass veh_class, Fuel fuel);
 
 // ---- Field checks and the pending state ---------------------------------------------------
 void ActEditBoxCB(platform::DialogRecord& rec, int id, int reason);

@@ -65,8 +65,8 @@ const std::vector<ControlSpec>& TotalControls() {
 const std::vector<ControlSpec>& ByClassControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v;
-        for (int k = 1; k <= kVehClassCount; ++k) {
-            const int y = 8 + 10 * (k - 1);
+        for (VehClass k : index_range<VehClass>(1, kVehClassCount)) {
+            const int y = 8 + 10 * (index_value(k) - 1);
             v.push_back({dlg148::Field(k), Ctl::Edit, "", 220, y, 80, 10, st::kAlignRight, 0, 0});
             v.push_back({dlg148::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
         }
@@ -83,12 +83,12 @@ const std::vector<ControlSpec>& ClassFuelControls() {
             {dlg149::kDieselHead, Ctl::Static, "Diesel", 290, 8, 64, 10, st::kAlignCenter, 0, 0},
             {dlg149::kLpgHead, Ctl::Static, "LPG", 360, 8, 56, 10, st::kAlignCenter, 0, 0},
         };
-        for (int k = 1; k <= kVehClassCount; ++k) {
-            const int y = 20 + 10 * (k - 1);
+        for (VehClass k : index_range<VehClass>(1, kVehClassCount)) {
+            const int y = 20 + 10 * (index_value(k) - 1);
             v.push_back({dlg149::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
-            v.push_back({dlg149::Field(k, 1), Ctl::Edit, "", 220, y, 64, 10, st::kAlignRight, 0, 0});
-            v.push_back({dlg149::Field(k, 2), Ctl::Edit, "", 290, y, 64, 10, st::kAlignRight, 0, 0});
-            v.push_back({dlg149::Field(k, 3), Ctl::Edit, "", 360, y, 56, 10, st::kAlignRight, 0, 0});
+            v.push_back({dlg149::Field(k, Fuel::Petrol), Ctl::Edit, "", 220, y, 64, 10, st::kAlignRight, 0, 0});
+            v.push_back({dlg149::Field(k, Fuel::Diesel), Ctl::Edit, "", 290, y, 64, 10, st::kAlignRight, 0, 0});
+            v.push_back({dlg149::Field(k, Fuel::LPG), Ctl::Edit, "", 360, y, 56, 10, st::kAlignRight, 0, 0});
         }
         return v;
     }();

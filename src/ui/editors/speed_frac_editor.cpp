@@ -7,7 +7,6 @@
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
-#include "scenario/selections.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
 #include "ui/dialogs/clipboard_tables.hpp"
@@ -95,10 +94,11 @@ void show_picture(DialogRecord& rec, int shown) {
     for (int id = d::kPicSteps; id <= d::kPicFailed; ++id) SetCtlVisible(rec, id, id == shown);
 }
 
-int selected_class(const DialogRecord& rec) {
+// The class chosen in the class list, whose selection is the class's number.
+VehClass selected_class(const DialogRecord& rec) {
     int v = 0;
     platform::DialogGetInt(rec, d::kClass, v, platform::kAttrState);
-    return v;
+    return index_from<VehClass>(v);
 }
 
 // The hour check on the working fractions, written into the dialog.
@@ -147,17 +147,19 @@ void apply_to_others() {
     SpeedFracEditState& s = SpeedFracState();
     if (!AskApplyRange("Vehicle Class", "NONE").first) return;
     std::vector<std::string> entries;
-    for (int c = 1; c <= kVehClassCount; ++c) entries.push_back(ClassEntry(c));
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
     const std::vector<std::string> chosen = InitListBoxes("Speed Fractions", "Vehicle Classes", entries, " ");
     std::array<bool, kVehClassCount + 1> flag{};
+    auto class_flag = [&](VehClass c) -> bool& { return flag[static_cast<std::size_t>(index_value(c))]; };
+    // An entry starts with its class's number.
     for (const std::string& e : chosen) {
-        const int c = e.size() >= 2 ? TextToInt(e.substr(0, 2), 0, 0) : 0;
-        if (scenario::IsValidVeh(c)) flag[static_cast<std::size_t>(c)] = true;
+        const VehClass c = index_from<VehClass>(e.size() >= 2 ? TextToInt(e.substr(0, 2), 0, 0) : 0);
+        if (IsVehClass(c)) class_flag(c) = true;
     }
     const int current = s.at.veh_class;
-    for (int c = 1; c <= kVehClassCount; ++c) {
-        if (!flag[static_cast<std::size_t>(c)] || c == current) continue;
-        s.at.veh_class = c;
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+        if (!class_flag(c) || index_value(c) == current) continue;
+        s.at.veh_class = index_value(c);
         // A target that cannot be recorded stops the copy there, so no
         // program data change without their edit.
         if (!store(s.at)) break;
@@ -377,7 +379,7 @@ void EditSpeedFracCB(DialogRecord&, int id, int reason) {
     for (int b = 1; b <= s.tab_count; ++b)
         platform::DialogSetText(rec, d::kTabs, s.averaged ? area : scenario::AreaTitle_ScenSub(sc, list.at(b)), b);
     std::vector<std::string> entries;
-    for (int c = 1; c <= kVehClassCount; ++c) entries.push_back(ClassEntry(c));
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
     FillListCtl(rec, d::kClass, entries, 1, kVehClassCount);
 
     platform::DialogSetCallback(rec, d::kTabs, SpdFracTabCB, platform::kReasonSelChange);
@@ -447,12 +449,12 @@ void SpdFracTabCB(DialogRecord& rec, int id, int reason) {
 void SpdFracClassCB(DialogRecord& rec, int id, int reason) {
     if (id != d::kClass || reason != platform::kReasonSelChange) return;
     SpeedFracEditState& s = SpeedFracState();
-    const int c = selected_class(rec);
-    if (EditPending() || !scenario::IsValidVeh(c)) {
+    const VehClass c = selected_class(rec);
+    if (EditPending() || !IsVehClass(c)) {
         platform::DialogSetInt(rec, d::kClass, s.at.veh_class, platform::kAttrState);
         return;
     }
-    s.at.veh_class = c;
+    s.at.veh_class = index_value(c);
     share_position();
     SpdFracFetch();
     SpdFracRedraw(rec);
@@ -475,8 +477,8 @@ void SpdFracSchemeCB(DialogRecord& rec, int id, int reason) {
 void SpdFracApplyOthersCB(DialogRecord& rec, int id, int reason) {
     if (reason != platform::kReasonClicked) return;
     SpeedFracEditState& s = SpeedFracState();
-    const int c = selected_class(rec);
-    if (scenario::IsValidVeh(c)) s.at.veh_class = c;
+    const VehClass c = selected_class(rec);
+    if (IsVehClass(c)) s.at.veh_class = index_value(c);
     share_position();
     switch (id) {
         case d::kApply: apply(rec); break;

@@ -124,9 +124,9 @@ void count_change(DialogRecord& rec) {
     pending(rec);
 }
 
-void reload_from(DialogRecord& rec, int veh_class, int model_year) {
+void reload_from(DialogRecord& rec, VehClass veh_class, int model_year) {
     TechFracEditState& s = TechFracState();
-    s.at.veh_class = veh_class;
+    s.at.veh_class = index_value(veh_class);
     s.at.model_year = model_year;
     s.veh_class = veh_class;
     TFracLoadPosition();
@@ -136,9 +136,8 @@ void reload_from(DialogRecord& rec, int veh_class, int model_year) {
 const scenario::ScenRec& scen() { return scenario::EditScen(); }
 
 // Copies the 330 fractions of one class and model year to another.
-void copy_row(data::TgFracTable& t, int from_class, int from_my, int to_class, int to_my) {
-    const VehClass fc = index_from<VehClass>(from_class), tc = index_from<VehClass>(to_class);
-    for (int g = 1; g <= kTechGroupCount; ++g) t(g, to_my, tc) = t(g, from_my, fc);
+void copy_row(data::TgFracTable& t, VehClass from_class, int from_my, VehClass to_class, int to_my) {
+    for (int g = 1; g <= kTechGroupCount; ++g) t(g, to_my, to_class) = t(g, from_my, from_class);
 }
 
 void apply(DialogRecord& rec) {
@@ -164,12 +163,12 @@ void apply(DialogRecord& rec) {
         at.model_year = s.model_year;
         at.myr_index = s.model_year - 1964;
         at.evap = !s.exhaust;
-        at.veh_class = s.veh_class;
+        at.veh_class = index_value(s.veh_class);
         // The rows stay pending when the edit cannot be recorded.
         if (!scenario::WIS_CanAddEdit(scen(), at, item_type(s))) return;
         s.at = at;
         data::TgFracTable& t = fractions(s);
-        const VehClass c = index_from<VehClass>(s.veh_class);
+        const VehClass c = s.veh_class;
         for (int g = 1; g <= kTechGroupCount; ++g) t(g, s.model_year, c) = 0.0f;
         for (int i = 1; i <= s.count; ++i)
             if (s.groups[ix(i)] >= 1 && s.groups[ix(i)] <= kTechGroupCount)
@@ -179,7 +178,7 @@ void apply(DialogRecord& rec) {
         else engine::Ev_TG_Init(s.at, n);
         scenario::WIS_AddEdit(scenario::EditScen(), s.at, item_type(s));
     }
-    s.veh_class = s.at.veh_class;
+    s.veh_class = index_from<VehClass>(s.at.veh_class);
     TFracLoadPosition();
     TFracRefresh(rec);
     TFracOtherKindNote();
@@ -187,21 +186,24 @@ void apply(DialogRecord& rec) {
 
 void apply_to_others(DialogRecord& rec) {
     TechFracEditState& s = TechFracState();
-    const int src_class = combo_sel(rec, d::kClass);
+    // The class list's selection is the class's number.
+    const VehClass src_class = index_from<VehClass>(combo_sel(rec, d::kClass));
     const int src_my = GetCtlInt(rec, d::kModelYear);
-    if (src_class < 1 || src_class > kVehClassCount || src_my < kFirstModelYear || src_my > kLastModelYear) return;
+    if (!IsVehClass(src_class) || src_my < kFirstModelYear || src_my > kLastModelYear) return;
     const RangeKinds kinds = AskApplyRange("Vehicle Class", "Model Year");
 
     std::array<bool, kVehClassCount + 1> cls{};
-    cls[static_cast<std::size_t>(src_class)] = true;
+    auto class_flag = [&](VehClass c) -> bool& { return cls[static_cast<std::size_t>(index_value(c))]; };
+    class_flag(src_class) = true;
     int class_count = 0;
     if (kinds.first) {
         std::vector<std::string> entries;
-        for (int c = 1; c <= kVehClassCount; ++c) entries.push_back(ClassEntry(c, 28));
+        for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c, 28));
         const auto chosen = InitListBoxes(kWord, "Vehicle Classes", entries, ClassEntry(src_class, 28));
+        // An entry starts with its class's number.
         for (const std::string& e : chosen) {
-            const int c = e.size() >= 2 ? TextToInt(e.substr(0, 2)) : 0;
-            if (c >= 1 && c <= kVehClassCount) cls[static_cast<std::size_t>(c)] = true;
+            const VehClass c = index_from<VehClass>(e.size() >= 2 ? TextToInt(e.substr(0, 2)) : 0);
+            if (IsVehClass(c)) class_flag(c) = true;
         }
         class_count = static_cast<int>(chosen.size());
     }
@@ -224,12 +226,13 @@ void apply_to_others(DialogRecord& rec) {
     data::TgFracTable& t = fractions(s);
     int edits = 0;
     bool refused = false;
-    for (int c = 1; c <= kVehClassCount && !refused; ++c) {
-        if (!cls[static_cast<std::size_t>(c)]) continue;
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+        if (refused) break;
+        if (!class_flag(c)) continue;
         for (int y = kFirstModelYear; y <= kLastModelYear; ++y) {
             if (!my_flag(y) || (c == src_class && y == src_my)) continue;
             scenario::WISAppliesTo at = s.at;
-            at.veh_class = c;
+            at.veh_class = index_value(c);
             at.model_year = y;
             at.myr_index = y - 1964;
             at.evap = !s.exhaust;
@@ -245,7 +248,7 @@ void apply_to_others(DialogRecord& rec) {
             ++edits;
         }
     }
-    s.at.veh_class = src_class;
+    s.at.veh_class = index_value(src_class);
     s.at.model_year = src_my;
     s.at.myr_index = src_my - 1964;
     if (edits > 0) TFracOtherKindNote();
@@ -258,11 +261,12 @@ TechFracEditState& TechFracState() {
     return s;
 }
 
-std::string ClassEntry(int veh_class, std::size_t width) {
-    std::string name(scenario::VEH_CLASS_TITLE(veh_class));
+std::string ClassEntry(VehClass veh_class, std::size_t width) {
+    const int number = index_value(veh_class);
+    std::string name(scenario::VEH_CLASS_TITLE(number));
     const auto first = name.find_first_not_of(' ');
     name = first == std::string::npos ? std::string() : std::string(TrimRight(name.substr(first)));
-    std::string e = (veh_class < 10 ? "0" : "") + IntToText(veh_class) + ": " + name;
+    std::string e = (number < 10 ? "0" : "") + IntToText(number) + ": " + name;
     if (width > 0 && e.size() > width) e.resize(width);
     return e;
 }
@@ -367,7 +371,7 @@ void TFracTotalLine(DialogRecord& rec) {
 
 void TFracRefresh(DialogRecord& rec) {
     const TechFracEditState& s = TechFracState();
-    platform::DialogSetInt(rec, d::kClass, s.veh_class, platform::kAttrState);
+    platform::DialogSetInt(rec, d::kClass, index_value(s.veh_class), platform::kAttrState);
     platform::DialogSetInt(rec, d::kModelYearUpDown, s.model_year);
     platform::DialogSetInt(rec, d::kCountUpDown, s.count);
     SetCtlInt(rec, d::kCount, s.count);
@@ -412,8 +416,8 @@ void MAIN_EDIT_TFRAC(DialogRecord&, int id, int reason) {
     s.at.evap = !s.exhaust;
     int lo = 0, hi = 0, n = 0;
     scenario::Get_Veh_Range(scen().veh, lo, hi, n);
-    s.veh_class = n > 0 ? lo : 1;
-    s.at.veh_class = s.veh_class;
+    s.veh_class = n > 0 ? index_from<VehClass>(lo) : VehClass::PC;
+    s.at.veh_class = index_value(s.veh_class);
     s.at.model_year = -1;
     TFracLoadPosition();
 
@@ -424,8 +428,8 @@ void MAIN_EDIT_TFRAC(DialogRecord&, int id, int reason) {
     platform::DialogSetTitle(rec, caption);
     platform::DialogSetText(rec, d::kHeading, "Edit " + caption + " by Model Year and Technology Group");
     std::vector<std::string> entries;
-    for (int c = 1; c <= kVehClassCount; ++c) entries.push_back(ClassEntry(c));
-    FillListCtl(rec, d::kClass, entries, s.veh_class, kVehClassCount);
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
+    FillListCtl(rec, d::kClass, entries, index_value(s.veh_class), kVehClassCount);
     platform::DialogSetInt(rec, d::kModelYearUpDown, s.lowest_my, platform::kAttrRangeMin);
     platform::DialogSetInt(rec, d::kModelYearUpDown, s.highest_my, platform::kAttrRangeMax);
     platform::DialogSetInt(rec, d::kCountUpDown, 1, platform::kAttrRangeMin);
@@ -456,7 +460,7 @@ void TFracFieldsCB(DialogRecord& rec, int id, int reason) {
     TechFracEditState& s = TechFracState();
     if ((id == d::kClass && reason == platform::kReasonSelChange) ||
         (id == d::kModelYearUpDown && reason == platform::kReasonChanged)) {
-        reload_from(rec, combo_sel(rec, d::kClass), updown_pos(rec, d::kModelYearUpDown));
+        reload_from(rec, index_from<VehClass>(combo_sel(rec, d::kClass)), updown_pos(rec, d::kModelYearUpDown));
         return;
     }
     if (id == d::kModelYear && reason == platform::kReasonFocusOut) {
@@ -464,7 +468,7 @@ void TFracFieldsCB(DialogRecord& rec, int id, int reason) {
         const int r = GetCheckedInt(rec, d::kModelYear, s.model_year, s.lowest_my, s.highest_my, "Model Year");
         if (r != s.model_year || r != typed) {
             platform::DialogSetInt(rec, d::kModelYearUpDown, r);
-            reload_from(rec, combo_sel(rec, d::kClass), r);
+            reload_from(rec, index_from<VehClass>(combo_sel(rec, d::kClass)), r);
         }
         return;
     }
@@ -515,7 +519,7 @@ void TFracButtonsCB(DialogRecord& rec, int id, int reason) {
     switch (id) {
         case d::kApply: apply(rec); break;
         case d::kCancel:
-            s.veh_class = s.at.veh_class;
+            s.veh_class = index_from<VehClass>(s.at.veh_class);
             TFracLoadPosition();
             TFracRefresh(rec);
             break;

@@ -5,6 +5,7 @@
 // model years. Window thread only.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "platform/dialog.hpp"
 #include "scenario/wis_records.hpp"
 
@@ -34,7 +35,7 @@ struct TechFracEditState {
     platform::DialogRecord rec;
     bool exhaust = true;
     bool reminder_shown = false;
-    int veh_class = 1;
+    VehClass veh_class = VehClass::PC;
     int model_year = 1965;
     int lowest_my = 1965, highest_my = 2040;
     int count = 0;
@@ -48,7 +49,7 @@ TechFracEditState& TechFracState();
 
 // "NN: " + the class's name without its padding, cut to `width` characters
 // (0: not cut).
-std::string ClassEntry(int veh_class, std::size_t width = 0);
+std::string ClassEntry(VehClass veh_class, std::size_t width = 0);
 
 void RegisterTechFracLayout();
 // Registers the layouts and binds page 134's two buttons.

@@ -39,25 +39,27 @@ constexpr platform::DialogLayout kInterimLayout{kDlgIMInterim, "Constants for In
 
 constexpr std::string_view kNoInterim = "This scenario does not use Interim Enhanced I/M";
 
-std::size_t cell(int year, int pollutant) {
-    return static_cast<std::size_t>(year - kInterimFirstYear) +
-           static_cast<std::size_t>(pollutant - 1) * static_cast<std::size_t>(kInterimLastYear - kInterimFirstYear + 1);
-}
+// The grid's columns: HC, CO and NOx.
+constexpr auto kInterimPols = index_range<Pollutant>(1, kInterimPollutants);
 
-Pollutant pollutant_of(int p) { return static_cast<Pollutant>(p); }
+std::size_t cell(int year, Pollutant pollutant) {
+    return static_cast<std::size_t>(year - kInterimFirstYear) +
+           static_cast<std::size_t>(index_value(pollutant) - 1) *
+               static_cast<std::size_t>(kInterimLastYear - kInterimFirstYear + 1);
+}
 
 void constants_to_work() {
     const scenario::IMInterimConstTable& c = scenario::IM_INTERIM_CONST();
     IMInterimState& s = IMInterim();
-    for (int p = 1; p <= kInterimPollutants; ++p)
-        for (int y = kInterimFirstYear; y <= kInterimLastYear; ++y) s.work[cell(y, p)] = c(y, pollutant_of(p));
+    for (Pollutant p : kInterimPols)
+        for (int y = kInterimFirstYear; y <= kInterimLastYear; ++y) s.work[cell(y, p)] = c(y, p);
 }
 
 void work_to_constants() {
     scenario::IMInterimConstTable& c = scenario::IM_INTERIM_CONST();
     const IMInterimState& s = IMInterim();
-    for (int p = 1; p <= kInterimPollutants; ++p)
-        for (int y = kInterimFirstYear; y <= kInterimLastYear; ++y) c(y, pollutant_of(p)) = s.work[cell(y, p)];
+    for (Pollutant p : kInterimPols)
+        for (int y = kInterimFirstYear; y <= kInterimLastYear; ++y) c(y, p) = s.work[cell(y, p)];
 }
 
 void enable(platform::DialogRecord& rec, int id, bool on) {

@@ -66,7 +66,10 @@ bool SameFlags(const Flags& a, const Flags& b) {
     return std::ranges::equal(a.raw(), b.raw());
 }
 
-VehClass Cls(int c) { return static_cast<VehClass>(c); }
+constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
+
+// The check box of a class in dialog 153.
+int ClassBox(VehClass c) { return dlg153::kClassBoxes[static_cast<std::size_t>(index_value(c) - 1)]; }
 
 // The class flags shown in dialog 153 while it runs.
 scenario::VehFlags& DialogFlags() {
@@ -102,7 +105,7 @@ std::string Caption(std::string_view name) {
 }
 
 void ReadClassBoxes(DialogRecord& rec, scenario::VehFlags& flags) {
-    for (int c = 1; c <= kVehClassCount; ++c) flags(Cls(c)) = GetCtlCheck(rec, dlg153::kClassBoxes[c - 1]);
+    for (VehClass c : kClasses) flags(c) = GetCtlCheck(rec, ClassBox(c));
 }
 
 void RunVehClassDialog() {
@@ -111,10 +114,10 @@ void RunVehClassDialog() {
     platform::DialogSetCallback(rec, kDlgVehClassSel, CenterDlgInit);
     for (int box : dlg153::kClassBoxes) platform::DialogSetCallback(rec, box, VehClassCallBack);
     platform::DialogSetCallback(rec, dlg153::kResetAll, VehClassCallBack);
-    for (int c = 1; c <= kVehClassCount; ++c) {
-        const int box = dlg153::kClassBoxes[c - 1];
-        platform::DialogSetText(rec, box, Caption(Trim(scenario::VEH_CLASS_TITLE(c))));
-        platform::DialogSetLogical(rec, box, WorkData().veh(Cls(c)), platform::kAttrState);
+    for (VehClass c : kClasses) {
+        const int box = ClassBox(c);
+        platform::DialogSetText(rec, box, Caption(Trim(scenario::VEH_CLASS_TITLE(index_value(c)))));
+        platform::DialogSetLogical(rec, box, WorkData().veh(c), platform::kAttrState);
     }
     ReadClassBoxes(rec, DialogFlags());
     platform::DialogSetText(rec, dlg153::kSummary, VehSummaryText(DialogFlags()));
@@ -141,8 +144,7 @@ void VehClassCallBack(DialogRecord& rec, int id, int reason) {
     if (!box) return;
     if (id == dlg153::kResetAll) {
         const scenario::VehFlags& d = scenario::DefaultClassSelection();
-        for (int c = 1; c <= kVehClassCount; ++c)
-            platform::DialogSetLogical(rec, dlg153::kClassBoxes[c - 1], d(Cls(c)), platform::kAttrState);
+        for (VehClass c : kClasses) platform::DialogSetLogical(rec, ClassBox(c), d(c), platform::kAttrState);
     }
     ReadClassBoxes(rec, DialogFlags());
     platform::DialogSetText(rec, dlg153::kSummary, VehSummaryText(DialogFlags()));

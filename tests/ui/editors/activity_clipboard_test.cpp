@@ -51,14 +51,13 @@ TEST_F(ActivityClipboardTest, TravelByClassAndFuelCopiesWithHeadings) {
         const auto rows = lines(clipboard_text(side));
         ASSERT_EQ(rows.size(), 22u);
         EXPECT_EQ(rows[0], "Tarvessia ZUR VKT by Vehicle/Fuel\tPetrol\tDiesel\tLPG");
-        for (int c = 1; c <= kVehClassCount; ++c) {
-            const auto f = fields(rows[static_cast<std::size_t>(c)]);
-            ASSERT_EQ(f.size(), 4u) << c;
+        for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+            const auto f = fields(rows[static_cast<std::size_t>(index_value(c))]);
+            ASSERT_EQ(f.size(), 4u) << index_value(c);
             std::string heading = ed::ActClassLabel(c).substr(0, 32);
             EXPECT_EQ(f[0], std::string(TrimRight(heading)));
-            for (int fuel = 1; fuel <= 3; ++fuel)
-                EXPECT_NEAR(std::stof(f[static_cast<std::size_t>(fuel)]),
-                            (*st().by_fuel)(index_from<VehClass>(c), index_from<Fuel>(fuel)), 0.5f);
+            for (Fuel fuel : index_range<Fuel>(1, 3))
+                EXPECT_NEAR(std::stof(f[static_cast<std::size_t>(index_value(fuel))]), (*st().by_fuel)(c, fuel), 0.5f);
         }
         EXPECT_EQ(fields(rows[1])[0], "01 -          Private Cars (PC)");
         EXPECT_EQ(step_shown(r), 0) << "no pictures off the detail page";
@@ -82,7 +81,9 @@ TEST_F(ActivityClipboardTest, DieselPopulationDetailCopiesClassesByAge) {
         const auto row2 = fields(rows[2]);
         ASSERT_EQ(row2.size(), 46u);
         for (int a = 1; a <= kAgeCount; ++a)
-            EXPECT_FLOAT_EQ(std::stof(row2[static_cast<std::size_t>(a)]), ed::ActDetailCell(a, 2, 2)) << a;
+            EXPECT_FLOAT_EQ(std::stof(row2[static_cast<std::size_t>(a)]),
+                            ed::ActDetailCell(a, VehClass::TAXI, Fuel::Diesel))
+                << a;
         EXPECT_EQ(step_shown(r), d::kStepCopied);
         EXPECT_FALSE(enabled(r, d::kCopy));
         EXPECT_TRUE(enabled(r, d::kPaste));
@@ -138,7 +139,7 @@ TEST_F(ActivityClipboardTest, PastedByClassValueShowsAndAppliesAsAWholeNumber) {
         for (std::size_t i = 1; i < rows.size(); ++i) data += (i == 1 ? std::string("12.34") : fields(rows[i])[1]) + "\r\n";
         side.clipboard.put_raw(data);
         ASSERT_TRUE(click(r, d::kPaste));
-        EXPECT_EQ(text(st().class_page, ed::dlg148::Field(1)), "12.");
+        EXPECT_EQ(text(st().class_page, ed::dlg148::Field(VehClass::PC)), "12.");
         EXPECT_TRUE(st().pending);
         ASSERT_TRUE(click(r, d::kApply));
     });
@@ -180,14 +181,17 @@ TEST_F(ActivityClipboardTest, PastedValuesPassTheTypedValueTest) {
         open(1, [&](DialogRecord& r) {
             ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, c.page));
             std::vector<std::string> shown;
-            for (int k = 1; k <= kVehClassCount; ++k) shown.push_back(text(st().class_page, ed::dlg148::Field(k)));
+            for (VehClass k : index_range<VehClass>(1, kVehClassCount))
+                shown.push_back(text(st().class_page, ed::dlg148::Field(k)));
             side.clipboard.put_raw(c.block(shown));
             ASSERT_TRUE(click(r, d::kPaste));
             const auto b = boxes();
             ASSERT_EQ(b.size(), 1u) << c.name;
             EXPECT_EQ(b[0].text, c.message) << c.name;
-            for (int k = 1; k <= kVehClassCount; ++k)
-                EXPECT_EQ(text(st().class_page, ed::dlg148::Field(k)), shown[static_cast<std::size_t>(k - 1)]) << c.name;
+            for (VehClass k : index_range<VehClass>(1, kVehClassCount))
+                EXPECT_EQ(text(st().class_page, ed::dlg148::Field(k)),
+                          shown[static_cast<std::size_t>(index_value(k) - 1)])
+                    << c.name;
             EXPECT_FALSE(st().pending) << c.name;
             EXPECT_EQ(buttons(r), "00111") << c.name;
         });

@@ -9,6 +9,7 @@
 #include "scenario/areas.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 namespace zanto::test {
 namespace {
@@ -17,6 +18,17 @@ namespace ed = ui::editors;
 namespace d = ui::editors::dlg151;
 using engine::SumLevel;
 using platform::DialogRecord;
+
+// The editor carries a class and a fuel as their enums (the fuel's radio
+// button stays a control id); no routine of it takes their numbers.
+static_assert(std::is_same_v<decltype(ed::ActivityEditState::fuel), Fuel>);
+static_assert(std::is_same_v<decltype(ed::ActivityEditState::fuel_radio), int>);
+static_assert(!std::is_invocable_v<decltype(&ed::ActClassLabel), int>);
+static_assert(!std::is_invocable_v<decltype(&ed::ActDetailSection), int>);
+static_assert(!std::is_invocable_v<decltype(&ed::ActDetailCell), int, int, int>);
+static_assert(std::is_invocable_v<decltype(&ed::ActDetailCell), int, VehClass, Fuel>);
+static_assert(!std::is_invocable_v<decltype(&ed::dlg148::Field), int>);
+static_assert(!std::is_invocable_v<decltype(&ed::dlg149::Field), int, int>);
 
 class ActivityEditorTest : public ActivityFixture {
 protected:
@@ -83,7 +95,7 @@ TEST_F(ActivityEditorTest, LabelsAndTabsOfEachType) {
             EXPECT_EQ(visible(st().class_page, ed::dlg148::kNote), c.type == 2);
             if (c.type != 6) {
                 EXPECT_EQ(text(st().total_page, ed::dlg147::kNewLabel), std::string("Revised Total ") + c.caption_type);
-                EXPECT_EQ(text(st().class_page, ed::dlg148::Label(3)).substr(0, 5), "03 - ");
+                EXPECT_EQ(text(st().class_page, ed::dlg148::Label(VehClass::LGV3)).substr(0, 5), "03 - ");
             }
         });
     }
@@ -140,7 +152,7 @@ TEST_F(ActivityEditorTest, RefusedValuesShowTheirMessageAndTheOldValue) {
     open(5, [&](DialogRecord& r) {
         ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));
         DialogRecord& page = st().class_page;
-        const int field = ed::dlg148::Field(1);
+        const int field = ed::dlg148::Field(VehClass::PC);
         type_in(page, field, "12");
         EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(enabled(r, d::kApply));
@@ -175,10 +187,10 @@ TEST_F(ActivityEditorTest, ValueBelowOneHalfShowsAsZeroAndCannotBeEdited) {
     open(5, [&](DialogRecord& r) {
         ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));
         DialogRecord& page = st().class_page;
-        const int field = ed::dlg148::Field(2);
+        const int field = ed::dlg148::Field(VehClass::TAXI);
         EXPECT_EQ(text(page, field), "0.");
         EXPECT_TRUE(enabled(page, field));
-        EXPECT_FALSE(enabled(page, ed::dlg148::Field(17))) << "a class without trips";
+        EXPECT_FALSE(enabled(page, ed::dlg148::Field(VehClass::P1))) << "a class without trips";
         type_in(page, field, "5");
         const auto b = boxes();
         ASSERT_EQ(b.size(), 1u);
@@ -223,13 +235,13 @@ TEST_F(ActivityEditorTest, PendingValueKeepsPageAndFuelAndButtonsFollowTheState)
         ASSERT_TRUE(click(r, d::kPaste));
         ASSERT_TRUE(st().pending);
         click(r, d::kDiesel);
-        EXPECT_EQ(st().fuel, 1);
+        EXPECT_EQ(st().fuel, Fuel::Petrol);
         bool petrol = false;
         platform::DialogGetLogical(r, d::kPetrol, petrol, platform::kAttrState);
         EXPECT_TRUE(petrol);
         ASSERT_TRUE(click(r, d::kCancel));
         ASSERT_TRUE(click(r, d::kDiesel));
-        EXPECT_EQ(st().fuel, 2);
+        EXPECT_EQ(st().fuel, Fuel::Diesel);
     });
 }
 
@@ -258,8 +270,8 @@ TEST_F(ActivityEditorTest, ByClassChangesApplyOneClassAtATime) {
         const float c3 = (*st().by_class)(index_from<VehClass>(3)), c7 = (*st().by_class)(index_from<VehClass>(7));
         ASSERT_GT(c3, 10.0f);
         ASSERT_GT(c7, 10.0f);
-        type_in(page, ed::dlg148::Field(3), std::to_string(std::lround(c3 * 2)));
-        type_in(page, ed::dlg148::Field(7), std::to_string(std::lround(c7 / 2)));
+        type_in(page, ed::dlg148::Field(VehClass::LGV3), std::to_string(std::lround(c3 * 2)));
+        type_in(page, ed::dlg148::Field(VehClass::HGV8), std::to_string(std::lround(c7 / 2)));
         ASSERT_TRUE(click(r, d::kApply));
         engine::ClassSums after;
         engine::Get_Vmt_Sum(scenario::EditScen(), at(), nullptr, &after);
@@ -304,9 +316,10 @@ TEST_F(ActivityEditorTest, AccrualEditRebuildsTheOdometer) {
         Prepare([](scenario::ScenRec&) {});
         open(type, [&](DialogRecord& r) {
             ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 3));
-            const float v = (*st().by_fuel)(index_from<VehClass>(1), index_from<Fuel>(1));
+            const float v = (*st().by_fuel)(VehClass::PC, Fuel::Petrol);
             ASSERT_GT(v, 100.0f);
-            type_in(st().fuel_page, ed::dlg149::Field(1, 1), std::to_string(std::lround(v * 1.5f)));
+            type_in(st().fuel_page, ed::dlg149::Field(VehClass::PC, Fuel::Petrol),
+                    std::to_string(std::lround(v * 1.5f)));
             ASSERT_TRUE(click(r, d::kApply));
         });
         EXPECT_EQ(edits(26).size(), 1u) << type;
@@ -326,15 +339,18 @@ TEST_F(ActivityEditorTest, AccrualEditRebuildsTheOdometer) {
 TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
     open(6, [&](DialogRecord& r) {
         EXPECT_EQ(ed::ActCurrentLevel(), SumLevel::ByClassFuel);
-        int c = 0;
-        for (int k = 1; k <= kVehClassCount && c == 0; ++k)
-            if ((*st().by_fuel)(index_from<VehClass>(k), Fuel::Diesel) > 10.0f) c = k;
-        ASSERT_GT(c, 0);
-        const float v = (*st().by_fuel)(index_from<VehClass>(c), Fuel::Diesel);
-        type_in(st().fuel_page, ed::dlg149::Field(c, 2), std::to_string(std::lround(v + 5)));
+        VehClass c = kNoVehClass;
+        for (VehClass k : index_range<VehClass>(1, kVehClassCount))
+            if ((*st().by_fuel)(k, Fuel::Diesel) > 10.0f) {
+                c = k;
+                break;
+            }
+        ASSERT_TRUE(IsVehClass(c));
+        const float v = (*st().by_fuel)(c, Fuel::Diesel);
+        type_in(st().fuel_page, ed::dlg149::Field(c, Fuel::Diesel), std::to_string(std::lround(v + 5)));
         ASSERT_TRUE(click(r, d::kApply));
         EXPECT_EQ(edits(30).size(), 1u);
-        EXPECT_EQ(index_value(engine::EditorStep().veh_class), c);
+        EXPECT_EQ(engine::EditorStep().veh_class, c);
         EXPECT_EQ(engine::EditorStep().fuel, Fuel::Diesel);
 
         ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));
@@ -351,7 +367,8 @@ TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
             const auto f = fields(rows[i]);
             for (std::size_t k = 1; k < f.size(); ++k) {
                 const float x = std::stof(f[k]);
-                data += (static_cast<int>(i) == c ? std::to_string(x * 2) : f[k]) + (k + 1 < f.size() ? "\t" : "\r\n");
+                data += (static_cast<int>(i) == index_value(c) ? std::to_string(x * 2) : f[k]) +
+                        (k + 1 < f.size() ? "\t" : "\r\n");
             }
         }
         side.clipboard.put_raw(data);
@@ -360,11 +377,11 @@ TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
         EXPECT_EQ(edits(31).size() + edits(30).size(), 1u) << "the detail edit of the same cell";
         EXPECT_EQ(edits(31).size(), 1u);
         float hour_diesel = 0.0f;
-        for (int h = 1; h <= kHourCount; ++h) hour_diesel += ed::ActDetailCell(h, c, 2);
+        for (int h = 1; h <= kHourCount; ++h) hour_diesel += ed::ActDetailCell(h, c, Fuel::Diesel);
         engine::HourDetailSums now;
         engine::Get_Idle_Sum(scenario::EditScen(), at(), nullptr, nullptr, nullptr, &now);
         float stored = 0.0f;
-        for (int h = 1; h <= kHourCount; ++h) stored += now(h, index_from<VehClass>(c), Fuel::Diesel);
+        for (int h = 1; h <= kHourCount; ++h) stored += now(h, c, Fuel::Diesel);
         EXPECT_NEAR(stored, hour_diesel, 1e-3f * hour_diesel);
     });
 }
@@ -405,11 +422,11 @@ TEST_F(ActivityEditorTest, FullEditListLeavesProgramDataUnchanged) {
         open(type, [&](DialogRecord& r) {
             ASSERT_TRUE(platform::act::TabClick(r, d::kPageTabs, 2));
             const float v = (*st().by_class)(index_from<VehClass>(1));
-            type_in(st().class_page, ed::dlg148::Field(1), std::to_string(std::lround(v / 2)));
-            type_in(st().class_page, ed::dlg148::Field(2), "1");
+            type_in(st().class_page, ed::dlg148::Field(VehClass::PC), std::to_string(std::lround(v / 2)));
+            type_in(st().class_page, ed::dlg148::Field(VehClass::TAXI), "1");
             ASSERT_TRUE(click(r, d::kApply));
             // The page shows the program data again.
-            EXPECT_EQ(text(st().class_page, ed::dlg148::Field(1)), std::string(Trim(RealToTextF(v, 0))));
+            EXPECT_EQ(text(st().class_page, ed::dlg148::Field(VehClass::PC)), std::string(Trim(RealToTextF(v, 0))));
         });
         const auto b = boxes();
         ASSERT_EQ(b.size(), 1u) << "one refusal stops the apply";

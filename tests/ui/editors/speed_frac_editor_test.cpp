@@ -246,7 +246,7 @@ TEST_F(SpeedFracTest, OpensAveragedOnClassOneAndClosingForgetsThePosition) {
         int tabs = 0;
         platform::DialogGetInt(r, d::kTabs, tabs, platform::kAttrCount);
         EXPECT_EQ(tabs, 1);
-        EXPECT_EQ(text(r, d::kClass), ed::ClassEntry(1));
+        EXPECT_EQ(text(r, d::kClass), ed::ClassEntry(VehClass::PC));
         EXPECT_TRUE(checked(r, d::kScheme5));
         EXPECT_TRUE(checked(r, d::kFlat));
         EXPECT_FALSE(enabled(r, d::kFlat));

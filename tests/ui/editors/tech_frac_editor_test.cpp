@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zanto::test {
@@ -29,6 +30,12 @@ using platform::DialogRecord;
 
 constexpr int kClass = 3, kYear = 2020;
 constexpr VehClass kC = index_from<VehClass>(kClass);
+
+// The editor holds its class as a VehClass and names a class by it; the
+// class's number is taken only for the applies-to record and the list.
+static_assert(std::is_same_v<decltype(ed::TechFracEditState::veh_class), VehClass>);
+static_assert(std::is_invocable_v<decltype(&ed::ClassEntry), VehClass, std::size_t>);
+static_assert(!std::is_invocable_v<decltype(&ed::ClassEntry), int, std::size_t>);
 
 class TechFracTest : public WindowSideFixture {
 protected:
@@ -120,7 +127,7 @@ TEST_F(TechFracTest, OpensOnFirstClassAndYearOfTheScenario) {
     open([&](DialogRecord& r) {
         EXPECT_EQ(r.title(), "Exhaust Technology Fractions");
         EXPECT_EQ(text(r, d::kHeading), "Edit Exhaust Technology Fractions by Model Year and Technology Group");
-        EXPECT_EQ(text(r, d::kClass), ed::ClassEntry(kClass));
+        EXPECT_EQ(text(r, d::kClass), ed::ClassEntry(kC));
         EXPECT_EQ(text(r, d::kModelYear), "2020");
         EXPECT_EQ(text(r, d::kCount), "2");
         EXPECT_EQ(text(r, d::GroupBox(1)), "5");
@@ -315,7 +322,7 @@ std::vector<std::string> Entries(const DialogRecord& r, int id) {
 
 TEST_F(TechFracTest, ClassListOffersTheOtherClasses) {
     std::vector<std::string> offered;
-    for (int c = 1; c <= kVehClassCount; ++c) offered.push_back(ed::ClassEntry(c, 28));
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) offered.push_back(ed::ClassEntry(c, 28));
     EXPECT_EQ(offered[20], "21: <Placeholder (P5)>");
     side.dialogs.script(ed::kDlgRangeUpdates, [&](DialogRecord& r) {
         EXPECT_EQ(r.title(), "Apply updated values for Tech Group Fractions");

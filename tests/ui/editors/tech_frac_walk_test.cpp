@@ -40,7 +40,8 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
         ASSERT_TRUE(click(current(), current() == 4 ? nav::kEditConstants : nav::kNext)) << current();
     ASSERT_EQ(current(), 5);
 
-    int veh_class = 0, model_year = 0, group = 0;
+    VehClass veh_class = kNoVehClass;
+    int model_year = 0, group = 0;
     float moved_to = 0.0f;
     side.dialogs.script(ed::kDlgTechFrac, [&](platform::DialogRecord& r) {
         const ed::TechFracEditState& s = ed::TechFracState();
@@ -60,8 +61,8 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
         ASSERT_TRUE(platform::act::Click(r, d::kDone));
     });
     ASSERT_TRUE(click(5, ed::kBtnExhTech));
-    ASSERT_NE(veh_class, 0);
-    EXPECT_FLOAT_EQ(data::EXH_TG_FRAC()(group, model_year, index_from<VehClass>(veh_class)), moved_to);
+    ASSERT_TRUE(IsVehClass(veh_class));
+    EXPECT_FLOAT_EQ(data::EXH_TG_FRAC()(group, model_year, veh_class), moved_to);
 
     // On to the profiles page: class 2's speed fractions copied, two
     // hundredths of hour 8 moved from its fullest bin to the next, pasted
@@ -118,7 +119,7 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
     ASSERT_NE(s1, nullptr);
     bool found = false;
     for (const auto& e : s1->wis)
-        if (e.item_type == 9 && e.applies_to.veh_class == veh_class &&
+        if (e.item_type == 9 && e.applies_to.veh_class == index_value(veh_class) &&
             e.applies_to.myr_index == model_year - 1964)
             found = true;
     EXPECT_TRUE(found) << "the saved file holds the exhaust edit";
