@@ -43,31 +43,25 @@ struct ModeCell {
 };
 
 // Writable view of one slot of TG_BER_NO_IM (age, pollutant, basic mode, slot,
-// regime set): the element of age 1, THC, mode 1 and set ALL of the slot, and
-// the array's strides.
+// regime set): the element of age 1, THC, mode 1 and set ALL of the slot,
+// taken from the array, and the steps of BerLayout, which the array's own
+// strides are checked against when the view is bound.
 class BerSlot {
 public:
     bool bind(RunArrays::BasicRateArray& a, int slot) {
-        if (!a.holds(0, 1, kAgeCount) || !a.holds(1, 1, 11) || !a.holds(2, 1, kBasicModes) || !a.holds(3, slot, slot) ||
-            !a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH)))
-            return false;
-        ages_ = a.stride(0);
-        pols_ = a.stride(1);
-        modes_ = a.stride(2);
-        sets_ = a.stride(4);
+        if (!BerLayout::Matches(a) || slot < 1 || slot > BerLayout::kSlots) return false;
         base_ = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, slot, RegimeSet::ALL);
         return true;
     }
     float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {
-        return base_[static_cast<std::size_t>(age - 1) * ages_ +
-                     static_cast<std::size_t>(index_value(pol) - index_value(Pollutant::THC)) * pols_ +
-                     static_cast<std::size_t>(index_value(mode) - 1) * modes_ +
-                     static_cast<std::size_t>(index_value(set) - index_value(RegimeSet::ALL)) * sets_];
+        return base_[static_cast<std::size_t>(age - 1) * BerLayout::kAgeStep +
+                     static_cast<std::size_t>(index_value(pol) - index_value(Pollutant::THC)) * BerLayout::kPolStep +
+                     static_cast<std::size_t>(index_value(mode) - 1) * BerLayout::kModeStep +
+                     static_cast<std::size_t>(index_value(set) - index_value(RegimeSet::ALL)) * BerLayout::kSetStep];
     }
 
 private:
     float* base_ = nullptr;
-    std::size_t ages_ = 0, pols_ = 0, modes_ = 0, sets_ = 0;
 };
 
 std::bitset<kTechGroupCount + 1>& warned_no_fuel() {

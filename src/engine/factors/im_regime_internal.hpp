@@ -15,25 +15,25 @@ constexpr TgSlot TS(int s) noexcept { return static_cast<TgSlot>(s); }
 
 // One of the run's basic-rate arrays (age, pollutant, basic mode, slot,
 // regime set), addressed directly: the element of age 1, THC, mode 1, slot 1
-// and set ALL, and the array's strides, both taken from the array.
+// and set ALL, taken from the array, and the steps of BerLayout, which the
+// array's own strides are checked against when the view is made.
 struct BerView {
     float* d = nullptr;
-    std::size_t age_stride = 0, pol_stride = 0, mode_stride = 0, slot_stride = 0, set_stride = 0;
     // The element of set ALL at an age, pollutant, mode and slot.
     float* at(int age, Pollutant p, BasicMode mode, int slot) const noexcept {
-        return d + static_cast<std::size_t>(age - 1) * age_stride +
-               static_cast<std::size_t>(index_value(p) - index_value(Pollutant::THC)) * pol_stride +
-               static_cast<std::size_t>(index_value(mode) - 1) * mode_stride +
-               static_cast<std::size_t>(slot - 1) * slot_stride;
+        return d + static_cast<std::size_t>(age - 1) * BerLayout::kAgeStep +
+               static_cast<std::size_t>(index_value(p) - index_value(Pollutant::THC)) * BerLayout::kPolStep +
+               static_cast<std::size_t>(index_value(mode) - 1) * BerLayout::kModeStep +
+               static_cast<std::size_t>(slot - 1) * BerLayout::kSlotStep;
     }
     // The distance from an element of set ALL to the element of set k.
-    std::size_t to_set(RegimeSet k) const noexcept {
-        return static_cast<std::size_t>(index_value(k) - index_value(RegimeSet::ALL)) * set_stride;
+    static constexpr std::size_t to_set(RegimeSet k) noexcept {
+        return static_cast<std::size_t>(index_value(k) - index_value(RegimeSet::ALL)) * BerLayout::kSetStep;
     }
 };
 
-// The view of an array that holds ages 1..45, pollutants 1..11, modes 1..10,
-// slots 1..10 and the four regime sets; false (d null) when it does not.
+// The view of an array laid out as BerLayout says; false (d null) when it is
+// not.
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept;
 
 // Copies the four regime sets of the element `in` of `from` to the element

@@ -219,14 +219,7 @@ namespace im_detail {
 
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
-    if (!a.holds(0, 1, kAgeCount) || !a.holds(1, 1, 11) || !a.holds(2, 1, kBasicModes) ||
-        !a.holds(3, 1, kTgSlotsUsed) || !a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH)))
-        return false;
-    v.age_stride = a.stride(0);
-    v.pol_stride = a.stride(1);
-    v.mode_stride = a.stride(2);
-    v.slot_stride = a.stride(3);
-    v.set_stride = a.stride(4);
+    if (!BerLayout::Matches(a)) return false;
     v.d = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, 1, RegimeSet::ALL);
     return true;
 }

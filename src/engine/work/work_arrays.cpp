@@ -42,7 +42,12 @@ bool alloc(RunArray& a, std::initializer_list<E> extents) {
 
 bool alloc_every_type() {
     RunArrays& r = RUN_ARRAYS();
-    const std::initializer_list<E> ber = {{1, kAgeCount}, {1, 11}, {1, 10}, {1, 10}, {0, 4}};
+    static_assert(BerLayout::kAges == kAgeCount);
+    const std::initializer_list<E> ber = {{1, BerLayout::kAges},
+                                          {1, BerLayout::kPollutants},
+                                          {1, BerLayout::kModes},
+                                          {1, BerLayout::kSlots},
+                                          {index_value(RegimeSet::ALL), BerLayout::kSets}};
     return alloc(r.TG_BER_NO_IM, ber) && alloc(r.TG_BER_PRE_IM, ber) && alloc(r.TG_BER_POST_IM, ber) &&
            alloc(r.EV_HTSK, {{1, kAgeCount}, {1, 5}, {1, 10}}) &&
            alloc(r.EV_RUNLS, {{1, kAgeCount}, {1, 5}, {1, 10}});

@@ -232,6 +232,27 @@ private:
 // first 30 trip-duration bins and the resting and diurnal losses the first.
 inline constexpr int kZantoEvapBins = 37;
 
+// The shape of the basic-rate arrays, the same in every scenario type (ages
+// 1..45, pollutants 1..11, basic modes 1..10, slots 1..10, regime sets
+// 0..3), and the steps between neighbours along each index, first index
+// fastest. The views that walk these arrays by pointer take their steps from
+// here and bind only to an array whose own strides are these.
+struct BerLayout {
+    static constexpr int kAges = 45, kPollutants = 11, kModes = 10, kSlots = 10, kSets = 4;
+    static constexpr std::size_t kAgeStep = 1;
+    static constexpr std::size_t kPolStep = kAgeStep * kAges;
+    static constexpr std::size_t kModeStep = kPolStep * kPollutants;
+    static constexpr std::size_t kSlotStep = kModeStep * kModes;
+    static constexpr std::size_t kSetStep = kSlotStep * kSlots;
+    // True when the array is allocated with these steps.
+    template <class A>
+    static bool Matches(const A& a) noexcept {
+        return a.allocated() && a.rank() == 5 && a.stride(0) == kAgeStep && a.stride(1) == kPolStep &&
+               a.stride(2) == kModeStep && a.stride(3) == kSlotStep && a.stride(4) == kSetStep &&
+               a.stride(5) == kSetStep * kSets;
+    }
+};
+
 // The run work arrays by name.
 struct RunArrays {
     // Every scenario type. The basic rates without I/M, before and after it
