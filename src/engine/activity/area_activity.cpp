@@ -25,8 +25,10 @@ constexpr float kDaysPerYear = 365.0f;
 // Factor on the daily travel of each class (every one 1.0).
 constexpr float kTravelFactor[21] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-Fuel fuel_of(int f) { return index_from<Fuel>(f); }
-VehClass class_of(int v) { return index_from<VehClass>(v); }
+// The fuels of the activity (slot 4, all fuels, is their sum) and the
+// vehicle classes.
+constexpr IndexRange<Fuel> kActFuels = index_range(Fuel::Petrol, Fuel::LPG);
+constexpr IndexRange<VehClass> kAllClasses = index_range<VehClass>(1, 21);
 
 // Sub-area slices of starts and travel known to be all 0 (the population
 // build has just cleared them, or they were cleared here since): a sub-area
@@ -51,9 +53,9 @@ void clear_slice(T& table, bool& known, int d) {
 // starts, travel and idle time are all 0.
 bool has_vehicles(int d) {
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (int v = 1; v <= 21; ++v)
-        for (int f = 1; f <= 3; ++f) {
-            const float* p = &pop(1, class_of(v), fuel_of(f), d);
+    for (VehClass v : kAllClasses)
+        for (Fuel f : kActFuels) {
+            const float* p = &pop(1, v, f, d);
             for (int g = 0; g < kAgeCount; ++g)
                 if (p[g] != 0.0f) return true;
         }
@@ -69,13 +71,12 @@ void apply_edits(const scenario::ScenRec& scen, const RunPosition& step, int t1,
 // Hour slot 25 of fuels 1..3 and fuel slot 4 of one sub-area of starts
 // (age fastest, then hour slot).
 void starts_derived_slots(data::AreaHourAgeTable& s, int d) {
-    for (int v = 1; v <= 21; ++v) {
-        const VehClass vc = class_of(v);
-        for (int f = 1; f <= 3; ++f)
+    for (VehClass vc : kAllClasses) {
+        for (Fuel f : kActFuels)
             for (int g = 1; g <= kAgeCount; ++g) {
                 float sum = 0.0f;
-                for (int h = 1; h <= 24; ++h) sum += s(g, h, vc, fuel_of(f), d);
-                s(g, 25, vc, fuel_of(f), d) = sum;
+                for (int h = 1; h <= 24; ++h) sum += s(g, h, vc, f, d);
+                s(g, 25, vc, f, d) = sum;
             }
         for (int h = 1; h <= 25; ++h)
             for (int g = 1; g <= kAgeCount; ++g)
@@ -109,10 +110,8 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
         known_zero().starts[a] = false;
         data::Note_Area_Activity_Written(a);
-        for (int f = 1; f <= 3; ++f) {
-            const Fuel fu = fuel_of(f);
-            for (int v = 1; v <= 21; ++v) {
-                const VehClass vc = class_of(v);
+        for (Fuel fu : kActFuels) {
+            for (VehClass vc : kAllClasses) {
                 for (int h = 1; h <= 24; ++h) {
                     const float share = pct(h, vc, fu, kStartsSet) / 100.0f;
                     float* out = &starts(1, h, vc, fu, a);
@@ -134,14 +133,13 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
         known_zero().vkt[d] = false;
         data::Note_Area_Activity_Written(d);
-        for (int v = 1; v <= 21; ++v) {
-            const VehClass vc = class_of(v);
-            for (int f = 1; f <= 3; ++f) {
-                const Fuel fu = fuel_of(f);
+        for (VehClass vc : kAllClasses) {
+            const float travel_factor = kTravelFactor[index_value(vc) - 1];
+            for (Fuel fu : kActFuels) {
                 const float* hp = &pct(1, vc, fu, kTravelSet);
                 for (int g = 1; g <= kAgeCount; ++g) {
                     const float driven = g == 1 ? odo(1, fu, vc, d) : odo(g, fu, vc, d) - odo(g - 1, fu, vc, d);
-                    const float daily = driven * 10000.0f / kDaysPerYear * pop(g, vc, fu, d) * kTravelFactor[v - 1];
+                    const float daily = driven * 10000.0f / kDaysPerYear * pop(g, vc, fu, d) * travel_factor;
                     float* out = &vkt(1, g, vc, fu, d);
                     float day = 0.0f;
                     for (int h = 0; h < 24; ++h) {
@@ -165,12 +163,10 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
     // sub-area without travel adds 0 / 1 x odometer, worked out without
     // reading its travel slice: its pages stay untouched.
     odo_avg.zero();
-    for (int f = 1; f <= 3; ++f) {
-        const Fuel fu = fuel_of(f);
+    for (Fuel fu : kActFuels) {
         for (int d = 1; d <= 70; ++d) {
             const bool no_travel = known_zero().vkt[d];
-            for (int v = 1; v <= 21; ++v) {
-                const VehClass vc = class_of(v);
+            for (VehClass vc : kAllClasses) {
                 if (no_travel) {
                     for (int g = 1; g <= kAgeCount; ++g) odo_avg(g, vc, d) += 0.0f / 1.0f * odo(g, fu, vc, d);
                     continue;
@@ -183,11 +179,11 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
     }
 
     // 8. Travel edits of each class and fuel.
-    for (int v = 1; v <= 21; ++v)
-        for (int f = 1; f <= 3; ++f) {
+    for (VehClass v : kAllClasses)
+        for (Fuel f : kActFuels) {
             RunPosition probe = step;
-            probe.veh_class = index_from<VehClass>(v);
-            probe.fuel = index_from<Fuel>(f);
+            probe.veh_class = v;
+            probe.fuel = f;
             if (scenario::VQUnitsFlag()) apply_edits(scen, probe, 37, 38, 39, 40);
             else apply_edits(scen, probe, 11, 12, 13, 14);
         }
@@ -203,10 +199,8 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
 
     // 1. Idle minutes per event by hour slot (slot 25 the mean event).
     static Table<float, Dim<int, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> per_event;
-    for (int f = 1; f <= 3; ++f)
-        for (int v = 1; v <= 21; ++v) {
-            const VehClass vc = class_of(v);
-            const Fuel fu = fuel_of(f);
+    for (Fuel fu : kActFuels)
+        for (VehClass vc : kAllClasses) {
             float slot[26] = {};
             for (int k = 1; k <= data::kIdleDurBins; ++k) {
                 const float minutes = static_cast<float>(bins(k));
@@ -230,10 +224,8 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
         if (!any && kz.idle[a]) continue;
         kz.idle[a] = !any;
         data::Note_Area_Activity_Written(a);
-        for (int f = 1; f <= 3; ++f)
-            for (int v = 1; v <= 21; ++v) {
-                const VehClass vc = class_of(v);
-                const Fuel fu = fuel_of(f);
+        for (Fuel fu : kActFuels)
+            for (VehClass vc : kAllClasses) {
                 float vehicles = 0.0f, day_starts = 0.0f;
                 for (int g = 1; g <= kAgeCount; ++g) {
                     vehicles += pop(g, vc, fu, a);

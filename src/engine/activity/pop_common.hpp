@@ -37,10 +37,10 @@ constexpr bool IsModelClass(VehClass v) noexcept { return index_value(v) >= 1 &&
 // num / den, or 1 when den is not above 0.
 inline float SurvivalRatio(float num, float den) noexcept { return den > 0.0f ? num / den : 1.0f; }
 
-// Fuel 1..3 of a technology group by its letter ("G" petrol, "D" diesel, "L"
-// or "E" LPG); 0 for a group without fuel.
-int TgFuel(data::TgKind kind, int group) noexcept;
-int ExhTgFuel(int group) noexcept;
+// The fuel of a technology group by its letter ("G" petrol, "D" diesel, "L"
+// or "E" LPG); kNoFuel for a group without a fuel letter.
+Fuel TgFuel(data::TgKind kind, int group) noexcept;
+Fuel ExhTgFuel(int group) noexcept;
 
 // What the population build leaves behind for later builds and the dumps.
 struct PopBuildState {

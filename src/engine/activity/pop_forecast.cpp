@@ -31,12 +31,21 @@ constexpr int kMyBound[12][3] = {
     {1995, 1997, 2001},  // 13 NFB8
 };
 
-Fuel fuel_of(int f) { return index_from<Fuel>(f); }
+// The fuels of a class's population.
+constexpr IndexRange<Fuel> kPopFuels = index_range(Fuel::Petrol, Fuel::LPG);
 
-// Fuel 1..3 of each exhaust group (0: none), looked up once.
-const std::array<int, kGroups + 1>& group_fuels() {
-    static const std::array<int, kGroups + 1> f = [] {
-        std::array<int, kGroups + 1> x{};
+// The fuel of a replacement programme's record (its number 1..3); kNoFuel
+// for any other number.
+Fuel programme_fuel(int number) {
+    const Fuel f = index_from<Fuel>(number);
+    return IsFuel(f) ? f : kNoFuel;
+}
+
+// The fuel of each exhaust group (kNoFuel: none), looked up once.
+const std::array<Fuel, kGroups + 1>& group_fuels() {
+    static const std::array<Fuel, kGroups + 1> f = [] {
+        std::array<Fuel, kGroups + 1> x{};
+        x.fill(kNoFuel);
         for (int t = 1; t <= kGroups; ++t) x[static_cast<std::size_t>(t)] = ExhTgFuel(t);
         return x;
     }();
@@ -49,19 +58,22 @@ struct FuelLists {
     std::array<std::array<int, kGroups>, 3> id;
     std::array<int, 3> n{};
 
+    // The place of a fuel's list.
+    static std::size_t place(Fuel f) { return static_cast<std::size_t>(index_value(f) - 1); }
+
     void build(const data::TgFracTable& fr, int m, VehClass v) {
         n = {0, 0, 0};
         const auto& fuel = group_fuels();
         const float* row = &fr(1, m, v);
         for (int t = 1; t <= kGroups; ++t) {
             if (!(row[t - 1] > 0.0f)) continue;
-            const int f = fuel[static_cast<std::size_t>(t)];
-            if (f == 0) continue;
-            id[static_cast<std::size_t>(f - 1)][static_cast<std::size_t>(n[static_cast<std::size_t>(f - 1)]++)] = t;
+            const Fuel f = fuel[static_cast<std::size_t>(t)];
+            if (!IsFuel(f)) continue;
+            id[place(f)][static_cast<std::size_t>(n[place(f)]++)] = t;
         }
     }
-    int count(int f) const { return n[static_cast<std::size_t>(f - 1)]; }
-    int at(int f, int i) const { return id[static_cast<std::size_t>(f - 1)][static_cast<std::size_t>(i)]; }
+    int count(Fuel f) const { return n[place(f)]; }
+    int at(Fuel f, int i) const { return id[place(f)][static_cast<std::size_t>(i)]; }
 };
 
 // The programme's group slots of the class (numbers below 1 skipped).
@@ -123,8 +135,7 @@ float DCV_PHASE_OUT(int d) noexcept {
 void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const PopVec& P,
                      const data::DcvYearTgRec& rec) {
     data::TgFracTable& fr = data::EXH_TG_FRAC();
-    const int pf = rec.fuel;
-    const Fuel pfu = fuel_of(std::clamp(pf, 1, 3));
+    const Fuel pf = programme_fuel(rec.fuel);
     static PopVec G, O, A;
     static std::array<AgeMix, kAgeCount + 1> mix;
     // The fuel lists of each age's model year; the fractions do not change
@@ -149,7 +160,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
         if (m < 1965 || m > 2040) {
-            for (int f = 1; f <= 3; ++f) O(a - 1, fuel_of(f)) = P(a - 1, fuel_of(f));
+            for (Fuel f : kPopFuels) O(a - 1, f) = P(a - 1, f);
             continue;
         }
         const float* row = &fr(1, m, v);
@@ -157,14 +168,18 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
         for_listed(rec.groups, rec.slot_count, v, [&](int t) { sp += row[t - 1]; });
         FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
         lists.build(fr, m, v);
+        // Without a fuel the programme splits none of the vehicles (w and r
+        // are 0).
         float w = 0.0f;
-        if (pf >= 1 && pf <= 3)
+        if (IsFuel(pf))
             for (int i = 0; i < lists.count(pf); ++i) w += row[lists.at(pf, i) - 1];
-        const float prev = P(a - 1, pfu);
+        const float prev = IsFuel(pf) ? P(a - 1, pf) : 0.0f;
         const float r = w >= 1.0e-6f ? sp * prev / w : 0.0f;
-        for (int f = 1; f <= 3; ++f) O(a - 1, fuel_of(f)) = P(a - 1, fuel_of(f));
-        O(a - 1, pfu) = prev - r;
-        G(a, pfu) = r;
+        for (Fuel f : kPopFuels) O(a - 1, f) = P(a - 1, f);
+        if (IsFuel(pf)) {
+            O(a - 1, pf) = prev - r;
+            G(a, pf) = r;
+        }
         for (int j = 1; j <= std::min(rec.slot_count, data::kDcvSlots); ++j) {
             const int t = rec.groups(v, j);
             if (t < 0) break;
@@ -175,12 +190,11 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     // 3. The other vehicles, aged with the survival curve.
     for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
-        for (int f = 1; f <= 3; ++f)
-            A(a, fuel_of(f)) = O(a - 1, fuel_of(f)) * SurvivalRatio(S(a - 1, fuel_of(f)), S(a - 2, fuel_of(f)));
+        for (Fuel f : kPopFuels) A(a, f) = O(a - 1, f) * SurvivalRatio(S(a - 1, f), S(a - 2, f));
         if (m < 1965 || m > 2040) continue;
         const float* row = &fr(1, m, v);
         const FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
-        for (int f = 1; f <= 3; ++f) {
+        for (Fuel f : kPopFuels) {
             float ws = 0.0f;
             for (int i = 0; i < lists.count(f); ++i)
                 if (!in_first4(lists.at(f, i))) ws += row[lists.at(f, i) - 1];
@@ -188,14 +202,14 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
                 const int t = lists.at(f, i);
                 if (in_first4(t)) continue;
                 const float share = row[t - 1];
-                mix[static_cast<std::size_t>(a)].add(t, share < 1.0e-5f ? 0.0f : A(a, fuel_of(f)) * share / ws);
+                mix[static_cast<std::size_t>(a)].add(t, share < 1.0e-5f ? 0.0f : A(a, f) * share / ws);
             }
         }
     }
 
     // 4. New population of ages 2..45.
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) = A(a, fuel_of(f)) + G(a, fuel_of(f));
+    for (Fuel f : kPopFuels)
+        for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) = A(a, f) + G(a, f);
 
     // 5. Fractions of the aged model years from their new mix.
     for (int a = 2; a <= kAgeCount; ++a) {
@@ -233,7 +247,7 @@ float DcvRemovalShare(const data::DcvProgram& prog, int D, int Y) noexcept {
 void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& prog) {
     if (Y < prog.first_year || Y > prog.last_year || prog.list_length < 1) return;
     data::TgFracTable& fr = data::EXH_TG_FRAC();
-    const int pf = prog.fuel;
+    const Fuel pf = programme_fuel(prog.fuel);
     static FuelLists lists;
     for (int i = 1; i <= std::min(prog.list_length, data::kDcvSlots); ++i) {
         const int m = prog.model_years[i - 1];
@@ -247,13 +261,13 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
         for_listed(prog.groups, prog.slot_count, v, [&](int t) { sp += row[t - 1]; });
         lists.build(fr, m, v);
         float sd = 0.0f;
-        if (pf >= 1 && pf <= 3)
+        if (IsFuel(pf))
             for (int k = 0; k < lists.count(pf); ++k) sd += row[lists.at(pf, k) - 1];
-        if (sd > 1.0e-6f && a >= 1 && a <= kAgeCount && pf >= 1 && pf <= 3) {
+        if (sd > 1.0e-6f && a >= 1 && a <= kAgeCount && IsFuel(pf)) {
             // The part of the fuel's vehicles that leaves: all of them when
             // the programme's groups are all of the fuel's groups and r is 1,
             // without a rounding rest (and never below none).
-            float& x = Pn(a, fuel_of(pf));
+            float& x = Pn(a, pf);
             x = std::max(0.0f, x * (1.0f - r * (sp / sd)));
         }
         for_listed(prog.groups, prog.slot_count, v, [&](int t) { row[t - 1] *= 1.0f - r; });
@@ -270,10 +284,11 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
                  VehClass v, int Y, int /*phase*/) {
     // 1. Target fleet.
     float tf[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int f = 1; f <= 3; ++f) {
+    for (Fuel f : kPopFuels) {
+        const int i = index_value(f);
         float s = 0.0f;
-        for (int a = 1; a <= kAgeCount; ++a) s += P(a, fuel_of(f));
-        tf[f] = (1.0f + g[f - 1]) * s;
+        for (int a = 1; a <= kAgeCount; ++a) s += P(a, f);
+        tf[i] = (1.0f + g[i - 1]) * s;
     }
     const float T = tf[1] + tf[2] + tf[3];
 
@@ -282,10 +297,8 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     if (stages) {
         ForeCast_Stages(Y, v, S, Pn, P, data::DCV_YEAR_TG()(Y));
     } else {
-        for (int f = 1; f <= 3; ++f) {
-            const Fuel fu = fuel_of(f);
+        for (Fuel fu : kPopFuels)
             for (int a = 1; a <= kAgeCount - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
-        }
     }
 
     const bool dcvs = OptionIsSet(OptionFlag::DCVS);
@@ -313,15 +326,15 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
 
     // 6. Sales.
     float E = 0.0f;
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, fuel_of(f));
+    for (Fuel f : kPopFuels)
+        for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, f);
     const float K = std::min(E, T);
     const float s = T - K;
     if (s > T) FatalErrorMsg("PopForeCast", "negative sales");
     if (E != K && E != 0.0f) {
         const float scale = K / E;
-        for (int f = 1; f <= 3; ++f)
-            for (int a = 2; a <= kAgeCount; ++a) Pn(a, fuel_of(f)) *= scale;
+        for (Fuel f : kPopFuels)
+            for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) *= scale;
     }
 
     // 7. New vehicles.
@@ -335,7 +348,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
         Pn(1, Fuel::Petrol) = pl > 0.0f ? q * ff[0] / pl : kShareNotComputed;
         Pn(1, Fuel::LPG) = pl > 0.0f ? q * ff[2] / pl : kShareNotComputed;
     } else {
-        for (int f = 1; f <= 3; ++f) Pn(1, fuel_of(f)) = s * ff[f - 1];
+        for (Fuel f : kPopFuels) Pn(1, f) = s * ff[index_value(f) - 1];
     }
 }
 

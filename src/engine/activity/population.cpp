@@ -35,8 +35,11 @@ namespace {
 constexpr int kAltStoreSubArea = 70;
 constexpr int kTraceUnit = 2255;
 
-Fuel fuel_of(int f) { return index_from<Fuel>(f); }
-VehClass class_of(int v) { return index_from<VehClass>(v); }
+// The fuels of a class's population (slot 4, all fuels, is their sum).
+constexpr IndexRange<Fuel> kPopFuels = index_range(Fuel::Petrol, Fuel::LPG);
+// Every vehicle class, and the classes the model covers (IsModelClass).
+constexpr IndexRange<VehClass> kAllClasses = index_range<VehClass>(1, 21);
+constexpr IndexRange<VehClass> kModelClasses = index_range<VehClass>(1, 16);
 
 // Ratios K (petrol and LPG, diesel) of classes 1..21.
 constexpr float kTail[21][2] = {
@@ -95,11 +98,9 @@ struct AltStoreKey {
 using StoreSlice = decltype(AltStoreKey::copy);
 void read_store(StoreSlice& out) {
     const auto& pb = data::POP_BASE();
-    for (int f = 1; f <= 3; ++f)
-        for (int c = 1; c <= 21; ++c)
-            for (int a = 1; a <= 45; ++a)
-                out(a, index_from<VehClass>(c), index_from<Fuel>(f)) =
-                    pb(a, index_from<VehClass>(c), index_from<Fuel>(f), 2016, 70);
+    for (Fuel f : kPopFuels)
+        for (VehClass c : kAllClasses)
+            for (int a = 1; a <= 45; ++a) out(a, c, f) = pb(a, c, f, 2016, 70);
 }
 AltStoreKey& alt_store_key() {
     static AltStoreKey k;
@@ -118,6 +119,7 @@ AltStoreKey& alt_store_key() {
 // fractions only: the rows of classes 1..16 are kept, and of the rewrite
 // the cells it changed.
 constexpr int kForecastClasses = 16;
+constexpr IndexRange<VehClass> kForecastClassRange = index_range<VehClass>(1, kForecastClasses);
 constexpr std::size_t kForecastCells = std::size_t{kForecastClasses} * 3 * kAgeCount;
 // Classes are the slowest index of the fractions: classes 1..16 come first.
 constexpr std::size_t kForecastFracCells = std::size_t{kTechGroupCount} * 76 * kForecastClasses;
@@ -168,11 +170,11 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
         put_bytes(k, OptionIsSet(o));
     const auto& pb = data::POP_BASE();
     const auto& aux = data::POP_BASE_AUX();
-    for (int v = 1; v <= kForecastClasses; ++v)
-        for (int f = 1; f <= 3; ++f)
+    for (VehClass v : kForecastClassRange)
+        for (Fuel f : kPopFuels)
             for (int a = 1; a <= kAgeCount; ++a) {
-                put_bytes(k, pb(a, class_of(v), fuel_of(f), B, d));
-                put_bytes(k, aux(a, class_of(v), fuel_of(f), B, d));
+                put_bytes(k, pb(a, v, f, B, d));
+                put_bytes(k, aux(a, v, f, B, d));
             }
     put_span(k, data::ST_Survival_Rate().raw());
     put_span(k, data::LT_Survival_Rate().raw());
@@ -181,8 +183,8 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
     const auto& growth = data::Pop_Growth_Rate();
     for (int t = B + 1; t <= Y; ++t) {
         const int gy = std::clamp(t, 1969, 2041);
-        for (int v = 1; v <= kForecastClasses; ++v)
-            for (int f = 1; f <= 3; ++f) put_bytes(k, growth(gy, class_of(v), fuel_of(f), d));
+        for (VehClass v : kForecastClassRange)
+            for (Fuel f : kPopFuels) put_bytes(k, growth(gy, v, f, d));
         if (t >= 2017 && t <= 2040) {
             const data::DcvYearTgRec& r = data::DCV_YEAR_TG()(t);
             put_bytes(k, r.active);
@@ -211,9 +213,8 @@ void base_slice(PopVec& t, VehClass v, int year, int area) {
     const auto& pb = data::POP_BASE();
     const auto& aux = data::POP_BASE_AUX();
     const float factor = POP_BASE_FACTOR(v);
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAgeCount; ++a)
-            t(a, fuel_of(f)) = pb(a, v, fuel_of(f), year, area) * factor + aux(a, v, fuel_of(f), year, area);
+    for (Fuel f : kPopFuels)
+        for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pb(a, v, f, year, area) * factor + aux(a, v, f, year, area);
 }
 
 // The survival curve of a forecast year: short-term through 2021, long-term
@@ -222,16 +223,17 @@ void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
     const data::SurvivalTable& t = OptionIsSet(OptionFlag::VQ25) ? data::VQ25_Survival_Rate()
                                    : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
                                                                  : data::ST_Survival_Rate();
-    for (int f = 1; f <= 3; ++f)
-        for (int k = 0; k <= kAgeCount; ++k) S(k, fuel_of(f)) = t(k, v, fuel_of(f));
+    for (Fuel f : kPopFuels)
+        for (int k = 0; k <= kAgeCount; ++k) S(k, f) = t(k, v, f);
 }
 
 void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
     const int m = std::clamp(year, 1965, 2040);
     const int gy = std::clamp(year, 1969, 2041);
-    for (int f = 1; f <= 3; ++f) {
-        ff[f - 1] = TG_FUEL_FRAC_EXH()(fuel_of(f), m, v);
-        g[f - 1] = data::Pop_Growth_Rate()(gy, v, fuel_of(f), area);
+    for (Fuel f : kPopFuels) {
+        const int i = index_value(f) - 1;
+        ff[i] = TG_FUEL_FRAC_EXH()(f, m, v);
+        g[i] = data::Pop_Growth_Rate()(gy, v, f, area);
     }
 }
 
@@ -241,13 +243,13 @@ void copy_class_slice(data::TgFracTable& to, const data::TgFracTable& from, VehC
 
 void put_pop(const PopVec& t, VehClass v, int area) {
     auto& pop = data::ALL_AREA_AGE_POP();
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAgeCount; ++a) pop(a, v, fuel_of(f), area) = t(a, fuel_of(f));
+    for (Fuel f : kPopFuels)
+        for (int a = 1; a <= kAgeCount; ++a) pop(a, v, f, area) = t(a, f);
 }
 void get_pop(PopVec& t, VehClass v, int area) {
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAgeCount; ++a) t(a, fuel_of(f)) = pop(a, v, fuel_of(f), area);
+    for (Fuel f : kPopFuels)
+        for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pop(a, v, f, area);
 }
 
 // Trace lines of the alternate baseline under the "TEST" option.
@@ -298,17 +300,17 @@ void Save_Scen_TG_Fracs(const scenario::ScenRec& scen) {
 
 unsigned Scen_TG_Generation() noexcept { return snapshot().generation; }
 
-int TgFuel(data::TgKind kind, int group) noexcept {
+Fuel TgFuel(data::TgKind kind, int group) noexcept {
     switch (data::TG_FUEL_LETTER(kind, group)) {
-        case 'G': return 1;
-        case 'D': return 2;
+        case 'G': return Fuel::Petrol;
+        case 'D': return Fuel::Diesel;
         case 'L':
-        case 'E': return 3;
-        default: return 0;
+        case 'E': return Fuel::LPG;
+        default: return kNoFuel;
     }
 }
 
-int ExhTgFuel(int group) noexcept { return TgFuel(data::TgKind::Exhaust, group); }
+Fuel ExhTgFuel(int group) noexcept { return TgFuel(data::TgKind::Exhaust, group); }
 
 float POP_BASE_FACTOR(VehClass) noexcept { return 1.0f; }
 
@@ -334,13 +336,12 @@ void Fuel_Fracs_From_TG() {
     exh.zero();
     evap.zero();
     const auto split = [](const data::TgFracTable& fr, data::TgKind kind, TgFuelFrac& out) {
-        for (int v = 1; v <= 21; ++v) {
-            const VehClass vc = class_of(v);
+        for (VehClass vc : kAllClasses) {
             if (!IsModelClass(vc)) continue;
             for (int g = 1; g <= kTechGroupCount; ++g) {
-                const int f = TgFuel(kind, g);
-                if (f == 0) continue;
-                for (int y = 1965; y <= 2040; ++y) out(fuel_of(f), y, vc) += fr(g, y, vc) / 100.0f;
+                const Fuel f = TgFuel(kind, g);
+                if (!IsFuel(f)) continue;
+                for (int y = 1965; y <= 2040; ++y) out(f, y, vc) += fr(g, y, vc) / 100.0f;
             }
         }
     };
@@ -365,14 +366,13 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         read_store(current);
         foreign_store = !bit_equal(current, key.copy);
     }
-    const bool all_class = scen_init() || ((base_yr || st.base_edited) && iv == 1) || foreign_store;
-    const int lo = all_class ? 1 : iv;
-    const int hi = all_class ? 21 : iv;
+    const bool all_class = scen_init() || ((base_yr || st.base_edited) && v == VehClass::PC) || foreign_store;
+    const VehClass lo = all_class ? VehClass::PC : v;
+    const VehClass hi = all_class ? VehClass::P5 : v;
     static PopVec t, prev;
     static SurvCurve S;
     data::TgFracTable& fr = data::EXH_TG_FRAC();
-    for (int c = lo; c <= hi; ++c) {
-        const VehClass vc = class_of(c);
+    for (VehClass vc : index_range(lo, hi)) {
         t.zero();
         if (YB >= 2002 && YB <= 2016) {
             base_slice(t, vc, YB, area);
@@ -385,13 +385,13 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
                 float ff[3], g[3];
                 forecast_inputs(vc, yf, area, ff, g);
                 PopForeCast(ff, S, g, prev, t, vc, yf, 5);
-                if (c == iv && OptionIsSet(OptionFlag::MYCY)) Mycy_Record(t, vc, yf, area);
+                if (vc == v && OptionIsSet(OptionFlag::MYCY)) Mycy_Record(t, vc, yf, area);
             }
         }
         put_pop(t, vc, area);
         // Each class's fractions are carried to the base year by its own
         // call only, never twice in one build.
-        if (all_class && c != iv) copy_class_slice(fr, saved, vc);
+        if (all_class && vc != v) copy_class_slice(fr, saved, vc);
     }
     get_pop(tpop, v, area);
     trace("PopBaseline_Alt: Before WIS_READ_POP If Branch");
@@ -403,10 +403,9 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         RunPosition probe = step;
         st.wis_ret = scenario::WIS_ApplyForStep(scen, probe, 19, 20, 21, 22);
         const auto& pop = data::ALL_AREA_AGE_POP();
-        for (int c = 1; c <= 21; ++c)
-            for (int f = 1; f <= 3; ++f)
-                for (int a = 1; a <= kAgeCount; ++a)
-                    store(a, class_of(c), fuel_of(f), 2016, kAltStoreSubArea) = pop(a, class_of(c), fuel_of(f), area);
+        for (VehClass c : kAllClasses)
+            for (Fuel f : kPopFuels)
+                for (int a = 1; a <= kAgeCount; ++a) store(a, c, f, 2016, kAltStoreSubArea) = pop(a, c, f, area);
         scen_init() = false;
         key.valid = true;
         key.generation = Scen_TG_Generation();
@@ -417,8 +416,8 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         trace("PopBaseline_Alt: Get Users Alternate Baseline Data From WIS Edits.  Returns with updated "
               "ALL_AREA_AGE_POP array.");
     }
-    for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, fuel_of(f)) = store(a, v, fuel_of(f), 2016, kAltStoreSubArea);
+    for (Fuel f : kPopFuels)
+        for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, f) = store(a, v, f, 2016, kAltStoreSubArea);
     if (!st.wis_ret) tpop = tpop_alt;
     put_pop(tpop_alt, v, area);
     trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
@@ -457,26 +456,24 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     static data::TgFracTable work;
 
     if (build && Y >= kFirstBaseDataYear && Y <= kLastBaseDataYear) {
-        for (int v = 1; v <= 16; ++v) {
-            const VehClass vc = class_of(v);
+        for (VehClass vc : kModelClasses) {
             st.pop_phase = 0;
             base_slice(tpop, vc, Y, d);
             if (mycy) Mycy_Record(tpop, vc, Y, d);
-            for (int f = 1; f <= 3; ++f)
+            for (Fuel f : kPopFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
-                    pop_aux(a, vc, fuel_of(f), d) = base_aux(a, vc, fuel_of(f), Y, d);
+                    pop(a, vc, f, d) = tpop(a, f);
+                    pop_aux(a, vc, f, d) = base_aux(a, vc, f, Y, d);
                 }
         }
     } else if (build && Y < kFirstBaseDataYear) {
-        for (int v = 1; v <= 16; ++v) {
-            const VehClass vc = class_of(v);
+        for (VehClass vc : kModelClasses) {
             st.pop_phase = -1;
             base_slice(tpop, vc, kFirstBaseDataYear, d);
-            for (int f = 1; f <= 3; ++f) {
+            for (Fuel f : kPopFuels) {
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    const float p = tpop(a, fuel_of(f));
-                    share(a, fuel_of(f)) = p != 0.0f ? base_aux(a, vc, fuel_of(f), kFirstBaseDataYear, d) / p : 0.0f;
+                    const float p = tpop(a, f);
+                    share(a, f) = p != 0.0f ? base_aux(a, vc, f, kFirstBaseDataYear, d) / p : 0.0f;
                 }
             }
             for (int a = 1; a <= kAgeCount; ++a) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
@@ -485,8 +482,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             for (int b = kFirstBaseDataYear - 1; b >= std::max(Y, 1969); --b) {
                 prev = tpop;
                 tpop.zero();
-                for (int f = 1; f <= 3; ++f) {
-                    const Fuel fu = fuel_of(f);
+                for (Fuel fu : kPopFuels) {
                     for (int a = 1; a <= kAgeCount - 1; ++a)
                         tpop(a, fu) = prev(a + 1, fu) * std::min(2.0f, SurvivalRatio(S(a - 1, fu), S(a, fu)));
                     float before = 0.0f;
@@ -501,10 +497,10 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 }
             }
             if (mycy) Mycy_Record(tpop, vc, Y, d);
-            for (int f = 1; f <= 3; ++f)
+            for (Fuel f : kPopFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    pop(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f));
-                    pop_aux(a, vc, fuel_of(f), d) = tpop(a, fuel_of(f)) * share(a, fuel_of(f));
+                    pop(a, vc, f, d) = tpop(a, f);
+                    pop_aux(a, vc, f, d) = tpop(a, f) * share(a, f);
                 }
         }
     } else if (build) {
@@ -517,11 +513,11 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         if (same) {
             for (std::size_t c = 0; c < memo.fr_cells.size(); ++c) fr.data()[memo.fr_cells[c]] = memo.fr_values[c];
             std::size_t i = 0;
-            for (int v = 1; v <= kForecastClasses; ++v)
-                for (int f = 1; f <= 3; ++f)
+            for (VehClass v : kForecastClassRange)
+                for (Fuel f : kPopFuels)
                     for (int a = 1; a <= kAgeCount; ++a, ++i) {
-                        pop(a, class_of(v), fuel_of(f), d) = memo.pop[i];
-                        pop_aux(a, class_of(v), fuel_of(f), d) = memo.pop_aux[i];
+                        pop(a, v, f, d) = memo.pop[i];
+                        pop_aux(a, v, f, d) = memo.pop_aux[i];
                     }
             st.pop_phase = memo.phase;
         } else if (memo_use) {
@@ -531,8 +527,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         // The copy of the fractions a year begins with serves the alternate
         // baseline only (its own forecast and the classes it carries).
         if (has_alt) work = fr;
-        for (int v = 1; v <= (same ? 0 : 16); ++v) {
-            const VehClass vc = class_of(v);
+        for (VehClass vc : index_range<VehClass>(1, same ? 0 : 16)) {
             if (has_alt) {
                 st.pop_phase = 2;
                 PopBaseline_Alt(scen, step, d, vc, YB, tpop, tpop_alt, work);
@@ -567,10 +562,10 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 }
             }
             const PopVec& result = has_alt ? tpop_alt : tpop;
-            for (int f = 1; f <= 3; ++f)
+            for (Fuel f : kPopFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    pop(a, vc, fuel_of(f), d) = result(a, fuel_of(f));
-                    pop_aux(a, vc, fuel_of(f), d) = result(a, fuel_of(f)) * kShareNotComputed;
+                    pop(a, vc, f, d) = result(a, f);
+                    pop_aux(a, vc, f, d) = result(a, f) * kShareNotComputed;
                 }
         }
         if (memo_use && !same) {
@@ -585,11 +580,11 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             memo.pop.resize(kForecastCells);
             memo.pop_aux.resize(kForecastCells);
             std::size_t i = 0;
-            for (int v = 1; v <= kForecastClasses; ++v)
-                for (int f = 1; f <= 3; ++f)
+            for (VehClass v : kForecastClassRange)
+                for (Fuel f : kPopFuels)
                     for (int a = 1; a <= kAgeCount; ++a, ++i) {
-                        memo.pop[i] = pop(a, class_of(v), fuel_of(f), d);
-                        memo.pop_aux[i] = pop_aux(a, class_of(v), fuel_of(f), d);
+                        memo.pop[i] = pop(a, v, f, d);
+                        memo.pop_aux[i] = pop_aux(a, v, f, d);
                     }
             memo.phase = st.pop_phase;
             memo.key.swap(memo.next_key);
@@ -600,8 +595,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     // Close of the sub-area: the all-fuels slot, and nothing for the classes
     // outside the model.
     if (build) {
-        for (int v = 1; v <= 21; ++v) {
-            const VehClass vc = class_of(v);
+        for (VehClass vc : kAllClasses) {
             for (auto* arr : {&pop, &pop_aux, &pop_extra})
                 for (int a = 1; a <= kAgeCount; ++a) {
                     auto& x = *arr;
@@ -609,7 +603,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                         x(a, vc, Fuel::All, d) =
                             x(a, vc, Fuel::Petrol, d) + x(a, vc, Fuel::Diesel, d) + x(a, vc, Fuel::LPG, d);
                     } else {
-                        for (int f = 1; f <= 4; ++f) x(a, vc, fuel_of(f), d) = 0.0f;
+                        for (Fuel f : index_range(Fuel::Petrol, Fuel::All)) x(a, vc, f, d) = 0.0f;
                     }
                 }
         }
@@ -651,12 +645,12 @@ void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
     for (int sa = 1; sa <= 70; ++sa) {
         const bool in_sel = scenario::AreaInStepSel(step, sa);
         if (onea && !in_sel) continue;
-        for (int v = 1; v <= 21; ++v)
-            for (int f = 1; f <= 3; ++f) {
+        for (VehClass v : kAllClasses)
+            for (Fuel f : kPopFuels) {
                 float sum = 0.0f;
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    sum += acc(a, fuel_of(f), class_of(v), sa);
-                    odo(a, fuel_of(f), class_of(v), sa) = sum / 10000.0f;
+                    sum += acc(a, f, v, sa);
+                    odo(a, f, v, sa) = sum / 10000.0f;
                 }
             }
     }

@@ -267,6 +267,78 @@ TEST_F(PopulationTest, FuelSplitFromTechnologyGroups) {
     EXPECT_EQ(ex(Fuel::Petrol, 2000, VehClass::P1), 0.0f);
 }
 
+// A technology group's fuel by its letter, kNoFuel for a group without one
+// (or outside the groups); such a group enters no fuel's share.
+TEST_F(PopulationTest, TechnologyGroupFuelByItsLetter) {
+    struct Case {
+        data::TgKind kind;
+        int group;
+        Fuel want;
+    };
+    const Case cases[] = {
+        {data::TgKind::Exhaust, 1, Fuel::Petrol},      {data::TgKind::Exhaust, 42, Fuel::Diesel},
+        {data::TgKind::Exhaust, 12, Fuel::LPG},        {data::TgKind::Exhaust, 75, kNoFuel},
+        {data::TgKind::Exhaust, 0, kNoFuel},           {data::TgKind::Exhaust, kTechGroupCount + 1, kNoFuel},
+        {data::TgKind::Evaporative, 16, Fuel::LPG},    {data::TgKind::Evaporative, 12, Fuel::Petrol},
+        {data::TgKind::Evaporative, 42, kNoFuel},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::TgFuel(c.kind, c.group), c.want) << c.group;
+        if (c.kind == data::TgKind::Exhaust) {
+            EXPECT_EQ(engine::ExhTgFuel(c.group), c.want) << c.group;
+        }
+    }
+
+    auto& fr = data::EXH_TG_FRAC();
+    for (int t = 1; t <= kTechGroupCount; ++t) fr(t, 2000, VehClass::PC) = 0.0f;
+    fr(1, 2000, VehClass::PC) = 60.0f;   // G
+    fr(75, 2000, VehClass::PC) = 40.0f;  // no fuel
+    engine::Fuel_Fracs_From_TG();
+    const auto& ex = engine::TG_FUEL_FRAC_EXH();
+    EXPECT_FLOAT_EQ(ex(Fuel::Petrol, 2000, VehClass::PC), 0.6f);
+    EXPECT_EQ(ex(Fuel::Diesel, 2000, VehClass::PC), 0.0f);
+    EXPECT_EQ(ex(Fuel::LPG, 2000, VehClass::PC), 0.0f);
+}
+
+// A replacement programme or a programme year whose fuel number is none of
+// the three fuels moves no vehicle of any fuel.
+TEST_F(PopulationTest, ProgrammeWithoutAFuelMovesNoVehicles) {
+    auto& fr = data::EXH_TG_FRAC();
+    const data::TgFracTable fractions = fr;
+    for (const int number : {0, 4, -1}) {
+        fr = fractions;
+        for (int t = 1; t <= kTechGroupCount; ++t) fr(t, 2002, kLGV3) = 0.0f;
+        fr(183, 2002, kLGV3) = 50.0f;
+        fr(42, 2002, kLGV3) = 50.0f;
+        data::DcvProgram prog = data::DCV_PROGRAM()(data::kDcvEuroIII);
+        prog.fuel = number;
+        PopVec Pn;
+        Pn(17, Fuel::Petrol) = 7.0f;
+        Pn(17, Fuel::Diesel) = 100.0f;
+        Pn(17, Fuel::LPG) = 3.0f;
+        engine::Apply_DCV_Program(Pn, kLGV3, 2018, prog);
+        EXPECT_EQ(Pn(17, Fuel::Petrol), 7.0f) << number;
+        EXPECT_EQ(Pn(17, Fuel::Diesel), 100.0f) << number;
+        EXPECT_EQ(Pn(17, Fuel::LPG), 3.0f) << number;
+
+        // A programme year: every vehicle ages as it is (no survival loss here).
+        fr = fractions;
+        data::DcvYearTgRec rec = data::DCV_YEAR_TG()(2020);
+        rec.fuel = number;
+        PopVec P, next;
+        SurvCurve S;
+        S.fill(1.0f);
+        for (int a = 1; a <= 45; ++a)
+            for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG))
+                P(a, f) = static_cast<float>(10 * a + index_value(f));
+        engine::ForeCast_Stages(2020, kLGV3, S, next, P, rec);
+        for (int a = 2; a <= 45; ++a)
+            for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG))
+                EXPECT_EQ(next(a, f), P(a - 1, f)) << number << " " << a << " " << index_value(f);
+    }
+    fr = fractions;
+}
+
 TEST_F(PopulationTest, OdometerIsTheRunningAccrual) {
     auto& acc = data::ACCRUAL_AGE();
     for (int a = 1; a <= 45; ++a) acc(a, Fuel::Diesel, VehClass::P2, 12) = 10000.0f;
