@@ -37,5 +37,15 @@ std::string_view TG_NAMES(TgKind kind, int group) noexcept;
 // The group's fuel letter: 'G' petrol, 'D' diesel, 'L' LPG, 'E' zero
 // emission; ' ' for a group without data.
 char TG_FUEL_LETTER(TgKind kind, int group) noexcept;
+// The fuel of a group's fuel letter: 'G' petrol, 'D' diesel, 'L' and 'E'
+// LPG; kNoFuel for any other letter.
+constexpr Fuel FuelOfLetter(char letter) noexcept {
+    switch (letter) {
+    case 'G': return Fuel::Petrol;
+    case 'D': return Fuel::Diesel;
+    case 'L': case 'E': return Fuel::LPG;
+    default: return kNoFuel;
+    }
+}
 
 }  // namespace zanto::data

@@ -27,8 +27,6 @@ constexpr float kTravelFactor[21] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
 
 // The fuels of the activity (slot 4, all fuels, is their sum) and the
 // vehicle classes.
-constexpr IndexRange<Fuel> kActFuels = index_range(Fuel::Petrol, Fuel::LPG);
-constexpr IndexRange<VehClass> kAllClasses = index_range<VehClass>(1, 21);
 
 // Sub-area slices of starts and travel known to be all 0 (the population
 // build has just cleared them, or they were cleared here since): a sub-area
@@ -53,8 +51,8 @@ void clear_slice(T& table, bool& known, int d) {
 // starts, travel and idle time are all 0.
 bool has_vehicles(int d) {
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (VehClass v : kAllClasses)
-        for (Fuel f : kActFuels) {
+    for (VehClass v : kVehClasses)
+        for (Fuel f : kFuels) {
             const float* p = &pop(1, v, f, d);
             for (int g = 0; g < kAgeCount; ++g)
                 if (p[g] != 0.0f) return true;
@@ -71,8 +69,8 @@ void apply_edits(const scenario::ScenRec& scen, const RunPosition& step, int t1,
 // Hour slot 25 of fuels 1..3 and fuel slot 4 of one sub-area of starts
 // (age fastest, then hour slot).
 void starts_derived_slots(data::AreaHourAgeTable& s, int d) {
-    for (VehClass vc : kAllClasses) {
-        for (Fuel f : kActFuels)
+    for (VehClass vc : kVehClasses) {
+        for (Fuel f : kFuels)
             for (int g = 1; g <= kAgeCount; ++g) {
                 float sum = 0.0f;
                 for (int h = 1; h <= 24; ++h) sum += s(g, h, vc, f, d);
@@ -110,8 +108,8 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
         known_zero().starts[a] = false;
         data::Note_Area_Activity_Written(a);
-        for (Fuel fu : kActFuels) {
-            for (VehClass vc : kAllClasses) {
+        for (Fuel fu : kFuels) {
+            for (VehClass vc : kVehClasses) {
                 for (int h = 1; h <= 24; ++h) {
                     const float share = pct(h, vc, fu, kStartsSet) / 100.0f;
                     float* out = &starts(1, h, vc, fu, a);
@@ -133,9 +131,9 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         }
         known_zero().vkt[d] = false;
         data::Note_Area_Activity_Written(d);
-        for (VehClass vc : kAllClasses) {
+        for (VehClass vc : kVehClasses) {
             const float travel_factor = kTravelFactor[index_value(vc) - 1];
-            for (Fuel fu : kActFuels) {
+            for (Fuel fu : kFuels) {
                 const float* hp = &pct(1, vc, fu, kTravelSet);
                 for (int g = 1; g <= kAgeCount; ++g) {
                     const float driven = g == 1 ? odo(1, fu, vc, d) : odo(g, fu, vc, d) - odo(g - 1, fu, vc, d);
@@ -163,10 +161,10 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
     // sub-area without travel adds 0 / 1 x odometer, worked out without
     // reading its travel slice: its pages stay untouched.
     odo_avg.zero();
-    for (Fuel fu : kActFuels) {
+    for (Fuel fu : kFuels) {
         for (int d = 1; d <= 70; ++d) {
             const bool no_travel = known_zero().vkt[d];
-            for (VehClass vc : kAllClasses) {
+            for (VehClass vc : kVehClasses) {
                 if (no_travel) {
                     for (int g = 1; g <= kAgeCount; ++g) odo_avg(g, vc, d) += 0.0f / 1.0f * odo(g, fu, vc, d);
                     continue;
@@ -179,8 +177,8 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
     }
 
     // 8. Travel edits of each class and fuel.
-    for (VehClass v : kAllClasses)
-        for (Fuel f : kActFuels) {
+    for (VehClass v : kVehClasses)
+        for (Fuel f : kFuels) {
             RunPosition probe = step;
             probe.veh_class = v;
             probe.fuel = f;
@@ -199,8 +197,8 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
 
     // 1. Idle minutes per event by hour slot (slot 25 the mean event).
     static Table<float, Dim<int, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> per_event;
-    for (Fuel fu : kActFuels)
-        for (VehClass vc : kAllClasses) {
+    for (Fuel fu : kFuels)
+        for (VehClass vc : kVehClasses) {
             float slot[26] = {};
             for (int k = 1; k <= data::kIdleDurBins; ++k) {
                 const float minutes = static_cast<float>(bins(k));
@@ -224,8 +222,8 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
         if (!any && kz.idle[a]) continue;
         kz.idle[a] = !any;
         data::Note_Area_Activity_Written(a);
-        for (Fuel fu : kActFuels)
-            for (VehClass vc : kAllClasses) {
+        for (Fuel fu : kFuels)
+            for (VehClass vc : kVehClasses) {
                 float vehicles = 0.0f, day_starts = 0.0f;
                 for (int g = 1; g <= kAgeCount; ++g) {
                     vehicles += pop(g, vc, fu, a);

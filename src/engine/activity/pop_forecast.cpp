@@ -32,7 +32,6 @@ constexpr int kMyBound[12][3] = {
 };
 
 // The fuels of a class's population.
-constexpr IndexRange<Fuel> kPopFuels = index_range(Fuel::Petrol, Fuel::LPG);
 
 // The fuel of a replacement programme's record (its number 1..3); kNoFuel
 // for any other number.
@@ -160,7 +159,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
         if (m < 1965 || m > 2040) {
-            for (Fuel f : kPopFuels) O(a - 1, f) = P(a - 1, f);
+            for (Fuel f : kFuels) O(a - 1, f) = P(a - 1, f);
             continue;
         }
         const float* row = &fr(1, m, v);
@@ -175,7 +174,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
             for (int i = 0; i < lists.count(pf); ++i) w += row[lists.at(pf, i) - 1];
         const float prev = IsFuel(pf) ? P(a - 1, pf) : 0.0f;
         const float r = w >= 1.0e-6f ? sp * prev / w : 0.0f;
-        for (Fuel f : kPopFuels) O(a - 1, f) = P(a - 1, f);
+        for (Fuel f : kFuels) O(a - 1, f) = P(a - 1, f);
         if (IsFuel(pf)) {
             O(a - 1, pf) = prev - r;
             G(a, pf) = r;
@@ -190,11 +189,11 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     // 3. The other vehicles, aged with the survival curve.
     for (int a = 2; a <= kAgeCount; ++a) {
         const int m = Y - a + 1;
-        for (Fuel f : kPopFuels) A(a, f) = O(a - 1, f) * SurvivalRatio(S(a - 1, f), S(a - 2, f));
+        for (Fuel f : kFuels) A(a, f) = O(a - 1, f) * SurvivalRatio(S(a - 1, f), S(a - 2, f));
         if (m < 1965 || m > 2040) continue;
         const float* row = &fr(1, m, v);
         const FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
-        for (Fuel f : kPopFuels) {
+        for (Fuel f : kFuels) {
             float ws = 0.0f;
             for (int i = 0; i < lists.count(f); ++i)
                 if (!in_first4(lists.at(f, i))) ws += row[lists.at(f, i) - 1];
@@ -208,7 +207,7 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     }
 
     // 4. New population of ages 2..45.
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) = A(a, f) + G(a, f);
 
     // 5. Fractions of the aged model years from their new mix.
@@ -284,7 +283,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
                  VehClass v, int Y, int /*phase*/) {
     // 1. Target fleet.
     float tf[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (Fuel f : kPopFuels) {
+    for (Fuel f : kFuels) {
         const int i = index_value(f);
         float s = 0.0f;
         for (int a = 1; a <= kAgeCount; ++a) s += P(a, f);
@@ -297,7 +296,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     if (stages) {
         ForeCast_Stages(Y, v, S, Pn, P, data::DCV_YEAR_TG()(Y));
     } else {
-        for (Fuel fu : kPopFuels)
+        for (Fuel fu : kFuels)
             for (int a = 1; a <= kAgeCount - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
     }
 
@@ -326,14 +325,14 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
 
     // 6. Sales.
     float E = 0.0f;
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, f);
     const float K = std::min(E, T);
     const float s = T - K;
     if (s > T) FatalErrorMsg("PopForeCast", "negative sales");
     if (E != K && E != 0.0f) {
         const float scale = K / E;
-        for (Fuel f : kPopFuels)
+        for (Fuel f : kFuels)
             for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) *= scale;
     }
 
@@ -348,7 +347,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
         Pn(1, Fuel::Petrol) = pl > 0.0f ? q * ff[0] / pl : kShareNotComputed;
         Pn(1, Fuel::LPG) = pl > 0.0f ? q * ff[2] / pl : kShareNotComputed;
     } else {
-        for (Fuel f : kPopFuels) Pn(1, f) = s * ff[index_value(f) - 1];
+        for (Fuel f : kFuels) Pn(1, f) = s * ff[index_value(f) - 1];
     }
 }
 

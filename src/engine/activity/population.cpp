@@ -36,9 +36,7 @@ constexpr int kAltStoreSubArea = 70;
 constexpr int kTraceUnit = 2255;
 
 // The fuels of a class's population (slot 4, all fuels, is their sum).
-constexpr IndexRange<Fuel> kPopFuels = index_range(Fuel::Petrol, Fuel::LPG);
 // Every vehicle class, and the classes the model covers (IsModelClass).
-constexpr IndexRange<VehClass> kAllClasses = index_range<VehClass>(1, 21);
 constexpr IndexRange<VehClass> kModelClasses = index_range<VehClass>(1, 16);
 
 // Ratios K (petrol and LPG, diesel) of classes 1..21.
@@ -98,8 +96,8 @@ struct AltStoreKey {
 using StoreSlice = decltype(AltStoreKey::copy);
 void read_store(StoreSlice& out) {
     const auto& pb = data::POP_BASE();
-    for (Fuel f : kPopFuels)
-        for (VehClass c : kAllClasses)
+    for (Fuel f : kFuels)
+        for (VehClass c : kVehClasses)
             for (int a = 1; a <= 45; ++a) out(a, c, f) = pb(a, c, f, 2016, 70);
 }
 AltStoreKey& alt_store_key() {
@@ -171,7 +169,7 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
     const auto& pb = data::POP_BASE();
     const auto& aux = data::POP_BASE_AUX();
     for (VehClass v : kForecastClassRange)
-        for (Fuel f : kPopFuels)
+        for (Fuel f : kFuels)
             for (int a = 1; a <= kAgeCount; ++a) {
                 put_bytes(k, pb(a, v, f, B, d));
                 put_bytes(k, aux(a, v, f, B, d));
@@ -184,7 +182,7 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
     for (int t = B + 1; t <= Y; ++t) {
         const int gy = std::clamp(t, 1969, 2041);
         for (VehClass v : kForecastClassRange)
-            for (Fuel f : kPopFuels) put_bytes(k, growth(gy, v, f, d));
+            for (Fuel f : kFuels) put_bytes(k, growth(gy, v, f, d));
         if (t >= 2017 && t <= 2040) {
             const data::DcvYearTgRec& r = data::DCV_YEAR_TG()(t);
             put_bytes(k, r.active);
@@ -213,7 +211,7 @@ void base_slice(PopVec& t, VehClass v, int year, int area) {
     const auto& pb = data::POP_BASE();
     const auto& aux = data::POP_BASE_AUX();
     const float factor = POP_BASE_FACTOR(v);
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pb(a, v, f, year, area) * factor + aux(a, v, f, year, area);
 }
 
@@ -223,14 +221,14 @@ void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
     const data::SurvivalTable& t = OptionIsSet(OptionFlag::VQ25) ? data::VQ25_Survival_Rate()
                                    : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
                                                                  : data::ST_Survival_Rate();
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int k = 0; k <= kAgeCount; ++k) S(k, f) = t(k, v, f);
 }
 
 void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
     const int m = std::clamp(year, 1965, 2040);
     const int gy = std::clamp(year, 1969, 2041);
-    for (Fuel f : kPopFuels) {
+    for (Fuel f : kFuels) {
         const int i = index_value(f) - 1;
         ff[i] = TG_FUEL_FRAC_EXH()(f, m, v);
         g[i] = data::Pop_Growth_Rate()(gy, v, f, area);
@@ -243,12 +241,12 @@ void copy_class_slice(data::TgFracTable& to, const data::TgFracTable& from, VehC
 
 void put_pop(const PopVec& t, VehClass v, int area) {
     auto& pop = data::ALL_AREA_AGE_POP();
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 1; a <= kAgeCount; ++a) pop(a, v, f, area) = t(a, f);
 }
 void get_pop(PopVec& t, VehClass v, int area) {
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pop(a, v, f, area);
 }
 
@@ -300,15 +298,7 @@ void Save_Scen_TG_Fracs(const scenario::ScenRec& scen) {
 
 unsigned Scen_TG_Generation() noexcept { return snapshot().generation; }
 
-Fuel TgFuel(data::TgKind kind, int group) noexcept {
-    switch (data::TG_FUEL_LETTER(kind, group)) {
-        case 'G': return Fuel::Petrol;
-        case 'D': return Fuel::Diesel;
-        case 'L':
-        case 'E': return Fuel::LPG;
-        default: return kNoFuel;
-    }
-}
+Fuel TgFuel(data::TgKind kind, int group) noexcept { return data::FuelOfLetter(data::TG_FUEL_LETTER(kind, group)); }
 
 Fuel ExhTgFuel(int group) noexcept { return TgFuel(data::TgKind::Exhaust, group); }
 
@@ -336,7 +326,7 @@ void Fuel_Fracs_From_TG() {
     exh.zero();
     evap.zero();
     const auto split = [](const data::TgFracTable& fr, data::TgKind kind, TgFuelFrac& out) {
-        for (VehClass vc : kAllClasses) {
+        for (VehClass vc : kVehClasses) {
             if (!IsModelClass(vc)) continue;
             for (int g = 1; g <= kTechGroupCount; ++g) {
                 const Fuel f = TgFuel(kind, g);
@@ -403,8 +393,8 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         RunPosition probe = step;
         st.wis_ret = scenario::WIS_ApplyForStep(scen, probe, 19, 20, 21, 22);
         const auto& pop = data::ALL_AREA_AGE_POP();
-        for (VehClass c : kAllClasses)
-            for (Fuel f : kPopFuels)
+        for (VehClass c : kVehClasses)
+            for (Fuel f : kFuels)
                 for (int a = 1; a <= kAgeCount; ++a) store(a, c, f, 2016, kAltStoreSubArea) = pop(a, c, f, area);
         scen_init() = false;
         key.valid = true;
@@ -416,7 +406,7 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         trace("PopBaseline_Alt: Get Users Alternate Baseline Data From WIS Edits.  Returns with updated "
               "ALL_AREA_AGE_POP array.");
     }
-    for (Fuel f : kPopFuels)
+    for (Fuel f : kFuels)
         for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, f) = store(a, v, f, 2016, kAltStoreSubArea);
     if (!st.wis_ret) tpop = tpop_alt;
     put_pop(tpop_alt, v, area);
@@ -460,7 +450,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             st.pop_phase = 0;
             base_slice(tpop, vc, Y, d);
             if (mycy) Mycy_Record(tpop, vc, Y, d);
-            for (Fuel f : kPopFuels)
+            for (Fuel f : kFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, f, d) = tpop(a, f);
                     pop_aux(a, vc, f, d) = base_aux(a, vc, f, Y, d);
@@ -470,7 +460,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
         for (VehClass vc : kModelClasses) {
             st.pop_phase = -1;
             base_slice(tpop, vc, kFirstBaseDataYear, d);
-            for (Fuel f : kPopFuels) {
+            for (Fuel f : kFuels) {
                 for (int a = 1; a <= kAgeCount; ++a) {
                     const float p = tpop(a, f);
                     share(a, f) = p != 0.0f ? base_aux(a, vc, f, kFirstBaseDataYear, d) / p : 0.0f;
@@ -482,7 +472,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             for (int b = kFirstBaseDataYear - 1; b >= std::max(Y, 1969); --b) {
                 prev = tpop;
                 tpop.zero();
-                for (Fuel fu : kPopFuels) {
+                for (Fuel fu : kFuels) {
                     for (int a = 1; a <= kAgeCount - 1; ++a)
                         tpop(a, fu) = prev(a + 1, fu) * std::min(2.0f, SurvivalRatio(S(a - 1, fu), S(a, fu)));
                     float before = 0.0f;
@@ -497,7 +487,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 }
             }
             if (mycy) Mycy_Record(tpop, vc, Y, d);
-            for (Fuel f : kPopFuels)
+            for (Fuel f : kFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, f, d) = tpop(a, f);
                     pop_aux(a, vc, f, d) = tpop(a, f) * share(a, f);
@@ -514,7 +504,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             for (std::size_t c = 0; c < memo.fr_cells.size(); ++c) fr.data()[memo.fr_cells[c]] = memo.fr_values[c];
             std::size_t i = 0;
             for (VehClass v : kForecastClassRange)
-                for (Fuel f : kPopFuels)
+                for (Fuel f : kFuels)
                     for (int a = 1; a <= kAgeCount; ++a, ++i) {
                         pop(a, v, f, d) = memo.pop[i];
                         pop_aux(a, v, f, d) = memo.pop_aux[i];
@@ -562,7 +552,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 }
             }
             const PopVec& result = has_alt ? tpop_alt : tpop;
-            for (Fuel f : kPopFuels)
+            for (Fuel f : kFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
                     pop(a, vc, f, d) = result(a, f);
                     pop_aux(a, vc, f, d) = result(a, f) * kShareNotComputed;
@@ -581,7 +571,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             memo.pop_aux.resize(kForecastCells);
             std::size_t i = 0;
             for (VehClass v : kForecastClassRange)
-                for (Fuel f : kPopFuels)
+                for (Fuel f : kFuels)
                     for (int a = 1; a <= kAgeCount; ++a, ++i) {
                         memo.pop[i] = pop(a, v, f, d);
                         memo.pop_aux[i] = pop_aux(a, v, f, d);
@@ -595,7 +585,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     // Close of the sub-area: the all-fuels slot, and nothing for the classes
     // outside the model.
     if (build) {
-        for (VehClass vc : kAllClasses) {
+        for (VehClass vc : kVehClasses) {
             for (auto* arr : {&pop, &pop_aux, &pop_extra})
                 for (int a = 1; a <= kAgeCount; ++a) {
                     auto& x = *arr;
@@ -645,8 +635,8 @@ void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
     for (int sa = 1; sa <= 70; ++sa) {
         const bool in_sel = scenario::AreaInStepSel(step, sa);
         if (onea && !in_sel) continue;
-        for (VehClass v : kAllClasses)
-            for (Fuel f : kPopFuels) {
+        for (VehClass v : kVehClasses)
+            for (Fuel f : kFuels) {
                 float sum = 0.0f;
                 for (int a = 1; a <= kAgeCount; ++a) {
                     sum += acc(a, f, v, sa);

@@ -132,7 +132,7 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     w.odo_fuel_age.zero();
     w.odo_my_age.zero();
     const bool with_sub = w.sub_area > 0;
-    for (Fuel f : index_range<Fuel>(1, 3)) {
+    for (Fuel f : kFuels) {
         if (!w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) continue;
         for (int a = 1; a <= kAgeCount; ++a) {
             float x = 0.0f;
@@ -146,7 +146,7 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
             w.odo_my_age(A(a)) = AREA1_ODO_AVG()(a, v);
         } else if (with_sub) {
             float x = 0.0f;
-            for (Fuel f : index_range<Fuel>(1, 3))
+            for (Fuel f : kFuels)
                 if (w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) x += data::ODO_AGE()(a, f, v, w.sub_area) * share(f, model_year, v);
             w.odo_my_age(A(a)) = x;
         }
@@ -302,7 +302,7 @@ void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
             t = AREA1_VKT()(h, w.age, v, Fuel::All);
             s = AREA1_STARTS()(w.age, h, v, Fuel::All);
         } else {
-            for (Fuel f : index_range<Fuel>(1, 3)) {
+            for (Fuel f : kFuels) {
                 const float sh = share(f, model_year, v);
                 t += pct(h, v, f, 2) * sh;
                 s += pct(h, v, f, 1) * sh;
@@ -346,7 +346,7 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
     const data::OdoAgeTable& odo = data::ODO_AGE();
     const TgFuelFrac& fuel_share = TG_FUEL_FRAC_EXH();
     float mixed[kAgeCount] = {};
-    for (Fuel f : index_range<Fuel>(1, 3)) {
+    for (Fuel f : kFuels) {
         float sum = 0.0f;
         for (int a = 1; a <= kAgeCount; ++a) sum += pop(a, v, f, w.sub_area);
         if (!(sum > 0.0f)) continue;

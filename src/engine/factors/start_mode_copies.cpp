@@ -11,25 +11,19 @@ namespace zanto::engine {
 
 namespace {
 
-// The array holds every index the copy reads and writes.
-bool holds_copy(const RunArrays::BasicRateArray& a, int age_lo, int age_hi, int slot_lo, int slot_hi) noexcept {
-    return a.holds(0, age_lo, age_hi) && a.holds(1, 1, 11) && a.holds(2, 1, kStartBasicMode) &&
-           a.holds(3, slot_lo, slot_hi) && a.holds(4, index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH));
-}
-
 // Copies the source mode into mode 6 for the ages and slots given, in every
 // regime set of the exhaust pollutants with rates, in the three arrays. The
-// elements lie at the array's strides from the source mode's element of the
-// first age, THC, the first slot and set ALL.
+// elements lie at the steps of BerLayout from the source mode's element of
+// the first age, THC, the first slot and set ALL.
 void copy_start_mode(VehClass veh_class, int age_lo, int age_hi, int slot_lo, int slot_hi) {
     if (!IsVehClass(veh_class)) return;
     const BasicMode src = index_from<BasicMode>(UC_CLASS(veh_class) ? 4 : 1);
     const BasicMode start = index_from<BasicMode>(kStartBasicMode);
     RunArrays& ra = RUN_ARRAYS();
     for (RunArrays::BasicRateArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
-        if (!holds_copy(*a, age_lo, age_hi, slot_lo, slot_hi)) continue;
-        const std::size_t age_step = a->stride(0), pol_step = a->stride(1), slot_step = a->stride(3),
-                          set_step = a->stride(4);
+        if (!BerLayout::Matches(*a)) continue;
+        constexpr std::size_t age_step = BerLayout::kAgeStep, pol_step = BerLayout::kPolStep,
+                              slot_step = BerLayout::kSlotStep, set_step = BerLayout::kSetStep;
         const std::size_t first = a->offset_of(age_lo, Pollutant::THC, src, slot_lo, RegimeSet::ALL);
         const std::size_t to_start = a->offset_of(age_lo, Pollutant::THC, start, slot_lo, RegimeSet::ALL) - first;
         float* const d = a->data() + first;

@@ -6,6 +6,7 @@
 #include "core/options.hpp"
 #include "core/run_position.hpp"
 #include "core/text.hpp"
+#include "data/tg_fractions.hpp"
 #include "scenario/wis_records.hpp"
 
 #include <cmath>
@@ -115,11 +116,11 @@ int CatFlagOf(bool evaporative, int group) {
     return CatOf(evaporative ? EvapAttrs() : ExhAttrs(), group) == "NONE" ? 1 : 2;
 }
 
-int ClassFromFuel(int fuel, int cat_flag) {
+int ClassFromFuel(Fuel fuel, int cat_flag) {
     switch (fuel) {
-    case 1: return cat_flag;
-    case 2: return 4;
-    case 3: return 5;
+    case Fuel::Petrol: return cat_flag;
+    case Fuel::Diesel: return 4;
+    case Fuel::LPG: return 5;
     default: return 1;
     }
 }
@@ -211,13 +212,7 @@ bool AttributeTablesComplete() { return ExhAttrs().complete && EvapAttrs().compl
 
 Fuel Get_TG_Fuel(int group, bool evaporative) {
     if (!CheckGroup("Get_TG_Fuel", group)) return kNoFuel;
-    const char letter = (evaporative ? EvapAttrs() : ExhAttrs()).fuel[static_cast<std::size_t>(group)];
-    switch (letter) {
-    case 'G': return Fuel::Petrol;
-    case 'D': return Fuel::Diesel;
-    case 'L': case 'E': return Fuel::LPG;
-    default: return kNoFuel;
-    }
+    return data::FuelOfLetter((evaporative ? EvapAttrs() : ExhAttrs()).fuel[static_cast<std::size_t>(group)]);
 }
 
 Fuel TG_FuelIdx(int slot, bool evaporative) {
@@ -245,12 +240,12 @@ int TG_CatFlag(Pollutant selector, int slot) {
 int TG_CatFlagById(Pollutant selector, int group) { return CatFlagOf(selector == Pollutant::EvapHC, group); }
 
 int TG_Class(Pollutant selector, int slot) {
-    return ClassFromFuel(index_value(Get_TG_FuelIdx(selector, slot)), TG_CatFlag(selector, slot));
+    return ClassFromFuel(Get_TG_FuelIdx(selector, slot), TG_CatFlag(selector, slot));
 }
 
 int TG_Class_Flag(bool evaporative, int slot) {
     const Fuel f = TG_FuelIdx(slot, evaporative);
-    if (f != Fuel::Petrol) return ClassFromFuel(IsFuel(f) ? index_value(f) : 0, 1);
+    if (f != Fuel::Petrol) return ClassFromFuel(f, 1);
     const TgSlots& s = TG_SLOTS();
     return CatFlagOf(evaporative, (evaporative ? s.evap : s.exh).id(slot));
 }

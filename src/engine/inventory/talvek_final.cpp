@@ -38,8 +38,6 @@ constexpr size_t em(int p, int q) { return static_cast<size_t>(p - 1) + 11 * sta
 constexpr size_t fu(Fuel f, int q) {
     return static_cast<size_t>(index_value(f) - 1) + 3 * static_cast<size_t>(q - 1);
 }
-// The three fuels of a fuel block.
-constexpr auto kBlockFuels = index_range(Fuel::Petrol, Fuel::LPG);
 
 enum : int { kTHC = 1, kCO = 2, kEvap = 4, kSOx = 5, kPM = 6, kPb = 7, kCO2 = 10, kPollutants = 11 };
 enum : int {
@@ -211,7 +209,7 @@ void no2_rules(float* s, const StageMarks& m) noexcept {
 
 void fuel_rules(float* s, const StageMarks& m) noexcept {
     each_block(s, kFuelLayout, m, [](float* b) {
-        for (Fuel f : kBlockFuels) b[fu(f, kTotEx)] = b[fu(f, kRunEx)] + b[fu(f, kIdleEx)] + b[fu(f, kStartEx)];
+        for (Fuel f : kFuels) b[fu(f, kTotEx)] = b[fu(f, kRunEx)] + b[fu(f, kIdleEx)] + b[fu(f, kStartEx)];
     });
 }
 
@@ -291,7 +289,7 @@ void fuel_sox_lead(int cal_year) noexcept {
                     for (int q = kRunEx; q <= kTotEx; ++q) fb[v][fu(rule.fuel, q)] = fuel_of(e[v], q, rule.diesel);
                 for (int v = 0; v < 2; ++v)
                     for (int q = 1; q <= kProcesses; ++q)
-                        for (Fuel other : kBlockFuels)
+                        for (Fuel other : kFuels)
                             if (other != rule.fuel) fb[v][fu(other, q)] = 0.0f;
                 for (int v = 0; v < 2; ++v)
                     for (int q = 1; q <= kProcesses; ++q)

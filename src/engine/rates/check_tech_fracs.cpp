@@ -47,7 +47,7 @@ float alt_share(int age, VehClass cls, Fuel fuel) {
 }
 
 void fuel_split(const TgSlotList& list, bool evaporative, TgFuelFrac& split, int model_year, VehClass cls) {
-    for (int f = 1; f <= 3; ++f) split(index_from<Fuel>(f), model_year, cls) = 0.0f;
+    for (Fuel f : kFuels) split(f, model_year, cls) = 0.0f;
     for (int slot = 1; slot <= kRunTgSlots; ++slot) {
         if (list.id(slot) <= 0) continue;
         const Fuel fuel = Get_TG_Fuel(list.id(slot), evaporative);
@@ -117,7 +117,7 @@ void Check_Sum_Frac_Fuel(const RunPosition& pos, Fuel f) {
 }
 
 void Check_Sum_Frac_All(const RunPosition& pos) {
-    for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG)) Check_Sum_Frac_Fuel(pos, f);
+    for (Fuel f : kFuels) Check_Sum_Frac_Fuel(pos, f);
 }
 
 void Check_Tech_Fracs(const scenario::ScenRec& scen, const RunPosition& pos) {

@@ -5,6 +5,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "data/pm_size.hpp"
+#include "data/tg_fractions.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/population_steps.hpp"
 #include "engine/factors/array_utils.hpp"
@@ -50,15 +51,12 @@ void check_finite(float v, const char* what) {
     if (!std::isfinite(v)) fail_not_finite(v, what);
 }
 
-// Fuel index of a fuel letter: 'G' 1, 'D' 2, 'L' or 'E' 3; any other letter
-// is the fatal error of the routine.
+// The fuel of a fuel letter; any letter without one is the fatal error of
+// the routine.
 Fuel fuel_of_letter(char letter) {
-    switch (letter) {
-    case 'G': return Fuel::Petrol;
-    case 'D': return Fuel::Diesel;
-    case 'L': case 'E': return Fuel::LPG;
-    default: FatalErrorMsg(kRoutine, "Unknown fuel type");
-    }
+    const Fuel fuel = data::FuelOfLetter(letter);
+    if (!IsFuel(fuel)) FatalErrorMsg(kRoutine, "Unknown fuel type");
+    return fuel;
 }
 
 int etech_of(Fuel fuel, int cat_flag) noexcept {

@@ -42,7 +42,6 @@ bool alloc(RunArray& a, std::initializer_list<E> extents) {
 
 bool alloc_every_type() {
     RunArrays& r = RUN_ARRAYS();
-    static_assert(BerLayout::kAges == kAgeCount);
     const std::initializer_list<E> ber = {{1, BerLayout::kAges},
                                           {1, BerLayout::kPollutants},
                                           {1, BerLayout::kModes},

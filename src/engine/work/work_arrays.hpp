@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/index_types.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_rec.hpp"
 
 #include <array>
@@ -238,7 +239,7 @@ inline constexpr int kZantoEvapBins = 37;
 // fastest. The views that walk these arrays by pointer take their steps from
 // here and bind only to an array whose own strides are these.
 struct BerLayout {
-    static constexpr int kAges = 45, kPollutants = 11, kModes = 10, kSlots = 10, kSets = 4;
+    static constexpr int kAges = kAgeCount, kPollutants = 11, kModes = 10, kSlots = 10, kSets = 4;
     static constexpr std::size_t kAgeStep = 1;
     static constexpr std::size_t kPolStep = kAgeStep * kAges;
     static constexpr std::size_t kModeStep = kPolStep * kPollutants;

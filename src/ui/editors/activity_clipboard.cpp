@@ -23,8 +23,6 @@ namespace d = dlg151;
 void enable(DialogRecord& rec, int id, bool on) { platform::DialogSetLogical(rec, id, on, platform::kAttrEnabled); }
 
 constexpr const char* kFuelNames[] = {"Petrol", "Diesel", "LPG"};
-constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
-constexpr auto kFuels = index_range<Fuel>(1, kFuelCount);
 
 // The heading of a fuel's column.
 const char* fuel_name(Fuel f) { return kFuelNames[index_value(f) - 1]; }
@@ -42,7 +40,7 @@ std::string cut(std::string t, std::size_t n) {
 std::vector<std::string> row_headings() {
     if (ActCurrentLevel() == SumLevel::Total) return {"All Vehicles"};
     std::vector<std::string> v;
-    for (VehClass c : kClasses) v.push_back(cut(ActClassLabel(c), 32));
+    for (VehClass c : kVehClasses) v.push_back(cut(ActClassLabel(c), 32));
     return v;
 }
 
@@ -71,7 +69,7 @@ std::vector<float> page_table() {
             const int n = ActDetailRows(s.type);
             std::vector<float> v(static_cast<std::size_t>(kVehClassCount * n));
             for (int k = 1; k <= n; ++k)
-                for (VehClass c : kClasses) v[class_row_cell(c, k)] = ActDetailCell(k, c, s.fuel);
+                for (VehClass c : kVehClasses) v[class_row_cell(c, k)] = ActDetailCell(k, c, s.fuel);
             return v;
         }
     }
@@ -86,11 +84,11 @@ std::vector<float> shown_table() {
     switch (ActCurrentLevel()) {
         case SumLevel::Total: v.push_back(GetCtlReal(s.total_page, dlg147::kNew)); break;
         case SumLevel::ByClass:
-            for (VehClass c : kClasses) v.push_back(GetCtlReal(s.class_page, dlg148::Field(c)));
+            for (VehClass c : kVehClasses) v.push_back(GetCtlReal(s.class_page, dlg148::Field(c)));
             break;
         case SumLevel::ByClassFuel:
             for (Fuel f : kFuels)
-                for (VehClass c : kClasses) v.push_back(GetCtlReal(s.fuel_page, dlg149::Field(c, f)));
+                for (VehClass c : kVehClasses) v.push_back(GetCtlReal(s.fuel_page, dlg149::Field(c, f)));
             break;
         case SumLevel::Detail: {
             const int n = ActDetailRows(s.type);
@@ -99,7 +97,7 @@ std::vector<float> shown_table() {
             GridGetArray(s.grid, work, status);
             v.resize(work.size());
             for (int k = 1; k <= n; ++k)
-                for (VehClass c : kClasses)
+                for (VehClass c : kVehClasses)
                     v[class_row_cell(c, k)] = work[static_cast<std::size_t>((k - 1) + n * (index_value(c) - 1))];
             break;
         }
@@ -156,10 +154,10 @@ void paste() {
     switch (level) {
         case SumLevel::Total: show_field(s.total_page, dlg147::kNew, value(1, 1)); break;
         case SumLevel::ByClass:
-            for (VehClass c : kClasses) show_field(s.class_page, dlg148::Field(c), value(index_value(c), 1));
+            for (VehClass c : kVehClasses) show_field(s.class_page, dlg148::Field(c), value(index_value(c), 1));
             break;
         case SumLevel::ByClassFuel:
-            for (VehClass c : kClasses)
+            for (VehClass c : kVehClasses)
                 for (Fuel f : kFuels)
                     show_field(s.fuel_page, dlg149::Field(c, f), value(index_value(c), index_value(f)));
             break;
@@ -167,7 +165,7 @@ void paste() {
             const int n = cl - cf + 1;
             std::vector<float> work(static_cast<std::size_t>(n * kVehClassCount));
             for (int k = 1; k <= n; ++k)
-                for (VehClass c : kClasses)
+                for (VehClass c : kVehClasses)
                     work[static_cast<std::size_t>((k - 1) + n * (index_value(c) - 1))] = value(index_value(c), k);
             int status = 0;
             GridPutSection(s.grid, work, 1, n, 1, kVehClassCount, status);

@@ -25,8 +25,6 @@ using engine::SumLevel;
 using platform::DialogRecord;
 namespace d = dlg151;
 
-constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
-constexpr auto kFuels = index_range<Fuel>(1, kFuelCount);
 
 // The place of a class's column in a section of rows x 21 (rows fastest).
 std::size_t section_cell(int row, VehClass c, int rows) {
@@ -180,7 +178,7 @@ bool apply_page() {
             return apply_change(SumLevel::Total, kNoVehClass, kNoFuel, [&] { s.total = v; });
         }
         case SumLevel::ByClass:
-            for (VehClass c : kClasses) {
+            for (VehClass c : kVehClasses) {
                 const float v = GetCtlReal(s.class_page, dlg148::Field(c));
                 float& cell = (*s.by_class)(c);
                 if (!applies(v, cell)) continue;
@@ -188,7 +186,7 @@ bool apply_page() {
             }
             return true;
         case SumLevel::ByClassFuel:
-            for (VehClass c : kClasses)
+            for (VehClass c : kVehClasses)
                 for (Fuel f : kFuels) {
                     const float v = GetCtlReal(s.fuel_page, dlg149::Field(c, f));
                     float& cell = (*s.by_fuel)(c, f);
@@ -204,7 +202,7 @@ bool apply_page() {
             GridGetArray(s.grid, work, status);
             if (status != 0) return true;
             auto at = [&](int r, VehClass c) { return work[section_cell(r, c, rows)]; };
-            for (VehClass c : kClasses) {
+            for (VehClass c : kVehClasses) {
                 bool changed = false;
                 for (int r = 1; r <= rows && !changed; ++r) changed = ActValueChanged(at(r, c), ActDetailCell(r, c, s.fuel));
                 if (!changed) continue;
@@ -244,7 +242,7 @@ float& ActDetailCell(int row, VehClass veh_class, Fuel fuel) {
 std::vector<float> ActDetailSection(Fuel fuel) {
     const int rows = ActDetailRows(ActState().type);
     std::vector<float> v(static_cast<std::size_t>(rows * kVehClassCount));
-    for (VehClass c : kClasses)
+    for (VehClass c : kVehClasses)
         for (int r = 1; r <= rows; ++r) v[section_cell(r, c, rows)] = ActDetailCell(r, c, fuel);
     return v;
 }
@@ -290,10 +288,10 @@ void ActShowPage() {
             platform::DialogSetText(s.total_page, dlg147::kPrevious, Trim(RealToTextF(s.total, 0)));
             break;
         case SumLevel::ByClass:
-            for (VehClass c : kClasses) show(s.class_page, dlg148::Field(c), (*s.by_class)(c));
+            for (VehClass c : kVehClasses) show(s.class_page, dlg148::Field(c), (*s.by_class)(c));
             break;
         case SumLevel::ByClassFuel:
-            for (VehClass c : kClasses)
+            for (VehClass c : kVehClasses)
                 for (Fuel f : kFuels) show(s.fuel_page, dlg149::Field(c, f), (*s.by_fuel)(c, f));
             break;
         case SumLevel::Detail:

@@ -351,7 +351,7 @@ void ActTotalPageInit(DialogRecord& rec, int id, int reason) {
 
 void ActByClassPageInit(DialogRecord& rec, int id, int reason) {
     if (reason != platform::kReasonInit || id != kDlgActClass) return;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+    for (VehClass c : kVehClasses) {
         set_text(rec, dlg148::Label(c), ActClassLabel(c));
         bind_fields(rec, dlg148::Field(c));
     }
@@ -363,7 +363,7 @@ void ActByClassPageInit(DialogRecord& rec, int id, int reason) {
 
 void ActClassFuelPageInit(DialogRecord& rec, int id, int reason) {
     if (reason != platform::kReasonInit || id != kDlgActClassFuel) return;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+    for (VehClass c : kVehClasses) {
         set_text(rec, dlg149::Label(c), ActClassLabel(c));
         for (Fuel f : index_range<Fuel>(1, kFuelCount)) bind_fields(rec, dlg149::Field(c, f));
     }

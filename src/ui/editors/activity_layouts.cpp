@@ -65,7 +65,7 @@ const std::vector<ControlSpec>& TotalControls() {
 const std::vector<ControlSpec>& ByClassControls() {
     static const std::vector<ControlSpec> c = [] {
         std::vector<ControlSpec> v;
-        for (VehClass k : index_range<VehClass>(1, kVehClassCount)) {
+        for (VehClass k : kVehClasses) {
             const int y = 8 + 10 * (index_value(k) - 1);
             v.push_back({dlg148::Field(k), Ctl::Edit, "", 220, y, 80, 10, st::kAlignRight, 0, 0});
             v.push_back({dlg148::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
@@ -83,7 +83,7 @@ const std::vector<ControlSpec>& ClassFuelControls() {
             {dlg149::kDieselHead, Ctl::Static, "Diesel", 290, 8, 64, 10, st::kAlignCenter, 0, 0},
             {dlg149::kLpgHead, Ctl::Static, "LPG", 360, 8, 56, 10, st::kAlignCenter, 0, 0},
         };
-        for (VehClass k : index_range<VehClass>(1, kVehClassCount)) {
+        for (VehClass k : kVehClasses) {
             const int y = 20 + 10 * (index_value(k) - 1);
             v.push_back({dlg149::Label(k), Ctl::Static, "", 10, y + 1, 206, 9, 0, 0, 0});
             v.push_back({dlg149::Field(k, Fuel::Petrol), Ctl::Edit, "", 220, y, 64, 10, st::kAlignRight, 0, 0});

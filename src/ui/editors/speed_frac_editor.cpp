@@ -147,7 +147,7 @@ void apply_to_others() {
     SpeedFracEditState& s = SpeedFracState();
     if (!AskApplyRange("Vehicle Class", "NONE").first) return;
     std::vector<std::string> entries;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
+    for (VehClass c : kVehClasses) entries.push_back(ClassEntry(c));
     const std::vector<std::string> chosen = InitListBoxes("Speed Fractions", "Vehicle Classes", entries, " ");
     std::array<bool, kVehClassCount + 1> flag{};
     auto class_flag = [&](VehClass c) -> bool& { return flag[static_cast<std::size_t>(index_value(c))]; };
@@ -157,7 +157,7 @@ void apply_to_others() {
         if (IsVehClass(c)) class_flag(c) = true;
     }
     const int current = s.at.veh_class;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+    for (VehClass c : kVehClasses) {
         if (!class_flag(c) || index_value(c) == current) continue;
         s.at.veh_class = index_value(c);
         // A target that cannot be recorded stops the copy there, so no
@@ -379,7 +379,7 @@ void EditSpeedFracCB(DialogRecord&, int id, int reason) {
     for (int b = 1; b <= s.tab_count; ++b)
         platform::DialogSetText(rec, d::kTabs, s.averaged ? area : scenario::AreaTitle_ScenSub(sc, list.at(b)), b);
     std::vector<std::string> entries;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
+    for (VehClass c : kVehClasses) entries.push_back(ClassEntry(c));
     FillListCtl(rec, d::kClass, entries, 1, kVehClassCount);
 
     platform::DialogSetCallback(rec, d::kTabs, SpdFracTabCB, platform::kReasonSelChange);

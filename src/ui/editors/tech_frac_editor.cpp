@@ -198,7 +198,7 @@ void apply_to_others(DialogRecord& rec) {
     int class_count = 0;
     if (kinds.first) {
         std::vector<std::string> entries;
-        for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c, 28));
+        for (VehClass c : kVehClasses) entries.push_back(ClassEntry(c, 28));
         const auto chosen = InitListBoxes(kWord, "Vehicle Classes", entries, ClassEntry(src_class, 28));
         // An entry starts with its class's number.
         for (const std::string& e : chosen) {
@@ -226,7 +226,7 @@ void apply_to_others(DialogRecord& rec) {
     data::TgFracTable& t = fractions(s);
     int edits = 0;
     bool refused = false;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) {
+    for (VehClass c : kVehClasses) {
         if (refused) break;
         if (!class_flag(c)) continue;
         for (int y = kFirstModelYear; y <= kLastModelYear; ++y) {
@@ -428,7 +428,7 @@ void MAIN_EDIT_TFRAC(DialogRecord&, int id, int reason) {
     platform::DialogSetTitle(rec, caption);
     platform::DialogSetText(rec, d::kHeading, "Edit " + caption + " by Model Year and Technology Group");
     std::vector<std::string> entries;
-    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) entries.push_back(ClassEntry(c));
+    for (VehClass c : kVehClasses) entries.push_back(ClassEntry(c));
     FillListCtl(rec, d::kClass, entries, index_value(s.veh_class), kVehClassCount);
     platform::DialogSetInt(rec, d::kModelYearUpDown, s.lowest_my, platform::kAttrRangeMin);
     platform::DialogSetInt(rec, d::kModelYearUpDown, s.highest_my, platform::kAttrRangeMax);

@@ -66,7 +66,6 @@ bool SameFlags(const Flags& a, const Flags& b) {
     return std::ranges::equal(a.raw(), b.raw());
 }
 
-constexpr auto kClasses = index_range<VehClass>(1, kVehClassCount);
 
 // The check box of a class in dialog 153.
 int ClassBox(VehClass c) { return dlg153::kClassBoxes[static_cast<std::size_t>(index_value(c) - 1)]; }
@@ -105,7 +104,7 @@ std::string Caption(std::string_view name) {
 }
 
 void ReadClassBoxes(DialogRecord& rec, scenario::VehFlags& flags) {
-    for (VehClass c : kClasses) flags(c) = GetCtlCheck(rec, ClassBox(c));
+    for (VehClass c : kVehClasses) flags(c) = GetCtlCheck(rec, ClassBox(c));
 }
 
 void RunVehClassDialog() {
@@ -114,7 +113,7 @@ void RunVehClassDialog() {
     platform::DialogSetCallback(rec, kDlgVehClassSel, CenterDlgInit);
     for (int box : dlg153::kClassBoxes) platform::DialogSetCallback(rec, box, VehClassCallBack);
     platform::DialogSetCallback(rec, dlg153::kResetAll, VehClassCallBack);
-    for (VehClass c : kClasses) {
+    for (VehClass c : kVehClasses) {
         const int box = ClassBox(c);
         platform::DialogSetText(rec, box, Caption(Trim(scenario::VEH_CLASS_TITLE(index_value(c)))));
         platform::DialogSetLogical(rec, box, WorkData().veh(c), platform::kAttrState);
@@ -144,7 +143,7 @@ void VehClassCallBack(DialogRecord& rec, int id, int reason) {
     if (!box) return;
     if (id == dlg153::kResetAll) {
         const scenario::VehFlags& d = scenario::DefaultClassSelection();
-        for (VehClass c : kClasses) platform::DialogSetLogical(rec, ClassBox(c), d(c), platform::kAttrState);
+        for (VehClass c : kVehClasses) platform::DialogSetLogical(rec, ClassBox(c), d(c), platform::kAttrState);
     }
     ReadClassBoxes(rec, DialogFlags());
     platform::DialogSetText(rec, dlg153::kSummary, VehSummaryText(DialogFlags()));
