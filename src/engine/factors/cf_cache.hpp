@@ -22,19 +22,25 @@ namespace zanto::engine {
 template <std::size_t N>
 struct KeyWordsOf {
     std::array<std::uint32_t, N> w;  // words n and after not set
-    std::uint32_t n = 0;
+    // (A count of another type than the words', so that a word stored is
+    // never taken to change it: it stays in a register while words go in.)
+    std::size_t n = 0;
     void push(std::uint32_t x) noexcept {
         if (n < w.size()) w[n] = x;
         ++n;  // a key that does not fit is never kept (see fits)
     }
     void push(float x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
     void push(int x) noexcept { push(std::bit_cast<std::uint32_t>(x)); }
-    // The bit patterns of `count` floats in a row.
-    void push(const float* x, std::size_t count) noexcept {
-        if (n <= w.size() && count <= w.size() - n) std::memcpy(w.data() + n, x, count * sizeof(float));
-        n += static_cast<std::uint32_t>(count);
-    }
+    // The bit patterns of `count` floats, or `count` words, in a row.
+    void push(const float* x, std::size_t count) noexcept { push_bytes(x, count); }
+    void push(const std::uint32_t* x, std::size_t count) noexcept { push_bytes(x, count); }
     bool fits() const noexcept { return n <= w.size(); }
+
+private:
+    void push_bytes(const void* x, std::size_t count) noexcept {
+        if (n <= w.size() && count <= w.size() - n) std::memcpy(w.data() + n, x, count * sizeof(std::uint32_t));
+        n += count;
+    }
 };
 // The key of the correction-factor parts.
 using KeyWords = KeyWordsOf<128>;
@@ -49,7 +55,7 @@ public:
     static constexpr std::size_t kNone = ~std::size_t{0};
     template <std::size_t N>
     std::size_t find(const KeyWordsOf<N>& key) const noexcept {
-        const std::uint64_t h = hash(key.w.data(), key.n);
+        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
         for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             const Entry& e = slots_[i];
             if (e.gen != gen_) return kNone;
@@ -62,10 +68,10 @@ public:
     template <std::size_t N>
     std::size_t add(const KeyWordsOf<N>& key, std::size_t count) {
         if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-        const std::uint64_t h = hash(key.w.data(), key.n);
+        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
         std::size_t i = h & (slots_.size() - 1);
         while (slots_[i].gen == gen_) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {h, keys_.size(), key.n, size_, gen_};
+        slots_[i] = {h, keys_.size(), static_cast<std::uint32_t>(key.n), size_, gen_};
         ++used_;
         keys_.insert(keys_.end(), key.w.begin(), key.w.begin() + key.n);
         return append(count);
