@@ -299,6 +299,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     RegBerTable& rb = REG_BER();
     RegFracTable& rf = REGFRAC();
+    NoteRegFracAges(last_age);
     RegimeFractionState& state = REGIME_FRACTION_STATE();
     std::array<float, 11> x{};
     thread_local std::vector<float> scratch;

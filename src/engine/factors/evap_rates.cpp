@@ -387,10 +387,15 @@ EvRegFracTable& EV_REGFRAC() {
 static_assert(EvRegFracTable::size() % kTgSlotsUsed == 0 && EvRegFracTable::size() / kTgSlotsUsed == 5 * 45 * 10);
 
 namespace {
-// The slots 1..n of EV_REGFRAC may hold something (Calc_Evap_TG_BER, its only
-// writer, notes its slot); the others are 0.
+// The slots 1..n of EV_REGFRAC, and in them the ages 1..a, may hold
+// something (Calc_Evap_TG_BER, its only writer, notes its slot and ages);
+// the others are 0.
 int& ev_regfrac_slots() noexcept {
     static int n = kTgSlotsUsed;
+    return n;
+}
+int& ev_regfrac_ages() noexcept {
+    static int n = kAgeCount;
     return n;
 }
 }  // namespace
@@ -615,6 +620,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     EvRegFracTable& frac = EV_REGFRAC();
     ev_regfrac_slots() = std::max(ev_regfrac_slots(), std::clamp(s, 0, kTgSlotsUsed));
+    ev_regfrac_ages() = std::max(ev_regfrac_ages(), last);
     RunArrays::BasicRateArray& ber = ra.TG_BER_NO_IM;
     const TgSlot slot = index_from<TgSlot>(s);
     keep_scope(scen, pos);
@@ -674,11 +680,17 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 }
 
 void Zero_CF_ModelYear_Work() noexcept {
-    REGFRAC().zero();
-    // The slot is the slowest index: the slots written are the first part.
+    ZeroRegFrac();
+    // Regime, age, mode, slot: the ages 1..a of a mode and slot are one run.
     int& n = ev_regfrac_slots();
-    std::fill_n(EV_REGFRAC().data(), EvRegFracTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n), 0.0f);
+    int& ages = ev_regfrac_ages();
+    EvRegFracTable& t = EV_REGFRAC();
+    for (TgSlot slot : index_range<TgSlot>(1, n))
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            std::fill_n(&t(Regime::Normal, Age{1}, m, slot), EvRegFracTable::stride(1) * static_cast<std::size_t>(ages),
+                        0.0f);
     n = 0;
+    ages = 0;
     Zero_EV_RegFrac_IM();
 }
 

@@ -242,25 +242,36 @@ EvRegFracImTable& EV_REGFRAC_POST_IM() {
 }
 
 namespace {
-// The slots 1..n of the two tables may hold something; the others are 0.
+// The slots 1..n of the two tables, and in them the ages 1..a, may hold
+// something; the others are 0.
 int& ev_regfrac_im_slots() noexcept {
     static int n = kTgSlotsUsed;
     return n;
 }
+int& ev_regfrac_im_ages() noexcept {
+    static int n = kAgeCount;
+    return n;
+}
 }  // namespace
 
-void NoteEvRegFracImSlot(int slot) noexcept {
+void NoteEvRegFracImWritten(int slot, int ages) noexcept {
     int& n = ev_regfrac_im_slots();
     n = std::max(n, std::clamp(slot, 0, kTgSlotsUsed));
+    int& a = ev_regfrac_im_ages();
+    a = std::max(a, std::clamp(ages, 0, kAgeCount));
 }
 
 void Zero_EV_RegFrac_IM() noexcept {
-    // The slot is the slowest index: slots 1..n are the table's first part.
+    // Regime, age, mode, slot: the ages 1..a of a mode and slot are one run.
     int& n = ev_regfrac_im_slots();
-    const std::size_t part = EvRegFracImTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n);
-    std::fill_n(EV_REGFRAC_PRE_IM().data(), part, 0.0f);
-    std::fill_n(EV_REGFRAC_POST_IM().data(), part, 0.0f);
+    int& ages = ev_regfrac_im_ages();
+    const std::size_t run = EvRegFracImTable::stride(1) * static_cast<std::size_t>(ages);
+    for (EvRegFracImTable* t : {&EV_REGFRAC_PRE_IM(), &EV_REGFRAC_POST_IM()})
+        for (TgSlot slot : index_range<TgSlot>(1, n))
+            for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+                std::fill_n(&(*t)(Regime::Normal, Age{1}, m, slot), run, 0.0f);
     n = 0;
+    ages = 0;
 }
 
 IMModelState& IM_MODEL_STATE() {

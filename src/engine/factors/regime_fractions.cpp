@@ -275,6 +275,7 @@ bool Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
     float to_normal = 0.0f;
     for (int ri = 0; ri < 5; ++ri) to_normal += (1.0f - rf[static_cast<std::size_t>(ri)]) * f[ri];
     st.TONORMALS = to_normal;
+    NoteRegFracAges(age);
     for (int ri = 1; ri < 5; ++ri) frac(kAllRegimes[ri], age, p) = f[ri] * rf[static_cast<std::size_t>(ri)];
     frac(Regime::Normal, age, p) = f[0] * rf[0] + to_normal;
     // 11. Final listing.
