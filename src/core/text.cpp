@@ -415,6 +415,8 @@ bool WholeNumberDigits(float v, RoundAt at, Tie tie, Digits& g) noexcept {
     return true;
 }
 
+#endif
+
 // The digit characters of n (below 10^8), eight of them with leading zeros.
 void PutEight(std::uint32_t n, char* out) noexcept {
     static constexpr char kPairs[] =
@@ -427,7 +429,48 @@ void PutEight(std::uint32_t n, char* out) noexcept {
     }
 }
 
-#endif
+// The `keep` (7 or 8) significant digits of a finite value other than zero,
+// rounded half away from zero, from double arithmetic where that decides
+// them as the exact value does: n of exactly `keep` digits and the
+// exponent of the value ~ 0.n x 10^exp10. A float times 10^k (k up to 12)
+// is exact in double, and so is its rounding; for other scales, and
+// divisions, the one rounding of the double is far below the margins
+// asked of the fraction (a part near 0 or 1, half-way, or a digit count in
+// doubt gives false, and the caller takes the exact path).
+bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noexcept {
+    static constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kExactScale = 12;       // 5^12 < 2^29: 24 + 29 bits
+    constexpr double kMargin = 0x1p-20;   // far above one rounding of a product below 10^9 (2^-23)
+    const double a = std::fabs(static_cast<double>(value));
+    // floor(log10 |v|) is t or t + 1.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
+    if ((bits >> 23) == 0) return false;  // subnormal: the exact path
+    const int e2 = static_cast<int>(bits >> 23) - 127;
+    const int t = (e2 * 78913) >> 18;
+    const double top = kPow10d[keep];
+    for (int e = t + 1; e <= t + 2; ++e) {
+        const int k = keep - e;
+        if (k > 22 || k < -22) return false;
+        const bool exact = k >= 0 && k <= kExactScale;
+        const double p = k >= 0 ? a * kPow10d[k] : a / kPow10d[-k];
+        if (!exact && std::fabs(p - top) < kMargin) return false;
+        if (p >= top) continue;  // one more digit before the point
+        const double whole = std::floor(p);
+        const double frac = p - whole;
+        if (!exact && (frac < kMargin || frac > 1.0 - kMargin || std::fabs(frac - 0.5) < kMargin)) return false;
+        auto m = static_cast<std::uint32_t>(whole);
+        if (frac >= 0.5) ++m;
+        exp10 = e;
+        if (m == static_cast<std::uint32_t>(top)) {
+            m /= 10U;
+            ++exp10;
+        }
+        n = m;
+        return true;
+    }
+    return false;
+}
 
 // The digits of a value rounded where `at` says, a value exactly half-way
 // as `tie` says.
@@ -655,6 +698,12 @@ namespace {
 // The free form's digits: eight characters, the `keep` (7 or 8) rounded
 // digits and zeros after them; returns the exponent of the rounded value.
 int FreeFormDigits(float value, int keep, char* digits) noexcept {
+    std::uint32_t m = 0;
+    int e = 0;
+    if (DoubleSignificant(value, keep, m, e)) {
+        PutEight(m * (keep == 7 ? 10U : 1U), digits);
+        return e;
+    }
 #if defined(__SIZEOF_INT128__)
     std::uint64_t n = 0;
     int exp10 = 0;
@@ -670,12 +719,18 @@ int FreeFormDigits(float value, int keep, char* digits) noexcept {
 
 }  // namespace
 
-std::string RealToTextFree(float value) {
-    if (std::isnan(value) || std::isinf(value)) return std::string(NonFiniteText(value));
+char* PutRealFree(char* out, float value) noexcept {
+    if (std::isnan(value) || std::isinf(value)) {
+        const std::string_view text = NonFiniteText(value);
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
     const float a = std::fabs(value);
-    if (a == 0.0f) return "0.000000";
-    char buf[32];
-    char* p = buf;
+    char* p = out;
+    if (a == 0.0f) {
+        std::memcpy(p, "0.000000", 8);
+        return p + 8;
+    }
     if (std::signbit(value)) *p++ = '-';
     char digits[8];
     if (a >= 0.1f && a < 1.0e7f) {
@@ -686,15 +741,24 @@ std::string RealToTextFree(float value) {
         for (int i = 0; i < whole; ++i) *p++ = digits[i];
         *p++ = '.';
         for (int i = std::max(whole, 0); i < 7; ++i) *p++ = digits[i];
-        return std::string(buf, static_cast<std::size_t>(p - buf));
+        return p;
     }
     // d.dddddddE+nn: eight significant digits.
     const int exp10 = FreeFormDigits(value, 8, digits);
     *p++ = digits[0];
     *p++ = '.';
     std::memcpy(p, digits + 1, 7);
-    p = PutExponent(p + 7, exp10 - 1);
-    return std::string(buf, static_cast<std::size_t>(p - buf));
+    return PutExponent(p + 7, exp10 - 1);
+}
+
+std::string RealToTextFree(float value) {
+    char buf[kRealFreeChars];
+    return std::string(buf, static_cast<std::size_t>(PutRealFree(buf, value) - buf));
+}
+
+char* PutInt(char* out, long long value) noexcept {
+    const auto r = std::to_chars(out, out + 24, value);
+    return r.ptr;
 }
 
 std::string RealToTextF(float value, std::optional<int> decimals, std::optional<std::string_view> zero_text) {

@@ -84,6 +84,13 @@ std::string IntToTextMinW(int value, int min_width);
 // 1234567.), else d.dddddddE+nn (1.5000000E+07, 5.0000001E-02). Zero is
 // "0.000000".
 std::string RealToTextFree(float value);
+// The same text written at `out` (at most kRealFreeChars characters); the
+// end of it.
+inline constexpr std::size_t kRealFreeChars = 16;
+char* PutRealFree(char* out, float value) noexcept;
+// The decimal value, as IntToText writes it, at `out` (at most 20
+// characters); the end of it.
+char* PutInt(char* out, long long value) noexcept;
 // Exactly 0 with a zero text: the zero text. With a decimal count: fixed
 // notation with that many decimals (30 "*" when wider than 30 columns; a
 // negative count counts as 0).

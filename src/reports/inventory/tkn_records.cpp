@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace zanto::reports {
 
@@ -36,53 +38,64 @@ using units::kKmPerMile;
 constexpr int kMaxSpeedBins = 90;
 
 // The record being built: one buffer for the program, grown as needed and
-// never cut; its capacity stays from one record to the next.
-std::string& tkn_line() {
-    static std::string line = [] {
-        std::string s;
-        s.reserve(1024);
-        return s;
-    }();
+// never cut; its capacity stays from one record to the next. Each field goes
+// in as the file's layout has it: a comma, then its text without trailing
+// blanks (the layout drops the blanks a line ends in before every field and
+// at the record's end, so a field's own trailing blanks never show).
+class TknLine {
+public:
+    void start(std::string_view first) {
+        n_ = 0;
+        put(TrimRight(first));
+    }
+    void text(std::string_view field) {
+        room(field.size() + 1)[0] = ',';
+        ++n_;
+        put(TrimRight(field));
+    }
+    void integer(long long value) {
+        char* p = room(24);
+        *p++ = ',';
+        n_ = static_cast<std::size_t>(PutInt(p, value) - buf_.data());
+    }
+    // A real in the free form, "0" for zero; a value that is not finite is
+    // never written (the input file fails, naming the column).
+    void real(float value, int hc_choice, int field, std::string_view routine) {
+        if (!std::isfinite(value)) RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
+        char* p = room(kRealFreeChars + 1);
+        *p++ = ',';
+        if (value == 0.0f) *p++ = '0';
+        else p = PutRealFree(p, value);
+        n_ = static_cast<std::size_t>(p - buf_.data());
+    }
+    void write(std::string_view routine) const { WriteRecord(kTknUnit, {buf_.data(), n_}, routine); }
+
+private:
+    // Room for `count` characters past the record's end.
+    char* room(std::size_t count) {
+        if (buf_.size() - n_ < count) buf_.resize(std::max(buf_.size() * 2, n_ + count));
+        return buf_.data() + n_;
+    }
+    void put(std::string_view t) {
+        if (t.empty()) return;
+        std::memcpy(room(t.size()), t.data(), t.size());
+        n_ += t.size();
+    }
+    // The column name of a field, for the message of a value that cannot be
+    // written.
+    static std::string column_name(int hc_choice, int field) {
+        const std::string line = TknColumnLine(hc_choice);
+        std::size_t start = 0;
+        for (int f = 1; f < field; ++f) start = line.find(',', start) + 1;
+        return line.substr(start, line.find(',', start) - start);
+    }
+    std::vector<char> buf_ = std::vector<char>(1024);
+    std::size_t n_ = 0;
+};
+
+TknLine& tkn_line() {
+    static TknLine line;  // calculation thread only
     return line;
-}
-
-void drop_trailing_blanks(std::string& s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
-void tkn_start(std::string_view first) {
-    std::string& l = tkn_line();
-    l.assign(TrimRight(first));
-}
-
-// Appends "," and the text (after dropping the line's trailing blanks).
-void Tkn_AddStr(std::string_view text) {
-    std::string& l = tkn_line();
-    drop_trailing_blanks(l);
-    l += ',';
-    l += text;
-}
-
-void Tkn_AddInt(int value) { Tkn_AddStr(IntToText(value)); }
-
-// The column name of a field, for the message of a value that cannot be
-// written.
-std::string column_name(int hc_choice, int field) {
-    const std::string line = TknColumnLine(hc_choice);
-    std::size_t start = 0;
-    for (int f = 1; f < field; ++f) start = line.find(',', start) + 1;
-    return line.substr(start, line.find(',', start) - start);
-}
-
-void Tkn_AddReal(float value, int hc_choice, int field, std::string_view routine) {
-    if (!std::isfinite(value)) RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
-    Tkn_AddStr(RealToTextF(value, std::nullopt, "0"));
-}
-
-void tkn_write(std::string_view routine) {
-    std::string& l = tkn_line();
-    drop_trailing_blanks(l);
-    WriteRecord(kTknUnit, l, routine);
 }
 
 // The pollutant of a slot, the HC choice for slot 1 (a valid choice, 1, 8, 9
@@ -91,23 +104,40 @@ Pollutant slot_pollutant(const TknSlot& slot, int hc_choice) {
     return slot.pollutant == Pollutant::THC ? index_from<Pollutant>(hc_choice) : slot.pollutant;
 }
 
+// The area field of a record: the area's title, its commas as semicolons.
+// Worked out once for the area the records are of.
+std::string_view area_field(const scenario::ScenRec& scen, int sub_area) {
+    static struct {
+        int method = 0, type = 0, number = 0, sub_area = 0;
+        bool known = false;
+        std::string text;
+    } last;  // calculation thread only
+    if (!last.known || last.method != scen.area_method || last.type != scen.area_type ||
+        last.number != scen.area_number || last.sub_area != sub_area) {
+        last.text.assign(TrimRight(scenario::AreaTitle_ScenSub(scen, sub_area)));
+        std::replace(last.text.begin(), last.text.end(), ',', ';');
+        last = {scen.area_method, scen.area_type, scen.area_number, sub_area, true, std::move(last.text)};
+    }
+    return last.text;
+}
+
 // Fields RecType to Period of a record.
 void lead_fields(std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
                  const RunPosition& pos, int time_index) {
-    tkn_start(rec_type);
-    Tkn_AddInt(pos.scenario);
-    Tkn_AddInt(pos.cal_year);
-    std::string area(TrimRight(scenario::AreaTitle_ScenSub(scen, pos.sub_area)));
-    std::replace(area.begin(), area.end(), ',', ';');
-    Tkn_AddStr(area);
+    TknLine& l = tkn_line();
+    l.start(rec_type);
+    l.integer(pos.scenario);
+    l.integer(pos.cal_year);
+    l.text(area_field(scen, pos.sub_area));
     // Class 0 and negative classes name no row of the code table.
-    Tkn_AddStr(index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows ? VehClassCode(index_value(pos.veh_class))
-                                                                  : std::string_view("AllVeh"));
-    if (pos.model_year < 0) Tkn_AddStr("AllMYr");
-    else Tkn_AddInt(pos.model_year);
-    Tkn_AddStr(TrimRight(label));
-    if (time_index > 24) Tkn_AddStr("Day");
-    else Tkn_AddInt(time_index);
+    l.text(index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows
+               ? VehClassCode(index_value(pos.veh_class))
+               : std::string_view("AllVeh"));
+    if (pos.model_year < 0) l.text("AllMYr");
+    else l.integer(pos.model_year);
+    l.text(label);
+    if (time_index > 24) l.text("Day");
+    else l.integer(time_index);
 }
 
 // The scenario choices a record depends on; a code-built scenario may carry
@@ -171,9 +201,36 @@ float TknPmConverted(int k, int choice, DetailTable table, Process process, cons
     return part(table);
 }
 
-std::string TknSpeedLabel(int upper_mph, DetailTable table) {
+namespace {
+
+// The label of TknSpeedLabel into `label`, which starts with "Spd" (room
+// for 32 characters): the digits and the code after it.
+std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
     // The factor 1.6 in integer arithmetic, so that 5 mph is 8 and not 7.
-    return "Spd" + IntToTextMinW(upper_mph * 16 / 10, 3) + "_" + std::string(DetailTableCode(index_value(table)));
+    const int km = upper_mph * 16 / 10;
+    char digits[24];
+    char* end = PutInt(digits, km);
+    std::size_t n = 3;
+    // At least three characters, zeros in front of the digits (after a
+    // minus sign), as IntToTextMinW writes them.
+    const bool minus = digits[0] == '-';
+    const char* first = digits + (minus ? 1 : 0);
+    const auto count = static_cast<std::size_t>(end - first);
+    if (minus) label[n++] = '-';
+    for (std::size_t i = count + (minus ? 1 : 0); i < 3; ++i) label[n++] = '0';
+    std::memcpy(label + n, first, count);
+    n += count;
+    label[n++] = '_';
+    const std::size_t c = std::min(code.size(), sizeof label - n);
+    std::memcpy(label + n, code.data(), c);
+    return {label, n + c};
+}
+
+}  // namespace
+
+std::string TknSpeedLabel(int upper_mph, DetailTable table) {
+    char label[32] = "Spd";
+    return std::string(SpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
 }
 
 int TknTopSpeedBin(int level, int bins) {
@@ -201,21 +258,22 @@ void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level,
     const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
     lead_fields(rec_type, label, scen, pos, time_index);
-    Tkn_AddReal(acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
-    Tkn_AddReal(acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
-    Tkn_AddStr("0");
+    TknLine& l = tkn_line();
+    l.real(acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
+    l.real(acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
+    l.text("0");
     int field = 11;
     for (const TknSlot& slot : TknSlots()) {
         const InvPolSlot g = InvPolSlotOf(slot_pollutant(slot, hc));
         for (Process p : slot.processes) {
             ++field;
             if (p == kTknRunex)
-                Tkn_AddReal(acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine);
+                l.real(acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine);
             else
-                Tkn_AddStr("0");
+                l.text("0");
         }
     }
-    tkn_write(kLineRoutine);
+    l.write(kLineRoutine);
 }
 
 }  // namespace zanto::reports
@@ -250,9 +308,10 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     const int hc = scen.hc_mode;
     const int pm_choice = scen.pm_mode;
     lead_fields(rec_type, label, scen, pos, time_index);
-    Tkn_AddReal(acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
-    Tkn_AddReal(acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
-    Tkn_AddReal(acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
+    TknLine& l = tkn_line();
+    l.real(acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
+    l.real(acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
+    l.real(acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
 
     int pm_ordinal = 0;
     int nox_count = 0;
@@ -276,10 +335,10 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
             } else {
                 value = acc.emissions(kWithIM, gs, p, table, time_index, level);
             }
-            Tkn_AddReal(value, hc, field, kRecRoutine);
+            l.real(value, hc, field, kRecRoutine);
         }
     }
-    tkn_write(kRecRoutine);
+    l.write(kRecRoutine);
 }
 
 void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos, int time_index) {
@@ -313,11 +372,15 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     const int top = last.top;
     if (top == 0) return;
     if (!choices_valid(scen, kSpeedRoutine)) return;
-    for (DetailTable table : index_range(kTabGas, kTabTotal))
+    // The bins' labels of a table differ in their digits only.
+    for (DetailTable table : index_range(kTabGas, kTabTotal)) {
+        char label[32] = "Spd";
+        const std::string_view code = DetailTableCode(index_value(table));
         for (SpeedBin b : index_range<SpeedBin>(1, top)) {
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
-            Tkn_SpeedLine(rec_type, TknSpeedLabel(upper, table), level, scen, pos, b, table, time_index);
+            Tkn_SpeedLine(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
         }
+    }
 }
 
 namespace {
