@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "core/text_digits.hpp"
 
+#include "core/digit_words.hpp"
 #include "core/numeric.hpp"
 #include "platform/platform.hpp"
 
@@ -418,16 +419,7 @@ bool WholeNumberDigits(float v, RoundAt at, Tie tie, Digits& g) noexcept {
 #endif
 
 // The digit characters of n (below 10^8), eight of them with leading zeros.
-void PutEight(std::uint32_t n, char* out) noexcept {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, kPairs + 2 * (n % 100U), 2);
-        n /= 100U;
-    }
-}
+void PutEight(std::uint32_t n, char* out) noexcept { Store8(out, EightDigits(n) + kEightZeros); }
 
 // The `keep` (7 or 8) significant digits of a finite value other than zero,
 // rounded half away from zero, from double arithmetic where that decides
@@ -442,9 +434,9 @@ bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noex
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kExactScale = 12;       // 5^12 < 2^29: 24 + 29 bits
     constexpr double kMargin = 0x1p-20;   // far above one rounding of a product below 10^9 (2^-23)
-    const double a = std::fabs(static_cast<double>(value));
     // floor(log10 |v|) is t or t + 1.
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
+    const double a = static_cast<double>(std::bit_cast<float>(bits));
     if ((bits >> 23) == 0) return false;  // subnormal: the exact path
     const int e2 = static_cast<int>(bits >> 23) - 127;
     const int t = (e2 * 78913) >> 18;
@@ -456,10 +448,10 @@ bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noex
         const double p = k >= 0 ? a * kPow10d[k] : a / kPow10d[-k];
         if (!exact && std::fabs(p - top) < kMargin) return false;
         if (p >= top) continue;  // one more digit before the point
-        const double whole = std::floor(p);
-        const double frac = p - whole;
+        // p is below 10^8: its whole part is its truncation.
+        auto m = static_cast<std::uint32_t>(p);
+        const double frac = p - static_cast<double>(m);
         if (!exact && (frac < kMargin || frac > 1.0 - kMargin || std::fabs(frac - 0.5) < kMargin)) return false;
-        auto m = static_cast<std::uint32_t>(whole);
         if (frac >= 0.5) ++m;
         exp10 = e;
         if (m == static_cast<std::uint32_t>(top)) {
@@ -737,11 +729,19 @@ char* PutRealFree(char* out, float value) noexcept {
         // Seven significant digits; the rounded value's magnitude decides the
         // place of the point, so 99999.996 becomes 100000.0.
         const int whole = std::min(FreeFormDigits(value, 7, digits), 8);  // below 1.0E7 before rounding
-        if (whole <= 0) *p++ = '0';
-        for (int i = 0; i < whole; ++i) *p++ = digits[i];
-        *p++ = '.';
-        for (int i = std::max(whole, 0); i < 7; ++i) *p++ = digits[i];
-        return p;
+        if (whole <= 0) {
+            // 0.ddddddd, the digits' eighth (a zero) written over after.
+            std::memcpy(p, "0.", 2);
+            std::memcpy(p + 2, digits, 8);
+            return p + 9;
+        }
+        const auto w = static_cast<std::size_t>(whole);
+        std::memcpy(p, digits, w);
+        p[w] = '.';
+        // The decimals, at most 7 - whole of them; the eighth digit is a zero
+        // past the end.
+        std::memcpy(p + w + 1, digits + w, 8 - w);
+        return p + 1 + std::max<std::size_t>(7, w);
     }
     // d.dddddddE+nn: eight significant digits.
     const int exp10 = FreeFormDigits(value, 8, digits);
@@ -757,8 +757,15 @@ std::string RealToTextFree(float value) {
 }
 
 char* PutInt(char* out, long long value) noexcept {
-    const auto r = std::to_chars(out, out + 24, value);
-    return r.ptr;
+    if (value >= 0 && value < 100000000) {
+        // Up to eight digits: the digits word without its leading zeros (the
+        // first digit is the lowest byte), stored whole.
+        const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(value));
+        const int first = digits == 0 ? 7 : std::countr_zero(digits) / 8;
+        Store8(out, (digits + kEightZeros) >> (8 * first));
+        return out + (8 - first);
+    }
+    return std::to_chars(out, out + 20, value).ptr;
 }
 
 std::string RealToTextF(float value, std::optional<int> decimals, std::optional<std::string_view> zero_text) {

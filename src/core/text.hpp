@@ -84,12 +84,12 @@ std::string IntToTextMinW(int value, int min_width);
 // 1234567.), else d.dddddddE+nn (1.5000000E+07, 5.0000001E-02). Zero is
 // "0.000000".
 std::string RealToTextFree(float value);
-// The same text written at `out` (at most kRealFreeChars characters); the
-// end of it.
+// The same text written at `out`; the end of it. It may store up to
+// kRealFreeChars characters from `out` (past the end it returns).
 inline constexpr std::size_t kRealFreeChars = 16;
 char* PutRealFree(char* out, float value) noexcept;
-// The decimal value, as IntToText writes it, at `out` (at most 20
-// characters); the end of it.
+// The decimal value, as IntToText writes it, at `out`; the end of it. It
+// may store up to 20 characters from `out` (past the end it returns).
 char* PutInt(char* out, long long value) noexcept;
 // Exactly 0 with a zero text: the zero text. With a decimal count: fixed
 // notation with that many decimals (30 "*" when wider than 30 columns; a

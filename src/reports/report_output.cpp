@@ -3,6 +3,7 @@
 
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"
+#include "core/digit_words.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 
@@ -94,30 +95,7 @@ bool AllZeroDigits(const char* text, int length) {
     return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The eight decimal digits of n < 10^8 (leading zeros kept) as the values
-// 0..9 of eight bytes in writing order, the first digit in the lowest byte:
-// the halves, quarters and digits split in parallel lanes of one word.
-std::uint64_t EightDigits(std::uint32_t n) noexcept {
-    std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // / 100 in each 32-bit lane
-    v = q | ((v - q * 100) << 16);
-    q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // / 10 in each 16-bit lane
-    return q | ((v - q * 10) << 8);
-}
-
-constexpr std::uint64_t kZeros = 0x3030303030303030ull;  // eight '0'
-
-// The number of significant digits of EightDigits' word (1 for 0).
-int SignificantDigits(std::uint64_t digits) noexcept {
-    return digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
-}
-
-void Store8(char* at, std::uint64_t v) noexcept { std::memcpy(at, &v, 8); }
+constexpr std::uint64_t kZeros = kEightZeros;
 
 // Blanks over dst[0..count) in eight-byte stores, which may run on past
 // `count` (at least 16 characters) into what the caller writes next.

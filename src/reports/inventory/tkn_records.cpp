@@ -2,6 +2,8 @@
 // speed-bin records (see the header).
 #include "reports/inventory/tkn_records.hpp"
 
+#include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "core/units.hpp"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,65 +40,91 @@ constexpr int kWithIM = 2;
 using units::kKmPerMile;
 constexpr int kMaxSpeedBins = 90;
 
-// The record being built: one buffer for the program, grown as needed and
-// never cut; its capacity stays from one record to the next. Each field goes
-// in as the file's layout has it: a comma, then its text without trailing
-// blanks (the layout drops the blanks a line ends in before every field and
-// at the record's end, so a field's own trailing blanks never show).
+// The records being built: one buffer for the program, grown as needed and
+// never cut; its capacity stays from one record to the next. A record is
+// written from a cursor into room made for it (begin, the most its fields
+// can take) and closed with its line end (end); the records of one call of
+// the entries go out together, in writes of a few dozen kilobytes (every
+// write checked). A call begins a batch of its own, so a call stopped by a
+// failure leaves nothing behind.
 class TknLine {
 public:
-    void start(std::string_view first) {
+    void begin_batch() noexcept { n_ = 0; }
+    char* begin(std::size_t most) {
+        if (capacity_ - n_ < most + kLineEnd.size()) grow(most + kLineEnd.size());
+        return buf_.get() + n_;
+    }
+    // Ends the record at p; the batch goes out once it is long.
+    void end(char* p, std::string_view routine) {
+        std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+        n_ = static_cast<std::size_t>(p + kLineEnd.size() - buf_.get());
+        if (n_ >= kBatch) flush(routine);
+    }
+    void flush(std::string_view routine) {
+        if (n_ == 0) return;
+        const std::string_view batch(buf_.get(), n_);
         n_ = 0;
-        put(TrimRight(first));
+        CheckedWrite(kTknUnit, batch, routine);
     }
-    void text(std::string_view field) {
-        room(field.size() + 1)[0] = ',';
-        ++n_;
-        put(TrimRight(field));
-    }
-    void integer(long long value) {
-        char* p = room(24);
-        *p++ = ',';
-        n_ = static_cast<std::size_t>(PutInt(p, value) - buf_.data());
-    }
-    // A real in the free form, "0" for zero; a value that is not finite is
-    // never written (the input file fails, naming the column).
-    void real(float value, int hc_choice, int field, std::string_view routine) {
-        if (!std::isfinite(value)) RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
-        char* p = room(kRealFreeChars + 1);
-        *p++ = ',';
-        if (value == 0.0f) *p++ = '0';
-        else p = PutRealFree(p, value);
-        n_ = static_cast<std::size_t>(p - buf_.data());
-    }
-    void write(std::string_view routine) const { WriteRecord(kTknUnit, {buf_.data(), n_}, routine); }
 
 private:
-    // Room for `count` characters past the record's end.
-    char* room(std::size_t count) {
-        if (buf_.size() - n_ < count) buf_.resize(std::max(buf_.size() * 2, n_ + count));
-        return buf_.data() + n_;
+    static constexpr std::size_t kBatch = 32768;
+    void grow(std::size_t count) {
+        const std::size_t capacity = std::max(2 * capacity_, n_ + count);
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(grown.get(), buf_.get(), n_);
+        buf_ = std::move(grown);
+        capacity_ = capacity;
     }
-    void put(std::string_view t) {
-        if (t.empty()) return;
-        std::memcpy(room(t.size()), t.data(), t.size());
-        n_ += t.size();
-    }
-    // The column name of a field, for the message of a value that cannot be
-    // written.
-    static std::string column_name(int hc_choice, int field) {
-        const std::string line = TknColumnLine(hc_choice);
-        std::size_t start = 0;
-        for (int f = 1; f < field; ++f) start = line.find(',', start) + 1;
-        return line.substr(start, line.find(',', start) - start);
-    }
-    std::vector<char> buf_ = std::vector<char>(1024);
+    std::size_t capacity_ = 2 * kBatch;
+    std::unique_ptr<char[]> buf_ = std::make_unique_for_overwrite<char[]>(capacity_);
     std::size_t n_ = 0;
 };
 
 TknLine& tkn_line() {
     static TknLine line;  // calculation thread only
     return line;
+}
+
+// The fields, each written at p in the room of its record; the end of it.
+// A field is a comma and its text without trailing blanks (the layout drops
+// the blanks a line ends in before every field and at the record's end, so
+// a field's own trailing blanks never show).
+constexpr std::size_t kMostNumber = 1 + std::max(kRealFreeChars, std::size_t{20});
+char* put_raw(char* p, std::string_view t) noexcept {
+    std::memcpy(p, t.data(), t.size());
+    return p + t.size();
+}
+char* put_text(char* p, std::string_view t) noexcept {
+    *p++ = ',';
+    return put_raw(p, TrimRight(t));
+}
+char* put_int(char* p, long long value) noexcept {
+    *p++ = ',';
+    return PutInt(p, value);
+}
+char* put_zero(char* p) noexcept {
+    std::memcpy(p, ",0", 2);
+    return p + 2;
+}
+
+// The column name of a field, for the message of a value that cannot be
+// written.
+std::string column_name(int hc_choice, int field) {
+    const std::string line = TknColumnLine(hc_choice);
+    std::size_t start = 0;
+    for (int f = 1; f < field; ++f) start = line.find(',', start) + 1;
+    return line.substr(start, line.find(',', start) - start);
+}
+
+// A real in the free form, "0" for zero; a value that is not finite is never
+// written (the input file fails, naming the column).
+char* put_real(char* p, float value, int hc_choice, int field, std::string_view routine) {
+    if (!std::isfinite(value)) [[unlikely]]
+        RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
+    if (value == 0.0f) return put_zero(p);
+    *p++ = ',';
+    return PutRealFree(p, value);
 }
 
 // The pollutant of a slot, the HC choice for slot 1 (a valid choice, 1, 8, 9
@@ -121,23 +150,52 @@ std::string_view area_field(const scenario::ScenRec& scen, int sub_area) {
     return last.text;
 }
 
-// Fields RecType to Period of a record.
-void lead_fields(std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
-                 const RunPosition& pos, int time_index) {
-    TknLine& l = tkn_line();
-    l.start(rec_type);
-    l.integer(pos.scenario);
-    l.integer(pos.cal_year);
-    l.text(area_field(scen, pos.sub_area));
-    // Class 0 and negative classes name no row of the code table.
-    l.text(index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows
-               ? VehClassCode(index_value(pos.veh_class))
-               : std::string_view("AllVeh"));
-    if (pos.model_year < 0) l.text("AllMYr");
-    else l.integer(pos.model_year);
-    l.text(label);
-    if (time_index > 24) l.text("Day");
-    else l.integer(time_index);
+// The most a record of a level takes: its lead fields and 31 numbers.
+std::size_t most_of_record(std::string_view rec_type, std::string_view label, std::string_view area) noexcept {
+    return rec_type.size() + label.size() + area.size() + 8 * kMostNumber + kTknFields * kMostNumber;
+}
+
+// Fields RecType to Period of a record at p; the end of them. The fields
+// RecType to MdlYr are the same for every record of a level's call: they are
+// built once and put again while their inputs stay.
+char* lead_fields(char* p, std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
+                  const RunPosition& pos, int time_index) {
+    static struct {
+        std::string rec_type;
+        int scenario = 0, cal_year = 0, method = 0, type = 0, number = 0, sub_area = 0, model_year = 0;
+        VehClass veh_class = kNoVehClass;
+        bool known = false;
+        std::string text;
+    } lead;  // calculation thread only
+    if (lead.known && lead.rec_type == rec_type && lead.scenario == pos.scenario && lead.cal_year == pos.cal_year &&
+        lead.method == scen.area_method && lead.type == scen.area_type && lead.number == scen.area_number &&
+        lead.sub_area == pos.sub_area && lead.veh_class == pos.veh_class && lead.model_year == pos.model_year) {
+        p = put_raw(p, lead.text);
+    } else {
+        char* const first = p;
+        p = put_raw(p, TrimRight(rec_type));
+        p = put_int(p, pos.scenario);
+        p = put_int(p, pos.cal_year);
+        p = put_text(p, area_field(scen, pos.sub_area));
+        // Class 0 and negative classes name no row of the code table.
+        p = put_text(p, index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows
+                            ? VehClassCode(index_value(pos.veh_class))
+                            : std::string_view("AllVeh"));
+        p = pos.model_year < 0 ? put_text(p, "AllMYr") : put_int(p, pos.model_year);
+        lead.rec_type.assign(rec_type);
+        lead.scenario = pos.scenario;
+        lead.cal_year = pos.cal_year;
+        lead.method = scen.area_method;
+        lead.type = scen.area_type;
+        lead.number = scen.area_number;
+        lead.sub_area = pos.sub_area;
+        lead.veh_class = pos.veh_class;
+        lead.model_year = pos.model_year;
+        lead.text.assign(first, p);
+        lead.known = true;
+    }
+    p = put_text(p, label);
+    return time_index > 24 ? put_text(p, "Day") : put_int(p, time_index);
 }
 
 // The scenario choices a record depends on; a code-built scenario may carry
@@ -253,27 +311,40 @@ int TknTopSpeedBin(int level, int bins) {
     return 0;
 }
 
-void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
-                   const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
+namespace {
+
+// One speed-bin record into the batch.
+void speed_line(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
+                const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
     const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
-    lead_fields(rec_type, label, scen, pos, time_index);
     TknLine& l = tkn_line();
-    l.real(acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
-    l.real(acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
-    l.text("0");
+    char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    p = lead_fields(p, rec_type, label, scen, pos, time_index);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
+    p = put_real(p, acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
+    p = put_zero(p);
     int field = 11;
     for (const TknSlot& slot : TknSlots()) {
         const InvPolSlot g = InvPolSlotOf(slot_pollutant(slot, hc));
-        for (Process p : slot.processes) {
+        for (Process q : slot.processes) {
             ++field;
-            if (p == kTknRunex)
-                l.real(acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine);
-            else
-                l.text("0");
+            p = q == kTknRunex
+                    ? put_real(p, acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine)
+                    : put_zero(p);
         }
     }
-    l.write(kLineRoutine);
+    l.end(p, kLineRoutine);
+}
+
+}  // namespace
+
+void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
+                   const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
+    TknLine& l = tkn_line();
+    l.begin_batch();
+    speed_line(rec_type, label, level, scen, pos, bin, table, time_index);
+    l.flush(kLineRoutine);
 }
 
 }  // namespace zanto::reports
@@ -307,11 +378,13 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
     const int pm_choice = scen.pm_mode;
-    lead_fields(rec_type, label, scen, pos, time_index);
     TknLine& l = tkn_line();
-    l.real(acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
-    l.real(acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
-    l.real(acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
+    l.begin_batch();
+    char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    p = lead_fields(p, rec_type, label, scen, pos, time_index);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
 
     int pm_ordinal = 0;
     int nox_count = 0;
@@ -321,24 +394,25 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
         const InvPolSlot gs = InvPolSlotOf(g);
         if (g == Pollutant::PM) ++pm_ordinal;
         if (g == Pollutant::NOx) ++nox_count;
-        for (Process p : slot.processes) {
+        for (Process q : slot.processes) {
             ++field;
             float value = 0.0f;
             if (g == Pollutant::PM && pm_ordinal != pm_choice) {
                 std::array<float, 6> stored{};
                 for (DetailTable u : index_range(kTabNonCat, kTabTotal))
                     stored[static_cast<std::size_t>(index_value(u) - 1)] =
-                        acc.emissions(kWithIM, gs, p, u, time_index, level);
-                value = TknPmConverted(pm_ordinal, pm_choice, table, p, stored);
+                        acc.emissions(kWithIM, gs, q, u, time_index, level);
+                value = TknPmConverted(pm_ordinal, pm_choice, table, q, stored);
             } else if (g == Pollutant::NOx && nox_count > 1) {
-                value = acc.no2(kWithIM, p, table, time_index, level);
+                value = acc.no2(kWithIM, q, table, time_index, level);
             } else {
-                value = acc.emissions(kWithIM, gs, p, table, time_index, level);
+                value = acc.emissions(kWithIM, gs, q, table, time_index, level);
             }
-            l.real(value, hc, field, kRecRoutine);
+            p = put_real(p, value, hc, field, kRecRoutine);
         }
     }
-    l.write(kRecRoutine);
+    l.end(p, kRecRoutine);
+    l.flush(kRecRoutine);
 }
 
 void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos, int time_index) {
@@ -373,14 +447,17 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     if (top == 0) return;
     if (!choices_valid(scen, kSpeedRoutine)) return;
     // The bins' labels of a table differ in their digits only.
+    TknLine& l = tkn_line();
+    l.begin_batch();
     for (DetailTable table : index_range(kTabGas, kTabTotal)) {
         char label[32] = "Spd";
         const std::string_view code = DetailTableCode(index_value(table));
         for (SpeedBin b : index_range<SpeedBin>(1, top)) {
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
-            Tkn_SpeedLine(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
+            speed_line(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
         }
     }
+    l.flush(kSpeedRoutine);
 }
 
 namespace {
