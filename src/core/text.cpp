@@ -803,12 +803,48 @@ std::string RealToTextE(float value) {
     return s;
 }
 
-void AppendFixedHalfEven(std::string& out, float value, int decimals) {
+namespace {
+
+// The fixed form of AppendFixedHalfEven at `out` for a finite value and up
+// to 12 decimals whose scaled value stays below 2^63: the value times
+// 10^decimals is exact in double (5^12 < 2^29), so its whole part and what
+// is left below one half decide the rounding exactly. The end of the text,
+// or null for any other value (the general path).
+char* FixedHalfEvenExact(char* out, float value, int decimals) noexcept {
+    static constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    static constexpr std::uint64_t kUnit[] = {1ULL,          10ULL,          100ULL,          1000ULL,
+                                              10000ULL,      100000ULL,      1000000ULL,      10000000ULL,
+                                              100000000ULL,  1000000000ULL,  10000000000ULL,  100000000000ULL,
+                                              1000000000000ULL};
+    if (decimals < 0 || decimals > 12 || !std::isfinite(value)) return nullptr;
+    const double p = std::fabs(static_cast<double>(value)) * kPow10d[decimals];
+    if (!(p < 0x1p62)) return nullptr;
+    auto n = static_cast<std::uint64_t>(p);
+    const double rest = p - static_cast<double>(n);
+    if (rest > 0.5 || (rest == 0.5 && (n & 1U) != 0)) ++n;
+    const std::uint64_t unit = kUnit[decimals];
+    const std::uint64_t whole = n / unit;
+    std::uint64_t fraction = n % unit;
+    char* q = out;
+    if (std::signbit(value)) *q++ = '-';
+    q = std::to_chars(q, q + 24, whole).ptr;
+    if (decimals == 0) return q;
+    *q++ = '.';
+    for (int k = decimals - 1; k >= 0; --k) {
+        q[k] = static_cast<char>('0' + fraction % 10U);
+        fraction /= 10U;
+    }
+    return q + decimals;
+}
+
+}  // namespace
+
+char* PutFixedHalfEven(char* out, float value, int decimals) noexcept {
     decimals = std::clamp(decimals, 0, kFixedFieldWidth);
+    if (char* end = FixedHalfEvenExact(out, value, decimals)) return end;
     const Digits g = RoundedDigits(value, Decimals(decimals), Tie::ToEven);
     const int whole = std::min(g.exp10, 39);  // a single-precision value has at most 39
-    char buf[80];  // the whole digits, the point, 30 decimals and the sign
-    char* p = buf;
+    char* p = out;
     if (std::signbit(value)) *p++ = '-';
     if (g.count == 0 || whole <= 0) *p++ = '0';
     for (int i = 0; i < whole; ++i) *p++ = DigitAt(g, i);
@@ -816,7 +852,12 @@ void AppendFixedHalfEven(std::string& out, float value, int decimals) {
         *p++ = '.';
         for (int k = 1; k <= decimals; ++k) *p++ = DigitAt(g, g.exp10 + k - 1);
     }
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    return p;
+}
+
+void AppendFixedHalfEven(std::string& out, float value, int decimals) {
+    char buf[kFixedHalfEvenChars];
+    out.append(buf, static_cast<std::size_t>(PutFixedHalfEven(buf, value, decimals) - buf));
 }
 
 std::string RealToText14(float value) {

@@ -123,6 +123,10 @@ std::string RealToText10F(float value);
 // decimals, and a minus sign before every negative value (also one that
 // rounds to zero, and -0.0).
 void AppendFixedHalfEven(std::string& out, float value, int decimals);
+// The same text written at `out` (at most kFixedHalfEvenChars characters);
+// the end of it.
+inline constexpr std::size_t kFixedHalfEvenChars = 80;  // the sign, 39 digits, the point and 30 decimals
+char* PutFixedHalfEven(char* out, float value, int decimals) noexcept;
 
 // ---- Text operations -------------------------------------------------------
 // Every character below code 32 or above 127 becomes a blank (127 stays).

@@ -32,6 +32,7 @@ void ZeroRunArrays(const scenario::ScenRec& scen) {
     Zero_AC_Offset();
     for (std::size_t i = 3; i < arrays.size(); ++i)
         if (arrays[i] != &r.EV_RUNLS) arrays[i]->zero();
+    Zero_CF_ModelYear_Work(true);
     if (scenario::IsTalvekMode(scen)) ZeroTotalStage();
 }
 
@@ -51,7 +52,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
         if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero_whole();
         r.START_SOAK_CF.zero_whole();
         for (RunArray* a : per_slot) a->zero_whole();
-        Zero_CF_ModelYear_Work();
+        Zero_CF_ModelYear_Work(true);
         return;
     }
     cf.zero();

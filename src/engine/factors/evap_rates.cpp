@@ -679,7 +679,13 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     }
 }
 
-void Zero_CF_ModelYear_Work() noexcept {
+void Zero_CF_ModelYear_Work(bool whole) noexcept {
+    if (whole) {
+        NoteRegFracAges(kAgeCount);
+        ev_regfrac_slots() = kTgSlotsUsed;
+        ev_regfrac_ages() = kAgeCount;
+        NoteEvRegFracImWritten(kTgSlotsUsed, kAgeCount);
+    }
     ZeroRegFrac();
     // Regime, age, mode, slot: the ages 1..a of a mode and slot are one run.
     int& n = ev_regfrac_slots();

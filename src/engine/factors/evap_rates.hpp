@@ -111,7 +111,8 @@ struct MultiDayFactors {
 MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group);
 
 // Sets the four fixed per-model-year arrays of the correction factors to 0
-// (REGFRAC and EV_REGFRAC here).
-void Zero_CF_ModelYear_Work() noexcept;
+// (REGFRAC and EV_REGFRAC here): the parts their writers noted, or (whole,
+// at the start of a calendar year and with full clearing) every element.
+void Zero_CF_ModelYear_Work(bool whole = false) noexcept;
 
 }  // namespace zanto::engine

@@ -1144,8 +1144,9 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
                                " to " + IntToText(st.age_max) + " of the step");
         return;
     }
-    // The pollutants and modes written, for the note to the clearing.
-    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 1;
+    // The pollutants, modes and regime sets written, for the note to the
+    // clearing.
+    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 0;
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
         // The hot-start temperature factors of the pollutant come first: the
@@ -1166,29 +1167,33 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             AcFactors(st, ps);
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
+            // The regime sets of the pass written (set 0 with them).
+            int formed = 0;
+            if (st.zanto) {
+                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
+            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
+                formed = 3;
+                CombineHourly(st, ps, allcf);
+            } else {
+                formed = SetsToForm(st, ps);
+                if (formed > 0) CombineHourlyFast(st, ps, allcf, formed);
+            }
+            if (formed == 0) continue;
             pi_lo = std::min(pi_lo, index_value(p));
             pi_hi = std::max(pi_hi, index_value(p));
             // A start pass also writes the start mode.
             const int mode = index_value(m);
             m_lo = std::min(m_lo, mode);
             m_hi = std::max(m_hi, mode <= 4 ? std::max(mode, kStartBasicMode) : mode);
-            if (st.zanto) {
-                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
-            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
-                CombineHourly(st, ps, allcf);
-                sets_hi = 3;
-            } else {
-                const int sets = SetsToForm(st, ps);
-                if (sets > 0) CombineHourlyFast(st, ps, allcf, sets);
-                sets_hi = std::max(sets_hi, sets);
-            }
+            sets_hi = std::max(sets_hi, formed);
         }
     }
     // The rates type's model-year clearing forgets the blocks formed; of
     // the other types' layout only this slot, these pollutants and modes,
     // the step's ages, the hours and the regime sets formed were written:
-    // the model-year clearing clears that part only.
-    if (st.zanto) return;
+    // the model-year clearing clears that part only (nothing where no pass
+    // formed a factor).
+    if (st.zanto || sets_hi == 0) return;
     using R = RunArray::Range;
     const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, sets_hi};
     allcf.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});

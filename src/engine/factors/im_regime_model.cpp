@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -182,17 +183,33 @@ void put_int(std::string& out, int v, int width) {
     out.append(p, n);
 }
 
-void put_fixed(std::string& out, float v, int width, int decimals, std::string_view routine) {
-    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
-    const std::size_t at = out.size();
-    AppendFixedHalfEven(out, v + 0.0f, decimals);
-    const std::size_t n = out.size() - at, w = static_cast<std::size_t>(width);
+// Iw of v at p (right-aligned, "*" when it does not fit); the end of it.
+char* put_int_field(char* p, int v, int width) noexcept {
+    char digits[24];
+    const char* const end = PutInt(digits, v);
+    const auto n = static_cast<std::size_t>(end - digits), w = static_cast<std::size_t>(width);
     if (n > w) {
-        out.resize(at);
-        out.append(w, '*');
-    } else {
-        out.insert(at, w - n, ' ');
+        std::memset(p, '*', w);
+        return p + w;
     }
+    std::memset(p, ' ', w - n);
+    std::memcpy(p + (w - n), digits, n);
+    return p + w;
+}
+
+// Fw.d of a share at p, as put_fixed writes it; the end of it.
+char* put_fixed_field(char* p, float v, int width, int decimals, std::string_view routine) {
+    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
+    char text[kFixedHalfEvenChars];
+    const auto n = static_cast<std::size_t>(PutFixedHalfEven(text, v + 0.0f, decimals) - text);
+    const auto w = static_cast<std::size_t>(width);
+    if (n > w) {
+        std::memset(p, '*', w);
+        return p + w;
+    }
+    std::memset(p, ' ', w - n);
+    std::memcpy(p + (w - n), text, n);
+    return p + w;
 }
 
 // 1PE14.7: one digit before the point, seven after, a signed two-digit
@@ -399,23 +416,26 @@ void Write_RegFrac_Row(int j) {
 
 void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_year_index, int tg, int age,
                     Pollutant pollutant, const std::array<float, 5>& shares) {
-    row.clear();
-    put_int(row, im_set, 2);
-    row += ' ';
-    put_int(row, index_value(veh_class), 2);
-    row += ' ';
-    put_int(row, model_year_index, 2);
-    row += ' ';
-    put_int(row, tg, 3);
-    row += ' ';
-    put_int(row, age, 2);
-    row += ' ';
-    put_int(row, index_value(pollutant), 2);
+    // Built in a buffer of its own, field by field, then taken whole.
+    char buf[160];
+    char* p = buf;
+    p = put_int_field(p, im_set, 2);
+    *p++ = ' ';
+    p = put_int_field(p, index_value(veh_class), 2);
+    *p++ = ' ';
+    p = put_int_field(p, model_year_index, 2);
+    *p++ = ' ';
+    p = put_int_field(p, tg, 3);
+    *p++ = ' ';
+    p = put_int_field(p, age, 2);
+    *p++ = ' ';
+    p = put_int_field(p, index_value(pollutant), 2);
     for (float v : shares) {
-        row += ' ';
-        put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
+        *p++ = ' ';
+        p = put_fixed_field(p, v, 7, 5, "Write_RegFrac_Row");
     }
-    row += ' ';
+    *p++ = ' ';
+    row.assign(buf, p);
 }
 
 std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
