@@ -493,25 +493,70 @@ ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals
 }
 
 ReportLine& ReportLine::trim_right() {
-    size_ = TrimRight(str()).size();
+    size_ = start_ + TrimRight(str()).size();
     return *this;
 }
 
 void ReportLine::write() {
     text(kLineEnd);
+    if (batching_) {
+        start_ = size_;
+        if (start_ >= kBatch) flush_batch();
+        return;
+    }
     const std::string_view record = str();
     size_ = 0;
     CheckedWrite(unit_, record, routine_);
 }
 
+void ReportLine::flush_batch() {
+    const std::size_t kept = start_;
+    const std::size_t current = size_ - start_;
+    start_ = 0;
+    size_ = current;
+    if (kept > 0) {
+        // Written before the partial record is moved over it.
+        CheckedWrite(unit_, std::string_view(line_.data(), kept), routine_);
+        std::memmove(line_.data(), line_.data() + kept, current);
+    }
+}
+
+void ReportLine::end_batch() {
+    flush_batch();
+    batching_ = false;
+}
+
 void BinaryRecord::write() {
-    const auto n = static_cast<std::uint32_t>(size_ - kCount);
+    const auto n = static_cast<std::uint32_t>(size_ - start_ - kCount);
     put32(n);
-    for (std::size_t k = 0; k < kCount; ++k) record_[k] = static_cast<char>((n >> (8 * k)) & 0xFFu);
+    for (std::size_t k = 0; k < kCount; ++k) record_[start_ + k] = static_cast<char>((n >> (8 * k)) & 0xFFu);
+    if (batching_) {
+        start_ = size_;
+        room(kCount);  // the next record's count
+        if (start_ >= kBatch) flush_batch();
+        return;
+    }
     const std::size_t size = size_;
     size_ = kCount;
     CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(record_.data()), size),
                       routine_);
+}
+
+void BinaryRecord::flush_batch() {
+    const std::size_t kept = start_;
+    const std::size_t current = size_ - start_;
+    start_ = 0;
+    size_ = current;
+    if (kept > 0) {
+        CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(record_.data()), kept),
+                          routine_);
+        std::memmove(record_.data(), record_.data() + kept, current);
+    }
+}
+
+void BinaryRecord::end_batch() {
+    flush_batch();
+    batching_ = false;
 }
 
 }  // namespace zanto::reports
