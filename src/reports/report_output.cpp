@@ -138,6 +138,24 @@ bool PutFloatF(char* dst, double v, int width, int decimals) noexcept {
     auto n = static_cast<std::int64_t>(scaled);
     if (scaled - static_cast<double>(n) >= 0.5) ++n;
     const bool negative = std::signbit(v) && n != 0;
+    if (n < 100000000 && decimals > 0) {
+        // All the digits in one word (the first digit the lowest byte): the
+        // whole part, its leading zeros included, shifted up to end at 16,
+        // the decimals shifted down to start at 17.
+        const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(n));
+        const int whole_digits = std::max(SignificantDigits(digits) - decimals, 1);
+        const int length = static_cast<int>(negative) + whole_digits + 1 + decimals;
+        if (length > width) return false;  // the general path decides
+        const std::uint64_t chars = digits + kZeros;
+        char text[48];
+        Store8(text + 8, chars << (8 * decimals));
+        text[16] = '.';
+        Store8(text + 17, chars >> (8 * (8 - decimals)));
+        char* first = text + 16 - whole_digits;
+        if (negative) *--first = '-';
+        PutRight(dst, width, first, length);
+        return true;
+    }
     const auto unit = static_cast<std::int64_t>(kUnit[decimals]);
     const auto whole = static_cast<std::uint32_t>(n / unit);  // at most 10^7
     const auto fraction = static_cast<std::uint32_t>(n % unit);
@@ -155,14 +173,9 @@ bool PutFloatF(char* dst, double v, int width, int decimals) noexcept {
     }
     const int length = static_cast<int>(negative) + whole_digits + 1 + decimals;
     if (length > width) return false;  // the general path decides
-    char* p = text + 17 + decimals;
-    std::uint32_t rest = fraction;
-    for (int d = decimals; d >= 2; d -= 2) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
-        rest /= 100;
-    }
-    if (decimals % 2 == 1) *--p = static_cast<char>('0' + rest);
+    // The decimals: the last `decimals` of the fraction's eight digits (the
+    // first digit is the lowest byte: the word shifted down by the others).
+    if (decimals > 0) Store8(text + 17, (EightDigits(fraction) + kZeros) >> (8 * (8 - decimals)));
     text[16] = '.';
     char* first = text + 16 - whole_digits;
     if (negative) *--first = '-';
@@ -472,7 +485,8 @@ ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, in
             const double v = values[i];
             if (!std::isfinite(v) || !PutFloatF(at, v, width, decimals)) break;
             at += width;
-            if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
+            if (separator.size() == 1) *at = separator[0];
+            else if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
             at += separator.size();
         }
         size_ = static_cast<std::size_t>(at - line_.data());

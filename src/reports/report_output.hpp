@@ -26,6 +26,7 @@
 //   failed write (FailInputFile).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
@@ -264,12 +265,11 @@ private:
         size_ += count;
         return at;
     }
+    // Four bytes, the lowest first: the value's own bytes on this byte
+    // order.
     void put32(std::uint32_t v) {
-        char* at = room(4);
-        at[0] = static_cast<char>(v & 0xFFu);
-        at[1] = static_cast<char>((v >> 8) & 0xFFu);
-        at[2] = static_cast<char>((v >> 16) & 0xFFu);
-        at[3] = static_cast<char>((v >> 24) & 0xFFu);
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(room(4), &v, 4);
     }
 
     int unit_;

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -105,6 +107,13 @@ std::span<const float, kHourCount> month_temps(int month) {
 }
 
 float rvp_limited(float p) { return std::max(std::min(p, 12.0f), 6.5f); }
+
+// a where c holds, else b: a selection by the values' bits, which a loop
+// takes lane by lane.
+inline float Select(bool c, float a, float b) noexcept {
+    const std::uint32_t m = 0U - static_cast<std::uint32_t>(c);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) | (std::bit_cast<std::uint32_t>(b) & ~m));
+}
 
 // The parked-loss worker of mode 3 (resting) or 6 (diurnal), day 1.
 void parked_worker(BasicMode mode) {
@@ -537,14 +546,17 @@ void Evap_RunLoss_BER() {
         const float b = base[static_cast<int>(r) - 1];
         const float slope = A * 25.0f + B * 625.0f;
         float* out = &trip(1, r, index_from<Age>(a), slot);
-        // Both forms for every bin and the one of the bin's length taken,
-        // so that the loop runs over the bins side by side.
+        // Both forms for every bin and the one of the bin's length taken (by
+        // their bits, no branch), so that the loop runs over the bins side by
+        // side.
+        const float cap = 350.0f - b;
         for (int i = 0; i < kEvTripBins; ++i) {
             const float ti = t[i];
             const float short_trip = (B * ti + A) * ti;
-            const float long_trip = std::min((ti / 25.0f - 1.0f) * b + (slope * ti) / 25.0f, 350.0f - b);
-            const float d = ti <= 25.0f ? short_trip : long_trip;
-            out[i] = d + b < 0.0f ? -b : d;
+            const float longer = (ti / 25.0f - 1.0f) * b + (slope * ti) / 25.0f;
+            const float long_trip = Select(cap < longer, cap, longer);  // std::min(longer, cap)
+            const float d = Select(ti <= 25.0f, short_trip, long_trip);
+            out[i] = Select(d + b < 0.0f, -b, d);
         }
     }
     note_trip_age(st.slot, a);
