@@ -238,6 +238,13 @@ public:
         put32(bits);
         return *this;
     }
+    // The same of n values in a row.
+    BinaryRecord& f32s(const float* v, std::size_t n, std::string_view field) {
+        for (std::size_t i = 0; i < n; ++i) RequireFinite(unit_, v[i], field, routine_);
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(room(4 * n), v, 4 * n);
+        return *this;
+    }
 
     // The payload built so far (without the frame).
     std::string_view payload() const noexcept {

@@ -161,7 +161,7 @@ public:
         }
         if (bin_on_) {
             bin_.chars(key_).i32(r.rh).i32(r.temp).i32(r.speed);
-            for (float v : r.v) bin_.f32(v, "a data value");
+            bin_.f32s(r.v, std::size(r.v), "a data value");
             bin_.i32(r.n);
             bin_.write();
         }
