@@ -98,8 +98,9 @@ awk '
   END {
     flush()
     if (expected > 0) {
-      print "Expected warnings: " expected " x \"Exhaust tech group fractions sum to 0.000000 for <year> model year" \
-            " and vehicle class <n>\", each a class and model year without an exhaust technology group, which the run skips:"
+      print "Expected warnings: " expected " \"Exhaust tech group fractions sum to 0.000000 for <year> model year" \
+            " and vehicle class <n>\","
+      print "  one for each class and model year without an exhaust technology group, which the run skips:"
       # The classes with the same model years on one line.
       for (c = 1; c <= 21; c++) {
         if (!(c in years)) continue

@@ -55,7 +55,7 @@ std::string applies_to_hint(std::string_view kind) {
         return ValidNames(names);
     }
     if (kind == "AREA-NUMBER") return "allowed: 0 or above";
-    if (kind == "SUB-AREA") return range_of(1, kSubAreaSlots);
+    if (kind == "SUB-AREA") return range_of(1, kNamedSubAreas);
     if (kind == "VEHICLE") return ValidNames(ScenVehicleCodes());
     if (kind == "MYR" || kind == "MYR-TECH") return range_of(kFirstModelYear, kLastModelYear);
     if (kind == "AGE") return range_of(1, kAgeCount);

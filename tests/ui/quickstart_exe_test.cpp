@@ -99,8 +99,8 @@ TEST_F(QuickstartTest, ShowsTheSummaryOfTheExampleRunAndKeepsItsConsole) {
     EXPECT_GT(warnings, 100);
     EXPECT_THAT(console, Contains("Normalizing total to sum to 100.00"));
     EXPECT_THAT(out, HasSubstr("Expected warnings: " + std::to_string(warnings) +
-                               " x \"Exhaust tech group fractions sum to 0.000000 for <year> model year and vehicle "
-                               "class <n>\""));
+                               " \"Exhaust tech group fractions sum to 0.000000 for <year> model year and vehicle "
+                               "class <n>\",\n"));
     // The placeholder classes, which have no technology group in any model year.
     EXPECT_THAT(lines, Contains("  classes 17-21: 1975-2020"));
     EXPECT_THAT(out, Not(HasSubstr("Warning from")));
