@@ -1,4 +1,5 @@
-// Runs quickstart.sh as a newcomer meets it after its package step: in a copy
+// Runs quickstart.sh as a newcomer meets it after its package step, and checks
+// the README's first screen against what it prints: in a copy
 // of its folder where the package step finds nothing missing and cmake is a
 // build already done (it puts the built zanto program in place), so the
 // script runs the example for real. The run's whole console goes to its log
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,42 @@ TEST_F(QuickstartTest, ShowsTheSummaryOfTheExampleRunAndKeepsItsConsole) {
     EXPECT_THAT(lines, Contains("  classes 17-21: 1975-2020"));
     EXPECT_THAT(out, Not(HasSubstr("Warning from")));
     EXPECT_THAT(out, Not(HasSubstr("Normalizing total")));
+}
+
+// The README's first screen shows the end of quickstart's output as the
+// script prints it (a "..." line standing for lines left out, the main log's
+// time stamp as <yyyymmddhhmmss>).
+TEST_F(QuickstartTest, TheReadmeShowsWhatItPrintsLast) {
+    WriteExample(example_);
+    std::string out;
+    ASSERT_EQ(Run(out), 0) << out;
+    const std::vector<std::string> readme = Lines(test::read_file(fs::path(ZANTO_SOURCE_DIR) / "README.md"));
+    const auto intro = std::find_if(readme.begin(), readme.end(), [](const std::string& l) {
+        return l.starts_with("`./quickstart.sh` ends with the summary of its example run");
+    });
+    ASSERT_NE(intro, readme.end());
+    EXPECT_LT(intro - readme.begin(), 30) << "not on the README's first screen";
+    auto at = std::find(intro, readme.end(), "");
+    ASSERT_NE(at, readme.end());
+    std::vector<std::string> shown;
+    for (++at; at != readme.end() && at->starts_with("    "); ++at) shown.push_back(at->substr(4));
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_LT(at - readme.begin(), 60) << "not on the README's first screen";
+    const std::vector<std::string> printed = Lines(out);
+    EXPECT_EQ(shown.back(), printed.back());
+    std::size_t next = 0;
+    for (const std::string& line : shown) {
+        if (line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' ')) == "...")
+            continue;
+        std::string pattern;
+        for (char ch : line) pattern += std::isalnum(static_cast<unsigned char>(ch)) || ch == ' ' ? std::string(1, ch)
+                                                                                                 : std::string("\\") + ch;
+        const std::string stamp = "\\<yyyymmddhhmmss\\>";
+        for (std::size_t p; (p = pattern.find(stamp)) != std::string::npos;) pattern.replace(p, stamp.size(), "[0-9]{14}");
+        const std::regex re(pattern);
+        while (next < printed.size() && !std::regex_match(printed[next], re)) ++next;
+        EXPECT_LT(next, printed.size()) << "not printed, or not in this order: " << line << "\n" << out;
+    }
 }
 
 TEST_F(QuickstartTest, ShowsEveryOtherWarningAndErrorInFull) {
