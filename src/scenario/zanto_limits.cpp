@@ -8,18 +8,17 @@ namespace zanto::scenario {
 
 namespace {
 
-// The top of the speed bins, in mph, and of the resting, diurnal and
+// The highest speed the program offers, in km/h (the speed equations carry
+// on beyond the top bin of 90 mph), and the top of the resting, diurnal and
 // running-loss corrections, in degrees F.
-constexpr double kTopBinMph = 90.0;
+constexpr double kTopSpeedKmh = 160.0;
 constexpr double kTopEvapF = 110.0;
-constexpr double kKmPerMile = 1.609344;
 constexpr double kAbsoluteZeroC = -273.15;
 
 constexpr double CelsiusOf(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
 
 constexpr ZantoListLimits kLimits[] = {
-    {"ZANTO-SPEED", "speed", "km/h", 0.0, kTopBinMph * kKmPerMile, 0.0f,
-     static_cast<float>(kTopBinMph * kKmPerMile), 35.0f},
+    {"ZANTO-SPEED", "speed", "km/h", 0.0, kTopSpeedKmh, 0.0f, static_cast<float>(kTopSpeedKmh), 35.0f},
     {"ZANTO-TEMP", "temperature", "C", kAbsoluteZeroC, CelsiusOf(kTopEvapF), 0.0f, 40.0f, 25.0f},
     {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
 };

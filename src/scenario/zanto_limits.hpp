@@ -6,8 +6,10 @@
 // warning. The reader and the editor's pages take both from here.
 //
 // The model's ranges:
-// - speeds from 0 (idle) to 90 mph, the top of the speed bins the model's
-//   travel and speed corrections are laid out on;
+// - speeds from 0 (idle) to 160 km/h, the top of the scenario editor's speed
+//   list: the speed equations are evaluated beyond the top speed bin (90 mph)
+//   as they stand, and a speed far beyond it would carry their exponential
+//   and polynomial forms out of any measured range;
 // - temperatures from absolute zero to 110 F, where the resting, diurnal and
 //   running-loss corrections end (they hold their 110 F value above it, while
 //   the hot-soak and exhaust temperature factors grow on until they overflow);
@@ -38,7 +40,7 @@ const ZantoListLimits& ZantoLimits(ZantoListKind kind);
 // ZANTO-RH(S) (upper case, as the reader compares keys); none for another.
 std::optional<ZantoListKind> ZantoListOf(std::string_view key);
 
-// "0 to 144.84 km/h": the model's range, its ends rounded inwards to two
+// "0 to 43.33 C": the model's range, its ends rounded inwards to two
 // decimals (so that both numbers shown are taken).
 std::string ModelRangeText(const ZantoListLimits& limits);
 // "0 to 40 C": the list editor's range.

@@ -63,10 +63,11 @@ TEST(ScenarioInputTest, ZantoListsTheModelCannotComputeAreRefusedWithTheirLine) 
         {"Zanto-Temp", "Zanto-Temp 43.34", "ZANTO-TEMP value out of range 43.34", "-273.15 to 43.33 C"},
         {"Zanto-RH", "Zanto-RH 50 130", "ZANTO-RH value out of range 130", "0 to 100 %"},
         {"Zanto-RH", "Zanto-RHs -1", "ZANTO-RHS value out of range -1", "0 to 100 %"},
-        {"Zanto-Speed", "Zanto-Speed 30 400", "ZANTO-SPEED value out of range 400", "0 to 144.84 km/h"},
-        {"Zanto-Speed", "Zanto-Speeds -5 30", "ZANTO-SPEEDS value out of range -5", "0 to 144.84 km/h"},
+        {"Zanto-Speed", "Zanto-Speed 30 400", "ZANTO-SPEED value out of range 400", "0 to 160 km/h"},
+        {"Zanto-Speed", "Zanto-Speeds -5 30", "ZANTO-SPEEDS value out of range -5", "0 to 160 km/h"},
+        {"Zanto-Speed", "Zanto-Speed 160.01", "ZANTO-SPEED value out of range 160.01", "0 to 160 km/h"},
         // The ends of the ranges run.
-        {"Zanto-Speed", "Zanto-Speed 0 144.84", "", ""},
+        {"Zanto-Speed", "Zanto-Speed 0 160", "", ""},
         {"Zanto-Temp", "Zanto-Temps -273.15 43.33", "", ""},
         {"Zanto-RH", "Zanto-RH 0 100", "", ""},
     };
@@ -97,14 +98,14 @@ TEST(ScenarioInputTest, ValuesTheScenarioEditorWouldNotTakeRunWithAWarning) {
     test::TempDir dir;
     Write(dir.path() / "rates.inp", test::EditedLines(Example("territory-rates.inp"),
                                                       {{"Zanto-Temps", "Zanto-Temps -5 20 -45"},
-                                                       {"Zanto-Speed", "Zanto-Speed 30 144"}}));
+                                                       {"Zanto-Speed", "Zanto-Speed 30 160"}}));
     const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
     EXPECT_EQ(run.exit_status, 0) << run.console;
     const int line = LineOf(dir.path() / "rates.inp", "Zanto-Temps");
     EXPECT_EQ(Message(run.console, "Warning from ReadScenData:"),
               "ZANTO-TEMPS values -5, -45 are outside 0 to 40 C, the range the scenario editor takes; computed as "
               "given (\"rates.inp\", line " + std::to_string(line) + ")");
-    // 144 km/h is within what the editor takes.
+    // 160 km/h is within what the editor takes.
     EXPECT_THAT(run.console, Not(HasSubstr("ZANTO-SPEED value")));
     EXPECT_TRUE(fs::exists(dir.path() / "rates.rts"));
 }

@@ -240,7 +240,7 @@ TEST_F(OutputPagesTest, ZantoButtonsEditTheScenarioListsAtOnce) {
     };
     const Case cases[] = {{dlg133::kTemps, "temperature", "41", "40", 25.0f, "25.00"},
                           {dlg133::kHumids, "rel hum", "101", "100", 60.0f, "60.00"},
-                          {dlg133::kSpeeds, "speed", "145", "144", 35.0f, "35.00"}};
+                          {dlg133::kSpeeds, "speed", "161", "160", 35.0f, "35.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         es().ScenEdited = false;
