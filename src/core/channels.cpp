@@ -489,6 +489,13 @@ bool ChannelTable::is_pending(int unit) const {
     return !ch->temp.empty();
 }
 
+int ChannelTable::line_number(int unit) const {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return 0;
+    std::lock_guard lock(ch->mu);
+    return static_cast<int>(ch->line_starts.size());
+}
+
 std::string ChannelTable::name(int unit, int* status) const {
     if (status) *status = unit < 0 ? EBADF : kStatusOk;
     ChannelPtr ch = impl_->find(unit);

@@ -136,6 +136,10 @@ public:
     // True when the channel is open in Replace mode (its named file is
     // replaced only by a close).
     bool is_pending(int unit) const;
+    // The number of the line read last (1 for the first line of the file; a
+    // step back counts it as not read), 0 when none was read or nothing is
+    // open there.
+    int line_number(int unit) const;
     // Name of the file open on the channel ("" when none). Fails with EBADF
     // for a negative channel number; status goes to `status` when given.
     std::string name(int unit, int* status = nullptr) const;

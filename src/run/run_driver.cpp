@@ -339,7 +339,8 @@ bool claim_report_names(const std::string& input) {
     for (const ScenRec& scen : scenario::ScenList())
         for (int kind = 1; kind <= 4; ++kind)
             if (scen.use_file(kind)) {
-                const std::string& file = scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind));
+                const std::string file = scenario::FindUserDataFile(
+                    scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind)), input).path;
                 std::lock_guard guard(g_book_mu);
                 g_book.add_read(file, "user data file", input);
             }
