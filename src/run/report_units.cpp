@@ -238,8 +238,10 @@ void CloseReportUnitsChecked() {
 }
 
 void FlushReportUnits() {
+    // The main log is the program's, not the input file's: a write it loses
+    // fails no input file (CheckMainLog tells it).
     for (int unit : kShellUnits)
-        if (UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
+        if (unit != kMainLogUnit && UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
 }
 
 }  // namespace zanto::run

@@ -456,6 +456,8 @@ int BatchExitStatus() {
     if (const int s = ProgramExitStatus(); s != 0) return s;
     // Input files an argument file named were not run either.
     if (scenario::ArgFailureCount() > 0) return 1;
+    // A main log that could not be created or written.
+    if (MainLogFailed()) return 1;
     std::lock_guard guard(g_tally_mu);
     return g_failed_total > 0 ? 1 : 0;
 }
@@ -669,11 +671,9 @@ void ZaziZizuzo() {
     RunPosition payload = RunPositionTemplate();
     payload.scenario = LastBatchTally().run;
     PostEventRun(kEvBatchEnd, payload, LogRun);
-    // A main log that lost a write fails the batch (exit status 1).
-    if (!CheckMainLog()) {
-        std::lock_guard guard(g_tally_mu);
-        ++g_failed_total;
-    }
+    // A main log that lost a write is told now; it fails no input file, but
+    // the program's exit status is 1 (BatchExitStatus).
+    CheckMainLog();
     g_body_done.store(true);
     platform::shell().send_command(platform::kCmdRunFinished);
 }
