@@ -30,6 +30,7 @@
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/platform.hpp"
 #include "platform/thread.hpp"
 #include "reports/report_output.hpp"
@@ -414,6 +415,16 @@ bool claim_report_set(const std::string& input) {
         ErrorMsg("RunInputFile", "A run that is gone" + (found.holder.empty() ? "" : " (" + found.holder + ")") +
                                      " stopped while putting its reports in place, and report file " +
                                      QuotedName(found.failed) + " cannot be put in place (Error " +
+                                     IntToText(status) + "); " + QuotedName(input) + " is not run.");
+        return false;
+    }
+    // A lock file of a run that is gone, which this run may neither write
+    // nor remove: the error says why.
+    if (const std::string why = status == EPERM || status == EACCES ? platform::why_not_removable(lock_name) : "";
+        !why.empty()) {
+        ErrorMsg("RunInputFile", "The report files of " + QuotedName(input) + " cannot be locked: lock file " +
+                                     QuotedName(lock_name) + (found.holder.empty() ? "" : " (" + found.holder + ")") +
+                                     " is " + why + ", so this run may neither write nor remove it (Error " +
                                      IntToText(status) + "); " + QuotedName(input) + " is not run.");
         return false;
     }

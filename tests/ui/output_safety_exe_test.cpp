@@ -804,5 +804,30 @@ TEST(OutputSafetyTest, ARunWhoseFolderIsMovedAwayAtItsRenamesHasNoReportPutInPla
     EXPECT_THAT(TemporaryFiles(dir.path() / "w"), ::testing::IsEmpty());
 }
 
+TEST(OutputSafetyTest, ALockFileThisRunMayNeitherWriteNorRemoveIsNamedWithTheReason) {
+    if (!RunsAsSuperuser())
+        GTEST_SKIP() << "a lock file of another user takes the superuser to make; this test runs as another user";
+    test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    Write(dir.path() / "x.inp", PassengerCarInput());
+    // The lock file of the superuser's run that is gone, which another user
+    // may read but not write, and in a sticky folder not remove.
+    Write(dir.path() / "x.lock", "Zanto-VQ run lock: process " + std::to_string(GonePid()) +
+                                     ", input file \"x.inp\", since 2024/05/01 10:00:00\n");
+    fs::permissions(dir.path() / "x.lock", fs::perms(0644));
+    const Files before = TakeFiles(dir.path());
+    ZantoChild run(dir.path(), {"-BATCH", "x.inp"}, AsAnotherUser);
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_THAT(run.console(), HasSubstr("The report files of \"x.inp\" cannot be locked: lock file \"x.lock\" "
+                                         "(process "));
+    EXPECT_THAT(run.console(), HasSubstr(", input file \"x.inp\", since 2024/05/01 10:00:00) is owned by another "
+                                         "user (root) in a sticky folder, so this run may neither write nor remove "
+                                         "it (Error 1); \"x.inp\" is not run."));
+    EXPECT_THAT(run.console(), Not(HasSubstr("Error 1 opening file")));
+    const Files after = TakeFiles(dir.path());
+    for (const char* kept : {"x.inp", "x.lock"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+    EXPECT_FALSE(after.count("x.tvk"));
+}
+
 }  // namespace
 }  // namespace zanto
