@@ -161,9 +161,11 @@ TEST_F(ReportSetTest, AReportThatFailsKeepsTheWholeSet) {
         if (IsTemporaryName(f)) temp = f;
     ASSERT_FALSE(temp.empty());
     {
-        const rlimit none{0, 0};
         rlimit old{};
         ::getrlimit(RLIMIT_FSIZE, &old);
+        // The soft limit only: the hard one could not be raised again
+        // without a privilege, and the tests after this one write files.
+        const rlimit none{0, old.rlim_max};
         const auto handler = std::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &none);
         const SetCommit set = CommitReportSet(kUnits);
