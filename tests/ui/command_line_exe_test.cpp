@@ -5,6 +5,7 @@
 // main log while the options and the exit status stay as the rest of the
 // command line and the batch make them.
 #include "support/test_support.hpp"
+#include "ui/quick_input.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,16 +46,6 @@ std::string MainLog(const fs::path& dir) {
     return {};
 }
 
-std::string SmallInput() { return test::read_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp"); }
-
-// The small input cut to the passenger cars of one model year: a run of a moment.
-std::string QuickInput() {
-    std::string text = SmallInput();
-    text.replace(text.find("Vehicles All"), 12, "Vehicles PC");
-    text.replace(text.find("MYr All"), 7, "MYr 2015");
-    return text;
-}
-
 TEST(CommandLineProgramTest, HelpPrintsTheUsageOnStandardOutputAndRunsNothing) {
     struct Case {
         std::vector<std::string> args;
@@ -72,7 +63,7 @@ TEST(CommandLineProgramTest, HelpPrintsTheUsageOnStandardOutputAndRunsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args) + (c.display ? " with a display" : ""));
         test::TempDir dir;
-        std::ofstream(dir.path() / "a.inp") << QuickInput();
+        std::ofstream(dir.path() / "a.inp") << test::QuickInput();
         test::RunOptions options;
         options.display = c.display ? c.display : "";
         options.split = true;
@@ -111,7 +102,7 @@ TEST(CommandLineProgramTest, ASwitchNoHandlerKnowsIsNamedAndIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         test::TempDir dir;
-        std::ofstream(dir.path() / "a.inp") << QuickInput();
+        std::ofstream(dir.path() / "a.inp") << test::QuickInput();
         const test::ProgramRun run = test::RunZanto(dir.path(), c.args);
         EXPECT_EQ(run.exit_status, c.exit_status) << run.console;
         const std::string main_log = MainLog(dir.path());

@@ -5,6 +5,7 @@
 // the main log, while the input files, whose own logs and reports are
 // written, run as ever and replace their reports.
 #include "support/test_support.hpp"
+#include "ui/quick_input.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 const std::string kPrevious = "the previous report\n";
-
-// The small input cut to the passenger cars of one model year.
-std::string QuickInput() {
-    std::string text = test::read_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp");
-    text.replace(text.find("Vehicles All"), 12, "Vehicles PC");
-    text.replace(text.find("MYr All"), 7, "MYr 2015");
-    return text;
-}
 
 // The main log names the program may take in the next minute with `base`
 // (LOGFIL): base, "_", the fourteen-digit time stamp of a second and ".log".
@@ -97,7 +90,7 @@ TEST(MainLogProgramTest, AMainLogThatCannotBeCreatedOrWrittenFailsTheRunButNoInp
         const fs::path top = fs::canonical(dir.path());
         fs::create_directories(top / "runs");
         fs::permissions(top / "runs", fs::perms::all);
-        std::ofstream(top / "runs" / "a.inp") << QuickInput();
+        std::ofstream(top / "runs" / "a.inp") << test::QuickInput();
         for (const char* report : {"a.tvk", "a.csv"}) std::ofstream(top / "runs" / report) << kPrevious;
         for (const char* report : {"a.tvk", "a.csv"}) fs::permissions(top / "runs" / report, fs::perms(0666));
         test::RunOptions options;
