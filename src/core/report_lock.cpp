@@ -227,9 +227,12 @@ int ReportSetLock::note_replacements(const std::vector<std::pair<std::string, st
     for (const auto& [temp, target] : renames)
         if (temp.find_first_of(" \n") != std::string::npos || target.find('\n') != std::string::npos) return EINVAL;
     const std::string text = renames_text(renames);
+    before_renames_ = end_;
     const int status =
         append(text + std::string(kCommitWord) + std::to_string(renames.size()) + " " + hex16(check_sum(text)) + "\n");
-    if (status == 0) renames_open_ = true;
+    // A note cut short by a failed write may still be closed on the disk.
+    renames_open_ = true;
+    if (status != 0 && withdraw_replacements() == 0) renames_open_ = false;
     return status;
 }
 
@@ -290,6 +293,16 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
     hold(fd, lock_name, line.size());
     return 0;
 }
+
+int ReportSetLock::withdraw_replacements() {
+    if (fd_ < 0) return EBADF;
+    if (_chsize_s(fd_, before_renames_) != 0 || _commit(fd_) != 0) return errno_status();
+    end_ = before_renames_;
+    renames_open_ = false;
+    return 0;
+}
+
+bool ReportSetLock::name_holds_lock() const { return fd_ >= 0; }
 
 int ReportSetLock::append(const std::string& text) {
     errno = 0;
@@ -395,6 +408,23 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
     return EWOULDBLOCK;
 }
 
+int ReportSetLock::withdraw_replacements() {
+    if (fd_ < 0) return EBADF;
+    errno = 0;
+    if (::ftruncate(fd_, static_cast<off_t>(before_renames_)) != 0) return errno_status();
+    if (const int status = platform::sync_descriptor(fd_); status != 0) return status;
+    end_ = before_renames_;
+    renames_open_ = false;
+    return 0;
+}
+
+bool ReportSetLock::name_holds_lock() const {
+    struct stat by_fd {};
+    struct stat by_name {};
+    return fd_ >= 0 && ::fstat(fd_, &by_fd) == 0 && ::lstat(name_.c_str(), &by_name) == 0 &&
+           by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+}
+
 int ReportSetLock::append(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -410,8 +440,9 @@ int ReportSetLock::append(const std::string& text) {
 
 void ReportSetLock::release() {
     if (fd_ < 0) return;
-    // Removed while still locked, so that no other run takes the old file.
-    if (!renames_open_) ::unlink(name_.c_str());
+    // Removed while still locked, so that no other run takes the old file;
+    // a name that no longer names it (its folder moved) is not touched.
+    if (!renames_open_ && name_holds_lock()) ::unlink(name_.c_str());
     ::close(fd_);
     fd_ = -1;
     name_.clear();

@@ -2,6 +2,7 @@
 #include "platform/durable_files.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #else
 #include <climits>
 #include <csignal>
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -73,6 +75,10 @@ bool process_gone(long pid) {
     return GetLastError() == ERROR_INVALID_PARAMETER;
 }
 
+// A file that may not be removed here is read-only or open elsewhere, which
+// the error itself tells.
+std::string why_not_removable(const std::string&) { return {}; }
+
 #else
 
 int create_new_file(const std::string& path, std::FILE*& file) {
@@ -132,6 +138,21 @@ bool process_gone(long pid) {
     if (pid <= 0) return false;
     errno = 0;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::string why_not_removable(const std::string& path) {
+    struct stat file {};
+    struct stat folder {};
+    std::string parent = std::filesystem::path(path).parent_path().string();
+    if (parent.empty()) parent = ".";
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(parent.c_str(), &folder) != 0) return {};
+    const uid_t me = ::geteuid();
+    // In a sticky folder only the file's owner, the folder's owner and the
+    // superuser may remove a file.
+    if ((folder.st_mode & S_ISVTX) == 0 || me == 0 || file.st_uid == me || folder.st_uid == me) return {};
+    std::string owner = "user " + std::to_string(file.st_uid);
+    if (const passwd* pw = ::getpwuid(file.st_uid); pw && pw->pw_name) owner = pw->pw_name;
+    return "owned by another user (" + owner + ") in a sticky folder";
 }
 
 #endif

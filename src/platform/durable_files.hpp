@@ -1,7 +1,8 @@
 // The file-system services of replacing files safely: new files created
 // without taking over an existing one, data and folder entries forced to the
 // disk, the permission bits of one file given to another, the longest name a
-// folder takes, and whether a process still exists. Status numbers are the
+// folder takes, whether a process still exists, and why a file may not be
+// removed. Status numbers are the
 // system's error numbers (errno), 0 on success.
 #pragma once
 
@@ -35,5 +36,10 @@ std::size_t max_name_length(const std::string& folder);
 // True only when the system says that no process of the number exists; a
 // process of that number (whoever runs it) or no answer gives false.
 bool process_gone(long pid);
+
+// Why this process may not remove the file `path`, when the system's rules
+// tell it ("owned by another user (<name>) in a sticky folder"); "" when
+// they do not, or when there is no such file.
+std::string why_not_removable(const std::string& path);
 
 }  // namespace zanto::platform
