@@ -931,31 +931,33 @@ class Cells:
 
 
 def markdown_table(ranges, cells, years=(2000, 2020, 2040)):
-    """The cells of some calendar years as Markdown tables: value and range,
-    given cells marked."""
+    """The cells of some calendar years as Markdown tables, one row per class
+    and fuel, each cell its values in those years: * given, ! out of range,
+    in brackets a value the reference gives no range for, - no vehicles."""
     R = ranges
+    tables = (("exhaust", "Exhaust (running + start), g/km", EXHAUST),
+              ("start", "Starts after a 12-hour soak at 20 C, g", tuple("%s 20C" % p for p in START_CELL_POLS)),
+              ("evap", "Evaporative HC, g per vehicle and day", tuple(EVAP) + ("total",)))
     out = []
-    for kind, title, unit in (("exhaust", "Exhaust", "g/km"), ("start", "Starts", "g"), ("evap", "Evaporative", "g/day")):
-        keys = sorted({(k[1], k[2]) for k in cells.values if k[0] == kind},
-                      key=lambda k: (list(R["groups"]).index(k[0]), k[1]))
-        if kind == "exhaust":
-            keys = sorted(keys, key=lambda k: (list(R["groups"]).index(k[0]), EXHAUST.index(k[1])))
-        out += ["", "%s:" % title, "", "| class and fuel | cell | " + " | ".join(str(cy) for cy in years) + " |",
-                "|---|---|" + "---|" * len(years)]
-        for g, item in keys:
+    for kind, title, items in tables:
+        rows = [g for g in R["groups"] if any(k[0] == kind and k[1] == g for k in cells.values)]
+        heads = [i.replace(" 20C", "") for i in items]
+        out += ["", "%s, %s:" % (title, " / ".join(str(cy) for cy in years)), "",
+                "| class and fuel | " + " | ".join(heads) + " |", "|---|" + "---|" * len(items)]
+        for g in rows:
             row = []
-            for cy in years:
-                key = (kind, g, item, cy)
-                if key not in cells.values:
-                    row.append("-")
-                    continue
-                v, made, _ = cells.values[key]
-                verdict = cells.verdicts.get(key)
-                text = fmt(v) if verdict is None else "%s%s" % (fmt(v), "" if not verdict else " " + verdict)
-                if verdict == "given":
-                    text += ", made part %s" % fmt(made) if made is not None else ", no made part"
-                row.append(text)
-            out.append("| %s | %s %s | %s |" % (g, item, unit, " | ".join(row)))
+            for item in items:
+                texts = []
+                for cy in years:
+                    key = (kind, g, item, cy)
+                    if key not in cells.values:
+                        texts.append("-")
+                        continue
+                    v = fmt(cells.values[key][0])
+                    verdict = cells.verdicts.get(key)
+                    texts.append("(%s)" % v if verdict is None else v + {"": "", "given": "*"}.get(verdict, "!"))
+                row.append(" / ".join(texts))
+            out.append("| %s | %s |" % (g, " | ".join(row)))
     return "\n".join(out[1:]) + "\n"
 
 
