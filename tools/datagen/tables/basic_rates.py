@@ -13,9 +13,8 @@ How the values are made:
 - A bag-2 Normal level per group and pollutant from the group's technology:
   catalyst code and fuel letter, the vehicle kind (car or van, motorcycle,
   light bus on LPG or on petrol, light, medium or heavy diesel) and the
-  emission stage of the
-  first model year that carries the group (diesels, advanced three-way
-  catalysts, motorcycles). Kind and first model year come from the classes
+  emission stage of the first model year that carries the group (diesels,
+  advanced three-way catalysts, motorcycles). Kind and first model year come from the classes
   and model years in which the built-in technology-group fractions give the
   group a share (tg_fractions.EXH_SPANS), so the rates fit the vehicles that
   use the group. A small jitter per group and pollutant (+-8%) keeps groups
@@ -41,10 +40,10 @@ How the values are made:
   1.4 million; a group that cars use too deteriorates over the cars' life).
   Normal closes a share of the gap to the next populated regime over that
   life, Super High grows by a share of its own zero-mile rate, and every
-  dirtier regime
-  deteriorates at least as fast as the cleaner one before it. With zero-mile
-  rates and deterioration both ordered, the rates keep the order Normal <=
-  Moderate <= High <= Very High <= Super High at every odometer.
+  dirtier regime deteriorates at least as fast as the cleaner one before
+  it. With zero-mile rates and deterioration both ordered, the rates keep
+  the order Normal <= Moderate <= High <= Very High <= Super High at every
+  odometer.
 - PM of catalyst groups that are not diesel, modes 1 and 4, is evaluated as
   z e^(d x) with the odometer capped at 19.82: there d is a growth rate,
   kept so that e^(19.82 d) stays below 3.
@@ -217,9 +216,8 @@ PETROL_LEVELS = {
 LPG_LEVELS = {
     ("ATWC", "car"): (0.05, 0.8, 0.08, 0.002, 330.0),
     ("TWCF", "car"): (0.2, 2.0, 0.3, 0.005, 340.0),
-    # Light buses on LPG: the gaseous fuel's engine runs lean and clean,
-    # about twice a car's CO and its NOx (measured LPG minibuses 1-3 g/km CO,
-    # 0.3-1 g/km NOx).
+    # Light buses on LPG: a lean gas engine behind its catalyst (measured
+    # LPG minibuses 1-3 g/km CO, 0.3-1 g/km NOx).
     ("TWCF", "lpgbus"): (0.12, 1.5, 0.95, 0.01, 800.0),
     ("ATWC", "lpgbus"): (0.05, 1.0, 0.5, 0.008, 780.0),
 }
@@ -242,8 +240,9 @@ DIESEL_CO2_STAGE = [(1992, 1.0), (1996, 0.99), (2000, 0.98), (2005, 0.97), (2009
                     (9999, 0.94)]
 DIESEL_CO2 = {"light": 360.0, "medium": 900.0, "heavy": 1900.0}
 DIESEL_SCALE = {"medium": 0.55, "heavy": 1.0}
-WEAR = {"car": (0.008, 0.012), "moto": (0.006, 0.0065), "lpgbus": (0.012, 0.018), "petrolbus": (0.012, 0.018),
-        "light": (0.008, 0.012), "medium": (0.012, 0.018), "heavy": (0.024, 0.027)}
+WEAR = {"car": (0.008, 0.012), "moto": (0.006, 0.0065), "lpgbus": (0.012, 0.018),
+        "petrolbus": (0.012, 0.018), "light": (0.008, 0.012), "medium": (0.012, 0.018),
+        "heavy": (0.024, 0.027)}
 PB_NONCAT = 0.03
 PB_DIESEL = 2.0e-5
 SOX_PER_CO2 = {"G": 3.0e-5, "L": 5.0e-6, "D": 1.0e-5}

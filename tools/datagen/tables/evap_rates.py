@@ -71,7 +71,8 @@ SEED = 4122
 NG = 330
 GROUPS = list(range(1, 18)) + list(range(21, 38))
 
-# Relative size of the group's losses (a modern enhanced system is 1).
+# Relative size of the group's losses (a modern enhanced system is 1); 27
+# the early controlled systems of the light vans and light buses, 1981-2007.
 LEVEL = {
     1: 12.0, 2: 9.0, 3: 3.4, 4: 3.0, 5: 2.6, 6: 2.2, 7: 1.9, 8: 1.5, 9: 1.0, 10: 0.85,
     11: 0.75, 12: 0.6, 13: 0.5, 14: 0.4, 15: 0.3, 16: 0.02, 17: 0.12,
@@ -116,9 +117,10 @@ RUNLOSS_CEILING = 350.0  # the running loss of one trip reaches at most this (g)
 # regime's share of the given uncontrolled High loss a minute. Measured
 # running losses: 0.005-0.02 g a minute of an enhanced system (level 0.3 to
 # 1), a few times that uncontrolled; the liquid leaks of the High regime up
-# to a few grams a minute. Taxis drive four hours a day and light vans an
-# hour in trips of 40 minutes: on these scales their fleets lose what
-# measured fleets do (at most 10 g a day in 2000, 3 in 2020).
+# to a few grams a minute. Taxis drive sixteen hours a day in trips of four
+# hours, light vans an hour in trips of 40 minutes: on these scales their
+# fleets lose what measured fleets do (at most 10 g a day in 2000, 3 in
+# 2020).
 RUNLS_BASE = 0.02
 RUNLS_MINUTE = 0.003
 RUNLS_SQUARE = 0.00025
