@@ -18,9 +18,7 @@ is an error too, so the list says what the code does.
 
 Exit status 0 when every include keeps to the rule, 1 otherwise (each
 offending include named with its file and line). With --stamp (the build's
-check) the FILE is written when the rule holds, and FILE.d beside it names
-every file the check read, so that the build runs the check again only when
-one of them changes.
+check) the FILE is written when the rule holds and removed when it does not.
 """
 
 import argparse
@@ -121,20 +119,15 @@ def sources(root):
     return found
 
 
-def check(root, read=None):
-    """The faults of the tree (texts); `read`, when given, is a list that
-    gets every file the check read, relative to the root."""
+def check(root):
+    """The faults of the tree (texts)."""
     floors, climbs = read_rules(root)
     faults = []
     used = set()
     waiting = sources(root)
     seen = set(waiting)
-    if read is not None:
-        read.append("DEVELOPERS.md")
     while waiting:
         rel = waiting.pop(0)
-        if read is not None:
-            read.append(rel)
         own = floor_of(rel, floors)
         if own is None:
             faults.append("%s: on no floor (add its folder to the floors of DEVELOPERS.md)" % rel)
@@ -168,22 +161,9 @@ def check(root, read=None):
     return faults
 
 
-def make_path(path):
-    """A path as a rule of a dependency file writes it: forward slashes, a
-    blank or "#" after a backslash, "$" doubled."""
-    return path.replace("\\", "/").replace("$", "$$").replace(" ", "\\ ").replace("#", "\\#")
-
-
-def write_stamp(stamp, root, read):
-    """The stamp of a check that passed, and its list of the files read."""
-    deps = stamp + ".d"
+def write_stamp(stamp):
+    """The stamp of a check that passed."""
     os.makedirs(os.path.dirname(stamp), exist_ok=True)
-    with open(deps + ".new", "w", encoding="utf-8", newline="\n") as f:
-        f.write(make_path(stamp) + ":")
-        for rel in read:
-            f.write(" \\\n  " + make_path(os.path.join(root, rel)))
-        f.write("\n")
-    os.replace(deps + ".new", deps)
     with open(stamp, "w", encoding="utf-8") as f:
         f.write("floors: every include of src/ and app/ keeps to its floor\n")
 
@@ -192,12 +172,11 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."),
                         help="the project's top folder (default: the one this script is in)")
-    parser.add_argument("--stamp", help="the file to write when the rule holds (FILE.d: the files read)")
+    parser.add_argument("--stamp", help="the file to write when the rule holds")
     parser.add_argument("--quiet", action="store_true", help="say nothing when the rule holds")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
-    read = []
-    faults = check(root, read)
+    faults = check(root)
     for fault in faults:
         print(fault)
     if faults:
@@ -206,7 +185,7 @@ def main(argv):
             os.remove(args.stamp)
         return 1
     if args.stamp:
-        write_stamp(os.path.abspath(args.stamp), root, read)
+        write_stamp(os.path.abspath(args.stamp))
     if not args.quiet:
         print("floors: every include of src/ and app/ keeps to its floor")
     return 0

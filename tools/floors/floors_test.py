@@ -123,19 +123,11 @@ class FloorCheck(unittest.TestCase):
                 self.assertEqual(floors.check(self.dir), [])
                 os.remove(self.path("src/" + included))
 
-    def test_the_stamp_names_every_file_read_and_goes_with_a_fault(self):
-        with open(self.path("src/core/texts.ipp"), "w", encoding="utf-8") as f:
-            f.write('#include "core/index_types.hpp"\n')
-        append(self.path("src/core/messages.cpp"), '#include "core/texts.ipp"\n')
+    def test_the_stamp_is_written_when_the_rule_holds_and_goes_with_a_fault(self):
         stamp = os.path.join(self.dir, "out dir", "floors.stamp")
         self.assertEqual(floors.main(["--root", self.dir, "--stamp", stamp, "--quiet"]), 0)
         self.assertTrue(os.path.isfile(stamp))
-        with open(stamp + ".d", encoding="utf-8") as f:
-            deps = f.read()
-        self.assertTrue(deps.startswith(stamp.replace(" ", "\\ ") + ":"), deps[:200])
-        for rel in ("DEVELOPERS.md", "src/core/messages.cpp", "src/core/texts.ipp", "src/core/index_types.hpp"):
-            self.assertIn(" " + os.path.join(self.dir, rel) + " ", deps.replace("\n", " "), rel)
-        append(self.path("src/core/texts.ipp"), '#include "scenario/scen_rec.hpp"\n')
+        append(self.path("src/core/messages.cpp"), '#include "scenario/scen_rec.hpp"\n')
         self.assertEqual(floors.main(["--root", self.dir, "--stamp", stamp, "--quiet"]), 1)
         self.assertFalse(os.path.exists(stamp))
 
