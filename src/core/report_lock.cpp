@@ -6,7 +6,6 @@
 #include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "platform/durable_files.hpp"
-#include "platform/lock_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
