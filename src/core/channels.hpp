@@ -19,6 +19,8 @@
 // while the table has not changed since (no open or close in between).
 #pragma once
 
+#include "platform/platform.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -32,11 +34,7 @@ inline constexpr int kStatusEof = -1;
 
 // The line end a text line is written with (write_line adds it): a writer
 // that builds a whole record in one buffer puts it there and writes once.
-#if defined(_WIN32)
-inline constexpr std::string_view kLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kLineEnd = "\n";
-#endif
+inline constexpr std::string_view kLineEnd = platform::kLineEnd;
 
 // Reserved channel numbers shared by several parts of the program.
 inline constexpr int kScenFileUnit = 9;

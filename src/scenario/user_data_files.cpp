@@ -146,10 +146,7 @@ std::string clean_line(std::string line) {
 
 bool is_absolute(std::string_view name) {
     if (!name.empty() && platform::is_path_separator(name.front())) return true;
-#if defined(_WIN32)
-    if (name.size() >= 2 && name[1] == ':') return true;
-#endif
-    return false;
+    return platform::kDriveNames && name.size() >= 2 && name[1] == ':';
 }
 
 // The start-up folder's file of a relative name, as a message names it.

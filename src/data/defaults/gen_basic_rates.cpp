@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module basic_rates). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_basic_rates.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -1705,7 +1705,6 @@ static const float BER_ZM_EXH_R1_values[] = {
     0.0987809f, 0.0026712609f, 0.010136019f, 89.04203f, 0.107397765f, 0.5755772f, 0.06101173f, 0.002428419f, 0.005334747f, 80.9473f,
     1.1716119f, 6.279024f, 0.34863847f, 0.014570514f, 0.021338988f, 485.6838f, 0.006f, 0.0065f,
 };
-extern const GenTable<float> BER_ZM_EXH_R1;
 const GenTable<float> BER_ZM_EXH_R1 = {"BER_ZM_EXH_R1", 36300, BER_ZM_EXH_R1_runs, 5060, BER_ZM_EXH_R1_values, 10598};
 
 // regime 2: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -2611,7 +2610,6 @@ static const float BER_ZM_EXH_R2_values[] = {
     0.17431924f, 0.010669494f, 0.4686448f, 2.354634f, 0.20918308f, 0.012803393f, 1.464515f, 7.063902f, 0.2963427f, 0.020272039f,
     0.3221933f, 1.7267315f, 0.1830352f, 0.010669494f, 3.5148358f, 18.837072f, 1.0459154f, 0.042677976f, 0.006f, 0.0065f,
 };
-extern const GenTable<float> BER_ZM_EXH_R2;
 const GenTable<float> BER_ZM_EXH_R2 = {"BER_ZM_EXH_R2", 36300, BER_ZM_EXH_R2_runs, 3542, BER_ZM_EXH_R2_values, 4550};
 
 // regime 3: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -3720,7 +3718,6 @@ static const float BER_ZM_EXH_R3_values[] = {
     1.2497194f, 6.279024f, 0.41836616f, 0.025606787f, 3.905373f, 18.837072f, 0.5926854f, 0.040544078f, 0.8591821f, 4.6046176f,
     0.3660704f, 0.021338988f, 9.372895f, 50.232193f, 2.0918307f, 0.08535595f, 0.006f, 0.0065f,
 };
-extern const GenTable<float> BER_ZM_EXH_R3;
 const GenTable<float> BER_ZM_EXH_R3 = {"BER_ZM_EXH_R3", 36300, BER_ZM_EXH_R3_runs, 3542, BER_ZM_EXH_R3_values, 6578};
 
 // regime 4: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -4626,7 +4623,6 @@ static const float BER_ZM_EXH_R4_values[] = {
     0.5810641f, 0.042677976f, 3.1242986f, 15.69756f, 0.69727695f, 0.051213574f, 9.763433f, 47.092678f, 0.987809f, 0.081088156f,
     2.1479552f, 11.511544f, 0.6101173f, 0.042677976f, 23.43224f, 125.58048f, 3.4863846f, 0.1707119f, 0.006f, 0.0065f,
 };
-extern const GenTable<float> BER_ZM_EXH_R4;
 const GenTable<float> BER_ZM_EXH_R4 = {"BER_ZM_EXH_R4", 36300, BER_ZM_EXH_R4_runs, 3542, BER_ZM_EXH_R4_values, 4550};
 
 // regime 5: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -5735,7 +5731,6 @@ static const float BER_ZM_EXH_R5_values[] = {
     7.810746f, 39.2439f, 1.0459154f, 0.096025445f, 24.408583f, 117.7317f, 1.4817135f, 0.15204029f, 5.3698883f, 28.77886f,
     0.915176f, 0.0800212f, 58.580597f, 313.9512f, 5.229577f, 0.3200848f, 0.006f, 0.0065f,
 };
-extern const GenTable<float> BER_ZM_EXH_R5;
 const GenTable<float> BER_ZM_EXH_R5 = {"BER_ZM_EXH_R5", 36300, BER_ZM_EXH_R5_runs, 3542, BER_ZM_EXH_R5_values, 6578};
 
 // regime 1: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -7072,7 +7067,6 @@ static const float BER_DR_EXH_R1_values[] = {
     0.0041657314f, 0.02093008f, 0.0018594052f, 8.5355954e-05f, 0.012627779f, 0.0130179105f, 0.06279024f, 0.0026341574f, 0.020983266f, 0.013356305f,
     0.0028639403f, 0.015348725f, 0.0016269796f, 7.112996e-05f, 0.012142095f, 0.031242985f, 0.16744064f, 0.009297026f, 0.00028451983f, 0.07285257f,
 };
-extern const GenTable<float> BER_DR_EXH_R1;
 const GenTable<float> BER_DR_EXH_R1 = {"BER_DR_EXH_R1", 36300, BER_DR_EXH_R1_runs, 4554, BER_DR_EXH_R1_values, 7590};
 
 // regime 2: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -7865,7 +7859,6 @@ static const float BER_DR_EXH_R2_values[] = {
     0.0018594052f, 8.5355954e-05f, 0.0130179105f, 0.06279024f, 0.0026341574f, 0.020983266f, 0.0028639403f, 0.015348725f, 0.0016269796f, 7.112996e-05f,
     0.031242985f, 0.16744064f, 0.009297026f, 0.00028451983f,
 };
-extern const GenTable<float> BER_DR_EXH_R2;
 const GenTable<float> BER_DR_EXH_R2 = {"BER_DR_EXH_R2", 36300, BER_DR_EXH_R2_runs, 3036, BER_DR_EXH_R2_values, 4044};
 
 // regime 3: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -8861,7 +8854,6 @@ static const float BER_DR_EXH_R3_values[] = {
     0.0130179105f, 0.06279024f, 0.0026341574f, 0.020983266f, 0.0028639403f, 0.015348725f, 0.0016269796f, 7.112996e-05f, 0.031242985f, 0.16744064f,
     0.009297026f, 0.00028451983f,
 };
-extern const GenTable<float> BER_DR_EXH_R3;
 const GenTable<float> BER_DR_EXH_R3 = {"BER_DR_EXH_R3", 36300, BER_DR_EXH_R3_runs, 3036, BER_DR_EXH_R3_values, 6072};
 
 // regime 4: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -9654,7 +9646,6 @@ static const float BER_DR_EXH_R4_values[] = {
     0.0018594052f, 8.5355954e-05f, 0.0130179105f, 0.06279024f, 0.0026341574f, 0.020983266f, 0.0028639403f, 0.015348725f, 0.0016269796f, 7.112996e-05f,
     0.031242985f, 0.16744064f, 0.009297026f, 0.00028451983f,
 };
-extern const GenTable<float> BER_DR_EXH_R4;
 const GenTable<float> BER_DR_EXH_R4 = {"BER_DR_EXH_R4", 36300, BER_DR_EXH_R4_runs, 3036, BER_DR_EXH_R4_values, 4044};
 
 // regime 5: pollutant 1..11, basic mode 1..10, group 1..330; zero cells left out
@@ -10650,7 +10641,6 @@ static const float BER_DR_EXH_R5_values[] = {
     0.27120647f, 1.30813f, 0.016463483f, 0.04196653f, 0.059665423f, 0.31976512f, 0.010168622f, 0.0008891245f, 0.65089554f, 3.4883466f,
     0.05810641f, 0.003556498f,
 };
-extern const GenTable<float> BER_DR_EXH_R5;
 const GenTable<float> BER_DR_EXH_R5 = {"BER_DR_EXH_R5", 36300, BER_DR_EXH_R5_runs, 3036, BER_DR_EXH_R5_values, 6072};
 
 }  // namespace zanto::data::gen

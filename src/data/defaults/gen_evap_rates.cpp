@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module evap_rates). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_evap_rates.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -429,7 +429,6 @@ static const float EV_REGFRAC_COEF_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.40349367f, 1.0f,
     55.985016f, -0.07458922f, 0.03415322f, 0.018330613f, -7.418831e-05f, 1.0f, 0.95216674f, -0.017696366f, 0.0f, 1.0f,
 };
-extern const GenTable<float> EV_REGFRAC_COEF_DEFAULTS;
 const GenTable<float> EV_REGFRAC_COEF_DEFAULTS = {"EV_REGFRAC_COEF_DEFAULTS", 66000, EV_REGFRAC_COEF_DEFAULTS_runs, 68, EV_REGFRAC_COEF_DEFAULTS_values, 4080};
 
 // regime 5, group 330
@@ -455,7 +454,6 @@ static const float EV_AGE_COEF_DEFAULTS_values[] = {
     0.00015688944f, 0.0f, 0.0f, 0.0f, 0.0f, 7.067473e-05f, 0.0f, 0.0f, 0.0f, 0.0f,
     5.864729e-06f, 0.0f, 0.0f, 0.0f, 0.0f, 3.2154214e-05f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> EV_AGE_COEF_DEFAULTS;
 const GenTable<float> EV_AGE_COEF_DEFAULTS = {"EV_AGE_COEF_DEFAULTS", 1650, EV_AGE_COEF_DEFAULTS_runs, 2, EV_AGE_COEF_DEFAULTS_values, 170};
 
 // regime 5, group 330
@@ -481,7 +479,6 @@ static const float EV_RUNLS_TRIP_A_DEFAULTS_values[] = {
     0.0011048751f, 0.0024116915f, 0.04192952f, 0.0f, 0.0f, 0.00072603667f, 0.0013982034f, 0.029816547f, 0.0f, 0.0f,
     7.003118e-05f, 0.0001177032f, 0.0018635342f, 0.0f, 0.0f, 0.0004008443f, 0.0011102342f, 0.01304474f, 0.0f, 0.0f,
 };
-extern const GenTable<float> EV_RUNLS_TRIP_A_DEFAULTS;
 const GenTable<float> EV_RUNLS_TRIP_A_DEFAULTS = {"EV_RUNLS_TRIP_A_DEFAULTS", 1650, EV_RUNLS_TRIP_A_DEFAULTS_runs, 2, EV_RUNLS_TRIP_A_DEFAULTS_values, 170};
 
 // regime 5, group 330
@@ -507,7 +504,6 @@ static const float EV_RUNLS_TRIP_B_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> EV_RUNLS_TRIP_B_DEFAULTS;
 const GenTable<float> EV_RUNLS_TRIP_B_DEFAULTS = {"EV_RUNLS_TRIP_B_DEFAULTS", 1650, EV_RUNLS_TRIP_B_DEFAULTS_runs, 2, EV_RUNLS_TRIP_B_DEFAULTS_values, 170};
 
 // coefficient 4, regime 5, group 330
@@ -584,7 +580,6 @@ static const float EV_REST_TCOEF_DEFAULTS_values[] = {
     -0.0010097875f, 8.605613e-06f, 0.0f, 0.0001787679f, -0.0042736284f, 3.472268e-05f, 0.0f, 0.00070185977f, -0.0062519065f, 4.785023e-05f,
     0.0f, 0.0012769102f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> EV_REST_TCOEF_DEFAULTS;
 const GenTable<float> EV_REST_TCOEF_DEFAULTS = {"EV_REST_TCOEF_DEFAULTS", 6600, EV_REST_TCOEF_DEFAULTS_runs, 2, EV_REST_TCOEF_DEFAULTS_values, 680};
 
 // coefficient 4, regime 5, group 330
@@ -661,7 +656,6 @@ static const float EV_DIUR_TCOEF_DEFAULTS_values[] = {
     -0.00024918013f, 3.575669e-06f, 0.0f, 0.00030861294f, 0.035928916f, -0.00047943025f, 2.1990309e-06f, 0.0012350533f, -0.011616375f, 9.1656686e-05f,
     0.0f, 0.0018795336f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> EV_DIUR_TCOEF_DEFAULTS;
 const GenTable<float> EV_DIUR_TCOEF_DEFAULTS = {"EV_DIUR_TCOEF_DEFAULTS", 6600, EV_DIUR_TCOEF_DEFAULTS_runs, 2, EV_DIUR_TCOEF_DEFAULTS_values, 680};
 
 // regime 1: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -700,7 +694,6 @@ static const float BER_EVAP_ZM_R1_values[] = {
     0.10942355f, 0.009583099f, 0.10885878f, 0.014954122f, 0.078610815f, 0.0059842095f, 0.07200212f, 0.010895656f, 0.0054119863f, 0.00047842687f,
     0.003907819f, 0.0006749879f, 0.034277674f, 0.0024798426f, 0.031065153f, 0.004175636f,
 };
-extern const GenTable<float> BER_EVAP_ZM_R1;
 const GenTable<float> BER_EVAP_ZM_R1 = {"BER_EVAP_ZM_R1", 36300, BER_EVAP_ZM_R1_runs, 136, BER_EVAP_ZM_R1_values, 136};
 
 // regime 1: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -739,7 +732,6 @@ static const float BER_EVAP_DR_R1_values[] = {
     0.00093815144f, 1.2044044e-08f, 0.0f, 0.0f, 0.00089302706f, 8.028999e-09f, 0.0f, 0.0f, 6.692546e-05f, 4.8982185e-10f,
     0.0f, 0.0f, 0.00028703117f, 3.639273e-09f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_DR_R1;
 const GenTable<float> BER_EVAP_DR_R1 = {"BER_EVAP_DR_R1", 36300, BER_EVAP_DR_R1_runs, 136, BER_EVAP_DR_R1_values, 136};
 
 // regime 2: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -778,7 +770,6 @@ static const float BER_EVAP_ZM_R2_values[] = {
     0.21412441f, 0.0441911f, 0.39991027f, -3.9323127f, 0.19960307f, 0.023165261f, 0.2187444f, -2.1865144f, 0.012793445f, 0.00095685374f,
     0.014240799f, -0.12204471f, 0.083677895f, 0.015455654f, 0.13810112f, -0.9013451f,
 };
-extern const GenTable<float> BER_EVAP_ZM_R2;
 const GenTable<float> BER_EVAP_ZM_R2 = {"BER_EVAP_ZM_R2", 36300, BER_EVAP_ZM_R2_runs, 136, BER_EVAP_ZM_R2_values, 136};
 
 // regime 2: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -817,7 +808,6 @@ static const float BER_EVAP_DR_R2_values[] = {
     0.0f, 2.5830373e-08f, 0.0f, 0.0f, 0.0f, 1.6783131e-08f, 0.0f, 0.0f, 0.0f, 4.8982235e-10f,
     0.0f, 0.0f, 0.0f, 8.118181e-09f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_DR_R2;
 const GenTable<float> BER_EVAP_DR_R2 = {"BER_EVAP_DR_R2", 36300, BER_EVAP_DR_R2_runs, 136, BER_EVAP_DR_R2_values, 136};
 
 // regime 3: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -856,7 +846,6 @@ static const float BER_EVAP_ZM_R3_values[] = {
     0.6094614f, 0.06628665f, 0.8582808f, 1.5510106f, 0.5006619f, 0.03474789f, 0.60714203f, 0.94480985f, 0.034480106f, 0.0014352805f,
     0.029713586f, 0.05306182f, 0.28641957f, 0.02318348f, 0.24147463f, 0.4204145f,
 };
-extern const GenTable<float> BER_EVAP_ZM_R3;
 const GenTable<float> BER_EVAP_ZM_R3 = {"BER_EVAP_ZM_R3", 36300, BER_EVAP_ZM_R3_runs, 136, BER_EVAP_ZM_R3_values, 136};
 
 // regime 3: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -895,7 +884,6 @@ static const float BER_EVAP_DR_R3_values[] = {
     0.0f, 2.5830373e-08f, 0.0f, 0.0f, 0.0f, 1.6783131e-08f, 0.0f, 0.0f, 0.0f, 4.8982235e-10f,
     0.0f, 0.0f, 0.0f, 8.118181e-09f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_DR_R3;
 const GenTable<float> BER_EVAP_DR_R3 = {"BER_EVAP_DR_R3", 36300, BER_EVAP_DR_R3_runs, 136, BER_EVAP_DR_R3_values, 136};
 
 // regime 4: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -934,7 +922,6 @@ static const float BER_EVAP_ZM_R4_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_ZM_R4;
 const GenTable<float> BER_EVAP_ZM_R4 = {"BER_EVAP_ZM_R4", 36300, BER_EVAP_ZM_R4_runs, 136, BER_EVAP_ZM_R4_values, 136};
 
 // regime 4: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -973,7 +960,6 @@ static const float BER_EVAP_DR_R4_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_DR_R4;
 const GenTable<float> BER_EVAP_DR_R4 = {"BER_EVAP_DR_R4", 36300, BER_EVAP_DR_R4_runs, 136, BER_EVAP_DR_R4_values, 136};
 
 // regime 5: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -1012,7 +998,6 @@ static const float BER_EVAP_ZM_R5_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_ZM_R5;
 const GenTable<float> BER_EVAP_ZM_R5 = {"BER_EVAP_ZM_R5", 36300, BER_EVAP_ZM_R5_runs, 136, BER_EVAP_ZM_R5_values, 136};
 
 // regime 5: pollutant 11, basic mode 10, group 330 (pollutant 4, modes 1, 2, 3, 6)
@@ -1051,7 +1036,6 @@ static const float BER_EVAP_DR_R5_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> BER_EVAP_DR_R5;
 const GenTable<float> BER_EVAP_DR_R5 = {"BER_EVAP_DR_R5", 36300, BER_EVAP_DR_R5_runs, 136, BER_EVAP_DR_R5_values, 136};
 
 }  // namespace zanto::data::gen

@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module regime_growth). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_regime_growth.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16823,7 +16823,6 @@ static const float REGG_TAB_DEFAULTS_values[] = {
     1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f, 1e+02f,
     1e+02f, 0.789f, 0.789f, 0.789f, 0.789f,
 };
-extern const GenTable<float> REGG_TAB_DEFAULTS;
 const GenTable<float> REGG_TAB_DEFAULTS = {"REGG_TAB_DEFAULTS", 562650, REGG_TAB_DEFAULTS_runs, 3965, REGG_TAB_DEFAULTS_values, 163145};
 
 // the records of the 2014 table that differ from REGG_TAB_DEFAULTS
@@ -20468,7 +20467,6 @@ static const float REGG_TAB_2014_CHANGES_values[] = {
     1.08f, 1.21f, 1.33f, 1.47f, 1.6f, 1.74f, 1.88f, 2.02f, 2.17f, 2.31f,
     2.46f, 2.62f, 2.77f, 2.93f, 3.08f, 3.24f, 3.41f, 3.57f, 3.74f, 3.9f,
 };
-extern const GenTable<float> REGG_TAB_2014_CHANGES;
 const GenTable<float> REGG_TAB_2014_CHANGES = {"REGG_TAB_2014_CHANGES", 562650, REGG_TAB_2014_CHANGES_runs, 78, REGG_TAB_2014_CHANGES_values, 36270};
 
 // the records of the table before 2014 that differ from REGG_TAB_DEFAULTS
@@ -24113,7 +24111,6 @@ static const float REGG_TAB_PRE2014_CHANGES_values[] = {
     1.2f, 1.34f, 1.48f, 1.63f, 1.78f, 1.93f, 2.09f, 2.25f, 2.41f, 2.57f,
     2.74f, 2.91f, 3.08f, 3.26f, 3.43f, 3.61f, 3.79f, 3.97f, 4.16f, 4.35f,
 };
-extern const GenTable<float> REGG_TAB_PRE2014_CHANGES;
 const GenTable<float> REGG_TAB_PRE2014_CHANGES = {"REGG_TAB_PRE2014_CHANGES", 562650, REGG_TAB_PRE2014_CHANGES_runs, 78, REGG_TAB_PRE2014_CHANGES_values, 36270};
 
 // coefficient 1..4, regime stored Super High (1) to Normal (5), pollutant, group; percent
@@ -26194,7 +26191,6 @@ static const float REGFRAC_COEF_DEFAULTS_values[] = {
     0.00884862f, 0.223039f, 0.0796059f, -0.000324463f, 0.1504f, 0.399829f, -0.00273137f, 4.82476e-05f, 0.736738f, 99.7524f,
     -0.295966f, -0.000989553f, -0.755754f, 1e+02f, 1e+02f,
 };
-extern const GenTable<float> REGFRAC_COEF_DEFAULTS;
 const GenTable<float> REGFRAC_COEF_DEFAULTS = {"REGFRAC_COEF_DEFAULTS", 72600, REGFRAC_COEF_DEFAULTS_runs, 1941, REGFRAC_COEF_DEFAULTS_values, 18295};
 
 }  // namespace zanto::data::gen
