@@ -13,7 +13,8 @@
 // switches the console on, opens the main log and records the program's
 // start, runs the batch named on the command line, records the exit, closes
 // the logs and ends with the batch's status (0 when every file ran, 1 when a
-// file failed, 2 after a fatal error).
+// file failed, 2 after a fatal error). "-h", "-?" or "--help" prints the
+// usage text instead and runs nothing.
 #include "core/events.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
@@ -38,6 +39,7 @@
 #include <wx/init.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <string>
@@ -66,6 +68,14 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "-h", "-?" or "--help" anywhere on the command line: the usage text on
+    // standard output, and nothing else is run (no window, no log).
+    for (int i = 1; i < argc; ++i)
+        if (zanto::scenario::IsHelpSwitch(argv[i])) {
+            const std::string usage = zanto::scenario::UsageText();
+            const bool written = std::fwrite(usage.data(), 1, usage.size(), stdout) == usage.size();
+            return std::fflush(stdout) == 0 && written ? 0 : 1;
+        }
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
     // A termination request removes the temporary and lock files of the run
     // in progress before it ends the program.

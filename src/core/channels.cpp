@@ -5,6 +5,7 @@
 
 #include "core/text.hpp"
 #include "platform/durable_files.hpp"
+#include "platform/platform.hpp"
 
 #include <array>
 #include <atomic>
@@ -22,14 +23,6 @@
 namespace zanto {
 
 namespace {
-
-#if defined(_WIN32)
-int Seek(std::FILE* f, long long pos) { return _fseeki64(f, pos, SEEK_SET); }
-long long Tell(std::FILE* f) { return _ftelli64(f); }
-#else
-int Seek(std::FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET); }
-long long Tell(std::FILE* f) { return static_cast<long long>(ftello(f)); }
-#endif
 
 // errno of the failed operation, never 0.
 int ErrnoStatus() noexcept { return errno != 0 ? errno : EIO; }
@@ -67,7 +60,7 @@ using ChannelPtr = std::shared_ptr<Channel>;
 int ReadLineFrom(Channel& ch, std::string& line) {
     line.clear();
     if (!ch.file) return EBADF;  // closed by another thread meanwhile
-    const long long start = Tell(ch.file);
+    const long long start = platform::tell_file(ch.file);
     int c = std::getc(ch.file);
     if (c == EOF) return std::ferror(ch.file) ? ErrnoStatus() : kStatusEof;
     while (c != EOF && c != '\n' && c != '\r') {
@@ -412,7 +405,7 @@ int ChannelTable::backspace(int unit) {
     const long long pos = ch->line_starts.back();
     ch->line_starts.pop_back();
     errno = 0;
-    if (Seek(ch->file, pos) != 0) return ErrnoStatus();
+    if (platform::seek_file(ch->file, pos) != 0) return ErrnoStatus();
     return kStatusOk;
 }
 
@@ -425,7 +418,7 @@ int ChannelTable::rewind(int unit) {
     ch->line_starts.clear();
     errno = 0;
     if (!ch->reading && std::fflush(ch->file) != 0) return ErrnoStatus();
-    if (Seek(ch->file, 0) != 0) return ErrnoStatus();
+    if (platform::seek_file(ch->file, 0) != 0) return ErrnoStatus();
     return kStatusOk;
 }
 
@@ -509,6 +502,13 @@ bool ChannelTable::is_pending(int unit) const {
     if (!ch) return false;
     std::lock_guard lock(ch->mu);
     return !ch->temp.empty();
+}
+
+int ChannelTable::line_number(int unit) const {
+    ChannelPtr ch = impl_->find(unit);
+    if (!ch) return 0;
+    std::lock_guard lock(ch->mu);
+    return static_cast<int>(ch->line_starts.size());
 }
 
 std::string ChannelTable::name(int unit, int* status) const {

@@ -19,6 +19,8 @@
 // while the table has not changed since (no open or close in between).
 #pragma once
 
+#include "platform/platform.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -32,11 +34,7 @@ inline constexpr int kStatusEof = -1;
 
 // The line end a text line is written with (write_line adds it): a writer
 // that builds a whole record in one buffer puts it there and writes once.
-#if defined(_WIN32)
-inline constexpr std::string_view kLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kLineEnd = "\n";
-#endif
+inline constexpr std::string_view kLineEnd = platform::kLineEnd;
 
 // Reserved channel numbers shared by several parts of the program.
 inline constexpr int kScenFileUnit = 9;
@@ -136,6 +134,10 @@ public:
     // True when the channel is open in Replace mode (its named file is
     // replaced only by a close).
     bool is_pending(int unit) const;
+    // The number of the line read last (1 for the first line of the file; a
+    // step back counts it as not read), 0 when none was read or nothing is
+    // open there.
+    int line_number(int unit) const;
     // Name of the file open on the channel ("" when none). Fails with EBADF
     // for a negative channel number; status goes to `status` when given.
     std::string name(int unit, int* status = nullptr) const;

@@ -14,12 +14,7 @@ namespace {
 
 // A character that ends the directory part of a name: a separator, or on
 // Windows the colon of a drive.
-bool EndsDirectory(char c) noexcept {
-#if defined(_WIN32)
-    if (c == ':') return true;
-#endif
-    return platform::is_path_separator(c);
-}
+bool EndsDirectory(char c) noexcept { return (platform::kDriveNames && c == ':') || platform::is_path_separator(c); }
 
 std::size_t LastDirectoryEnd(std::string_view name) noexcept {
     for (std::size_t i = name.size(); i > 0; --i)
@@ -80,12 +75,10 @@ std::string SplitPathDir(std::string_view path) {
     if (IsBlank(p)) return {};
     std::string_view rest(p);
     std::string result;
-#if defined(_WIN32)
-    if (rest.size() >= 2 && rest[1] == ':') {
+    if (platform::kDriveNames && rest.size() >= 2 && rest[1] == ':') {
         result.assign(rest.substr(0, 2));
         rest.remove_prefix(2);
     }
-#endif
     std::size_t dir_end = std::string_view::npos;
     for (std::size_t i = rest.size(); i > 0; --i)
         if (platform::is_path_separator(rest[i - 1])) {

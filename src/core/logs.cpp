@@ -59,22 +59,37 @@ void write_first_line(int unit) {
 }
 
 // A log that cannot be opened is told on the console, and in the log that
-// stays current, if any. The main log's is a warning (the program runs on
-// without it); a per-file log's is an error, which fails its input file.
+// stays current, if any. A per-file log's is an error, which fails its
+// input file; the main log's fails no input file (the program runs on
+// without it), but the program's exit status becomes 1.
 void report_open_failure(std::string_view routine, int status, const std::string& name, bool file_log) {
     std::string text = OpenErrText(status, name, "WRITE") + ErrorCauseNote(status);
     if (file_log) {
         ErrorMsg(routine, text);
         return;
     }
-    ConsoleMsg("Warning", routine, text);
-    LogFileMsg("Warning", routine, text);
+    log_settings().main_log_failed = true;
+    text += " The run goes on without a main log; its exit status will be 1.";
+    ConsoleMsg("ERROR", routine, text);
+    LogFileMsg("ERROR", routine, text);
 }
 
 // A per-file log that lost a write: an error naming it and the cause, told
 // on the console and in the main log (the per-file log is closed first).
 void report_write_failure(std::string_view routine, int status, const std::string& name) {
     ErrorMsg(routine, "Error " + IntToText(status) + " writing to file: \"" + name + "\"" + ErrorCauseNote(status));
+}
+
+// The main log lost a write: told on the console the first time, never
+// as an error of the input file being run (whose own log and reports are
+// whole); the program's exit status becomes 1.
+void report_main_log_failure(std::string_view routine, int status) {
+    LogSettings& ls = log_settings();
+    if (ls.main_log_failed) return;
+    ls.main_log_failed = true;
+    ConsoleMsg("ERROR", routine,
+               "Error " + IntToText(status) + " writing to file: \"" + ls.main_log_name + "\"" +
+                   ErrorCauseNote(status) + "; the main log lacks lines, and the program's exit status will be 1.");
 }
 
 // Where the settings keep the state of one of the two logs.
@@ -102,6 +117,11 @@ void finish_open(const LogSlot& slot, std::string_view routine, int status, cons
     if (status == 0) write_first_line(slot.unit);
     SelectLogUnit();
     if (status != 0) report_open_failure(routine, status, name, slot.unit == kFileLogUnit);
+    // A main log that takes not even its first line is told at once.
+    if (status == 0 && slot.unit == kMainLogUnit) {
+        if (const int written = channels().write_status(slot.unit); written != kStatusOk)
+            report_main_log_failure(routine, written);
+    }
 }
 
 }  // namespace
@@ -166,8 +186,23 @@ void OpenMainLog() {
 
 void CloseMainLog() {
     std::lock_guard guard(message_lock());
+    LogSettings& ls = log_settings();
+    if (!ls.main_log_open) {
+        close_log(kMainLog);
+        SelectLogUnit();
+        return;
+    }
+    int status = channels().write_status(kMainLogUnit);
+    const int closed = channels().close(kMainLogUnit);
+    if (status == kStatusOk) status = closed;
     close_log(kMainLog);
     SelectLogUnit();
+    if (status != kStatusOk) report_main_log_failure("CloseMainLog", status);
+}
+
+bool MainLogFailed() {
+    std::lock_guard guard(message_lock());
+    return log_settings().main_log_failed;
 }
 
 void OpenScenLog(std::string_view input_file) {
@@ -226,7 +261,7 @@ bool CheckMainLog() {
     if (!ls.main_log_open) return true;
     const int status = channels().write_status(kMainLogUnit);
     if (status == kStatusOk) return true;
-    report_write_failure("CheckMainLog", status, ls.main_log_name);
+    report_main_log_failure("CheckMainLog", status);
     return false;
 }
 

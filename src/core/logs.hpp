@@ -31,6 +31,9 @@ struct LogSettings {
     // Some log is current; then current_log_channel is 71 or 72.
     bool logging_on = false;
     int current_log_channel = -1;
+    // The main log could not be created, or lost a write: told once on the
+    // console, and the program's exit status is 1.
+    bool main_log_failed = false;
 };
 LogSettings& log_settings();
 
@@ -43,8 +46,15 @@ bool LogOptions(int& index, std::string_view switch_arg, std::string_view next_a
 // start-up directory, or the "LOGFIL" name without extension, "_" and the
 // stamp; ".log"). A name already taken (a second start within the same
 // second) gets "_2", "_3", ... before ".log" instead of replacing that log.
+// A main log that cannot be created is an error on the console (the program
+// runs on without it; MainLogFailed).
 void OpenMainLog();
+// Closes the main log; a write, flush or close of it that failed is
+// reported as CheckMainLog reports it.
 void CloseMainLog();
+// True once the main log could not be created or lost a write: the
+// program's exit status is then 1. No input file fails for it.
+bool MainLogFailed();
 // A log file name is at most this long; a longer one is refused, not cut.
 inline constexpr std::size_t kLogNameLength = 260;
 
@@ -66,7 +76,7 @@ void CheckScenLog();
 // close of it that failed is reported as CheckScenLog reports it.
 void CloseScenLogChecked();
 // True when the main log has lost no write; otherwise the error naming it
-// and the cause is reported (on the console) and false.
+// and the cause is reported on the console (once) and false.
 bool CheckMainLog();
 // Recomputes the current log: the per-file log when open, else the main log
 // when open, else none.

@@ -46,8 +46,12 @@ std::string_view OptionCode(OptionFlag f) noexcept;
 
 // Applies one command-line switch (a dash and a code; only the four
 // characters after the dash count, in any case): "XE4D" is set, every other
-// flag toggled; an unknown code changes nothing.
-void SetOptionFlag(std::string_view switch_arg);
+// flag toggled; an unknown code changes nothing. True when the code is one
+// of the flags.
+bool SetOptionFlag(std::string_view switch_arg);
+
+// What a flag changes, in one line (for the usage text).
+std::string_view OptionHelp(OptionFlag f) noexcept;
 
 // The listing of the set flags that have a log text (" GasCapAge",
 // " One-Area", ...), left-adjusted and cut to `length` characters; blank

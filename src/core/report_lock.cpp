@@ -10,20 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#if defined(_WIN32)
-#include <io.h>
-#include <process.h>
-#include <share.h>
-#include <sys/stat.h>
-#else
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zanto {
 
@@ -36,8 +25,6 @@ constexpr std::string_view kReplaceWord = "replace ";
 constexpr std::string_view kCommitWord = "commit ";
 // A lock file is read up to this size; a journal is a few lines.
 constexpr std::size_t kLockReadLimit = 1 << 16;
-
-int errno_status() { return errno != 0 ? errno : EIO; }
 
 std::uint64_t check_sum(std::string_view text) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -55,17 +42,10 @@ std::string hex16(std::uint64_t v) {
     return text;
 }
 
-long own_pid() {
-#if defined(_WIN32)
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
-}
-
 // The lock file's line: who holds the lock.
 std::string lock_line(std::string_view holder) {
-    return std::string(kLockLineStart) + "process " + std::to_string(own_pid()) + ", " + std::string(holder) + "\n";
+    return std::string(kLockLineStart) + "process " + std::to_string(platform::current_process_id()) + ", " +
+           std::string(holder) + "\n";
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -227,100 +207,14 @@ int ReportSetLock::note_replacements(const std::vector<std::pair<std::string, st
     for (const auto& [temp, target] : renames)
         if (temp.find_first_of(" \n") != std::string::npos || target.find('\n') != std::string::npos) return EINVAL;
     const std::string text = renames_text(renames);
+    before_renames_ = end_;
     const int status =
         append(text + std::string(kCommitWord) + std::to_string(renames.size()) + " " + hex16(check_sum(text)) + "\n");
-    if (status == 0) renames_open_ = true;
+    // A note cut short by a failed write may still be closed on the disk.
+    renames_open_ = true;
+    if (status != 0 && withdraw_replacements() == 0) renames_open_ = false;
     return status;
 }
-
-#if defined(_WIN32)
-
-namespace {
-
-std::string read_text(int fd) {
-    std::string text(kLockReadLimit, '\0');
-    _lseeki64(fd, 0, SEEK_SET);
-    const int n = _read(fd, text.data(), static_cast<unsigned>(text.size()));
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
-
-}  // namespace
-
-int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder,
-                           const std::vector<std::string>& reports, std::string& other, LockRecovery& recovered) {
-    release();
-    other.clear();
-    recovered = LockRecovery{};
-    // Opened without sharing: a second opening fails while this one stands.
-    int fd = -1;
-    const errno_t err = _sopen_s(&fd, lock_name.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYWR,
-                                 _S_IREAD | _S_IWRITE);
-    if (err != 0 || fd < 0) {
-        if (err == EACCES) {
-            int rd = -1;
-            if (_sopen_s(&rd, lock_name.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) == 0 && rd >= 0) {
-                other = holder_of(read_text(rd));
-                _close(rd);
-            }
-            return EWOULDBLOCK;
-        }
-        return err != 0 ? err : EIO;
-    }
-    const std::string text = read_text(fd);
-    if (!is_lock_text(text)) {
-        _close(fd);
-        return EEXIST;
-    }
-    recovered.holder = holder_of(text);
-    recover(folder_path(lock_name), read_journal(text), reports, recovered);
-    if (!recovered.failed.empty()) {
-        _close(fd);
-        return recovered.failed_status;
-    }
-    const std::string line = lock_line(holder);
-    _chsize(fd, 0);
-    _lseeki64(fd, 0, SEEK_SET);
-    if (_write(fd, line.data(), static_cast<unsigned>(line.size())) != static_cast<int>(line.size()) ||
-        _commit(fd) != 0) {
-        const int status = errno_status();
-        _close(fd);
-        return status;
-    }
-    hold(fd, lock_name, line.size());
-    return 0;
-}
-
-int ReportSetLock::append(const std::string& text) {
-    errno = 0;
-    if (_lseeki64(fd_, end_, SEEK_SET) < 0 ||
-        _write(fd_, text.data(), static_cast<unsigned>(text.size())) != static_cast<int>(text.size()))
-        return errno_status();
-    end_ += static_cast<long long>(text.size());
-    return platform::sync_descriptor(fd_);
-}
-
-void ReportSetLock::release() {
-    if (fd_ < 0) return;
-    _close(fd_);
-    if (!renames_open_) _unlink(name_.c_str());
-    fd_ = -1;
-    name_.clear();
-    renames_open_ = false;
-}
-
-#else
-
-namespace {
-
-std::string read_text(int fd) {
-    std::string text(kLockReadLimit, '\0');
-    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
-
-}  // namespace
 
 int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder,
                            const std::vector<std::string>& reports, std::string& other, LockRecovery& recovered) {
@@ -328,65 +222,42 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
     other.clear();
     recovered = LockRecovery{};
     const fs::path folder = folder_path(lock_name);
-    // A run that ends removes its lock file: a lock taken on a file that is
-    // no longer the one of the name is let go and taken again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        errno = 0;
+        int fd = -1;
         bool writable = true;
-        int fd = ::open(lock_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno == EACCES) {
-            // Another user's lock file (or one made read-only) still tells
-            // whether a run holds the set; a folder that takes no new file
-            // fails here.
-            writable = false;
-            fd = ::open(lock_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) return EACCES;
+        std::string text;
+        if (const int status = platform::lock_file(lock_name, kLockReadLimit, fd, writable, text); status != 0) {
+            if (status == EWOULDBLOCK) other = holder_of(text);
+            return status;
         }
-        if (fd < 0) return errno_status();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int status = errno_status();
-            if (status == EWOULDBLOCK) other = holder_of(read_text(fd));
-            ::close(fd);
-            return status == EWOULDBLOCK || status == EAGAIN ? EWOULDBLOCK : status;
-        }
-        struct stat by_fd {};
-        struct stat by_name {};
-        if (::fstat(fd, &by_fd) != 0 || ::lstat(lock_name.c_str(), &by_name) != 0 || by_fd.st_dev != by_name.st_dev ||
-            by_fd.st_ino != by_name.st_ino) {
-            ::close(fd);
-            continue;
-        }
-        const std::string text = read_text(fd);
         if (!is_lock_text(text)) {
-            ::close(fd);
+            platform::release_locked_file(fd, lock_name, false);
             return EEXIST;
         }
         // No run holds the set: what a gone run left is finished first.
         if (recovered.holder.empty()) recovered.holder = holder_of(text);
         recover(folder, read_journal(text), reports, recovered);
         if (!recovered.failed.empty()) {
-            ::close(fd);
+            platform::release_locked_file(fd, lock_name, false);
             return recovered.failed_status;
         }
         if (!writable) {
-            // Replaced by a lock file of this run (the lock is still held,
-            // so no other run takes the old file meanwhile).
-            errno = 0;
-            const int status = ::unlink(lock_name.c_str()) == 0 ? 0 : errno_status();
-            ::close(fd);
-            if (status != 0) return status;
+            // Replaced by a lock file of this run (the lock is still held
+            // while the old file is removed, so no other run takes it
+            // meanwhile).
+            if (const int status = platform::release_locked_file(fd, lock_name, true); status != 0) return status;
             continue;
         }
         const std::string line = lock_line(holder);
-        const auto size = static_cast<ssize_t>(line.size());
-        errno = 0;
-        int status = ::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.data(), line.size(), 0) != size ? errno_status() : 0;
+        std::size_t written = 0;
+        int status = platform::cut_locked_file(fd, 0);
+        if (status == 0) status = platform::write_locked_file(fd, 0, line, written);
         // The lock file lasts through a power loss before any temporary
         // file it will name is created.
         if (status == 0) status = platform::sync_descriptor(fd);
         if (status == 0) status = platform::sync_folder(folder.string());
         if (status != 0) {
-            ::close(fd);
+            platform::release_locked_file(fd, lock_name, false);
             return status;
         }
         hold(fd, lock_name, line.size());
@@ -395,29 +266,32 @@ int ReportSetLock::acquire(const std::string& lock_name, std::string_view holder
     return EWOULDBLOCK;
 }
 
+int ReportSetLock::withdraw_replacements() {
+    if (fd_ < 0) return EBADF;
+    if (const int status = platform::cut_locked_file(fd_, before_renames_); status != 0) return status;
+    if (const int status = platform::sync_descriptor(fd_); status != 0) return status;
+    end_ = before_renames_;
+    renames_open_ = false;
+    return 0;
+}
+
+bool ReportSetLock::name_holds_lock() const { return fd_ >= 0 && platform::names_locked_file(fd_, name_); }
+
 int ReportSetLock::append(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        errno = 0;
-        const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(end_));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return errno_status();
-        done += static_cast<std::size_t>(n);
-        end_ += n;
-    }
+    std::size_t written = 0;
+    const int status = platform::write_locked_file(fd_, end_, text, written);
+    end_ += static_cast<long long>(written);
+    if (status != 0) return status;
     return platform::sync_descriptor(fd_);
 }
 
 void ReportSetLock::release() {
     if (fd_ < 0) return;
-    // Removed while still locked, so that no other run takes the old file.
-    if (!renames_open_) ::unlink(name_.c_str());
-    ::close(fd_);
+    // A lock file whose renames are not all done stays for the next run.
+    platform::release_locked_file(fd_, name_, !renames_open_);
     fd_ = -1;
     name_.clear();
     renames_open_ = false;
 }
-
-#endif
 
 }  // namespace zanto

@@ -8,8 +8,9 @@
 // holds it (for the error of a second run); then come a line for every
 // temporary file the run creates, noted before the file exists, and, while
 // the reports are put in place, the renames that do it, closed by a line
-// with their count and check sum. Each note is synced to the disk before the
-// step it announces. A run that takes over the lock file of a run that is
+// with their count and check sum (taken back again when not one of them
+// could be done). Each note is synced to the disk before the step it
+// announces. A run that takes over the lock file of a run that is
 // gone completes the renames of a closed list (every file in it was written
 // whole and synced), removes the temporary files the list names, and only
 // then writes its own first line.
@@ -80,6 +81,15 @@ public:
     // The noted renames are all done, or none was begun and the temporary
     // files are gone: the lock file may go at the release.
     void replacements_done() { renames_open_ = false; }
+    // Takes back the renames noted by note_replacements when none of them
+    // was done: the lock file is cut back to what it held before them
+    // (synced), so that no later run puts this run's reports in place; it
+    // still names the temporary files, for a later run to remove. 0, or the
+    // error number with the renames still noted.
+    int withdraw_replacements();
+    // True while the lock file's name still names the file this run holds
+    // (its folder was not moved or removed meanwhile).
+    bool name_holds_lock() const;
 
     // Removes the lock file and lets the lock go; nothing when not held. A
     // lock file whose renames are not all done stays, for the next run of
@@ -98,6 +108,8 @@ private:
     int fd_ = -1;
     std::string name_;
     long long end_ = 0;
+    // The lock file's length before the noted renames.
+    long long before_renames_ = 0;
     bool renames_open_ = false;
 };
 

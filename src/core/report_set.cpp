@@ -38,6 +38,11 @@ void step(int n) {
     if (ReportCommitStepHook()) ReportCommitStepHook()(n);
 }
 
+bool is_regular_file(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
 void remove_files(const std::vector<StagedFile>& staged) {
     for (const StagedFile& f : staged) {
         std::error_code ec;
@@ -144,6 +149,17 @@ SetCommit CommitReportSet(std::span<const int> units) {
         result.file = folders.front();
     }
     const bool journal = ReportSetBegun();
+    // The renames are noted only when every one of them can be done: each
+    // temporary file, and the lock file, still where this run made them.
+    if (result.status == 0) {
+        bool ready = !journal || set_lock().name_holds_lock();
+        for (const StagedFile& f : staged) ready = ready && is_regular_file(f.temp);
+        if (!ready) {
+            result.status = ENOENT;
+            result.step = SetCommit::Step::Ready;
+            result.file = folders.front().empty() ? std::string(".") : folders.front();
+        }
+    }
     if (result.status == 0 && journal) {
         std::vector<std::pair<std::string, std::string>> renames;
         for (const StagedFile& f : staged)
@@ -183,16 +199,21 @@ SetCommit CommitReportSet(std::span<const int> units) {
         if (journal) set_lock().replacements_done();
         result.kept.clear();
         step(99);
-    } else if (done == 0) {
-        // Nothing renamed: the set is given up whole.
-        remove_files(staged);
-        if (journal) set_lock().replacements_done();
     } else {
-        // The lock file keeps the renames for the next run of the set; a
-        // termination request must not remove it, nor the files it names.
-        result.partly = true;
-        result.kept.erase(result.kept.begin(), result.kept.begin() + static_cast<std::ptrdiff_t>(done));
-        platform::clear_cleanup();
+        // Nothing renamed: the set is given up whole, its renames taken
+        // back from the lock file, so that no later run puts them in place
+        // (its temporary files are removed here, or by the next run of the
+        // set, which finds them named in the lock file).
+        if (done == 0 && journal) result.withdrawn = set_lock().withdraw_replacements();
+        if (done == 0 && result.withdrawn == 0) {
+            remove_files(staged);
+        } else {
+            // The lock file keeps the renames for the next run of the set; a
+            // termination request must not remove it, nor the files it names.
+            result.partly = done > 0;
+            result.kept.erase(result.kept.begin(), result.kept.begin() + static_cast<std::ptrdiff_t>(done));
+            platform::clear_cleanup();
+        }
     }
     platform::release_termination();
     return result;

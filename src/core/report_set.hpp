@@ -4,8 +4,10 @@
 //
 // Putting the set in place: every report is written, given the permission
 // bits of the file it replaces and synced to the disk; the folder is synced,
-// so the temporary files last; the renames are noted in the lock file
-// (synced), then done, and the folder is synced again. A stop at any moment
+// so the temporary files last; once every temporary file and the lock file
+// are seen where this run made them, the renames are noted in the lock file
+// (synced), then done, and the folder is synced again. When not one rename
+// can be done, the note is taken back and nothing is replaced. A stop at any moment
 // of it (a kill, a power loss) leaves a lock file from which the next run of
 // the set completes the renames, so the reports under their names are always
 // those of one run; a termination request (SIGTERM, SIGINT, SIGHUP) waits
@@ -44,13 +46,19 @@ int OpenSetReport(int unit, std::string_view name);
 struct SetCommit {
     int status = 0;
     // The step that failed: a report's last writes, the sync of the folder
-    // before or after the renames, the note in the lock file, a rename.
-    enum class Step { Write, Sync, Note, Rename } step = Step::Write;
+    // before or after the renames, the files of the set no longer all in
+    // their folder (a temporary file or the lock file, before the renames
+    // are noted), the note in the lock file, a rename.
+    enum class Step { Write, Sync, Ready, Note, Rename } step = Step::Write;
     // The file the failure is of (a report, the folder or the lock file).
     std::string file;
     // Reports put in place before the failure: the others are put in place
     // by the next run of the set, which finds them noted in the lock file.
     bool partly = false;
+    // When no rename could be done, the renames noted in the lock file are
+    // taken back; the error number of that step when it failed too (the
+    // renames then stay noted, and the next run of the set does them).
+    int withdrawn = 0;
     // Reports not replaced, their earlier files (if any) left as they were.
     std::vector<std::string> kept;
 };

@@ -1,7 +1,7 @@
 // The per-area climate, start-rate and area-weight tables and their loaders.
 #include "data/climate_tables.hpp"
 
-#include "data/defaults/profile_builtin.hpp"
+#include "data/defaults/gen_climate.hpp"
 #include "data/profile_gen_load.hpp"
 #include "data/profile_tables.hpp"
 

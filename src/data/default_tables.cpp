@@ -2,8 +2,8 @@
 #include "data/default_tables.hpp"
 
 #include "data/basins.hpp"
-#include "data/defaults/builtin.hpp"
 #include "data/defaults/fills.hpp"
+#include "data/defaults/gen_speed_dist.hpp"
 #include "data/step_trace.hpp"
 
 #include <algorithm>

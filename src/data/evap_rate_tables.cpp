@@ -1,21 +1,12 @@
 // The evaporative rate and factor coefficient tables and their loader.
 #include "data/evap_rate_tables.hpp"
 
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_evap_rates.hpp"
 
 #include <initializer_list>
 #include <utility>
 
 namespace zanto::data {
-
-namespace gen {
-extern const GenTable<float> EV_REGFRAC_COEF_DEFAULTS;
-extern const GenTable<float> EV_AGE_COEF_DEFAULTS;
-extern const GenTable<float> EV_RUNLS_TRIP_A_DEFAULTS;
-extern const GenTable<float> EV_RUNLS_TRIP_B_DEFAULTS;
-extern const GenTable<float> EV_REST_TCOEF_DEFAULTS;
-extern const GenTable<float> EV_DIUR_TCOEF_DEFAULTS;
-}  // namespace gen
 
 namespace {
 

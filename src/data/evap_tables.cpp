@@ -1,7 +1,7 @@
 // The evaporative temperature tables and their loader.
 #include "data/evap_tables.hpp"
 
-#include "data/defaults/profile_builtin.hpp"
+#include "data/defaults/gen_evap_temp.hpp"
 #include "data/profile_gen_load.hpp"
 #include "data/profile_tables.hpp"
 

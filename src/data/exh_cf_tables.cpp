@@ -1,7 +1,7 @@
 // The exhaust correction-factor coefficient tables and their loader.
 #include "data/exh_cf_tables.hpp"
 
-#include "data/defaults/exh_cf.hpp"
+#include "data/defaults/gen_exh_cf.hpp"
 
 namespace zanto::data {
 

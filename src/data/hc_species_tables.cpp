@@ -1,3 +1,6 @@
+// The hydrocarbon species coefficient tables (see the header): built once from
+// the transcribed rows, each row spread over its modes, catalyst flags, eras
+// and every class.
 #include "data/hc_species_tables.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 // because nothing writes it.
 #include "data/hourly_profiles.hpp"
 
-#include "data/defaults/profile_builtin.hpp"
+#include "data/defaults/gen_hourly.hpp"
 #include "data/profile_gen_load.hpp"
 #include "data/profile_tables.hpp"
 

@@ -1,14 +1,9 @@
 // The heavy-duty I/M benefit table (see the header).
 #include "data/im_benefit.hpp"
 
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_im_benefit.hpp"
 
 namespace zanto::data {
-
-namespace gen {
-// Made by tools/datagen, module im_benefit (gen_im_benefit.cpp).
-extern const GenTable<float> IM_BEN_TABLE_DEFAULTS;
-}  // namespace gen
 
 const ImBenTable& IM_BEN_TABLE() {
     static const ImBenTable table = [] {

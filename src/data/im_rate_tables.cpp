@@ -2,7 +2,7 @@
 // blocks of the covered exhaust groups and writes no other group.
 #include "data/im_rate_tables.hpp"
 
-#include "data/defaults/profile_builtin.hpp"
+#include "data/defaults/gen_im_rates.hpp"
 #include "data/profile_gen_load.hpp"
 #include "data/profile_tables.hpp"
 

@@ -1,18 +1,10 @@
 // The I/M repair and detection tables (see the header).
 #include "data/im_repair_tables.hpp"
 
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_im_repair.hpp"
 #include "data/profile_gen_load.hpp"
 
 namespace zanto::data {
-
-namespace gen {
-// Made by tools/datagen, module im_repair (gen_im_repair.cpp).
-extern const GenTable<float> IM_REPAIR_DEFAULTS;
-extern const GenTable<float> IM_REPFAC_DEFAULTS;
-extern const GenTable<float> IM_BADTEST_DEFAULTS;
-extern const GenTable<float> IM_HEP_DEFAULTS;
-}  // namespace gen
 
 ZANTO_PROGRAM_TABLE(ImRepairTable, IM_REPAIR)
 ZANTO_PROGRAM_TABLE(ImRepFacTable, IM_REPFAC)

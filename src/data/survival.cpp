@@ -2,7 +2,7 @@
 // tables at each program-data reset.
 #include "data/survival.hpp"
 
-#include "data/defaults/builtin.hpp"
+#include "data/defaults/gen_survival.hpp"
 
 namespace zanto::data {
 

@@ -2,7 +2,7 @@
 // names.
 #include "data/tg_fractions.hpp"
 
-#include "data/defaults/builtin.hpp"
+#include "data/defaults/gen_tg_fractions.hpp"
 #include "platform/memory.hpp"
 
 namespace zanto::data {

@@ -92,6 +92,14 @@ bool replace_program(const std::string& path, char* const* argv, std::string& wh
 
 const std::string& program_path() { return program_path_storage(); }
 
+#if defined(_WIN32)
+int seek_file(std::FILE* file, long long pos) { return _fseeki64(file, pos, SEEK_SET); }
+long long tell_file(std::FILE* file) { return _ftelli64(file); }
+#else
+int seek_file(std::FILE* file, long long pos) { return ::fseeko(file, static_cast<off_t>(pos), SEEK_SET); }
+long long tell_file(std::FILE* file) { return static_cast<long long>(::ftello(file)); }
+#endif
+
 void exit_process(int status) {
     std::fflush(nullptr);
     std::cout.flush();

@@ -5,6 +5,7 @@
 // a desktop implementation the windowed program.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -95,14 +96,26 @@ const std::string& startup_directory();
 const std::string& program_path();
 
 // The platform's directory separator, and whether a character separates
-// directories here ("/" on this platform; "\" and "/" on Windows).
+// directories here ("/" on this platform; "\" and "/" on Windows); whether a
+// name may begin with a drive and its colon ("C:", on Windows); the line end
+// of a text file ("\n"; "\r\n" on Windows).
 #if defined(_WIN32)
 inline constexpr char kPathSeparator = '\\';
 inline constexpr bool is_path_separator(char c) noexcept { return c == '\\' || c == '/'; }
+inline constexpr bool kDriveNames = true;
+inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr char kPathSeparator = '/';
 inline constexpr bool is_path_separator(char c) noexcept { return c == '/'; }
+inline constexpr bool kDriveNames = false;
+inline constexpr std::string_view kLineEnd = "\n";
 #endif
+
+// The position of an open file as a 64-bit byte offset: `seek_file` moves to
+// `pos` from the start (0, or not 0 with errno set, as fseek), `tell_file`
+// gives it (-1 on failure).
+int seek_file(std::FILE* file, long long pos);
+long long tell_file(std::FILE* file);
 
 // Ends the process with the given status, flushing the standard streams.
 [[noreturn]] void exit_process(int status);

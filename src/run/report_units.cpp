@@ -70,8 +70,16 @@ std::string set_failure_text(const SetCommit& set) {
         case SetCommit::Step::Sync:
             return set.kept.empty() ? cause + " syncing folder " + file + " after the report files were replaced."
                                     : cause + " syncing folder " + file + "; no report is replaced.";
+        case SetCommit::Step::Ready:
+            return cause + " putting the report files in place: the files this run wrote for them are no longer "
+                          "all in folder " + file + "; no report is replaced.";
         case SetCommit::Step::Rename: break;
     }
+    if (set.withdrawn != 0)
+        return cause + " putting report file " + file +
+               " in place; no report is replaced yet, and the renames noted in the lock file could not be taken "
+               "back (Error " + IntToText(set.withdrawn) + "): the next run of this input file puts this run's "
+               "reports in place.";
     if (set.partly)
         return cause + " putting report file " + file +
                " in place; the reports put in place before it are of this run, and the next run of this input "
@@ -238,8 +246,10 @@ void CloseReportUnitsChecked() {
 }
 
 void FlushReportUnits() {
+    // The main log is the program's, not the input file's: a write it loses
+    // fails no input file (CheckMainLog tells it).
     for (int unit : kShellUnits)
-        if (UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
+        if (unit != kMainLogUnit && UnitIsOpen(unit)) CheckedFlush(unit, "Flush Report Files");
 }
 
 }  // namespace zanto::run

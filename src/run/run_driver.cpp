@@ -30,6 +30,7 @@
 #include "engine/rates/zanto_calc.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/platform.hpp"
 #include "platform/thread.hpp"
 #include "reports/report_output.hpp"
@@ -339,7 +340,8 @@ bool claim_report_names(const std::string& input) {
     for (const ScenRec& scen : scenario::ScenList())
         for (int kind = 1; kind <= 4; ++kind)
             if (scen.use_file(kind)) {
-                const std::string& file = scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind));
+                const std::string file = scenario::FindUserDataFile(
+                    scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind)), input).path;
                 std::lock_guard guard(g_book_mu);
                 g_book.add_read(file, "user data file", input);
             }
@@ -417,6 +419,16 @@ bool claim_report_set(const std::string& input) {
                                      IntToText(status) + "); " + QuotedName(input) + " is not run.");
         return false;
     }
+    // A lock file of a run that is gone, which this run may neither write
+    // nor remove: the error says why.
+    if (const std::string why = status == EPERM || status == EACCES ? platform::why_not_removable(lock_name) : "";
+        !why.empty()) {
+        ErrorMsg("RunInputFile", "The report files of " + QuotedName(input) + " cannot be locked: lock file " +
+                                     QuotedName(lock_name) + (found.holder.empty() ? "" : " (" + found.holder + ")") +
+                                     " is " + why + ", so this run may neither write nor remove it (Error " +
+                                     IntToText(status) + "); " + QuotedName(input) + " is not run.");
+        return false;
+    }
     // Without its lock no run may write the set: a lock file that cannot be
     // created or opened fails the input file.
     if (status != 0) {
@@ -456,6 +468,8 @@ int BatchExitStatus() {
     if (const int s = ProgramExitStatus(); s != 0) return s;
     // Input files an argument file named were not run either.
     if (scenario::ArgFailureCount() > 0) return 1;
+    // A main log that could not be created or written.
+    if (MainLogFailed()) return 1;
     std::lock_guard guard(g_tally_mu);
     return g_failed_total > 0 ? 1 : 0;
 }
@@ -669,11 +683,9 @@ void ZaziZizuzo() {
     RunPosition payload = RunPositionTemplate();
     payload.scenario = LastBatchTally().run;
     PostEventRun(kEvBatchEnd, payload, LogRun);
-    // A main log that lost a write fails the batch (exit status 1).
-    if (!CheckMainLog()) {
-        std::lock_guard guard(g_tally_mu);
-        ++g_failed_total;
-    }
+    // A main log that lost a write is told now; it fails no input file, but
+    // the program's exit status is 1 (BatchExitStatus).
+    CheckMainLog();
     g_body_done.store(true);
     platform::shell().send_command(platform::kCmdRunFinished);
 }

@@ -40,7 +40,8 @@ struct BatchTally {
 BatchTally LastBatchTally();
 // 0 when every input file of this program run ran; the fatal-error status
 // after a fatal error; 1 when an input file failed, an argument file could
-// not be read or an unattended run had nothing to run.
+// not be read, the main log could not be created or written, or an
+// unattended run had nothing to run.
 int BatchExitStatus();
 // An unattended run with an empty batch: reported, and the exit status is 1.
 void ReportEmptyBatch();

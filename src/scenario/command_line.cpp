@@ -6,6 +6,7 @@
 #include "core/logs.hpp"
 #include "core/messages.hpp"
 #include "core/options.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 
 #include <algorithm>
@@ -36,12 +37,18 @@ ArgHandlerState& state() {
 
 // A warning of the argument handler: written at once when the console or a
 // log can show it, else held for FlushArgMessages.
-void ArgWarning(std::string text) {
-    ++state().failures;
+void ArgNotice(std::string text) {
     if (message_switches().console_on || log_settings().logging_on)
         WarningMsg(kRoutine, text);
     else
         state().held.push_back(std::move(text));
+}
+
+// The same for an argument that keeps input files from running: the batch
+// ends with exit status 1.
+void ArgWarning(std::string text) {
+    ++state().failures;
+    ArgNotice(std::move(text));
 }
 
 // The switch word: the five characters after the dash, upper-cased,
@@ -61,8 +68,9 @@ void HandleSwitch(int& index, std::string_view arg, std::string_view next_arg) {
         ps.run_priority = platform::ThreadPriority::BelowNormal;
     } else if (word == "EXIT " || word == "BATCH") {
         SetStayOpen(false);
-    } else if (!LogOptions(index, arg, next_arg)) {
-        SetOptionFlag(arg);
+    } else if (!LogOptions(index, arg, next_arg) && !SetOptionFlag(arg)) {
+        // A mistyped switch changes nothing, and says so.
+        ArgNotice(QuotedName(arg) + " is not an option; ignored (zanto --help lists the options).");
     }
 }
 
@@ -131,6 +139,31 @@ void QueueInputFile(std::string_view arg) {
     st.overflow_reported = true;
     ArgWarning("Batch run list is full (" + IntToText(kBatchListMax) + " files); not run: " +
                name + " and every input file named after it");
+}
+
+// A line of the usage text: the head, then the words of the text, wrapped
+// below the text's first column to lines of at most 79 characters.
+std::string WrappedLine(const std::string& head, std::string_view words) {
+    constexpr std::size_t kWidth = 79;
+    std::string text = head;
+    std::size_t column = head.size();
+    bool first = true;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, end);
+        words.remove_prefix(std::min(end + 1, words.size()));
+        if (!first && column + 1 + word.size() > kWidth) {
+            text += "\n" + std::string(head.size(), ' ');
+            column = head.size();
+        } else if (!first) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        first = false;
+    }
+    return text + "\n";
 }
 
 }  // namespace
@@ -217,6 +250,68 @@ int HeldArgMessageCount() { return static_cast<int>(state().held.size()); }
 int ArgFailureCount() { return state().failures; }
 
 std::vector<std::string> ArgFilesRead() { return state().read; }
+
+bool IsHelpSwitch(std::string_view arg) {
+    const std::string word = UpperCase(arg);
+    return word == "-H" || word == "-?" || word == "--HELP";
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: zanto [switch ...] [input file ...] [@argument file ...]\n"
+        "\n"
+        "Runs the scenario files named (*.inp, *.scn) one after the other, in the\n"
+        "desktop window when a display is named, else unattended.\n"
+        "\n"
+        "Commands:\n"
+        "  zanto                     opens the desktop window (without a display:\n"
+        "                            runs nothing and ends)\n"
+        "  zanto FILE ...            runs the files in the desktop window, which stays\n"
+        "                            open; without a display they run unattended\n"
+        "  zanto -BATCH FILE ...     runs the files unattended and ends\n"
+        "  zanto @ARGFILE ...        takes the arguments from a file: one a line, from\n"
+        "                            the last \"#\" of a line on a comment, blank lines\n"
+        "                            skipped; it may name further argument files\n"
+        "  zanto -h, -?, --help      prints this text and runs nothing\n"
+        "\n"
+        "Switches (a dash and the word, in any case; a switch that is none of these\n"
+        "is ignored with a warning):\n"
+        "  -BATCH, -EXIT             unattended: no message box waits for an answer,\n"
+        "                            and the program ends with its batch\n"
+        "  -HIGH, -NORMAL, -LOWER    the priority of the calculation (-LOWER, below\n"
+        "                            normal, unless another is given)\n"
+        "  -LOG                      writes the logs (the default)\n"
+        "  -NOLOG                    writes no log\n"
+        "  -LOGFIL NAME              the main log is NAME without its extension, \"_\",\n"
+        "                            the time stamp and \".log\"\n"
+        "  -LOGLEV Q|S|D|V           the detail of the logs: quiet, short, detailed\n"
+        "                            (the default) or verbose\n"
+        "\n"
+        "Options (a dash and the four letters, in any case; each one toggles its\n"
+        "option, which is off at start but REGL; XE4D is only ever set):\n";
+    for (int i = 0; i < kOptionFlagCount; ++i) {
+        const auto f = static_cast<OptionFlag>(i);
+        text += WrappedLine("  -" + std::string(OptionCode(f)) + "  ", OptionHelp(f));
+    }
+    text +=
+        "\n"
+        "Reports and logs:\n"
+        "  An input file's reports and its log go beside it, named after it\n"
+        "  (runs/base.inp: runs/base.tvk, runs/base.csv, ..., runs/base.log). Its\n"
+        "  reports replace the earlier ones together, and only when it ran without\n"
+        "  errors. The main log, Zanto_<yyyymmddhhmmss>.log, goes into the folder\n"
+        "  the program was started in.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every input file ran without errors (and after this text)\n"
+        "  1  an input file failed or was not run, an argument file could not be\n"
+        "     read, the batch run list was full, the main log could not be created\n"
+        "     or written, or an unattended run had no input file to run\n"
+        "  2  a fatal error (\"Unrecoverable error\") ended the program\n"
+        "  SIGTERM, SIGINT (Ctrl+C) and SIGHUP remove the run's temporary and lock\n"
+        "  files and end the program with that signal (128 + its number in a shell).\n";
+    return text;
+}
 
 void ResetCommandLine() {
     BatchList().clear();

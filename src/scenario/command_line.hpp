@@ -96,6 +96,14 @@ int ArgFailureCount();
 // The argument files read since the command line was read, each once.
 std::vector<std::string> ArgFilesRead();
 
+// True for an argument that asks for the usage text: "-h", "-?" or
+// "--help" (in any case).
+bool IsHelpSwitch(std::string_view arg);
+// The usage text: the commands, every switch and option code with a line
+// each, the argument-file form, where the reports and logs go and the exit
+// statuses.
+std::string UsageText();
+
 // Back to the start state: empty batch list, default settings (stay-open,
 // boxes on), no held messages, nesting depth 0.
 void ResetCommandLine();

@@ -1,3 +1,6 @@
+// The editing state of the scenario set and the editor's working scenario
+// (see the header): their one record each, the reset of the edit flags, the
+// changes of the population basis, the I/M area and the editor's context.
 #include "scenario/edit_state.hpp"
 
 #include "scenario/areas.hpp"

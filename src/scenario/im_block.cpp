@@ -125,6 +125,14 @@ std::string sub_value_text(const SubKey& k, const IMSubprogram& sp) {
     return {};
 }
 
+// The range of a subprogramme key, as a refusal gives it.
+std::string range_text(const SubKey& k) {
+    const auto number = [&](double v) {
+        return k.kind == Kind::Int ? IntToText(static_cast<int>(v)) : RealToTextE(static_cast<float>(v));
+    };
+    return "allowed: " + number(k.lo) + " to " + number(k.hi) + " for each subprogramme";
+}
+
 std::string left_adjusted(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : s.substr(first);
@@ -135,6 +143,7 @@ std::string left_adjusted(const std::string& s) {
 bool Read_IM_OneProgram(int channel, IMProgram& prog) {
     ScenFileMsg().clear();
     ScenTokens rec;
+    std::string allowed;  // what a refused value may be
     const bool ok = ReadBlock(channel, "END-IM-PROGRAM", rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool accepted = true;
@@ -148,17 +157,19 @@ bool Read_IM_OneProgram(int channel, IMProgram& prog) {
         } else if (key == "IM-SUBPROGRAMS") {
             const int n = TextToInt(r.tok(1));
             if ((accepted = n >= 0 && n <= kIMSubprogMax)) prog.subprogram_count = n;
+            else allowed = "allowed: 0 to " + IntToText(kIMSubprogMax);
         } else if (key == "IM-VEHICLEINCLUDED") {
-            accepted = read_veh_included(r, prog);
+            if (!(accepted = read_veh_included(r, prog)))
+                allowed = "allowed: a vehicle group 1 to " + IntToText(kIMVehGroups) + " first";
         } else if (const SubKey* k = find_sub_key(key)) {
-            accepted = read_sub_values(*k, r, prog);
+            if (!(accepted = read_sub_values(*k, r, prog))) allowed = range_text(*k);
         } else {
             return RecordUse::Unknown;
         }
         return accepted ? RecordUse::Accepted : RecordUse::Refused;
     });
     if (ok) return true;
-    ComposeInvalid(rec);
+    ComposeInvalid(rec, allowed);
     ReportScenFileMsg("Read_IM_OneProgram");
     return false;
 }

@@ -8,12 +8,14 @@
 #include "core/numeric.hpp"
 #include "core/text.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
 
 #include <new>
+#include <vector>
 #include <string>
 
 namespace zanto::scenario {
@@ -36,6 +38,35 @@ bool IsClassRemapType(int type) {
 }
 
 bool starts_with(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+
+std::string range_of(int first, int last) { return "allowed: " + IntToText(first) + " to " + IntToText(last); }
+
+// What the value of an applies-to type may be.
+std::string applies_to_hint(std::string_view kind) {
+    if (kind == "CYR") return range_of(kFirstCalYear, kLastCalYear);
+    if (kind == "BYR") return range_of(kFirstBaseYear, kLastCalYear);
+    if (kind == "SEASON") return ValidNames(ScenMonthNames());
+    if (kind == "AREA-METHOD" || kind == "AREA-TYPE") {
+        std::vector<std::string_view> names;
+        if (kind == "AREA-METHOD")
+            for (int m = kAreaMethodByArea; m <= kAreaMethodOneCounty; ++m) names.push_back(AreaMethodName(m));
+        else
+            for (int t = kAreaTypeState; t <= kAreaTypeCounty; ++t) names.push_back(AreaTypeName(t));
+        return ValidNames(names);
+    }
+    if (kind == "AREA-NUMBER") return "allowed: 0 or above";
+    if (kind == "SUB-AREA") return range_of(1, kNamedSubAreas);
+    if (kind == "VEHICLE") return ValidNames(ScenVehicleCodes());
+    if (kind == "MYR" || kind == "MYR-TECH") return range_of(kFirstModelYear, kLastModelYear);
+    if (kind == "AGE") return range_of(1, kAgeCount);
+    if (kind == "TG") return range_of(1, kTechGroupCount) + " (a group with data), or LIST with EX or EV";
+    if (kind == "FUEL") return ValidNames(ScenFuelNames());
+    return {};
+}
+
+constexpr std::string_view kAppliesToKinds[] = {"CYR",     "BYR", "SEASON", "AREA-METHOD", "AREA-TYPE",
+                                                "AREA-NUMBER", "SUB-AREA", "VEHICLE", "MYR", "MYR-TECH",
+                                                "AGE",     "TG",  "FUEL"};
 
 // One APPLIES-TO line: false refuses it (with its message composed).
 bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
@@ -98,9 +129,9 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
     }
     if (ok) return true;
     if (!known)
-        ComposeMsg("Unknown applies-to type: " + Pad32(kind));
+        ComposeMsg("Unknown applies-to type: " + Pad32(kind), ValidNames(kAppliesToKinds));
     else
-        ComposeMsg("Error converting applies-to data " + kind + " " + value + " " + third);
+        ComposeMsg("Error converting applies-to data " + kind + " " + value + " " + third, applies_to_hint(kind));
     return false;
 }
 
@@ -141,7 +172,9 @@ bool read_dims(const ScenTokens& rec, WISItem& item) {
     }
     if (!readable || total > kDataItemMaxElements) {
         ComposeMsg("Bad dimension list " + Pad32(rec.tok(1)) + " " + Pad32(rec.tok(2)) + " " + Pad32(rec.tok(3)) +
-                   " " + Pad32(rec.tok(4)));
+                       " " + Pad32(rec.tok(4)),
+                   "allowed: four extents of at most " + IntToText(kDataItemMaxExtent) + ", " +
+                       IntToText(static_cast<int>(kDataItemMaxElements)) + " values in all");
         return false;
     }
     if (item.array) {
@@ -217,12 +250,14 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     ScenFileMsg().clear();
     WISItem item;
     ScenTokens rec;
+    std::string allowed;  // what a refused value may be
     const bool read = ReadBlock(channel, "END-DATA-ITEM", rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool ok = true;
         if (key == "DATATYPE") {
             const int type = TextToInt(r.tok(1));
             if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) item.item_type = type;
+            else allowed = "allowed: 1 to " + IntToText(kItemTypeMax);
         } else if (key == "APPLIES-TO") {
             ok = read_applies_to(r, item.applies_to);
         } else if (key == "REAL-VALUE") {
@@ -240,7 +275,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
         return ok ? RecordUse::Accepted : RecordUse::Refused;
     });
     if (!read) {
-        ComposeInvalid(rec);
+        ComposeInvalid(rec, allowed);
         return false;
     }
 

@@ -3,10 +3,14 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "scenario/areas.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/user_data_files.hpp"
 #include "scenario/validation.hpp"
+#include "scenario/zanto_limits.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -25,6 +29,10 @@ std::array<std::string, 4>& user_files_of_input() {
 
 const char* const kUserFileWords[4] = {"population growth", "regime growth", "survival rate",
                                        "short-term survival rate"};
+
+std::string years_allowed(int first, int last) {
+    return "allowed: " + IntToText(first) + " to " + IntToText(last) + ", or ALL alone";
+}
 
 bool year_list(const ScenTokens& rec, ScenRec& scen, bool calendar) {
     auto set_all = [&](bool v) {
@@ -48,7 +56,9 @@ bool year_list(const ScenTokens& rec, ScenRec& scen, bool calendar) {
             else scen.myr(y) = true;
         } else {
             ComposeMsg(std::string(calendar ? "Calendar year out of range " : "Model year out of range ") +
-                       Pad32(rec.tok(i)));
+                           Pad32(rec.tok(i)),
+                       calendar ? years_allowed(kFirstCalYear, kLastCalYear)
+                                : years_allowed(kFirstModelYear, kLastModelYear));
             return false;
         }
     }
@@ -69,7 +79,9 @@ bool base_year(const ScenTokens& rec, ScenRec& scen) {
     if (rec.tok(1) == "DEFAULT" || TextToInt(rec.tok(1)) == -1) return true;
     const int y = TextToInt(rec.tok(1));
     if (!IsValidBYr(y)) {
-        ComposeMsg("Base year out of valid range " + Pad32(rec.tok(1)));
+        ComposeMsg("Base year out of valid range " + Pad32(rec.tok(1)),
+                   "allowed: " + IntToText(kFirstBaseYear) + " to " + IntToText(kLastCalYear) +
+                       ", or DEFAULT or -1 for none");
         return false;
     }
     scen.byr(y) = true;
@@ -82,7 +94,7 @@ bool seasons(const ScenTokens& rec, ScenRec& scen) {
     for (int i = 1; i <= rec.count; ++i) {
         const int code = ScenNameCode(ScenMonthNames(), rec.tok(i));
         if (!IsValidSeason(code)) {
-            ComposeMsg("Unknown season " + Pad32(rec.tok(i)));
+            ComposeMsg("Unknown season " + Pad32(rec.tok(i)), ValidNames(ScenMonthNames()));
             return false;
         }
         scen.season(index_from<Season>(code)) = true;
@@ -100,6 +112,15 @@ bool& report_flag(ScenRec& scen, int e) {
 
 bool report_flag(const ScenRec& scen, int e) { return report_flag(const_cast<ScenRec&>(scen), e); }
 
+// The report options of entries first..last that select a report (not the
+// placeholders "None" nor the disabled "BCD").
+std::string valid_report_options(int first, int last) {
+    std::vector<std::string_view> names;
+    for (int e = first; e <= last; ++e)
+        if (ReportOptionName(e) != "None" && e != 7) names.push_back(ReportOptionName(e));
+    return ValidNames(names);
+}
+
 bool report_options(const ScenTokens& rec, ScenRec& scen, int first, int last) {
     for (int e = first; e <= last; ++e) report_flag(scen, e) = false;
     for (int i = 1; i <= rec.count; ++i) {
@@ -108,7 +129,7 @@ bool report_options(const ScenTokens& rec, ScenRec& scen, int first, int last) {
         for (int e = first; e <= last && found == 0; ++e)
             if (SameTextNoCase(ReportOptionName(e), t)) found = e;
         if (found == 0) {
-            ComposeMsg("Unknown report option " + Pad32(rec.key) + " " + Pad32(t));
+            ComposeMsg("Unknown report option " + Pad32(rec.key) + " " + Pad32(t), valid_report_options(first, last));
             return false;
         }
         if (found == 7) {  // "BCD": this output is no longer written
@@ -123,7 +144,7 @@ bool report_options(const ScenTokens& rec, ScenRec& scen, int first, int last) {
 bool named_option(const ScenTokens& rec, std::span<const std::string_view> names, std::int32_t& field) {
     const int code = ScenNameCode(names, rec.tok(1));
     if (code == 0) {
-        ComposeMsg("Unknown option " + Pad32(rec.key) + " " + rec.tok(1));
+        ComposeMsg("Unknown option " + Pad32(rec.key) + " " + rec.tok(1), ValidNames(names));
         return false;
     }
     field = code;
@@ -135,9 +156,9 @@ bool user_file(int channel, const ScenTokens& rec, ScenRec& scen, UserFileKind k
     if (!ReadUserDataFile(kind, name, scen)) return false;
     std::string& last = user_files_of_input()[static_cast<std::size_t>(static_cast<int>(kind) - 1)];
     if (!last.empty() && last != name)
-        WarningMsg("ReadScenData", std::string("Scenarios of this input file name different ") +
-                                       kUserFileWords[static_cast<int>(kind) - 1] + " files (" + last + ", " + name +
-                                       "); the last one applies to every scenario of the file");
+        WarningMsg("ReadScenData", AtScenFilePlace(std::string("Scenarios of this input file name different ") +
+                                                   kUserFileWords[static_cast<int>(kind) - 1] + " files (" + last +
+                                                   ", " + name + "); the last one applies to every scenario of the file"));
     last = name;
     return true;
 }
@@ -146,6 +167,36 @@ bool one_of(int v, std::initializer_list<int> allowed) {
     for (int a : allowed)
         if (v == a) return true;
     return false;
+}
+
+// What the value of a key refused with the "Invalid" message may be.
+std::string invalid_value_hint(const ScenTokens& rec) {
+    const std::string& key = rec.key;
+    if (key == "PROGRAM-MODE") {
+        const int m = ModeFromName(rec.tok(1));
+        if (m >= 1 && m <= 3) return "the output options read before it are incomplete for it";
+        const auto& modes = ModeNames();
+        return ValidNames(std::vector<std::string_view>(modes.begin(), modes.end()));
+    }
+    if (key == "AREA-METHOD") {
+        std::vector<std::string_view> names;
+        for (int m = kAreaMethodByArea; m <= kAreaMethodOneCounty; ++m) names.push_back(AreaMethodName(m));
+        return ValidNames(names);
+    }
+    if (key == "AREA-TYPE") {
+        std::vector<std::string_view> names;
+        for (int t = kAreaTypeState; t <= kAreaTypeCounty; ++t) names.push_back(AreaTypeName(t));
+        return ValidNames(names);
+    }
+    if (key == "AREA-NUMBER") return "allowed: 0 or above";
+    if (key == "HC-MODE") {
+        std::vector<std::string_view> names;
+        for (int c : {1, 8, 9, 11}) names.push_back(ScenPollutantNames()[static_cast<std::size_t>(c - 1)]);
+        return ValidNames(names);
+    }
+    if (key == "PM-MODE") return ValidNames(ScenPMNames());
+    if (key == "TALVEK-SPEEDS") return "allowed: 1, 5 or 10";
+    return {};
 }
 
 // One keyed line of the block; false refuses it.
@@ -211,9 +262,7 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
         scen.talvek_speed_bin = w;
         return true;
     }
-    if (key == "ZANTO-SPEED" || key == "ZANTO-SPEEDS" || key == "ZANTO-TEMP" || key == "ZANTO-TEMPS" ||
-        key == "ZANTO-RH" || key == "ZANTO-RHS")
-        return ConvertZantoList(rec, scen);
+    if (ZantoListOf(key)) return ConvertZantoList(rec, scen);
     if (key == "QUILMARD-BAGOPTIONS") return named_option(rec, ScenBagNames(), scen.bag_option);
     if (key == "QUILMARD-CORRECTIONFACTORS") return named_option(rec, ScenCorrectionNames(), scen.correction_option);
     if (key == "FILEPOPG") return user_file(channel, rec, scen, UserFileKind::PopG);
@@ -244,7 +293,8 @@ bool ConvertVehList(const ScenTokens& rec, ScenRec& scen) {
     for (int i = 1; i <= rec.count; ++i) {
         const int c = ScenVehicleClassCode(rec.tok(i));
         if (!IsValidVeh(c)) {
-            ComposeMsg("Unknown vehicle " + Pad32(rec.tok(i)));
+            ComposeMsg("Unknown vehicle " + Pad32(rec.tok(i)),
+                       ValidNames(ScenVehicleCodes()) + " (LHV for FBSD), or ALL alone");
             return false;
         }
         scen.veh(index_from<VehClass>(c)) = true;
@@ -254,26 +304,44 @@ bool ConvertVehList(const ScenTokens& rec, ScenRec& scen) {
 
 bool ConvertZantoList(const ScenTokens& rec, ScenRec& scen) {
     const std::string key(TrimRight(rec.key));
+    const ZantoListKind kind = ZantoListOf(key).value_or(ZantoListKind::Speed);
+    const ZantoListLimits& limits = ZantoLimits(kind);
     const int n = rec.count;
     if (n < 1 || n > kZantoListMax) {
-        ComposeMsg("List for " + key + " too long: " + IntToText(n));
+        ComposeMsg("List for " + key + " too long: " + IntToText(n),
+                   "allowed: 1 to " + IntToText(kZantoListMax) + " values");
         return false;
     }
     std::array<float, kZantoListMax> values{};
+    std::string outside_editor;  // the values the list editor would not take
+    int outside = 0;
     for (int i = 1; i <= n; ++i) {
         const float x = TextToReal(rec.tok(i), kBadReal, kBadReal);
         if (x == kBadReal) {
             ComposeMsg("Error converting " + key + " " + Pad32(rec.tok(i)));
             return false;
         }
+        // A value the model cannot compute never reaches a factor.
+        if (!InModelRange(limits, x)) {
+            ComposeMsg(key + " value out of range " + rec.tok(i), "allowed: " + ModelRangeText(limits));
+            return false;
+        }
+        if (!InEditorRange(limits, x)) {
+            outside_editor += (outside++ > 0 ? ", " : "") + rec.tok(i);
+        }
         values[static_cast<std::size_t>(i - 1)] = x;
     }
+    if (outside > 0)
+        WarningMsg("ReadScenData",
+                   AtScenFilePlace(key + (outside == 1 ? " value " : " values ") + outside_editor +
+                                   (outside == 1 ? " is" : " are") + " outside " + EditorRangeText(limits) +
+                                   ", the range the scenario editor takes; computed as given"));
     ZantoList* list = &scen.speeds;
     std::int32_t* count = &scen.speed_count;
-    if (key.starts_with("ZANTO-TEMP")) {
+    if (kind == ZantoListKind::Temp) {
         list = &scen.temps;
         count = &scen.temp_count;
-    } else if (key.starts_with("ZANTO-RH")) {
+    } else if (kind == ZantoListKind::RH) {
         list = &scen.rhs;
         count = &scen.rh_count;
     }
@@ -347,7 +415,7 @@ bool ReadScenData(int channel, ScenRec& scen) {
             break;
         }
         if (!read_key(channel, rec, scen)) {
-            ComposeInvalid(rec);
+            ComposeInvalid(rec, invalid_value_hint(rec));
             break;
         }
     }

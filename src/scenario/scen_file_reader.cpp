@@ -102,7 +102,7 @@ void read_version(const ScenTokens& rec, bool& predates) {
     if (text.size() > 25) text.resize(25);
     ScenFileVersion() = v;
     predates = !VersionAtLeast(v, kFormatChangeVersion);
-    if (predates) ErrorMsg("ReadVersion", "File predates format change in 2.1.1.120510");
+    if (predates) ErrorMsg("ReadVersion", AtScenFilePlace("File predates format change in 2.1.1.120510"));
     if (VersionCmp(v, ProgramVersion()) == -1)
         InfoMsg("", "NOTE: Input file created with older version of ZANTO-VQ (V" + text + ")");
 }
@@ -152,6 +152,7 @@ bool Read_IM() {
     ScenTokens rec;
     bool count_seen = false;
     int next_slot = 1;
+    std::string allowed;  // what a refused value may be
     const bool ok = ReadBlock(kUnit, "END-IM", rec, [&](const ScenTokens& r) {
         if (r.key == "IM-PROGRAM-COUNT") {
             if (count_seen) {
@@ -159,7 +160,10 @@ bool Read_IM() {
                 return RecordUse::Refused;
             }
             const int n = TextToInt(r.tok(1));
-            if (n < 0 || n > kIMProgSlots) return RecordUse::Refused;
+            if (n < 0 || n > kIMProgSlots) {
+                allowed = "allowed: 0 to " + IntToText(kIMProgSlots);
+                return RecordUse::Refused;
+            }
             table.count = n;
             count_seen = true;
             next_slot = 1;
@@ -170,15 +174,18 @@ bool Read_IM() {
                 ComposeMsg("Error: Token out of order " + Pad32(r.key));
                 return RecordUse::Refused;
             }
-            if (next_slot > kIMProgSlots || !Read_IM_OneProgram(kUnit, table.slot(next_slot)))
+            if (next_slot > kIMProgSlots) {
+                allowed = "allowed: at most " + IntToText(kIMProgSlots) + " programmes";
                 return RecordUse::Refused;
+            }
+            if (!Read_IM_OneProgram(kUnit, table.slot(next_slot))) return RecordUse::Refused;
             ++next_slot;
             return RecordUse::Accepted;
         }
         return RecordUse::Unknown;
     });
     if (ok) return true;
-    ComposeInvalid(rec);
+    ComposeInvalid(rec, allowed);
     ReportScenFileMsg("Read_IM");
     return false;
 }
@@ -189,19 +196,26 @@ bool Read_ScenIM(ScenRec& scen) {
     scen.im_sched_count = 0;
     IMAreaSched* current = nullptr;
     ScenTokens rec;
+    std::string allowed;  // what a refused value may be
     const bool ok = ReadBlock(kUnit, "END-SCENARIO-IM", rec, [&](const ScenTokens& r) {
         if (r.key == "BEGIN-IM-AREASCHED") {
             current = nullptr;
         } else if (r.key == "AREA-NUMBER") {
             const int area = TextToInt(r.tok(1));
-            if (area < 1 || area > kIMAreaCount || scen.im_sched_count >= kAreaSchedRecords)
+            if (area < 1 || area > kIMAreaCount || scen.im_sched_count >= kAreaSchedRecords) {
+                allowed = "allowed: 1 to " + IntToText(kIMAreaCount) + ", at most " + IntToText(kAreaSchedRecords) +
+                          " area schedules";
                 return RecordUse::Refused;
+            }
             current = &scen.im_sched[static_cast<std::size_t>(scen.im_sched_count)];
             ++scen.im_sched_count;
             current->area = area;
             current->item_count = 0;
         } else if (r.key == "SCHEDULE-ITEM") {
-            if (current == nullptr || current->item_count >= kIMSchedItems) return RecordUse::Refused;
+            if (current == nullptr || current->item_count >= kIMSchedItems) {
+                allowed = "allowed: at most " + IntToText(kIMSchedItems) + " items of an area schedule, after its AREA-NUMBER";
+                return RecordUse::Refused;
+            }
             ++current->item_count;
             IMSchedItem& item = current->item(current->item_count);
             item.key = TextToInt(r.tok(1));
@@ -213,7 +227,7 @@ bool Read_ScenIM(ScenRec& scen) {
         return RecordUse::Accepted;
     });
     if (ok) return true;
-    ComposeInvalid(rec);
+    ComposeInvalid(rec, allowed);
     ReportScenFileMsg("Read_ScenIM");
     return false;
 }
@@ -244,7 +258,7 @@ bool Alloc_Scen(int& scenarios_read) {
     if (scenarios_read > 0 && scen_data_resets().load_prog_const) scen_data_resets().load_prog_const();
     ScenRec* scen = ScenListAppend(ScenList());
     if (scen == nullptr) {
-        ErrorMsg("Alloc_Scen", "Error allocating new scenario data");
+        ErrorMsg("Alloc_Scen", AtScenFilePlace("Error allocating new scenario data"));
         return false;
     }
     InitScenDefaults(*scen);
@@ -306,6 +320,11 @@ bool Read_Scenario_File(std::string_view file_name) {
         ch.close(kUnit);
         return false;
     }
+    // Every error of the read names the file and the line it stopped at.
+    struct Reading {
+        explicit Reading(const std::string& name) { ScenFileBeingRead() = name; }
+        ~Reading() { ScenFileBeingRead().clear(); }
+    } reading(file);
     ResetScenSet();
     if (scen_data_resets().reset_all) scen_data_resets().reset_all();
     ForgetUserFilesOfInput();

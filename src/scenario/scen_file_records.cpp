@@ -7,6 +7,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "core/name_tables.hpp"
+#include "core/output_names.hpp"
 #include "scenario/areas.hpp"
 
 #include <algorithm>
@@ -86,9 +87,18 @@ bool& VQUnitsFlag() {
     return flag;
 }
 
+namespace {
+// The last read of a record on the scenario file met its end.
+bool& read_met_end() {
+    static bool ended = false;
+    return ended;
+}
+}  // namespace
+
 bool NextScenRec(int channel, ScenTokens& rec) {
     std::string& line = ScenFileRecord();
     line.clear();
+    read_met_end() = false;
     // A line that is blank once its comment is cut (twice: the first cut of
     // the accepted text and the second below) is passed over like a blank
     // line.
@@ -97,11 +107,12 @@ bool NextScenRec(int channel, ScenTokens& rec) {
         if (status < 0) {
             line.clear();
             rec.count = status;
+            read_met_end() = true;
             return false;
         }
         if (status > 0) {
             line.clear();
-            ErrorMsg("NextScenRec", "Read error");
+            ErrorMsg("NextScenRec", AtScenFilePlace("Read error"));
             rec.count = status;
             return false;
         }
@@ -135,24 +146,50 @@ std::string ReReadCaseKept(int channel, std::size_t skip, std::size_t width) {
     return CaseKeptValue(line, skip, width);
 }
 
-void ComposeMsg(std::string_view text) {
+void ComposeMsg(std::string_view text, std::string_view allowed) {
     std::string& msg = ScenFileMsg();
     if (!IsBlank(msg)) return;
-    msg.assign(text.substr(0, std::min(text.size(), kScenFileMsgLength)));
+    std::string full(allowed.empty() ? text : TrimRight(text));
+    if (!allowed.empty()) full.append("; ").append(allowed);
+    msg.assign(full.substr(0, std::min(full.size(), kScenFileMsgLength)));
 }
 
 void ComposeUnexpected(const ScenTokens& rec) { ComposeMsg("Error: Unexpected token = " + Pad32(rec.key)); }
 
-void ComposeInvalid(const ScenTokens& rec) {
-    ComposeMsg("Invalid " + std::string(TrimRight(rec.key)) + " value " + rec.tok(1));
+void ComposeInvalid(const ScenTokens& rec, std::string_view allowed) {
+    ComposeMsg("Invalid " + std::string(TrimRight(rec.key)) + " value " + rec.tok(1), allowed);
 }
 
-void ComposeReadFailure(int count, int channel) { ComposeMsg(ReadErrText(count, channel)); }
+void ComposeReadFailure(int count, int channel) {
+    if (count < 0) read_met_end() = true;
+    ComposeMsg(ReadErrText(count, channel));
+}
 
 void ReportScenFileMsg(std::string_view routine) {
     std::string& msg = ScenFileMsg();
-    if (!IsBlank(msg)) ErrorMsg(routine, msg);
+    if (!IsBlank(msg)) ErrorMsg(routine, AtScenFilePlace(msg));
     msg.clear();
+}
+
+std::string& ScenFileBeingRead() {
+    static std::string name;
+    return name;
+}
+
+std::string ScenFilePlace() {
+    const std::string& file = ScenFileBeingRead();
+    if (file.empty()) return {};
+    const std::string line = IntToText(channels().line_number(kScenFileUnit));
+    return "(" + QuotedName(file) + (read_met_end() ? ", at its end, after line " + line : ", line " + line) + ")";
+}
+
+std::string AtScenFilePlace(std::string_view text) {
+    const std::string& file = ScenFileBeingRead();
+    if (file.empty()) return std::string(text);
+    std::string place = ScenFilePlace();
+    // A text that names the file already (a read failure) takes the line alone.
+    if (text.find(QuotedName(file)) != std::string_view::npos) place.erase(1, QuotedName(file).size() + 2);
+    return std::string(TrimRight(text)) + " " + place;
 }
 
 namespace {
@@ -191,6 +228,18 @@ int ScenVehicleClassCode(std::string_view token) {
     const int code = ScenNameCode(ScenVehicleCodes(), token);
     if (code == 0 && SameTextNoCase(token, "LHV")) return 14;
     return code;
+}
+
+std::string ValidNames(std::span<const std::string_view> names) {
+    std::vector<std::string_view> seen;
+    std::string text = "valid: ";
+    for (std::string_view n : names) {
+        if (n.empty() || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+        if (!seen.empty()) text += ", ";
+        text += n;
+        seen.push_back(n);
+    }
+    return text;
 }
 
 std::string Pad32(std::string_view text) { return PadRight(text, kScenTokenWidth); }

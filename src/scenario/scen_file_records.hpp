@@ -65,17 +65,33 @@ std::string CaseKeptValue(std::string line, std::size_t skip, std::size_t width)
 // cut to `width` characters.
 std::string ReReadCaseKept(int channel, std::size_t skip, std::size_t width);
 
-// Sets the message when it is still blank.
-void ComposeMsg(std::string_view text);
+// Sets the message when it is still blank. With `allowed` (what the value
+// may be: "allowed: 1997 to 2040", "valid: THC, TOG, VOC, CH4") the message
+// is the text, without its trailing blanks, then "; " and `allowed`.
+void ComposeMsg(std::string_view text, std::string_view allowed = {});
 // "Error: Unexpected token = " + the key.
 void ComposeUnexpected(const ScenTokens& rec);
-// "Invalid " + key + " value " + the first value token.
-void ComposeInvalid(const ScenTokens& rec);
+// "Invalid " + key + " value " + the first value token, and what the value
+// may be when `allowed` is given (as ComposeMsg).
+void ComposeInvalid(const ScenTokens& rec, std::string_view allowed = {});
 // The read-failure text of a failed NextScenRec on the channel.
 void ComposeReadFailure(int count, int channel);
 // Reports the message as an error under the routine when it is not blank,
-// and blanks it.
+// and blanks it. While a scenario file is read the error names the place:
+// the message is followed by ScenFilePlace().
 void ReportScenFileMsg(std::string_view routine);
+
+// The scenario file being read, its name as given; "" when none is (set by
+// the file reader for the time of a read).
+std::string& ScenFileBeingRead();
+// Where the reader of the scenario file stopped: ("a.inp", line 12), or
+// ("a.inp", at its end, after line 12) when the read met the end of the
+// file; "" when no scenario file is being read.
+std::string ScenFilePlace();
+// The text, without its trailing blanks, followed by a blank and
+// ScenFilePlace(), without the file when the text names it already ("(line
+// 12)"); the text alone when no scenario file is being read.
+std::string AtScenFilePlace(std::string_view text);
 
 // What a block reader makes of one record of its block.
 enum class RecordUse { Accepted, Refused, Unknown };
@@ -117,6 +133,10 @@ int ScenAreaTypeCode(std::string_view token);
 // Vehicle class of a code; a code not found that is "LHV" counts as class
 // 14; 0 when unknown.
 int ScenVehicleClassCode(std::string_view token);
+
+// "valid: A, B, C": the names, each once, as a refused value's message
+// lists them.
+std::string ValidNames(std::span<const std::string_view> names);
 
 // A token or key blank-padded to its full 32 characters, as messages quote it
 // where more text follows.

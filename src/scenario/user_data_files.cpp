@@ -10,11 +10,13 @@
 #include "core/options.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
+#include "platform/platform.hpp"
 #include "scenario/scen_file_records.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <span>
 #include <utility>
 #include <vector>
@@ -142,7 +144,45 @@ std::string clean_line(std::string line) {
     return line;
 }
 
+bool is_absolute(std::string_view name) {
+    if (!name.empty() && platform::is_path_separator(name.front())) return true;
+    return platform::kDriveNames && name.size() >= 2 && name[1] == ':';
+}
+
+// The start-up folder's file of a relative name, as a message names it.
+std::string in_startup_folder(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(name, ec);
+    return ec ? name : p.lexically_normal().string();
+}
+
+// True for a folder that is the start-up folder itself ("./", say).
+bool is_startup_folder(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) return false;
+    const std::filesystem::path there = std::filesystem::absolute(folder, ec);
+    if (ec) return false;
+    return (there.lexically_normal() / "").string() == (here.lexically_normal() / "").string();
+}
+
 }  // namespace
+
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file) {
+    UserFileLookup look;
+    look.path = std::string(TrimRight(name));
+    const std::string folder = SplitPathDir(scen_file);
+    if (!is_absolute(look.path) && !folder.empty() && !look.path.empty() && !is_startup_folder(folder)) {
+        look.beside = folder + look.path;
+        if (KindOfFile(look.beside) != FileKind::Missing) {
+            look.path = look.beside;
+            look.found = true;
+            return look;
+        }
+    }
+    look.found = KindOfFile(look.path) != FileKind::Missing;
+    return look;
+}
 
 bool ReadPopGLine(const std::string& line) {
     Fields fields(line);
@@ -231,13 +271,13 @@ std::string& UserFileOf(ScenRec& scen, UserFileKind kind) {
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     const KindInfo info = kind_info(kind);
     const int flag = static_cast<int>(kind);
-    const std::string file(TrimRight(name));
-    UserFileOf(scen, kind) = file;
+    UserFileOf(scen, kind) = std::string(TrimRight(name));
+    const UserFileLookup look = FindUserDataFile(name, ScenFileBeingRead());
+    const std::string& file = look.path;
     ChannelTable& ch = channels();
     ch.close(info.unit);
     staging().clear();
 
-    int accepted = 0;
     int line_number = 0;  // of the line read last, blank and comment lines counted
     bool read_to_end = false;
     // Only a regular file of 8-bit text is read: a device or a FIFO may
@@ -248,7 +288,13 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     if (!not_readable.empty()) {
         ComposeMsg(QuotedName(file) + " " + not_readable + "; not read.");
     } else if (open_status != 0) {
-        ComposeMsg(OpenErrText(open_status, file, "READ"));
+        std::string looked;
+        if (!look.found && !is_absolute(file))
+            looked = look.beside.empty()
+                         ? " Looked for in the start-up folder (" + QuotedName(in_startup_folder(file)) + ")."
+                         : " Looked for beside the scenario file (" + QuotedName(look.beside) +
+                               ") and in the start-up folder (" + QuotedName(in_startup_folder(file)) + ").";
+        ComposeMsg(OpenErrText(open_status, file, "READ") + looked);
     } else {
         std::string raw;
         while (true) {
@@ -262,7 +308,6 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             const std::string line = clean_line(raw);
             if (line.empty()) continue;
             if (!check_line(kind, line)) break;
-            ++accepted;
         }
     }
     ch.close(info.unit);
@@ -279,12 +324,10 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             InfoMsg("RegG", "Regime Lookup Activated");
         }
     } else {
-        // The count of lines accepted, then where the file was refused: the
-        // file as the scenario names it and the number of its line.
-        const std::string where = line_number > 0 ? QuotedName(file) + ", line " + IntToText(line_number)
-                                                  : QuotedName(file);
+        // Where the file was refused: the number of its line (blank and
+        // comment lines counted; 0 when it was not opened) and the file.
         WarningMsg(std::string(info.routine) + ": ",
-                   "General Read Error at Line: " + IntToText(accepted) + " (" + where + ")");
+                   "General Read Error at Line: " + IntToText(line_number) + " (" + QuotedName(file) + ")");
         ComposeMsg("Invalid " + std::string(info.key) + " value " + file + " (refused at its line " +
                    IntToText(line_number) + ")");
         scen.use_file(flag) = false;
@@ -305,7 +348,9 @@ std::vector<std::string> UserDataFileNames(std::string_view scen_file) {
         if (words.empty()) continue;
         for (std::string_view key : kKeys) {
             if (words[0] != key) continue;
-            std::string name = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
+            const std::string given = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
+            if (given.empty()) continue;
+            std::string name = FindUserDataFile(given, scen_file).path;
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(std::move(name));
         }

@@ -78,15 +78,31 @@ UserFileStore& user_file_store_hook();
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind);
 std::string& UserFileOf(ScenRec& scen, UserFileKind kind);
 
-// Reads the named file of the kind (name with its case kept). True when it
-// was read to its end and its values were stored; the scenario's file name
-// and use flag are set to the outcome. On an open failure the open-error
-// text is left in ScenFileMsg.
+// Where a user data file a scenario file names is read from. A relative
+// name is looked for beside the scenario file first (in its folder), then in
+// the start-up folder (the name as it stands); an absolute name, or one read
+// with no scenario file, stands as it is.
+struct UserFileLookup {
+    std::string path;     // the file to open: the first place that holds it,
+                          // else the name as it stands
+    std::string beside;   // the name in the scenario file's folder; "" when
+                          // that is the start-up folder or the name is absolute
+    bool found = false;   // a file (of any kind) is there
+};
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file);
+
+// Reads the named file of the kind (name with its case kept), looked for as
+// FindUserDataFile does beside the scenario file being read
+// (ScenFileBeingRead). True when it was read to its end and its values were
+// stored; the scenario's file name (as given) and use flag are set to the
+// outcome. On an open failure the open-error text is left in ScenFileMsg,
+// followed, for a file found nowhere, by the places it was looked for.
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
 
-// The user data files the scenario file names, each once: the values of its
-// FILEPOPG, FILEREGG, FILESURV and FILESURVST lines as the reader takes them,
-// wherever they stand (a file the reader would stop before is named too).
+// The user data files the scenario file names, each once: the files its
+// FILEPOPG, FILEREGG, FILESURV and FILESURVST lines name, where the reader
+// reads them from (FindUserDataFile), wherever the lines stand (a file the
+// reader would stop before is named too).
 // Read on the scenario file's channel, which must be free; none when the
 // file cannot be read.
 std::vector<std::string> UserDataFileNames(std::string_view scen_file);

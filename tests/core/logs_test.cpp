@@ -217,17 +217,24 @@ TEST_F(LogsTest, ALogThatCannotBeOpenedIsReportedOnTheConsole) {
     EXPECT_EQ(file_lines(main), (std::vector<std::string>{kFirstLine, "ERROR from OpenScenLog:", expected_text,
                                                           "Info from Run:", "  to the main log"}));
 
-    // The main log's is a warning: the program runs on without it.
+    // The main log's is an error on the console that fails no input file:
+    // the program runs on without it, and its exit status is 1.
     CloseMainLog();
     headless().console.clear();
     log_settings().main_log_name = dir.file("no_such_dir/main.txt");
+    StartInputFileRecord();
+    EXPECT_FALSE(MainLogFailed());
     OpenMainLog();
+    EXPECT_FALSE(InputFileHasFailed());
+    EndInputFileRecord();
+    EXPECT_TRUE(MainLogFailed());
     EXPECT_FALSE(log_settings().main_log_open);
     EXPECT_FALSE(log_settings().logging_on);
     ASSERT_EQ(console().size(), 2u);
-    EXPECT_EQ(console()[0], "Warning from OpenMainLog:");
+    EXPECT_EQ(console()[0], "ERROR from OpenMainLog:");
     EXPECT_EQ(console()[1], "  " + OpenErrText(ENOENT, dir.file("no_such_dir/main_20191218103005.log"), "WRITE") +
-                                " (No such file or directory)");
+                                " (No such file or directory) The run goes on without a main log; its exit status "
+                                "will be 1.");
 }
 
 TEST_F(LogsTest, ALogThatLosesAWriteIsAnErrorAndItsFileGoesOnInTheMainLog) {

@@ -1,7 +1,9 @@
 // Tests of a report set put in place as one: a process stopped at every step
 // of the putting in place (killed, or asked to end) leaves, once the next run
 // of the set has taken its lock, the reports of one run under their names,
-// their permission bits, and no temporary or lock file.
+// their permission bits, and no temporary or lock file; a set whose folder
+// is moved away at the renames has no more of its reports put in place
+// later than it said.
 #include "core/report_set.hpp"
 
 #include "core/channels.hpp"
@@ -159,9 +161,11 @@ TEST_F(ReportSetTest, AReportThatFailsKeepsTheWholeSet) {
         if (IsTemporaryName(f)) temp = f;
     ASSERT_FALSE(temp.empty());
     {
-        const rlimit none{0, 0};
         rlimit old{};
         ::getrlimit(RLIMIT_FSIZE, &old);
+        // The soft limit only: the hard one could not be raised again
+        // without a privilege, and the tests after this one write files.
+        const rlimit none{0, old.rlim_max};
         const auto handler = std::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &none);
         const SetCommit set = CommitReportSet(kUnits);
@@ -174,6 +178,68 @@ TEST_F(ReportSetTest, AReportThatFailsKeepsTheWholeSet) {
     EndReportSet();
     EXPECT_EQ(which_run(), "old");
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"a.csv", "a.ctf", "a.tvk"}));
+}
+
+TEST(ReportSetMovedTest, AFolderMovedAwayAtTheRenamesHasOnlyWhatThisRunSaidPutInPlaceLater) {
+    const struct {
+        int moved_at;                 // the step of ReportCommitStepHook
+        bool temporary_removed;       // a temporary file removed there instead
+        SetCommit::Step step;         // the step that failed
+        bool partly;
+        std::size_t completed;        // reports the next run there put in place
+        int removed;                  // temporary files the next run removed
+        std::size_t new_reports;      // reports of this run in the end
+    } cases[] = {
+        {0, false, SetCommit::Step::Sync, false, 0, 3, 0},    // before the renames are noted
+        {0, true, SetCommit::Step::Ready, false, 0, 0, 0},    // a report not ready: nothing noted
+        {1, false, SetCommit::Step::Rename, false, 0, 3, 0},  // noted, none done: taken back
+        {2, false, SetCommit::Step::Rename, true, 2, 0, 3},   // the first done: the others by the next run
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.moved_at) + (c.temporary_removed ? ", a temporary file removed" : ""));
+        test::TempDir top;
+        const fs::path set = top.path() / "set", moved = top.path() / "moved";
+        fs::create_directories(set);
+        for (const std::string& r : kReportNames) std::ofstream(set / r) << "old " << r << "\n";
+        std::string other;
+        LockRecovery found;
+        ASSERT_EQ(BeginReportSet((set / "a.lock").string(), "input file a.inp", kReportNames, other, found), 0);
+        for (const auto& [unit, name] : kReports) {
+            ASSERT_EQ(OpenSetReport(unit, (set / name).string()), 0);
+            ASSERT_EQ(channels().write_line(unit, "new " + name), 0);
+        }
+        ReportCommitStepHook() = [&](int step) {
+            if (step != c.moved_at) return;
+            if (!c.temporary_removed) {
+                fs::rename(set, moved);
+                return;
+            }
+            for (const std::string& f : FilesIn(set))
+                if (IsTemporaryName(f)) {
+                    fs::remove(set / f);
+                    break;
+                }
+        };
+        const fs::path there = c.temporary_removed ? set : moved;
+        const SetCommit result = CommitReportSet(kUnits);
+        ReportCommitStepHook() = nullptr;
+        EndReportSet();
+        EXPECT_EQ(result.status, ENOENT);
+        EXPECT_EQ(result.step, c.step);
+        EXPECT_EQ(result.partly, c.partly);
+        EXPECT_EQ(result.withdrawn, 0);
+        EXPECT_EQ(result.kept.size(), c.partly ? 2u : 3u);
+
+        // The next run of the set where the set's files are.
+        ASSERT_EQ(BeginReportSet((there / "a.lock").string(), "input file a.inp", kReportNames, other, found), 0);
+        EXPECT_EQ(found.completed.size(), c.completed);
+        EXPECT_EQ(found.removed, c.removed);
+        EndReportSet();
+        std::size_t new_reports = 0;
+        for (const std::string& r : kReportNames) new_reports += test::read_file(there / r) == "new " + r + "\n";
+        EXPECT_EQ(new_reports, c.new_reports);
+        EXPECT_EQ(FilesIn(there), (std::vector<std::string>{"a.csv", "a.ctf", "a.tvk"}));
+    }
 }
 
 }  // namespace

@@ -221,10 +221,12 @@ TEST_F(BasicRateTables, ColdBagsWearAndStartNox) {
                 EXPECT_GE(Zm(r, 6, n, g), 0.005f) << "wear, group " << g << ", mode " << n;
                 EXPECT_LE(Zm(r, 6, n, g), 0.03f) << "wear, group " << g << ", mode " << n;
             }
-        // The start NOx of an SCR group in grams per start.
+        // The start NOx of an SCR group (its first bag): with the start
+        // factor of an SCR group, 3.591 after a long soak, 0.15 to 1.5 g a
+        // start, before its catalyst lights.
         if (engine::EXH_TG_CAT(g) == "SCR ") {
-            EXPECT_GE(Zm(Regime::Normal, 3, 1, g), 0.5f) << g;
-            EXPECT_LE(Zm(Regime::Normal, 3, 1, g), 5.0f) << g;
+            EXPECT_GE(Zm(Regime::Normal, 3, 1, g), 0.04f) << g;
+            EXPECT_LE(Zm(Regime::Normal, 3, 1, g), 0.4f) << g;
         }
     }
 }

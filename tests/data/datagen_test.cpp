@@ -1,4 +1,5 @@
-// The committed generated tables are exactly what the generator makes now.
+// The committed generated tables and their declarations are exactly what the
+// generator makes now.
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,12 @@ TEST(DataGenerator, CommittedOutputIsUpToDate) {
         EXPECT_TRUE(zanto::test::read_file(e.path()) == zanto::test::read_file(mine))
             << "committed file differs from the generator's output: " << mine;
     }
-    // Every committed generated file still comes from the generator.
+    // Every committed generated file still comes from the generator (the
+    // tables' declarations too; gen_table.hpp is the loader's own).
     for (const auto& e : fs::directory_iterator(committed)) {
         const std::string n = e.path().filename().string();
-        if (n.rfind("gen_", 0) == 0 && e.path().extension() == ".cpp") {
+        const fs::path ext = e.path().extension();
+        if (n.rfind("gen_", 0) == 0 && n != "gen_table.hpp" && (ext == ".cpp" || ext == ".hpp")) {
             EXPECT_TRUE(fs::exists(out.path() / n)) << "stale generated file: " << n;
         }
     }

@@ -3,7 +3,7 @@
 // run on the loaded slice.
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
-#include "data/defaults/pop_base.hpp"
+#include "data/defaults/gen_pop_base.hpp"
 #include "data/step_trace.hpp"
 #include "data/tg_fractions.hpp"
 #include "table_checks.hpp"

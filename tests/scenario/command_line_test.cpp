@@ -93,7 +93,12 @@ TEST_F(CommandLineTest, OtherSwitchesGoToTheLogSwitchesThenToTheOptionFlags) {
     EXPECT_TRUE(OptionIsSet(OptionFlag::XE4D));
     // "-LOGLEV" last: its value is blank, which gives level 1.
     EXPECT_EQ(log_settings().log_level, 1);
-    EXPECT_TRUE(console().empty());
+    // The switch no handler knows is named, and keeps no input file from
+    // running.
+    EXPECT_EQ(warnings_from_handler(), 1);
+    EXPECT_TRUE(reported("Warning", "ReadArgFile",
+                         "\"-ZZZZ\" is not an option; ignored (zanto --help lists the options)."));
+    EXPECT_EQ(ArgFailureCount(), 0);
 }
 
 TEST_F(CommandLineTest, FiftyFilesAreQueuedAndTheFirstDroppedOneIsNamed) {

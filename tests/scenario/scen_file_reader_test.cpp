@@ -300,9 +300,11 @@ TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
     EXPECT_FLOAT_EQ(popg(2020, VehClass::TAXI, Fuel::Petrol, 43), 0.0f);
     EXPECT_TRUE(ScenList().front().use_file(1));
     EXPECT_EQ(ScenList().front().file_pop_g, good);
+    // Named at the second scenario's FilePopG line, line 20 of the set.
     EXPECT_TRUE(reported("Warning", "ReadScenData",
                          "Scenarios of this input file name different population growth files (" + good + ", " +
-                             other + "); the last one applies to every scenario of the file"));
+                             other + "); the last one applies to every scenario of the file (\"" +
+                             dir_.file("set.inp") + "\", line 20)"));
     EXPECT_TRUE(reported("Info", "INP", "User-specific Population Growth Rate File: " + other));
 
     // A file with a bad line changes nothing, although its first line was good.
@@ -311,7 +313,7 @@ TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
     EXPECT_FALSE(read_text(kHeader + scenario_block(reports + "    FilePopG " + bad + "\n")));
     EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Petrol, 43), before);
     EXPECT_TRUE(reported("Warning", "PopG File", "Calendar Year Value in PopG Data File Beyond Bounds: 2042"));
-    EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 1 (\"" + bad + "\", line 2)"));
+    EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 2 (\"" + bad + "\")"));
     EXPECT_FALSE(ScenList().front().use_file(1));
     EXPECT_FALSE(channels().is_open(16));
 }
@@ -407,7 +409,9 @@ TEST_F(ReaderTest, HooksOfTheShellAndTheDataEditLayer) {
         return false;
     };
     EXPECT_FALSE(read_text(text));
-    EXPECT_TRUE(reported("ERROR", "Read_ScenProgData", "Interim I/M constants need 40 x 3 values, item type 27"));
+    EXPECT_TRUE(reported("ERROR", "Read_ScenProgData",
+                         "Interim I/M constants need 40 x 3 values, item type 27 (\"" + dir_.file("set.inp") +
+                             "\", line 16)"));
     EXPECT_EQ(ScenList().front().wis_count, 0);
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(reads, 1);

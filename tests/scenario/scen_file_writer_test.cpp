@@ -774,7 +774,7 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     z.speed_count = 3;
     z.speeds(1) = 1.6093441f;  // a converted speed: seven digits would read back as 1.609344
     z.speeds(2) = 1.0e-3f;
-    z.speeds(3) = 12345678.0f;
+    z.speeds(3) = 144.5f;  // near the top of the speeds the model computes
     z.temp_count = 1;
     z.temps(1) = -12.5f;
     z.rh_count = 0;  // loss: reads back as the default list
@@ -799,7 +799,7 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     vkt.applies_to.cal_year = 2015;
     vkt.applies_to.veh_class = 1;
     vkt.applies_to.fuel = 1;
-    vkt.real_value = 1234.5f;
+    vkt.real_value = 12345678.0f;  // above 1.0E6: a whole number with a point
     vkt.int_value = 7;
     z.wis_count = 2;
 

@@ -40,34 +40,33 @@ TEST_F(UserFilesTest, LineChecksGiveTheirWarningsAndLineCounts) {
         std::string file;
         bool ok;
         std::string routine, warning;  // the line's own warning ("" none)
-        int accepted;                  // lines accepted before the failure
         int line;                      // the refused line, blank and comment lines counted
     };
     const std::vector<Case> cases = {
-        {UserFileKind::PopG, "popg_good.txt", true, "", "", 0, 0},
-        {UserFileKind::PopG, "popg_year_fuel_only.txt", true, "", "", 0, 0},
-        {UserFileKind::PopG, "comments_only.txt", true, "", "", 0, 0},
+        {UserFileKind::PopG, "popg_good.txt", true, "", "", 0},
+        {UserFileKind::PopG, "popg_year_fuel_only.txt", true, "", "", 0},
+        {UserFileKind::PopG, "comments_only.txt", true, "", "", 0},
         {UserFileKind::PopG, "popg_year_2042.txt", false, "PopG File",
-         "Calendar Year Value in PopG Data File Beyond Bounds: 2042", 1, 2},
+         "Calendar Year Value in PopG Data File Beyond Bounds: 2042", 2},
         {UserFileKind::PopG, "popg_fuel_7_line_5.txt", false, "PopG File",
-         "Fuel Index in PopG Data File Beyond Bounds: 7", 1, 5},
-        {UserFileKind::PopG, "popg_rate_1_5.txt", false, "PopG File", "Invalid real value: 1.5", 0, 1},
-        {UserFileKind::RegG, "regg_good.txt", true, "", "", 0, 0},
+         "Fuel Index in PopG Data File Beyond Bounds: 7", 5},
+        {UserFileKind::PopG, "popg_rate_1_5.txt", false, "PopG File", "Invalid real value: 1.5", 1},
+        {UserFileKind::RegG, "regg_good.txt", true, "", "", 0},
         {UserFileKind::RegG, "regg_bin_0.txt", false, "RegG File",
          "Invalid odometer Bin Size: 1 1 1 0 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20"
          "  at Field: 4",
-         0, 1},
+         1},
         {UserFileKind::RegG, "regg_19_values.txt", false, "RegG File",
          "Invalid or Missing Regime Growth Rate: 1 1 1 1.0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19"
          "  at Field: 20",
-         0, 1},
-        {UserFileKind::Surv, "surv_good.txt", true, "", "", 0, 0},
-        {UserFileKind::SurvST, "surv_good.txt", true, "", "", 0, 0},
+         1},
+        {UserFileKind::Surv, "surv_good.txt", true, "", "", 0},
+        {UserFileKind::SurvST, "surv_good.txt", true, "", "", 0},
         {UserFileKind::Surv, "surv_class_22.txt", false, "Surv File",
-         "Vehicle Class in Surv Data File Beyond Bounds: 22", 0, 1},
+         "Vehicle Class in Surv Data File Beyond Bounds: 22", 1},
         {UserFileKind::SurvST, "surv_class_22.txt", false, "SurvST File",
-         "Vehicle Class in Surv ST Data File Beyond Bounds: 22", 0, 1},
-        {UserFileKind::Surv, "surv_45_rates.txt", false, "Surv File", "", 0, 1},
+         "Vehicle Class in Surv ST Data File Beyond Bounds: 22", 1},
+        {UserFileKind::Surv, "surv_45_rates.txt", false, "Surv File", "", 1},
     };
     const char* general[] = {"", "PopG File:", "RegG File:", "Surv File:", "SurvST File:"};
     const char* keys[] = {"", "FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
@@ -81,9 +80,8 @@ TEST_F(UserFilesTest, LineChecksGiveTheirWarningsAndLineCounts) {
         if (!c.warning.empty()) {
             EXPECT_TRUE(reported("Warning", c.routine, c.warning));
         }
-        // The count of accepted lines, then the file as named and its line.
-        const std::string line = "General Read Error at Line: " + std::to_string(c.accepted) + " (\"" + file +
-                                 "\", line " + std::to_string(c.line) + ")";
+        // One place: the number of the refused line and the file as named.
+        const std::string line = "General Read Error at Line: " + std::to_string(c.line) + " (\"" + file + "\")";
         EXPECT_EQ(reported("Warning", general[static_cast<int>(c.kind)], line), !c.ok);
         EXPECT_EQ(ScenFileMsg(), c.ok ? std::string()
                                       : "Invalid " + std::string(keys[static_cast<int>(c.kind)]) + " value " + file +

@@ -6,6 +6,8 @@
 // speed fractions end the run.
 #include "scen_fixture.hpp"
 
+#include <gmock/gmock.h>
+
 #include "core/channels.hpp"
 #include "data/climate_tables.hpp"
 #include "data/reset.hpp"
@@ -131,7 +133,8 @@ TEST_F(WISReaderTest, ItemsOutsideTheirTablesFailTheRead) {
         SCOPED_TRACE(c.message);
         zanto::test::headless().console.clear();
         EXPECT_FALSE(Read(kHeader + Block(c.items)));
-        EXPECT_EQ(Reported(), c.message);
+        // The check's message, then the file and the line the reader stopped at.
+        EXPECT_THAT(Reported(), ::testing::StartsWith(c.message + " (\"" + dir_.file("set.inp") + "\", line "));
         EXPECT_TRUE(ScenList().front().wis.empty() || c.items.find("DataType 5") != std::string::npos);
         EXPECT_TRUE(bit_equal(temp, data::TEMP_PROFILE()));
         EXPECT_TRUE(bit_equal(rvp, data::RVP_TABLE()));

@@ -66,9 +66,12 @@ void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], want[i]) << golden << " line " << i + 1;
 }
 
-ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-    const std::filesystem::path console_file = dir / "console.txt";
-    std::vector<std::string> argv_text = {ZANTO_EXE};
+ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    const RunOptions& options) {
+    const TempDir streams;
+    const std::string out_file = streams.file("out.txt"), err_file = streams.file("err.txt");
+    std::vector<std::string> argv_text = options.wrapper;
+    argv_text.push_back(options.before_start ? ZantoForAnyUser() : std::string(ZANTO_EXE));
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
@@ -78,17 +81,29 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
-        const int fd = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
+        if (options.display.empty())
+            ::unsetenv("DISPLAY");
+        else
+            ::setenv("DISPLAY", options.display.c_str(), 1);
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = options.split ? ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : out;
+        if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(121);
+        if (options.before_start) options.before_start();
         ::execv(argv[0], argv.data());
         ::_exit(122);
     }
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    result.console = read_file(console_file);
-    std::filesystem::remove(console_file);
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
+    result.console = read_file(out_file);
+    if (options.split) {
+        result.out = result.console;
+        result.err = read_file(err_file);
+        result.console += result.err;
+    }
     return result;
 }
 

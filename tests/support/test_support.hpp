@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -46,14 +47,33 @@ std::string EditedLines(const std::filesystem::path& file, const LineEdits& edit
 void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden);
 
 // What a run of the built zanto program left: its exit status (-1 when it
-// did not exit normally) and its console, standard output and error together.
+// did not exit normally), the signal that ended it (0 when none), and its
+// console, standard output and error together (with RunOptions::split also
+// each alone).
 struct ProgramRun {
     int exit_status = -1;
+    int signal = 0;
     std::string console;
+    std::string out;
+    std::string err;
+};
+// How RunZanto starts the program.
+struct RunOptions {
+    // DISPLAY for the program ("": none named).
+    std::string display;
+    // Standard output and error kept apart (out, err; console holds both).
+    bool split = false;
+    // Runs in the new process, in the folder, before the program starts
+    // (the program is then one that every user can start, ZantoForAnyUser,
+    // so that this may take on another user).
+    std::function<void()> before_start;
+    // A program (its full name and arguments) that runs the zanto program.
+    std::vector<std::string> wrapper;
 };
 // Runs the zanto program in the folder with the arguments, headless (no
-// display for the toolkit), and waits for it.
-ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// display for the toolkit) unless the options name one, and waits for it.
+ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    const RunOptions& options = {});
 
 // The zanto program where every user can start it, for a child of a test
 // that becomes another user: the build's own, or, when a folder above it
@@ -76,6 +96,7 @@ inline constexpr Tool kImport{"import", "imagemagick"}; // pictures of the whole
 inline constexpr Tool kPython3{"python3", "python3"};
 inline constexpr Tool kLdd{"ldd", "libc-bin"};
 inline constexpr Tool kStrace{"strace", "strace"};      // system calls traced, signals injected
+inline constexpr Tool kTimeout{"timeout", "coreutils"}; // a program ended by a signal after a time
 
 // The file of a program on the PATH ("" when it is not there).
 std::string ProgramPath(std::string_view program);

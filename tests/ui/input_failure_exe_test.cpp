@@ -211,7 +211,8 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
              return std::vector<std::string>{"-BATCH", "p.inp"};
          },
          1,
-         {"(\"data/Fleet.csv\", line 5)", "Invalid FILEPOPG value data/Fleet.csv (refused at its line 5)"},
+         {"General Read Error at Line: 5 (\"data/Fleet.csv\")",
+          "Invalid FILEPOPG value data/Fleet.csv (refused at its line 5)"},
          {Entry("p.inp", "failed -- ")},
          {"p.tvk"},
          {}},

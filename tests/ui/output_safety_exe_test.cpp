@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Every regular file under the folder (relative name -> bytes).
 using Files = std::map<std::string, std::string>;
@@ -760,6 +761,72 @@ TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun
             EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
         }
     }
+}
+
+TEST(OutputSafetyTest, ARunWhoseFolderIsMovedAwayAtItsRenamesHasNoReportPutInPlaceLater) {
+    // The system-call tracer holds the program at its first rename while
+    // the test moves the folder away: the rename then fails.
+    ASSERT_TRUE(test::ToolsInstalled({test::kStrace}));
+    test::TempDir dir;
+    Write(dir.path() / "v" / "a.inp", PassengerCarInput());
+    {
+        ZantoChild earlier(dir.path(), {"-BATCH", "v/a.inp"});
+        ASSERT_EQ(earlier.wait(), 0) << earlier.console();
+    }
+    const Files before = TakeFiles(dir.path() / "v");
+    std::string later = PassengerCarInput();
+    later.replace(later.find("CYr 2020"), 8, "CYr 2035");
+    Write(dir.path() / "v" / "a.inp", later);
+    const std::vector<std::string> held = {test::ProgramPath("strace"), "-f", "-o", "/dev/null", "-e",
+                                           "inject=/^rename:delay_enter=5000000:when=1"};
+    ZantoChild run(dir.path(), {"-BATCH", "v/a.inp"}, {}, held);
+    // The renames are noted in the lock file, and the first one is held.
+    ASSERT_TRUE(WaitUntil([&] {
+        return test::read_file(dir.path() / "v" / "a.lock").find("\ncommit ") != std::string::npos || !run.running();
+    }));
+    ASSERT_TRUE(run.running()) << run.console();
+    fs::rename(dir.path() / "v", dir.path() / "w");
+    EXPECT_EQ(run.wait(), 1);
+    if (run.console().find("strace:") != std::string::npos) GTEST_SKIP() << "strace cannot hold the program here";
+    EXPECT_THAT(run.console(), HasSubstr("Error 2 putting report file \"v/a.tvk\" in place; no report is replaced."));
+
+    // The next run of the set there, one whose input cannot even be read,
+    // removes what the failed run left and puts none of its reports in place.
+    Write(dir.path() / "w" / "a.scn", "no scenario file\n");
+    ZantoChild next(dir.path(), {"-BATCH", "w/a.scn"});
+    EXPECT_EQ(next.wait(), 1);
+    EXPECT_THAT(next.console(), HasSubstr("Removed 2 temporary files left by stopped runs of the reports of "
+                                          "\"w/a.scn\"."));
+    EXPECT_THAT(next.console(), Not(HasSubstr("they are now all in place")));
+    const Files after = TakeFiles(dir.path() / "w");
+    for (const char* report : {"a.tvk", "a.csv"}) EXPECT_EQ(after.at(report), before.at(report)) << report;
+    EXPECT_FALSE(after.count("a.lock"));
+    EXPECT_THAT(TemporaryFiles(dir.path() / "w"), ::testing::IsEmpty());
+}
+
+TEST(OutputSafetyTest, ALockFileThisRunMayNeitherWriteNorRemoveIsNamedWithTheReason) {
+    if (!RunsAsSuperuser())
+        GTEST_SKIP() << "a lock file of another user takes the superuser to make; this test runs as another user";
+    test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    Write(dir.path() / "x.inp", PassengerCarInput());
+    // The lock file of the superuser's run that is gone, which another user
+    // may read but not write, and in a sticky folder not remove.
+    Write(dir.path() / "x.lock", "Zanto-VQ run lock: process " + std::to_string(GonePid()) +
+                                     ", input file \"x.inp\", since 2024/05/01 10:00:00\n");
+    fs::permissions(dir.path() / "x.lock", fs::perms(0644));
+    const Files before = TakeFiles(dir.path());
+    ZantoChild run(dir.path(), {"-BATCH", "x.inp"}, AsAnotherUser);
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_THAT(run.console(), HasSubstr("The report files of \"x.inp\" cannot be locked: lock file \"x.lock\" "
+                                         "(process "));
+    EXPECT_THAT(run.console(), HasSubstr(", input file \"x.inp\", since 2024/05/01 10:00:00) is owned by another "
+                                         "user (root) in a sticky folder, so this run may neither write nor remove "
+                                         "it (Error 1); \"x.inp\" is not run."));
+    EXPECT_THAT(run.console(), Not(HasSubstr("Error 1 opening file")));
+    const Files after = TakeFiles(dir.path());
+    for (const char* kept : {"x.inp", "x.lock"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+    EXPECT_FALSE(after.count("x.tvk"));
 }
 
 // A report is written back to the disk as it grows: the write-back of each

@@ -5,30 +5,39 @@ program computes them, beside what measured fleets show.
 Runs the built `zanto` on scenarios it writes (the One-County territory,
 annual, no I/M): the planning inventory of every fifth calendar year from
 2000 to 2040 with the detailed model-year and technology-group records, and
-the fleet rates of 2000, 2020 and 2040 by soak time at -5 to 40 C. Then it
+the fleet rates of the same years by soak time at -5 to 40 C. Then it
 writes into the output folder
 
-- calibration.txt: fleet g/km per class group and pollutant (exhaust =
-  running + start) and g per vehicle and day of each evaporative process
-  and their total, each beside its reference range. A cell out of range is
-  "given" only where the report shows it: the cell is split into the part
-  of the vehicles whose numbers for that process the model gives outright
-  (the groups of calibration/ranges.json, whose given numbers are checked
-  against the committed tables) and the part of the made numbers; the cell
-  is given when the made part is in range and the given part alone lies out
-  on the same side. Both parts are printed. Every other cell out of range
-  fails. Then the shape checks, each case a given number accounts for
-  listed apart with the table, and that table checked too;
-- calibration.md: the cells of 2000, 2020 and 2040 as a Markdown table;
+- calibration.txt: for every class and fuel that carries vehicles in a
+  calendar year, its fleet g/km of each pollutant (exhaust = running +
+  start), its g per start after a 12-hour soak at 20 C and at -5 C, and, for
+  the petrol classes, its g per vehicle and day of each evaporative process
+  and their total, each beside its reference range; then each class and
+  fuel's share of the territory's total of each pollutant beside its share
+  of the vehicle-km, a class and fuel failing whose share of CO, HC or NOx
+  is more than five times its share of the vehicle-km unless its own rates
+  are in range. A cell out of range is "given" only where the report shows
+  it: the cell is split into the part of the numbers the model gives
+  outright (the evaporative groups of calibration/ranges.json, whose given
+  numbers are checked against the committed tables; the start factors that
+  diesel groups do not have) and the part of the made numbers, among them
+  the made numbers of a given evaporative group, which are judged as made
+  with their own range; the cell is given when the made part is in range
+  and the given part alone lies out on the same side. Both parts are
+  printed. Every other cell out of range fails. Then the shape checks, each
+  case a given number accounts for listed apart with the table, and that
+  table checked too;
+- calibration.md: the cells of 2000, 2020 and 2040 as Markdown tables;
 - fleet_by_year.png, model_years.png, evaporative.png and
-  starts_by_temperature.png: the trend by calendar year, g/km by model
-  year, the evaporative processes of cars and motorcycles, and the starts
-  by temperature.
+  starts_by_temperature.png: every exhaust cell's place in its range by
+  calendar year, g/km by model year, the evaporative processes of the petrol
+  classes, and the starts by temperature.
 
     python3 tools/datagen/calibrate.py [--zanto build/release/app/zanto] [--out build/calibration]
 
-Exit status 0 when no cell is out of range other than the given ones and
-every shape holds, 1 otherwise.
+Exit status 0 when no cell is out of range other than the given ones, no
+class and fuel carries more than its share allows and every shape holds, 1
+otherwise.
 """
 
 import argparse
@@ -53,13 +62,24 @@ EVAP = ("hot soak", "running loss", "diurnal", "resting loss")
 EVAP_COL = {"diurnal": "DIURN", "hot soak": "HTSK", "running loss": "RUNLS", "resting loss": "RESTL"}
 SHAPE_POLS = ("CO", "HC", "NOx", "PM10")
 RATE_TEMPS = tuple(range(-5, 41, 5))
-RATE_YEARS = (2000, 2020, 2040)
+RATE_YEARS = YEARS           # the rates runs: the starts of every calendar year of the report
+SHAPE_RATE_YEARS = (2000, 2020, 2040)   # the years whose starts the shapes and the plot follow
 START_POLS = ("Total Organic Gases", "Carbon Monoxide", "Oxides of Nitrogen")
 START_SHORT = {"Total Organic Gases": "HC", "Carbon Monoxide": "CO", "Oxides of Nitrogen": "NOx"}
+START_CELL_POLS = ("CO", "HC", "NOx")
+START_SOAK = 720             # minutes: the soak of the start cells
+START_TEMPS = (20, -5)       # C: the start cells
 CLASS_CODES = ["PC", "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8", "PLB", "PV4", "PV5",
                "NFB6", "NFB7", "NFB8", "FBSD", "FBDD", "MC"]
 FUEL_OF_TECH = {"GAS": "G", "DSL": "D", "LPG": "L"}
+FUEL_WORDS = ("GAS", "DSL", "LPG")
+SHARE_PROCESSES = ("RUNEX", "STREX", "DIURN", "HTSK", "RUNLS", "RESTL")
 MIN_SHARE = 0.002   # cohorts of fewer vehicles are left out of the model-year shapes
+TERRITORY = 43      # the territory's sub-area
+
+# Folders whose gen_<module>.cpp files the report reads before the committed
+# ones (--tables, for a planted copy of a table).
+TABLE_DIRS = []
 
 HEADER = """ZantoVQ42-Header
     Version 3 1 0 0
@@ -190,13 +210,55 @@ def group_exhaust(year, spec):
     return acc
 
 
-def evap_parts(year, spec, given_keys):
-    """Per process: (grams, vehicles) of all the group's petrol vehicles, of
-    those whose evaporative group's numbers for the process are made, and of
-    those whose numbers are given ({(evaporative group, process)})."""
+def group_share_totals(year):
+    """{(class number, fuel word): {'VKT', pollutant: g}} of every class and
+    fuel, each pollutant over its exhaust and evaporative processes, and the
+    territory's totals under (0, 'ALL')."""
+    out = {}
+    for r in year.vh:
+        if r["Tech"] not in FUEL_WORDS:
+            continue
+        acc = out.setdefault((class_number(r), r["Tech"]), {})
+        tot = out.setdefault((0, "ALL"), {})
+        for a in (acc, tot):
+            a["VKT"] = a.get("VKT", 0.0) + num(r["VKT"])
+            for p in EXHAUST:
+                a[p] = a.get(p, 0.0) + year.grams(r, p, SHARE_PROCESSES)
+    return out
+
+
+def column_trips(year):
+    """{(class code, rate column): trips} of the exhaust technology groups,
+    by the columns of the rate report: NCAT and CAT (petrol without and with
+    a catalyst), DSL and LPG."""
+    attrs = exhaust_group_attrs()
+    out = {}
+    for r in year.tg:
+        t = r["Tech"]
+        if not t.startswith("Ex"):
+            continue
+        cat, fuel = attrs[int(t[2:])]
+        col = {"D": "DSL", "L": "LPG"}.get(fuel, "NCAT" if cat == "NONE" else "CAT")
+        k = (r["Veh"], col)
+        out[k] = out.get(k, 0.0) + num(r["Trips"])
+    return out
+
+
+def group_trips(year, code, groups):
+    """Trips of the exhaust technology groups of a class among `groups`."""
+    return sum(num(r["Trips"]) for r in year.tg
+               if r["Veh"] == code and r["Tech"].startswith("Ex") and int(r["Tech"][2:]) in groups)
+
+
+def evap_parts(year, spec, given_keys, group1):
+    """Per process: [grams, vehicles] of all the class's petrol vehicles, of
+    those whose evaporative group's numbers for the process are made
+    ("made"), and of those whose numbers are given ("given"), the grams of
+    these split into the part their group's made numbers give
+    ("given_made") and the rest ("given_only")."""
     out = {}
     for e in EVAP:
-        acc = {"all": [0.0, 0.0], "made": [0.0, 0.0], "given": [0.0, 0.0]}
+        acc = {"all": [0.0, 0.0], "made": [0.0, 0.0], "given": [0.0, 0.0], "given_made": 0.0}
         for r in year.tg:
             if not r["Tech"].startswith("Ev") or class_number(r) not in spec["classes"]:
                 continue
@@ -207,15 +269,27 @@ def evap_parts(year, spec, given_keys):
             for k in ("all", part):
                 acc[k][0] += grams
                 acc[k][1] += pop
+            if part == "given" and grams > 0.0:
+                acc["given_made"] += grams * group1.made_share(e, class_number(r), year.cy - int(r["MdlYr"]) + 1)
+        acc["given_only"] = acc["given"][0] - acc["given_made"]
         out[e] = acc
     return out
 
 
 # ---------------------------------------------------------------- tables of the data
 
+_GEN_CACHE = {}
+
+
 def read_gen_table(module, name):
-    """{raw offset: value} of a committed generated table."""
-    with open(os.path.join(ROOT, "src", "data", "defaults", "gen_%s.cpp" % module)) as f:
+    """{raw offset: value} of a committed generated table (or of the copy in
+    a folder of TABLE_DIRS)."""
+    path = next((p for p in (os.path.join(d, "gen_%s.cpp" % module) for d in TABLE_DIRS) if os.path.exists(p)),
+                os.path.join(ROOT, "src", "data", "defaults", "gen_%s.cpp" % module))
+    key = (path, name)
+    if key in _GEN_CACHE:
+        return _GEN_CACHE[key]
+    with open(path) as f:
         text = f.read()
 
     def array(suffix):
@@ -230,6 +304,7 @@ def read_gen_table(module, name):
         for o in range(start, start + length):
             cells[o] = values[k]
             k += 1
+    _GEN_CACHE[key] = cells
     return cells
 
 
@@ -257,6 +332,12 @@ def exhaust_rows():
 def exhaust_group_fuels():
     from tables.tg_fractions import EXH_GROUP_FUEL
     return EXH_GROUP_FUEL
+
+
+def exhaust_group_attrs():
+    """{group: (catalyst code, fuel letter)} of the exhaust groups with data."""
+    from tables.regime_growth import attrs
+    return attrs()
 
 
 class Checks:
@@ -295,7 +376,10 @@ def fmt_exact(v):
 def reference_range(cells, years, cy):
     """Range of a cell in a calendar year: the given years stand, the years
     between are interpolated geometrically (the ranges are factors); a bound
-    of 0 stays 0."""
+    of 0 stays 0. A year the reference gives no range for (a fuel not yet in
+    the fleet then) takes the range of the nearest year it gives."""
+    known = [(y, c) for y, c in zip(years, cells) if c is not None]
+    years, cells = [y for y, _ in known], [c for _, c in known]
     if cy <= years[0]:
         return tuple(cells[0])
     for i in range(len(years) - 1):
@@ -340,21 +424,202 @@ def fmt_range(rng):
     return "%s-%s" % (short(rng[0]), short(rng[1]))
 
 
+# ---------------------------------------------------------------- the made numbers of evaporative group 1
+
+class Group1:
+    """What of evaporative group 1's losses its made numbers give, worked out
+    from the committed tables as the evaporative step forms the losses:
+
+    - running loss: a trip loses the base rate (the made zero-mile rate,
+      odometer deterioration and age slope of each regime) times the trip's
+      length over 25 minutes, but at least once, and the given trip
+      coefficients times its minutes, at most 350 g; the made share is the
+      base's, over the class's trip durations of the day and the regimes of
+      the age (the given fraction rows);
+    - resting and diurnal losses: above the break each regime's curve is the
+      given cubic plus the made constant, which is to join it to the given
+      low line at the break; the made part is what the constant adds beyond
+      that join, over the territory's hours of the year (the hours of a
+      rising temperature for the diurnal loss, the others for the resting
+      loss).
+
+    The temperature, vapour-pressure and ethanol factors scale a regime's
+    whole loss and are left out."""
+
+    GROUP = 1
+    CURVE_MODE = {"resting loss": 3, "diurnal": 6}
+    CURVE_TABLE = {"resting loss": "EV_REST_TCOEF_DEFAULTS", "diurnal": "EV_DIUR_TCOEF_DEFAULTS"}
+
+    def __init__(self):
+        from tables.basic_rates import class_odometers
+        g = self.GROUP
+        self.frac = read_gen_table("evap_rates", "EV_REGFRAC_COEF_DEFAULTS")
+        ber = [(read_gen_table("evap_rates", "BER_EVAP_ZM_R%d" % r), read_gen_table("evap_rates", "BER_EVAP_DR_R%d" % r))
+               for r in range(1, 6)]
+
+        def per_regime(table):
+            cells = read_gen_table("evap_rates", table)
+            return [cells.get((r - 1) + 5 * (g - 1), 0.0) for r in range(1, 6)]
+        self.age_coef = per_regime("EV_AGE_COEF_DEFAULTS")
+        self.trip_a = per_regime("EV_RUNLS_TRIP_A_DEFAULTS")
+        self.trip_b = per_regime("EV_RUNLS_TRIP_B_DEFAULTS")
+        self.zm = {m: [z.get(3 + 11 * ((m - 1) + 10 * (g - 1)), 0.0) for z, _ in ber] for m in (2, 3, 6)}
+        self.dr = {m: [d.get(3 + 11 * ((m - 1) + 10 * (g - 1)), 0.0) for _, d in ber] for m in (2, 3, 6)}
+        self.curves = {}
+        for e, table in self.CURVE_TABLE.items():
+            cells = read_gen_table("evap_rates", table)
+            self.curves[e] = [[cells.get((i - 1) + 4 * ((r - 1) + 5 * (g - 1)), 0.0) for i in range(1, 5)]
+                              for r in range(1, 6)]
+        self.bins = read_gen_table("hourly", "TRIP_DUR_BINS_DEFAULTS")
+        self.trip_pct = read_gen_table("hourly", "TRIP_DUR_PCT_DEFAULTS")
+        temps = read_gen_table("climate", "TEMP_PROFILE_DEFAULTS")
+        self.temps = [[temps.get((h - 1) + 24 * ((m - 1) + 15 * (TERRITORY - 1)), 0.0) for h in range(1, 25)]
+                      for m in range(1, 13)]
+        self.odometers = class_odometers()
+        self.cache = {}
+
+    def fractions(self, mode, age):
+        """The regime fractions of the group at an age (the evaporative
+        regime-fraction curves, normalised as the model does)."""
+        g = self.GROUP
+        f = []
+        for r in range(1, 6):
+            c = [self.frac.get((i - 1) + 4 * ((6 - r - 1) + 5 * ((mode - 1) + 10 * (g - 1))), 0.0) for i in range(1, 5)]
+            if r <= 2:
+                v = min(c[0] + c[1] * age + c[2] * age * age, c[3])
+            else:
+                v = c[0] / (c[1] + c[2] * math.exp(c[3] * age)) if c[1] + c[2] > 0 else 0.0
+            f.append(max(v, 0.0))
+        s = sum(f) or 1.0
+        return f if 0.9999995 < s < 1.0000005 else [v / s for v in f]
+
+    def joins(self, process):
+        """Per regime: the made constant of the curve and the constant that
+        joins the given cubic to the given low line at the break."""
+        m = self.CURVE_MODE[process]
+        out = []
+        for r in range(1, 6):
+            c = [f32(v) for v in self.curves[process][r - 1]]
+            brk, start = (70.0, 40.0) if r == 3 else (65.0, 55.0)
+            out.append((f32(self.zm[m][r - 1]), f32(c[3] * (brk - start) - (c[2] * brk ** 3 + c[1] * brk ** 2 + c[0] * brk))))
+        return out
+
+    def made_share(self, process, cls, age):
+        key = (process, cls if process == "running loss" else 0, age)
+        if key not in self.cache:
+            self.cache[key] = (self.runloss_share(cls, age) if process == "running loss"
+                               else self.curve_share(process, age))
+        return self.cache[key]
+
+    def trip_weights(self, cls):
+        nb = len(self.bins)
+        w = [0.0] * nb
+        for h in range(24):
+            for k in range(nb):
+                w[k] += self.trip_pct.get(k + nb * (h + 24 * (cls - 1)), 0.0)
+        s = sum(w)
+        return [v / s for v in w] if s > 0 else w
+
+    def runloss_share(self, cls, age):
+        odo = self.odometers[cls][min(age, 45) - 1]
+        f = self.fractions(2, age)
+        w = self.trip_weights(cls)
+        made = given = 0.0
+        for r in range(5):
+            if f[r] <= 0.0:
+                continue
+            base = self.age_coef[r] * age + self.zm[2][r] + self.dr[2][r] * 10000.0 * odo
+            a, b = self.trip_a[r], self.trip_b[r]
+            mr = gr = 0.0
+            for k, wk in enumerate(w):
+                if wk <= 0.0:
+                    continue
+                t = self.bins[k]
+                if t <= 25:
+                    dm, dg = 0.0, (b * t + a) * t
+                else:
+                    dm, dg = (t / 25.0 - 1.0) * base, ((a * 25.0 + b * 625.0) * t) / 25.0
+                if dm + dg > 350.0 - base and dm + dg > 0.0:
+                    s = (350.0 - base) / (dm + dg)
+                    dm, dg = dm * s, dg * s
+                if base + dm + dg < 0.0:
+                    continue
+                mr += wk * (base + dm)
+                gr += wk * dg
+            made += f[r] * mr
+            given += f[r] * gr
+        return made / (made + given) if made + given > 0.0 else 0.0
+
+    def curve_share(self, process, age):
+        f = self.fractions(self.CURVE_MODE[process], age)
+        joins = self.joins(process)
+        made = total = 0.0
+        for temps in self.temps:
+            for h in range(24):
+                t, before = temps[h], temps[h - 1]
+                rising = (t - before) / (t + before) > 2.0e-5 if t + before != 0 else False
+                if rising != (process == "diurnal"):
+                    continue
+                t = min(t, 110.0)
+                for r in range(5):
+                    if f[r] <= 0.0:
+                        continue
+                    c = self.curves[process][r]
+                    b, join = joins[r]
+                    brk, start = (70.0, 40.0) if r == 2 else (65.0, 55.0)
+                    tl = max(start, t)
+                    if tl > brk:
+                        total += f[r] * (c[2] * tl ** 3 + c[1] * tl ** 2 + c[0] * tl + b)
+                        made += f[r] * (b - join)
+                    else:
+                        total += f[r] * c[3] * (tl - start)
+        return made / total if total > 0.0 else 0.0
+
+    def lines(self, given_keys):
+        """What the report takes as the group's made numbers, and the joins."""
+        g = self.GROUP
+        out = []
+        if (g, "running loss") in given_keys:
+            out.append("  group %d's made running-loss numbers (the base a trip loses at least once, and per 25 minutes of a "
+                       "longer trip): zero-mile %s g, deterioration %s g per mile, age slope %s g a year (Normal, "
+                       "Moderate, High)" % (g, ", ".join(fmt_exact(v) for v in self.zm[2][:3]),
+                                             ", ".join(fmt_exact(v) for v in self.dr[2][:3]),
+                                             ", ".join(fmt_exact(v) for v in self.age_coef[:3])))
+        for e in ("resting loss", "diurnal"):
+            if (g, e) in given_keys:
+                out.append("  group %d's made %s constants (Normal, Moderate, High) %s; the constants that join the "
+                           "given curves to their low lines at the break %s" % (
+                               g, e, ", ".join(fmt_exact(b) for b, _ in self.joins(e)[:3]),
+                               ", ".join(fmt_exact(j) for _, j in self.joins(e)[:3])))
+        return out
+
+
 # ---------------------------------------------------------------- fleet cells
 
 class Cells:
-    """The exhaust and evaporative cells, their verdicts and the lines of
-    the tables."""
+    """The exhaust, start and evaporative cells of every class and fuel,
+    their verdicts, the class and fuel shares and the lines of the tables."""
 
-    def __init__(self, ranges, years, checks):
+    def __init__(self, ranges, years, curves, checks):
         self.ranges = ranges
         self.years = years
+        self.curves = curves
         self.lines = []
         self.given_cells = {}
         self.out = 0
         self.given = 0
-        self.values = {}      # (table, group, item, cy) -> (value, made, given)
+        self.failures = []    # the cells out of range, named
+        self.values = {}      # (kind, group, item, cy) -> (value, made part, given part)
+        self.verdicts = {}    # (kind, group, item, cy) -> "", "given", "<<" or ">>"
+        self.ranges_of = {}   # (kind, group, item, cy) -> the range the cell was judged against
         self.given_keys, self.given_why = self.given_evaporative(checks)
+        self.group1 = Group1()
+        d = ranges["given_starts_diesel"]
+        self.diesel_starts_ok = checks.source_has(d["what"], d["source"], d["pattern"])
+        self.share_lines = []
+        self.share_out = 0
+        self.table_rows = []
+        self.given_starts = {}    # class and fuel -> [(year, cell, value, made part)]
 
     def given_evaporative(self, checks):
         """{(evaporative group, process)} whose numbers are given, each with
@@ -369,68 +634,288 @@ class Cells:
                     why[(e["group"], p)] = e["why"]
         return keys, why
 
-    def verdict(self, value, rng, made, given):
+    def verdict(self, key, value, rng, made, given, made_extra=()):
         """"" in range; "given" where the made part is in range (or there
-        are no made vehicles) and the given part alone lies out on the same
-        side; else the mark of the failing cell."""
+        are no made vehicles), every made part of a given group is within
+        its upper end (made_extra: (value, upper end)) and the given part
+        alone lies out on the same side; else the mark of the failing
+        cell."""
         m = mark(value, rng)
-        if not m:
-            return ""
-        if given is not None and mark(given, rng) == m and (made is None or not mark(made, rng)):
-            self.given += 1
-            return "given"
+        self.ranges_of[key] = rng
+        v = ""
+        if m:
+            if (given is not None and mark(given, rng) == m and (made is None or not mark(made, rng))
+                    and all(x is None or x <= hi * (1 + 1e-6) for x, hi in made_extra)):
+                self.given += 1
+                v = "given"
+            else:
+                self.fail(key, value, rng, m)
+                v = m
+        self.verdicts[key] = v
+        return v
+
+    def fail(self, key, value, rng, m):
+        kind, g, item, cy = key
+        unit = {"exhaust": "g/km", "start": "g", "evap": "g/day", "made": "g/day"}[kind]
         self.out += 1
-        return m
+        self.failures.append("%s %s %d: %s %s %s [%s]" % (g, item, cy, fmt(value), unit, m, fmt_range(rng)))
+
+    def row(self, label, cells):
+        """A row of the table being built: its label and a cell per year."""
+        self.table_rows.append((label, cells))
+
+    def flush(self):
+        """The rows of the table, each cell as wide as the widest of the
+        table and one space."""
+        width = max([11] + [len(c) + 1 for _, cells in self.table_rows for c in cells])
+        label = max(len(l) for l, _ in self.table_rows)
+        for l, cells in self.table_rows:
+            self.lines.append(("%-*s" % (label, l) + "".join("%*s" % (width, c) for c in cells)).rstrip())
+        self.table_rows = []
+
+    def groups_with(self, key):
+        return [(g, spec) for g, spec in self.ranges["groups"].items() if key in spec]
+
+    def exhaust_rows_of(self, spec):
+        """{pollutant: cells} of a class and fuel: its reference row and, for
+        a pollutant the row lacks, the row of the nearest group."""
+        R = self.ranges["exhaust_g_per_km"]
+        rows = dict(R[spec["exhaust"]])
+        for p, row in spec.get("nearest", {}).items():
+            rows[p] = R[row][p]
+        return rows
+
+    def unranged(self):
+        """Every class and fuel with vehicles in a calendar year has a group."""
+        have = {(c, spec["fuel"]) for spec in self.ranges["groups"].values() for c in spec["classes"]}
+        for cy in YEARS:
+            for r in self.years[cy].vh:
+                if r["Tech"] in FUEL_WORDS and num(r["VKT"]) > 0 and (class_number(r), r["Tech"]) not in have:
+                    self.out += 1
+                    self.failures.append("%s %s %d: vehicles without a range" % (r["Veh"], r["Tech"], cy))
 
     def exhaust(self):
         R = self.ranges
-        self.lines.append("Exhaust (running + start), g/km; the line below each row: the range of measured fleets")
-        self.lines.append("%-8s %-5s" % ("group", "pol") + "".join("%11d" % cy for cy in YEARS))
+        self.lines.append("Exhaust (running + start), g/km, of every class and fuel with vehicles; the line below each "
+                          "row: the range of measured fleets (- no reference)")
+        self.row("%-8s %-5s" % ("group", "pol"), [str(cy) for cy in YEARS])
         for g, spec in R["groups"].items():
+            rows = self.exhaust_rows_of(spec)
+            accs = {cy: group_exhaust(self.years[cy], spec) for cy in YEARS}
+            if all(a["VKT"] <= 0 for a in accs.values()):
+                continue
             for p in EXHAUST:
-                cells = R["exhaust_g_per_km"].get(g, {}).get(p)
-                if cells is None:
-                    continue
+                cells = rows.get(p)
                 vals, rngs = [], []
                 for cy in YEARS:
-                    acc = group_exhaust(self.years[cy], spec)
-                    v = acc[p] / acc["VKT"] if acc["VKT"] > 0 else 0.0
-                    rng = reference_range(cells, R["range_years"], cy)
+                    acc = accs[cy]
+                    if acc["VKT"] <= 0:
+                        vals.append("-")
+                        rngs.append("")
+                        continue
+                    v = acc[p] / acc["VKT"]
+                    rng = reference_range(cells, R["range_years"], cy) if cells else None
                     self.values[("exhaust", g, p, cy)] = (v, None, None)
-                    vals.append("%s%s" % (fmt(v), self.verdict(v, rng, v, None)))
-                    rngs.append(fmt_range(rng))
-                self.lines.append("%-8s %-5s" % (g, p) + "".join("%11s" % s for s in vals))
-                self.lines.append("%-14s" % "" + "".join("%11s" % s for s in rngs))
+                    vals.append("%s%s" % (fmt(v), self.verdict(("exhaust", g, p, cy), v, rng, v, None) if rng else ""))
+                    rngs.append(fmt_range(rng) if rng else "-")
+                self.row("%-8s %-5s" % (g, p), vals)
+                self.row("", rngs)
+        self.flush()
+        self.unranged()
+
+    def start_value(self, cy, code, cols, trips, pol, temp):
+        """The trip-weighted start of the columns at the soak of the cells."""
+        tot = sum(trips.get((code, c), 0.0) for c in cols)
+        if tot <= 0:
+            return None
+        v = 0.0
+        for c in cols:
+            pts = self.curves.get((cy, pol, code, c), {}).get(temp, [])
+            g = next((x for m, x in pts if m == START_SOAK), 0.0)
+            v += trips.get((code, c), 0.0) / tot * g
+        return v
+
+    def starts(self):
+        R = self.ranges
+        cold = R["starts_cold_factor"]
+        d = R["given_starts_diesel"]
+        self.lines.append("")
+        self.lines.append("Starts, g per start after a %d-minute soak, at 20 C (range: measured fleets) and -5 C (range: up "
+                          "to %d times the 20 C range and the cell's own 20 C value); diesel: the groups without a start "
+                          "factor (given) apart from the others" % (START_SOAK, cold))
+        self.row("%-8s %-9s" % ("group", "pol"), [str(cy) for cy in YEARS])
+        name = {"Total Organic Gases": "HC", "Carbon Monoxide": "CO", "Oxides of Nitrogen": "NOx"}
+        pol_of = {v: k for k, v in name.items()}
+        trips = {cy: column_trips(self.years[cy]) for cy in YEARS}
+        scr = [g for g, (cat, fuel) in exhaust_group_attrs().items() if fuel == "D" and cat == "SCR "]
+        for g, spec in R["groups"].items():
+            code = CLASS_CODES[spec["classes"][0] - 1]
+            diesel = spec["fuel"] == "DSL"
+            cols = {"GAS": ("NCAT", "CAT"), "DSL": ("DSL",), "LPG": ("LPG",)}[spec["fuel"]]
+            rows = R["starts_g_per_start"]["diesel" if diesel else "petrol or LPG"]
+            if all(self.start_value(cy, code, cols, trips[cy], "Carbon Monoxide", 20) is None for cy in YEARS):
+                continue
+            for p in START_CELL_POLS:
+                if p not in rows:
+                    continue
+                warm = {}
+                for temp in START_TEMPS:
+                    vals, rngs = [], []
+                    for cy in YEARS:
+                        v = self.start_value(cy, code, cols, trips[cy], pol_of[p], temp)
+                        if v is None:
+                            vals.append("-")
+                            rngs.append("")
+                            continue
+                        rng = reference_range(rows[p], R["range_years"], cy)
+                        if temp == 20:
+                            warm[cy] = v
+                        else:
+                            rng = (rng[0], cold * rng[1])
+                        made, given = v, None
+                        if diesel and self.diesel_starts_ok:
+                            # The groups without a start factor start at 0 g; the
+                            # SCR groups' NOx is the made part.
+                            share = group_trips(self.years[cy], code, scr) / sum(
+                                trips[cy].get((code, c), 0.0) for c in cols) if p == "NOx" else 0.0
+                            made = v / share if share > 0 else None
+                            given = 0.0
+                        key = ("start", g, "%s %dC" % (p, temp), cy)
+                        self.values[key] = (v, made if diesel else None, given)
+                        verdict = self.verdict(key, v, rng, made, given)
+                        if temp != 20 and verdict in ("", "given") and v > cold * warm[cy] * (1 + 1e-6):
+                            # More than the factor times its own 20 C start.
+                            if verdict == "given":
+                                self.given -= 1
+                            self.fail(key, v, (0.0, cold * warm[cy]), ">>")
+                            verdict = self.verdicts[key] = ">>"
+                        vals.append("%s%s" % (fmt(v), "*" if verdict == "given" else verdict))
+                        rngs.append(fmt_range(rng))
+                        if verdict == "given":
+                            self.given_starts.setdefault(g, []).append((cy, "%s %dC" % (p, temp), v, made))
+                    self.row("%-8s %-9s" % (g, "%s %dC" % (p, temp)), vals)
+                    self.row("", rngs)
+        self.flush()
+        self.lines.append("  (* given: %s)" % d["why"])
 
     def evaporative(self):
         R = self.ranges
         self.lines.append("")
-        self.lines.append("Evaporative HC, g per vehicle and day; the line below each row: the range of measured fleets")
-        self.lines.append("%-8s %-13s" % ("group", "process") + "".join("%11d" % cy for cy in YEARS))
-        for g, items in R["evap_g_per_vehicle_day"].items():
-            spec = R["groups"][g]
-            parts = {cy: evap_parts(self.years[cy], spec, self.given_keys) for cy in YEARS}
+        self.lines.append("Evaporative HC, g per vehicle and day, of every petrol class with vehicles; the line below "
+                          "each row: the range of measured fleets; \"made part\": what the made numbers of a given "
+                          "evaporative group give its vehicles (up to the upper end)")
+        self.row("%-8s %-13s" % ("group", "process"), [str(cy) for cy in YEARS])
+        for g, spec in self.groups_with("evap"):
+            items = R["evap_g_per_vehicle_day"][spec["evap"]]
+            scale = spec.get("evap_scale", 1)
+            parts = {cy: evap_parts(self.years[cy], spec, self.given_keys, self.group1) for cy in YEARS}
+            if all(parts[cy][EVAP[0]]["all"][1] <= 0 for cy in YEARS):
+                continue
             for item in list(EVAP) + ["total"]:
-                vals, rngs = [], []
+                vals, rngs, made_vals = [], [], []
+                any_made_part = False
+                # The made numbers of a given group (its vehicles those of
+                # uncontrolled fuel systems) up to what a measured vehicle of
+                # their technology shows: the fleet of the reference's year.
+                made_rng = (0.0, reference_range(items[item], R["range_years"], R["made_part_year"])[1] * scale)
                 for cy in YEARS:
-                    v, made, given, share = split_value(parts[cy], item)
+                    if parts[cy][EVAP[0]]["all"][1] <= 0:
+                        vals.append("-")
+                        rngs.append("")
+                        made_vals.append("")
+                        continue
+                    v, made, given, g1made, share = split_value(parts[cy], item)
                     rng = reference_range(items[item], R["range_years"], cy)
+                    rng = (rng[0], rng[1] * scale)
                     self.values[("evap", g, item, cy)] = (v, made, given)
-                    m = self.verdict(v, rng, made, given)
+                    made_mark = ""
+                    if g1made is not None:
+                        any_made_part = True
+                        mkey = ("made", g, item + " made part", cy)
+                        self.values[mkey] = (g1made, None, None)
+                        made_mark = self.verdict(mkey, g1made, made_rng, g1made, None)
+                    m = self.verdict(("evap", g, item, cy), v, rng, made, given, ((g1made, made_rng[1]),))
                     vals.append("%s%s" % (fmt(v), "*" if m == "given" else m))
                     rngs.append(fmt_range(rng))
+                    made_vals.append("%s%s" % (fmt(g1made), made_mark) if g1made is not None else "-")
                     if m == "given":
                         self.given_cells.setdefault((g, item), []).append(
-                            "%d: %s g [%s], made vehicles %s, given vehicles %s (%s of the vehicles)" % (
-                                cy, fmt(v), fmt_range(rng), fmt(made), fmt(given), pct(share)))
-                self.lines.append("%-8s %-13s" % (g, item) + "".join("%11s" % s for s in vals))
-                self.lines.append("%-22s" % "" + "".join("%11s" % s for s in rngs))
+                            "%d: %s g [%s], made vehicles %s, given vehicles %s of which made part %s (%s of the "
+                            "vehicles)" % (cy, fmt(v), fmt_range(rng), fmt(made), fmt((given or 0.0) + (g1made or 0.0)),
+                                           fmt(g1made), pct(share)))
+                self.row("%-8s %-13s" % (g, item), vals)
+                self.row("", rngs)
+                if any_made_part:
+                    self.row("%-8s %-13s" % ("", "made part"), made_vals)
+        self.flush()
+
+    def shares(self):
+        """Each class and fuel's share of the territory's total of each
+        pollutant beside its share of the vehicle-km; a share of CO, HC or
+        NOx more than the factor times the vehicle-km share fails unless the
+        class and fuel's own cells of the pollutant are in range (or
+        given)."""
+        R = self.ranges
+        factor = R["share_factor"]
+        judged = R["share_pollutants"]
+        self.share_lines.append("Shares of the territory's totals (exhaust and evaporative), percent: each class and "
+                                "fuel's share of the vehicle-km and of each pollutant; ! more than %g times its share "
+                                "of the vehicle-km (%s) and its own rates not in range: fails; + more than %g times, "
+                                "its own rates in range" % (factor, ", ".join(judged), factor))
+        for cy in YEARS:
+            tot = group_share_totals(self.years[cy])
+            all_ = tot.get((0, "ALL"))
+            if not all_ or all_["VKT"] <= 0:
+                continue
+            self.share_lines.append("  %d %-8s" % (cy, "") + "".join("%9s" % p for p in ("VKT",) + EXHAUST))
+            for g, spec in R["groups"].items():
+                acc = {}
+                for c in spec["classes"]:
+                    for k, v in tot.get((c, spec["fuel"]), {}).items():
+                        acc[k] = acc.get(k, 0.0) + v
+                if acc.get("VKT", 0.0) <= 0:
+                    continue
+                vkt = acc["VKT"] / all_["VKT"]
+                cells = ["%9s" % fmt(100 * vkt)]
+                for p in EXHAUST:
+                    s = acc.get(p, 0.0) / all_[p] if all_.get(p, 0.0) > 0 else 0.0
+                    flag = ""
+                    if p in judged and s > factor * vkt:
+                        if self.own_in_range(g, p, cy):
+                            flag = "+"
+                        else:
+                            flag = "!"
+                            self.share_out += 1
+                            self.failures.append("%s %s share %d: %s %% of the territory's %s from %s %% of its "
+                                                 "vehicle-km" % (g, p, cy, fmt(100 * s), p, fmt(100 * vkt)))
+                    cells.append("%9s" % (fmt(100 * s) + flag))
+                self.share_lines.append("       %-8s" % g + "".join(cells))
+
+    def own_in_range(self, g, p, cy):
+        """The class and fuel's cells of the pollutant in the year are judged
+        and all in range or given."""
+        keys = [k for k in self.verdicts if k[1] == g and k[3] == cy and (
+            (k[0] == "exhaust" and k[2] == p) or (k[0] == "start" and k[2].split()[0] == p)
+            or (p == "HC" and k[0] in ("evap", "made")))]
+        return bool(keys) and all(self.verdicts[k] in ("", "given") for k in keys)
 
     def given_text(self):
-        """The given cells, by class group and item, each with both parts
+        """The given cells, by class and fuel and item, each with both parts
         (g per vehicle-day of the vehicles of each part), then the given
         numbers behind them."""
         lines = []
+        if self.given_starts:
+            lines.append("  Diesel starts (given part: the groups without a start factor, 0 g; made part: the SCR "
+                         "groups' NOx):")
+        for g, cases in self.given_starts.items():
+            zero = [(cy, item) for cy, item, v, made in cases if v == 0.0 and made is None]
+            items = []
+            for item in sorted({i for _, i in zero}):
+                ys = [cy for cy, i in zero if i == item]
+                items.append("%s %s" % (item, years_text(ys)))
+            rest = ["%s %d: %s g, the SCR groups %s" % (item, cy, fmt(v), fmt(made))
+                    for cy, item, v, made in cases if not (v == 0.0 and made is None)]
+            lines.append("      %s: 0 g: %s%s" % (g, "; ".join(items), "; " + "; ".join(rest) if rest else ""))
         for (g, item), cases in self.given_cells.items():
             groups = sorted({k[0] for k in self.given_keys if item in ("total", k[1])})
             lines.append("  %s %s (given part: evaporative group %s):" % (g, item, ", ".join(map(str, groups))))
@@ -441,73 +926,48 @@ class Cells:
             if self.given_why[k] not in whys:
                 whys.append(self.given_why[k])
         lines += ["  " + w for w in whys]
-        if any(k[0] == 1 for k in self.given_keys):
-            lines += group1_shares()
+        lines += self.group1.lines(self.given_keys)
         return lines
 
 
-def group1_shares():
-    """What of evaporative group 1's losses the given coefficients make and
-    what its made numbers add, from the committed tables: the running loss
-    of a trip of the mean duration of cars and motorcycles (Normal, 10
-    years old), and the Normal resting and diurnal loss at 86 F, whose rise
-    above the 65 F break the given curve makes, and whose value at the
-    break the made constant joins to the low line."""
-    a = read_gen_table("evap_rates", "EV_RUNLS_TRIP_A_DEFAULTS").get(0, 0.0)
-    age = read_gen_table("evap_rates", "EV_AGE_COEF_DEFAULTS").get(0, 0.0)
-    zm = read_gen_table("evap_rates", "BER_EVAP_ZM_R1")
-
-    def ber(mode):
-        return zm.get(3 + 11 * (mode - 1), 0.0)
-    minutes = trip_minutes()
-    lines = []
-    for cls, name in ((1, "car"), (16, "motorcycle")):
-        t = minutes[(cls, 1)]
-        base = ber(2) + 10 * age
-        given = a * t
-        made = base * max(t, 25.0) / 25.0
-        lines.append("  group 1, a %s trip of %.1f minutes (Normal, 10 years old, 9 psi, before the temperature "
-                     "factors): %.2f g from the given %s g a minute, %.2f g of made base (%.0f %%)" % (
-                         name, t, given, fmt_exact(a), made, 100.0 * made / (given + made)))
-    for mode, table, name in ((3, "EV_REST_TCOEF_DEFAULTS", "resting"), (6, "EV_DIUR_TCOEF_DEFAULTS", "diurnal")):
-        c = read_gen_table("evap_rates", table)
-        c1, c2, c3, c4 = (c.get(i, 0.0) for i in range(4))
-        brk = c4 * (65.0 - 55.0)
-        rise = c3 * (86.0 ** 3 - 65.0 ** 3) + c2 * (86.0 ** 2 - 65.0 ** 2) + c1 * (86.0 - 65.0)
-        lines.append("  group 1, Normal %s loss at 86 F: %.3f g an hour, %.3f g of it the rise the given curve makes "
-                     "above the 65 F break, %.3f g the given low line at the break, which the made constant joins (%.0f %%)" % (
-                         name, brk + rise, rise, brk, 100.0 * brk / (brk + rise)))
-    return lines
-
-
 def markdown_table(ranges, cells, years=(2000, 2020, 2040)):
-    """The cells of some calendar years as a Markdown table (for the
-    README): value and range, given cells marked."""
+    """The cells of some calendar years as Markdown tables, one row per class
+    and fuel, each cell its values in those years: * given, ! out of range,
+    in brackets a value the reference gives no range for, - no vehicles."""
     R = ranges
-    out = ["| class group | cell | " + " | ".join(str(cy) for cy in years) + " |",
-           "|---|---|" + "---|" * len(years)]
-    for kind, table, unit in (("exhaust", "exhaust_g_per_km", "g/km"), ("evap", "evap_g_per_vehicle_day", "g/day")):
-        for g, items in R[table].items():
+    tables = (("exhaust", "Exhaust (running + start), g/km", EXHAUST),
+              ("start", "Starts after a 12-hour soak at 20 C, g", tuple("%s 20C" % p for p in START_CELL_POLS)),
+              ("evap", "Evaporative HC, g per vehicle and day", tuple(EVAP) + ("total",)))
+    out = []
+    for kind, title, items in tables:
+        rows = [g for g in R["groups"] if any(k[0] == kind and k[1] == g for k in cells.values)]
+        heads = [i.replace(" 20C", "") for i in items]
+        out += ["", "%s, %s:" % (title, " / ".join(str(cy) for cy in years)), "",
+                "| class and fuel | " + " | ".join(heads) + " |", "|---|" + "---|" * len(items)]
+        for g in rows:
+            row = []
             for item in items:
-                row = []
+                texts = []
                 for cy in years:
-                    v, made, _ = cells.values[(kind, g, item, cy)]
-                    rng = reference_range(items[item], R["range_years"], cy)
-                    m = mark(v, rng)
-                    text = "%s (%s)" % (fmt(v), fmt_range(rng))
-                    if m:
-                        text += " given, made vehicles %s" % fmt(made) if made is not None else " given, no made vehicles"
-                    row.append(text)
-                out.append("| %s | %s %s | %s |" % (g, item, unit, " | ".join(row)))
-    return "\n".join(out) + "\n"
+                    key = (kind, g, item, cy)
+                    if key not in cells.values:
+                        texts.append("-")
+                        continue
+                    v = fmt(cells.values[key][0])
+                    verdict = cells.verdicts.get(key)
+                    texts.append("(%s)" % v if verdict is None else v + {"": "", "given": "*"}.get(verdict, "!"))
+                row.append(" / ".join(texts))
+            out.append("| %s | %s |" % (g, " | ".join(row)))
+    return "\n".join(out[1:]) + "\n"
 
 
 def split_value(parts, item):
-    """(value, made part, given part, given share of the vehicles) of a
-    cell, g per vehicle-day: each part over its own vehicles (None without
-    vehicles); a total sums the processes' parts."""
+    """(value, made vehicles, given part, made part of the given vehicles,
+    given share of the vehicles) of a cell, g per vehicle-day: each part over
+    its own vehicles (None without vehicles); a total sums the processes'
+    parts."""
     procs = EVAP if item == "total" else (item,)
-    v = made = given = 0.0
+    v = made = given = g1made = 0.0
     has_made = has_given = False
     share = 0.0
     for e in procs:
@@ -517,10 +977,23 @@ def split_value(parts, item):
             made += a["made"][0] / a["made"][1]
             has_made = True
         if a["given"][1] > 0:
-            given += a["given"][0] / a["given"][1]
+            given += a["given_only"] / a["given"][1]
+            g1made += a["given_made"] / a["given"][1]
             has_given = True
             share = max(share, a["given"][1] / a["all"][1])
-    return v, made if has_made else None, given if has_given else None, share
+    return (v, made if has_made else None, given if has_given else None, g1made if has_given else None, share)
+
+
+def years_text(ys):
+    """Calendar years as runs of the report's years: "2000-2040", "2000, 2010"."""
+    out, run = [], []
+    for y in list(ys) + [None]:
+        if run and (y is None or YEARS.index(y) != YEARS.index(run[-1]) + 1):
+            out.append(str(run[0]) if len(run) == 1 else "%d-%d" % (run[0], run[-1]))
+            run = []
+        if y is not None:
+            run.append(y)
+    return ", ".join(out)
 
 
 def pct(x):
@@ -1080,6 +1553,15 @@ def import_matplotlib():
     return matplotlib
 
 
+def place_in_range(v, rng):
+    """Where a value lies in its range: 0 at the lower end, 1 at the upper,
+    on a log scale (a range from 0 linearly)."""
+    lo, hi = rng
+    if lo > 0 and v > 0:
+        return (math.log(v) - math.log(lo)) / (math.log(hi) - math.log(lo))
+    return v / hi if hi > 0 else float("nan")
+
+
 def plots(ranges, cells, by_year, curves, folder):
     matplotlib = import_matplotlib()
     matplotlib.use("Agg")
@@ -1087,36 +1569,29 @@ def plots(ranges, cells, by_year, curves, folder):
 
     R = ranges
     groups = list(R["groups"])
-    colours = dict(zip(groups, plt.rcParams["axes.prop_cycle"].by_key()["color"]))
+    cmap = plt.get_cmap("tab20")
+    colours = {g: cmap(i % 20) for i, g in enumerate(groups)}
+    styles = {g: "-" if i < 20 else "--" for i, g in enumerate(groups)}
 
-    fig, axes = plt.subplots(2, 3, figsize=(15, 9))
-    for ax, p in zip(axes.flat, EXHAUST):
+    fig, axes = plt.subplots(2, 3, figsize=(16, 10))
+    panels = [("exhaust", p, "%s exhaust g/km" % p) for p in EXHAUST] + [("evap", "total", "evaporative HC, g per vehicle-day")]
+    for ax, (kind, item, title) in zip(axes.flat, panels):
+        ax.axhspan(0.0, 1.0, color="tab:green", alpha=0.08)
         for g in groups:
-            if ("exhaust", g, p, YEARS[0]) not in cells.values:
-                continue
-            ax.plot(YEARS, [cells.values[("exhaust", g, p, cy)][0] for cy in YEARS], "o-", ms=4, color=colours[g],
-                    label=g)
-            rng = [reference_range(R["exhaust_g_per_km"][g][p], R["range_years"], cy) for cy in YEARS]
-            ax.fill_between(YEARS, [r[0] for r in rng], [r[1] for r in rng], color=colours[g], alpha=0.12)
-        ax.set_yscale("log")
-        ax.set_title("%s exhaust, g/km (bands: measured fleets)" % p)
+            pts = [(cy, place_in_range(cells.values[(kind, g, item, cy)][0], cells.ranges_of[(kind, g, item, cy)]))
+                   for cy in YEARS if (kind, g, item, cy) in cells.ranges_of]
+            if pts:
+                ax.plot([c for c, _ in pts], [min(max(v, -0.5), 1.5) for _, v in pts], "o", ls=styles[g], ms=3,
+                        color=colours[g], label=g)
+        ax.set_ylim(-0.55, 1.55)
+        ax.set_title(title, fontsize=10)
+        ax.set_ylabel("place in the range (0 lower end, 1 upper)", fontsize=8)
         ax.set_xlabel("calendar year")
-        ax.grid(True, which="both", alpha=0.3)
-    ax = axes.flat[5]
-    for g in R["evap_g_per_vehicle_day"]:
-        ax.plot(YEARS, [cells.values[("evap", g, "total", cy)][0] for cy in YEARS], "o-", ms=4, color=colours[g],
-                label=g)
-        made = [cells.values[("evap", g, "total", cy)][1] for cy in YEARS]
-        ax.plot(YEARS, [m if m is not None else float("nan") for m in made], "x--", color=colours[g], alpha=0.7)
-        rng = [reference_range(R["evap_g_per_vehicle_day"][g]["total"], R["range_years"], cy) for cy in YEARS]
-        ax.fill_between(YEARS, [r[0] for r in rng], [r[1] for r in rng], color=colours[g], alpha=0.12)
-    ax.set_yscale("log")
-    ax.set_title("evaporative HC, g per vehicle-day (dashed: made part)")
-    ax.set_xlabel("calendar year")
-    ax.grid(True, which="both", alpha=0.3)
-    legend_below(fig, axes)
-    fig.suptitle("Fleet emissions by class group, One-County territory, no I/M")
-    fig.tight_layout(rect=(0, 0.05, 1, 0.96))
+        ax.grid(True, alpha=0.3)
+    legend_below(fig, axes, ncol=9)
+    fig.suptitle("Every class and fuel's fleet emissions within the ranges of measured fleets (log scale; the band: "
+                 "in range), One-County territory, no I/M")
+    fig.tight_layout(rect=(0, 0.1, 1, 0.96))
     fig.savefig(os.path.join(folder, "fleet_by_year.png"), dpi=80)
     plt.close(fig)
 
@@ -1140,33 +1615,39 @@ def plots(ranges, cells, by_year, curves, folder):
     fig.savefig(os.path.join(folder, "model_years.png"), dpi=70)
     plt.close(fig)
 
-    evap_groups = list(R["evap_g_per_vehicle_day"])
-    fig, axes = plt.subplots(1, len(evap_groups), figsize=(7 * len(evap_groups), 5.5), squeeze=False)
+    evap_groups = [g for g, _ in cells.groups_with("evap") if ("evap", g, "total", YEARS[-1]) in cells.values
+                   or any(("evap", g, "total", cy) in cells.values for cy in YEARS)]
+    cols = min(4, len(evap_groups))
+    rows = (len(evap_groups) + cols - 1) // cols
+    fig, axes = plt.subplots(rows, cols, figsize=(6 * cols, 4.8 * rows), squeeze=False)
     pcol = dict(zip(EVAP, ["tab:red", "tab:blue", "tab:green", "tab:purple"]))
-    for ax, g in zip(axes[0], evap_groups):
+    for ax, g in zip(axes.flat, evap_groups):
         for e in EVAP:
-            vals = [cells.values[("evap", g, e, cy)] for cy in YEARS]
-            ax.plot(YEARS, [v[0] for v in vals], "o-", ms=4, color=pcol[e], label=e)
-            ax.plot(YEARS, [v[1] if v[1] is not None else float("nan") for v in vals], "x--", color=pcol[e],
-                    alpha=0.6)
-            rng = [reference_range(R["evap_g_per_vehicle_day"][g][e], R["range_years"], cy) for cy in YEARS]
-            ax.plot(YEARS, [r[1] for r in rng], ":", color=pcol[e], alpha=0.8)
+            keys = [("evap", g, e, cy) for cy in YEARS]
+            ys = [cy for cy, k in zip(YEARS, keys) if k in cells.values]
+            vals = [cells.values[k] for k in keys if k in cells.values]
+            ax.plot(ys, [v[0] for v in vals], "o-", ms=4, color=pcol[e], label=e)
+            ax.plot(ys, [v[1] if v[1] is not None else float("nan") for v in vals], "x--", color=pcol[e], alpha=0.6)
+            ax.plot(ys, [cells.ranges_of[k][1] for k in keys if k in cells.values], ":", color=pcol[e], alpha=0.8)
         ax.set_yscale("log")
-        ax.set_title("%s: g per vehicle-day (dashed: made part; dotted: upper end of the range)"
-                     % R["groups"][g]["title"], fontsize=10)
+        ax.set_title("%s: g per vehicle-day" % R["groups"][g]["title"], fontsize=10)
         ax.set_xlabel("calendar year")
         ax.grid(True, which="both", alpha=0.3)
-        ax.legend(fontsize=9)
-    fig.suptitle("Evaporative processes by class group")
-    fig.tight_layout(rect=(0, 0, 1, 0.94))
-    fig.savefig(os.path.join(folder, "evaporative.png"), dpi=80)
+        ax.legend(fontsize=8)
+    for ax in list(axes.flat)[len(evap_groups):]:
+        ax.axis("off")
+    fig.suptitle("Evaporative processes of the petrol classes (dashed: the vehicles whose numbers for the process are "
+                 "made; dotted: the upper end of the range)")
+    fig.tight_layout(rect=(0, 0, 1, 0.95))
+    fig.savefig(os.path.join(folder, "evaporative.png"), dpi=70)
     plt.close(fig)
 
-    shown = [("PC", "CAT"), ("PC", "NCAT"), ("TAXI", "LPG"), ("MC", "NCAT"), ("MC", "CAT"), ("LGV4", "DSL")]
+    shown = [("PC", "CAT"), ("PC", "NCAT"), ("TAXI", "LPG"), ("MC", "NCAT"), ("MC", "CAT"), ("LGV4", "DSL"),
+             ("PLB", "LPG"), ("PV5", "LPG")]
     fig, axes = plt.subplots(1, 3, figsize=(18, 5.5))
     for ax, pol in zip(axes, START_POLS):
         for i, (cls, tech) in enumerate(shown):
-            for cy, style in zip(RATE_YEARS, ("-", "--", ":")):
+            for cy, style in zip(SHAPE_RATE_YEARS, ("-", "--", ":")):
                 by_t = curves.get((cy, pol, cls, tech))
                 if not by_t:
                     continue
@@ -1184,14 +1665,14 @@ def plots(ranges, cells, by_year, curves, folder):
     plt.close(fig)
 
 
-def legend_below(fig, axes):
+def legend_below(fig, axes, ncol=None):
     handles, labels = [], []
     for a in axes.flat:
         for h, l in zip(*a.get_legend_handles_labels()):
             if l not in labels:
                 handles.append(h)
                 labels.append(l)
-    fig.legend(handles, labels, loc="lower center", ncol=len(labels))
+    fig.legend(handles, labels, loc="lower center", ncol=ncol or len(labels), fontsize=9 if ncol else None)
 
 
 # ---------------------------------------------------------------- main
@@ -1203,7 +1684,11 @@ def main(argv=None):
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--no-run", action="store_true", help="use the reports already in the output folder")
     ap.add_argument("--no-plots", action="store_true", help="write the report only")
+    ap.add_argument("--tables", action="append", default=[],
+                    help="a folder of gen_<module>.cpp files read before the committed ones (a planted copy)")
     args = ap.parse_args(argv)
+    TABLE_DIRS[:] = [os.path.abspath(d) for d in args.tables]
+    _GEN_CACHE.clear()
     with open(os.path.join(HERE, "calibration", "ranges.json")) as f:
         ranges = json.load(f)
     out = os.path.abspath(args.out)
@@ -1215,24 +1700,31 @@ def main(argv=None):
     years = {cy: Year(runs, cy) for cy in YEARS}
     by_year = {cy: model_year_rates(years[cy]) for cy in YEARS}
     curves = start_curves(runs)
+    shape_curves = {k: v for k, v in curves.items() if k[0] in SHAPE_RATE_YEARS}
     checks = Checks()
 
-    cells = Cells(ranges, years, checks)
+    cells = Cells(ranges, years, curves, checks)
     cells.exhaust()
+    cells.starts()
     cells.evaporative()
+    cells.shares()
     lines = ["Calibration of the built-in data: One-County territory, annual, no I/M, %d-%d" % (YEARS[0], YEARS[-1]),
              ""] + cells.lines
     lines.append("  (* given: the cell is out of range, its made part in range; >> high, << low: fails)")
     if cells.given_cells:
-        lines += ["", "Given cells: out of range by the vehicles whose numbers for the process the model gives "
-                  "outright; made part: the cell over the other vehicles"]
+        lines += ["", "Given cells: out of range by the numbers the model gives outright; made part: the cell over "
+                  "the other vehicles, and what the made numbers of a given group give its vehicles"]
         lines += cells.given_text()
-    shapes, failed = shape_lines(ranges, years, by_year, curves, checks)
+    lines += [""] + cells.share_lines
+    shapes, failed = shape_lines(ranges, years, by_year, shape_curves, checks)
     lines += ["", "Shapes"] + shapes
     lines += ["", "Given numbers the report relies on, checked against the committed tables and sources:"]
     lines += checks.lines
-    lines += ["", "Summary: %d cells out of range, %d given cells out of range, %d shapes fail, %d given numbers"
-              " not as the tables hold them" % (cells.out, cells.given, failed, checks.failed)]
+    if cells.failures:
+        lines += ["", "Out of range (%d):" % len(cells.failures)] + ["  " + f for f in cells.failures]
+    lines += ["", "Summary: %d cells out of range, %d given cells out of range, %d class and fuel shares above the "
+              "vehicle-km rule, %d shapes fail, %d given numbers not as the tables hold them" % (
+                  cells.out, cells.given, cells.share_out, failed, checks.failed)]
     lines += ["", "Reference ranges: " + "; ".join(ranges["sources"])]
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "calibration.txt"), "w") as f:
@@ -1240,12 +1732,13 @@ def main(argv=None):
     with open(os.path.join(out, "calibration.md"), "w") as f:
         f.write(markdown_table(ranges, cells))
     if not args.no_plots:
-        plots(ranges, cells, by_year, curves, out)
+        plots(ranges, cells, by_year, shape_curves, out)
     sys.stdout.write(text)
     print("Written: %s%s" % (os.path.join(out, "calibration.txt"),
                              "" if args.no_plots else
                              " and fleet_by_year.png, model_years.png, evaporative.png, starts_by_temperature.png"))
-    return 0 if cells.out == 0 and failed == 0 and checks.failed == 0 else 1
+    ok = cells.out == 0 and cells.share_out == 0 and failed == 0 and checks.failed == 0
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -5,6 +5,11 @@ A table is written as the runs of cells that its loader writes: pairs of
 and the values of those cells in order. Loading a table copies the runs into
 place and touches no other cell.
 
+Each module's tables are declared in a header of their own,
+gen_<module>.hpp, beside its gen_<module>.cpp: the routines that load a
+table include it, and the definitions include it too, so a declaration and
+its table cannot disagree.
+
 Reals are 32-bit: every value is rounded to single precision here and written
 in the shortest decimal form that reads back to the same bits, so the
 compiled table holds exactly the value the generator meant.
@@ -12,6 +17,7 @@ compiled table holds exactly the value the generator meant.
 
 import os
 import struct
+import textwrap
 
 _F32 = struct.Struct("<f")
 _U32 = struct.Struct("<I")
@@ -83,6 +89,8 @@ class Output:
         self.module = module
         self.parts = []
         self.names = []
+        self.declarations = []
+        self.has_strings = False
 
     def table(self, name, count, cells, ctype="float", comment=""):
         """Adds a table of count cells; cells maps raw offset -> value and
@@ -98,9 +106,7 @@ class Output:
                 runs.append([off, 1])
             values.append(v)
         fmt = f32_text if ctype == "float" else (lambda v: "%d" % int(v))
-        lines = []
-        if comment:
-            lines.append("// " + comment)
+        lines = comment_lines(comment)
         lines.append("static const std::uint32_t %s_runs[] = {" % name)
         lines += wrap(["%d, %d" % (o, n) for o, n in runs] or ["0, 0"], 8)
         lines.append("};")
@@ -108,19 +114,17 @@ class Output:
         lines += wrap([fmt(v) for v in values] or [fmt(0)], 10)
         lines.append("};")
         lines.append(
-            "extern const GenTable<%s> %s;\nconst GenTable<%s> %s = {\"%s\", %d, %s_runs, %d, %s_values, %d};"
-            % (ctype, name, ctype, name, name, count, name, len(runs), name, len(values)))
+            "const GenTable<%s> %s = {\"%s\", %d, %s_runs, %d, %s_values, %d};"
+            % (ctype, name, name, count, name, len(runs), name, len(values)))
         self.parts.append("\n".join(lines))
         self.names.append(name)
+        self.declare(comment, ["extern const GenTable<%s> %s;" % (ctype, name)])
 
     def strings(self, name, values, comment=""):
         """Adds a table of texts (fixed data such as names), written as
         `const char* const NAME[]` with its length in NAME_count."""
         assert name.isidentifier(), name
-        lines = []
-        if comment:
-            lines.append("// " + comment)
-        lines.append("extern const char* const %s[];\nextern const std::size_t %s_count;" % (name, name))
+        lines = comment_lines(comment)
         lines.append("const char* const %s[] = {" % name)
         for v in values:
             assert all(32 <= ord(ch) < 127 for ch in v), v
@@ -129,18 +133,43 @@ class Output:
         lines.append("const std::size_t %s_count = %d;" % (name, len(values)))
         self.parts.append("\n".join(lines))
         self.names.append(name)
+        self.declare(comment, ["extern const char* const %s[];" % name,
+                               "extern const std::size_t %s_count;" % name])
+        self.has_strings = True
+
+    def declare(self, comment, lines):
+        self.declarations.append("\n".join(comment_lines(comment) + lines))
 
     def close(self):
         os.makedirs(self.folder, exist_ok=True)
-        path = os.path.join(self.folder, "gen_%s.cpp" % self.module)
-        text = ("// Built-in data tables made by tools/datagen (module %s). Generated: do not edit;\n"
-                "// change the generator and run it again.\n"
-                "#include \"data/defaults/gen_table.hpp\"\n\n"
-                "#include <cstddef>\n#include <cstdint>\n\n"
-                "namespace zanto::data::gen {\n\n" % self.module
-                + "\n\n".join(self.parts) + "\n\n}  // namespace zanto::data::gen\n")
-        with open(path, "w", newline="\n") as f:
+        header = "data/defaults/gen_%s.hpp" % self.module
+        self.write("gen_%s.hpp" % self.module,
+                   "// Declarations of the built-in data tables of gen_%s.cpp (made by tools/datagen,\n"
+                   "// module %s). Generated: do not edit; change the generator and run it again.\n"
+                   % (self.module, self.module)
+                   + "#pragma once\n\n"
+                     "#include \"data/defaults/gen_table.hpp\"\n\n"
+                   + ("#include <cstddef>\n\n" if self.has_strings else "")
+                   + "namespace zanto::data::gen {\n\n"
+                   + "\n\n".join(self.declarations) + "\n\n}  // namespace zanto::data::gen\n")
+        self.write("gen_%s.cpp" % self.module,
+                   "// Built-in data tables made by tools/datagen (module %s). Generated: do not edit;\n"
+                   "// change the generator and run it again.\n" % self.module
+                   + "#include \"%s\"\n\n"
+                     "#include <cstddef>\n#include <cstdint>\n\n"
+                     "namespace zanto::data::gen {\n\n" % header
+                   + "\n\n".join(self.parts) + "\n\n}  // namespace zanto::data::gen\n")
+
+    def write(self, name, text):
+        with open(os.path.join(self.folder, name), "w", newline="\n") as f:
             f.write(text)
+
+
+def comment_lines(comment):
+    """A table's comment as lines of C++ comment, wrapped at 100 columns."""
+    if not comment:
+        return []
+    return ["// " + line for line in textwrap.wrap(comment, 97, break_long_words=False, break_on_hyphens=False)]
 
 
 def wrap(items, per_line):

@@ -2,6 +2,11 @@
 """The floor rule, checked: every #include of src/ and app/ reaches only its
 own floor or one below, but for the climbs DEVELOPERS.md sanctions.
 
+The files read are the sources and headers of src/ and app/ and every file an
+include of one of them resolves to, whatever its name (an included .ipp,
+.def or table file is checked against its own folder's floor, as its
+includer is).
+
 Both tables are read from DEVELOPERS.md, the one place that states them: the
 floors (the table after the "floors" marker, from the bottom up; folders in
 one row stand side by side and may include each other) and the sanctioned
@@ -9,10 +14,11 @@ climbs (the table after the "sanctioned-climbs" marker: the file, the headers
 it may include from above, and why). A listed climb the code no longer has
 is an error too, so the list says what the code does.
 
-    python3 tools/floors/floors.py [--root DIR]
+    python3 tools/floors/floors.py [--root DIR] [--stamp FILE] [--quiet]
 
 Exit status 0 when every include keeps to the rule, 1 otherwise (each
-offending include named with its file and line).
+offending include named with its file and line). With --stamp (the build's
+check) the FILE is written when the rule holds and removed when it does not.
 """
 
 import argparse
@@ -96,58 +102,92 @@ def resolve(root, including, name):
     return None
 
 
-def check(root):
-    floors, climbs = read_rules(root)
-    faults = []
-    used = set()
+# The sources and headers of the program; any other file is read when an
+# include reaches it.
+SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".inc")
+
+
+def sources(root):
+    """The sources and headers of src/ and app/, relative to the root, in order."""
+    found = []
     for top in ("src", "app"):
         for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
             dirnames.sort()
             for fname in sorted(filenames):
-                if not fname.endswith((".cpp", ".hpp", ".h", ".inc")):
+                if fname.endswith(SOURCE_SUFFIXES):
+                    found.append(os.path.relpath(os.path.join(dirpath, fname), root).replace(os.sep, "/"))
+    return found
+
+
+def check(root):
+    """The faults of the tree (texts)."""
+    floors, climbs = read_rules(root)
+    faults = []
+    used = set()
+    waiting = sources(root)
+    seen = set(waiting)
+    while waiting:
+        rel = waiting.pop(0)
+        own = floor_of(rel, floors)
+        if own is None:
+            faults.append("%s: on no floor (add its folder to the floors of DEVELOPERS.md)" % rel)
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
                     continue
-                rel = os.path.relpath(os.path.join(dirpath, fname), root).replace(os.sep, "/")
-                own = floor_of(rel, floors)
-                if own is None:
-                    faults.append("%s: on no floor (add its folder to the floors of DEVELOPERS.md)" % rel)
+                target = resolve(root, rel, m.group(1))
+                if target is None:
                     continue
-                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        target = resolve(root, rel, m.group(1))
-                        if target is None:
-                            continue
-                        theirs = floor_of(target, floors)
-                        if theirs is None:
-                            faults.append("%s:%d: includes %s, which is on no floor" % (rel, number, target))
-                            continue
-                        if theirs[1] <= own[1]:
-                            continue
-                        if (rel, target) in climbs:
-                            used.add((rel, target))
-                            continue
-                        faults.append("%s:%d: includes %s, a floor above (%s over %s); not a sanctioned climb"
-                                      % (rel, number, m.group(1), theirs[0].rstrip("/"), own[0].rstrip("/")))
+                if target not in seen:
+                    # An included file is read whatever its name.
+                    seen.add(target)
+                    waiting.append(target)
+                theirs = floor_of(target, floors)
+                if theirs is None:
+                    faults.append("%s:%d: includes %s, which is on no floor" % (rel, number, target))
+                    continue
+                if theirs[1] <= own[1]:
+                    continue
+                if (rel, target) in climbs:
+                    used.add((rel, target))
+                    continue
+                faults.append("%s:%d: includes %s, a floor above (%s over %s); not a sanctioned climb"
+                              % (rel, number, m.group(1), theirs[0].rstrip("/"), own[0].rstrip("/")))
     for (rel, target) in sorted(set(climbs) - used):
         faults.append("%s: DEVELOPERS.md sanctions its include of %s, which it no longer has "
                       "(or which no longer climbs)" % (rel, target))
     return faults
 
 
+def write_stamp(stamp):
+    """The stamp of a check that passed."""
+    os.makedirs(os.path.dirname(stamp), exist_ok=True)
+    with open(stamp, "w", encoding="utf-8") as f:
+        f.write("floors: every include of src/ and app/ keeps to its floor\n")
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."),
                         help="the project's top folder (default: the one this script is in)")
+    parser.add_argument("--stamp", help="the file to write when the rule holds")
+    parser.add_argument("--quiet", action="store_true", help="say nothing when the rule holds")
     args = parser.parse_args(argv)
-    faults = check(os.path.abspath(args.root))
+    root = os.path.abspath(args.root)
+    faults = check(root)
     for fault in faults:
         print(fault)
     if faults:
         print("floors: %d include(s) break the floor rule (DEVELOPERS.md, Floors)" % len(faults))
+        if args.stamp and os.path.exists(args.stamp):
+            os.remove(args.stamp)
         return 1
-    print("floors: every include of src/ and app/ keeps to its floor")
+    if args.stamp:
+        write_stamp(os.path.abspath(args.stamp))
+    if not args.quiet:
+        print("floors: every include of src/ and app/ keeps to its floor")
     return 0
 
 

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Checks of the floor check on a copy of the tree: the tree as it stands
-passes; an include planted a floor up fails and is named; a climb that
-DEVELOPERS.md lists passes, and a listed climb the code no longer has fails."""
+passes; an include planted a floor up fails and is named, also through an
+included file of any name; a climb that DEVELOPERS.md lists passes, and a
+listed climb the code no longer has fails. The build's check: a copy of the
+project configured with CMake fails to build on a planted climb, in a fresh
+build folder and in a built one, and runs the check only when a file it read
+changed."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -90,10 +95,141 @@ class FloorCheck(unittest.TestCase):
         faults = floors.check(self.dir)
         self.assertEqual(faults, ["src/extra/stray.cpp: on no floor (add its folder to the floors of DEVELOPERS.md)"])
 
+    def test_a_climb_through_an_included_file_of_any_name_fails(self):
+        # The included file is checked against its own folder's floor, and
+        # named with the line of its include.
+        cases = [
+            ("src/engine/work/work_arrays.cpp", "engine/work/arrays.ipp", "run/run_status.hpp",
+             "src/run over src/engine/work"),
+            ("src/scenario/scen_rec.cpp", "scenario/fields.def", "engine/work/work_arrays.hpp",
+             "src/engine/work over src/scenario"),
+            ("src/core/messages.cpp", "core/message_texts.tbl", "data/reset.hpp", "src/data over src/core"),
+            # Reached through an included header, from another folder.
+            ("src/reports/report_output.hpp", "reports/fields.inl", "run/run_status.hpp",
+             "src/run over src/reports"),
+        ]
+        for includer, included, header, floors_named in cases:
+            with self.subTest(included=included):
+                self.assertTrue(os.path.isfile(self.path("src/" + header)), header)
+                with open(self.path("src/" + included), "w", encoding="utf-8") as f:
+                    f.write('// planted\n#include "core/index_types.hpp"\n#include "%s"\n' % header)
+                append(self.path(includer), '#include "%s"\n' % included)
+                faults = floors.check(self.dir)
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith("src/%s:3: includes %s" % (included, header)), faults[0])
+                self.assertIn(floors_named, faults[0])
+                replace_in(self.path(includer), '#include "%s"\n' % included, "")
+                # Included by nothing, it is no part of the program.
+                self.assertEqual(floors.check(self.dir), [])
+                os.remove(self.path("src/" + included))
+
+    def test_the_stamp_is_written_when_the_rule_holds_and_goes_with_a_fault(self):
+        stamp = os.path.join(self.dir, "out dir", "floors.stamp")
+        self.assertEqual(floors.main(["--root", self.dir, "--stamp", stamp, "--quiet"]), 0)
+        self.assertTrue(os.path.isfile(stamp))
+        append(self.path("src/core/messages.cpp"), '#include "scenario/scen_rec.hpp"\n')
+        self.assertEqual(floors.main(["--root", self.dir, "--stamp", stamp, "--quiet"]), 1)
+        self.assertFalse(os.path.exists(stamp))
+
     def test_the_program_fails_with_status_one_and_passes_with_zero(self):
         self.assertEqual(floors.main(["--root", self.dir]), 0)
         append(self.path("src/data/reset.cpp"), '#include "engine/work/work_arrays.hpp"\n')
         self.assertEqual(floors.main(["--root", self.dir]), 1)
+
+
+class BuildCheck(unittest.TestCase):
+    """The project's build on a copy of it, without tests, benchmarks or the
+    desktop: the floor check comes before the platform library, on which
+    every library and program is built."""
+
+    BROKEN = "floors: 1 include(s) break the floor rule"
+    CHECKING = "Checking the floor rule of the includes"
+
+    def setUp(self):
+        for tool in ("cmake", "make", "g++"):
+            self.assertIsNotNone(shutil.which(tool), "%s is not installed (tools/install-deps.sh)" % tool)
+        self.dir = tempfile.mkdtemp(prefix="floors-build-")
+        self.src = os.path.join(self.dir, "project")
+        os.makedirs(os.path.join(self.src, "tools", "floors"))
+        for name in ("CMakeLists.txt", "DEVELOPERS.md"):
+            shutil.copy(os.path.join(ROOT, name), self.src)
+        shutil.copy(os.path.join(ROOT, "tools", "floors", "floors.py"), os.path.join(self.src, "tools", "floors"))
+        for top in ("cmake", "src", "app"):
+            shutil.copytree(os.path.join(ROOT, top), os.path.join(self.src, top))
+        self.ipp = os.path.join(self.src, "src", "core", "planted.ipp")
+        self.includer = os.path.join(self.src, "src", "core", "messages.cpp")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_cmake(self, *args):
+        done = subprocess.run(["cmake", *args], cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True, timeout=300)
+        return done.returncode, done.stdout
+
+    def configure(self, build):
+        status, out = self.run_cmake("-S", self.src, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                                     "-DZANTO_BUILD_TESTS=OFF", "-DZANTO_BUILD_BENCH=OFF", "-DZANTO_DESKTOP=OFF",
+                                     "-DZANTO_BUILD_FUZZ=OFF", "-DZANTO_SANITIZE=OFF")
+        self.assertEqual(status, 0, out)
+
+    def build(self, build, target="zanto_platform"):
+        return self.run_cmake("--build", build, "--target", target, "-j", "2")
+
+    def plant(self, climbing):
+        with open(self.ipp, "w", encoding="utf-8") as f:
+            f.write('#include "core/index_types.hpp"\n')
+            if climbing:
+                f.write('#include "scenario/scen_rec.hpp"\n')
+
+    def objects(self, build):
+        found = []
+        for dirpath, _, filenames in os.walk(build):
+            found += [f for f in filenames if f.endswith((".o", ".obj", ".a"))]
+        return found
+
+    def test_a_climb_fails_a_fresh_build_before_anything_is_compiled(self):
+        self.plant(True)
+        append(self.includer, '#include "core/planted.ipp"\n')
+        build = os.path.join(self.dir, "fresh")
+        self.configure(build)
+        for target in ("zanto_platform", "zanto_model", "zanto"):
+            with self.subTest(target=target):
+                status, out = self.build(build, target)
+                self.assertNotEqual(status, 0, out)
+                self.assertIn("src/core/planted.ipp:2: includes scenario/scen_rec.hpp, a floor above", out)
+                self.assertIn(self.BROKEN, out)
+        self.assertEqual(self.objects(build), [])
+
+    def test_a_climb_fails_a_built_tree_and_the_check_runs_only_after_a_change(self):
+        self.plant(False)
+        append(self.includer, '#include "core/planted.ipp"\n')
+        build = os.path.join(self.dir, "built")
+        self.configure(build)
+        status, out = self.build(build)
+        self.assertEqual(status, 0, out)
+        self.assertIn(self.CHECKING, out)
+        # Nothing changed: the check does not run.
+        status, out = self.build(build)
+        self.assertEqual(status, 0, out)
+        self.assertNotIn(self.CHECKING, out)
+        # Only the included file changes, to climb.
+        self.plant(True)
+        status, out = self.build(build)
+        self.assertNotEqual(status, 0, out)
+        self.assertIn("src/core/planted.ipp:2: includes scenario/scen_rec.hpp", out)
+        # It fails again until the climb is gone.
+        status, out = self.build(build)
+        self.assertNotEqual(status, 0, out)
+        self.plant(False)
+        status, out = self.build(build)
+        self.assertEqual(status, 0, out)
+        # A new source file with a climb, included by nothing.
+        with open(os.path.join(self.src, "src", "platform", "planted.cpp"), "w", encoding="utf-8") as f:
+            f.write('#include "core/messages.hpp"\n')
+        status, out = self.build(build)
+        self.assertNotEqual(status, 0, out)
+        self.assertIn("src/platform/planted.cpp:1: includes core/messages.hpp, a floor above", out)
 
 
 if __name__ == "__main__":

@@ -2,14 +2,9 @@
 // cells of basic modes 1, 2, 3 and 6 of every regime, made by the data
 // generator (tools/datagen/tables/evap_rates.py, gen_evap_rates.cpp).
 #include "data/basic_rate_tables.hpp"
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_evap_rates.hpp"
 
 namespace zanto::data {
-
-namespace gen {
-extern const GenTable<float> BER_EVAP_ZM_R1, BER_EVAP_ZM_R2, BER_EVAP_ZM_R3, BER_EVAP_ZM_R4, BER_EVAP_ZM_R5;
-extern const GenTable<float> BER_EVAP_DR_R1, BER_EVAP_DR_R2, BER_EVAP_DR_R3, BER_EVAP_DR_R4, BER_EVAP_DR_R5;
-}  // namespace gen
 
 void Load_Evap_BER_Cells() {
     const gen::GenTable<float>* const zm[] = {&gen::BER_EVAP_ZM_R1, &gen::BER_EVAP_ZM_R2, &gen::BER_EVAP_ZM_R3,

@@ -3,20 +3,7 @@
 // zero-mile and deterioration tables. Cells the module leaves out stay 0.
 #include "core/messages.hpp"
 #include "data/basic_rate_tables.hpp"
-#include "data/defaults/gen_table.hpp"
-
-namespace zanto::data::gen {
-extern const GenTable<float> BER_ZM_EXH_R1;
-extern const GenTable<float> BER_ZM_EXH_R2;
-extern const GenTable<float> BER_ZM_EXH_R3;
-extern const GenTable<float> BER_ZM_EXH_R4;
-extern const GenTable<float> BER_ZM_EXH_R5;
-extern const GenTable<float> BER_DR_EXH_R1;
-extern const GenTable<float> BER_DR_EXH_R2;
-extern const GenTable<float> BER_DR_EXH_R3;
-extern const GenTable<float> BER_DR_EXH_R4;
-extern const GenTable<float> BER_DR_EXH_R5;
-}  // namespace zanto::data::gen
+#include "data/defaults/gen_basic_rates.hpp"
 
 namespace zanto::data {
 

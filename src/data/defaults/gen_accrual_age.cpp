@@ -1,13 +1,16 @@
 // Built-in data tables made by tools/datagen (module accrual_age). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_accrual_age.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// Annual accrual, miles: age 1..45, fuel 1..3, class 1..21, sub-area 1..70.
+// Annual accrual, miles: age 1..45, fuel 1..3, class 1..21, sub-area 1..70, first index fastest. It
+// lists the cells the load writes: 44 columns of each sub-area outside basin 12, every column
+// (zeros included) of sub-areas 39..47, nothing of sub-area 70. Fill_Accrual_Area (fills.hpp)
+// copies one sub-area's plane.
 static const std::uint32_t ACCRUAL_AGE_DEFAULTS_runs[] = {
     0, 225, 270, 90, 405, 90, 540, 90, 675, 90, 810, 90, 945, 90, 1080, 90,
     1215, 90, 1350, 90, 1485, 90, 1620, 90, 1755, 90, 1890, 90, 2025, 90, 2160, 225,
@@ -14587,7 +14590,6 @@ static const float ACCRUAL_AGE_DEFAULTS_values[] = {
     3182.0f, 3161.0f, 3.14e+03f, 3.12e+03f, 3101.0f, 3082.0f, 3065.0f, 3047.0f, 3.03e+03f, 3014.0f,
     2997.0f, 2981.0f, 2965.0f, 2.95e+03f, 2935.0f,
 };
-extern const GenTable<float> ACCRUAL_AGE_DEFAULTS;
 const GenTable<float> ACCRUAL_AGE_DEFAULTS = {"ACCRUAL_AGE_DEFAULTS", 198450, ACCRUAL_AGE_DEFAULTS_runs, 1140, ACCRUAL_AGE_DEFAULTS_values, 144315};
 
 }  // namespace zanto::data::gen

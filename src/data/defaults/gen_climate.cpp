@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module climate). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_climate.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -7879,7 +7879,6 @@ static const float RVP_TABLE_DEFAULTS_values[] = {
     9.7f, 10.7f, 7.1f, 1e+01f, 8.2f, 10.4f, 9.0f, 8.2f, 7.5f, 7.0f,
     7.1f, 7.0f, 7.1f, 7.2f, 7.8f, 9.7f, 10.7f, 7.1f, 1e+01f, 8.2f,
 };
-extern const GenTable<float> RVP_TABLE_DEFAULTS;
 const GenTable<float> RVP_TABLE_DEFAULTS = {"RVP_TABLE_DEFAULTS", 78660, RVP_TABLE_DEFAULTS_runs, 1, RVP_TABLE_DEFAULTS_values, 78660};
 
 // hour 24, season 15, sub-area 69: the territory's slice
@@ -7924,7 +7923,6 @@ static const float TEMP_PROFILE_DEFAULTS_values[] = {
     71.5f, 70.5f, 70.8f, 71.1f, 72.7f, 74.0f, 75.2f, 76.1f, 76.6f, 76.6f,
     77.1f, 77.2f, 76.1f, 75.7f, 75.0f, 73.7f, 73.2f, 73.0f, 72.5f, 72.3f,
 };
-extern const GenTable<float> TEMP_PROFILE_DEFAULTS;
 const GenTable<float> TEMP_PROFILE_DEFAULTS = {"TEMP_PROFILE_DEFAULTS", 24840, TEMP_PROFILE_DEFAULTS_runs, 1, TEMP_PROFILE_DEFAULTS_values, 360};
 
 // hour 24, season 15, sub-area 69: the territory's slice
@@ -7969,7 +7967,6 @@ static const float RH_PROFILE_DEFAULTS_values[] = {
     85.9f, 86.1f, 86.0f, 85.5f, 82.9f, 78.8f, 75.4f, 73.6f, 71.9f, 72.2f,
     72.2f, 72.5f, 73.7f, 75.5f, 78.8f, 80.2f, 82.0f, 83.4f, 83.3f, 83.9f,
 };
-extern const GenTable<float> RH_PROFILE_DEFAULTS;
 const GenTable<float> RH_PROFILE_DEFAULTS = {"RH_PROFILE_DEFAULTS", 24840, RH_PROFILE_DEFAULTS_runs, 1, RH_PROFILE_DEFAULTS_values, 360};
 
 // fuel 3, class 21, area 70: the territory's 63 factors
@@ -7985,7 +7982,6 @@ static const float CLASS_FUEL_FACTOR_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> CLASS_FUEL_FACTOR_DEFAULTS;
 const GenTable<float> CLASS_FUEL_FACTOR_DEFAULTS = {"CLASS_FUEL_FACTOR_DEFAULTS", 4410, CLASS_FUEL_FACTOR_DEFAULTS_runs, 1, CLASS_FUEL_FACTOR_DEFAULTS_values, 63};
 
 // age 45, fuel 3, class 21, area 70: the territory's age vectors
@@ -8203,7 +8199,6 @@ static const float STARTS_PER_DAY_DEFAULTS_values[] = {
     0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f,
     0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f,
 };
-extern const GenTable<float> STARTS_PER_DAY_DEFAULTS;
 const GenTable<float> STARTS_PER_DAY_DEFAULTS = {"STARTS_PER_DAY_DEFAULTS", 198450, STARTS_PER_DAY_DEFAULTS_runs, 17, STARTS_PER_DAY_DEFAULTS_values, 2070};
 
 // share of each sub-area 1..69 in the all-area slot 70
@@ -8219,7 +8214,6 @@ static const float AREA_AVG_SLOT70_SHARE_DEFAULTS_values[] = {
     0.010727f, 0.007171f, 0.001499f, 0.015716f, 0.00142f, 0.004415f, 0.006721f, 0.03849f, 0.016545f, 0.060852f,
     0.056031f, 0.009539f, 0.035648f, 0.001196f, 0.030789f, 0.01369f, 0.002338f, 0.002179f, 0.002966f,
 };
-extern const GenTable<float> AREA_AVG_SLOT70_SHARE_DEFAULTS;
 const GenTable<float> AREA_AVG_SLOT70_SHARE_DEFAULTS = {"AREA_AVG_SLOT70_SHARE_DEFAULTS", 69, AREA_AVG_SLOT70_SHARE_DEFAULTS_runs, 1, AREA_AVG_SLOT70_SHARE_DEFAULTS_values, 69};
 
 }  // namespace zanto::data::gen

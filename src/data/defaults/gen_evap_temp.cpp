@@ -1,13 +1,14 @@
 // Built-in data tables made by tools/datagen (module evap_temp). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_evap_temp.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F)
+// field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F); cases 1..3 of the
+// filled groups only
 static const std::uint32_t EVAP_TEMP_POLY_A_DEFAULTS_runs[] = {
     0, 21, 35, 21, 70, 21, 105, 21, 140, 21, 175, 21, 210, 21, 245, 21,
     280, 21, 315, 21, 350, 21, 385, 21, 420, 21, 455, 21, 490, 21, 560, 21,
@@ -84,10 +85,10 @@ static const float EVAP_TEMP_POLY_A_DEFAULTS_values[] = {
     1.5322688e-06f, -2.1765389e-05f, -0.0028005806f, 65.0f, 1.5e+02f, 0.0f, 0.0f, 2.179244e-06f, -0.00020456697f, 0.0062336577f,
     65.0f, 1.5e+02f,
 };
-extern const GenTable<float> EVAP_TEMP_POLY_A_DEFAULTS;
 const GenTable<float> EVAP_TEMP_POLY_A_DEFAULTS = {"EVAP_TEMP_POLY_A_DEFAULTS", 11550, EVAP_TEMP_POLY_A_DEFAULTS_runs, 32, EVAP_TEMP_POLY_A_DEFAULTS_values, 672};
 
-// field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F)
+// field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F); cases 1..3 of the
+// filled groups only
 static const std::uint32_t EVAP_TEMP_POLY_B_DEFAULTS_runs[] = {
     0, 21, 105, 21, 140, 21, 175, 21, 210, 21, 245, 21, 280, 21, 315, 21,
     350, 21, 385, 21, 420, 21, 455, 21, 490, 21, 560, 21, 700, 21, 735, 21,
@@ -159,7 +160,6 @@ static const float EVAP_TEMP_POLY_B_DEFAULTS_values[] = {
     -1.5953641e-06f, 0.000310089f, -0.015571452f, 0.20331004f, 65.0f, 1.5e+02f, 3.5475725e-08f, -1.3914304e-05f, 0.0021133171f, -0.13262895f,
     2.9569733f, 65.0f, 1.1e+02f, 1.5998621e-09f, -8.4990137e-07f, 0.00020692311f, -0.017265478f, 0.52848196f, 65.0f, 1.5e+02f,
 };
-extern const GenTable<float> EVAP_TEMP_POLY_B_DEFAULTS;
 const GenTable<float> EVAP_TEMP_POLY_B_DEFAULTS = {"EVAP_TEMP_POLY_B_DEFAULTS", 11550, EVAP_TEMP_POLY_B_DEFAULTS_runs, 30, EVAP_TEMP_POLY_B_DEFAULTS_values, 630};
 
 }  // namespace zanto::data::gen

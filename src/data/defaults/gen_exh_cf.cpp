@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module exh_cf). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_exh_cf.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -3733,7 +3733,6 @@ static const float TMPR_COEF_DEFAULTS_values[] = {
     -0.015042914f, 0.015413211f, -0.03073786f, -0.012299136f, -0.03073786f, -0.012299136f, -0.016890433f, 0.017306209f, -0.005813022f, -0.00530628f,
     -0.005813022f, -0.0036331213f, -0.005813022f, -0.0036331213f, -0.008809298f, 1.0f,
 };
-extern const GenTable<float> TMPR_COEF_DEFAULTS;
 const GenTable<float> TMPR_COEF_DEFAULTS = {"TMPR_COEF_DEFAULTS", 326700, TMPR_COEF_DEFAULTS_runs, 10344, TMPR_COEF_DEFAULTS_values, 24276};
 
 // mode 10, group 330, regime set 3: grains of water per pound of dry air
@@ -4216,7 +4215,6 @@ static const float NOX_HUM_BASE_DEFAULTS_values[] = {
     75.0f, 75.0f, 75.0f, 75.0f, 75.0f, 57.9f, 57.9f, 57.9f, 57.9f, 57.9f,
     75.0f, 75.0f, 75.0f, 75.0f, 75.0f,
 };
-extern const GenTable<float> NOX_HUM_BASE_DEFAULTS;
 const GenTable<float> NOX_HUM_BASE_DEFAULTS = {"NOX_HUM_BASE_DEFAULTS", 9900, NOX_HUM_BASE_DEFAULTS_runs, 759, NOX_HUM_BASE_DEFAULTS_values, 3795};
 
 // mode 10, group 330, regime set 3: per grain
@@ -4699,7 +4697,6 @@ static const float NOX_HUM_COEF_DEFAULTS_values[] = {
     -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f,
     -0.0047f, -0.0047f, -0.0047f, -0.0047f, -0.0047f,
 };
-extern const GenTable<float> NOX_HUM_COEF_DEFAULTS;
 const GenTable<float> NOX_HUM_COEF_DEFAULTS = {"NOX_HUM_COEF_DEFAULTS", 9900, NOX_HUM_COEF_DEFAULTS_runs, 759, NOX_HUM_COEF_DEFAULTS_values, 3795};
 
 // mode 10, pollutant 11, variant 8, group 330: pairs for fuel-month codes 1, 2
@@ -5997,7 +5994,6 @@ static const float FUEL_EFFECT_G_DEFAULTS_values[] = {
     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
 };
-extern const GenTable<float> FUEL_EFFECT_G_DEFAULTS;
 const GenTable<float> FUEL_EFFECT_G_DEFAULTS = {"FUEL_EFFECT_G_DEFAULTS", 290400, FUEL_EFFECT_G_DEFAULTS_runs, 2064, FUEL_EFFECT_G_DEFAULTS_values, 10320};
 
 // mode 10, pollutant 11, variant 8, group 330: programme fuel 1-4, other fuel 5-8
@@ -7695,7 +7691,6 @@ static const float FUEL_EFFECT_D_DEFAULTS_values[] = {
     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f, 0.85f, 0.85f, 0.85f, 0.85f,
     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.8075f, 0.8075f, 0.8075f, 0.8075f, 0.8075f,
 };
-extern const GenTable<float> FUEL_EFFECT_D_DEFAULTS;
 const GenTable<float> FUEL_EFFECT_D_DEFAULTS = {"FUEL_EFFECT_D_DEFAULTS", 290400, FUEL_EFFECT_D_DEFAULTS_runs, 2704, FUEL_EFFECT_D_DEFAULTS_values, 13520};
 
 }  // namespace zanto::data::gen

@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module hourly). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_hourly.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -234,7 +234,6 @@ static const float HOURLY_VKT_PCT_DEFAULTS_values[] = {
     2.52f, 4.11f, 7.0f, 7.97f, 10.44f, 10.44f, 10.48f, 8.82f, 8.82f, 6.81f,
     6.53f, 4.83f, 3.85f, 2.23f, 1.12f, 0.52f, 0.35f, 0.24f,
 };
-extern const GenTable<float> HOURLY_VKT_PCT_DEFAULTS;
 const GenTable<float> HOURLY_VKT_PCT_DEFAULTS = {"HOURLY_VKT_PCT_DEFAULTS", 3024, HOURLY_VKT_PCT_DEFAULTS_runs, 6, HOURLY_VKT_PCT_DEFAULTS_values, 2208};
 
 // minutes
@@ -256,7 +255,6 @@ static const int TRIP_DUR_BINS_DEFAULTS_values[] = {
     535, 540, 545, 550, 555, 560, 565, 570, 575, 580,
     585, 590, 595, 600,
 };
-extern const GenTable<int> TRIP_DUR_BINS_DEFAULTS;
 const GenTable<int> TRIP_DUR_BINS_DEFAULTS = {"TRIP_DUR_BINS_DEFAULTS", 124, TRIP_DUR_BINS_DEFAULTS_runs, 1, TRIP_DUR_BINS_DEFAULTS_values, 124};
 
 // minutes
@@ -269,7 +267,6 @@ static const int SOAK_BINS_DEFAULTS_values[] = {
     900, 960, 1020, 1080, 1140, 1200, 1260, 1320, 1380, 1440,
     2880, 4320, 5760, 7200, 8640, 10080, 99999,
 };
-extern const GenTable<int> SOAK_BINS_DEFAULTS;
 const GenTable<int> SOAK_BINS_DEFAULTS = {"SOAK_BINS_DEFAULTS", 37, SOAK_BINS_DEFAULTS_runs, 1, SOAK_BINS_DEFAULTS_values, 37};
 
 // minutes
@@ -296,7 +293,6 @@ static const int PARK_BINS_DEFAULTS_values[] = {
     9000, 9060, 9120, 9180, 9240, 9300, 9360, 9420, 9480, 9540,
     9600, 9660, 9720, 9780, 9840, 9900, 9960, 10020, 10080, 99999,
 };
-extern const GenTable<int> PARK_BINS_DEFAULTS;
 const GenTable<int> PARK_BINS_DEFAULTS = {"PARK_BINS_DEFAULTS", 180, PARK_BINS_DEFAULTS_runs, 1, PARK_BINS_DEFAULTS_values, 180};
 
 // minutes
@@ -318,7 +314,6 @@ static const int IDLE_DUR_BINS_DEFAULTS_values[] = {
     535, 540, 545, 550, 555, 560, 565, 570, 575, 580,
     585, 590, 595, 600,
 };
-extern const GenTable<int> IDLE_DUR_BINS_DEFAULTS;
 const GenTable<int> IDLE_DUR_BINS_DEFAULTS = {"IDLE_DUR_BINS_DEFAULTS", 124, IDLE_DUR_BINS_DEFAULTS_runs, 1, IDLE_DUR_BINS_DEFAULTS_values, 124};
 
 // bin 124, hour 24, class 21, fuel 3; percent
@@ -14612,7 +14607,6 @@ static const float TRIP_DUR_PCT_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> TRIP_DUR_PCT_DEFAULTS;
 const GenTable<float> TRIP_DUR_PCT_DEFAULTS = {"TRIP_DUR_PCT_DEFAULTS", 187488, TRIP_DUR_PCT_DEFAULTS_runs, 3, TRIP_DUR_PCT_DEFAULTS_values, 142848};
 
 // bin 37, hour 24, class 21, fuel 3; percent
@@ -18706,7 +18700,6 @@ static const float SOAK_PCT_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> SOAK_PCT_DEFAULTS;
 const GenTable<float> SOAK_PCT_DEFAULTS = {"SOAK_PCT_DEFAULTS", 55944, SOAK_PCT_DEFAULTS_runs, 3, SOAK_PCT_DEFAULTS_values, 40848};
 
 // bin 180, hour 24, class 21, fuel 3; percent
@@ -39451,10 +39444,10 @@ static const float PARK_PCT_DEFAULTS_values[] = {
     0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.01f,
     0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.72f,
 };
-extern const GenTable<float> PARK_PCT_DEFAULTS;
 const GenTable<float> PARK_PCT_DEFAULTS = {"PARK_PCT_DEFAULTS", 272160, PARK_PCT_DEFAULTS_runs, 3, PARK_PCT_DEFAULTS_values, 207360};
 
-// bin 124, hour 24, class 21, fuel 3; percent
+// bin 124, hour 24, class 21, fuel 3; percent; the made blocks only (the copied blocks are written
+// by the loader)
 static const std::uint32_t IDLE_DUR_PCT_DEFAULTS_runs[] = {
     2976, 2976, 11904, 11904, 29760, 11904, 50592, 2976, 65472, 2976, 74400, 11904, 92256, 11904, 113088, 2976,
 };
@@ -45412,7 +45405,6 @@ static const float IDLE_DUR_PCT_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> IDLE_DUR_PCT_DEFAULTS;
 const GenTable<float> IDLE_DUR_PCT_DEFAULTS = {"IDLE_DUR_PCT_DEFAULTS", 187488, IDLE_DUR_PCT_DEFAULTS_runs, 8, IDLE_DUR_PCT_DEFAULTS_values, 59520};
 
 }  // namespace zanto::data::gen

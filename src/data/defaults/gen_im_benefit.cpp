@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module im_benefit). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_im_benefit.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -3762,7 +3762,6 @@ static const float IM_BEN_TABLE_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> IM_BEN_TABLE_DEFAULTS;
 const GenTable<float> IM_BEN_TABLE_DEFAULTS = {"IM_BEN_TABLE_DEFAULTS", 37488, IM_BEN_TABLE_DEFAULTS_runs, 1, IM_BEN_TABLE_DEFAULTS_values, 37488};
 
 }  // namespace zanto::data::gen

@@ -1,13 +1,13 @@
 // Built-in data tables made by tools/datagen (module im_rates). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_im_rates.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// regime 5, pollutant 3, test type 4, group 330
+// regime 5, pollutant 3, test type 4, group 330; the 114 covered groups only
 static const std::uint32_t IM_TEST_RATE_DEFAULTS_runs[] = {
     0, 2220, 2700, 720, 4500, 720, 6300, 540, 8100, 540, 10140, 1500, 13620, 600,
 };
@@ -697,10 +697,9 @@ static const float IM_TEST_RATE_DEFAULTS_values[] = {
     0.0244f, 0.1175f, 0.2946f, 0.455f, 0.4623f, 0.0277f, 0.1257f, 0.3579f, 0.4684f, 0.5802f,
     0.0288f, 0.134f, 0.3864f, 0.4446f, 0.5981f, 0.0199f, 0.0895f, 0.2849f, 0.361f, 0.4102f,
 };
-extern const GenTable<float> IM_TEST_RATE_DEFAULTS;
 const GenTable<float> IM_TEST_RATE_DEFAULTS = {"IM_TEST_RATE_DEFAULTS", 19800, IM_TEST_RATE_DEFAULTS_runs, 7, IM_TEST_RATE_DEFAULTS_values, 6840};
 
-// regime 5, pollutant 3, test type 4, stringency 3, group 330
+// regime 5, pollutant 3, test type 4, stringency 3, group 330; the 114 covered groups only
 static const std::uint32_t IM_STRINGENCY_RATE_DEFAULTS_runs[] = {
     0, 6660, 8100, 2160, 13500, 2160, 18900, 1620, 24300, 1620, 30420, 4500, 40860, 1800,
 };
@@ -2758,10 +2757,10 @@ static const float IM_STRINGENCY_RATE_DEFAULTS_values[] = {
     0.0178f, 0.0856f, 0.2382f, 0.3139f, 0.301f, 0.0181f, 0.1121f, 0.2383f, 0.3613f, 0.3776f,
     0.0195f, 0.0974f, 0.2831f, 0.3234f, 0.4643f, 0.0128f, 0.0615f, 0.1941f, 0.2466f, 0.3407f,
 };
-extern const GenTable<float> IM_STRINGENCY_RATE_DEFAULTS;
 const GenTable<float> IM_STRINGENCY_RATE_DEFAULTS = {"IM_STRINGENCY_RATE_DEFAULTS", 59400, IM_STRINGENCY_RATE_DEFAULTS_runs, 7, IM_STRINGENCY_RATE_DEFAULTS_values, 20520};
 
-// regime 5, pollutant 3, test type 4, stringency 3, visual 3, mechanic 3, group 330
+// regime 5, pollutant 3, test type 4, stringency 3, visual 3, mechanic 3, group 330; the 114
+// covered groups only
 static const std::uint32_t IM_CHECKS_RATE_DEFAULTS_runs[] = {
     0, 59940, 72900, 19440, 121500, 19440, 170100, 14580, 218700, 14580, 273780, 40500, 367740, 16200,
 };
@@ -21235,7 +21234,6 @@ static const float IM_CHECKS_RATE_DEFAULTS_values[] = {
     0.535f, 0.1785f, 0.1483f, 0.1335f, 0.1445f, 0.6717f, 0.2995f, 0.188f, 0.2294f, 0.2132f,
     0.6415f, 0.2823f, 0.2205f, 0.2005f, 0.1932f, 0.5301f, 0.2077f, 0.1439f, 0.1314f, 0.1493f,
 };
-extern const GenTable<float> IM_CHECKS_RATE_DEFAULTS;
 const GenTable<float> IM_CHECKS_RATE_DEFAULTS = {"IM_CHECKS_RATE_DEFAULTS", 534600, IM_CHECKS_RATE_DEFAULTS_runs, 7, IM_CHECKS_RATE_DEFAULTS_values, 184680};
 
 }  // namespace zanto::data::gen

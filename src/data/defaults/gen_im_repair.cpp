@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module im_repair). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_im_repair.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -36313,7 +36313,6 @@ static const float IM_REPAIR_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> IM_REPAIR_DEFAULTS;
 const GenTable<float> IM_REPAIR_DEFAULTS = {"IM_REPAIR_DEFAULTS", 363000, IM_REPAIR_DEFAULTS_runs, 1, IM_REPAIR_DEFAULTS_values, 363000};
 
 // repair effectiveness 3, repair-cost limit 4, pollutant 11, model-year index 76
@@ -37326,7 +37325,6 @@ static const float IM_REPFAC_DEFAULTS_values[] = {
     0.4436f, 0.5176f, 0.5853f, 0.5724f, 0.6678f, 0.7553f, 0.644f, 0.7513f, 0.8497f, 0.7155f,
     0.8348f, 0.9441f,
 };
-extern const GenTable<float> IM_REPFAC_DEFAULTS;
 const GenTable<float> IM_REPFAC_DEFAULTS = {"IM_REPFAC_DEFAULTS", 10032, IM_REPFAC_DEFAULTS_runs, 1, IM_REPFAC_DEFAULTS_values, 10032};
 
 // regime 5, pollutant 11, test type 4, group 330; exhaust groups with regime data
@@ -42902,7 +42900,6 @@ static const float IM_BADTEST_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> IM_BADTEST_DEFAULTS;
 const GenTable<float> IM_BADTEST_DEFAULTS = {"IM_BADTEST_DEFAULTS", 72600, IM_BADTEST_DEFAULTS_runs, 9, IM_BADTEST_DEFAULTS_values, 55660};
 
 // regime 5, pollutant 11, group 330; exhaust groups with regime data
@@ -44304,7 +44301,6 @@ static const float IM_HEP_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> IM_HEP_DEFAULTS;
 const GenTable<float> IM_HEP_DEFAULTS = {"IM_HEP_DEFAULTS", 18150, IM_HEP_DEFAULTS_runs, 9, IM_HEP_DEFAULTS_values, 13915};
 
 }  // namespace zanto::data::gen

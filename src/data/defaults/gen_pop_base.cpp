@@ -1,13 +1,16 @@
 // Built-in data tables made by tools/datagen (module pop_base). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_pop_base.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// the territory's slice: age 1..45, class 1..21, fuel 1..3, base data year 2002..2016; vehicles
+// the territory's slice of the base population: age 1..45, class 1..21, fuel 1..3, base data year
+// 2002..2016, first index fastest (42,525 cells); whole vehicles. It lists the 350 columns of 45
+// ages that hold vehicles; every other cell of the slice is zero. Reset_PopBase_Area (fills.hpp)
+// puts it in place.
 static const std::uint32_t POP_BASE_DEFAULTS_runs[] = {
     0, 45, 90, 90, 675, 45, 945, 675, 1935, 45, 2205, 45, 2295, 45, 2835, 45,
     2925, 90, 3510, 45, 3780, 675, 4770, 45, 5040, 45, 5130, 45, 5670, 45, 5760, 90,
@@ -1603,7 +1606,6 @@ static const float POP_BASE_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> POP_BASE_DEFAULTS;
 const GenTable<float> POP_BASE_DEFAULTS = {"POP_BASE_DEFAULTS", 42525, POP_BASE_DEFAULTS_runs, 123, POP_BASE_DEFAULTS_values, 15750};
 
 }  // namespace zanto::data::gen

@@ -1,13 +1,16 @@
 // Built-in data tables made by tools/datagen (module pop_growth). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_pop_growth.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// Growth rates: calendar year 1969..2041, class 1..21, fuel 1..3, sub-area 1..70.
+// Fractional growth a year: calendar year 1969..2041, class 1..21, fuel 1..3, sub-area 1..70, first
+// index fastest. It lists the cells the load writes: 44 columns of each sub-area outside basin 12,
+// every column (zeros included) of sub-areas 39..47, nothing of sub-area 70. Fill_GrowthRate_Area
+// (fills.hpp) copies one sub-area's plane.
 static const std::uint32_t POP_GROWTH_RATE_DEFAULTS_runs[] = {
     0, 3139, 4234, 73, 4599, 3139, 8833, 73, 9198, 3139, 13432, 73, 13797, 3139, 18031, 73,
     18396, 3139, 22630, 73, 22995, 3139, 27229, 73, 27594, 3139, 31828, 73, 32193, 3139, 36427, 73,
@@ -23439,7 +23442,6 @@ static const float POP_GROWTH_RATE_DEFAULTS_values[] = {
     0.0093584f, 0.0093584f, 0.0093584f, 0.0093584f, 0.0093584f, 0.0106578f, 0.0106578f, 0.0106578f, 0.0106578f, 0.0106578f,
     0.026227f,
 };
-extern const GenTable<float> POP_GROWTH_RATE_DEFAULTS;
 const GenTable<float> POP_GROWTH_RATE_DEFAULTS = {"POP_GROWTH_RATE_DEFAULTS", 321930, POP_GROWTH_RATE_DEFAULTS_runs, 120, POP_GROWTH_RATE_DEFAULTS_values, 234111};
 
 }  // namespace zanto::data::gen

@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module scf_eqn). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_scf_eqn.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,6 @@ static const int SCF_EQN_TYPES_values[] = {
     130, 141, 141, 130, 112, 144, 120, 141, 141, 106,
     112,
 };
-extern const GenTable<int> SCF_EQN_TYPES;
 const GenTable<int> SCF_EQN_TYPES = {"SCF_EQN_TYPES", 251, SCF_EQN_TYPES_runs, 1, SCF_EQN_TYPES_values, 251};
 
 // The six coefficients of each distinct record.
@@ -199,7 +198,6 @@ static const float SCF_EQN_COEFS_values[] = {
     5e+01f, 0.0f, 0.0f, 0.0f, -0.025952f, 0.000309f, 0.0f, 0.0f, 0.0f, 0.0f,
     5.7806845f, -0.4031521f, 0.0079181f, 2.2766235f, -0.0866078f, 0.0009948f,
 };
-extern const GenTable<float> SCF_EQN_COEFS;
 const GenTable<float> SCF_EQN_COEFS = {"SCF_EQN_COEFS", 1506, SCF_EQN_COEFS_runs, 1, SCF_EQN_COEFS_values, 1506};
 
 // Record of each written cell: sets 1-3, each groups 1-100 then 101-278, 27 cells a group.
@@ -2266,7 +2264,6 @@ static const int SCF_EQN_CELLS_values[] = {
     35, 36, 31, 31, 31, 31, 32, 17, 17, 18,
     37, 18, 18, 13,
 };
-extern const GenTable<int> SCF_EQN_CELLS;
 const GenTable<int> SCF_EQN_CELLS = {"SCF_EQN_CELLS", 20574, SCF_EQN_CELLS_runs, 1, SCF_EQN_CELLS_values, 20574};
 
 }  // namespace zanto::data::gen

@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module speed_dist). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_speed_dist.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -3802,7 +3802,6 @@ static const float SPEED_DIST_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> SPEED_DIST_DEFAULTS;
 const GenTable<float> SPEED_DIST_DEFAULTS = {"SPEED_DIST_DEFAULTS", 37884, SPEED_DIST_DEFAULTS_runs, 1, SPEED_DIST_DEFAULTS_values, 37884};
 
 }  // namespace zanto::data::gen

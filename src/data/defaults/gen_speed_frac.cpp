@@ -1,13 +1,14 @@
 // Built-in data tables made by tools/datagen (module speed_frac). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_speed_frac.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace zanto::data::gen {
 
-// 19 x hour 24 x class 21 x grade 3: value 1 unused, bins 1..18 in percent; grade 1 of classes 1..16 only
+// 19 x hour 24 x class 21 x grade 3: value 1 unused, bins 1..18 in percent; grade 1 of classes
+// 1..16 only
 static const std::uint32_t DEF_SPEED_FRAC_DEFAULTS_runs[] = {
     1, 18, 20, 18, 39, 18, 58, 18, 77, 18, 96, 18, 115, 18, 134, 18,
     153, 18, 172, 18, 191, 18, 210, 18, 229, 18, 248, 18, 267, 18, 286, 18,
@@ -752,7 +753,6 @@ static const float DEF_SPEED_FRAC_DEFAULTS_values[] = {
     10.32f, 13.55f, 15.01f, 14.02f, 11.03f, 7.32f, 4.09f, 1.93f, 0.76f, 0.26f,
     0.07f, 0.02f,
 };
-extern const GenTable<float> DEF_SPEED_FRAC_DEFAULTS;
 const GenTable<float> DEF_SPEED_FRAC_DEFAULTS = {"DEF_SPEED_FRAC_DEFAULTS", 28728, DEF_SPEED_FRAC_DEFAULTS_runs, 384, DEF_SPEED_FRAC_DEFAULTS_values, 6912};
 
 }  // namespace zanto::data::gen

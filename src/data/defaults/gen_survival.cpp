@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module survival). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_survival.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -303,7 +303,6 @@ static const float ST_SURVIVAL_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> ST_SURVIVAL_DEFAULTS;
 const GenTable<float> ST_SURVIVAL_DEFAULTS = {"ST_SURVIVAL_DEFAULTS", 2898, ST_SURVIVAL_DEFAULTS_runs, 1, ST_SURVIVAL_DEFAULTS_values, 2898};
 
 // age 0..45, class 1..21, fuel 1..3; fraction
@@ -602,7 +601,6 @@ static const float LT_SURVIVAL_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> LT_SURVIVAL_DEFAULTS;
 const GenTable<float> LT_SURVIVAL_DEFAULTS = {"LT_SURVIVAL_DEFAULTS", 2898, LT_SURVIVAL_DEFAULTS_runs, 1, LT_SURVIVAL_DEFAULTS_values, 2898};
 
 // age 0..45, class 1..21, fuel 1..3; fraction
@@ -901,7 +899,6 @@ static const float VQ25_SURVIVAL_DEFAULTS_values[] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 };
-extern const GenTable<float> VQ25_SURVIVAL_DEFAULTS;
 const GenTable<float> VQ25_SURVIVAL_DEFAULTS = {"VQ25_SURVIVAL_DEFAULTS", 2898, VQ25_SURVIVAL_DEFAULTS_runs, 1, VQ25_SURVIVAL_DEFAULTS_values, 2898};
 
 }  // namespace zanto::data::gen

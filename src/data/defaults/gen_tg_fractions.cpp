@@ -1,6 +1,6 @@
 // Built-in data tables made by tools/datagen (module tg_fractions). Generated: do not edit;
 // change the generator and run it again.
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_tg_fractions.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -395,7 +395,6 @@ static const float EXH_TG_FRAC_DEFAULTS_values[] = {
     97.68f, 2.32f, 97.68f, 2.32f, 97.68f, 2.32f, 97.68f, 2.32f, 97.68f, 2.32f,
     97.68f, 2.32f, 97.68f, 2.32f, 97.68f, 2.32f, 97.68f,
 };
-extern const GenTable<float> EXH_TG_FRAC_DEFAULTS;
 const GenTable<float> EXH_TG_FRAC_DEFAULTS = {"EXH_TG_FRAC_DEFAULTS", 526680, EXH_TG_FRAC_DEFAULTS_runs, 1630, EXH_TG_FRAC_DEFAULTS_values, 1787};
 
 // technology group 1..330, model year 1965..2040, class 1..21; percent
@@ -834,12 +833,9 @@ static const float EVAP_TG_FRAC_DEFAULTS_values[] = {
     69.6f, 28.0f, 2.4f, 69.6f, 28.0f, 2.4f, 69.6f, 28.0f, 2.4f, 69.6f,
     28.0f, 2.4f, 69.6f, 28.0f, 2.4f, 69.6f,
 };
-extern const GenTable<float> EVAP_TG_FRAC_DEFAULTS;
 const GenTable<float> EVAP_TG_FRAC_DEFAULTS = {"EVAP_TG_FRAC_DEFAULTS", 526680, EVAP_TG_FRAC_DEFAULTS_runs, 1773, EVAP_TG_FRAC_DEFAULTS_values, 2086};
 
-// exhaust group 1..330
-extern const char* const EXH_TG_NAME_DEFAULTS[];
-extern const std::size_t EXH_TG_NAME_DEFAULTS_count;
+// names of the exhaust groups 1..330
 const char* const EXH_TG_NAME_DEFAULTS[] = {
     "Petrol PC/LGV3/LGV4 non-catalyst, model years 1965-1995",
     "Petrol technology group 2 (not in the default fleet)",
@@ -1174,9 +1170,7 @@ const char* const EXH_TG_NAME_DEFAULTS[] = {
 };
 const std::size_t EXH_TG_NAME_DEFAULTS_count = 330;
 
-// exhaust group 1..330: G, D, L or none
-extern const char* const EXH_TG_FUEL_DEFAULTS[];
-extern const std::size_t EXH_TG_FUEL_DEFAULTS_count;
+// fuel letters of the exhaust groups 1..330: G, D, L or none
 const char* const EXH_TG_FUEL_DEFAULTS[] = {
     "G",
     "G",
@@ -1511,9 +1505,7 @@ const char* const EXH_TG_FUEL_DEFAULTS[] = {
 };
 const std::size_t EXH_TG_FUEL_DEFAULTS_count = 330;
 
-// evaporative group 1..330
-extern const char* const EVAP_TG_NAME_DEFAULTS[];
-extern const std::size_t EVAP_TG_NAME_DEFAULTS_count;
+// names of the evaporative groups 1..330
 const char* const EVAP_TG_NAME_DEFAULTS[] = {
     "Evaporative: uncontrolled fuel system (cars and motorcycles)",
     "Evaporative: vented carburettor bowl (cars and motorcycles)",
@@ -1848,9 +1840,7 @@ const char* const EVAP_TG_NAME_DEFAULTS[] = {
 };
 const std::size_t EVAP_TG_NAME_DEFAULTS_count = 330;
 
-// evaporative group 1..330: G, E or none
-extern const char* const EVAP_TG_FUEL_DEFAULTS[];
-extern const std::size_t EVAP_TG_FUEL_DEFAULTS_count;
+// fuel letters of the evaporative groups 1..330: G, E or none
 const char* const EVAP_TG_FUEL_DEFAULTS[] = {
     "G",
     "G",

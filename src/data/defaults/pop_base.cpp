@@ -3,7 +3,7 @@
 // basin routines (fills.cpp) run it for their sub-areas in ascending order.
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
-#include "data/defaults/pop_base.hpp"
+#include "data/defaults/gen_pop_base.hpp"
 #include "platform/memory.hpp"
 
 #include <algorithm>

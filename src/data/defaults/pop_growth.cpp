@@ -1,9 +1,8 @@
 // The growth-rate load of one sub-area and the clearing of the auxiliary
 // base population basin by basin.
-#include "data/defaults/pop_growth.hpp"
-
 #include "data/default_tables.hpp"
 #include "data/defaults/fills.hpp"
+#include "data/defaults/gen_pop_growth.hpp"
 #include "data/defaults/plane_load.hpp"
 #include "platform/memory.hpp"
 

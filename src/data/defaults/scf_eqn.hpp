@@ -6,22 +6,13 @@
 
 #include "core/index_types.hpp"
 #include "data/default_tables.hpp"
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_scf_eqn.hpp"
 
 #include <array>
 #include <cstddef>
 #include <span>
 
 namespace zanto::data {
-
-namespace gen {
-// The distinct records: type of record k, and its six coefficients at 6k.
-extern const GenTable<int> SCF_EQN_TYPES;
-extern const GenTable<float> SCF_EQN_COEFS;
-// The record of every written cell, in fill order: equation set 1, 2, 3, each
-// block 1..100 then 101..278, each group's 27 cells in order.
-extern const GenTable<int> SCF_EQN_CELLS;
-}  // namespace gen
 
 // One written cell of a technology group: basic mode and pollutant.
 struct ScfCell {

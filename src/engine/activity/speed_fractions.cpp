@@ -3,16 +3,12 @@
 
 #include "core/messages.hpp"
 #include "data/default_tables.hpp"
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_speed_frac.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "scenario/wis_apply.hpp"
 
 #include <algorithm>
 #include <cmath>
-
-namespace zanto::data::gen {
-extern const GenTable<float> DEF_SPEED_FRAC_DEFAULTS;
-}
 
 namespace zanto::engine {
 

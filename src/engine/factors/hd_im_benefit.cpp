@@ -1,3 +1,5 @@
+// The heavy-duty petrol I/M benefit of an I/M entry (see the header), with the
+// one warning for codes outside the benefit table.
 #include "engine/factors/hd_im_benefit.hpp"
 
 #include "core/messages.hpp"

@@ -8,7 +8,7 @@
 #include "core/messages.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
-#include "data/defaults/gen_table.hpp"
+#include "data/defaults/gen_regime_growth.hpp"
 #include "data/reset.hpp"
 
 #include <algorithm>
@@ -16,13 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-namespace zanto::data::gen {
-extern const GenTable<float> REGG_TAB_DEFAULTS;
-extern const GenTable<float> REGG_TAB_2014_CHANGES;
-extern const GenTable<float> REGG_TAB_PRE2014_CHANGES;
-extern const GenTable<float> REGFRAC_COEF_DEFAULTS;
-}  // namespace zanto::data::gen
 
 namespace zanto::engine {
 

@@ -1,3 +1,6 @@
+// The hydrocarbon species of a rate (see the header): the coefficient rows of
+// a class, fuel, era, catalyst flag, source and mode, and the TOG, VOC and CH4
+// functions evaluated on them.
 #include "engine/rates/hc_species.hpp"
 
 #include <cmath>

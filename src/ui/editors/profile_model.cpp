@@ -1,3 +1,6 @@
+// The diurnal profile editor's model (see the header): the profiles and vapour
+// pressures in display units, their field and range checks, the paste, Apply
+// with the spread of an Annual profile, Cancel and the editor's texts.
 #include "ui/editors/profile_model.hpp"
 
 #include "core/text.hpp"

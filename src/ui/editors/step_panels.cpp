@@ -1,3 +1,5 @@
+// The copy-and-paste step panels of the editors (see the header): their texts,
+// their control specs and their colours.
 #include "ui/editors/step_panels.hpp"
 
 #include <array>

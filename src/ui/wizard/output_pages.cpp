@@ -4,6 +4,7 @@
 #include "platform/dialog.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
+#include "scenario/zanto_limits.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/wizard/list_editor.hpp"
 #include "ui/wizard/wizard.hpp"
@@ -371,14 +372,25 @@ void QuilmardOptCallBack(DialogRecord& page, int id, int reason) {
     FamilyClick(page, kQuilmardFamilies, id);
 }
 
+namespace {
+
+// The list editor on one of the three lists, with the list's name, range and
+// default of the scenario's limits.
+void EditZantoList(scenario::ZantoList& list, int& count, bool& changed, scenario::ZantoListKind kind) {
+    const scenario::ZantoListLimits& l = scenario::ZantoLimits(kind);
+    ZANTO_DATA(list, count, changed, l.name, l.editor_min, l.editor_max, l.editor_default);
+}
+
+}  // namespace
+
 void ZantoListCallBack(DialogRecord&, int id, int reason) {
     if (reason != platform::kReasonClicked) return;
     scenario::ScenRec& s = scenario::EditScen();
     bool changed = false;
     switch (id) {
-        case dlg133::kTemps: ZANTO_DATA(s.temps, s.temp_count, changed, "temperature", 0.0f, 40.0f, 25.0f); break;
-        case dlg133::kHumids: ZANTO_DATA(s.rhs, s.rh_count, changed, "rel hum", 0.0f, 100.0f, 60.0f); break;
-        case dlg133::kSpeeds: ZANTO_DATA(s.speeds, s.speed_count, changed, "speed", 0.0f, 160.0f, 35.0f); break;
+        case dlg133::kTemps: EditZantoList(s.temps, s.temp_count, changed, scenario::ZantoListKind::Temp); break;
+        case dlg133::kHumids: EditZantoList(s.rhs, s.rh_count, changed, scenario::ZantoListKind::RH); break;
+        case dlg133::kSpeeds: EditZantoList(s.speeds, s.speed_count, changed, scenario::ZantoListKind::Speed); break;
         default: return;
     }
     // The lists are edited in the scenario itself: an OK counts as a change.

@@ -567,4 +567,7 @@ def generate(out):
     cells = plane_cells(planes, lambda i, c, f, sa: OFF(i + 1, f, c, sa))
     assert len(cells) == 144315, len(cells)
     out.table("ACCRUAL_AGE_DEFAULTS", N_AGE * N_FUEL * N_CLASS * N_SA, cells,
-              comment="Annual accrual, miles: age 1..45, fuel 1..3, class 1..21, sub-area 1..70.")
+              comment="Annual accrual, miles: age 1..45, fuel 1..3, class 1..21, sub-area 1..70, first index "
+                      "fastest. It lists the cells the load writes: 44 columns of each sub-area outside basin 12, "
+                      "every column (zeros included) of sub-areas 39..47, nothing of sub-area 70. "
+                      "Fill_Accrual_Area (fills.hpp) copies one sub-area's plane.")

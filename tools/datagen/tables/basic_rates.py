@@ -12,26 +12,38 @@ module.
 How the values are made:
 - A bag-2 Normal level per group and pollutant from the group's technology:
   catalyst code and fuel letter, the vehicle kind (car or van, motorcycle,
-  LPG bus, light, medium or heavy diesel) and the emission stage of the
-  first model year that carries the group (diesels, advanced three-way
-  catalysts, motorcycles). Kind and first model year come from the classes
+  light bus on LPG or on petrol, light, medium or heavy diesel) and the
+  emission stage of the first model year that carries the group (diesels,
+  advanced three-way catalysts, motorcycles). Kind and first model year come from the classes
   and model years in which the built-in technology-group fractions give the
   group a share (tg_fractions.EXH_SPANS), so the rates fit the vehicles that
   use the group. A small jitter per group and pollutant (+-8%) keeps groups
   of one technology apart.
 - Mode multipliers: cold bags (1, 4) above the hot bags (2, 3, 5) for THC
-  and CO, by far with a catalyst; idle in grams per hour. The start NOx of an
-  SCR group (NOx mode 1) is held at 0.6 to 4.5.
+  and CO, by far with a catalyst; idle in grams per hour. The light buses on
+  LPG and petrol (the public and the private light buses over 3.5 t) run
+  outside the unified cycle, where a start is the start factor of those
+  classes (about twice a car's) times the first bag: their cold bags lie a
+  little above the hot ones, their start NOx at a fifth of the hot. The
+  start NOx of an SCR group (NOx modes 1 and 4) is a tenth of its hot NOx,
+  held at 0.06 to 0.4 (0.2 to 1.5 g a start with its start factor).
 - Regime multipliers on the zero-mile rate, only in the regimes that the
   group's regime-growth tables populate (diesel THC and CO have no Moderate
   and no Very High regime; SOx, Pb and CO2 have only Normal); the other
-  regimes hold 0.
-- Deterioration in every populated regime, never negative: Normal closes a
-  share of the gap to the next populated regime by 450,000 miles, Super High
-  grows by a share of its own zero-mile rate, and every dirtier regime
-  deteriorates at least as fast as the cleaner one before it. With zero-mile
-  rates and deterioration both ordered, the rates keep the order Normal <=
-  Moderate <= High <= Very High <= Super High at every odometer.
+  regimes hold 0. A catalyst car's Super High regime lies fifty times above
+  its Normal rate, a light bus's (whose Normal rate is a bus engine's) at
+  most twelve times, about an engine without catalyst.
+- Deterioration in every populated regime, never negative, over the life of
+  the group's vehicles: the odometer at which the classes that use the group
+  keep 2 % of its vehicles, at least 450,000 miles (taxis, public light
+  buses and franchised buses run ten times a car's mileage and reach 1 to
+  1.4 million; a group that cars use too deteriorates over the cars' life).
+  Normal closes a share of the gap to the next populated regime over that
+  life, Super High grows by a share of its own zero-mile rate, and every
+  dirtier regime deteriorates at least as fast as the cleaner one before
+  it. With zero-mile rates and deterioration both ordered, the rates keep
+  the order Normal <= Moderate <= High <= Very High <= Super High at every
+  odometer.
 - PM of catalyst groups that are not diesel, modes 1 and 4, is evaluated as
   z e^(d x) with the odometer capped at 19.82: there d is a growth rate,
   kept so that e^(19.82 d) stays below 3.
@@ -93,8 +105,8 @@ def kind_for(size, cat, fuel):
         return "moto"
     if fuel == "D":
         return size
-    if fuel == "L" and size != "light":
-        return "lpgbus"
+    if size != "light":
+        return "lpgbus" if fuel == "L" else "petrolbus"
     return "car"
 
 
@@ -112,6 +124,27 @@ def fleet_use():
                 y0 = min(y0, y)
             use[g] = (size, y0)
     return use
+
+
+def life_odometers():
+    """{group: odometer (10,000 miles)} over which the group's vehicles
+    deteriorate: in each class that uses the group, the odometer at the last
+    age at which the class keeps HOLD_SURVIVAL of its vehicles of the group's
+    fuel (its vehicles' life), at least NORMAL_LIFE; the shortest of the
+    classes (the groups that taxis share with cars deteriorate over the
+    cars' life). Taxis, public light buses and franchised buses run ten
+    times a car's yearly mileage, and a vehicle does not grow dirtier
+    without end as its odometer runs on: over a life of a million miles it
+    deteriorates about as far as a car does over its shorter one."""
+    odo = class_odometers()
+    fuel_of = tg_fractions.EXH_GROUP_FUEL
+    out = {}
+    for cls, spans in tg_fractions.EXH_SPANS.items():
+        for g in spans:
+            ages = kept_ages(cls, fuel_of[g])
+            life = odo[cls][ages[-1] - 1]
+            out[g] = min(out.get(g, 1e9), max(life, NORMAL_LIFE))
+    return out
 
 
 def technology(attrs):
@@ -139,23 +172,23 @@ def default_first_year(cat, fuel):
 
 # Diesel emission stages by first model year: bag-2 Normal THC, CO, NOx, PM
 # of a heavy diesel (g/mile).
-STAGES = [  # (until model year, THC, CO, NOx, PM)
-    (1992, 2.0, 5.0, 18.0, 0.80),
-    (1996, 1.4, 4.0, 14.0, 0.60),
-    (2000, 1.0, 3.2, 12.0, 0.35),
-    (2005, 0.6, 2.4, 9.0, 0.25),
-    (2009, 0.4, 1.6, 7.0, 0.13),
-    (2013, 0.2, 1.2, 4.0, 0.05),
-    (9999, 0.1, 0.5, 1.0, 0.01),
+STAGES = [  # (until model year, THC, CO, NOx, PM); urban buses and trucks of the first
+    (1992, 1.4, 5.0, 18.0, 0.80),  # stages measure 1-2 g/km of HC (about 1.4 times as TOG)
+    (1996, 1.0, 4.0, 14.0, 0.45),
+    (2000, 0.7, 3.2, 12.0, 0.30),
+    (2005, 0.45, 2.4, 9.0, 0.2),
+    (2009, 0.3, 1.6, 7.0, 0.13),
+    (2013, 0.15, 1.2, 4.0, 0.05),
+    (9999, 0.08, 0.5, 1.0, 0.01),
 ]
 LIGHT_STAGES = [  # light diesel cars and vans (NOx as measured on the road)
-    (1992, 0.40, 1.5, 1.60, 0.30),
-    (1996, 0.30, 1.2, 1.50, 0.15),
-    (2000, 0.20, 0.9, 1.40, 0.10),
+    (1992, 0.30, 1.2, 1.60, 0.14),
+    (1996, 0.24, 1.0, 1.50, 0.085),
+    (2000, 0.18, 0.8, 1.40, 0.07),
     (2005, 0.12, 0.6, 1.30, 0.06),
     (2009, 0.08, 0.4, 1.20, 0.03),
-    (2013, 0.05, 0.3, 0.80, 0.008),
-    (9999, 0.03, 0.2, 0.30, 0.0045),  # particulate filters: about 2.8 mg/km, as vans measure on the road
+    (2013, 0.05, 0.35, 0.80, 0.008),
+    (9999, 0.03, 0.25, 0.30, 0.0045),  # particulate filters: about 2.8 mg/km, as vans measure on the road
 ]
 
 # Petrol and LPG bag-2 Normal levels (g/mile): THC, CO, NOx, PM, CO2.
@@ -165,32 +198,39 @@ LIGHT_STAGES = [  # light diesel cars and vans (NOx as measured on the road)
 # Non-catalyst petrol cars run at about 7-12 g/km CO in urban driving,
 # heavy diesels of the first stages at 2-6 g/km.
 PETROL_LEVELS = {
-    ("NONE", "car"): (3.5, 10.0, 2.8, 0.05, 480.0),
+    ("NONE", "car"): (2.4, 10.0, 2.3, 0.05, 480.0),
     ("OXID", "car"): (0.6, 1.5, 1.2, 0.03, 430.0),
-    ("TWCC", "car"): (0.5, 1.3, 0.9, 0.015, 400.0),
-    ("TWCF", "car"): (0.15, 1.0, 0.35, 0.008, 360.0),
+    ("TWCC", "car"): (0.3, 1.3, 0.55, 0.015, 400.0),
+    ("TWCF", "car"): (0.13, 1.0, 0.3, 0.008, 360.0),
     ("ATWC", "car"): (0.03, 0.7, 0.045, 0.003, 310.0),
     ("NONE", "moto"): (2.5, 15.0, 0.3, 0.05, 120.0),
     ("OXID", "moto"): (1.0, 8.0, 0.3, 0.03, 115.0),
     ("TWCF", "moto"): (0.1, 0.5, 0.06, 0.005, 80.0),
     ("TWCC", "moto"): (0.5, 4.0, 0.2, 0.015, 112.0),
+    # Petrol light buses over 3.5 t: a bus's engine burns about 1.6 times a
+    # car's fuel.
+    ("TWCC", "petrolbus"): (0.4, 4.0, 1.0, 0.015, 640.0),
+    ("TWCF", "petrolbus"): (0.25, 2.5, 0.6, 0.01, 580.0),
+    ("ATWC", "petrolbus"): (0.08, 1.4, 0.25, 0.004, 520.0),
 }
 LPG_LEVELS = {
     ("ATWC", "car"): (0.05, 0.8, 0.08, 0.002, 330.0),
     ("TWCF", "car"): (0.2, 2.0, 0.3, 0.005, 340.0),
-    ("TWCF", "lpgbus"): (0.3, 4.0, 1.0, 0.01, 800.0),
-    ("ATWC", "lpgbus"): (0.1, 2.0, 0.5, 0.008, 780.0),
+    # Light buses on LPG: a lean gas engine behind its catalyst (measured
+    # LPG minibuses 1-3 g/km CO, 0.3-1 g/km NOx).
+    ("TWCF", "lpgbus"): (0.12, 1.5, 0.95, 0.01, 800.0),
+    ("ATWC", "lpgbus"): (0.05, 1.0, 0.5, 0.008, 780.0),
 }
 # The emission stage of a petrol or LPG group's first model year: multipliers
 # on THC, CO, NOx, PM and CO2 of the levels above (advanced three-way
 # catalysts from their first limits to the latest; motorcycles before and
 # after their first limits).
 ERA = {  # (catalyst code, kind): [(until model year, THC, CO, NOx, PM, CO2)]
-    ("ATWC", "car"): [(2005, 1.5, 1.1, 3.0, 1.3, 1.08), (2010, 1.1, 1.05, 1.4, 1.1, 1.03),
-                      (2016, 1.0, 1.0, 1.0, 1.0, 1.0), (9999, 0.85, 0.85, 0.75, 0.8, 0.95)],
+    ("ATWC", "car"): [(2005, 1.5, 1.1, 3.0, 1.3, 1.08), (2010, 1.1, 1.05, 1.6, 1.1, 1.03),
+                      (2016, 1.0, 1.0, 1.45, 1.0, 1.0), (9999, 0.85, 0.62, 1.0, 0.8, 0.95)],
     ("NONE", "moto"): [(1998, 1.0, 1.0, 1.0, 1.0, 1.0), (2008, 0.6, 0.6, 1.0, 0.7, 0.95),
                        (9999, 0.35, 0.25, 0.8, 0.5, 0.7)],
-    ("TWCF", "lpgbus"): [(2005, 1.0, 1.0, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
+    ("TWCF", "lpgbus"): [(2005, 1.0, 1.05, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
                          (9999, 0.55, 0.55, 0.55, 0.6, 0.96)],
     ("ATWC", "lpgbus"): [(2005, 1.0, 1.0, 1.0, 1.0, 1.0), (2011, 0.75, 0.75, 0.75, 0.8, 0.98),
                          (9999, 0.55, 0.55, 0.55, 0.6, 0.96)],
@@ -201,7 +241,8 @@ DIESEL_CO2_STAGE = [(1992, 1.0), (1996, 0.99), (2000, 0.98), (2005, 0.97), (2009
 DIESEL_CO2 = {"light": 360.0, "medium": 900.0, "heavy": 1900.0}
 DIESEL_SCALE = {"medium": 0.55, "heavy": 1.0}
 WEAR = {"car": (0.008, 0.012), "moto": (0.006, 0.0065), "lpgbus": (0.012, 0.018),
-        "light": (0.008, 0.012), "medium": (0.012, 0.018), "heavy": (0.024, 0.027)}
+        "petrolbus": (0.012, 0.018), "light": (0.008, 0.012), "medium": (0.012, 0.018),
+        "heavy": (0.024, 0.027)}
 PB_NONCAT = 0.03
 PB_DIESEL = 2.0e-5
 SOX_PER_CO2 = {"G": 3.0e-5, "L": 5.0e-6, "D": 1.0e-5}
@@ -219,10 +260,23 @@ MODE_MULT = {
     (NOX, "cat"): {1: 1.8, 2: 1.0, 3: 1.2, 4: 1.7, 5: 1.05, 7: 6.0},
     (NOX, "noncat"): {1: 1.1, 2: 1.0, 3: 1.05, 4: 1.1, 5: 1.0, 7: 4.0},
     (NOX, "diesel"): {1: 1.1, 2: 1.0, 3: 1.05, 4: 1.1, 5: 1.0, 7: 4.0},
+    # The light buses on petrol and LPG run outside the unified cycle: a
+    # start of theirs is the start factor of those classes (about twice a
+    # car's) times the first bag, so their cold bags lie only a little above
+    # the hot ones, and their start NOx below: a cold engine on a lean gas
+    # or a warm-up mixture makes little NOx.
+    (THC, "bus"): {1: 1.4, 2: 1.0, 3: 1.15, 4: 1.35, 5: 1.0, 7: 10.0},
+    (CO, "bus"): {1: 1.25, 2: 1.0, 3: 1.1, 4: 1.2, 5: 1.0, 7: 10.0},
+    (NOX, "bus"): {1: 0.2, 2: 1.0, 3: 1.0, 4: 0.2, 5: 1.0, 7: 4.0},
     (PM, "any"): {1: 2.0, 2: 1.0, 3: 1.2, 4: 1.9, 5: 1.0, 7: 4.0},
     (SOX, "any"): {1: 1.12, 2: 1.0, 3: 1.04, 4: 1.1, 5: 1.0, 7: 6.0},
 }
-SCR_START_NOX = (0.6, 4.5)
+# The start NOx of an SCR group (NOx mode 1 and 4, the mode its starts
+# read): a share of its hot NOx, held between these; the start factor of an
+# SCR group is 3.591 at a long soak, so a start after a night emits 0.2-1.5 g
+# of NOx, before its catalyst lights.
+SCR_START_SHARE = 0.1
+SCR_START_NOX = (0.06, 0.4)
 
 # Zero-mile rate of each regime relative to Normal (0: regime not populated).
 REGIME_MULT = {
@@ -235,6 +289,12 @@ REGIME_MULT = {
     (NOX, "cat"): (1.0, 3.0, 6.0, 10.0, 15.0),
     (NOX, "noncat"): (1.0, 1.4, 2.0, 3.0, 4.5),
     (NOX, "diesel"): (1.0, 1.2, 1.5, 2.0, 3.0),
+    # A light bus's emitting regimes lie nearer its Normal rate than a car's:
+    # its worst engines, a failed catalyst on a rich mixture, emit about
+    # what an engine without catalyst does, a dozen times a clean one's.
+    (THC, "bus"): (1.0, 2.0, 4.0, 7.0, 12.0),
+    (CO, "bus"): (1.0, 2.0, 4.0, 7.0, 12.0),
+    (NOX, "bus"): (1.0, 1.6, 2.5, 3.5, 5.0),
     (PM, "cat"): (1.0, 2.0, 4.0, 8.0, 15.0),
     (PM, "noncat"): (1.0, 2.0, 4.0, 8.0, 15.0),
     (PM, "diesel"): (1.0, 1.5, 2.5, 4.0, 8.0),
@@ -247,9 +307,16 @@ FLAT = (1.0, 0.0, 0.0, 0.0, 0.0)
 CO2_BASE_FORMS = (scf_eqn.CO2M2_A, scf_eqn.CO2M2_B)
 CO2_BASE_FORM_LEVEL = 0.78
 CO2_DETERIORATION = 0.00015  # share of the zero-mile rate per 10,000 miles: under 10 % over a life
-NORMAL_REACH = 0.6          # share of the gap to the next regime the Normal rate closes by 45
-SUPER_GROWTH = 0.5          # Super High deterioration, share of its zero-mile rate per 45
+NORMAL_LIFE = 45.0          # 10,000 miles: the life over which a group deteriorates, at least
+NORMAL_REACH = 0.6          # share of the gap to the next regime the Normal rate closes over the life
+SUPER_GROWTH = 0.5          # Super High deterioration, share of its zero-mile rate over the life
 EXP_LIMIT = 0.9 * math.log(3.0) / PM_CAP_EXP
+
+
+def bus_of(kind):
+    """The mode and regime multipliers of the light buses on petrol and LPG
+    ("bus"), or None."""
+    return "bus" if kind in ("lpgbus", "petrolbus") else None
 
 
 def tech_of(cat, fuel):
@@ -291,8 +358,10 @@ def base_centred_co2(g):
     return row is not None and row[23] in CO2_BASE_FORMS
 
 
-def group_cells(cat, fuel, kind, year, rng, centred=False):
-    """{(p, mode): ([zm r1..r5], [dr r1..r5])} of one group."""
+def group_cells(cat, fuel, kind, year, rng, centred=False, life=None):
+    """{(p, mode): ([zm r1..r5], [dr r1..r5])} of one group whose vehicles
+    deteriorate over `life` (10,000 miles)."""
+    life = NORMAL_LIFE if life is None else life
     tech = tech_of(cat, fuel)
     thc, co, nox, pm, co2 = bag2_levels(cat, fuel, kind, year)
     if centred and fuel != "D":
@@ -322,11 +391,11 @@ def group_cells(cat, fuel, kind, year, rng, centred=False):
                 d = z * CO2_DETERIORATION if p == CO2 else 0.0
                 out[(p, mode)] = ([z, 0.0, 0.0, 0.0, 0.0], [d, 0.0, 0.0, 0.0, 0.0])
                 continue
-            mm = MODE_MULT[(p, "any")] if p == PM else MODE_MULT[(p, tech)]
+            mm = MODE_MULT[(p, "any")] if p == PM else MODE_MULT.get((p, bus_of(kind)), MODE_MULT[(p, tech)])
             z1 = level[p] * jig[p] * mm[mode]
             if p == NOX and cat == "SCR " and mode in (1, 4):
-                z1 = min(max(0.45 * level[p] * jig[p], SCR_START_NOX[0]), SCR_START_NOX[1])
-            rm = REGIME_MULT[(p, tech)]
+                z1 = min(max(SCR_START_SHARE * level[p] * jig[p], SCR_START_NOX[0]), SCR_START_NOX[1])
+            rm = REGIME_MULT.get((p, bus_of(kind)), REGIME_MULT[(p, tech)])
             zm = [z1 * m for m in rm]
             nxt = next(m for m in rm[1:] if m > 0.0)
             dr = [0.0] * 5
@@ -334,8 +403,8 @@ def group_cells(cat, fuel, kind, year, rng, centred=False):
                 dr[0] = NORMAL_REACH * math.log(nxt) / PM_CAP_EXP
                 dr[4] = min(2.0 * dr[0], EXP_LIMIT)
             else:
-                dr[0] = z1 * NORMAL_REACH * (nxt - 1.0) / 45.0
-                dr[4] = zm[4] * SUPER_GROWTH / 45.0
+                dr[0] = z1 * NORMAL_REACH * (nxt - 1.0) / life
+                dr[4] = zm[4] * SUPER_GROWTH / life
             # A dirtier populated regime deteriorates at least as fast as the
             # cleaner one before it.
             prev = dr[0]
@@ -564,7 +633,9 @@ def build():
     rng = random.Random(SEED)
     attrs = regime_growth.attrs()
     kinds = technology(attrs)
-    cells = {g: group_cells(cat, fuel, *kinds[g], rng, base_centred_co2(g)) for g, (cat, fuel) in sorted(attrs.items())}
+    lives = life_odometers()
+    cells = {g: group_cells(cat, fuel, *kinds[g], rng, base_centred_co2(g), lives.get(g))
+             for g, (cat, fuel) in sorted(attrs.items())}
     fleet = RegimeMix(), hold_comparisons(), class_odometers()
     hold_newer_groups(cells, attrs, *fleet)
     check(cells, attrs)

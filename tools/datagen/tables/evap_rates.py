@@ -46,6 +46,11 @@ the checker of the loaded tables):
   resting and diurnal curves
   from 60 to 100 F, all positive there; the curves never out of order from
   20 to 115 F;
+- the running loss a made group loses a minute of driving follows its
+  control level on the scale of measured losses (RUNLS_*): taxis drive
+  sixteen hours a day, light vans an hour in trips of 40 minutes, and their
+  fleets lose what measured fleets do; group 1's made base, beside its given
+  trip coefficients, on the same scale;
 - each group's size follows its control level (uncontrolled systems many
   times the losses of enhanced controls; on-board refuelling and near-zero
   systems lowest; the two fuel-system-free groups 16 and 36 a trace), group
@@ -66,11 +71,12 @@ SEED = 4122
 NG = 330
 GROUPS = list(range(1, 18)) + list(range(21, 38))
 
-# Relative size of the group's losses (a modern enhanced system is 1).
+# Relative size of the group's losses (a modern enhanced system is 1); 27
+# the early controlled systems of the light vans and light buses, 1981-2007.
 LEVEL = {
     1: 12.0, 2: 9.0, 3: 3.4, 4: 3.0, 5: 2.6, 6: 2.2, 7: 1.9, 8: 1.5, 9: 1.0, 10: 0.85,
     11: 0.75, 12: 0.6, 13: 0.5, 14: 0.4, 15: 0.3, 16: 0.02, 17: 0.12,
-    21: 12.0, 22: 6.0, 23: 4.4, 24: 3.8, 25: 2.4, 26: 2.6, 27: 2.0, 28: 1.6, 29: 1.7, 30: 1.1,
+    21: 12.0, 22: 6.0, 23: 4.4, 24: 3.8, 25: 2.4, 26: 2.6, 27: 1.4, 28: 1.6, 29: 1.7, 30: 1.1,
     31: 0.9, 32: 0.95, 33: 0.65, 34: 0.45, 35: 0.32, 36: 0.02, 37: 0.14,
 }
 # Group 1 also carries the motorcycles, whose small tanks and short hot
@@ -105,6 +111,20 @@ DIUR_GIVEN = {1: [[-0.022091, 0.000317, 0.0, 0.02736], [2.597825, -0.034665, 0.0
 ROW_SET_MODES = {1: [1], 2: [2], 3: [3, 4, 6, 7]}
 TRIP_MIN = [1, 2, 3, 4, 5] + list(range(10, 601, 5))
 RUNLOSS_CEILING = 350.0  # the running loss of one trip reaches at most this (g)
+# The made running loss, per level of the group: the base a trip loses at
+# least once (and per 25 minutes of a longer one), the Normal loss a minute
+# of driving, the quadratic term of a Moderate group's loss and the High
+# regime's share of the given uncontrolled High loss a minute. Measured
+# running losses: 0.005-0.02 g a minute of an enhanced system (level 0.3 to
+# 1), a few times that uncontrolled; the liquid leaks of the High regime up
+# to a few grams a minute. Taxis drive sixteen hours a day in trips of four
+# hours, light vans an hour in trips of 40 minutes: on these scales their
+# fleets lose what measured fleets do (at most 10 g a day in 2000, 3 in
+# 2020).
+RUNLS_BASE = 0.02
+RUNLS_MINUTE = 0.003
+RUNLS_SQUARE = 0.00025
+RUNLS_HIGH_SHARE = 0.15
 # Made High fraction curves turn (stop rising faster) at this age or later.
 HIGH_TURN_MIN = 47.0
 # The yearly step of the made High share grows by at least this much a year
@@ -341,19 +361,20 @@ def generate(out):
         A = list(TRIP_A_GIVEN.get(g, [0.0] * 5))
         B = list(TRIP_B_GIVEN.get(g, [0.0] * 5))
         if g not in TRIP_A_GIVEN:
-            A[0] = f32(0.03 * lvl * rng.uniform(0.7, 1.2))
+            A[0] = f32(RUNLS_MINUTE * lvl * rng.uniform(0.7, 1.2))
             if rng.random() < 0.5:
                 A[1] = f32(A[0] * rng.uniform(1.5, 3.0))
             else:
-                B[1] = f32(0.0025 * lvl * rng.uniform(0.6, 1.2))
+                B[1] = f32(RUNLS_SQUARE * lvl * rng.uniform(0.6, 1.2))
                 A[1] = f32(A[0] * rng.uniform(0.3, 0.8))
-            # High-regime slope in proportion to the group's size: the given
-            # 7.454137 g per trip minute of the uncontrolled group 1 (level 12).
-            A[2] = f32(max(7.454137 * lvl / 12.0, 2.0 * A[1], 2.0 * A[0]))
+            # High-regime slope in proportion to the group's size: a share of
+            # the given 7.454137 g per trip minute of the uncontrolled group 1
+            # (level 12).
+            A[2] = f32(max(RUNLS_HIGH_SHARE * 7.454137 * lvl / 12.0, 2.0 * A[1], 2.0 * A[0]))
         age = list(AGE_GIVEN.get(g, [0.0] * 5))
         rl_zm = [0.0] * 5
         rl_dr = [0.0] * 5
-        rl_zm[0] = f32(0.08 * lvl * rng.uniform(0.8, 1.2))
+        rl_zm[0] = f32(RUNLS_BASE * lvl * rng.uniform(0.8, 1.2))
         if g not in AGE_GIVEN:
             age[0] = f32(rl_zm[0] * rng.uniform(0.01, 0.02))
         rl_dr[0] = f32(rl_zm[0] * rng.uniform(1.0e-6, 2.0e-6))

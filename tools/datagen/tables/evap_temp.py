@@ -135,4 +135,5 @@ def generate(out):
             for i, v in enumerate(rec):
                 cells[off(i + 1, k, g)] = v
         out.table("EVAP_TEMP_POLY_%s_DEFAULTS" % table, 7 * 5 * 330, cells,
-                  comment="field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F)")
+                  comment="field 7, case 5, group 330: x^4, x^3, x^2, x, constant, lower, upper (deg F); "
+                          "cases 1..3 of the filled groups only")

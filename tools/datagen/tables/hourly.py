@@ -334,13 +334,14 @@ def generate(out):
     def blocks(lpg):
         return [(v, f) for f in (1, 2) for v in CLASSES] + [(v, 3) for v in lpg]
 
-    def emit(name, nbins, made_cells):
+    def emit(name, nbins, made_cells, note=""):
         o = offsets([nbins, 24, 21, 3])
         cells = {}
         for (v, f), blk in made_cells.items():
             for (b, h), c in blk.items():
                 cells[o(b, h, v, f)] = c / 100.0
-        out.table(name + "_DEFAULTS", nbins * 24 * 21 * 3, cells, comment="bin %d, hour 24, class 21, fuel 3; percent" % nbins)
+        out.table(name + "_DEFAULTS", nbins * 24 * 21 * 3, cells,
+                  comment="bin %d, hour 24, class 21, fuel 3; percent%s" % (nbins, note))
 
     trip = blocks(TRIP_LPG)
     normal = [k for k in trip if k[0] != 16]
@@ -371,4 +372,5 @@ def generate(out):
 
     idle = [(v, f) for f in (1, 2) for v in IDLE_MADE]
     targets = dict(zip(idle, spread_targets(rng, len(idle), 9991, 10004)))
-    emit("IDLE_DUR_PCT", 124, {k: idle_block(rng, made, k[0], k[1], targets[k]) for k in idle})
+    emit("IDLE_DUR_PCT", 124, {k: idle_block(rng, made, k[0], k[1], targets[k]) for k in idle},
+         "; the made blocks only (the copied blocks are written by the loader)")

@@ -134,8 +134,9 @@ def generate(out):
                             assert row[0] == 0.0 or row[0] < row[1] < row[2], (g, p, t, s, v, r, row)
     assert len(cells_t) == 114 * 60 and len(cells_s) == 114 * 180 and len(cells_c) == 114 * 1620
     out.table("IM_TEST_RATE_DEFAULTS", 5 * 3 * 4 * 330, cells_t,
-              comment="regime 5, pollutant 3, test type 4, group 330")
+              comment="regime 5, pollutant 3, test type 4, group 330; the 114 covered groups only")
     out.table("IM_STRINGENCY_RATE_DEFAULTS", 5 * 3 * 4 * 3 * 330, cells_s,
-              comment="regime 5, pollutant 3, test type 4, stringency 3, group 330")
+              comment="regime 5, pollutant 3, test type 4, stringency 3, group 330; the 114 covered groups only")
     out.table("IM_CHECKS_RATE_DEFAULTS", 5 * 3 * 4 * 3 * 3 * 3 * 330, cells_c,
-              comment="regime 5, pollutant 3, test type 4, stringency 3, visual 3, mechanic 3, group 330")
+              comment="regime 5, pollutant 3, test type 4, stringency 3, visual 3, mechanic 3, group 330; "
+                      "the 114 covered groups only")

@@ -636,4 +636,7 @@ def generate(out):
         for a in range(1, AGES + 1):
             cells[off(a, cls, fuel, y)] = col[a - 1]
     out.table("POP_BASE_DEFAULTS", AGES * 21 * 3 * 15, cells,
-              comment="the territory's slice: age 1..45, class 1..21, fuel 1..3, base data year 2002..2016; vehicles")
+              comment="the territory's slice of the base population: age 1..45, class 1..21, fuel 1..3, base "
+                      "data year 2002..2016, first index fastest (42,525 cells); whole vehicles. It lists the 350 "
+                      "columns of 45 ages that hold vehicles; every other cell of the slice is zero. "
+                      "Reset_PopBase_Area (fills.hpp) puts it in place.")

@@ -832,4 +832,7 @@ def generate(out):
     cells = plane_cells(planes, lambda i, c, f, sa: OFF(1969 + i, c, f, sa), nearest_f32)
     assert len(cells) == 60 * 44 * 73 + 9 * 63 * 73, len(cells)
     out.table("POP_GROWTH_RATE_DEFAULTS", N_YEAR * N_CLASS * N_FUEL * N_SA, cells,
-              comment="Growth rates: calendar year 1969..2041, class 1..21, fuel 1..3, sub-area 1..70.")
+              comment="Fractional growth a year: calendar year 1969..2041, class 1..21, fuel 1..3, sub-area "
+                      "1..70, first index fastest. It lists the cells the load writes: 44 columns of each sub-area "
+                      "outside basin 12, every column (zeros included) of sub-areas 39..47, nothing of sub-area 70. "
+                      "Fill_GrowthRate_Area (fills.hpp) copies one sub-area's plane.")

@@ -13,7 +13,8 @@ buses 2.5..5.0, heavy diesels 3.5..9.5378.
 The emitting regimes grow with the odometer, smoothly and never falling:
 Moderate like a square root, High nearly linearly, Very High linearly, Super
 High faster than linearly; their size follows the group's durability (strong
-growth for non-catalyst petrol, weak for advanced three-way catalysts; for
+growth for non-catalyst petrol, weak for advanced three-way catalysts but in
+NOx, which a three-way catalyst loses first as it ages; for
 diesels weak in THC and CO, which have no Moderate and no Very High regime,
 strong in PM, and strong in NOx behind an SCR system). Normal takes the rest
 of 100 plus a small rounding excess, so some early bins exceed 100. SOx, Pb
@@ -75,9 +76,9 @@ EARLIER_GROWTH = {"2014": 1.12, "PRE2014": 1.25}
 STRENGTH = {
     ("NONE", "G"): {1: 1.8, 2: 1.9, 3: 1.2, 6: 1.0},
     ("OXID", "G"): {1: 1.5, 2: 1.6, 3: 1.1, 6: 0.9},
-    ("TWCC", "G"): {1: 1.2, 2: 1.3, 3: 1.1, 6: 0.7},
-    ("TWCF", "G"): {1: 0.8, 2: 0.9, 3: 0.8, 6: 0.5},
-    ("ATWC", "G"): {1: 0.5, 2: 0.6, 3: 0.5, 6: 0.4},
+    ("TWCC", "G"): {1: 0.9, 2: 1.3, 3: 0.85, 6: 0.7},
+    ("TWCF", "G"): {1: 0.7, 2: 0.9, 3: 0.7, 6: 0.5},
+    ("ATWC", "G"): {1: 0.5, 2: 0.6, 3: 2.0, 6: 0.4},
     ("ATWC", "L"): {1: 0.6, 2: 0.7, 3: 0.6, 6: 0.3},
     ("TWCF", "L"): {1: 0.9, 2: 1.0, 3: 0.8, 6: 0.3},
     ("NONE", "D"): {1: 0.4, 2: 0.4, 3: 0.6, 6: 1.6},

@@ -649,7 +649,7 @@ def generate(out):
     for letters in (ef, vf):
         assert set(letters) <= {"", "G", "D", "L", "E"}
     assert all(len(n) <= 128 for n in en + vn)
-    out.strings("EXH_TG_NAME_DEFAULTS", en, comment="exhaust group 1..330")
-    out.strings("EXH_TG_FUEL_DEFAULTS", ef, comment="exhaust group 1..330: G, D, L or none")
-    out.strings("EVAP_TG_NAME_DEFAULTS", vn, comment="evaporative group 1..330")
-    out.strings("EVAP_TG_FUEL_DEFAULTS", vf, comment="evaporative group 1..330: G, E or none")
+    out.strings("EXH_TG_NAME_DEFAULTS", en, comment="names of the exhaust groups 1..330")
+    out.strings("EXH_TG_FUEL_DEFAULTS", ef, comment="fuel letters of the exhaust groups 1..330: G, D, L or none")
+    out.strings("EVAP_TG_NAME_DEFAULTS", vn, comment="names of the evaporative groups 1..330")
+    out.strings("EVAP_TG_FUEL_DEFAULTS", vf, comment="fuel letters of the evaporative groups 1..330: G, E or none")

@@ -1,0 +1,68 @@
+// The ranges of the ZANTO lists.
+#include "scenario/zanto_limits.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zanto::scenario {
+
+namespace {
+
+// The highest speed the program offers, in km/h (the speed equations carry
+// on beyond the top bin of 90 mph), and the top of the resting, diurnal and
+// running-loss corrections, in degrees F.
+constexpr double kTopSpeedKmh = 160.0;
+constexpr double kTopEvapF = 110.0;
+constexpr double kAbsoluteZeroC = -273.15;
+
+constexpr double CelsiusOf(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
+
+constexpr ZantoListLimits kLimits[] = {
+    {"ZANTO-SPEED", "speed", "km/h", 0.0, kTopSpeedKmh, 0.0f, static_cast<float>(kTopSpeedKmh), 35.0f},
+    {"ZANTO-TEMP", "temperature", "C", kAbsoluteZeroC, CelsiusOf(kTopEvapF), 0.0f, 40.0f, 25.0f},
+    {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
+};
+
+// A number with at most two decimals, without trailing zeros.
+std::string Number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s(buf);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string Range(double lo, double hi, std::string_view unit) {
+    return Number(lo) + " to " + Number(hi) + " " + std::string(unit);
+}
+
+}  // namespace
+
+const ZantoListLimits& ZantoLimits(ZantoListKind kind) { return kLimits[static_cast<int>(kind)]; }
+
+std::optional<ZantoListKind> ZantoListOf(std::string_view key) {
+    for (ZantoListKind k : {ZantoListKind::Speed, ZantoListKind::Temp, ZantoListKind::RH}) {
+        const std::string_view singular = ZantoLimits(k).key;
+        if (key == singular || (key.size() == singular.size() + 1 && key.starts_with(singular) && key.back() == 'S'))
+            return k;
+    }
+    return std::nullopt;
+}
+
+std::string ModelRangeText(const ZantoListLimits& l) {
+    return Range(std::ceil(l.model_min * 100.0 - 1e-9) / 100.0, std::floor(l.model_max * 100.0 + 1e-9) / 100.0,
+                 l.unit);
+}
+
+std::string EditorRangeText(const ZantoListLimits& l) { return Range(l.editor_min, l.editor_max, l.unit); }
+
+bool InModelRange(const ZantoListLimits& l, float value) {
+    const double v = value;
+    return v >= l.model_min && v <= l.model_max;
+}
+
+bool InEditorRange(const ZantoListLimits& l, float value) { return value >= l.editor_min && value <= l.editor_max; }
+
+}  // namespace zanto::scenario

@@ -1,0 +1,217 @@
+// Runs the built zanto program on scenario files that a newcomer gets wrong:
+// ZANTO lists the model cannot compute (refused, naming the key, the value
+// and the line) or that the scenario editor would not take (run, with a
+// warning); reader errors that name the input file and the line with what
+// the value may be; and user data files looked up beside the scenario file
+// first, then in the start-up folder.
+#include "support/test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+fs::path Example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / "examples" / name; }
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// The console's message of a kind and routine: its first text line ("" when
+// there is none).
+std::string Message(const std::string& console, const std::string& head) {
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);)
+        if (line == head && std::getline(in, line)) return line.substr(line.find_first_not_of(' '));
+    return {};
+}
+
+// The number of the line of the file that holds the text.
+int LineOf(const fs::path& file, const std::string& text) {
+    std::istringstream in(test::read_file(file));
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line.find(text) != std::string::npos) return n;
+    }
+    return 0;
+}
+
+TEST(ScenarioInputTest, ZantoListsTheModelCannotComputeAreRefusedWithTheirLine) {
+    struct Case {
+        const char* from;     // the list line of the rates example it replaces
+        const char* line;
+        const char* refused;  // the value refused, "" when the file runs
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"Zanto-Temp", "Zanto-Temps 10 60 -45", "ZANTO-TEMPS value out of range 60", "-273.15 to 43.33 C"},
+        {"Zanto-Temp", "Zanto-Temps 900", "ZANTO-TEMPS value out of range 900", "-273.15 to 43.33 C"},
+        {"Zanto-Temp", "Zanto-Temps -274", "ZANTO-TEMPS value out of range -274", "-273.15 to 43.33 C"},
+        {"Zanto-Temp", "Zanto-Temp 43.34", "ZANTO-TEMP value out of range 43.34", "-273.15 to 43.33 C"},
+        {"Zanto-RH", "Zanto-RH 50 130", "ZANTO-RH value out of range 130", "0 to 100 %"},
+        {"Zanto-RH", "Zanto-RHs -1", "ZANTO-RHS value out of range -1", "0 to 100 %"},
+        {"Zanto-Speed", "Zanto-Speed 30 400", "ZANTO-SPEED value out of range 400", "0 to 160 km/h"},
+        {"Zanto-Speed", "Zanto-Speeds -5 30", "ZANTO-SPEEDS value out of range -5", "0 to 160 km/h"},
+        {"Zanto-Speed", "Zanto-Speed 160.01", "ZANTO-SPEED value out of range 160.01", "0 to 160 km/h"},
+        // The ends of the ranges run.
+        {"Zanto-Speed", "Zanto-Speed 0 160", "", ""},
+        {"Zanto-Temp", "Zanto-Temps -273.15 43.33", "", ""},
+        {"Zanto-RH", "Zanto-RH 0 100", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::TempDir dir;
+        Write(dir.path() / "rates.inp", test::EditedLines(Example("territory-rates.inp"), {{c.from, c.line}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
+        const std::string error = Message(run.console, "ERROR from RetStatus:");
+        if (*c.refused == '\0') {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(fs::exists(dir.path() / "rates.rts"));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1);
+        const int line = LineOf(dir.path() / "rates.inp", c.line);
+        EXPECT_EQ(error, std::string(c.refused) + "; allowed: " + c.allowed + " (\"rates.inp\", line " +
+                             std::to_string(line) + ")");
+        // Refused while the file is read: no factor is computed from it.
+        EXPECT_THAT(run.console, Not(HasSubstr("Non-finite")));
+        EXPECT_THAT(run.console, Not(HasSubstr("not finite")));
+        EXPECT_FALSE(fs::exists(dir.path() / "rates.rts"));
+    }
+}
+
+TEST(ScenarioInputTest, ValuesTheScenarioEditorWouldNotTakeRunWithAWarning) {
+    test::TempDir dir;
+    Write(dir.path() / "rates.inp", test::EditedLines(Example("territory-rates.inp"),
+                                                      {{"Zanto-Temps", "Zanto-Temps -5 20 -45"},
+                                                       {"Zanto-Speed", "Zanto-Speed 30 160"}}));
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    const int line = LineOf(dir.path() / "rates.inp", "Zanto-Temps");
+    EXPECT_EQ(Message(run.console, "Warning from ReadScenData:"),
+              "ZANTO-TEMPS values -5, -45 are outside 0 to 40 C, the range the scenario editor takes; computed as "
+              "given (\"rates.inp\", line " + std::to_string(line) + ")");
+    // 160 km/h is within what the editor takes.
+    EXPECT_THAT(run.console, Not(HasSubstr("ZANTO-SPEED value")));
+    EXPECT_TRUE(fs::exists(dir.path() / "rates.rts"));
+}
+
+// Each error of the reader names the input file as given and the line it
+// stopped at, after the model's own text; a value out of range gives what
+// is allowed, an unknown option value the valid ones.
+TEST(ScenarioInputTest, ReaderErrorsNameTheFileAndLineAndWhatIsAllowed) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* routine;
+        const char* text;  // the model's text and what follows it, before the place
+    };
+    const Case cases[] = {
+        {"Program-Mode", "Progam-Mode Talvek", "RetStatus", "Error: Unexpected token = PROGAM-MODE"},
+        {"CYr", "CYr 2020 2070", "RetStatus", "Calendar year out of range 2070; allowed: 1997 to 2040, or ALL alone"},
+        {"MYr", "MYr 1964", "RetStatus", "Model year out of range 1964; allowed: 1965 to 2040, or ALL alone"},
+        {"Talvek-Reports", "Talvek-Reports TVK_Standrd", "RetStatus",
+         "Unknown report option TALVEK-REPORTS                   TVK_STANDRD; valid: TVK_Standard, TVK_HD_Detail, "
+         "CSV_Standard, CSV_ModelYears, PYRANTE, Weight, Detail_ModelYear, Detail_TechGroup, Detail_Speeds"},
+        {"HC-Mode", "HC-Mode CO", "RetStatus", "Invalid HC-MODE value CO; valid: THC, TOG, VOC, CH4"},
+        {"Talvek-Speeds", "Talvek-Speeds 3", "RetStatus", "Invalid TALVEK-SPEEDS value 3; allowed: 1, 5 or 10"},
+        {"Season", "Season Juli", "RetStatus",
+         "Unknown season JULI; valid: January, February, March, April, May, June, July, August, September, "
+         "October, November, December, N/A, Annual"},
+        {"Version", "Version 2 1 1 120509", "ReadVersion", "File predates format change in 2.1.1.120510"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        test::TempDir dir;
+        const fs::path input = dir.path() / "sub" / "annual.inp";
+        Write(input, test::EditedLines(Example("territory-annual.inp"), {{c.from, c.to}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "sub/annual.inp"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, std::string("ERROR from ") + c.routine + ":"),
+                  std::string(c.text) + " (\"sub/annual.inp\", line " + std::to_string(LineOf(input, c.to)) + ")")
+            << run.console;
+    }
+    // A file that ends inside its scenario.
+    test::TempDir dir;
+    std::string cut = test::read_file(Example("territory-annual.inp"));
+    cut.resize(cut.find("End-Scenario"));
+    Write(dir.path() / "cut.inp", cut);
+    const int lines = LineOf(dir.path() / "cut.inp", "Talvek-Speeds");
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "cut.inp"});
+    EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
+              "Unexpected end of file (\"cut.inp\", at its end, after line " + std::to_string(lines) + ")");
+}
+
+// A relative user data file name is looked for beside the scenario file
+// that names it, then in the start-up folder; a file in neither is named at
+// both places; a refused line names one place, its line and its file.
+TEST(ScenarioInputTest, UserDataFilesAreFoundBesideTheirScenarioFile) {
+    const std::string rates = "2020 1 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02\n";
+    const auto scenario = [](const fs::path& file) {
+        Write(file, test::EditedLines(Example("territory-annual.inp"), {{"Talvek-Daily", "FilePopG popg.txt"}}));
+    };
+    {
+        // Beside the scenario file, with another of that name in the start-up folder.
+        test::TempDir dir;
+        scenario(dir.path() / "sub" / "popg.inp");
+        Write(dir.path() / "sub" / "popg.txt", rates);
+        Write(dir.path() / "popg.txt", "not a growth rate\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "sub/popg.inp"});
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_EQ(Message(run.console, "Info from INP:"), "User-specific Population Growth Rate File: sub/popg.txt");
+        EXPECT_TRUE(fs::exists(dir.path() / "sub" / "popg.tvk"));
+    }
+    {
+        // In the start-up folder alone, as files ran before.
+        test::TempDir dir;
+        scenario(dir.path() / "sub" / "popg.inp");
+        Write(dir.path() / "popg.txt", rates);
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "sub/popg.inp"});
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_EQ(Message(run.console, "Info from INP:"), "User-specific Population Growth Rate File: popg.txt");
+    }
+    {
+        // In neither: both places are named.
+        test::TempDir dir;
+        const fs::path input = dir.path() / "sub" / "popg.inp";
+        scenario(input);
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "sub/popg.inp"});
+        EXPECT_EQ(run.exit_status, 1);
+        const std::string startup = (fs::canonical(dir.path()) / "popg.txt").string();
+        EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
+                  "Error 2 opening file: \"popg.txt\" for reading. Looked for beside the scenario file "
+                  "(\"sub/popg.txt\") and in the start-up folder (\"" + startup + "\"). (\"sub/popg.inp\", line " +
+                      std::to_string(LineOf(input, "FilePopG")) + ")");
+    }
+    {
+        // A refused line: one place, the file's line 3 (a comment line counted).
+        test::TempDir dir;
+        const fs::path input = dir.path() / "sub" / "popg.inp";
+        scenario(input);
+        Write(dir.path() / "sub" / "popg.txt", rates + "# next year\n2042 1 0.02\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "sub/popg.inp"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, "Warning from PopG File::"),
+                  "General Read Error at Line: 3 (\"sub/popg.txt\")");
+        EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
+                  "Invalid FILEPOPG value sub/popg.txt (refused at its line 3) (\"sub/popg.inp\", line " +
+                      std::to_string(LineOf(input, "FilePopG")) + ")");
+    }
+}
+
+}  // namespace
+}  // namespace zanto

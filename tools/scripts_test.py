@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Checks of the project's own scripts, each run from a copy in a folder of
+its own with stand-ins for the programs it calls (cmake, ctest, the virtual
+display, apt-get, mount): test.sh says how far each pass came at least every
+so often while the pass runs (a build's per cent, the tests done so far),
+and .ci/run says so before it installs a package on the machine."""
+
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, ".."))
+# The folders of the system's own programs (bash, awk, python3, ...), never
+# the superuser's (where a real debootstrap may be).
+SYSTEM_PATH = "/usr/bin:/bin"
+
+
+def write(path, text, executable=False):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    if executable:
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+
+
+# A build of ten steps, a few tenths of a second each, as cmake --build
+# prints it; configuring prints nothing.
+FAKE_CMAKE = """#!/bin/bash
+[ "$1" = --build ] || exit 0
+for pc in 9 18 27 36 45 54 63 72 81 90 100; do
+  echo "[ $pc%] Building CXX object step$pc.o"
+  sleep 0.3
+done
+"""
+
+# Six tests, one of them failing, as ctest prints them, and their JUnit file.
+FAKE_CTEST = """#!/bin/bash
+junit=""
+while [ $# -gt 0 ]; do
+  [ "$1" = --output-junit ] && junit=$2
+  shift
+done
+cases=""
+for k in 1 2 3 4 5 6; do
+  sleep 0.4
+  if [ "$k" = 4 ]; then
+    echo "$k/6 Test #$k: case$k ...........***Failed    0.40 sec"
+    cases="$cases<testcase name=\\"case$k\\" status=\\"fail\\"><system-out>x</system-out></testcase>"
+  else
+    echo "$k/6 Test #$k: case$k ...........   Passed    0.40 sec"
+    cases="$cases<testcase name=\\"case$k\\" status=\\"run\\"><system-out>x</system-out></testcase>"
+  fi
+done
+[ -z "$junit" ] || echo "<testsuite>$cases</testsuite>" > "$junit"
+exit 8
+"""
+
+# The virtual display runs the command it is given; openbox runs its
+# start-up command and waits to be ended.
+FAKE_XVFB_RUN = """#!/bin/bash
+while [ $# -gt 0 ] && [ "$1" != bash ]; do shift; done
+exec "$@"
+"""
+FAKE_OPENBOX = """#!/bin/bash
+[ "$1" = --startup ] && sh -c "$2"
+exec sleep 600
+"""
+# Every package counts as installed.
+FAKE_DPKG_QUERY = """#!/bin/bash
+echo "install ok installed"
+"""
+
+
+class TestShProgress(unittest.TestCase):
+    def test_each_pass_says_how_far_it_came_while_it_runs(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = os.path.join(tmp, "tree")
+            for f in ("test.sh", "tools/install-deps.sh", "tools/desktop-tests.sh", "tools/ctest_summary.py"):
+                os.makedirs(os.path.dirname(os.path.join(tree, f)), exist_ok=True)
+                shutil.copy(os.path.join(ROOT, f), os.path.join(tree, f))
+            fakes = os.path.join(tmp, "bin")
+            for name, text in (("cmake", FAKE_CMAKE), ("ctest", FAKE_CTEST), ("xvfb-run", FAKE_XVFB_RUN),
+                               ("openbox", FAKE_OPENBOX), ("xauth", "#!/bin/bash\n"),
+                               ("dpkg-query", FAKE_DPKG_QUERY)):
+                write(os.path.join(fakes, name), text, executable=True)
+            env = {"PATH": fakes + ":" + SYSTEM_PATH, "HOME": tmp, "LANG": "C.UTF-8",
+                   "ZANTO_PROGRESS_SECONDS": "1"}
+            start = time.monotonic()
+            proc = subprocess.Popen(["bash", os.path.join(tree, "test.sh")], cwd=tree, env=env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            lines = []
+            with proc.stdout:
+                for line in proc.stdout:
+                    lines.append((time.monotonic() - start, line.rstrip("\n")))
+            proc.wait(timeout=120)
+            if os.environ.get("SCRIPTS_TEST_SHOW"):
+                print("\n".join(f"{t:6.2f} {line}" for t, line in lines))
+            text = "\n".join(line for _, line in lines)
+            self.assertIn("==== test.sh summary", text)
+
+            # Each pass gave progress lines of its own kind, with its time so far.
+            for build in ("release build", "sanitizer build"):
+                self.assertRegex(text, r"(?m)^  " + build + r": \d+% built \(0m0\ds so far\)$")
+            for tests in ("release tests", "desktop tests", "sanitizer tests"):
+                self.assertRegex(text, r"(?m)^  " + tests + r": \d of 6 tests done, [01] failed \(0m0\ds so far\)$")
+            # The per cent grows as the build goes on.
+            per_cent = [int(m) for m in re.findall(r"(?m)^  release build: (\d+)% built", text)]
+            self.assertEqual(per_cent, sorted(per_cent))
+            self.assertGreater(len(per_cent), 1)
+
+            # No silence longer than a few of the lines' intervals while the passes run.
+            times = [t for t, line in lines]
+            gaps = [b - a for a, b in zip(times, times[1:])]
+            self.assertLess(max(gaps), 5.0, "\n".join(f"{t:6.2f} {line}" for t, line in lines))
+            # Nothing of a ticker is left behind the script.
+            time.sleep(1.5)
+            left = subprocess.run(["pgrep", "-f", os.path.join(tree, "test.sh")], capture_output=True, text=True)
+            self.assertEqual(left.stdout, "")
+
+    def test_the_lines_come_at_least_every_minute_by_default(self):
+        with open(os.path.join(ROOT, "test.sh"), encoding="utf-8") as f:
+            m = re.search(r"every=\$\{ZANTO_PROGRESS_SECONDS:-(\d+)\}", f.read())
+        self.assertIsNotNone(m)
+        self.assertLess(int(m.group(1)), 60)
+
+
+# apt-get and mount stand in: apt-get notes its arguments, and its install
+# makes the program; no mount is allowed, so the script then runs the
+# test.sh of its copy in place.
+FAKE_APT_GET = """#!/bin/bash
+echo "$*" >> "$FAKES/apt-get.calls"
+case " $* " in
+  *" install "*) printf '#!/bin/bash\\n' > "$FAKES/debootstrap"; chmod +x "$FAKES/debootstrap" ;;
+esac
+"""
+FAKE_ID = """#!/bin/bash
+[ "$1" = -u ] && { echo 0; exit 0; }
+exec /usr/bin/id "$@"
+"""
+
+
+class CiRunTest(unittest.TestCase):
+    def test_it_says_so_before_it_installs_a_package_on_the_machine(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = os.path.join(tmp, "tree")
+            os.makedirs(os.path.join(tree, ".ci"))
+            shutil.copy(os.path.join(ROOT, ".ci", "run"), os.path.join(tree, ".ci", "run"))
+            write(os.path.join(tree, "test.sh"), "#!/bin/bash\necho 'test.sh ran'\n", executable=True)
+            fakes = os.path.join(tmp, "bin")
+            for name, text in (("apt-get", FAKE_APT_GET), ("id", FAKE_ID), ("mount", "#!/bin/bash\nexit 32\n")):
+                write(os.path.join(fakes, name), text, executable=True)
+            env = {"PATH": fakes + ":" + SYSTEM_PATH, "HOME": tmp, "LANG": "C.UTF-8", "FAKES": fakes,
+                   "ZANTO_CI_DIR": os.path.join(tmp, "ci")}
+            run = subprocess.run(["bash", os.path.join(tree, ".ci", "run")], cwd=tree, env=env,
+                                 capture_output=True, text=True, timeout=120)
+            out = run.stdout + run.stderr
+            if "no Debian 12 apt sources on this machine" in out:
+                self.skipTest("this machine has no Debian 12 apt sources, which .ci/run reads first")
+            said = out.find("ci: installing the package debootstrap on this machine")
+            self.assertGreaterEqual(said, 0, out)
+            self.assertIn("ci: debootstrap installed on this machine", out)
+            with open(os.path.join(fakes, "apt-get.calls"), encoding="utf-8") as f:
+                self.assertIn("install -y debootstrap", f.read())
+            self.assertIn("ci: no fresh root (mounts are not allowed here): running ./test.sh in place", out)
+            self.assertTrue(out.rstrip().endswith("test.sh ran"), out)
+
+
+if __name__ == "__main__":
+    unittest.main()
