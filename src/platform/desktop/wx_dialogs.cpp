@@ -54,6 +54,8 @@ struct WxDlg {
     wxWeakRef<wxPanel> content;
     // The toolkit control of each control of the record, in the record's order.
     std::vector<wxWindow*> wins;
+    // The top entry last given to each list (-1: none yet).
+    std::vector<int> tops;
     bool syncing = false;
     bool last_ok = false;
 
@@ -157,8 +159,21 @@ void show_tabs(wxNotebook* nb, bool show) {
 #endif
 }
 
+// A panel of the layer (a page, the holder of a page in a tab control, the
+// main window's panels). It is a stop of the Tab key only through the
+// controls in it: a panel with none (the banner) is passed over.
+class LayerPanel final : public wxPanel {
+public:
+    using wxPanel::wxPanel;
+    bool AcceptsFocusFromKeyboard() const override {
+        for (const wxWindow* c : GetChildren())
+            if (c->AcceptsFocusFromKeyboard()) return true;
+        return false;
+    }
+};
+
 wxWindow* add_holder(wxNotebook* nb) {
-    auto* holder = new wxPanel(nb);
+    auto* holder = new LayerPanel(nb);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
         e.Skip();
         fill_holder(holder);
@@ -176,6 +191,61 @@ public:
     bool AcceptsFocusFromKeyboard() const override { return !covered && wxButton::AcceptsFocusFromKeyboard(); }
 };
 
+// A list box of a layout. What the program selects is no choice of the
+// user's: the toolkit reports the user's next click as a change even on the
+// entry the user last chose (after the program cleared the selection, say).
+class LayerList final : public wxListBox {
+public:
+    using wxListBox::wxListBox;
+    void ProgramChose() {
+        if (HasMultipleSelection()) UpdateOldSelections();
+        else m_oldSelections.clear();
+    }
+};
+
+// A rule drawn as a black rectangle: no stop of the Tab key.
+class RuleWindow final : public wxWindow {
+public:
+    using wxWindow::wxWindow;
+    bool AcceptsFocus() const override { return false; }
+};
+
+#if defined(__WXGTK__)
+// The toolkit reaches a group of radios with the Tab key at its ticked
+// radio only; where that one cannot take the keys (greyed or hidden, as the
+// scenario type of a QUILMARD scenario), it would pass the whole group over.
+// Then each radio of the group that can take them does.
+int radio_focus(void* widget, int, void*) {
+    using Widget = int (*)(void*);
+    using Group = void* (*)(void*);
+    static const auto is_focus = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_focus"));
+    static const auto group_of = reinterpret_cast<Group>(ToolkitCall("gtk", "gtk_radio_button_get_group"));
+    static const auto active = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_toggle_button_get_active"));
+    static const auto sensitive = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_sensitive"));
+    static const auto visible = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_visible"));
+    static const auto grab = reinterpret_cast<void (*)(void*)>(ToolkitCall("gtk", "gtk_widget_grab_focus"));
+    if (!is_focus || !group_of || !active || !sensitive || !visible || !grab) return 0;
+    if (is_focus(widget) || !sensitive(widget) || !visible(widget)) return 0;
+    struct SList {
+        void* data;
+        SList* next;
+    };
+    for (auto* l = static_cast<SList*>(group_of(widget)); l; l = l->next)
+        if (active(l->data) && sensitive(l->data) && visible(l->data)) return 0;
+    grab(widget);
+    return 1;
+}
+
+void take_keys_in_group(wxWindow* radio) {
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+    static const auto connect = reinterpret_cast<Connect>(ToolkitCall("gobject", "g_signal_connect_data"));
+    if (connect && radio->GetHandle())
+        connect(radio->GetHandle(), "focus", reinterpret_cast<void*>(&radio_focus), nullptr, nullptr, 0);
+}
+#else
+void take_keys_in_group(wxWindow*) {}
+#endif
+
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const unsigned s = c.spec ? c.spec->styles : 0;
     const wxPoint pos(c.x, c.y);
@@ -184,7 +254,7 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     switch (c.kind) {
         case Ctl::Static: {
             if (s & style::kBlackRect) {
-                auto* rule = new wxWindow(parent, wxID_ANY, pos, size);
+                auto* rule = new RuleWindow(parent, wxID_ANY, pos, size);
                 rule->SetBackgroundColour(*wxBLACK);
                 return rule;
             }
@@ -202,12 +272,15 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         }
         case Ctl::Button: return new LayerButton(parent, wxID_ANY, text, pos, size);
         case Ctl::Check: return new wxCheckBox(parent, wxID_ANY, text, pos, size);
-        case Ctl::Radio:
-            return new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
+        case Ctl::Radio: {
+            auto* r = new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
+            take_keys_in_group(r);
+            return r;
+        }
         case Ctl::Group: return new wxStaticBox(parent, wxID_ANY, text, pos, size);
         case Ctl::List: {
             long st = (s & style::kExtendedSel) ? wxLB_EXTENDED : (s & style::kMultiSel) ? wxLB_MULTIPLE : wxLB_SINGLE;
-            return new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr, st);
+            return new LayerList(parent, wxID_ANY, pos, size, 0, nullptr, st);
         }
         case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
         // Its two arrows side by side, as a row of the layout has room for.
@@ -223,6 +296,18 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         case Ctl::Grid: {
             auto* g = new wxGrid(parent, wxID_ANY, pos, size);
             g->CreateGrid(0, 0);
+            // Tab goes along a row of cells and, at its end, on to the
+            // dialog's next control; a grid without cells passes it on.
+            g->SetTabBehaviour(wxGrid::Tab_Leave);
+            auto pass_tab = [g](wxKeyEvent& e) {
+                if (e.GetKeyCode() != WXK_TAB || (g->GetNumberRows() > 0 && g->GetNumberCols() > 0)) {
+                    e.Skip();
+                    return;
+                }
+                g->Navigate(e.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            };
+            g->Bind(wxEVT_KEY_DOWN, pass_tab);
+            g->GetGridWindow()->Bind(wxEVT_KEY_DOWN, pass_tab);
             return g;
         }
     }
@@ -242,6 +327,15 @@ std::optional<std::vector<int>> shown_selection(const wxListBox& lb) {
 
 void scroll_into_view(WxDlg& d, wxWindow* w);
 void wheel(WxDlg& d, wxMouseEvent& e);
+
+// The window that holds the keys: the program's own idea of it, or the
+// dialog's control the toolkit has given them to (a drop-down list).
+wxWindow* key_window(const WxDlg& d) {
+    if (wxWindow* f = wxWindow::FindFocus()) return f;
+    for (wxWindow* w : d.wins)
+        if (w && HoldsKeys(w)) return w;
+    return nullptr;
+}
 
 void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
     const int id = c.id;
@@ -361,21 +455,41 @@ wxPoint place_of(const WxDlg& d, const ControlState& c) {
     return wxPoint(c.x + d.origin.x, c.y + d.origin.y);
 }
 
-// The Tab key's order: the order a person reads the dialog in, left to right
-// along a row and the rows from the top, a group box's controls together at
-// the group's place. A row is what starts within half a control's height of
-// the row's first control.
+// Whether a control of this kind can take the keys (a label, a group box, a
+// picture or a progress bar never does).
+bool takes_keys(Ctl kind) {
+    switch (kind) {
+        case Ctl::Static:
+        case Ctl::Group:
+        case Ctl::Picture:
+        case Ctl::Icon:
+        case Ctl::Progress: return false;
+        default: return true;
+    }
+}
+
+// The Tab key's order: the order a person reads the dialog in, a group box's
+// controls together at the group's place. Where a clear gap (twelve dialog
+// units) runs down the whole of a box between the controls that take the
+// keys, the box has columns, read left column first; otherwise it is read
+// row by row from the top. A row is what starts beside its first control
+// (within half that control's height): it reaches down as far as the tallest
+// of these, and whatever starts above that line belongs to it, so a column of
+// boxes beside a tall one is read before the rows below both. Within a row,
+// the controls that stand above one another are read top to bottom, those
+// side by side left to right.
 void reorder_tabs(WxDlg& d) {
     if (!d.rec) return;
     struct Item {
         wxWindow* w;
         wxRect r;
         bool group;
-        int in = -1;  // the innermost group box holding it (index), -1: none
+        bool keys;      // takes the keys, or (a group box) holds one that does
+        int in = -1;    // the innermost group box holding it (index), -1: none
     };
     std::vector<Item> items;
     for (const ControlState& c : d.rec->controls())
-        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group});
+        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group, takes_keys(c.kind)});
     for (std::size_t i = 0; i < items.size(); ++i) {
         const wxRect& r = items[i].r;
         const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
@@ -392,25 +506,71 @@ void reorder_tabs(WxDlg& d) {
         }
         items[i].in = static_cast<int>(best);
     }
+    // A group box holds a control that takes the keys when one of its own
+    // does, or one of the boxes inside it.
+    for (bool more = true; more;) {
+        more = false;
+        for (const Item& it : items)
+            if (it.keys && it.in >= 0 && !items[static_cast<std::size_t>(it.in)].keys)
+                more = items[static_cast<std::size_t>(it.in)].keys = true;
+    }
+    const int column_gap = DialogUnitsToPixelsX(12);
+    using Ids = std::vector<std::size_t>;
+    auto by_x = [&](Ids& v) {
+        std::stable_sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
+    };
+    auto by_y = [&](Ids& v) {
+        std::stable_sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) {
+            return items[a].r.y != items[b].r.y ? items[a].r.y < items[b].r.y : items[a].r.x < items[b].r.x;
+        });
+    };
+    // The parts of v (sorted by x) between which a gap of at least `gap`
+    // pixels runs that no control of v crosses (0: any part side by side,
+    // not overlapping), left to right.
+    auto columns = [&](const Ids& v, int gap) {
+        std::vector<Ids> parts;
+        int right = 0;
+        for (std::size_t k : v) {
+            const wxRect& r = items[k].r;
+            if (parts.empty() || r.x - right >= gap) parts.emplace_back();
+            right = parts.back().empty() ? r.GetRight() + 1 : std::max(right, r.GetRight() + 1);
+            parts.back().push_back(k);
+        }
+        return parts;
+    };
     std::vector<wxWindow*> order;
-    std::function<void(int)> emit = [&](int container) {
-        std::vector<std::size_t> kids;
+    std::function<void(int)> emit;
+    std::function<void(Ids)> block = [&](Ids v) {
+        by_x(v);
+        if (const std::vector<Ids> cols = columns(v, column_gap); cols.size() > 1) {
+            for (const Ids& col : cols) block(col);
+            return;
+        }
+        by_y(v);
+        while (!v.empty()) {
+            const Item& first = items[v.front()];
+            const int beside = first.r.y + std::max(4, first.r.height / 2);
+            int reach = first.r.GetBottom() + 1;
+            for (std::size_t k : v)
+                if (items[k].r.y < beside) reach = std::max(reach, items[k].r.GetBottom() + 1);
+            Ids row, rest;
+            for (std::size_t k : v) (items[k].r.y < reach ? row : rest).push_back(k);
+            by_x(row);
+            for (Ids part : columns(row, 0)) {
+                by_y(part);
+                for (std::size_t k : part) {
+                    order.push_back(items[k].w);
+                    if (items[k].group) emit(static_cast<int>(k));
+                }
+            }
+            v = std::move(rest);
+        }
+    };
+    emit = [&](int container) {
+        Ids kids;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].in == container) kids.push_back(i);
-        std::stable_sort(kids.begin(), kids.end(), [&](std::size_t a, std::size_t b) { return items[a].r.y < items[b].r.y; });
-        for (std::size_t start = 0; start < kids.size();) {
-            const Item& first = items[kids[start]];
-            const int reach = first.r.y + std::max(4, first.r.height / 2);
-            std::size_t end = start + 1;
-            while (end < kids.size() && items[kids[end]].r.y < reach) ++end;
-            std::stable_sort(kids.begin() + static_cast<std::ptrdiff_t>(start), kids.begin() + static_cast<std::ptrdiff_t>(end),
-                             [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
-            start = end;
-        }
-        for (std::size_t k : kids) {
-            order.push_back(items[k].w);
-            if (items[k].group) emit(static_cast<int>(k));
-        }
+            if (items[i].in == container && items[i].keys) kids.push_back(i);
+        block(kids);
     };
     emit(-1);
     // Each window after the one before it among its siblings.
@@ -435,7 +595,7 @@ void sync_control(WxDlg& d, const ControlState& c) {
     // A control greyed or hidden while it has the keys hands them on to the
     // next one: with the keys nowhere the dialog would not hear Escape or
     // Enter (a Cancel or Apply greys itself when it is clicked).
-    const bool had_keys = w->HasFocus() && (!c.enabled || !c.visible);
+    const bool had_keys = HoldsKeys(w) && (!c.enabled || !c.visible);
     // A control the program places itself stands in the page, outside the
     // panel of the layout's controls.
     if (c.placed && d.content && w->GetParent() == d.content.get()) w->Reparent(d.win.get());
@@ -499,13 +659,32 @@ void sync_control(WxDlg& d, const ControlState& c) {
             auto* ic = dynamic_cast<wxItemContainer*>(w);
             wxArrayString items;
             for (const auto& e : c.entries) items.Add(wxs(e.text));
-            if (ic->GetStrings() != items) ic->Set(items);
-            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+            const bool refilled = ic->GetStrings() != items;
+            if (refilled) ic->Set(items);
+            if (auto* lb = dynamic_cast<LayerList*>(w)) {
+                int chosen = -1;  // the first entry the program selected now
+                bool changed = refilled;
                 for (unsigned i = 0; i < c.entries.size(); ++i) {
-                    if (c.entries[i].selected && !lb->IsSelected(static_cast<int>(i))) lb->SetSelection(static_cast<int>(i));
-                    if (!c.entries[i].selected && lb->IsSelected(static_cast<int>(i))) lb->Deselect(static_cast<int>(i));
+                    if (c.entries[i].selected && !lb->IsSelected(static_cast<int>(i))) {
+                        lb->SetSelection(static_cast<int>(i));
+                        if (chosen < 0) chosen = static_cast<int>(i);
+                        changed = true;
+                    }
+                    if (!c.entries[i].selected && lb->IsSelected(static_cast<int>(i))) {
+                        lb->Deselect(static_cast<int>(i));
+                        changed = true;
+                    }
                 }
-                if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size())) lb->SetFirstItem(c.top);
+                if (changed) lb->ProgramChose();
+                // The top entry the program asked for, when it asks; an
+                // entry it selects comes into view (the user's scrolling
+                // stays otherwise).
+                int& top = d.tops[static_cast<std::size_t>(&c - d.rec->controls().data())];
+                if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size()) && (c.top != top || refilled)) {
+                    lb->SetFirstItem(c.top);
+                    top = c.top;
+                }
+                if (chosen >= 0) lb->EnsureVisible(chosen);
             } else {
                 static_cast<wxChoice*>(w)->SetSelection(c.selected - 1);
                 // Its height is the toolkit's for the entries it holds.
@@ -817,17 +996,17 @@ bool WxDialogs::create(DialogRecord& rec) {
     const bool hosted = !rec.modal() && !rec.parent() && page_host_ && rec.layout() && rec.layout()->child;
     wxWindow* hold = nullptr;
     if (hosted) {
-        st->win = new wxPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         // The window's panels (banner, status page, editor tab set) take its colour.
         st->win->SetBackgroundColour(page_host_->GetBackgroundColour());
     } else if (wxWindow* holder = page ? notebook_holder(rec) : nullptr) {
-        st->win = new wxPanel(holder, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(holder, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         hold = holder;
     } else if (page) {
         // Elsewhere in its parent: at its parent control.
         wxPoint at(0, 0);
         if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);
-        st->win = new wxPanel(state(*rec.parent())->win.get(), wxID_ANY, at, wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(state(*rec.parent())->win.get(), wxID_ANY, at, wxSize(rec.width(), rec.height()));
     } else {
         wxWindow* owner = nullptr;
         if (!modal_stack().empty()) owner = window_of(*modal_stack().back());
@@ -844,10 +1023,11 @@ bool WxDialogs::create(DialogRecord& rec) {
     MarkLayerWindow(st->win);
     st->win->SetClientSize(rec.width(), rec.height());
     if (hold) {
-        st->content = new wxPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->content = new LayerPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         st->content->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
     }
     wxWindow* controls_parent = st->content ? static_cast<wxWindow*>(st->content.get()) : st->win.get();
+    st->tops.assign(rec.controls().size(), -1);
     for (const ControlState& c : rec.controls()) {
         wxWindow* w = make_control(controls_parent, c);
         st->wins.push_back(w);
@@ -894,7 +1074,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     if (st->viewport)
         st->win->Bind(wxEVT_IDLE, [st](wxIdleEvent& e) {
             e.Skip();
-            wxWindow* f = wxWindow::FindFocus();
+            wxWindow* f = key_window(*st);
             if (f == st->focus_seen.get()) return;
             st->focus_seen = f;
             // The window with the keys comes into view, also when it stands

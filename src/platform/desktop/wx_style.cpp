@@ -165,6 +165,48 @@ void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want) {
     });
 }
 
+namespace {
+
+// The toolkit's window that holds the keys of the top-level window; null
+// when none does (or on another toolkit).
+void* toolkit_focus(const wxWindow* top) {
+#if defined(__WXGTK__)
+    using GetFocus = void* (*)(void*);
+    static const auto get_focus = reinterpret_cast<GetFocus>(ToolkitCall("gtk", "gtk_window_get_focus"));
+    return get_focus && top && top->GetHandle() ? get_focus(top->GetHandle()) : nullptr;
+#else
+    (void)top;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+bool HoldsKeys(const wxWindow* w) {
+    if (!w) return false;
+    if (const wxWindow* f = wxWindow::FindFocus(); f && (f == w || w->IsDescendant(const_cast<wxWindow*>(f))))
+        return true;
+#if defined(__WXGTK__)
+    using IsAncestor = int (*)(void*, void*);
+    static const auto is_ancestor = reinterpret_cast<IsAncestor>(ToolkitCall("gtk", "gtk_widget_is_ancestor"));
+    void* focus = toolkit_focus(wxGetTopLevelParent(const_cast<wxWindow*>(w)));
+    void* own = w->GetHandle();
+    return focus && own && (focus == own || (is_ancestor && is_ancestor(focus, own)));
+#else
+    return false;
+#endif
+}
+
+bool KeysInView(const wxTopLevelWindow& top) {
+#if defined(__WXGTK__)
+    using IsVisible = int (*)(void*);
+    static const auto is_visible = reinterpret_cast<IsVisible>(ToolkitCall("gtk", "gtk_widget_is_visible"));
+    if (void* focus = toolkit_focus(&top); focus && is_visible) return is_visible(focus) != 0;
+#endif
+    const wxWindow* f = wxWindow::FindFocus();
+    return f && f->IsShownOnScreen() && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == &top;
+}
+
 void MarkLayerWindow(wxWindow* w) {
 #if defined(__WXGTK__)
     install_style_once();
