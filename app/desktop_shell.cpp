@@ -38,8 +38,12 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace zanto::app {
@@ -67,6 +71,7 @@ constexpr int kNavRowWidth = 4 * 56 + 3 * 5 + 34 + 20, kNavRowHeight = 14;
 
 class MainFrame;
 MainFrame* g_frame = nullptr;
+void show_status_now();
 bool g_closed = false;
 
 class MainFrame final : public wxFrame {
@@ -131,7 +136,11 @@ public:
             case sh::kCmdStopRun: sh::StopRunCmd(); break;
             case sh::kCmdAbout: sh::ShowAboutBox(); break;
             case sh::kCmdSciNotation: sh::ShowSciNotationDialog(); break;
-            case platform::kCmdRunFinished: sh::RunFinishedCmd(); break;
+            case platform::kCmdRunFinished:
+                // The run's last state, before what comes after it.
+                show_status_now();
+                sh::RunFinishedCmd();
+                break;
             case sh::kCmdHelpContents:
             case sh::kCmdHelpSearch:
             case sh::kCmdHelpOnHelp: help(c); break;
@@ -230,7 +239,7 @@ public:
     // page in view or the status page takes them.
     void keep_keys() {
         if (closing_ || !IsActive()) return;
-        if (const wxWindow* has = wxWindow::FindFocus(); has && has->IsShownOnScreen()) return;
+        if (platform::desktop::KeysInView(*this)) return;
         wxWindow* to = nullptr;
         const ui::wizard::ScenEditorState& ed = ui::wizard::EditorState();
         if (ed.open && ed.current_page >= 1) to = WxDialogs::window_of(ui::wizard::Page(ed.current_page));
@@ -430,49 +439,100 @@ private:
     int seen_changes_ = -1;
 };
 
-// The status page's changes, from any thread, applied on the window thread.
+// The status page's changes, from any thread, shown by the window thread.
+// The calculation thread only notes each change (the latest text,
+// visibility, range and position of each control, the latest title) and
+// never waits for the window, which shows what was noted at its own pace
+// (at most every 75 ms), and at once when a run has finished, so the last
+// state of a run is always shown.
 class WindowStatusSink final : public run::StatusSink {
 public:
     void state(run::RunState) override {}
     void set_text(int control, std::string_view text) override {
-        post([control, t = std::string(text)](DialogRecord& r) { platform::DialogSetText(r, control, t); });
+        note([&](Pending& p) { p.controls[control].text = std::string(text); });
     }
     void show(int control, bool visible) override {
-        post([control, visible](DialogRecord& r) { platform::DialogSetVisible(r, control, visible); });
+        note([&](Pending& p) { p.controls[control].visible = visible; });
     }
     void set_font(int control) override {
-        post([control](DialogRecord& r) {
-            if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
-        });
+        note([&](Pending& p) { p.controls[control].font = true; });
     }
     void set_range(int control, int lo, int hi) override {
-        post([control, lo, hi](DialogRecord& r) {
-            platform::DialogSetInt(r, control, lo, platform::kAttrRangeMin);
-            platform::DialogSetInt(r, control, hi, platform::kAttrRangeMax);
-        });
+        note([&](Pending& p) { p.controls[control].range = std::make_pair(lo, hi); });
     }
     void set_pos(int control, int pos) override {
-        post([control, pos](DialogRecord& r) { platform::DialogSetInt(r, control, pos); });
+        note([&](Pending& p) { p.controls[control].pos = pos; });
     }
     void set_title(std::string_view title) override {
-        post([t = std::string(title)](DialogRecord&) {
-            if (g_frame) g_frame->SetTitle(wxs(t));
-        });
+        note([&](Pending& p) { p.title = std::string(title); });
     }
+    // The window thread: shows what was noted.
+    void show_now() { paced_.now(); }
+    int shown() const { return paced_.shown(); }
 
 private:
-    static void post(std::function<void(DialogRecord&)> f) {
-        auto run = [f = std::move(f)] {
-            if (g_frame) f(g_frame->status_page());
-        };
-        if (wxIsMainThread()) run();
-        else if (wxTheApp) wxTheApp->CallAfter(run);
+    struct Control {
+        std::optional<std::string> text;
+        std::optional<bool> visible;
+        bool font = false;
+        std::optional<std::pair<int, int>> range;
+        std::optional<int> pos;
+    };
+    struct Pending {
+        std::map<int, Control> controls;
+        std::optional<std::string> title;
+    };
+
+    template <class Change>
+    void note(Change change) {
+        {
+            std::lock_guard lock(mu_);
+            change(pending_);
+        }
+        paced_.changed();
     }
+
+    void apply() {
+        Pending p;
+        {
+            std::lock_guard lock(mu_);
+            std::swap(p, pending_);
+        }
+        if (!g_frame) return;
+        DialogRecord& r = g_frame->status_page();
+        for (const auto& [control, c] : p.controls) {
+            if (c.range) {
+                platform::DialogSetInt(r, control, c.range->first, platform::kAttrRangeMin);
+                platform::DialogSetInt(r, control, c.range->second, platform::kAttrRangeMax);
+            }
+            if (c.pos) platform::DialogSetInt(r, control, *c.pos);
+            if (c.visible) platform::DialogSetVisible(r, control, *c.visible);
+            if (c.font)
+                if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
+            if (c.text) platform::DialogSetText(r, control, *c.text);
+        }
+        if (p.title) g_frame->SetTitle(wxs(*p.title));
+    }
+
+    std::mutex mu_;
+    Pending pending_;
+    platform::desktop::PacedShow paced_{std::chrono::milliseconds(75), [this] { apply(); }};
 };
+
+std::weak_ptr<WindowStatusSink> g_status_sink;
+
+void show_status_now() {
+    if (auto s = g_status_sink.lock()) s->show_now();
+}
 
 }  // namespace
 
 wxFrame* MainWindow() { return g_frame; }
+const platform::DialogRecord* StatusPage() { return g_frame ? &g_frame->status_page() : nullptr; }
+int StatusPageShows() {
+    const auto s = g_status_sink.lock();
+    return s ? s->shown() : 0;
+}
 bool MainWindowClosed() { return g_closed; }
 
 wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
@@ -493,7 +553,9 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     frame->CentreOnScreen();
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
-    run::SetStatusSink(std::make_shared<WindowStatusSink>());
+    auto status_sink = std::make_shared<WindowStatusSink>();
+    g_status_sink = status_sink;
+    run::SetStatusSink(status_sink);
     // Dialogs without an owner dialog are centred on this window.
     ui::main_window_rect_hook() = []() -> std::optional<ui::ScreenRect> {
         if (!g_frame || !g_frame->IsShown()) return std::nullopt;
