@@ -23,7 +23,10 @@
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
@@ -31,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -213,6 +217,78 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     test::RealMenuExit(frame);
     EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// After Save As the list page shows no scenario selected (the save resets
+// the selection): no row is highlighted, Edit Scenario is greyed, and one
+// click on the row selects the scenario again, so Edit Scenario opens it.
+TEST_F(RealInputTest, AfterSaveAsOneClickOnTheRowEditsTheScenario) {
+    OpenExample("territory-annual.inp");
+    const std::string saved = dir.file("saved.inp");
+    files.script(saved);
+    Mouse(1, wz::dlg127::kSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    test::Settle(200);
+    Shot("list-saved");
+    auto* list = dynamic_cast<wxListBox*>(Control(1, wz::dlg127::kList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << "a row is highlighted with no scenario selected";
+    EXPECT_FALSE(Control(1, wz::dlg127::kEdit)->IsEnabled());
+    // The first row, as the mouse finds it.
+    test::RealClickAt(list, 30, list->GetCharHeight());
+    EXPECT_EQ(list->GetSelection(), 0);
+    ASSERT_TRUE(Control(1, wz::dlg127::kEdit)->IsEnabled()) << "the click did not select the scenario";
+    Shot("list-clicked");
+    Mouse(1, wz::dlg127::kEdit);
+    EXPECT_EQ(current(), 2);
+}
+
+// File > Open of a file the reader refuses (a calendar year out of range),
+// after a run: the error box names the file (in its title; the text is the
+// model's), and behind it the status page shows no finished run.
+TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kRun);
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    wxWindow* closing = WxDialogs::control_window(*status, run::kCtlMYrText);
+    const std::string complete = std::string(run::kRunCompleteLine).substr(0, 20);
+    ASSERT_NE(closing->GetLabel().utf8_string().find(complete), std::string::npos);
+
+    const std::string bad = dir.file("far-future.inp");
+    std::ofstream(bad) << test::EditedLines(dir.file("territory-annual.inp"), {{"CYr 2020", "CYr 2099"}});
+    // What the box says, and what the status page shows while it is up.
+    struct Seen final : wxModalDialogHook {
+        std::string caption, message, behind;
+        bool behind_shown = false;
+        wxWindow* closing = nullptr;
+        int Enter(wxDialog* dialog) override {
+            auto* m = dynamic_cast<wxMessageDialogBase*>(dialog);
+            if (!m || !caption.empty()) return m ? wxID_OK : wxID_NONE;
+            caption = m->GetCaption().utf8_string();
+            message = m->GetMessage().utf8_string();
+            behind = closing->GetLabel().utf8_string();
+            behind_shown = closing->IsShownOnScreen();
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } seen;
+    seen.closing = closing;
+    seen.Register();
+    files.script(bad);
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
+    const bool boxed = test::PumpUntil([&] { return !seen.caption.empty(); });
+    test::Settle(300);
+    seen.Unregister();
+    ASSERT_TRUE(boxed) << "no error box";
+    EXPECT_FALSE(wz::EditorState().open);
+    EXPECT_NE(seen.caption.find("far-future.inp"), std::string::npos) << seen.caption << " / " << seen.message;
+    EXPECT_NE(seen.message.find("2099"), std::string::npos) << seen.message;
+    EXPECT_FALSE(seen.behind_shown && seen.behind.find(complete) != std::string::npos)
+        << "behind the box the status page shows: " << seen.behind;
 }
 
 // "Modify" of the model years and of the classes, clicked and its dialog
