@@ -97,6 +97,7 @@ public:
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { on_close(e); });
         Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
             e.Skip();
+            show_menu_bar();
             sync_menu();
             keep_keys();
         });
@@ -187,22 +188,55 @@ public:
                 const wxSize whole(need.x, top + need.y);
                 const wxSize row = nb->CalcSizeFromPage(wxSize(d.dlu_x(kNavRowWidth), d.dlu_y(4 * kNavRowHeight)));
                 SetMinClientSize(wxSize(std::min(whole.x, row.x), std::min(whole.y, top + row.y)));
-                const wxRect area = work_area();
-                const wxSize extra = GetSize() - GetClientSize();
-                const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
-                const wxSize client = GetClientSize();
-                const wxSize want(std::min(std::max(client.x, whole.x), room.x),
-                                  std::min(std::max(client.y, whole.y), room.y));
-                if (want != client) {
-                    client_wanted_ = want;
-                    grow_checks_ = 8;
-                    SetClientSize(want);
-                }
-                keep_on_screen();
+                grow_to(whole);
             }
         }
         const wxRect area = status->GetRect();
         if (tabs->GetRect() != area) tabs->SetSize(area);
+    }
+
+    // The window's client area grown to `whole` where the screen has room
+    // for it (it never shrinks here), the window kept on the screen.
+    void grow_to(const wxSize& whole) {
+        const wxRect area = work_area();
+        const wxSize extra = GetSize() - GetClientSize();
+        const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
+        const wxSize client = GetClientSize();
+        const wxSize want(std::min(std::max(client.x, whole.x), room.x), std::min(std::max(client.y, whole.y), room.y));
+        if (want != client) {
+            client_wanted_ = want;
+            grow_checks_ = 8;
+            SetClientSize(want);
+        }
+        keep_on_screen();
+    }
+
+    // At start-up the window grows, as the editor's page does on opening, to
+    // show the banner's two pictures side by side and the status page's
+    // texts and bars whole at the font.
+    void fit_start() {
+        const platform::ControlState* pic = banner_.control(sh::dlg140::kPicture);
+        const platform::ControlState* pic2 = banner_.control(sh::dlg140::kPicture2);
+        if (!pic || !pic2 || !g_desktop) return;
+        int bottom = 0;
+        for (const platform::ControlState& c : status_.controls())
+            if (const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id)) bottom = std::max(bottom, at->GetBottom() + 1);
+        const wxSize whole(pic->w + 8 + pic2->w, layout_banner(pic->w + 8 + pic2->w) + bottom + g_desktop->dialogs.dlu_y(10));
+        grow_to(whole);
+        layout();
+    }
+
+    // The menu bar waits until the window is on the screen: the toolkit
+    // lays the window out at a width of two pixels while the window manager
+    // frames it, which the menu bar cannot take (a critical message).
+    void show_when_framed() {
+        if (wxMenuBar* bar = GetMenuBar()) bar->Show(false);
+        menu_waits_ = true;
+    }
+    void show_menu_bar() {
+        if (!menu_waits_ || !platform::desktop::ToolkitShows(this)) return;
+        menu_waits_ = false;
+        if (wxMenuBar* bar = GetMenuBar()) bar->Show(true);
     }
 
     wxRect work_area() const { return platform::desktop::WorkArea(this); }
@@ -436,6 +470,7 @@ private:
     platform::desktop::WxHelp help_;
     wxTimer wait_;
     bool closing_ = false;
+    bool menu_waits_ = false;
     int seen_changes_ = -1;
 };
 
@@ -548,9 +583,11 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     ui::CheckScreenSize(sh::kDesignWidth, sh::kDesignHeight, w, h);
     auto* frame = new MainFrame(w, h);
     frame->SetIcon(platform::desktop::ProgramIcon());
+    frame->fit_start();
     // Wholly on the screen, where a window manager left to itself may not
     // put a window of this size.
     frame->CentreOnScreen();
+    frame->show_when_framed();
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
     auto status_sink = std::make_shared<WindowStatusSink>();

@@ -152,6 +152,11 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
                 if (need.x > r.width || need.y > r.height)
                     fault(describe(*c) + " needs " + std::to_string(need.x) + "x" + std::to_string(need.y) +
                           ", has " + rect_text(r));
+                // A spin button is its arrows at the toolkit's own width: a
+                // wider one leaves them at one end of an empty field.
+                else if (c->kind == Ctl::UpDown && r.width > need.x + 1)
+                    fault(describe(*c) + " is " + std::to_string(r.width) + " wide, its arrows " +
+                          std::to_string(need.x));
                 break;
             }
             case Ctl::Edit: {

@@ -5,7 +5,8 @@
 // controls, and each dialog stands wholly on the screen. The same again with
 // the system's text scaled by 1.5 and on a screen of 800x600 (the test
 // program run once more with the toolkit's text scaling, or on a display of
-// its own), with the walk of the editor's pages. Each layout's picture is
+// its own), with the walk of the editor's pages, the start-up window and the
+// activity editors opened from their pages. Each layout's picture is
 // saved as layout-NNN.png (layout-NNN-large.png when scaled,
 // layout-NNN-800x600.png on the small screen).
 #include "desktop/desktop_fixture.hpp"
@@ -69,7 +70,11 @@ TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
 // system font setting does.
 TEST(LayoutFit, EveryLayoutFitsAtALargerSystemFont) {
     ASSERT_EQ(std::getenv("GDK_DPI_SCALE"), nullptr) << "run from the plain pass";
-    EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*", "1.5", ""), 0)
+    EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
+                                  "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "1.5", ""),
+              0)
         << "the walks at the larger font failed (their output is above)";
 }
 
@@ -79,7 +84,9 @@ TEST(LayoutFit, EveryLayoutFitsASmallScreen) {
     ASSERT_GE(wxGetDisplaySize().x, 1024) << "run from the plain pass";
     ASSERT_TRUE(test::ToolsInstalled({test::kXvfbRun, test::kOpenbox}));
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
-                                  "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen",
+                                  "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen:"
+                                  "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
                                   "", "800x600"),
               0)
         << "the walks on the small screen failed (their output is above)";

@@ -15,6 +15,7 @@
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_platform.hpp"
 #include "scenario/edit_state.hpp"
+#include "ui/editors/activity_editor.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -36,8 +37,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,60 +98,95 @@ struct RealInputTest : test::MainWindowFixture {
     }
 };
 
-// The program itself on the display, driven with X events from xdotool:
+// The program itself on the display, started in a folder of its own with
+// its standard error kept in a file there, driven with X events from
+// xdotool.
+struct ProgramOnDisplay {
+    test::TempDir dir;
+    pid_t pid = -1;
+    std::string win;  // its main window: the one with a menu bar, the console being the other
+
+    std::string errors_file() const { return dir.file("stderr.txt"); }
+    ::testing::AssertionResult start() {
+        pid = fork();
+        if (pid < 0) return ::testing::AssertionFailure() << "fork failed";
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            const int fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(125);
+            execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && win.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+            for (std::string w; std::getline(ids, w);)
+                if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
+        }
+        if (win.empty()) return ::testing::AssertionFailure() << "no main window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return ::testing::AssertionSuccess();
+    }
+    // The menu bar's first menu is File: Down gives New, Up gives Exit.
+    void file_menu(const char* key) const {
+        test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        test::Sh(std::string("xdotool key ") + key + " Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    static void shoot(const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
+        test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
+    }
+    // Its exit status once it has ended (-1: still running after 15 s, then
+    // ended by force).
+    int wait_end() {
+        int status = -1;
+        for (int i = 0; i < 150; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        shoot("real-program-still-open");
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+};
+
 // File > New opens the editor, File > Exit ends the program, which exits
 // with status 0 (not a crash in its shutdown).
 TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
-    test::TempDir dir;
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto shoot = [](const std::string& name) {
-        std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
-        test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
-    };
-    // Its main window: the one with a menu bar, the console being the other.
-    std::string win;
-    for (int i = 0; i < 100 && win.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-        for (std::string w; std::getline(ids, w);)
-            if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
-    }
-    ASSERT_FALSE(win.empty()) << "no main window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The menu bar's first menu is File: Down gives New, Up gives Exit.
-    auto file_menu = [&](const char* key) {
-        test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        test::Sh(std::string("xdotool key ") + key + " Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    };
-    file_menu("Down");
-    shoot("real-program-new");
-    file_menu("Up");
-    int status = -1;
-    for (int i = 0; i < 150; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        status = -1;
-    }
-    if (status == -1) {
-        shoot("real-program-still-open");
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end after File > Exit";
-    }
+    ProgramOnDisplay program;
+    ASSERT_TRUE(program.start());
+    program.file_menu("Down");
+    ProgramOnDisplay::shoot("real-program-new");
+    program.file_menu("Up");
+    const int status = program.wait_end();
+    ASSERT_NE(status, -1) << "the program did not end after File > Exit";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFEXITED(status)) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+// The program started on the display with a window manager, its window
+// framed and shown, then closed: the toolkit writes no warning or critical
+// message on standard error ("Gtk-..." or "GLib-..." lines).
+TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
+    ProgramOnDisplay program;
+    ASSERT_TRUE(program.start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    program.file_menu("Up");
+    ASSERT_NE(program.wait_end(), -1) << "the program did not end after File > Exit";
+    std::istringstream err(test::read_file(program.errors_file()));
+    std::string toolkit;
+    for (std::string line; std::getline(err, line);)
+        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos) toolkit += "\n  " + line;
+    EXPECT_TRUE(toolkit.empty()) << "the toolkit's messages on standard error:" << toolkit;
 }
 
 // The walk of an example with the mouse and keys only: Edit, Next >
@@ -289,6 +327,67 @@ TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
     EXPECT_NE(seen.message.find("2099"), std::string::npos) << seen.message;
     EXPECT_FALSE(seen.behind_shown && seen.behind.find(complete) != std::string::npos)
         << "behind the box the status page shows: " << seen.behind;
+}
+
+// The Population and VKT editors, opened with the mouse from their pages:
+// where the screen is too small for them (800x600, or the larger font; run
+// so from layout_fit_test.cpp) they open scrolled to their top-left, their
+// first label and first field in view, and their row of buttons (Apply,
+// Cancel, Done) stays in view at their foot.
+TEST_F(RealInputTest, ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView) {
+    namespace act = ui::editors::dlg151;
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kEdit);
+    for (int guard = 0; guard < 8 && current() < 7; ++guard)
+        Mouse(current(), current() == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+    ASSERT_EQ(current(), 7);
+    for (const auto& [page, button, name] : {std::tuple{7, wz::dlg135::kPopulation, "population"},
+                                             std::tuple{8, wz::dlg136::kVkt, "vkt"}}) {
+        if (current() < page) Mouse(current(), wz::nav::kNext);
+        ASSERT_EQ(current(), page);
+        std::vector<std::string> out_of_view;
+        bool seen = false;
+        test::desktop().dialogs.script(ui::editors::kDlgActivity, [&, shot = std::string(name)](platform::DialogRecord& r) {
+            wxWindow* win = WxDialogs::window_of(r);
+            test::AfterPaint(win, [&, win, shot, rr = &r] {
+                test::SaveScreenshot(win, "real-editor-" + shot);
+                const wxRect view(win->ClientToScreen(wxPoint(0, 0)), win->GetClientSize());
+                // The top-left label, the first field that takes typing,
+                // and the buttons.
+                const platform::ControlState* first_label = nullptr;
+                wxWindow* first_label_window = nullptr;
+                const platform::ControlState* first_field = nullptr;
+                for (const auto& [c, w] : WxDialogs::controls_of(*rr)) {
+                    if (!w || !w->IsShown()) continue;
+                    if (c->kind == platform::Ctl::Static && !c->text.empty() &&
+                        (!first_label || c->y < first_label->y || (c->y == first_label->y && c->x < first_label->x))) {
+                        first_label = c;
+                        first_label_window = w;
+                    }
+                }
+                for (const platform::DialogRecord* pg : {&ui::editors::ActState().total_page})
+                    for (const auto& [c, w] : WxDialogs::controls_of(*pg))
+                        if (!first_field && w && w->IsShownOnScreen() && c->kind == platform::Ctl::Edit) first_field = c;
+                auto check = [&](const platform::DialogRecord& owner, const platform::ControlState* c, const char* what) {
+                    wxWindow* w = c ? WxDialogs::control_window(owner, c->id) : nullptr;
+                    if (!w || !view.Contains(w->GetScreenRect())) out_of_view.push_back(what);
+                };
+                // Not scrolled: the top-left label stands at its layout place.
+                if (!first_label_window ||
+                    first_label_window->GetScreenPosition() - view.GetTopLeft() != wxPoint(first_label->x, first_label->y))
+                    out_of_view.push_back("the top-left label at its place");
+                check(ui::editors::ActState().total_page, first_field, "the first field");
+                for (int id : {act::kApply, act::kCancel, act::kDone}) check(*rr, rr->control(id), "a button of the foot");
+                seen = true;
+                platform::act::Click(*rr, act::kDone);
+            });
+        });
+        Mouse(page, button);
+        EXPECT_TRUE(seen) << name;
+        std::string all;
+        for (const std::string& o : out_of_view) all += " " + o;
+        EXPECT_TRUE(out_of_view.empty()) << name << ": out of view:" << all;
+    }
 }
 
 // "Modify" of the model years and of the classes, clicked and its dialog

@@ -69,9 +69,17 @@ struct WxDlg {
     wxPoint origin;
     wxPoint scrolled;
     wxWeakRef<wxScrollBar> hbar, vbar;
-    // Where the row the program keeps in view (a page's navigation row)
-    // begins while the layout scrolls under it; below the view when none.
+    // Where the row kept in view (a page's navigation row, a dialog's row of
+    // buttons at its foot) begins while the layout scrolls under it; below
+    // the view when none.
     int keep_top = 0;
+    // A dialog's row of buttons at its foot: where it begins in the layout
+    // (pixels; 0: none) and its controls (by the record's order), which
+    // stand outside the panel of the other controls and stay in view while
+    // those scroll.
+    int foot_top = 0;
+    std::vector<bool> foot;
+    bool foot_kept = false;  // the dialog scrolls: its foot stays in view
     // The window that last held the keys: some controls (a drop-down list)
     // tell nothing when they take them, so the dialog looks when it idles.
     wxWeakRef<wxWindow> focus_seen;
@@ -246,6 +254,33 @@ void take_keys_in_group(wxWindow* radio) {
 void take_keys_in_group(wxWindow*) {}
 #endif
 
+// A spin button of the layer is its two arrows: the number it counts stands
+// in its buddy field, so the toolkit's own field (which draws no text, see
+// wx_style.cpp) takes no room of its own.
+void arrows_only(wxSpinButton* sb) {
+#if defined(__WXGTK__)
+    using WidthChars = void (*)(void*, int);
+    static const auto width_chars = reinterpret_cast<WidthChars>(ToolkitCall("gtk", "gtk_entry_set_width_chars"));
+    if (width_chars && sb->GetHandle()) width_chars(sb->GetHandle(), 0);
+    sb->InvalidateBestSize();
+#else
+    (void)sb;
+#endif
+}
+
+// The width the toolkit would give the control of its own.
+int natural_width(wxWindow* w) {
+#if defined(__WXGTK__)
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto width = reinterpret_cast<Preferred>(ToolkitCall("gtk", "gtk_widget_get_preferred_width"));
+    int least = 0, natural = 0;
+    if (width && w->GetHandle()) width(w->GetHandle(), &least, &natural);
+    if (natural > 0) return natural;
+#endif
+    w->InvalidateBestSize();
+    return w->GetBestSize().x;
+}
+
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const unsigned s = c.spec ? c.spec->styles : 0;
     const wxPoint pos(c.x, c.y);
@@ -284,7 +319,11 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         }
         case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
         // Its two arrows side by side, as a row of the layout has room for.
-        case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+        case Ctl::UpDown: {
+            auto* sb = new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+            arrows_only(sb);
+            return sb;
+        }
         case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
         case Ctl::Picture:
         case Ctl::Icon:
@@ -437,11 +476,41 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
 
 // A label of several lines (a layout taller than two lines of text) wraps
 // its text at the label's width; the text keeps the dialog font.
+// It wraps the text as the record has it, not the lines of an earlier
+// width (a label first laid out narrower keeps no break of that width).
 void wrap_label(wxWindow* w, const ControlState& c) {
     auto* t = dynamic_cast<wxStaticText*>(w);
     if (!t || c.text.empty() || c.w <= 0) return;
     const int th = t->GetCharHeight();
-    if (th > 0 && c.h / th >= 2) t->Wrap(c.w);
+    if (th <= 0 || c.h / th < 2) return;
+    t->SetLabelText(wxs(c.text));
+    t->Wrap(c.w);
+}
+
+bool in_foot(const WxDlg& d, const ControlState& c) {
+    if (d.foot_top <= 0 || !d.rec || d.rec->controls().empty()) return false;
+    const std::size_t i = static_cast<std::size_t>(&c - d.rec->controls().data());
+    return i < d.foot.size() && d.foot[i];
+}
+
+// A dialog's row of buttons at its foot, as its layout has it: the buttons
+// that end within twelve dialog units of the layout's last control, and
+// what stands beside and below them (their captions), when no other
+// control reaches into that band. Its top in pixels, 0 when there is none.
+int find_foot(const DialogRecord& rec, std::vector<bool>& foot) {
+    foot.assign(rec.controls().size(), false);
+    int bottom = 0;
+    for (const ControlState& c : rec.controls()) bottom = std::max(bottom, c.y + (c.kind == Ctl::Combo ? 0 : c.h));
+    int top = bottom;
+    for (const ControlState& c : rec.controls())
+        if (c.kind == Ctl::Button && c.y + c.h >= bottom - DialogUnitsToPixelsY(12)) top = std::min(top, c.y);
+    if (top >= bottom) return 0;
+    for (std::size_t i = 0; i < rec.controls().size(); ++i) {
+        const ControlState& c = rec.controls()[i];
+        if (c.y >= top - 1) foot[i] = true;
+        else if (c.y + (c.kind == Ctl::Combo ? 0 : c.h) > top) return 0;  // reaches into the band
+    }
+    return top;
 }
 
 // Where a control stands in its window's client area: a control the program
@@ -452,6 +521,8 @@ wxPoint place_of(const WxDlg& d, const ControlState& c) {
     // middle), its view where it is smaller (not scrolled: the navigation
     // row stays in view).
     if (c.placed) return wxPoint(c.x + std::max(0, d.origin.x), c.y + std::max(0, d.origin.y));
+    // A dialog's foot stays at the foot of the view while the rest scrolls.
+    if (d.foot_kept && in_foot(d, c)) return wxPoint(c.x + d.origin.x, d.keep_top + (c.y - d.foot_top));
     return wxPoint(c.x + d.origin.x, c.y + d.origin.y);
 }
 
@@ -607,8 +678,8 @@ void sync_control(WxDlg& d, const ControlState& c) {
     // A control moved to a negative size (a window narrower than what the
     // program fits into it) is none.
     wxSize size(std::max(0, c.w), c.kind == Ctl::Combo ? -1 : std::max(0, c.h));
-    // A spin button is its two arrows, no wider than its layout.
-    if (c.kind == Ctl::UpDown) size.x = std::min(size.x, w->GetBestSize().x);
+    // A spin button is its two arrows at the toolkit's own width.
+    if (c.kind == Ctl::UpDown) size.x = natural_width(w);
     const wxPoint at = place_of(d, c);
     if (w->GetPosition() != at || (c.kind != Ctl::Combo && w->GetSize() != size)) {
         w->SetSize(at.x, at.y, size.x, size.y);
@@ -777,9 +848,33 @@ void arrange(WxDlg& d) {
     if (client.x <= 0 || client.y <= 0) return;
     const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, d.win.get()));
     const int bh = std::max(8, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, d.win.get()));
-    bool across = client.x < d.design.x, down = client.y < d.design.y;
-    if (across && !down) down = client.y - bh < d.design.y;
-    if (down && !across) across = client.x - bw < d.design.x;
+    // What the layout's controls take (the row kept in view apart), with the
+    // layout's own margin, at most the layout's size: a page whose controls
+    // fit needs no scroll bar, whatever room its layout leaves below them.
+    wxSize need(0, 0);
+    for (const ControlState& c : d.rec->controls()) {
+        const wxWindow* w = d.of(c);
+        if (c.placed || in_foot(d, c) || !w) continue;
+        need.x = std::max(need.x, c.x + w->GetSize().x);
+        need.y = std::max(need.y, c.y + w->GetSize().y);
+    }
+    need = wxSize(std::min(d.design.x, need.x + DialogUnitsToPixelsX(6)), std::min(d.design.y, need.y + DialogUnitsToPixelsY(6)));
+    // The height of the row kept at the foot of the view: a page's
+    // navigation row where the program put it, a dialog's foot (kept only
+    // when the dialog scrolls).
+    int reserve = 0;
+    for (const ControlState& c : d.rec->controls())
+        if (c.placed && c.visible && c.y > d.rec->height() / 2) reserve = std::max(reserve, d.rec->height() - (c.y - 3));
+    const int foot = d.foot_top > 0 ? d.design.y - d.foot_top : 0;
+    bool across = client.x < std::max(need.x, foot > 0 ? d.design.x : 0);
+    bool down = client.y - reserve < (foot > 0 ? d.design.y : need.y);
+    if (across && !down) down = client.y - bh - reserve < (foot > 0 ? d.design.y : need.y);
+    if (down && !across) across = client.x - bw < need.x;
+    d.foot_kept = down && foot > 0;
+    if (d.foot_kept) {
+        reserve = foot;
+        need.y = d.foot_top;
+    }
     const wxSize view(client.x - (down ? bw : 0), client.y - (across ? bh : 0));
     auto bar = [&](wxWeakRef<wxScrollBar>& b, bool needed, long style, const wxRect& r, int pos, int page, int range) {
         if (!needed) {
@@ -807,19 +902,22 @@ void arrange(WxDlg& d) {
         if (!b->IsShown()) b->Show();
         b->Raise();
     };
-    d.scrolled.x = std::clamp(d.scrolled.x, 0, std::max(0, d.design.x - view.x));
-    d.scrolled.y = std::clamp(d.scrolled.y, 0, std::max(0, d.design.y - view.y));
-    bar(d.hbar, across, wxSB_HORIZONTAL, wxRect(0, view.y, view.x, bh), d.scrolled.x, view.x, d.design.x);
-    bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, view.y, d.design.y);
-    d.origin.x = across ? -d.scrolled.x : d.centre ? (view.x - d.design.x) / 2 : 0;
-    d.origin.y = down ? -d.scrolled.y : d.centre ? (view.y - d.design.y) / 2 : 0;
-    // The row the program placed in the lower half of the view: the
-    // layout's controls are shown above it.
-    d.keep_top = view.y;
-    for (const ControlState& c : d.rec->controls()) {
-        const int y = place_of(d, c).y;
-        if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
-    }
+    const wxSize range(across ? std::max(need.x, foot > 0 ? d.design.x : 0) : view.x, need.y);
+    // The part of the view the layout scrolls in: above the row kept in view.
+    const int shown_h = std::max(1, view.y - reserve);
+    d.scrolled.x = std::clamp(d.scrolled.x, 0, std::max(0, range.x - view.x));
+    d.scrolled.y = std::clamp(d.scrolled.y, 0, std::max(0, range.y - shown_h));
+    bar(d.hbar, across, wxSB_HORIZONTAL, wxRect(0, view.y, view.x, bh), d.scrolled.x, view.x, range.x);
+    bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, shown_h, range.y);
+    d.origin.x = across ? -d.scrolled.x : d.centre ? std::max(0, (view.x - d.design.x) / 2) : 0;
+    d.origin.y = down ? -d.scrolled.y : d.centre ? std::max(0, (view.y - d.design.y) / 2) : 0;
+    // The layout's controls are shown above the row kept in view.
+    d.keep_top = reserve > 0 ? view.y - reserve : view.y;
+    if (foot == 0)
+        for (const ControlState& c : d.rec->controls()) {
+            const int y = place_of(d, c).y;
+            if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
+        }
     if (d.content) {
         const wxRect area(0, 0, view.x, std::max(0, std::min(view.y, d.keep_top)));
         if (d.content->GetRect() != area) d.content->SetSize(area);
@@ -837,22 +935,24 @@ void arrange(WxDlg& d) {
 // inside one) is wholly in view when it can be.
 void scroll_into_view(WxDlg& d, wxWindow* w) {
     if (!d.viewport || !d.win || !w || !d.rec) return;
-    // The program's own places stay where it put them, in view.
+    // The program's own places, and a dialog's foot, stay in view.
     for (const ControlState& c : d.rec->controls())
-        if (c.placed && d.of(c) == w) return;
+        if ((c.placed || in_foot(d, c)) && d.of(c) == w) return;
     const wxSize view = usable(d);
     const wxRect r(w->GetScreenPosition() - d.win->ClientToScreen(wxPoint(0, 0)), w->GetSize());
     wxPoint s = d.scrolled;
-    if (d.vbar && d.vbar->IsShown()) {
-        // Above the row kept in view.
-        const int bottom = std::min(view.y, d.keep_top);
-        if (r.y < 0) s.y += r.y - 4;
-        else if (r.GetBottom() >= bottom) s.y += r.GetBottom() - bottom + 5;
-    }
-    if (d.hbar && d.hbar->IsShown()) {
-        if (r.x < 0) s.x += r.x - 4;
-        else if (r.GetRight() >= view.x) s.x += r.GetRight() - view.x + 5;
-    }
+    // Along each axis: its near edge into view, and its far edge when the
+    // view has room for the whole of it; a window larger than the view (a
+    // tab control) whose near edge is in view stays where it is.
+    auto along = [](int near, int far, int end) {
+        if (near < 0) return near - 4;
+        if (far < end) return 0;
+        if (far - near + 9 <= end) return far - end + 5;
+        return near < end ? 0 : near - 4;
+    };
+    // Above the row kept in view.
+    if (d.vbar && d.vbar->IsShown()) s.y += along(r.y, r.GetBottom(), std::min(view.y, d.keep_top));
+    if (d.hbar && d.hbar->IsShown()) s.x += along(r.x, r.GetRight(), view.x);
     if (s == d.scrolled) return;
     d.scrolled = s;
     arrange(d);
@@ -1022,14 +1122,15 @@ bool WxDialogs::create(DialogRecord& rec) {
     st->win->SetFont(DialogFont());
     MarkLayerWindow(st->win);
     st->win->SetClientSize(rec.width(), rec.height());
-    if (hold) {
+    if (st->dialog) st->foot_top = find_foot(rec, st->foot);
+    if (hold || st->foot_top > 0) {
         st->content = new LayerPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         st->content->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
     }
     wxWindow* controls_parent = st->content ? static_cast<wxWindow*>(st->content.get()) : st->win.get();
     st->tops.assign(rec.controls().size(), -1);
     for (const ControlState& c : rec.controls()) {
-        wxWindow* w = make_control(controls_parent, c);
+        wxWindow* w = make_control(in_foot(*st, c) ? st->win.get() : controls_parent, c);
         st->wins.push_back(w);
         if (!w) continue;
         if (c.kind == Ctl::Static) wrap_label(w, c);

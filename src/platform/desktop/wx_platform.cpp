@@ -323,13 +323,11 @@ struct PacedShow::State {
     std::function<void()> show;
     std::mutex mu;
     bool asked = false;  // the window thread has been asked to show
-    bool ended = false;
     int shows = 0;
     std::chrono::steady_clock::time_point shown{};
     std::unique_ptr<wxTimer> timer;  // made, run and ended on the window thread
 
     void now() {
-        if (ended) return;
         if (timer) timer->Stop();
         {
             std::lock_guard lock(mu);
@@ -342,7 +340,6 @@ struct PacedShow::State {
     // The window thread: shows now when `every` has passed since the last
     // time, else once it has.
     void soon(const std::shared_ptr<State>& self) {
-        if (ended) return;
         const auto since = std::chrono::steady_clock::now() - shown;
         if (since >= every) {
             now();
@@ -391,7 +388,7 @@ void PacedShow::now() { state_->now(); }
 int PacedShow::shown() const { return state_->shows; }
 
 void PacedShow::end() {
-    state_->ended = true;
+    state_->now();
     state_->timer.reset();
 }
 

@@ -44,7 +44,8 @@ public:
     void changed();
     // The window thread: shows what is noted, now.
     void now();
-    // The window thread, before the toolkit ends: nothing is shown any more.
+    // The window thread, before its window goes: shows what is noted and
+    // lets go of its timer (changes after it are shown as before).
     void end();
     // How many times `show` has run (the window thread).
     int shown() const;

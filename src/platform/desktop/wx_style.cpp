@@ -45,7 +45,7 @@ constexpr const char* kLayerStyle =
     "#zanto-layer entry { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer spinbutton { min-height: 0; padding: 0; }"
     "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; }"
-    "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 1px; }"
+    "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 3px; }"
     "#zanto-layer checkbutton, #zanto-layer radiobutton { min-height: 0; padding: 0; }"
     "#zanto-layer check, #zanto-layer radio { margin: 0 4px 0 0; }"
     "#zanto-layer notebook tab { min-height: 0; min-width: 0; padding: 2px 5px; }";
@@ -205,6 +205,16 @@ bool KeysInView(const wxTopLevelWindow& top) {
 #endif
     const wxWindow* f = wxWindow::FindFocus();
     return f && f->IsShownOnScreen() && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == &top;
+}
+
+bool ToolkitShows(const wxWindow* w) {
+    if (!w) return false;
+#if defined(__WXGTK__)
+    using Mapped = int (*)(void*);
+    static const auto mapped = reinterpret_cast<Mapped>(ToolkitCall("gtk", "gtk_widget_get_mapped"));
+    if (mapped && w->GetHandle()) return mapped(w->GetHandle()) != 0;
+#endif
+    return w->IsShownOnScreen();
 }
 
 void MarkLayerWindow(wxWindow* w) {

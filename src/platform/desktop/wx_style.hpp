@@ -51,6 +51,10 @@ bool HoldsKeys(const wxWindow* w);
 // Whether the keys of the top-level window are at a window in view.
 bool KeysInView(const wxTopLevelWindow& top);
 
+// Whether the toolkit has put the window on the screen (mapped it; a top-
+// level window only once the window manager has framed it).
+bool ToolkitShows(const wxWindow* w);
+
 // A call of the toolkit's own libraries, looked up in the running program;
 // null where there is none (or on another toolkit).
 void* ToolkitCall(const char* library, const char* name);
