@@ -53,10 +53,15 @@ int Focused(const DialogRecord& rec) {
 }
 
 // A control of one of the records of a walk: the record's dialog and the
-// control's id; {0, 0} for a window outside them (or none).
+// control's id; {0, 0} for a window outside them or none, {-1, -1} for a
+// window of the records' own that is no control (a panel).
 using Stop = std::pair<int, int>;
+constexpr Stop kNoControl{-1, -1};
 
-std::string Name(const Stop& s) { return s.first == 0 ? "none" : std::to_string(s.first) + ":" + std::to_string(s.second); }
+std::string Name(const Stop& s) {
+    if (s == kNoControl) return "panel";
+    return s.first == 0 ? "none" : std::to_string(s.first) + ":" + std::to_string(s.second);
+}
 
 std::string Names(const std::vector<Stop>& v) {
     std::string t;
@@ -83,6 +88,9 @@ void PressTab(bool back, const std::vector<const DialogRecord*>& recs, Stop& at)
                     best_depth = depth;
                 }
             }
+        // The keys at a window of the program that is none of the controls.
+        if (best_depth < 0)
+            if (const wxWindow* f = wxWindow::FindFocus(); f && !f->IsTopLevel()) return kNoControl;
         return best;
     };
     const Stop was = where();
@@ -177,7 +185,9 @@ std::vector<Stop> WalkBothWays(const std::string& what, const std::vector<const 
         const std::vector<Stop>& w = walks[back];
         const std::string dir = back ? " Shift+Tab" : " Tab";
         for (std::size_t i = 0; i < w.size(); ++i) {
-            if (w[i].first != 0 && !stops.allowed.count(w[i]))
+            if (w[i] == kNoControl)
+                faults.push_back(what + dir + ": a stop at a panel, which is no control: " + Names(w));
+            else if (w[i].first != 0 && !stops.allowed.count(w[i]))
                 faults.push_back(what + dir + ": a visit to " + Name(w[i]) + ", which is hidden, greyed or takes no keys: " +
                                  Names(w));
             if (i > 0 && w[i] == w[i - 1] && stops.required.size() > 1 && !stops.grids.count(w[i])) {
@@ -192,7 +202,7 @@ std::vector<Stop> WalkBothWays(const std::string& what, const std::vector<const 
     // Shift+Tab goes back the way Tab came.
     for (std::size_t i = 1; i < walks[0].size(); ++i) {
         const Stop a = walks[0][i - 1], b = walks[0][i];
-        if (a == b || a.first == 0 || b.first == 0) continue;
+        if (a == b || a.first <= 0 || b.first <= 0) continue;
         bool back = false;
         for (std::size_t j = 1; j < walks[1].size() && !back; ++j) back = walks[1][j - 1] == b && walks[1][j] == a;
         if (!back) {
