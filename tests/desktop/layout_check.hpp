@@ -8,6 +8,7 @@
 
 #include "platform/dialog.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace zanto::test {
 // A button that another button covers wholly (placed there by the program)
 // is no fault.
 std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec);
+
+// Shows each registered layout that `which` takes as a modal dialog of the
+// desktop, as the layout gives it, calls `look` on it once it is up and
+// closes it (as Cancel); the number of layouts shown.
+int ShowEachLayout(const std::function<bool(const platform::DialogLayout&)>& which,
+                   const std::function<void(platform::DialogRecord&)>& look);
 
 // The tabs of a tab control that its strip does not show (scrolled out of
 // view behind its arrows), from 1.

@@ -33,14 +33,10 @@ using platform::DialogRecord;
 TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
     ui::RegisterAllLayouts();
     std::vector<std::string> problems;
-    int walked = 0;
-    for (const platform::DialogLayout* layout : platform::RegisteredDialogLayouts()) {
-        // The banner's places are the program's own (checked on the main window).
-        if (layout->id == ui::shell::kDlgBanner) continue;
-        DialogRecord rec;
-        ASSERT_TRUE(platform::DialogLoad(layout->id, rec)) << layout->id;
-        bool seen = false;
-        test::desktop().dialogs.script(layout->id, [&](DialogRecord& r) {
+    // The banner's places are the program's own (checked on the main window).
+    const int walked = test::ShowEachLayout(
+        [](const platform::DialogLayout& l) { return l.id != ui::shell::kDlgBanner; },
+        [&](DialogRecord& r) {
             test::Settle(60);
             for (const std::string& p : test::LayoutProblems(r)) problems.push_back(p);
             // A dialog stands wholly on the screen.
@@ -48,17 +44,9 @@ TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
             const int display = wxDisplay::GetFromWindow(top);
             const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
             if (top && !screen.Contains(top->GetScreenRect()))
-                problems.push_back("dialog " + std::to_string(layout->id) + " is not wholly on the screen");
-            test::SaveScreenshot(platform::desktop::WxDialogs::window_of(r), "layout-" + std::to_string(layout->id));
-            seen = true;
-            platform::DialogSetReturn(r, platform::kIdCancel);
-            platform::DialogClose(r);
+                problems.push_back("dialog " + std::to_string(r.resource_id()) + " is not wholly on the screen");
+            test::SaveScreenshot(platform::desktop::WxDialogs::window_of(r), "layout-" + std::to_string(r.resource_id()));
         });
-        platform::DialogModal(rec);
-        platform::DialogFree(rec);
-        EXPECT_TRUE(seen) << "layout " << layout->id << " was not shown";
-        ++walked;
-    }
     EXPECT_GT(walked, 30);
     std::string all;
     for (const std::string& p : problems) all += p + "\n";

@@ -54,16 +54,6 @@ using platform::desktop::WxDialogs;
 
 struct RealInputTest : test::MainWindowFixture {
     void Shot(const std::string& name) { Shoot("real-" + name); }
-    // File > Open on a copy of an example (the file dialog scripted).
-    std::string OpenExample(const std::string& example) {
-        const std::string file = dir.file(example);
-        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-        files.script(file);
-        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-        EXPECT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-        test::Settle(300);
-        return file;
-    }
     static int current() { return wz::EditorState().current_page; }
     static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
     // A mouse click on a control of a page, which must be in view.

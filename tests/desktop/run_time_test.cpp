@@ -37,12 +37,8 @@ using RunTimeTest = test::MainWindowFixture;
 
 TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     const std::string example = "territory-annual.inp";
-    const std::string file = dir.file(example);
-    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-    files.script(file);
-    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-    test::Settle(300);
+    OpenExample(example);
+    ASSERT_TRUE(wz::EditorState().open);
     constexpr double kEditing = 2.0;
     // The window's thread busy for that long, as a long editing session keeps it.
     test::BurnThreadTime(kEditing);
@@ -71,13 +67,8 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
 // the status page at the window's pace, not once per step, and the page
 // ends showing the run's last state, its closing line.
 TEST_F(RunTimeTest, TheStatusPageKeepsTheWindowsPaceAndShowsTheRunsEnd) {
-    const std::string example = "territory-annual.inp";
-    const std::string file = dir.file(example);
-    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-    files.script(file);
-    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-    test::Settle(300);
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(wz::EditorState().open);
     const int before = app::StatusPageShows();
     const auto start = std::chrono::steady_clock::now();
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));

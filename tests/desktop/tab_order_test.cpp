@@ -7,6 +7,7 @@
 // order they read; the list editor's rows before its OK and Cancel, the
 // mode page's Edit Program Constants before Finish.
 #include "desktop/desktop_fixture.hpp"
+#include "desktop/layout_check.hpp"
 #include "desktop/main_window_fixture.hpp"
 
 #include "platform/desktop/wx_dialogs.hpp"
@@ -237,41 +238,19 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(TabWalk, EveryDialogLayoutBothWays) {
     ui::RegisterAllLayouts();
     std::vector<std::string> faults;
-    int walked = 0;
-    for (const platform::DialogLayout* layout : platform::RegisteredDialogLayouts()) {
-        // The editor's pages are walked in the editor, as it fills them.
-        if (layout->child) continue;
-        DialogRecord rec;
-        ASSERT_TRUE(platform::DialogLoad(layout->id, rec)) << layout->id;
-        bool seen = false;
-        test::desktop().dialogs.script(layout->id, [&](DialogRecord& r) {
-            test::Settle(100);
-            wxWindow* first = nullptr;
-            for (const auto& [c, w] : WxDialogs::controls_of(r))
-                if (!first && w && w->IsShownOnScreen() && w->IsEnabled() && w->AcceptsFocusFromKeyboard()) first = w;
-            if (first) WalkBothWays("dialog " + std::to_string(layout->id), {&r}, first, faults);
-            seen = true;
-            platform::DialogSetReturn(r, platform::kIdCancel);
-            platform::DialogClose(r);
-        });
-        platform::DialogModal(rec);
-        platform::DialogFree(rec);
-        EXPECT_TRUE(seen) << "layout " << layout->id << " was not shown";
-        ++walked;
-    }
+    // The editor's pages are walked in the editor, as it fills them.
+    const int walked = test::ShowEachLayout([](const platform::DialogLayout& l) { return !l.child; }, [&](DialogRecord& r) {
+        test::Settle(100);
+        wxWindow* first = nullptr;
+        for (const auto& [c, w] : WxDialogs::controls_of(r))
+            if (!first && w && w->IsShownOnScreen() && w->IsEnabled() && w->AcceptsFocusFromKeyboard()) first = w;
+        if (first) WalkBothWays("dialog " + std::to_string(r.resource_id()), {&r}, first, faults);
+    });
     EXPECT_GT(walked, 15);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Joined(faults);
 }
 
 struct TabWalkEditor : test::MainWindowFixture {
-    void Open(const std::string& example) {
-        const std::string file = dir.file(example);
-        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-        files.script(file);
-        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
-        ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-        test::Settle(300);
-    }
     static int current() { return wz::EditorState().current_page; }
     // The records the keys of the page in view may go to: the page, the
     // tab set, and on the mode page its output page in view.
@@ -297,7 +276,8 @@ struct TabWalkEditor : test::MainWindowFixture {
 
 // Every page of the editor on an example, as the program fills it.
 TEST_F(TabWalkEditor, EveryPageBothWays) {
-    Open("territory-annual.inp");
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(wz::EditorState().open);
     std::vector<std::string> faults;
     Walk(faults);
     ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
@@ -325,7 +305,7 @@ TEST_F(TabWalkEditor, EveryPageBothWays) {
 TEST_F(TabWalkEditor, OutputPagesBothWaysInReadingOrder) {
     std::vector<std::string> faults;
     for (const char* example : {"territory-rates.inp", "territory-detail.inp"}) {
-        Open(example);
+        OpenExample(example);
         ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
         for (int p = 2; p <= 3; ++p) ASSERT_TRUE(platform::act::Click(wz::Page(p), wz::nav::kNext));
         ASSERT_EQ(current(), 4);

@@ -207,11 +207,8 @@ TEST_F(WizardPagesTest, QuilmardExampleShowsItsOutputPage) {
 // Page 134 shows the label of its greyed Interim I/M button beside it, in
 // the same row and the same box, its text whole at the toolkit's size.
 TEST_F(WizardPagesTest, TechPageLabelsItsInterimButton) {
-    const std::string file = dir.file("territory-annual.inp");
-    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", file);
-    files.script(file);
-    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(wz::EditorState().open);
     Click(1, wz::dlg127::kEdit);
     for (int guard = 0; guard < 4 && current() < 5; ++guard)
         Click(current(), current() == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
