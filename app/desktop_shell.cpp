@@ -38,8 +38,12 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace zanto::app {
@@ -67,6 +71,7 @@ constexpr int kNavRowWidth = 4 * 56 + 3 * 5 + 34 + 20, kNavRowHeight = 14;
 
 class MainFrame;
 MainFrame* g_frame = nullptr;
+void show_status_now();
 bool g_closed = false;
 
 class MainFrame final : public wxFrame {
@@ -92,6 +97,7 @@ public:
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { on_close(e); });
         Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
             e.Skip();
+            show_menu_bar();
             sync_menu();
             keep_keys();
         });
@@ -131,7 +137,11 @@ public:
             case sh::kCmdStopRun: sh::StopRunCmd(); break;
             case sh::kCmdAbout: sh::ShowAboutBox(); break;
             case sh::kCmdSciNotation: sh::ShowSciNotationDialog(); break;
-            case platform::kCmdRunFinished: sh::RunFinishedCmd(); break;
+            case platform::kCmdRunFinished:
+                // The run's last state, before what comes after it.
+                show_status_now();
+                sh::RunFinishedCmd();
+                break;
             case sh::kCmdHelpContents:
             case sh::kCmdHelpSearch:
             case sh::kCmdHelpOnHelp: help(c); break;
@@ -178,22 +188,55 @@ public:
                 const wxSize whole(need.x, top + need.y);
                 const wxSize row = nb->CalcSizeFromPage(wxSize(d.dlu_x(kNavRowWidth), d.dlu_y(4 * kNavRowHeight)));
                 SetMinClientSize(wxSize(std::min(whole.x, row.x), std::min(whole.y, top + row.y)));
-                const wxRect area = work_area();
-                const wxSize extra = GetSize() - GetClientSize();
-                const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
-                const wxSize client = GetClientSize();
-                const wxSize want(std::min(std::max(client.x, whole.x), room.x),
-                                  std::min(std::max(client.y, whole.y), room.y));
-                if (want != client) {
-                    client_wanted_ = want;
-                    grow_checks_ = 8;
-                    SetClientSize(want);
-                }
-                keep_on_screen();
+                grow_to(whole);
             }
         }
         const wxRect area = status->GetRect();
         if (tabs->GetRect() != area) tabs->SetSize(area);
+    }
+
+    // The window's client area grown to `whole` where the screen has room
+    // for it (it never shrinks here), the window kept on the screen.
+    void grow_to(const wxSize& whole) {
+        const wxRect area = work_area();
+        const wxSize extra = GetSize() - GetClientSize();
+        const wxSize room(area.width - std::max(extra.x, 2), area.height - std::max(extra.y, 32));
+        const wxSize client = GetClientSize();
+        const wxSize want(std::min(std::max(client.x, whole.x), room.x), std::min(std::max(client.y, whole.y), room.y));
+        if (want != client) {
+            client_wanted_ = want;
+            grow_checks_ = 8;
+            SetClientSize(want);
+        }
+        keep_on_screen();
+    }
+
+    // At start-up the window grows, as the editor's page does on opening, to
+    // show the banner's two pictures side by side and the status page's
+    // texts and bars whole at the font.
+    void fit_start() {
+        const platform::ControlState* pic = banner_.control(sh::dlg140::kPicture);
+        const platform::ControlState* pic2 = banner_.control(sh::dlg140::kPicture2);
+        if (!pic || !pic2 || !g_desktop) return;
+        int bottom = 0;
+        for (const platform::ControlState& c : status_.controls())
+            if (const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id)) bottom = std::max(bottom, at->GetBottom() + 1);
+        const wxSize whole(pic->w + 8 + pic2->w, layout_banner(pic->w + 8 + pic2->w) + bottom + g_desktop->dialogs.dlu_y(10));
+        grow_to(whole);
+        layout();
+    }
+
+    // The menu bar waits until the window is on the screen: the toolkit
+    // lays the window out at a width of two pixels while the window manager
+    // frames it, which the menu bar cannot take (a critical message).
+    void show_when_framed() {
+        if (wxMenuBar* bar = GetMenuBar()) bar->Show(false);
+        menu_waits_ = true;
+    }
+    void show_menu_bar() {
+        if (!menu_waits_ || !platform::desktop::ToolkitShows(this)) return;
+        menu_waits_ = false;
+        if (wxMenuBar* bar = GetMenuBar()) bar->Show(true);
     }
 
     wxRect work_area() const { return platform::desktop::WorkArea(this); }
@@ -230,7 +273,7 @@ public:
     // page in view or the status page takes them.
     void keep_keys() {
         if (closing_ || !IsActive()) return;
-        if (const wxWindow* has = wxWindow::FindFocus(); has && has->IsShownOnScreen()) return;
+        if (platform::desktop::KeysInView(*this)) return;
         wxWindow* to = nullptr;
         const ui::wizard::ScenEditorState& ed = ui::wizard::EditorState();
         if (ed.open && ed.current_page >= 1) to = WxDialogs::window_of(ui::wizard::Page(ed.current_page));
@@ -427,52 +470,104 @@ private:
     platform::desktop::WxHelp help_;
     wxTimer wait_;
     bool closing_ = false;
+    bool menu_waits_ = false;
     int seen_changes_ = -1;
 };
 
-// The status page's changes, from any thread, applied on the window thread.
+// The status page's changes, from any thread, shown by the window thread.
+// The calculation thread only notes each change (the latest text,
+// visibility, range and position of each control, the latest title) and
+// never waits for the window, which shows what was noted at its own pace
+// (at most every 75 ms), and at once when a run has finished, so the last
+// state of a run is always shown.
 class WindowStatusSink final : public run::StatusSink {
 public:
     void state(run::RunState) override {}
     void set_text(int control, std::string_view text) override {
-        post([control, t = std::string(text)](DialogRecord& r) { platform::DialogSetText(r, control, t); });
+        note([&](Pending& p) { p.controls[control].text = std::string(text); });
     }
     void show(int control, bool visible) override {
-        post([control, visible](DialogRecord& r) { platform::DialogSetVisible(r, control, visible); });
+        note([&](Pending& p) { p.controls[control].visible = visible; });
     }
     void set_font(int control) override {
-        post([control](DialogRecord& r) {
-            if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
-        });
+        note([&](Pending& p) { p.controls[control].font = true; });
     }
     void set_range(int control, int lo, int hi) override {
-        post([control, lo, hi](DialogRecord& r) {
-            platform::DialogSetInt(r, control, lo, platform::kAttrRangeMin);
-            platform::DialogSetInt(r, control, hi, platform::kAttrRangeMax);
-        });
+        note([&](Pending& p) { p.controls[control].range = std::make_pair(lo, hi); });
     }
     void set_pos(int control, int pos) override {
-        post([control, pos](DialogRecord& r) { platform::DialogSetInt(r, control, pos); });
+        note([&](Pending& p) { p.controls[control].pos = pos; });
     }
     void set_title(std::string_view title) override {
-        post([t = std::string(title)](DialogRecord&) {
-            if (g_frame) g_frame->SetTitle(wxs(t));
-        });
+        note([&](Pending& p) { p.title = std::string(title); });
     }
+    // The window thread: shows what was noted.
+    void show_now() { paced_.now(); }
+    int shown() const { return paced_.shown(); }
 
 private:
-    static void post(std::function<void(DialogRecord&)> f) {
-        auto run = [f = std::move(f)] {
-            if (g_frame) f(g_frame->status_page());
-        };
-        if (wxIsMainThread()) run();
-        else if (wxTheApp) wxTheApp->CallAfter(run);
+    struct Control {
+        std::optional<std::string> text;
+        std::optional<bool> visible;
+        bool font = false;
+        std::optional<std::pair<int, int>> range;
+        std::optional<int> pos;
+    };
+    struct Pending {
+        std::map<int, Control> controls;
+        std::optional<std::string> title;
+    };
+
+    template <class Change>
+    void note(Change change) {
+        {
+            std::lock_guard lock(mu_);
+            change(pending_);
+        }
+        paced_.changed();
     }
+
+    void apply() {
+        Pending p;
+        {
+            std::lock_guard lock(mu_);
+            std::swap(p, pending_);
+        }
+        if (!g_frame) return;
+        DialogRecord& r = g_frame->status_page();
+        for (const auto& [control, c] : p.controls) {
+            if (c.range) {
+                platform::DialogSetInt(r, control, c.range->first, platform::kAttrRangeMin);
+                platform::DialogSetInt(r, control, c.range->second, platform::kAttrRangeMax);
+            }
+            if (c.pos) platform::DialogSetInt(r, control, *c.pos);
+            if (c.visible) platform::DialogSetVisible(r, control, *c.visible);
+            if (c.font)
+                if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
+            if (c.text) platform::DialogSetText(r, control, *c.text);
+        }
+        if (p.title) g_frame->SetTitle(wxs(*p.title));
+    }
+
+    std::mutex mu_;
+    Pending pending_;
+    platform::desktop::PacedShow paced_{std::chrono::milliseconds(75), [this] { apply(); }};
 };
+
+std::weak_ptr<WindowStatusSink> g_status_sink;
+
+void show_status_now() {
+    if (auto s = g_status_sink.lock()) s->show_now();
+}
 
 }  // namespace
 
 wxFrame* MainWindow() { return g_frame; }
+const platform::DialogRecord* StatusPage() { return g_frame ? &g_frame->status_page() : nullptr; }
+int StatusPageShows() {
+    const auto s = g_status_sink.lock();
+    return s ? s->shown() : 0;
+}
 bool MainWindowClosed() { return g_closed; }
 
 wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
@@ -488,12 +583,16 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     ui::CheckScreenSize(sh::kDesignWidth, sh::kDesignHeight, w, h);
     auto* frame = new MainFrame(w, h);
     frame->SetIcon(platform::desktop::ProgramIcon());
+    frame->fit_start();
     // Wholly on the screen, where a window manager left to itself may not
     // put a window of this size.
     frame->CentreOnScreen();
+    frame->show_when_framed();
     frame->Show();
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
-    run::SetStatusSink(std::make_shared<WindowStatusSink>());
+    auto status_sink = std::make_shared<WindowStatusSink>();
+    g_status_sink = status_sink;
+    run::SetStatusSink(status_sink);
     // Dialogs without an owner dialog are centred on this window.
     ui::main_window_rect_hook() = []() -> std::optional<ui::ScreenRect> {
         if (!g_frame || !g_frame->IsShown()) return std::nullopt;

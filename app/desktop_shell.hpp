@@ -9,6 +9,9 @@
 #include <vector>
 
 class wxFrame;
+namespace zanto::platform {
+class DialogRecord;
+}
 namespace zanto::platform::desktop {
 struct DesktopPlatform;
 }
@@ -22,6 +25,11 @@ namespace zanto::app {
 wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop);
 // The main window while it exists (null otherwise).
 wxFrame* MainWindow();
+// The run status page of the main window while it exists (null otherwise),
+// and how many times the window has shown the changes the run status made
+// to it since the window started.
+const platform::DialogRecord* StatusPage();
+int StatusPageShows();
 // True once the close has run its last step.
 bool MainWindowClosed();
 // The whole desktop program: the toolkit is up; runs the message loop and

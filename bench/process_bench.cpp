@@ -11,8 +11,9 @@
 // per added scenario; likewise for a small TALVEK scenario (the passenger
 // cars, one year). The same with a class the territory's fleet holds no
 // vehicles of (P2) measures what every scenario costs whatever it computes:
-// reading, set-up, clearing, closing and reports. Run with
-// --benchmark_repetitions=5 for medians.
+// reading, set-up, clearing, closing and reports. A long file of 40 TALVEK
+// scenarios is timed unattended and in the main window (on a display). Run
+// with --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -41,8 +42,10 @@ double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-
 
 // Runs `zanto -BATCH <input>` in a fresh folder; false when it did not end
 // with status 0. peak_kib: the child's peak resident memory; cpu_seconds:
-// its user and system time.
-bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, double* cpu_seconds = nullptr) {
+// its user and system time. In the window (`window`, the display kept) the
+// same file runs in the main window, which closes itself at the end.
+bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool window = false,
+               double* cpu_seconds = nullptr) {
     const fs::path dir = fs::temp_directory_path() / ("zanto_process_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -52,8 +55,10 @@ bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, double* c
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(120);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
+        if (!window) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+        }
         const int fd = ::open("/dev/null", O_WRONLY);
         if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(121);
         const char* program = zanto_program();
@@ -75,7 +80,7 @@ void BM_ZantoProcess(benchmark::State& state, const char* input) {
     double wall = 0.0, cpu = 0.0;
     for (auto _ : state) {
         double seconds = 0.0, cpu_seconds = 0.0;
-        if (!run_zanto(input, seconds, peak_kib, &cpu_seconds)) {
+        if (!run_zanto(input, seconds, peak_kib, false, &cpu_seconds)) {
             state.SkipWithError("the run failed");
             break;
         }
@@ -128,6 +133,47 @@ fs::path small_talvek_file(int count, const std::string& vehicles = "PC") {
                "End-Scenario\n";
     return p;
 }
+
+// A long input file: `count` TALVEK scenarios of the whole territory (every
+// class and model year), calendar years 2001 on, the daily inventory with
+// its standard reports.
+fs::path long_talvek_file(int count) {
+    const fs::path p = fs::temp_directory_path() / ("talvek_long_" + std::to_string(count) + ".inp");
+    std::ofstream out(p);
+    write_header(out, count);
+    for (int i = 1; i <= count; ++i)
+        out << "Begin-Scenario " << i << "\n    Title Territory inventory " << 2000 + i
+            << "\n    Program-Mode Talvek\n    Area-Method One-County\n    Area-Type ZUR\n    Area-Number 38\n"
+               "    HC-Mode TOG\n    PM-Mode PM10\n    CYr "
+            << 2000 + i
+            << "\n    BYr -1\n    MYr All\n    Vehicles All\n    Season Annual\n"
+               "    Talvek-Reports TVK_Standard CSV_Standard\n    Talvek-Daily\n    Talvek-Speeds 5\nEnd-Scenario\n";
+    return p;
+}
+
+// The 40-scenario TALVEK file unattended and in the main window (which needs
+// a display with a window manager: xvfb-run with openbox), by the clock.
+void BM_LongTalvekFile(benchmark::State& state, bool window) {
+    const char* display = std::getenv("DISPLAY");
+    if (window && !(display && *display)) {
+        state.SkipWithError("no display to run the window on (run under xvfb-run with a window manager)");
+        return;
+    }
+    const fs::path input = long_talvek_file(40);
+    long peak_kib = 0;
+    for (auto _ : state) {
+        double seconds = 0.0;
+        if (!run_zanto(input, seconds, peak_kib, window)) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    fs::remove(input);
+}
+BENCHMARK_CAPTURE(BM_LongTalvekFile, unattended, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongTalvekFile, window, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The time a file of more_count scenarios takes over a file of one, per added
 // scenario.

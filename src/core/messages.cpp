@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <mutex>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto {
@@ -156,6 +158,9 @@ std::string program_title() { return std::string(Trim(message_switches().program
 
 bool on_calc_thread() { return t_in_calc_body || hooks::on_calc_thread(); }
 
+// The file the boxes of this thread are about (BoxSubject); empty: none.
+thread_local std::string t_box_subject;
+
 // The error and the two closing lines in the current log.
 void fatal_log_lines(std::string_view routine, std::string_view text) {
     if (!log_settings().logging_on) return;
@@ -295,9 +300,13 @@ void BoxMsg(std::string_view kind, std::string_view routine, std::string_view te
         prefix = "Warning --";
     }
     std::string title = prefix.empty() ? program_title() : concat({prefix, " ", program_title()});
+    if (!t_box_subject.empty()) title = concat({title, " -- ", t_box_subject});
     show_box({std::move(title), std::move(box), platform::BoxButtons::Ok, icon,
               platform::BoxOwner::MainWindow});
 }
+
+BoxSubject::BoxSubject(std::string file) : previous_(std::exchange(t_box_subject, std::move(file))) {}
+BoxSubject::~BoxSubject() { t_box_subject = std::move(previous_); }
 
 // ---- Reporting routines ----
 

@@ -56,6 +56,21 @@ void ConsoleMsg(std::string_view kind, std::string_view routine, std::string_vie
 void LogFileMsg(std::string_view kind, std::string_view routine, std::string_view text);
 void BoxMsg(std::string_view kind, std::string_view routine, std::string_view text);
 
+// While it lives, the message boxes of this thread are about one file (the
+// scenario file the editor reads): their titles name it after the
+// program's title, so a box that the file's reading raises says which file
+// it read. The texts stay as they are.
+class BoxSubject {
+public:
+    explicit BoxSubject(std::string file);
+    ~BoxSubject();
+    BoxSubject(const BoxSubject&) = delete;
+    BoxSubject& operator=(const BoxSubject&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // The reporting routines.
 void ErrorMsg(std::string_view routine, std::string_view text);
 // A true quiet suppresses the box; console and log get the warning always.

@@ -1,6 +1,7 @@
 // The desktop services: a message box asked on a calculation thread is put
 // up by the window thread and answered through the hook; commands are posted
-// and do not wait; status changes coalesce; the file dialog wrapper's
+// and do not wait; status changes coalesce, and another thread's changes
+// reach the window at its pace; the file dialog wrapper's
 // message, wildcard and style; the console window; the menu ids.
 #include "desktop/desktop_fixture.hpp"
 
@@ -13,6 +14,8 @@
 #include <wx/msgdlg.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace zanto;
@@ -71,6 +74,52 @@ TEST(DesktopServices, CommandsArePostedAndStatusChangesCoalesce) {
     EXPECT_EQ(desktop::ToolkitMenuId(40008), 20008);
     EXPECT_LT(desktop::ToolkitMenuId(40005), 32767);
     EXPECT_EQ(desktop::CommandOfMenuId(20005), 40005);
+}
+
+// Changes another thread makes as fast as it can (a run's progress) reach
+// the window at its pace, at most once per interval, the last one always;
+// the changing thread never waits for the window, which is busy meanwhile;
+// a change on the window thread is shown at once.
+TEST(DesktopServices, PacedChangesKeepTheWindowsPaceAndShowTheLast) {
+    using namespace std::chrono;
+    constexpr milliseconds kEvery{75};
+    std::mutex mu;
+    int noted = 0, shown_value = -1;
+    desktop::PacedShow paced(kEvery, [&] {
+        std::lock_guard lock(mu);
+        shown_value = noted;
+    });
+    std::atomic<bool> done{false};
+    const auto start = steady_clock::now();
+    std::thread calc([&] {
+        for (int i = 1; i <= 200000; ++i) {
+            {
+                std::lock_guard lock(mu);
+                noted = i;
+            }
+            paced.changed();
+        }
+        done = true;
+    });
+    // The window thread busy with something else for a while: the changes
+    // go on being noted without it.
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(test::PumpUntil([&] { return done.load(); }));
+    calc.join();
+    EXPECT_TRUE(test::PumpUntil([&] {
+        std::lock_guard lock(mu);
+        return shown_value == 200000;
+    }));
+    const auto took = duration_cast<milliseconds>(steady_clock::now() - start);
+    EXPECT_LE(paced.shown(), took / kEvery + 2) << "shown " << paced.shown() << " times in " << took.count() << " ms";
+    const int before = paced.shown();
+    {
+        std::lock_guard lock(mu);
+        noted = 7;
+    }
+    paced.changed();
+    EXPECT_EQ(paced.shown(), before + 1);
+    EXPECT_EQ(shown_value, 7);
 }
 
 TEST(DesktopServices, FileDialogWrapperThroughTheHook) {

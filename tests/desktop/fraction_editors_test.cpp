@@ -269,6 +269,53 @@ TEST_F(FractionEditorsTest, ApplyToRangeDialog) {
     EXPECT_FALSE(k.second);
 }
 
+// The model-year call for 2030: the entry selected at the start (2031, the
+// year after the one left out) is in view, so the ">>" the user clicks moves
+// the year the user sees.
+TEST_F(FractionEditorsTest, RangeDialogShowsItsSelectedEntry) {
+    namespace d = ed::dlg145;
+    std::vector<std::string> years;
+    for (int y = 1965; y <= 2040; ++y) years.push_back(std::to_string(y));
+    int top = -1, per_page = -1, selected = -1;
+    Shoot(ed::kDlgRangeUpdates, "dialog-145-years", [&](DialogRecord& r) {
+        auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
+        wxArrayInt sel;
+        if (avail->GetSelections(sel) == 1) selected = sel[0];
+        top = avail->GetTopItem();
+        per_page = avail->GetCountPerPage();
+        test::RealClick(WxDialogs::control_window(r, d::kRight));
+        test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+    });
+    const auto chosen = ed::InitListBoxes("Tech Group Fractions", "Model Years", years, "2030");
+    ASSERT_EQ(selected, 2031 - 1965 - 1);
+    EXPECT_GT(per_page, 0);
+    EXPECT_TRUE(selected >= top && selected < top + per_page)
+        << "entry " << selected << " selected, entries " << top << " to " << top + per_page - 1 << " in view";
+    EXPECT_EQ(chosen, (std::vector<std::string>{"2030", "2031"}));
+}
+
+// The speed-fraction call (whole class names): every entry shows whole in
+// the list, measured in the list's own font.
+TEST_F(FractionEditorsTest, RangeDialogShowsWholeClassNames) {
+    namespace d = ed::dlg145;
+    std::vector<std::string> offered;
+    for (VehClass c : index_range<VehClass>(1, kVehClassCount)) offered.push_back(ed::ClassEntry(c, 60));
+    std::vector<std::string> cut;
+    Shoot(ed::kDlgRangeUpdates, "dialog-145-classes", [&](DialogRecord& r) {
+        auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
+        const int room = avail->GetClientSize().x;
+        for (unsigned i = 0; i < avail->GetCount(); ++i) {
+            int w = 0;
+            avail->GetTextExtent(avail->GetString(i), &w, nullptr);
+            // The list's own margins around the text.
+            if (w + 12 > room) cut.push_back(avail->GetString(i).utf8_string() + " needs " + std::to_string(w + 12) + " of " + std::to_string(room));
+        }
+        platform::act::Click(r, platform::kIdOk);
+    });
+    ed::InitListBoxes("Speed Fractions", "Vehicle Classes", offered, " ");
+    EXPECT_TRUE(cut.empty()) << cut.size() << " entries cut, the first: " << (cut.empty() ? "" : cut.front());
+}
+
 TEST_F(FractionEditorsTest, ApplyRangeUpdatesDialog) {
     namespace d = ed::dlg145;
     std::vector<std::string> offered;

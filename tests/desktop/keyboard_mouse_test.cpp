@@ -7,6 +7,7 @@
 #include "desktop/main_window_fixture.hpp"
 
 #include "platform/desktop/wx_dialogs.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "ui/editors/range_dialogs.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/dialogs/ui_settings.hpp"
@@ -172,7 +173,11 @@ using PlacementTest = test::MainWindowFixture;
 
 TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
     ASSERT_TRUE(test::ToolsInstalled({test::kImport}));
+    // The window on the screen first, then at its new place (the window
+    // manager moves it in its own time).
+    ASSERT_TRUE(test::PumpUntil([&] { return platform::desktop::ToolkitShows(frame); }));
     frame->SetSize(60, 40, 900, 700);
+    test::PumpUntil([&] { return frame->GetScreenRect() == wxRect(60, 40, 900, 700); });
     Settle();
     const wxRect main = frame->GetScreenRect();
     wxRect about;

@@ -1,8 +1,11 @@
 // What a person would find wrong in a shown dialog (see layout_check.hpp).
 #include "desktop/layout_check.hpp"
 
+#include "desktop/desktop_fixture.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_style.hpp"
+
+#include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -152,6 +155,11 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
                 if (need.x > r.width || need.y > r.height)
                     fault(describe(*c) + " needs " + std::to_string(need.x) + "x" + std::to_string(need.y) +
                           ", has " + rect_text(r));
+                // A spin button is its arrows at the toolkit's own width: a
+                // wider one leaves them at one end of an empty field.
+                else if (c->kind == Ctl::UpDown && r.width > need.x + 1)
+                    fault(describe(*c) + " is " + std::to_string(r.width) + " wide, its arrows " +
+                          std::to_string(need.x));
                 break;
             }
             case Ctl::Edit: {
@@ -204,6 +212,28 @@ std::vector<std::string> LayoutProblems(const platform::DialogRecord& rec) {
                   describe(*b.c) + " at " + rect_text(b.drawn) + (border ? " cross" : ""));
         }
     return out;
+}
+
+int ShowEachLayout(const std::function<bool(const platform::DialogLayout&)>& which,
+                   const std::function<void(platform::DialogRecord&)>& look) {
+    int shown = 0;
+    for (const platform::DialogLayout* layout : platform::RegisteredDialogLayouts()) {
+        if (!which(*layout)) continue;
+        platform::DialogRecord rec;
+        EXPECT_TRUE(platform::DialogLoad(layout->id, rec)) << layout->id;
+        bool seen = false;
+        desktop().dialogs.script(layout->id, [&](platform::DialogRecord& r) {
+            look(r);
+            seen = true;
+            platform::DialogSetReturn(r, platform::kIdCancel);
+            platform::DialogClose(r);
+        });
+        platform::DialogModal(rec);
+        platform::DialogFree(rec);
+        EXPECT_TRUE(seen) << "layout " << layout->id << " was not shown";
+        shown += seen ? 1 : 0;
+    }
+    return shown;
 }
 
 std::vector<int> HiddenTabs(const platform::DialogRecord& rec, int tab_control) {

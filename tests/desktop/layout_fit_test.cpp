@@ -5,7 +5,8 @@
 // controls, and each dialog stands wholly on the screen. The same again with
 // the system's text scaled by 1.5 and on a screen of 800x600 (the test
 // program run once more with the toolkit's text scaling, or on a display of
-// its own), with the walk of the editor's pages. Each layout's picture is
+// its own), with the walk of the editor's pages, the start-up window and the
+// activity editors opened from their pages. Each layout's picture is
 // saved as layout-NNN.png (layout-NNN-large.png when scaled,
 // layout-NNN-800x600.png on the small screen).
 #include "desktop/desktop_fixture.hpp"
@@ -32,14 +33,10 @@ using platform::DialogRecord;
 TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
     ui::RegisterAllLayouts();
     std::vector<std::string> problems;
-    int walked = 0;
-    for (const platform::DialogLayout* layout : platform::RegisteredDialogLayouts()) {
-        // The banner's places are the program's own (checked on the main window).
-        if (layout->id == ui::shell::kDlgBanner) continue;
-        DialogRecord rec;
-        ASSERT_TRUE(platform::DialogLoad(layout->id, rec)) << layout->id;
-        bool seen = false;
-        test::desktop().dialogs.script(layout->id, [&](DialogRecord& r) {
+    // The banner's places are the program's own (checked on the main window).
+    const int walked = test::ShowEachLayout(
+        [](const platform::DialogLayout& l) { return l.id != ui::shell::kDlgBanner; },
+        [&](DialogRecord& r) {
             test::Settle(60);
             for (const std::string& p : test::LayoutProblems(r)) problems.push_back(p);
             // A dialog stands wholly on the screen.
@@ -47,17 +44,9 @@ TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
             const int display = wxDisplay::GetFromWindow(top);
             const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
             if (top && !screen.Contains(top->GetScreenRect()))
-                problems.push_back("dialog " + std::to_string(layout->id) + " is not wholly on the screen");
-            test::SaveScreenshot(platform::desktop::WxDialogs::window_of(r), "layout-" + std::to_string(layout->id));
-            seen = true;
-            platform::DialogSetReturn(r, platform::kIdCancel);
-            platform::DialogClose(r);
+                problems.push_back("dialog " + std::to_string(r.resource_id()) + " is not wholly on the screen");
+            test::SaveScreenshot(platform::desktop::WxDialogs::window_of(r), "layout-" + std::to_string(r.resource_id()));
         });
-        platform::DialogModal(rec);
-        platform::DialogFree(rec);
-        EXPECT_TRUE(seen) << "layout " << layout->id << " was not shown";
-        ++walked;
-    }
     EXPECT_GT(walked, 30);
     std::string all;
     for (const std::string& p : problems) all += p + "\n";
@@ -69,7 +58,11 @@ TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
 // system font setting does.
 TEST(LayoutFit, EveryLayoutFitsAtALargerSystemFont) {
     ASSERT_EQ(std::getenv("GDK_DPI_SCALE"), nullptr) << "run from the plain pass";
-    EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*", "1.5", ""), 0)
+    EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
+                                  "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "1.5", ""),
+              0)
         << "the walks at the larger font failed (their output is above)";
 }
 
@@ -79,7 +72,9 @@ TEST(LayoutFit, EveryLayoutFitsASmallScreen) {
     ASSERT_GE(wxGetDisplaySize().x, 1024) << "run from the plain pass";
     ASSERT_TRUE(test::ToolsInstalled({test::kXvfbRun, test::kOpenbox}));
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
-                                  "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen",
+                                  "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen:"
+                                  "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
                                   "", "800x600"),
               0)
         << "the walks on the small screen failed (their output is above)";

@@ -46,6 +46,18 @@ struct MainWindowFixture : ::testing::Test {
         frame = app::StartMainWindow(&desktop());
         ASSERT_NE(frame, nullptr);
     }
+    // File > Open of a copy of an example in the test's folder (the file
+    // dialog scripted), once the editor is open; the copy's name.
+    std::string OpenExample(const std::string& example) {
+        const std::string file = dir.file(example);
+        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        files.script(file);
+        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
+        EXPECT_TRUE(PumpUntil([] { return ui::wizard::EditorState().open; }));
+        Settle(300);
+        return file;
+    }
     // Saves the main window's picture as name.png once it has painted.
     void Shoot(const std::string& name) {
         std::filesystem::remove(ScreenshotPath(name));

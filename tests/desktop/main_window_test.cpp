@@ -1,5 +1,5 @@
 // The real main window: start-up to the ready state (banner, status page,
-// menu), Run File on an example with a scripted file dialog showing progress
+// menu; sized by the font), Run File on an example with a scripted file dialog showing progress
 // and ending ready, Stop Run keeping the rest of the batch, a close during a
 // run that waits for the calculation thread while the window goes on
 // handling events, and the help book.
@@ -9,6 +9,7 @@
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
@@ -27,6 +28,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -104,6 +106,59 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
     // The ready text is on the status page.
     const run::StatusPageView v = run::StatusPageNow();
     EXPECT_EQ(v.state, run::RunState::Ready);
+}
+
+// The start-up window is sized by the font, within the screen: the banner's
+// two pictures side by side and whole, the ready text whole on the status
+// page (its two lines, none lost), the window on the screen. Also run at the
+// larger font and on the small screen (layout_fit_test.cpp).
+TEST_F(MainWindowTest, StartUpWindowShowsTheBannerAndStatusPageWhole) {
+    ASSERT_TRUE(test::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    test::Settle(500);
+    std::filesystem::remove(test::ScreenshotPath("main-start"));
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-start"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    // The banner's pictures: the banner is the panel above the status page.
+    wxWindow* status_panel = WxDialogs::window_of(*status);
+    std::vector<wxRect> pictures;
+    for (wxWindow* panel : frame->GetChildren())
+        if (panel != status_panel && panel->IsShown() && !panel->IsTopLevel())
+            for (wxWindow* c : panel->GetChildren())
+                if (c->IsShown() && c->GetClassInfo()->IsKindOf(wxCLASSINFO(wxStaticBitmap))) pictures.push_back(c->GetScreenRect());
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const wxRect& r : pictures)
+        EXPECT_TRUE(client.Contains(r)) << "a banner picture at " << r.x - client.x << " " << r.width << " wide, "
+                                        << client.width << " in view";
+    EXPECT_FALSE(pictures[0].Intersects(pictures[1]));
+    // The ready text: every word of it shown, its lines within its control.
+    auto* ready = dynamic_cast<wxStaticText*>(WxDialogs::control_window(*status, run::kCtlClassText));
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(ready->IsShownOnScreen());
+    wxString shown = ready->GetLabel();
+    shown.Replace("\n", " ");
+    shown.Replace("\r", " ");
+    while (shown.Replace("  ", " ")) {
+    }
+    wxString want = wxString::FromUTF8(std::string(run::kReadyText).c_str());
+    want.Replace("\r\n", " ");
+    EXPECT_EQ(shown.Strip(wxString::both), want);
+    wxCoord tw = 0, th = 0;
+    {
+        wxClientDC dc(ready);
+        dc.SetFont(ready->GetFont());
+        dc.GetMultiLineTextExtent(ready->GetLabel(), &tw, &th);
+    }
+    EXPECT_LE(th, ready->GetSize().y) << "the ready text's last line is cut: " << ready->GetLabel().utf8_string();
+    EXPECT_TRUE(client.Contains(ready->GetScreenRect()));
+    const wxRect area = platform::desktop::WorkArea(frame);
+    EXPECT_TRUE(area.Contains(frame->GetScreenRect())) << "the window is not wholly on the screen";
 }
 
 TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {

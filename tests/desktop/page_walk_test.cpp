@@ -4,8 +4,9 @@
 // real sizes), the tab strip shows every tab, the page lies in the window
 // (centred in a larger one, the navigation row on the window; a page taller
 // than the window scrolls its lowest control into view when it takes the
-// keys) and each picture is saved as walk-page-<dialog>[-max].png. Also run
-// at a larger system font and on a small screen (layout_fit_test.cpp).
+// keys; one whose controls fit shows no scroll bar) and each picture is saved
+// as walk-page-<dialog>[-max].png. Also run at a larger system font and on a
+// small screen (layout_fit_test.cpp).
 #include "desktop/layout_check.hpp"
 #include "desktop/main_window_fixture.hpp"
 
@@ -17,6 +18,7 @@
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
 
 #include <filesystem>
 #include <string>
@@ -67,6 +69,27 @@ struct PageWalkTest : test::MainWindowFixture {
                 const wxRect r = lowest->GetScreenRect();
                 EXPECT_TRUE(client.Contains(r)) << shot << ": the lowest control is out of view";
             }
+        }
+        // A page whose controls fit above the navigation row shows no
+        // vertical scroll bar, and none across when they fit across.
+        {
+            int bottom = 0, right = 0, row = win->GetClientSize().y;
+            for (const auto& [c, w] : WxDialogs::controls_of(page)) {
+                if (!w) continue;
+                if (c->placed) {
+                    if (w->IsShown() && c->y > win->GetClientSize().y / 2) row = std::min(row, c->y);
+                    continue;
+                }
+                bottom = std::max(bottom, c->y + w->GetSize().y);
+                right = std::max(right, c->x + w->GetSize().x);
+            }
+            for (wxWindow* child : win->GetChildren())
+                if (auto* bar = dynamic_cast<wxScrollBar*>(child); bar && bar->IsShown()) {
+                    const int room = bar->IsVertical() ? row : win->GetClientSize().x;
+                    const int used = bar->IsVertical() ? bottom : right;
+                    EXPECT_GT(used + 24, room) << shot << ": a " << (bar->IsVertical() ? "vertical" : "horizontal")
+                                              << " scroll bar on a page whose controls fit (" << used << " of " << room << ")";
+                }
         }
         Shoot(shot);
         std::vector<std::string> problems = test::LayoutProblems(page);

@@ -15,6 +15,7 @@
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_platform.hpp"
 #include "scenario/edit_state.hpp"
+#include "ui/editors/activity_editor.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -23,7 +24,10 @@
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
@@ -31,9 +35,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <tuple>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,16 +54,6 @@ using platform::desktop::WxDialogs;
 
 struct RealInputTest : test::MainWindowFixture {
     void Shot(const std::string& name) { Shoot("real-" + name); }
-    // File > Open on a copy of an example (the file dialog scripted).
-    std::string OpenExample(const std::string& example) {
-        const std::string file = dir.file(example);
-        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-        files.script(file);
-        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-        EXPECT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-        test::Settle(300);
-        return file;
-    }
     static int current() { return wz::EditorState().current_page; }
     static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
     // A mouse click on a control of a page, which must be in view.
@@ -91,60 +88,95 @@ struct RealInputTest : test::MainWindowFixture {
     }
 };
 
-// The program itself on the display, driven with X events from xdotool:
+// The program itself on the display, started in a folder of its own with
+// its standard error kept in a file there, driven with X events from
+// xdotool.
+struct ProgramOnDisplay {
+    test::TempDir dir;
+    pid_t pid = -1;
+    std::string win;  // its main window: the one with a menu bar, the console being the other
+
+    std::string errors_file() const { return dir.file("stderr.txt"); }
+    ::testing::AssertionResult start() {
+        pid = fork();
+        if (pid < 0) return ::testing::AssertionFailure() << "fork failed";
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            const int fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(125);
+            execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && win.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+            for (std::string w; std::getline(ids, w);)
+                if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
+        }
+        if (win.empty()) return ::testing::AssertionFailure() << "no main window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return ::testing::AssertionSuccess();
+    }
+    // The menu bar's first menu is File: Down gives New, Up gives Exit.
+    void file_menu(const char* key) const {
+        test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        test::Sh(std::string("xdotool key ") + key + " Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    static void shoot(const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
+        test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
+    }
+    // Its exit status once it has ended (-1: still running after 15 s, then
+    // ended by force).
+    int wait_end() {
+        int status = -1;
+        for (int i = 0; i < 150; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        shoot("real-program-still-open");
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+};
+
 // File > New opens the editor, File > Exit ends the program, which exits
 // with status 0 (not a crash in its shutdown).
 TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
-    test::TempDir dir;
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto shoot = [](const std::string& name) {
-        std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
-        test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
-    };
-    // Its main window: the one with a menu bar, the console being the other.
-    std::string win;
-    for (int i = 0; i < 100 && win.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-        for (std::string w; std::getline(ids, w);)
-            if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
-    }
-    ASSERT_FALSE(win.empty()) << "no main window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The menu bar's first menu is File: Down gives New, Up gives Exit.
-    auto file_menu = [&](const char* key) {
-        test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        test::Sh(std::string("xdotool key ") + key + " Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    };
-    file_menu("Down");
-    shoot("real-program-new");
-    file_menu("Up");
-    int status = -1;
-    for (int i = 0; i < 150; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        status = -1;
-    }
-    if (status == -1) {
-        shoot("real-program-still-open");
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end after File > Exit";
-    }
+    ProgramOnDisplay program;
+    ASSERT_TRUE(program.start());
+    program.file_menu("Down");
+    ProgramOnDisplay::shoot("real-program-new");
+    program.file_menu("Up");
+    const int status = program.wait_end();
+    ASSERT_NE(status, -1) << "the program did not end after File > Exit";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFEXITED(status)) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+// The program started on the display with a window manager, its window
+// framed and shown, then closed: the toolkit writes no warning or critical
+// message on standard error ("Gtk-..." or "GLib-..." lines).
+TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
+    ASSERT_TRUE(test::WindowManagerRuns());
+    ProgramOnDisplay program;
+    ASSERT_TRUE(program.start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    program.file_menu("Up");
+    ASSERT_NE(program.wait_end(), -1) << "the program did not end after File > Exit";
+    std::istringstream err(test::read_file(program.errors_file()));
+    std::string toolkit;
+    for (std::string line; std::getline(err, line);)
+        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos) toolkit += "\n  " + line;
+    EXPECT_TRUE(toolkit.empty()) << "the toolkit's messages on standard error:" << toolkit;
 }
 
 // The walk of an example with the mouse and keys only: Edit, Next >
@@ -213,6 +245,139 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     test::RealMenuExit(frame);
     EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// After Save As the list page shows no scenario selected (the save resets
+// the selection): no row is highlighted, Edit Scenario is greyed, and one
+// click on the row selects the scenario again, so Edit Scenario opens it.
+TEST_F(RealInputTest, AfterSaveAsOneClickOnTheRowEditsTheScenario) {
+    OpenExample("territory-annual.inp");
+    const std::string saved = dir.file("saved.inp");
+    files.script(saved);
+    Mouse(1, wz::dlg127::kSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    test::Settle(200);
+    Shot("list-saved");
+    auto* list = dynamic_cast<wxListBox*>(Control(1, wz::dlg127::kList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << "a row is highlighted with no scenario selected";
+    EXPECT_FALSE(Control(1, wz::dlg127::kEdit)->IsEnabled());
+    // The first row, as the mouse finds it.
+    test::RealClickAt(list, 30, list->GetCharHeight());
+    EXPECT_EQ(list->GetSelection(), 0);
+    ASSERT_TRUE(Control(1, wz::dlg127::kEdit)->IsEnabled()) << "the click did not select the scenario";
+    Shot("list-clicked");
+    Mouse(1, wz::dlg127::kEdit);
+    EXPECT_EQ(current(), 2);
+}
+
+// File > Open of a file the reader refuses (a calendar year out of range),
+// after a run: the error box names the file (in its title; the text is the
+// model's), and behind it the status page shows no finished run.
+TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kRun);
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    wxWindow* closing = WxDialogs::control_window(*status, run::kCtlMYrText);
+    const std::string complete = std::string(run::kRunCompleteLine).substr(0, 20);
+    ASSERT_NE(closing->GetLabel().utf8_string().find(complete), std::string::npos);
+
+    const std::string bad = dir.file("far-future.inp");
+    std::ofstream(bad) << test::EditedLines(dir.file("territory-annual.inp"), {{"CYr 2020", "CYr 2099"}});
+    // What the box says, and what the status page shows while it is up.
+    struct Seen final : wxModalDialogHook {
+        std::string caption, message, behind;
+        bool behind_shown = false;
+        wxWindow* closing = nullptr;
+        int Enter(wxDialog* dialog) override {
+            auto* m = dynamic_cast<wxMessageDialogBase*>(dialog);
+            if (!m || !caption.empty()) return m ? wxID_OK : wxID_NONE;
+            caption = m->GetCaption().utf8_string();
+            message = m->GetMessage().utf8_string();
+            behind = closing->GetLabel().utf8_string();
+            behind_shown = closing->IsShownOnScreen();
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } seen;
+    seen.closing = closing;
+    seen.Register();
+    files.script(bad);
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
+    const bool boxed = test::PumpUntil([&] { return !seen.caption.empty(); });
+    test::Settle(300);
+    seen.Unregister();
+    ASSERT_TRUE(boxed) << "no error box";
+    EXPECT_FALSE(wz::EditorState().open);
+    EXPECT_NE(seen.caption.find("far-future.inp"), std::string::npos) << seen.caption << " / " << seen.message;
+    EXPECT_NE(seen.message.find("2099"), std::string::npos) << seen.message;
+    EXPECT_FALSE(seen.behind_shown && seen.behind.find(complete) != std::string::npos)
+        << "behind the box the status page shows: " << seen.behind;
+}
+
+// The Population and VKT editors, opened with the mouse from their pages:
+// where the screen is too small for them (800x600, or the larger font; run
+// so from layout_fit_test.cpp) they open scrolled to their top-left, their
+// first label and first field in view, and their row of buttons (Apply,
+// Cancel, Done) stays in view at their foot.
+TEST_F(RealInputTest, ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView) {
+    namespace act = ui::editors::dlg151;
+    OpenExample("territory-annual.inp");
+    Mouse(1, wz::dlg127::kEdit);
+    for (int guard = 0; guard < 8 && current() < 7; ++guard)
+        Mouse(current(), current() == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+    ASSERT_EQ(current(), 7);
+    for (const auto& [page, button, name] : {std::tuple{7, wz::dlg135::kPopulation, "population"},
+                                             std::tuple{8, wz::dlg136::kVkt, "vkt"}}) {
+        if (current() < page) Mouse(current(), wz::nav::kNext);
+        ASSERT_EQ(current(), page);
+        std::vector<std::string> out_of_view;
+        bool seen = false;
+        test::desktop().dialogs.script(ui::editors::kDlgActivity, [&, shot = std::string(name)](platform::DialogRecord& r) {
+            wxWindow* win = WxDialogs::window_of(r);
+            test::AfterPaint(win, [&, win, shot, rr = &r] {
+                test::SaveScreenshot(win, "real-editor-" + shot);
+                const wxRect view(win->ClientToScreen(wxPoint(0, 0)), win->GetClientSize());
+                // The top-left label, the first field that takes typing,
+                // and the buttons.
+                const platform::ControlState* first_label = nullptr;
+                wxWindow* first_label_window = nullptr;
+                const platform::ControlState* first_field = nullptr;
+                for (const auto& [c, w] : WxDialogs::controls_of(*rr)) {
+                    if (!w || !w->IsShown()) continue;
+                    if (c->kind == platform::Ctl::Static && !c->text.empty() &&
+                        (!first_label || c->y < first_label->y || (c->y == first_label->y && c->x < first_label->x))) {
+                        first_label = c;
+                        first_label_window = w;
+                    }
+                }
+                for (const platform::DialogRecord* pg : {&ui::editors::ActState().total_page})
+                    for (const auto& [c, w] : WxDialogs::controls_of(*pg))
+                        if (!first_field && w && w->IsShownOnScreen() && c->kind == platform::Ctl::Edit) first_field = c;
+                auto check = [&](const platform::DialogRecord& owner, const platform::ControlState* c, const char* what) {
+                    wxWindow* w = c ? WxDialogs::control_window(owner, c->id) : nullptr;
+                    if (!w || !view.Contains(w->GetScreenRect())) out_of_view.push_back(what);
+                };
+                // Not scrolled: the top-left label stands at its layout place.
+                if (!first_label_window ||
+                    first_label_window->GetScreenPosition() - view.GetTopLeft() != wxPoint(first_label->x, first_label->y))
+                    out_of_view.push_back("the top-left label at its place");
+                check(ui::editors::ActState().total_page, first_field, "the first field");
+                for (int id : {act::kApply, act::kCancel, act::kDone}) check(*rr, rr->control(id), "a button of the foot");
+                seen = true;
+                platform::act::Click(*rr, act::kDone);
+            });
+        });
+        Mouse(page, button);
+        EXPECT_TRUE(seen) << name;
+        std::string all;
+        for (const std::string& o : out_of_view) all += " " + o;
+        EXPECT_TRUE(out_of_view.empty()) << name << ": out of view:" << all;
+    }
 }
 
 // "Modify" of the model years and of the classes, clicked and its dialog

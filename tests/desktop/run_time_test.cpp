@@ -1,7 +1,8 @@
 // The run time the status page shows after a run in the window: the
 // calculation's own processor time since the ready state, as an unattended
 // run of the same file shows it, whatever the window's thread spent before
-// (editing) or spends meanwhile (painting).
+// (editing) or spends meanwhile (painting). The run's progress reaches the
+// page at the window's pace and the page ends with the run's last state.
 #include "desktop/main_window_fixture.hpp"
 
 #include "platform/desktop/wx_dialogs.hpp"
@@ -12,6 +13,7 @@
 
 #include <wx/frame.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,12 +37,8 @@ using RunTimeTest = test::MainWindowFixture;
 
 TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     const std::string example = "territory-annual.inp";
-    const std::string file = dir.file(example);
-    std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file);
-    files.script(file);
-    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-    test::Settle(300);
+    OpenExample(example);
+    ASSERT_TRUE(wz::EditorState().open);
     constexpr double kEditing = 2.0;
     // The window's thread busy for that long, as a long editing session keeps it.
     test::BurnThreadTime(kEditing);
@@ -63,6 +61,33 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     // The editing's time is not in the figure: it differs from the
     // unattended one by far less than the editing took.
     EXPECT_LT(desktop, batch + kEditing / 2) << "desktop " << desktop << " s, unattended " << batch << " s";
+}
+
+// A run in the window: its progress (every class and model year) reaches
+// the status page at the window's pace, not once per step, and the page
+// ends showing the run's last state, its closing line.
+TEST_F(RunTimeTest, TheStatusPageKeepsTheWindowsPaceAndShowsTheRunsEnd) {
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(wz::EditorState().open);
+    const int before = app::StatusPageShows();
+    const auto start = std::chrono::steady_clock::now();
+    test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
+    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() != 1; })) << "the run did not start";
+    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
+        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
+    ASSERT_EQ(sh::ProgState(), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const int shows = app::StatusPageShows() - before;
+    // Each of the run's steps (21 classes of 45 model years) would be one.
+    EXPECT_LE(shows, took.count() / 50 + 10) << shows << " window updates in " << took.count() << " ms";
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    wxWindow* closing = platform::desktop::WxDialogs::control_window(*status, run::kCtlMYrText);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_TRUE(closing->IsShown());
+    const std::string shown = closing->GetLabel().utf8_string();
+    EXPECT_NE(shown.find(std::string(run::kRunCompleteLine).substr(0, 20)), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" seconds"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -204,5 +204,38 @@ TEST_F(WizardPagesTest, QuilmardExampleShowsItsOutputPage) {
     EXPECT_FALSE(wz::EditorState().open);
 }
 
+// Page 134 shows the label of its greyed Interim I/M button beside it, in
+// the same row and the same box, its text whole at the toolkit's size.
+TEST_F(WizardPagesTest, TechPageLabelsItsInterimButton) {
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(wz::EditorState().open);
+    Click(1, wz::dlg127::kEdit);
+    for (int guard = 0; guard < 4 && current() < 5; ++guard)
+        Click(current(), current() == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+    ASSERT_EQ(current(), 5);
+    test::Settle(200);
+    const DialogRecord& page = wz::Page(5);
+    wxWindow* button = WxDialogs::control_window(page, wz::dlg134::kInterim);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsEnabled());
+    wxWindow* label = nullptr;
+    for (const auto& [c, w] : WxDialogs::controls_of(page))
+        if (c->kind == platform::Ctl::Static && c->text == "Edit the constants for Enhanced Interim I/M program") label = w;
+    ASSERT_NE(label, nullptr) << "page 134 has no label for its Interim I/M button";
+    ASSERT_TRUE(label->IsShownOnScreen());
+    const wxRect b = button->GetScreenRect(), l = label->GetScreenRect();
+    EXPECT_GT(l.x, b.GetRight()) << "the label stands right of the button";
+    EXPECT_TRUE(l.y <= b.GetBottom() && b.y <= l.GetBottom()) << "the label stands in the button's row";
+    // Its text wraps inside it, every line in view.
+    auto* t = dynamic_cast<wxControl*>(label);
+    ASSERT_NE(t, nullptr);
+    wxCoord w = 0, h = 0;
+    label->GetTextExtent(t->GetLabel(), &w, &h);
+    int lines = 1;
+    for (wxUniChar ch : t->GetLabel()) lines += ch == '\n' ? 1 : 0;
+    EXPECT_LE(lines * label->GetCharHeight(), l.height) << t->GetLabel().utf8_string();
+    Shoot("page-134");
+}
+
 }  // namespace
 }  // namespace zanto

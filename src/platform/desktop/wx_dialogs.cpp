@@ -54,6 +54,8 @@ struct WxDlg {
     wxWeakRef<wxPanel> content;
     // The toolkit control of each control of the record, in the record's order.
     std::vector<wxWindow*> wins;
+    // The top entry last given to each list (-1: none yet).
+    std::vector<int> tops;
     bool syncing = false;
     bool last_ok = false;
 
@@ -67,9 +69,17 @@ struct WxDlg {
     wxPoint origin;
     wxPoint scrolled;
     wxWeakRef<wxScrollBar> hbar, vbar;
-    // Where the row the program keeps in view (a page's navigation row)
-    // begins while the layout scrolls under it; below the view when none.
+    // Where the row kept in view (a page's navigation row, a dialog's row of
+    // buttons at its foot) begins while the layout scrolls under it; below
+    // the view when none.
     int keep_top = 0;
+    // A dialog's row of buttons at its foot: where it begins in the layout
+    // (pixels; 0: none) and its controls (by the record's order), which
+    // stand outside the panel of the other controls and stay in view while
+    // those scroll.
+    int foot_top = 0;
+    std::vector<bool> foot;
+    bool foot_kept = false;  // the dialog scrolls: its foot stays in view
     // The window that last held the keys: some controls (a drop-down list)
     // tell nothing when they take them, so the dialog looks when it idles.
     wxWeakRef<wxWindow> focus_seen;
@@ -157,8 +167,21 @@ void show_tabs(wxNotebook* nb, bool show) {
 #endif
 }
 
+// A panel of the layer (a page, the holder of a page in a tab control, the
+// main window's panels). It is a stop of the Tab key only through the
+// controls in it: a panel with none (the banner) is passed over.
+class LayerPanel final : public wxPanel {
+public:
+    using wxPanel::wxPanel;
+    bool AcceptsFocusFromKeyboard() const override {
+        for (const wxWindow* c : GetChildren())
+            if (c->AcceptsFocusFromKeyboard()) return true;
+        return false;
+    }
+};
+
 wxWindow* add_holder(wxNotebook* nb) {
-    auto* holder = new wxPanel(nb);
+    auto* holder = new LayerPanel(nb);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
         e.Skip();
         fill_holder(holder);
@@ -176,6 +199,88 @@ public:
     bool AcceptsFocusFromKeyboard() const override { return !covered && wxButton::AcceptsFocusFromKeyboard(); }
 };
 
+// A list box of a layout. What the program selects is no choice of the
+// user's: the toolkit reports the user's next click as a change even on the
+// entry the user last chose (after the program cleared the selection, say).
+class LayerList final : public wxListBox {
+public:
+    using wxListBox::wxListBox;
+    void ProgramChose() {
+        if (HasMultipleSelection()) UpdateOldSelections();
+        else m_oldSelections.clear();
+    }
+};
+
+// A rule drawn as a black rectangle: no stop of the Tab key.
+class RuleWindow final : public wxWindow {
+public:
+    using wxWindow::wxWindow;
+    bool AcceptsFocus() const override { return false; }
+};
+
+#if defined(__WXGTK__)
+// The toolkit reaches a group of radios with the Tab key at its ticked
+// radio only; where that one cannot take the keys (greyed or hidden, as the
+// scenario type of a QUILMARD scenario), it would pass the whole group over.
+// Then each radio of the group that can take them does.
+int radio_focus(void* widget, int, void*) {
+    using Widget = int (*)(void*);
+    using Group = void* (*)(void*);
+    static const auto is_focus = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_focus"));
+    static const auto group_of = reinterpret_cast<Group>(ToolkitCall("gtk", "gtk_radio_button_get_group"));
+    static const auto active = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_toggle_button_get_active"));
+    static const auto sensitive = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_sensitive"));
+    static const auto visible = reinterpret_cast<Widget>(ToolkitCall("gtk", "gtk_widget_is_visible"));
+    static const auto grab = reinterpret_cast<void (*)(void*)>(ToolkitCall("gtk", "gtk_widget_grab_focus"));
+    if (!is_focus || !group_of || !active || !sensitive || !visible || !grab) return 0;
+    if (is_focus(widget) || !sensitive(widget) || !visible(widget)) return 0;
+    struct SList {
+        void* data;
+        SList* next;
+    };
+    for (auto* l = static_cast<SList*>(group_of(widget)); l; l = l->next)
+        if (active(l->data) && sensitive(l->data) && visible(l->data)) return 0;
+    grab(widget);
+    return 1;
+}
+
+void take_keys_in_group(wxWindow* radio) {
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+    static const auto connect = reinterpret_cast<Connect>(ToolkitCall("gobject", "g_signal_connect_data"));
+    if (connect && radio->GetHandle())
+        connect(radio->GetHandle(), "focus", reinterpret_cast<void*>(&radio_focus), nullptr, nullptr, 0);
+}
+#else
+void take_keys_in_group(wxWindow*) {}
+#endif
+
+// A spin button of the layer is its two arrows: the number it counts stands
+// in its buddy field, so the toolkit's own field (which draws no text, see
+// wx_style.cpp) takes no room of its own.
+void arrows_only(wxSpinButton* sb) {
+#if defined(__WXGTK__)
+    using WidthChars = void (*)(void*, int);
+    static const auto width_chars = reinterpret_cast<WidthChars>(ToolkitCall("gtk", "gtk_entry_set_width_chars"));
+    if (width_chars && sb->GetHandle()) width_chars(sb->GetHandle(), 0);
+    sb->InvalidateBestSize();
+#else
+    (void)sb;
+#endif
+}
+
+// The width the toolkit would give the control of its own.
+int natural_width(wxWindow* w) {
+#if defined(__WXGTK__)
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto width = reinterpret_cast<Preferred>(ToolkitCall("gtk", "gtk_widget_get_preferred_width"));
+    int least = 0, natural = 0;
+    if (width && w->GetHandle()) width(w->GetHandle(), &least, &natural);
+    if (natural > 0) return natural;
+#endif
+    w->InvalidateBestSize();
+    return w->GetBestSize().x;
+}
+
 wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     const unsigned s = c.spec ? c.spec->styles : 0;
     const wxPoint pos(c.x, c.y);
@@ -184,7 +289,7 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
     switch (c.kind) {
         case Ctl::Static: {
             if (s & style::kBlackRect) {
-                auto* rule = new wxWindow(parent, wxID_ANY, pos, size);
+                auto* rule = new RuleWindow(parent, wxID_ANY, pos, size);
                 rule->SetBackgroundColour(*wxBLACK);
                 return rule;
             }
@@ -202,16 +307,23 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         }
         case Ctl::Button: return new LayerButton(parent, wxID_ANY, text, pos, size);
         case Ctl::Check: return new wxCheckBox(parent, wxID_ANY, text, pos, size);
-        case Ctl::Radio:
-            return new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
+        case Ctl::Radio: {
+            auto* r = new wxRadioButton(parent, wxID_ANY, text, pos, size, (s & style::kGroupStart) ? wxRB_GROUP : 0);
+            take_keys_in_group(r);
+            return r;
+        }
         case Ctl::Group: return new wxStaticBox(parent, wxID_ANY, text, pos, size);
         case Ctl::List: {
             long st = (s & style::kExtendedSel) ? wxLB_EXTENDED : (s & style::kMultiSel) ? wxLB_MULTIPLE : wxLB_SINGLE;
-            return new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr, st);
+            return new LayerList(parent, wxID_ANY, pos, size, 0, nullptr, st);
         }
         case Ctl::Combo: return new wxChoice(parent, wxID_ANY, pos, wxSize(c.w, -1));
         // Its two arrows side by side, as a row of the layout has room for.
-        case Ctl::UpDown: return new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+        case Ctl::UpDown: {
+            auto* sb = new wxSpinButton(parent, wxID_ANY, pos, size, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+            arrows_only(sb);
+            return sb;
+        }
         case Ctl::Tab: return new wxNotebook(parent, wxID_ANY, pos, size, (s & style::kVertical) ? wxNB_LEFT : 0);
         case Ctl::Picture:
         case Ctl::Icon:
@@ -223,6 +335,18 @@ wxWindow* make_control(wxWindow* parent, const ControlState& c) {
         case Ctl::Grid: {
             auto* g = new wxGrid(parent, wxID_ANY, pos, size);
             g->CreateGrid(0, 0);
+            // Tab goes along a row of cells and, at its end, on to the
+            // dialog's next control; a grid without cells passes it on.
+            g->SetTabBehaviour(wxGrid::Tab_Leave);
+            auto pass_tab = [g](wxKeyEvent& e) {
+                if (e.GetKeyCode() != WXK_TAB || (g->GetNumberRows() > 0 && g->GetNumberCols() > 0)) {
+                    e.Skip();
+                    return;
+                }
+                g->Navigate(e.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            };
+            g->Bind(wxEVT_KEY_DOWN, pass_tab);
+            g->GetGridWindow()->Bind(wxEVT_KEY_DOWN, pass_tab);
             return g;
         }
     }
@@ -242,6 +366,15 @@ std::optional<std::vector<int>> shown_selection(const wxListBox& lb) {
 
 void scroll_into_view(WxDlg& d, wxWindow* w);
 void wheel(WxDlg& d, wxMouseEvent& e);
+
+// The window that holds the keys: the program's own idea of it, or the
+// dialog's control the toolkit has given them to (a drop-down list).
+wxWindow* key_window(const WxDlg& d) {
+    if (wxWindow* f = wxWindow::FindFocus()) return f;
+    for (wxWindow* w : d.wins)
+        if (w && HoldsKeys(w)) return w;
+    return nullptr;
+}
 
 void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
     const int id = c.id;
@@ -343,11 +476,41 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
 
 // A label of several lines (a layout taller than two lines of text) wraps
 // its text at the label's width; the text keeps the dialog font.
+// It wraps the text as the record has it, not the lines of an earlier
+// width (a label first laid out narrower keeps no break of that width).
 void wrap_label(wxWindow* w, const ControlState& c) {
     auto* t = dynamic_cast<wxStaticText*>(w);
     if (!t || c.text.empty() || c.w <= 0) return;
     const int th = t->GetCharHeight();
-    if (th > 0 && c.h / th >= 2) t->Wrap(c.w);
+    if (th <= 0 || c.h / th < 2) return;
+    t->SetLabelText(wxs(c.text));
+    t->Wrap(c.w);
+}
+
+bool in_foot(const WxDlg& d, const ControlState& c) {
+    if (d.foot_top <= 0 || !d.rec || d.rec->controls().empty()) return false;
+    const std::size_t i = static_cast<std::size_t>(&c - d.rec->controls().data());
+    return i < d.foot.size() && d.foot[i];
+}
+
+// A dialog's row of buttons at its foot, as its layout has it: the buttons
+// that end within twelve dialog units of the layout's last control, and
+// what stands beside and below them (their captions), when no other
+// control reaches into that band. Its top in pixels, 0 when there is none.
+int find_foot(const DialogRecord& rec, std::vector<bool>& foot) {
+    foot.assign(rec.controls().size(), false);
+    int bottom = 0;
+    for (const ControlState& c : rec.controls()) bottom = std::max(bottom, c.y + (c.kind == Ctl::Combo ? 0 : c.h));
+    int top = bottom;
+    for (const ControlState& c : rec.controls())
+        if (c.kind == Ctl::Button && c.y + c.h >= bottom - DialogUnitsToPixelsY(12)) top = std::min(top, c.y);
+    if (top >= bottom) return 0;
+    for (std::size_t i = 0; i < rec.controls().size(); ++i) {
+        const ControlState& c = rec.controls()[i];
+        if (c.y >= top - 1) foot[i] = true;
+        else if (c.y + (c.kind == Ctl::Combo ? 0 : c.h) > top) return 0;  // reaches into the band
+    }
+    return top;
 }
 
 // Where a control stands in its window's client area: a control the program
@@ -358,24 +521,46 @@ wxPoint place_of(const WxDlg& d, const ControlState& c) {
     // middle), its view where it is smaller (not scrolled: the navigation
     // row stays in view).
     if (c.placed) return wxPoint(c.x + std::max(0, d.origin.x), c.y + std::max(0, d.origin.y));
+    // A dialog's foot stays at the foot of the view while the rest scrolls.
+    if (d.foot_kept && in_foot(d, c)) return wxPoint(c.x + d.origin.x, d.keep_top + (c.y - d.foot_top));
     return wxPoint(c.x + d.origin.x, c.y + d.origin.y);
 }
 
-// The Tab key's order: the order a person reads the dialog in, left to right
-// along a row and the rows from the top, a group box's controls together at
-// the group's place. A row is what starts within half a control's height of
-// the row's first control.
+// Whether a control of this kind can take the keys (a label, a group box, a
+// picture or a progress bar never does).
+bool takes_keys(Ctl kind) {
+    switch (kind) {
+        case Ctl::Static:
+        case Ctl::Group:
+        case Ctl::Picture:
+        case Ctl::Icon:
+        case Ctl::Progress: return false;
+        default: return true;
+    }
+}
+
+// The Tab key's order: the order a person reads the dialog in, a group box's
+// controls together at the group's place. Where a clear gap (twelve dialog
+// units) runs down the whole of a box between the controls that take the
+// keys, the box has columns, read left column first; otherwise it is read
+// row by row from the top. A row is what starts beside its first control
+// (within half that control's height): it reaches down as far as the tallest
+// of these, and whatever starts above that line belongs to it, so a column of
+// boxes beside a tall one is read before the rows below both. Within a row,
+// the controls that stand above one another are read top to bottom, those
+// side by side left to right.
 void reorder_tabs(WxDlg& d) {
     if (!d.rec) return;
     struct Item {
         wxWindow* w;
         wxRect r;
         bool group;
-        int in = -1;  // the innermost group box holding it (index), -1: none
+        bool keys;      // takes the keys, or (a group box) holds one that does
+        int in = -1;    // the innermost group box holding it (index), -1: none
     };
     std::vector<Item> items;
     for (const ControlState& c : d.rec->controls())
-        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group});
+        if (wxWindow* w = d.of(c)) items.push_back({w, w->GetRect(), c.kind == Ctl::Group, takes_keys(c.kind)});
     for (std::size_t i = 0; i < items.size(); ++i) {
         const wxRect& r = items[i].r;
         const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
@@ -392,25 +577,71 @@ void reorder_tabs(WxDlg& d) {
         }
         items[i].in = static_cast<int>(best);
     }
+    // A group box holds a control that takes the keys when one of its own
+    // does, or one of the boxes inside it.
+    for (bool more = true; more;) {
+        more = false;
+        for (const Item& it : items)
+            if (it.keys && it.in >= 0 && !items[static_cast<std::size_t>(it.in)].keys)
+                more = items[static_cast<std::size_t>(it.in)].keys = true;
+    }
+    const int column_gap = DialogUnitsToPixelsX(12);
+    using Ids = std::vector<std::size_t>;
+    auto by_x = [&](Ids& v) {
+        std::stable_sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
+    };
+    auto by_y = [&](Ids& v) {
+        std::stable_sort(v.begin(), v.end(), [&](std::size_t a, std::size_t b) {
+            return items[a].r.y != items[b].r.y ? items[a].r.y < items[b].r.y : items[a].r.x < items[b].r.x;
+        });
+    };
+    // The parts of v (sorted by x) between which a gap of at least `gap`
+    // pixels runs that no control of v crosses (0: any part side by side,
+    // not overlapping), left to right.
+    auto columns = [&](const Ids& v, int gap) {
+        std::vector<Ids> parts;
+        int right = 0;
+        for (std::size_t k : v) {
+            const wxRect& r = items[k].r;
+            if (parts.empty() || r.x - right >= gap) parts.emplace_back();
+            right = parts.back().empty() ? r.GetRight() + 1 : std::max(right, r.GetRight() + 1);
+            parts.back().push_back(k);
+        }
+        return parts;
+    };
     std::vector<wxWindow*> order;
-    std::function<void(int)> emit = [&](int container) {
-        std::vector<std::size_t> kids;
+    std::function<void(int)> emit;
+    std::function<void(Ids)> block = [&](Ids v) {
+        by_x(v);
+        if (const std::vector<Ids> cols = columns(v, column_gap); cols.size() > 1) {
+            for (const Ids& col : cols) block(col);
+            return;
+        }
+        by_y(v);
+        while (!v.empty()) {
+            const Item& first = items[v.front()];
+            const int beside = first.r.y + std::max(4, first.r.height / 2);
+            int reach = first.r.GetBottom() + 1;
+            for (std::size_t k : v)
+                if (items[k].r.y < beside) reach = std::max(reach, items[k].r.GetBottom() + 1);
+            Ids row, rest;
+            for (std::size_t k : v) (items[k].r.y < reach ? row : rest).push_back(k);
+            by_x(row);
+            for (Ids part : columns(row, 0)) {
+                by_y(part);
+                for (std::size_t k : part) {
+                    order.push_back(items[k].w);
+                    if (items[k].group) emit(static_cast<int>(k));
+                }
+            }
+            v = std::move(rest);
+        }
+    };
+    emit = [&](int container) {
+        Ids kids;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].in == container) kids.push_back(i);
-        std::stable_sort(kids.begin(), kids.end(), [&](std::size_t a, std::size_t b) { return items[a].r.y < items[b].r.y; });
-        for (std::size_t start = 0; start < kids.size();) {
-            const Item& first = items[kids[start]];
-            const int reach = first.r.y + std::max(4, first.r.height / 2);
-            std::size_t end = start + 1;
-            while (end < kids.size() && items[kids[end]].r.y < reach) ++end;
-            std::stable_sort(kids.begin() + static_cast<std::ptrdiff_t>(start), kids.begin() + static_cast<std::ptrdiff_t>(end),
-                             [&](std::size_t a, std::size_t b) { return items[a].r.x < items[b].r.x; });
-            start = end;
-        }
-        for (std::size_t k : kids) {
-            order.push_back(items[k].w);
-            if (items[k].group) emit(static_cast<int>(k));
-        }
+            if (items[i].in == container && items[i].keys) kids.push_back(i);
+        block(kids);
     };
     emit(-1);
     // Each window after the one before it among its siblings.
@@ -435,7 +666,7 @@ void sync_control(WxDlg& d, const ControlState& c) {
     // A control greyed or hidden while it has the keys hands them on to the
     // next one: with the keys nowhere the dialog would not hear Escape or
     // Enter (a Cancel or Apply greys itself when it is clicked).
-    const bool had_keys = w->HasFocus() && (!c.enabled || !c.visible);
+    const bool had_keys = HoldsKeys(w) && (!c.enabled || !c.visible);
     // A control the program places itself stands in the page, outside the
     // panel of the layout's controls.
     if (c.placed && d.content && w->GetParent() == d.content.get()) w->Reparent(d.win.get());
@@ -447,8 +678,8 @@ void sync_control(WxDlg& d, const ControlState& c) {
     // A control moved to a negative size (a window narrower than what the
     // program fits into it) is none.
     wxSize size(std::max(0, c.w), c.kind == Ctl::Combo ? -1 : std::max(0, c.h));
-    // A spin button is its two arrows, no wider than its layout.
-    if (c.kind == Ctl::UpDown) size.x = std::min(size.x, w->GetBestSize().x);
+    // A spin button is its two arrows at the toolkit's own width.
+    if (c.kind == Ctl::UpDown) size.x = natural_width(w);
     const wxPoint at = place_of(d, c);
     if (w->GetPosition() != at || (c.kind != Ctl::Combo && w->GetSize() != size)) {
         w->SetSize(at.x, at.y, size.x, size.y);
@@ -499,13 +730,32 @@ void sync_control(WxDlg& d, const ControlState& c) {
             auto* ic = dynamic_cast<wxItemContainer*>(w);
             wxArrayString items;
             for (const auto& e : c.entries) items.Add(wxs(e.text));
-            if (ic->GetStrings() != items) ic->Set(items);
-            if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+            const bool refilled = ic->GetStrings() != items;
+            if (refilled) ic->Set(items);
+            if (auto* lb = dynamic_cast<LayerList*>(w)) {
+                int chosen = -1;  // the first entry the program selected now
+                bool changed = refilled;
                 for (unsigned i = 0; i < c.entries.size(); ++i) {
-                    if (c.entries[i].selected && !lb->IsSelected(static_cast<int>(i))) lb->SetSelection(static_cast<int>(i));
-                    if (!c.entries[i].selected && lb->IsSelected(static_cast<int>(i))) lb->Deselect(static_cast<int>(i));
+                    if (c.entries[i].selected && !lb->IsSelected(static_cast<int>(i))) {
+                        lb->SetSelection(static_cast<int>(i));
+                        if (chosen < 0) chosen = static_cast<int>(i);
+                        changed = true;
+                    }
+                    if (!c.entries[i].selected && lb->IsSelected(static_cast<int>(i))) {
+                        lb->Deselect(static_cast<int>(i));
+                        changed = true;
+                    }
                 }
-                if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size())) lb->SetFirstItem(c.top);
+                if (changed) lb->ProgramChose();
+                // The top entry the program asked for, when it asks; an
+                // entry it selects comes into view (the user's scrolling
+                // stays otherwise).
+                int& top = d.tops[static_cast<std::size_t>(&c - d.rec->controls().data())];
+                if (!c.entries.empty() && c.top < static_cast<int>(c.entries.size()) && (c.top != top || refilled)) {
+                    lb->SetFirstItem(c.top);
+                    top = c.top;
+                }
+                if (chosen >= 0) lb->EnsureVisible(chosen);
             } else {
                 static_cast<wxChoice*>(w)->SetSelection(c.selected - 1);
                 // Its height is the toolkit's for the entries it holds.
@@ -598,9 +848,33 @@ void arrange(WxDlg& d) {
     if (client.x <= 0 || client.y <= 0) return;
     const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, d.win.get()));
     const int bh = std::max(8, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, d.win.get()));
-    bool across = client.x < d.design.x, down = client.y < d.design.y;
-    if (across && !down) down = client.y - bh < d.design.y;
-    if (down && !across) across = client.x - bw < d.design.x;
+    // What the layout's controls take (the row kept in view apart), with the
+    // layout's own margin, at most the layout's size: a page whose controls
+    // fit needs no scroll bar, whatever room its layout leaves below them.
+    wxSize need(0, 0);
+    for (const ControlState& c : d.rec->controls()) {
+        const wxWindow* w = d.of(c);
+        if (c.placed || in_foot(d, c) || !w) continue;
+        need.x = std::max(need.x, c.x + w->GetSize().x);
+        need.y = std::max(need.y, c.y + w->GetSize().y);
+    }
+    need = wxSize(std::min(d.design.x, need.x + DialogUnitsToPixelsX(6)), std::min(d.design.y, need.y + DialogUnitsToPixelsY(6)));
+    // The height of the row kept at the foot of the view: a page's
+    // navigation row where the program put it, a dialog's foot (kept only
+    // when the dialog scrolls).
+    int reserve = 0;
+    for (const ControlState& c : d.rec->controls())
+        if (c.placed && c.visible && c.y > d.rec->height() / 2) reserve = std::max(reserve, d.rec->height() - (c.y - 3));
+    const int foot = d.foot_top > 0 ? d.design.y - d.foot_top : 0;
+    bool across = client.x < std::max(need.x, foot > 0 ? d.design.x : 0);
+    bool down = client.y - reserve < (foot > 0 ? d.design.y : need.y);
+    if (across && !down) down = client.y - bh - reserve < (foot > 0 ? d.design.y : need.y);
+    if (down && !across) across = client.x - bw < need.x;
+    d.foot_kept = down && foot > 0;
+    if (d.foot_kept) {
+        reserve = foot;
+        need.y = d.foot_top;
+    }
     const wxSize view(client.x - (down ? bw : 0), client.y - (across ? bh : 0));
     auto bar = [&](wxWeakRef<wxScrollBar>& b, bool needed, long style, const wxRect& r, int pos, int page, int range) {
         if (!needed) {
@@ -628,19 +902,22 @@ void arrange(WxDlg& d) {
         if (!b->IsShown()) b->Show();
         b->Raise();
     };
-    d.scrolled.x = std::clamp(d.scrolled.x, 0, std::max(0, d.design.x - view.x));
-    d.scrolled.y = std::clamp(d.scrolled.y, 0, std::max(0, d.design.y - view.y));
-    bar(d.hbar, across, wxSB_HORIZONTAL, wxRect(0, view.y, view.x, bh), d.scrolled.x, view.x, d.design.x);
-    bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, view.y, d.design.y);
-    d.origin.x = across ? -d.scrolled.x : d.centre ? (view.x - d.design.x) / 2 : 0;
-    d.origin.y = down ? -d.scrolled.y : d.centre ? (view.y - d.design.y) / 2 : 0;
-    // The row the program placed in the lower half of the view: the
-    // layout's controls are shown above it.
-    d.keep_top = view.y;
-    for (const ControlState& c : d.rec->controls()) {
-        const int y = place_of(d, c).y;
-        if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
-    }
+    const wxSize range(across ? std::max(need.x, foot > 0 ? d.design.x : 0) : view.x, need.y);
+    // The part of the view the layout scrolls in: above the row kept in view.
+    const int shown_h = std::max(1, view.y - reserve);
+    d.scrolled.x = std::clamp(d.scrolled.x, 0, std::max(0, range.x - view.x));
+    d.scrolled.y = std::clamp(d.scrolled.y, 0, std::max(0, range.y - shown_h));
+    bar(d.hbar, across, wxSB_HORIZONTAL, wxRect(0, view.y, view.x, bh), d.scrolled.x, view.x, range.x);
+    bar(d.vbar, down, wxSB_VERTICAL, wxRect(view.x, 0, bw, view.y), d.scrolled.y, shown_h, range.y);
+    d.origin.x = across ? -d.scrolled.x : d.centre ? std::max(0, (view.x - d.design.x) / 2) : 0;
+    d.origin.y = down ? -d.scrolled.y : d.centre ? std::max(0, (view.y - d.design.y) / 2) : 0;
+    // The layout's controls are shown above the row kept in view.
+    d.keep_top = reserve > 0 ? view.y - reserve : view.y;
+    if (foot == 0)
+        for (const ControlState& c : d.rec->controls()) {
+            const int y = place_of(d, c).y;
+            if (c.placed && c.visible && y > view.y / 2) d.keep_top = std::min(d.keep_top, y - 3);
+        }
     if (d.content) {
         const wxRect area(0, 0, view.x, std::max(0, std::min(view.y, d.keep_top)));
         if (d.content->GetRect() != area) d.content->SetSize(area);
@@ -658,22 +935,24 @@ void arrange(WxDlg& d) {
 // inside one) is wholly in view when it can be.
 void scroll_into_view(WxDlg& d, wxWindow* w) {
     if (!d.viewport || !d.win || !w || !d.rec) return;
-    // The program's own places stay where it put them, in view.
+    // The program's own places, and a dialog's foot, stay in view.
     for (const ControlState& c : d.rec->controls())
-        if (c.placed && d.of(c) == w) return;
+        if ((c.placed || in_foot(d, c)) && d.of(c) == w) return;
     const wxSize view = usable(d);
     const wxRect r(w->GetScreenPosition() - d.win->ClientToScreen(wxPoint(0, 0)), w->GetSize());
     wxPoint s = d.scrolled;
-    if (d.vbar && d.vbar->IsShown()) {
-        // Above the row kept in view.
-        const int bottom = std::min(view.y, d.keep_top);
-        if (r.y < 0) s.y += r.y - 4;
-        else if (r.GetBottom() >= bottom) s.y += r.GetBottom() - bottom + 5;
-    }
-    if (d.hbar && d.hbar->IsShown()) {
-        if (r.x < 0) s.x += r.x - 4;
-        else if (r.GetRight() >= view.x) s.x += r.GetRight() - view.x + 5;
-    }
+    // Along each axis: its near edge into view, and its far edge when the
+    // view has room for the whole of it; a window larger than the view (a
+    // tab control) whose near edge is in view stays where it is.
+    auto along = [](int near, int far, int end) {
+        if (near < 0) return near - 4;
+        if (far < end) return 0;
+        if (far - near + 9 <= end) return far - end + 5;
+        return near < end ? 0 : near - 4;
+    };
+    // Above the row kept in view.
+    if (d.vbar && d.vbar->IsShown()) s.y += along(r.y, r.GetBottom(), std::min(view.y, d.keep_top));
+    if (d.hbar && d.hbar->IsShown()) s.x += along(r.x, r.GetRight(), view.x);
     if (s == d.scrolled) return;
     d.scrolled = s;
     arrange(d);
@@ -817,17 +1096,17 @@ bool WxDialogs::create(DialogRecord& rec) {
     const bool hosted = !rec.modal() && !rec.parent() && page_host_ && rec.layout() && rec.layout()->child;
     wxWindow* hold = nullptr;
     if (hosted) {
-        st->win = new wxPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(page_host_, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         // The window's panels (banner, status page, editor tab set) take its colour.
         st->win->SetBackgroundColour(page_host_->GetBackgroundColour());
     } else if (wxWindow* holder = page ? notebook_holder(rec) : nullptr) {
-        st->win = new wxPanel(holder, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(holder, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         hold = holder;
     } else if (page) {
         // Elsewhere in its parent: at its parent control.
         wxPoint at(0, 0);
         if (const ControlState* pc = rec.parent()->control(rec.parent_control())) at = wxPoint(pc->x + 4, pc->y + 24);
-        st->win = new wxPanel(state(*rec.parent())->win.get(), wxID_ANY, at, wxSize(rec.width(), rec.height()));
+        st->win = new LayerPanel(state(*rec.parent())->win.get(), wxID_ANY, at, wxSize(rec.width(), rec.height()));
     } else {
         wxWindow* owner = nullptr;
         if (!modal_stack().empty()) owner = window_of(*modal_stack().back());
@@ -843,13 +1122,15 @@ bool WxDialogs::create(DialogRecord& rec) {
     st->win->SetFont(DialogFont());
     MarkLayerWindow(st->win);
     st->win->SetClientSize(rec.width(), rec.height());
-    if (hold) {
-        st->content = new wxPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
+    if (st->dialog) st->foot_top = find_foot(rec, st->foot);
+    if (hold || st->foot_top > 0) {
+        st->content = new LayerPanel(st->win, wxID_ANY, wxPoint(0, 0), wxSize(rec.width(), rec.height()));
         st->content->Bind(wxEVT_MOUSEWHEEL, [st](wxMouseEvent& e) { wheel(*st, e); });
     }
     wxWindow* controls_parent = st->content ? static_cast<wxWindow*>(st->content.get()) : st->win.get();
+    st->tops.assign(rec.controls().size(), -1);
     for (const ControlState& c : rec.controls()) {
-        wxWindow* w = make_control(controls_parent, c);
+        wxWindow* w = make_control(in_foot(*st, c) ? st->win.get() : controls_parent, c);
         st->wins.push_back(w);
         if (!w) continue;
         if (c.kind == Ctl::Static) wrap_label(w, c);
@@ -894,7 +1175,7 @@ bool WxDialogs::create(DialogRecord& rec) {
     if (st->viewport)
         st->win->Bind(wxEVT_IDLE, [st](wxIdleEvent& e) {
             e.Skip();
-            wxWindow* f = wxWindow::FindFocus();
+            wxWindow* f = key_window(*st);
             if (f == st->focus_seen.get()) return;
             st->focus_seen = f;
             // The window with the keys comes into view, also when it stands

@@ -21,6 +21,7 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <condition_variable>
@@ -266,6 +267,7 @@ void WxConsole::place_once() {
 }
 
 void WxConsole::close() {
+    show_lines_.end();
     if (!frame_) return;
     wxFrame* f = frame_;
     frame_ = nullptr;
@@ -277,12 +279,21 @@ void WxConsole::write_line(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     if (!wxTheApp) return;
-    wxString l = wxs(line) + "\n";
-    auto append = [this, l]() {
-        if (text_) text_->AppendText(l);
-    };
-    if (wxIsMainThread()) append();
-    else wxTheApp->CallAfter(append);
+    {
+        std::lock_guard lock(lines_mu_);
+        lines_ += wxs(line);
+        lines_ += '\n';
+    }
+    show_lines_.changed();
+}
+
+void WxConsole::append_lines() {
+    wxString lines;
+    {
+        std::lock_guard lock(lines_mu_);
+        lines.swap(lines_);
+    }
+    if (text_ && !lines.empty()) text_->AppendText(lines);
 }
 
 void WxConsole::flush() { std::fflush(stderr); }
@@ -305,6 +316,80 @@ void WxConsole::restore() {
     };
     if (wxIsMainThread()) up();
     else wxTheApp->CallAfter(up);
+}
+
+struct PacedShow::State {
+    std::chrono::milliseconds every;
+    std::function<void()> show;
+    std::mutex mu;
+    bool asked = false;  // the window thread has been asked to show
+    int shows = 0;
+    std::chrono::steady_clock::time_point shown{};
+    std::unique_ptr<wxTimer> timer;  // made, run and ended on the window thread
+
+    void now() {
+        if (timer) timer->Stop();
+        {
+            std::lock_guard lock(mu);
+            asked = false;
+        }
+        shown = std::chrono::steady_clock::now();
+        ++shows;
+        show();
+    }
+    // The window thread: shows now when `every` has passed since the last
+    // time, else once it has.
+    void soon(const std::shared_ptr<State>& self) {
+        const auto since = std::chrono::steady_clock::now() - shown;
+        if (since >= every) {
+            now();
+            return;
+        }
+        if (!timer) {
+            timer = std::make_unique<wxTimer>();
+            std::weak_ptr<State> weak = self;
+            timer->Bind(wxEVT_TIMER, [weak](wxTimerEvent&) {
+                if (auto s = weak.lock()) s->now();
+            });
+        }
+        if (!timer->IsRunning())
+            timer->StartOnce(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(every - since).count()));
+    }
+};
+
+PacedShow::PacedShow(std::chrono::milliseconds every, std::function<void()> show)
+    : state_(std::make_shared<State>()) {
+    state_->every = every;
+    state_->show = std::move(show);
+}
+
+PacedShow::~PacedShow() {
+    if (state_->timer) state_->timer->Stop();
+}
+
+void PacedShow::changed() {
+    if (wxIsMainThread()) {
+        state_->now();
+        return;
+    }
+    {
+        std::lock_guard lock(state_->mu);
+        if (state_->asked || !wxTheApp) return;
+        state_->asked = true;
+    }
+    std::weak_ptr<State> weak = state_;
+    wxTheApp->CallAfter([weak] {
+        if (auto s = weak.lock()) s->soon(s);
+    });
+}
+
+void PacedShow::now() { state_->now(); }
+
+int PacedShow::shown() const { return state_->shows; }
+
+void PacedShow::end() {
+    state_->now();
+    state_->timer.reset();
 }
 
 void WxShell::send_command(int command) {

@@ -28,6 +28,34 @@ class wxHtmlHelpController;
 
 namespace zanto::platform::desktop {
 
+// What another thread changes in a window, shown by the window thread at a
+// pace it keeps up with: the changing thread notes its change (under a lock
+// of its own) and calls changed(), which never waits for the window; the
+// window thread then calls `show` (which takes everything noted so far) at
+// most once every `every`, the first time as soon as it comes to it. A
+// change noted on the window thread itself is shown at once, after what was
+// noted before it.
+class PacedShow {
+public:
+    PacedShow(std::chrono::milliseconds every, std::function<void()> show);
+    ~PacedShow();
+    PacedShow(const PacedShow&) = delete;
+    PacedShow& operator=(const PacedShow&) = delete;
+    void changed();
+    // The window thread: shows what is noted, now.
+    void now();
+    // The window thread, before its window goes: shows what is noted and
+    // lets go of its timer (changes after it are shown as before).
+    void end();
+    // How many times `show` has run (the window thread).
+    int shown() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
 // Message boxes: on the window thread shown at once; from another thread
 // posted to the window thread, which shows it while the caller waits.
 class WxBoxes final : public MessageBoxes {
@@ -71,6 +99,12 @@ private:
     // its own). Its life ends with the main window's, so both are held weakly.
     wxWeakRef<wxFrame> frame_;
     wxWeakRef<wxTextCtrl> text_;
+    // The lines written on other threads that the window does not show yet:
+    // shown together, at the window's pace.
+    std::mutex lines_mu_;
+    wxString lines_;
+    PacedShow show_lines_{std::chrono::milliseconds(75), [this] { append_lines(); }};
+    void append_lines();
     bool placed_ = false;
     bool main_up_ = true, forward_again_ = false;
     std::chrono::steady_clock::time_point opened_;

@@ -45,7 +45,7 @@ constexpr const char* kLayerStyle =
     "#zanto-layer entry { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer spinbutton { min-height: 0; padding: 0; }"
     "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; }"
-    "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 1px; }"
+    "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 3px; }"
     "#zanto-layer checkbutton, #zanto-layer radiobutton { min-height: 0; padding: 0; }"
     "#zanto-layer check, #zanto-layer radio { margin: 0 4px 0 0; }"
     "#zanto-layer notebook tab { min-height: 0; min-width: 0; padding: 2px 5px; }";
@@ -163,6 +163,58 @@ void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want) {
                 ref->Move(at);
         });
     });
+}
+
+namespace {
+
+// The toolkit's window that holds the keys of the top-level window; null
+// when none does (or on another toolkit).
+void* toolkit_focus(const wxWindow* top) {
+#if defined(__WXGTK__)
+    using GetFocus = void* (*)(void*);
+    static const auto get_focus = reinterpret_cast<GetFocus>(ToolkitCall("gtk", "gtk_window_get_focus"));
+    return get_focus && top && top->GetHandle() ? get_focus(top->GetHandle()) : nullptr;
+#else
+    (void)top;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+bool HoldsKeys(const wxWindow* w) {
+    if (!w) return false;
+    if (const wxWindow* f = wxWindow::FindFocus(); f && (f == w || w->IsDescendant(const_cast<wxWindow*>(f))))
+        return true;
+#if defined(__WXGTK__)
+    using IsAncestor = int (*)(void*, void*);
+    static const auto is_ancestor = reinterpret_cast<IsAncestor>(ToolkitCall("gtk", "gtk_widget_is_ancestor"));
+    void* focus = toolkit_focus(wxGetTopLevelParent(const_cast<wxWindow*>(w)));
+    void* own = w->GetHandle();
+    return focus && own && (focus == own || (is_ancestor && is_ancestor(focus, own)));
+#else
+    return false;
+#endif
+}
+
+bool KeysInView(const wxTopLevelWindow& top) {
+#if defined(__WXGTK__)
+    using IsVisible = int (*)(void*);
+    static const auto is_visible = reinterpret_cast<IsVisible>(ToolkitCall("gtk", "gtk_widget_is_visible"));
+    if (void* focus = toolkit_focus(&top); focus && is_visible) return is_visible(focus) != 0;
+#endif
+    const wxWindow* f = wxWindow::FindFocus();
+    return f && f->IsShownOnScreen() && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == &top;
+}
+
+bool ToolkitShows(const wxWindow* w) {
+    if (!w) return false;
+#if defined(__WXGTK__)
+    using Mapped = int (*)(void*);
+    static const auto mapped = reinterpret_cast<Mapped>(ToolkitCall("gtk", "gtk_widget_get_mapped"));
+    if (mapped && w->GetHandle()) return mapped(w->GetHandle()) != 0;
+#endif
+    return w->IsShownOnScreen();
 }
 
 void MarkLayerWindow(wxWindow* w) {

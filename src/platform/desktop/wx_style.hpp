@@ -43,6 +43,18 @@ wxRect WorkArea(const wxWindow* w);
 // the window manager maps and frames the window.
 void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want);
 
+// Whether the window (or a window inside it) holds the keys of its
+// top-level window. The toolkit's own focus is asked as well: a drop-down
+// list takes the keys in an inner part of its own, which tells the program
+// nothing.
+bool HoldsKeys(const wxWindow* w);
+// Whether the keys of the top-level window are at a window in view.
+bool KeysInView(const wxTopLevelWindow& top);
+
+// Whether the toolkit has put the window on the screen (mapped it; a top-
+// level window only once the window manager has framed it).
+bool ToolkitShows(const wxWindow* w);
+
 // A call of the toolkit's own libraries, looked up in the running program;
 // null where there is none (or on another toolkit).
 void* ToolkitCall(const char* library, const char* name);

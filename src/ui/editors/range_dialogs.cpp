@@ -29,20 +29,22 @@ constexpr std::array<ControlSpec, 7> kAskControls{{
 constexpr platform::DialogLayout kAskLayout{kDlgApplyRange, "Apply to Range?", 210, 102, "MS Sans Serif", 8,
                                             platform::KeyMode::Standard, false, kAskControls};
 
+// The lists are wide enough for a whole class entry (its number and the
+// class's long name, up to 39 characters).
 constexpr unsigned kListStyle = st::kSorted | st::kExtendedSel;
 constexpr std::array<ControlSpec, 10> kRangeControls{{
-    {dlg145::kNote, Ctl::Static, "", 10, 6, 280, 10, 0, 0, 0},
-    {dlg145::kGroup, Ctl::Group, "Static", 6, 18, 288, 150, 0, 0, 0},
-    {dlg145::kAvailLabel, Ctl::Static, "Selections Available", 12, 30, 120, 10, 0, 0, 0},
-    {dlg145::kAvail, Ctl::List, "", 12, 42, 120, 120, kListStyle, 0, 0},
-    {dlg145::kToLabel, Ctl::Static, "Apply To:", 168, 30, 120, 10, 0, 0, 0},
-    {dlg145::kTo, Ctl::List, "", 168, 42, 120, 120, kListStyle, 0, 0},
-    {dlg145::kRight, Ctl::Button, "&>>", 137, 70, 26, 14, 0, 0, 0},
-    {dlg145::kLeft, Ctl::Button, "&<<", 137, 100, 26, 14, 0, 0, 0},
-    {1, Ctl::Button, "&OK", 85, 174, 50, 14, st::kDefault, 0, 0},
-    {2, Ctl::Button, "&Cancel", 165, 174, 50, 14, 0, 0, 0},
+    {dlg145::kNote, Ctl::Static, "", 10, 6, 360, 10, 0, 0, 0},
+    {dlg145::kGroup, Ctl::Group, "Static", 6, 18, 368, 150, 0, 0, 0},
+    {dlg145::kAvailLabel, Ctl::Static, "Selections Available", 12, 30, 160, 10, 0, 0, 0},
+    {dlg145::kAvail, Ctl::List, "", 12, 42, 160, 120, kListStyle, 0, 0},
+    {dlg145::kToLabel, Ctl::Static, "Apply To:", 208, 30, 160, 10, 0, 0, 0},
+    {dlg145::kTo, Ctl::List, "", 208, 42, 160, 120, kListStyle, 0, 0},
+    {dlg145::kRight, Ctl::Button, "&>>", 177, 70, 26, 14, 0, 0, 0},
+    {dlg145::kLeft, Ctl::Button, "&<<", 177, 100, 26, 14, 0, 0, 0},
+    {1, Ctl::Button, "&OK", 125, 174, 50, 14, st::kDefault, 0, 0},
+    {2, Ctl::Button, "&Cancel", 205, 174, 50, 14, 0, 0, 0},
 }};
-constexpr platform::DialogLayout kRangeLayout{kDlgRangeUpdates, "Apply Range Updates", 300, 194, "MS Sans Serif", 8,
+constexpr platform::DialogLayout kRangeLayout{kDlgRangeUpdates, "Apply Range Updates", 380, 194, "MS Sans Serif", 8,
                                               platform::KeyMode::Standard, false, kRangeControls};
 
 int entry_count(const DialogRecord& rec, int id) {

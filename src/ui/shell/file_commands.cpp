@@ -3,6 +3,7 @@
 
 #include "ui/shell/main_shell.hpp"
 
+#include "core/files.hpp"
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
@@ -18,6 +19,7 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_file_writer.hpp"
 #include "scenario/scen_list.hpp"
+#include "ui/dialogs/control_helpers.hpp"
 
 namespace zanto::ui::shell {
 
@@ -128,6 +130,11 @@ bool OpenScenEditor() {
     data::Reset_All_ProgData();
     const int state = ScenFileState();
     if (state == 2 || state == 5) {
+        // What the reading reports is about this file; the status page
+        // behind its boxes shows no earlier run.
+        ready();
+        const std::string path = trimmed(scenario::CurScenFile());
+        BoxSubject subject(path.substr(SplitPathDir(path).size()));
         if (!scenario::Read_Scenario_File(scenario::CurScenFile())) {
             editor_failed();
             return false;
@@ -215,6 +222,9 @@ void ShowFileStatus(platform::DialogRecord* page) {
                                                   : std::string("No file or scenario"));
         platform::DialogSetLogical(*page, dlg127::kSaveAs, count >= 1, kAttrEnabled);
         platform::DialogSetLogical(*page, dlg127::kRun, count >= 1, kAttrEnabled);
+        // The list shows no scenario selected when none is (after a save,
+        // which resets the selection): one click on it selects it again.
+        if (!selected) ClearListSelection(*page, dlg127::kList);
     }
     grey_item(kCmdSave, !(known && selected));
     grey_item(kCmdSaveAs, count < 1);

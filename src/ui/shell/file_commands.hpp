@@ -14,7 +14,7 @@ namespace zanto::ui::shell {
 // The scenario list page (first page of the editor) and its file controls.
 namespace dlg127 {
 inline constexpr int kEdit = 1188, kDelete = 1550, kSave = 1190, kSaveAs = 1191, kRun = 1192, kStatus = 1193;
-inline constexpr int kApplyRegime = 1557;
+inline constexpr int kApplyRegime = 1557, kList = 1201;
 }
 
 // The length a chosen file name is padded to.

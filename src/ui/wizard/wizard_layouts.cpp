@@ -276,6 +276,7 @@ constexpr ControlSpec kTechPage[] = {
     {dlg134::kEvapTech, Ctl::Button, "Evap Tech Fractions", 130, 60, 100, 16, 0, 0, 0},
     {-1, Ctl::Group, "Interim I/M Constants", 250, 40, 230, 60, 0, 0, 0},
     {dlg134::kInterim, Ctl::Button, "Interim I/M", 260, 60, 100, 16, kDis, 0, 0},
+    {-1, Ctl::Static, "Edit the constants for Enhanced Interim I/M program", 366, 58, 108, 30, 0, 0, 0},
     ZANTO_NAV_BUTTONS,
 };
 
