@@ -133,13 +133,6 @@ struct RowLayout {
 using BerKey = KeyWordsOf<4096>;
 constexpr std::size_t kKeptAgeFlags = kAgeCount;
 
-struct KeptScope {
-    const scenario::ScenRec* scen = nullptr;
-    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
-    VehClass veh_class = kNoVehClass;
-    bool operator==(const KeptScope&) const = default;
-};
-
 struct KeptBer {
     CfPartCache rows;
     KeptScope scope;
@@ -155,11 +148,8 @@ KeptBer& kept_ber() {
 // room with no age worked out when there are none; null for a key too long.
 float* kept_rows(const scenario::ScenRec& scen, const RunPosition& pos, const RowLayout& lay) {
     KeptBer& k = kept_ber();
-    const KeptScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
-    if (!(scope == k.scope)) {
+    if (k.scope.enter({&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class}))
         k.rows.clear();
-        k.scope = scope;
-    }
     if (!k.key.fits()) return nullptr;
     std::size_t at = k.rows.find(k.key);
     if (at == CfPartCache::kNone) {

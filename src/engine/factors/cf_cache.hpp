@@ -7,6 +7,8 @@
 // the inputs that are not in the keys change (exh_cf.cpp says which).
 #pragma once
 
+#include "core/index_types.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,7 +18,27 @@
 #include <memory>
 #include <vector>
 
+namespace zanto::scenario {
+struct ScenRec;
+}
+
 namespace zanto::engine {
+
+// The run step a cache's kept values belong to: their owner forgets them at
+// a new one, only to bound their number. A scope that does not go down to
+// the class (or to the year and area) leaves those fields as they are.
+struct KeptScope {
+    const scenario::ScenRec* scen = nullptr;
+    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
+    VehClass veh_class = kNoVehClass;
+    bool operator==(const KeptScope&) const = default;
+    // Takes `now` as the scope; true when it is a new one.
+    bool enter(const KeptScope& now) noexcept {
+        if (now == *this) return false;
+        *this = now;
+        return true;
+    }
+};
 
 // A part's key as words, room for N of them.
 template <std::size_t N>

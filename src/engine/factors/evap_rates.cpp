@@ -245,15 +245,9 @@ float regime_curve(Regime r, int a, BasicMode mode, int g) {
 using EvapKey = KeyWordsOf<1024>;
 enum class EvapPart : int { ParkedLosses = 1, RegimeFractions = 2 };
 
-struct EvapScope {
-    const scenario::ScenRec* scen = nullptr;
-    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
-    bool operator==(const EvapScope&) const = default;
-};
-
 struct KeptEvap {
     CfPartCache losses, fractions;
-    EvapScope loss_scope, fraction_scope;
+    KeptScope loss_scope, fraction_scope;
     EvapKey key;
 };
 
@@ -264,16 +258,8 @@ KeptEvap& kept_evap() {
 
 void keep_scope(const scenario::ScenRec& scen, const RunPosition& pos) {
     KeptEvap& k = kept_evap();
-    const EvapScope losses{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area};
-    if (!(losses == k.loss_scope)) {
-        k.losses.clear();
-        k.loss_scope = losses;
-    }
-    const EvapScope fractions{&scen, scen.scen_no, 0, 0, 0};
-    if (!(fractions == k.fraction_scope)) {
-        k.fractions.clear();
-        k.fraction_scope = fractions;
-    }
+    if (k.loss_scope.enter({&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area})) k.losses.clear();
+    if (k.fraction_scope.enter({&scen, scen.scen_no})) k.fractions.clear();
 }
 
 // The numbers the resting and diurnal losses of the step's group are worked

@@ -63,14 +63,6 @@ using AcListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>>;
 // area and kept for the class's other model years.
 enum class Part { Speed, Temperature, Humidity };
 
-// The step the kept factors belong to.
-struct PartScope {
-    const scenario::ScenRec* scen = nullptr;
-    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
-    VehClass veh_class = kNoVehClass;
-    bool operator==(const PartScope&) const = default;
-};
-
 // ---- the hourly types' factors kept by their inputs ----
 
 // The speed, temperature and NOx humidity factors of the hourly types
@@ -143,7 +135,7 @@ struct Components {
     // The fuel-effect factors of both types, kept for the class's model
     // years (FuelMonths).
     CfPartCache fuel_parts;
-    PartScope kept_scope;
+    KeptScope kept_scope;  // the step the kept factors belong to
     // The hourly types: the kept speed parts by class; the kept temperature
     // and humidity parts; the parts of a listing call (TEST), not kept; the
     // inputs of the kept ones; the parts of the current pass (temperature
@@ -653,7 +645,7 @@ void CheckHourlyInputs(const Step& st) {
 // regime sets, read by the routines the evaluation reads them by) and the
 // scenario's lists they are evaluated at. A part found under its key is the
 // part these inputs give; the kept parts are forgotten at a new class, area,
-// year or scenario (PartScope) only to keep their number bounded.
+// year or scenario (KeptScope) only to keep their number bounded.
 KeyWords ZantoPartKey(const Step& st, Part part, Pollutant p, BasicMode m) {
     KeyWords key;
     // A list's count and its first n entries (the list's entries are in a row).
@@ -1128,7 +1120,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     // The combined factors go to E_ALLCF (the rates type) or ALLCF.
     RunArrays::AllCfArray& allcf = ra.ALLCF;
     const bool out_allocated = st.zanto ? ra.E_ALLCF.allocated() : allcf.allocated();
-    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
+    const KeptScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
     if (!(scope == CF().kept_scope)) {
         ForgetExhCFFactors();
         if (!st.zanto) CheckHourlyInputs(st);
