@@ -183,26 +183,9 @@ void put_int(std::string& out, int v, int width) {
     out.append(p, n);
 }
 
-// Iw of v at p (right-aligned, "*" when it does not fit); the end of it.
-char* put_int_field(char* p, int v, int width) noexcept {
-    char digits[24];
-    const char* const end = PutInt(digits, v);
-    const auto n = static_cast<std::size_t>(end - digits), w = static_cast<std::size_t>(width);
-    if (n > w) {
-        std::memset(p, '*', w);
-        return p + w;
-    }
-    std::memset(p, ' ', w - n);
-    std::memcpy(p + (w - n), digits, n);
-    return p + w;
-}
-
-// Fw.d of a share at p, as put_fixed writes it; the end of it.
-char* put_fixed_field(char* p, float v, int width, int decimals, std::string_view routine) {
-    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
-    char text[kFixedHalfEvenChars];
-    const auto n = static_cast<std::size_t>(PutFixedHalfEven(text, v + 0.0f, decimals) - text);
-    const auto w = static_cast<std::size_t>(width);
+// The n characters of text right-aligned in a field of w at p ("*" in
+// every place when they do not fit); the end of it.
+char* put_right(char* p, const char* text, std::size_t n, std::size_t w) noexcept {
     if (n > w) {
         std::memset(p, '*', w);
         return p + w;
@@ -210,6 +193,21 @@ char* put_fixed_field(char* p, float v, int width, int decimals, std::string_vie
     std::memset(p, ' ', w - n);
     std::memcpy(p + (w - n), text, n);
     return p + w;
+}
+
+// Iw of v at p; the end of it.
+char* put_int_field(char* p, int v, int width) noexcept {
+    char digits[24];
+    const char* const end = PutInt(digits, v);
+    return put_right(p, digits, static_cast<std::size_t>(end - digits), static_cast<std::size_t>(width));
+}
+
+// Fw.d of a share at p, as put_fixed writes it; the end of it.
+char* put_fixed_field(char* p, float v, int width, int decimals, std::string_view routine) {
+    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
+    char text[kFixedHalfEvenChars];
+    const char* const end = PutFixedHalfEven(text, v + 0.0f, decimals);
+    return put_right(p, text, static_cast<std::size_t>(end - text), static_cast<std::size_t>(width));
 }
 
 // 1PE14.7: one digit before the point, seven after, a signed two-digit
