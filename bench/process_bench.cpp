@@ -2,7 +2,10 @@
 // one-year territory inventory, the rate and detail examples and the large
 // runs of the golden check (every calendar year, the largest ZANTO scenario,
 // the hourly year with every report): wall time from the start of the
-// process to its end, and the process's peak resident memory as a counter.
+// process to its end, and as counters the process's peak resident memory,
+// its processor time (user and system) and the wall time over it (what the
+// run waits for: the disk, mostly). ZANTO_BENCH_PROGRAM names another build
+// of the program to time instead (an earlier one, side by side).
 // The fixed cost of a small ZANTO scenario (one speed, temperature and
 // humidity) is the time a file of eleven of them takes over a file of one,
 // per added scenario; likewise for a small TALVEK scenario (the passenger
@@ -29,11 +32,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program timed: ZANTO_BENCH_PROGRAM when set, else this build's.
+const char* zanto_program() {
+    const char* other = std::getenv("ZANTO_BENCH_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : ZANTO_EXE;
+}
+
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
+
 // Runs `zanto -BATCH <input>` in a fresh folder; false when it did not end
-// with status 0. peak_kib: the child's peak resident memory. In the window
-// (`window`, the display kept) the same file runs in the main window, which
-// closes itself at the end.
-bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool window = false) {
+// with status 0. peak_kib: the child's peak resident memory; cpu_seconds:
+// its user and system time. In the window (`window`, the display kept) the
+// same file runs in the main window, which closes itself at the end.
+bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool window = false,
+               double* cpu_seconds = nullptr) {
     const fs::path dir = fs::temp_directory_path() / ("zanto_process_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -49,7 +61,8 @@ bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool wind
         }
         const int fd = ::open("/dev/null", O_WRONLY);
         if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(121);
-        ::execl(ZANTO_EXE, ZANTO_EXE, "-BATCH", name.c_str(), static_cast<char*>(nullptr));
+        const char* program = zanto_program();
+        ::execl(program, program, "-BATCH", name.c_str(), static_cast<char*>(nullptr));
         ::_exit(122);
     }
     int status = 0;
@@ -57,21 +70,27 @@ bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool wind
     const bool ok = pid > 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak_kib = usage.ru_maxrss;
+    if (cpu_seconds) *cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     fs::remove_all(dir);
     return ok;
 }
 
 void BM_ZantoProcess(benchmark::State& state, const char* input) {
     long peak_kib = 0;
+    double wall = 0.0, cpu = 0.0;
     for (auto _ : state) {
-        double seconds = 0.0;
-        if (!run_zanto(input, seconds, peak_kib)) {
+        double seconds = 0.0, cpu_seconds = 0.0;
+        if (!run_zanto(input, seconds, peak_kib, false, &cpu_seconds)) {
             state.SkipWithError("the run failed");
             break;
         }
         state.SetIterationTime(seconds);
+        wall += seconds;
+        cpu += cpu_seconds;
     }
     state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    if (cpu > 0.0) state.counters["wall_per_cpu"] = wall / cpu;
 }
 
 // The header of an input file of `count` scenarios, without I/M.

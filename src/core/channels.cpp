@@ -37,6 +37,10 @@ struct Channel {
     std::string temp;
     std::string target;  // the named file, through any link
     int write_error = 0;
+    // Bytes written to a Replace channel's file, and those whose write-back
+    // to the disk has been started (every kWriteBackStep bytes).
+    long long written = 0;
+    long long written_back = 0;
     // Start offsets of the lines read so far, for stepping back.
     std::vector<long long> line_starts;
     ~Channel() {
@@ -72,6 +76,10 @@ int ReadLineFrom(Channel& ch, std::string& line) {
     return kStatusOk;
 }
 
+// A report is written to the disk as it grows, a few megabytes at a time, so
+// that the sync before it is put in place waits for its last part only.
+constexpr long long kWriteBackStep = 4LL << 20;
+
 int WriteTo(Channel& ch, const void* data, std::size_t size) {
     if (!ch.file) return EBADF;  // closed by another thread meanwhile
     if (size == 0) return kStatusOk;
@@ -80,6 +88,20 @@ int WriteTo(Channel& ch, const void* data, std::size_t size) {
         const int status = ErrnoStatus();
         if (ch.write_error == 0) ch.write_error = status;
         return status;
+    }
+    if (ch.temp.empty()) return kStatusOk;
+    ch.written += static_cast<long long>(size);
+    if (ch.written - ch.written_back >= kWriteBackStep) {
+        // The bytes buffered go to the system first; the write-back itself
+        // only schedules (what it says does not matter: the sync decides).
+        errno = 0;
+        if (std::fflush(ch.file) != 0) {
+            const int status = ErrnoStatus();
+            if (ch.write_error == 0) ch.write_error = status;
+            return status;
+        }
+        (void)platform::start_write_back(ch.file, ch.written_back, ch.written - ch.written_back);
+        ch.written_back = ch.written;
     }
     return kStatusOk;
 }

@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "core/text_digits.hpp"
 
+#include "core/digit_words.hpp"
 #include "core/numeric.hpp"
 #include "platform/platform.hpp"
 
@@ -415,19 +416,53 @@ bool WholeNumberDigits(float v, RoundAt at, Tie tie, Digits& g) noexcept {
     return true;
 }
 
-// The digit characters of n (below 10^8), eight of them with leading zeros.
-void PutEight(std::uint32_t n, char* out) noexcept {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, kPairs + 2 * (n % 100U), 2);
-        n /= 100U;
-    }
-}
-
 #endif
+
+// The digit characters of n (below 10^8), eight of them with leading zeros.
+void PutEight(std::uint32_t n, char* out) noexcept { Store8(out, EightDigits(n) + kEightZeros); }
+
+// The `keep` (7 or 8) significant digits of a finite value other than zero,
+// rounded half away from zero, from double arithmetic where that decides
+// them as the exact value does: n of exactly `keep` digits and the
+// exponent of the value ~ 0.n x 10^exp10. A float times 10^k (k up to 12)
+// is exact in double, and so is its rounding; for other scales, and
+// divisions, the one rounding of the double is far below the margins
+// asked of the fraction (a part near 0 or 1, half-way, or a digit count in
+// doubt gives false, and the caller takes the exact path).
+bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noexcept {
+    static constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kExactScale = 12;       // 5^12 < 2^29: 24 + 29 bits
+    constexpr double kMargin = 0x1p-20;   // far above one rounding of a product below 10^9 (2^-23)
+    // floor(log10 |v|) is t or t + 1.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
+    const double a = static_cast<double>(std::bit_cast<float>(bits));
+    if ((bits >> 23) == 0) return false;  // subnormal: the exact path
+    const int e2 = static_cast<int>(bits >> 23) - 127;
+    const int t = (e2 * 78913) >> 18;
+    const double top = kPow10d[keep];
+    for (int e = t + 1; e <= t + 2; ++e) {
+        const int k = keep - e;
+        if (k > 22 || k < -22) return false;
+        const bool exact = k >= 0 && k <= kExactScale;
+        const double p = k >= 0 ? a * kPow10d[k] : a / kPow10d[-k];
+        if (!exact && std::fabs(p - top) < kMargin) return false;
+        if (p >= top) continue;  // one more digit before the point
+        // p is below 10^8: its whole part is its truncation.
+        auto m = static_cast<std::uint32_t>(p);
+        const double frac = p - static_cast<double>(m);
+        if (!exact && (frac < kMargin || frac > 1.0 - kMargin || std::fabs(frac - 0.5) < kMargin)) return false;
+        if (frac >= 0.5) ++m;
+        exp10 = e;
+        if (m == static_cast<std::uint32_t>(top)) {
+            m /= 10U;
+            ++exp10;
+        }
+        n = m;
+        return true;
+    }
+    return false;
+}
 
 // The digits of a value rounded where `at` says, a value exactly half-way
 // as `tie` says.
@@ -655,6 +690,12 @@ namespace {
 // The free form's digits: eight characters, the `keep` (7 or 8) rounded
 // digits and zeros after them; returns the exponent of the rounded value.
 int FreeFormDigits(float value, int keep, char* digits) noexcept {
+    std::uint32_t m = 0;
+    int e = 0;
+    if (DoubleSignificant(value, keep, m, e)) {
+        PutEight(m * (keep == 7 ? 10U : 1U), digits);
+        return e;
+    }
 #if defined(__SIZEOF_INT128__)
     std::uint64_t n = 0;
     int exp10 = 0;
@@ -670,31 +711,61 @@ int FreeFormDigits(float value, int keep, char* digits) noexcept {
 
 }  // namespace
 
-std::string RealToTextFree(float value) {
-    if (std::isnan(value) || std::isinf(value)) return std::string(NonFiniteText(value));
+char* PutRealFree(char* out, float value) noexcept {
+    if (std::isnan(value) || std::isinf(value)) {
+        const std::string_view text = NonFiniteText(value);
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
     const float a = std::fabs(value);
-    if (a == 0.0f) return "0.000000";
-    char buf[32];
-    char* p = buf;
+    char* p = out;
+    if (a == 0.0f) {
+        std::memcpy(p, "0.000000", 8);
+        return p + 8;
+    }
     if (std::signbit(value)) *p++ = '-';
     char digits[8];
     if (a >= 0.1f && a < 1.0e7f) {
         // Seven significant digits; the rounded value's magnitude decides the
         // place of the point, so 99999.996 becomes 100000.0.
         const int whole = std::min(FreeFormDigits(value, 7, digits), 8);  // below 1.0E7 before rounding
-        if (whole <= 0) *p++ = '0';
-        for (int i = 0; i < whole; ++i) *p++ = digits[i];
-        *p++ = '.';
-        for (int i = std::max(whole, 0); i < 7; ++i) *p++ = digits[i];
-        return std::string(buf, static_cast<std::size_t>(p - buf));
+        if (whole <= 0) {
+            // 0.ddddddd, the digits' eighth (a zero) written over after.
+            std::memcpy(p, "0.", 2);
+            std::memcpy(p + 2, digits, 8);
+            return p + 9;
+        }
+        const auto w = static_cast<std::size_t>(whole);
+        std::memcpy(p, digits, w);
+        p[w] = '.';
+        // The decimals, at most 7 - whole of them; the eighth digit is a zero
+        // past the end.
+        std::memcpy(p + w + 1, digits + w, 8 - w);
+        return p + 1 + std::max<std::size_t>(7, w);
     }
     // d.dddddddE+nn: eight significant digits.
     const int exp10 = FreeFormDigits(value, 8, digits);
     *p++ = digits[0];
     *p++ = '.';
     std::memcpy(p, digits + 1, 7);
-    p = PutExponent(p + 7, exp10 - 1);
-    return std::string(buf, static_cast<std::size_t>(p - buf));
+    return PutExponent(p + 7, exp10 - 1);
+}
+
+std::string RealToTextFree(float value) {
+    char buf[kRealFreeChars];
+    return std::string(buf, static_cast<std::size_t>(PutRealFree(buf, value) - buf));
+}
+
+char* PutInt(char* out, long long value) noexcept {
+    if (value >= 0 && value < 100000000) {
+        // Up to eight digits: the digits word without its leading zeros (the
+        // first digit is the lowest byte), stored whole.
+        const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(value));
+        const int first = digits == 0 ? 7 : std::countr_zero(digits) / 8;
+        Store8(out, (digits + kEightZeros) >> (8 * first));
+        return out + (8 - first);
+    }
+    return std::to_chars(out, out + 20, value).ptr;
 }
 
 std::string RealToTextF(float value, std::optional<int> decimals, std::optional<std::string_view> zero_text) {
@@ -732,12 +803,48 @@ std::string RealToTextE(float value) {
     return s;
 }
 
-void AppendFixedHalfEven(std::string& out, float value, int decimals) {
+namespace {
+
+// The fixed form of AppendFixedHalfEven at `out` for a finite value and up
+// to 12 decimals whose scaled value stays below 2^63: the value times
+// 10^decimals is exact in double (5^12 < 2^29), so its whole part and what
+// is left below one half decide the rounding exactly. The end of the text,
+// or null for any other value (the general path).
+char* FixedHalfEvenExact(char* out, float value, int decimals) noexcept {
+    static constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    static constexpr std::uint64_t kUnit[] = {1ULL,          10ULL,          100ULL,          1000ULL,
+                                              10000ULL,      100000ULL,      1000000ULL,      10000000ULL,
+                                              100000000ULL,  1000000000ULL,  10000000000ULL,  100000000000ULL,
+                                              1000000000000ULL};
+    if (decimals < 0 || decimals > 12 || !std::isfinite(value)) return nullptr;
+    const double p = std::fabs(static_cast<double>(value)) * kPow10d[decimals];
+    if (!(p < 0x1p62)) return nullptr;
+    auto n = static_cast<std::uint64_t>(p);
+    const double rest = p - static_cast<double>(n);
+    if (rest > 0.5 || (rest == 0.5 && (n & 1U) != 0)) ++n;
+    const std::uint64_t unit = kUnit[decimals];
+    const std::uint64_t whole = n / unit;
+    std::uint64_t fraction = n % unit;
+    char* q = out;
+    if (std::signbit(value)) *q++ = '-';
+    q = std::to_chars(q, q + 24, whole).ptr;
+    if (decimals == 0) return q;
+    *q++ = '.';
+    for (int k = decimals - 1; k >= 0; --k) {
+        q[k] = static_cast<char>('0' + fraction % 10U);
+        fraction /= 10U;
+    }
+    return q + decimals;
+}
+
+}  // namespace
+
+char* PutFixedHalfEven(char* out, float value, int decimals) noexcept {
     decimals = std::clamp(decimals, 0, kFixedFieldWidth);
+    if (char* end = FixedHalfEvenExact(out, value, decimals)) return end;
     const Digits g = RoundedDigits(value, Decimals(decimals), Tie::ToEven);
     const int whole = std::min(g.exp10, 39);  // a single-precision value has at most 39
-    char buf[80];  // the whole digits, the point, 30 decimals and the sign
-    char* p = buf;
+    char* p = out;
     if (std::signbit(value)) *p++ = '-';
     if (g.count == 0 || whole <= 0) *p++ = '0';
     for (int i = 0; i < whole; ++i) *p++ = DigitAt(g, i);
@@ -745,7 +852,12 @@ void AppendFixedHalfEven(std::string& out, float value, int decimals) {
         *p++ = '.';
         for (int k = 1; k <= decimals; ++k) *p++ = DigitAt(g, g.exp10 + k - 1);
     }
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    return p;
+}
+
+void AppendFixedHalfEven(std::string& out, float value, int decimals) {
+    char buf[kFixedHalfEvenChars];
+    out.append(buf, static_cast<std::size_t>(PutFixedHalfEven(buf, value, decimals) - buf));
 }
 
 std::string RealToText14(float value) {

@@ -84,6 +84,13 @@ std::string IntToTextMinW(int value, int min_width);
 // 1234567.), else d.dddddddE+nn (1.5000000E+07, 5.0000001E-02). Zero is
 // "0.000000".
 std::string RealToTextFree(float value);
+// The same text written at `out`; the end of it. It may store up to
+// kRealFreeChars characters from `out` (past the end it returns).
+inline constexpr std::size_t kRealFreeChars = 16;
+char* PutRealFree(char* out, float value) noexcept;
+// The decimal value, as IntToText writes it, at `out`; the end of it. It
+// may store up to 20 characters from `out` (past the end it returns).
+char* PutInt(char* out, long long value) noexcept;
 // Exactly 0 with a zero text: the zero text. With a decimal count: fixed
 // notation with that many decimals (30 "*" when wider than 30 columns; a
 // negative count counts as 0).
@@ -116,6 +123,10 @@ std::string RealToText10F(float value);
 // decimals, and a minus sign before every negative value (also one that
 // rounds to zero, and -0.0).
 void AppendFixedHalfEven(std::string& out, float value, int decimals);
+// The same text written at `out` (at most kFixedHalfEvenChars characters);
+// the end of it.
+inline constexpr std::size_t kFixedHalfEvenChars = 80;  // the sign, 39 digits, the point and 30 decimals
+char* PutFixedHalfEven(char* out, float value, int decimals) noexcept;
 
 // ---- Text operations -------------------------------------------------------
 // Every character below code 32 or above 127 becomes a blank (127 stays).

@@ -53,6 +53,9 @@ int sync_file(std::FILE* file) {
     return sync_descriptor(_fileno(file));
 }
 
+// The system writes back on its own schedule; the sync waits for it.
+int start_write_back(std::FILE*, long long, long long) { return 0; }
+
 // There is no sync of a folder here: the file system journals its folder
 // entries itself.
 int sync_folder(const std::string&) { return 0; }
@@ -172,6 +175,22 @@ int sync_file(std::FILE* file) {
     errno = 0;
     if (std::fflush(file) != 0) return errno_status();
     return sync_descriptor(::fileno(file));
+}
+
+int start_write_back(std::FILE* file, long long from, long long length) {
+#if defined(__linux__)
+    // Queues the range's dirty pages for writing and returns.
+    const int fd = ::fileno(file);
+    while (::sync_file_range(fd, static_cast<off64_t>(from), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE) != 0) {
+        if (errno != EINTR) return errno_status();
+    }
+    return 0;
+#else
+    (void)file;
+    (void)from;
+    (void)length;
+    return 0;  // the sync waits for the whole file
+#endif
 }
 
 int sync_folder(const std::string& folder) {

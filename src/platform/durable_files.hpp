@@ -21,6 +21,12 @@ int create_new_file(const std::string& path, std::FILE*& file);
 
 // Writes the open file's buffered output and its data through to the disk.
 int sync_file(std::FILE* file);
+// Starts the write-back to the disk of bytes from..from+length of the open
+// file (its buffered output written to the system already), without waiting
+// for it, so that a later sync of the file waits for little. It makes
+// nothing durable by itself (the sync does); a platform without such a step
+// does nothing.
+int start_write_back(std::FILE* file, long long from, long long length);
 // Writes the open file's data (by its descriptor) through to the disk.
 int sync_descriptor(int fd);
 // Makes the entries of the folder (files created, renamed or removed in it)

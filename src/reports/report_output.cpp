@@ -3,6 +3,7 @@
 
 #include "core/channels.hpp"
 #include "core/checked_output.hpp"
+#include "core/digit_words.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 
@@ -94,30 +95,7 @@ bool AllZeroDigits(const char* text, int length) {
     return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The eight decimal digits of n < 10^8 (leading zeros kept) as the values
-// 0..9 of eight bytes in writing order, the first digit in the lowest byte:
-// the halves, quarters and digits split in parallel lanes of one word.
-std::uint64_t EightDigits(std::uint32_t n) noexcept {
-    std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // / 100 in each 32-bit lane
-    v = q | ((v - q * 100) << 16);
-    q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // / 10 in each 16-bit lane
-    return q | ((v - q * 10) << 8);
-}
-
-constexpr std::uint64_t kZeros = 0x3030303030303030ull;  // eight '0'
-
-// The number of significant digits of EightDigits' word (1 for 0).
-int SignificantDigits(std::uint64_t digits) noexcept {
-    return digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
-}
-
-void Store8(char* at, std::uint64_t v) noexcept { std::memcpy(at, &v, 8); }
+constexpr std::uint64_t kZeros = kEightZeros;
 
 // Blanks over dst[0..count) in eight-byte stores, which may run on past
 // `count` (at least 16 characters) into what the caller writes next.
@@ -160,6 +138,24 @@ bool PutFloatF(char* dst, double v, int width, int decimals) noexcept {
     auto n = static_cast<std::int64_t>(scaled);
     if (scaled - static_cast<double>(n) >= 0.5) ++n;
     const bool negative = std::signbit(v) && n != 0;
+    if (n < 100000000 && decimals > 0) {
+        // All the digits in one word (the first digit the lowest byte): the
+        // whole part, its leading zeros included, shifted up to end at 16,
+        // the decimals shifted down to start at 17.
+        const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(n));
+        const int whole_digits = std::max(SignificantDigits(digits) - decimals, 1);
+        const int length = static_cast<int>(negative) + whole_digits + 1 + decimals;
+        if (length > width) return false;  // the general path decides
+        const std::uint64_t chars = digits + kZeros;
+        char text[48];
+        Store8(text + 8, chars << (8 * decimals));
+        text[16] = '.';
+        Store8(text + 17, chars >> (8 * (8 - decimals)));
+        char* first = text + 16 - whole_digits;
+        if (negative) *--first = '-';
+        PutRight(dst, width, first, length);
+        return true;
+    }
     const auto unit = static_cast<std::int64_t>(kUnit[decimals]);
     const auto whole = static_cast<std::uint32_t>(n / unit);  // at most 10^7
     const auto fraction = static_cast<std::uint32_t>(n % unit);
@@ -177,14 +173,9 @@ bool PutFloatF(char* dst, double v, int width, int decimals) noexcept {
     }
     const int length = static_cast<int>(negative) + whole_digits + 1 + decimals;
     if (length > width) return false;  // the general path decides
-    char* p = text + 17 + decimals;
-    std::uint32_t rest = fraction;
-    for (int d = decimals; d >= 2; d -= 2) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
-        rest /= 100;
-    }
-    if (decimals % 2 == 1) *--p = static_cast<char>('0' + rest);
+    // The decimals: the last `decimals` of the fraction's eight digits (the
+    // first digit is the lowest byte: the word shifted down by the others).
+    if (decimals > 0) Store8(text + 17, (EightDigits(fraction) + kZeros) >> (8 * (8 - decimals)));
     text[16] = '.';
     char* first = text + 16 - whole_digits;
     if (negative) *--first = '-';
@@ -494,7 +485,8 @@ ReportLine& ReportLine::fields(const float* values, std::size_t n, int width, in
             const double v = values[i];
             if (!std::isfinite(v) || !PutFloatF(at, v, width, decimals)) break;
             at += width;
-            if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
+            if (separator.size() == 1) *at = separator[0];
+            else if (!separator.empty()) std::memcpy(at, separator.data(), separator.size());
             at += separator.size();
         }
         size_ = static_cast<std::size_t>(at - line_.data());
@@ -515,25 +507,70 @@ ReportLine& ReportLine::num(bool exponent, double value, int width, int decimals
 }
 
 ReportLine& ReportLine::trim_right() {
-    size_ = TrimRight(str()).size();
+    size_ = start_ + TrimRight(str()).size();
     return *this;
 }
 
 void ReportLine::write() {
     text(kLineEnd);
+    if (batching_) {
+        start_ = size_;
+        if (start_ >= kBatch) flush_batch();
+        return;
+    }
     const std::string_view record = str();
     size_ = 0;
     CheckedWrite(unit_, record, routine_);
 }
 
+void ReportLine::flush_batch() {
+    const std::size_t kept = start_;
+    const std::size_t current = size_ - start_;
+    start_ = 0;
+    size_ = current;
+    if (kept > 0) {
+        // Written before the partial record is moved over it.
+        CheckedWrite(unit_, std::string_view(line_.data(), kept), routine_);
+        std::memmove(line_.data(), line_.data() + kept, current);
+    }
+}
+
+void ReportLine::end_batch() {
+    flush_batch();
+    batching_ = false;
+}
+
 void BinaryRecord::write() {
-    const auto n = static_cast<std::uint32_t>(size_ - kCount);
+    const auto n = static_cast<std::uint32_t>(size_ - start_ - kCount);
     put32(n);
-    for (std::size_t k = 0; k < kCount; ++k) record_[k] = static_cast<char>((n >> (8 * k)) & 0xFFu);
+    for (std::size_t k = 0; k < kCount; ++k) record_[start_ + k] = static_cast<char>((n >> (8 * k)) & 0xFFu);
+    if (batching_) {
+        start_ = size_;
+        room(kCount);  // the next record's count
+        if (start_ >= kBatch) flush_batch();
+        return;
+    }
     const std::size_t size = size_;
     size_ = kCount;
     CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(record_.data()), size),
                       routine_);
+}
+
+void BinaryRecord::flush_batch() {
+    const std::size_t kept = start_;
+    const std::size_t current = size_ - start_;
+    start_ = 0;
+    size_ = current;
+    if (kept > 0) {
+        CheckedWriteBytes(unit_, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(record_.data()), kept),
+                          routine_);
+        std::memmove(record_.data(), record_.data() + kept, current);
+    }
+}
+
+void BinaryRecord::end_batch() {
+    flush_batch();
+    batching_ = false;
 }
 
 }  // namespace zanto::reports

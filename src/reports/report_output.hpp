@@ -26,6 +26,7 @@
 //   failed write (FailInputFile).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
@@ -146,14 +147,30 @@ public:
     // Drops the trailing blanks of the record built so far.
     ReportLine& trim_right();
 
-    std::string_view str() const noexcept { return {line_.data(), size_}; }
-    std::size_t size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
+    // The record built so far.
+    std::string_view str() const noexcept { return {line_.data() + start_, size_ - start_}; }
+    std::size_t size() const noexcept { return size_ - start_; }
+    bool empty() const noexcept { return size_ == start_; }
     int unit() const noexcept { return unit_; }
     // Starts a new record without writing.
-    void clear() noexcept { size_ = 0; }
+    void clear() noexcept { size_ = start_; }
     // Writes the record (checked) and starts a new one.
     void write();
+
+    // For a writer that writes many records to its file in one call, and
+    // nothing else to that file meanwhile: from begin_batch() on, write()
+    // keeps each record (with its line end) behind the ones before, and they
+    // go out together in one checked write per few dozen kilobytes and at
+    // end_batch(). A batch begun again drops what an earlier one left (a call
+    // stopped half-way).
+    void begin_batch() noexcept {
+        start_ = size_ = 0;
+        batching_ = true;
+    }
+    void end_batch();
+    // Puts out the records kept so far (before a write of the file by other
+    // means); the batch goes on.
+    void flush() { flush_batch(); }
 
 private:
     // Room for `count` more characters at the end of the record, which they
@@ -182,11 +199,17 @@ private:
     using Edit = bool (*)(std::string& out, double value, int width, int decimals);
     ReportLine& edited(Edit edit, double value, int width, int decimals, std::string_view field);
 
+    // Puts out the records kept, the record being built moved to the front.
+    void flush_batch();
+    static constexpr std::size_t kBatch = 32768;
+
     int unit_;
     std::string routine_;
-    std::string line_;      // the record is its first size_ characters
+    std::string line_;        // the records kept, then the record being built up to size_
     std::size_t size_ = 0;
-    std::string scratch_;   // the text of an edited field
+    std::size_t start_ = 0;   // where the record being built begins
+    bool batching_ = false;
+    std::string scratch_;     // the text of an edited field
 };
 
 // One framed binary record: a 4-byte little-endian signed byte count, the
@@ -215,15 +238,33 @@ public:
         put32(bits);
         return *this;
     }
+    // The same of n values in a row.
+    BinaryRecord& f32s(const float* v, std::size_t n, std::string_view field) {
+        for (std::size_t i = 0; i < n; ++i) RequireFinite(unit_, v[i], field, routine_);
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(room(4 * n), v, 4 * n);
+        return *this;
+    }
 
     // The payload built so far (without the frame).
-    std::string_view payload() const noexcept { return {record_.data() + kCount, size_ - kCount}; }
-    void clear() noexcept { size_ = kCount; }
+    std::string_view payload() const noexcept {
+        return {record_.data() + start_ + kCount, size_ - start_ - kCount};
+    }
+    void clear() noexcept { size_ = start_ + kCount; }
     // Writes the framed record (checked, one write) and starts a new one.
     void write();
+    // Records kept and written together, as ReportLine's batch.
+    void begin_batch() noexcept {
+        start_ = 0;
+        size_ = kCount;
+        batching_ = true;
+    }
+    void end_batch();
 
 private:
     static constexpr std::size_t kCount = 4;  // the byte count before the payload
+    static constexpr std::size_t kBatch = 32768;
+    void flush_batch();
     char* room(std::size_t count) {
         if (record_.size() - size_ < count) [[unlikely]]
             record_.resize(2 * record_.size() + count);
@@ -231,18 +272,21 @@ private:
         size_ += count;
         return at;
     }
+    // Four bytes, the lowest first: the value's own bytes on this byte
+    // order.
     void put32(std::uint32_t v) {
-        char* at = room(4);
-        at[0] = static_cast<char>(v & 0xFFu);
-        at[1] = static_cast<char>((v >> 8) & 0xFFu);
-        at[2] = static_cast<char>((v >> 16) & 0xFFu);
-        at[3] = static_cast<char>((v >> 24) & 0xFFu);
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(room(4), &v, 4);
     }
 
     int unit_;
     std::string routine_;
-    std::string record_ = std::string(64, '\0');  // the count, then the payload from kCount
+    // The records kept, then the one being built: its count, then its
+    // payload from start_ + kCount up to size_.
+    std::string record_ = std::string(64, '\0');
     std::size_t size_ = kCount;
+    std::size_t start_ = 0;
+    bool batching_ = false;
 };
 
 }  // namespace zanto::reports

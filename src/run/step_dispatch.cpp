@@ -7,6 +7,7 @@
 #include "reports/inventory/tkn_records.hpp"
 #include "reports/inventory/wt_file.hpp"
 #include "engine/detail/quilmard_calc.hpp"
+#include "engine/rates/zanto_calc.hpp"
 #include "reports/detail/cyw_report.hpp"
 #include "reports/detail/out_report.hpp"
 
@@ -41,6 +42,7 @@ void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
 void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgramTable& programs) {
     switch (scen.mode) {
         case scenario::kModeZanto:
+            Zanto_EndClass(pos);
             reports::Print_Impacts(3, scen, pos);
             reports::Print_Impacts(4, scen, pos);
             break;

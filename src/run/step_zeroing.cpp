@@ -32,6 +32,7 @@ void ZeroRunArrays(const scenario::ScenRec& scen) {
     Zero_AC_Offset();
     for (std::size_t i = 3; i < arrays.size(); ++i)
         if (arrays[i] != &r.EV_RUNLS) arrays[i]->zero();
+    Zero_CF_ModelYear_Work(true);
     if (scenario::IsTalvekMode(scen)) ZeroTotalStage();
 }
 
@@ -51,7 +52,7 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
         if (scenario::IsZantoMode(scen)) r.E_ALLCF.zero_whole();
         r.START_SOAK_CF.zero_whole();
         for (RunArray* a : per_slot) a->zero_whole();
-        Zero_CF_ModelYear_Work();
+        Zero_CF_ModelYear_Work(true);
         return;
     }
     cf.zero();
@@ -64,14 +65,13 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
         int used = 0;
         for (int slot = 1; slot <= kRunTgSlots; ++slot)
             if (slots.exh.id(slot) != 0 || slots.evap.id(slot) != 0) used = slot;
-        // An inventory model year works out the rates of the ages up to the
-        // one after its own (its age range, still the model year's before
-        // the next one's technology-fraction check sets it); the ages past
-        // those stay 0, as do the slots past the last in use.
-        const bool talvek = scenario::IsTalvekMode(scen);
+        // A model year works out the rates of the ages up to the one after
+        // the last of its age range (still the model year's before the next
+        // one's technology-fraction check sets it); the ages past those stay
+        // 0, as do the slots past the last in use.
         const int ages = std::clamp(AgeRange().last + 1, 1, kAgeCount);
         for (RunArray* a : per_slot) {
-            if (talvek && a != &r.EVAP_CF && a->rank() == 5)
+            if (a != &r.EVAP_CF && a->rank() == 5)
                 a->note_written_within({{1, ages}, {1, 11}, {1, 10}, {1, used}, {0, 4}});
             else
                 a->note_written_up_to(kSlotDim, used);

@@ -243,6 +243,57 @@ TEST_F(ReportLineTest, BinaryRecordsAreFramedByTheirByteCount) {
     EXPECT_EQ(test::read_file(name), want);
 }
 
+// Records written in batches give the file the bytes of records written
+// one by one: through many batches of every record length (the buffers
+// growing past their first size), a partial record kept across a flush and
+// a clearing within the batch; a batch begun again drops what an earlier
+// one left.
+TEST_F(ReportLineTest, BatchedRecordsAreTheRecordsWrittenOneByOne) {
+    std::string text[2], bytes[2];
+    for (int batched = 0; batched <= 1; ++batched) {
+        const std::string a = dir.file("t" + std::to_string(batched) + ".rpt");
+        const std::string b = dir.file("b" + std::to_string(batched) + ".bin");
+        ASSERT_EQ(channels().open(40, a, OpenMode::Write), kStatusOk);
+        ASSERT_EQ(channels().open(41, b, OpenMode::Write), kStatusOk);
+        ReportLine line(40, "Writer");
+        BinaryRecord rec(41, "Writer");
+        if (batched == 1) {
+            // What a batch stopped half-way left is not written.
+            line.begin_batch();
+            rec.begin_batch();
+            line.text("dropped").write();
+            rec.chars("dropped").write();
+            line.begin_batch();
+            rec.begin_batch();
+        }
+        for (int i = 0; i < 4000; ++i) {
+            const std::string part(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));
+            line.i(i, 6, "N").text(part).f(i * 0.25, 9, 2, "V");
+            if (i % 500 == 7) line.clear();
+            line.text("  ").trim_right().write();
+            if (i % 1000 == 999) {
+                line.text("part");
+                line.flush();
+                line.text(" of it").write();
+            }
+            rec.chars(part).i32(i).f32(static_cast<float>(i) * 0.5f, "V").write();
+        }
+        if (batched == 1) {
+            line.end_batch();
+            rec.end_batch();
+        }
+        CheckedClose(40, "Writer");
+        CheckedClose(41, "Writer");
+        text[batched] = test::read_file(a);
+        bytes[batched] = test::read_file(b);
+    }
+    EXPECT_GT(text[0].size(), 100000u);
+    EXPECT_GT(bytes[0].size(), 100000u);
+    EXPECT_TRUE(text[0] == text[1]);
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+    EXPECT_NE(text[0].find("part of it\n"), std::string::npos);
+}
+
 TEST_F(ReportLineTest, FirstOverflowOfEachFileGivesOneQuietWarning) {
     const std::string a = dir.file("a.rpt"), b = dir.file("b.rpt");
     ASSERT_EQ(channels().open(40, a, OpenMode::Write), kStatusOk);

@@ -829,5 +829,65 @@ TEST(OutputSafetyTest, ALockFileThisRunMayNeitherWriteNorRemoveIsNamedWithTheRea
     EXPECT_FALSE(after.count("x.tvk"));
 }
 
+// A report is written back to the disk as it grows: the write-back of each
+// few megabytes of a report's temporary file is started while the run goes
+// on, and every report is still synced whole before the renames put the set
+// in place (the sync then waits for little).
+TEST(OutputSafetyTest, ALargeReportIsWrittenBackAsItGrowsAndSyncedBeforeItIsPutInPlace) {
+    ASSERT_TRUE(test::ToolsInstalled({test::kStrace}));
+    test::TempDir dir;
+    // Rates of 24 speeds, 12 temperatures and two humidities: an .erp file
+    // of some megabytes.
+    std::string input = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp");
+    const auto replace_line = [&](const std::string& key, const std::string& line) {
+        const std::size_t at = input.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        input.replace(at, input.find('\n', at) - at, line);
+    };
+    std::string speeds = "Zanto-Speed", temps = "Zanto-Temps";
+    for (int i = 1; i <= 24; ++i) speeds += " " + std::to_string(5 * i);
+    for (int i = 0; i < 12; ++i) temps += " " + std::to_string(-10 + 4 * i);
+    replace_line("Zanto-Speed", speeds);
+    replace_line("Zanto-Temps", temps);
+    Write(dir.path() / "r.inp", input);
+    const fs::path trace = dir.path() / "calls.txt";
+    const std::vector<std::string> tracer = {test::ProgramPath("strace"), "-f", "-y", "-o", trace.string(), "-e",
+                                             "trace=sync_file_range,fsync,fdatasync,rename,renameat,renameat2"};
+    ZantoChild run(dir.path(), {"-BATCH", "r.inp"}, {}, tracer);
+    ASSERT_EQ(run.wait(), 0) << run.console();
+    ASSERT_GT(fs::file_size(dir.path() / "r.erp"), std::uintmax_t{8} << 20);
+    // The calls on the temporary files, in order.
+    std::vector<std::string> calls;
+    std::istringstream lines(test::read_file(trace));
+    for (std::string l; std::getline(lines, l);)
+        if (l.find(".~zanto-") != std::string::npos || l.find("rename") != std::string::npos) calls.push_back(l);
+    const auto temp_of = [](const std::string& call) {
+        const std::size_t at = call.find(".~zanto-");
+        return at == std::string::npos ? std::string() : call.substr(at, 8 + 16);
+    };
+    std::size_t first_rename = calls.size();
+    for (std::size_t i = 0; i < calls.size() && first_rename == calls.size(); ++i)
+        if (calls[i].find("rename") != std::string::npos) first_rename = i;
+    ASSERT_LT(first_rename, calls.size()) << "no rename";
+    std::map<std::string, int> written_back;
+    std::map<std::string, bool> synced_after;
+    for (std::size_t i = 0; i < first_rename; ++i) {
+        const std::string t = temp_of(calls[i]);
+        if (calls[i].find("sync_file_range(") != std::string::npos) {
+            ++written_back[t];
+            synced_after[t] = false;
+        } else if (calls[i].find("sync(") != std::string::npos) {
+            synced_after[t] = true;
+        }
+    }
+    // The .erp file's write-back was started several times; every file whose
+    // write-back started was synced after it, before the renames.
+    int most = 0;
+    for (const auto& [t, n] : written_back) most = std::max(most, n);
+    EXPECT_GE(most, 2);
+    for (const auto& [t, synced] : synced_after) EXPECT_TRUE(synced) << t;
+    EXPECT_THAT(TemporaryFiles(dir.path()), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace zanto

@@ -9,6 +9,7 @@
 #include "data/basic_rate_tables.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/cf_cache.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/hd_adjust.hpp"
 #include "engine/factors/regime_fractions.hpp"
@@ -16,9 +17,12 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/work/work_arrays.hpp"
 
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace zanto::engine {
 
@@ -30,6 +34,17 @@ constexpr int kDiagUnits[] = {8288, 8289, 8290, 8291};
 constexpr int kLastCappedModelYearIdx = 37;  // model year 2001
 // The start mode, whose rates the start-mode copies give.
 constexpr BasicMode kStartMode{kStartBasicMode};
+// The composite mode of the exhaust pollutants is formed from bags 1 to 3,
+// which every exhaust pollutant has (and which come before it).
+constexpr bool kBagsBeforeComposite = [] {
+    for (Pollutant p : index_range<Pollutant>(1, 11))
+        if (p != Pollutant::EvapHC && !(MODE_ON(BasicMode{1}, p) && MODE_ON(BasicMode{2}, p) &&
+                                        MODE_ON(BasicMode{3}, p) && COMP_MODE(p) > BasicMode{3} &&
+                                        kStartMode > BasicMode{3}))
+            return false;
+    return true;
+}();
+static_assert(kBagsBeforeComposite);
 
 enum class Form : unsigned char { Linear, LinearCapped, Exponential };
 
@@ -81,7 +96,84 @@ void NoFuelGroup(int group) {
     REGFRAC().zero();
 }
 
+// The layout of one age's row of a group's kept rates: for each pollutant of
+// the step, in order, its odometer (the row's key), whether its Normal
+// fraction came out negative, the share moved to Normal, the five regime
+// fractions and the five table fractions (kPolHead values), then the five
+// regime rates of each of its modes with coefficients and the four regime
+// sets of each of its modes.
+struct RowLayout {
+    static constexpr std::size_t kPolHead = 13;
+    Pollutant pols[11];
+    int npols = 0;
+    // Per pollutant 1..11 at [0..10]: the modes with coefficients, ascending,
+    // and the modes with regime sets (those and the composite mode).
+    BasicMode modes[11][kBasicModes];
+    int nmodes[11] = {};
+    BasicMode sets[11][kBasicModes];
+    int nsets[11] = {};
+    std::size_t first[11] = {};  // by position in pols
+    std::size_t row = 0;
+    void finish() noexcept {
+        row = 0;
+        for (int i = 0; i < npols; ++i) {
+            first[i] = row;
+            const int pi = index_value(pols[i]) - 1;
+            row += kPolHead + 5 * static_cast<std::size_t>(nmodes[pi]) + 4 * static_cast<std::size_t>(nsets[pi]);
+        }
+    }
+    std::size_t at(int i) const noexcept { return first[i]; }
+};
+
+// The kept rates of the groups of the class in hand: under the key of a
+// group's inputs (built in Calc_TG_BER), a flag per age (worked out or not),
+// then one row per age. A row is taken again only for an age whose
+// odometers are the ones it was worked out at. The rows are forgotten at a
+// new class, area, calendar year or scenario, only to bound their number.
+using BerKey = KeyWordsOf<4096>;
+constexpr std::size_t kKeptAgeFlags = kAgeCount;
+
+struct KeptBer {
+    CfPartCache rows;
+    KeptScope scope;
+    BerKey key;
+};
+
+KeptBer& kept_ber() {
+    static KeptBer* k = new KeptBer;  // calculation thread only
+    return *k;
+}
+
+// The rows kept under the key built for the group (kept_ber().key), given
+// room with no age worked out when there are none; null for a key too long.
+float* kept_rows(const scenario::ScenRec& scen, const RunPosition& pos, const RowLayout& lay) {
+    KeptBer& k = kept_ber();
+    if (k.scope.enter({&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class}))
+        k.rows.clear();
+    if (!k.key.fits()) return nullptr;
+    std::size_t at = k.rows.find(k.key);
+    if (at == CfPartCache::kNone) {
+        at = k.rows.add(k.key, kKeptAgeFlags + static_cast<std::size_t>(kAgeCount) * lay.row);
+        std::fill_n(k.rows.at(at), kKeptAgeFlags, 0.0f);
+    }
+    return k.rows.at(at);
+}
+
+// The first ages of a negative Normal fraction, lowered to `age` as the
+// regime-fraction step lowers them.
+void NoteNegativeNormal(int slot, int model_year_index, Pollutant p, int age) {
+    int& s_age = NEGNORM_AGE_SLOT()(slot, p);
+    s_age = std::min(s_age, age);
+    int& m_age = NEGNORM_AGE_MY()(1, model_year_index, p);
+    m_age = std::min(m_age, age);
+}
+
 }  // namespace
+
+void ForgetKeptBasicRates() noexcept {
+    kept_ber().rows.clear();
+    kept_ber().scope = {};
+}
 
 bool RepairResetGroup(int group) noexcept {
     switch (group) {
@@ -144,22 +236,31 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     auto odo = [&](int age) { return odo_table(age, fu, cls); };
 
     // The pollutants and modes of the step, with their age-independent
-    // coefficients, form and heavy-duty factor.
-    // The pollutants in order; the cells and modes by pollutant 1..11 at
-    // [0..10].
-    Pollutant pols[11];
-    int npols = 0;
+    // coefficients, form and heavy-duty factor; and, beside them, the key of
+    // the group's kept rates: every number the rates and regime fractions of
+    // an age are worked out from but the age's odometers.
+    RowLayout lay;
     ModeCell cells[11][kBasicModes];
-    // Per pollutant the modes with coefficients, ascending.
-    BasicMode modes[11][kBasicModes];
-    int nmodes[11] = {};
+    BerKey& key = kept_ber().key;
+    key.n = 0;
+    key.push(RegimeGrowthResets());
+    key.push(g);
+    key.push(index_value(cls));
+    key.push(OptionIsSet(OptionFlag::REGL) ? 1 : 0);
+    key.push(REGIME_FRACTION_STATE().RegSizeFac.data(), 5);
+    const RegGrowthTable& growth = RegGrowthTableFor(year);
     for (Pollutant pol : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(pol) || pol == Pollutant::EvapHC) continue;
-        pols[npols++] = pol;
+        lay.pols[lay.npols++] = pol;
         const int pi = index_value(pol) - 1;
+        key.push(index_value(pol));
+        key.push(&growth(0, Regime::Normal, pol, g), RegGrowthTable::stride(2));
+        key.push(&REGFRAC_COEF()(1, 1, pol, g), RegFracCoefTable::stride(2));
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(bm, pol) || bm == COMP_MODE(pol) || bm == kStartMode) continue;
-            modes[pi][nmodes[pi]++] = bm;
+            if (!MODE_ON(bm, pol) || bm == kStartMode) continue;
+            lay.sets[pi][lay.nsets[pi]++] = bm;
+            if (bm == COMP_MODE(pol)) continue;
+            lay.modes[pi][lay.nmodes[pi]++] = bm;
             ModeCell& c = cells[pi][index_value(bm) - 1];
             for (int r = 0; r < 5; ++r) {
                 const Regime reg = kAllRegimes[r];
@@ -173,65 +274,109 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             c.diesel_pm_cap = pol == Pollutant::PM && fu == Fuel::Diesel && m <= kLastCappedModelYearIdx &&
                               bm == run_mode;
             c.hd = HDAdj_Factor(year, model_year, cls, pol, bm, fu);
+            key.push(index_value(bm));
+            key.push(c.z, 5);
+            key.push(c.d, 5);
+            key.push(&c.hd, 1);
+            key.push(static_cast<int>(c.form) * 2 + (c.diesel_pm_cap ? 1 : 0));
         }
     }
+    lay.finish();
+
+    // The rows of the ages are kept for the other model years of the group
+    // in the class (the listings are always worked out).
+    float* kept = listing ? nullptr : kept_rows(scen, pos, lay);
 
     RegBerTable& rb = REG_BER();
     RegFracTable& rf = REGFRAC();
+    NoteRegFracAges(last_age);
+    RegimeFractionState& state = REGIME_FRACTION_STATE();
+    std::array<float, 11> x{};
+    thread_local std::vector<float> scratch;
+    if (scratch.size() < lay.row) scratch.resize(lay.row);
     for (int a = 1; a <= last_age; ++a) {
-        for (int i = 0; i < npols; ++i) {
-            const Pollutant pol = pols[i];
-            const int pi = index_value(pol) - 1;
-            // The odometer after the repair reset; the PM caps apply to the
-            // rates only.
-            const float x = RepairResetOdometer(odo, a, year, cls, pol, g);
-            float rates[kBasicModes][5];
-            for (int k = 0; k < nmodes[pi]; ++k) {
-                const BasicMode bm = modes[pi][k];
-                const int n = index_value(bm);
-                const ModeCell& c = cells[pi][n - 1];
-                float reg[5];
-                if (c.form == Form::Exponential) {
-                    const float xe = std::min(x, kPmCapExponential);
-                    for (int r = 0; r < 5; ++r) reg[r] = c.z[r] * std::exp(c.d[r] * xe);
-                } else {
-                    const float xl = c.form == Form::LinearCapped ? std::min(x, kPmCapLinear) : x;
-                    for (int r = 0; r < 5; ++r) reg[r] = c.d[r] * xl + c.z[r];
+        // The odometers after the repair reset; the PM caps apply to the
+        // rates only.
+        for (int i = 0; i < lay.npols; ++i) x[static_cast<std::size_t>(i)] = RepairResetOdometer(odo, a, year, cls, lay.pols[i], g);
+        float* row = kept ? kept + kKeptAgeFlags + static_cast<std::size_t>(a - 1) * lay.row : scratch.data();
+        bool known = kept && kept[a - 1] != 0.0f;
+        for (int i = 0; known && i < lay.npols; ++i)
+            known = std::bit_cast<std::uint32_t>(row[lay.at(i)]) == std::bit_cast<std::uint32_t>(x[static_cast<std::size_t>(i)]);
+        if (!known) {
+            for (int i = 0; i < lay.npols; ++i) {
+                const Pollutant pol = lay.pols[i];
+                const int pi = index_value(pol) - 1;
+                float* r_at = row + lay.at(i);
+                const float xa = x[static_cast<std::size_t>(i)];
+                r_at[0] = xa;
+                float* rates = r_at + RowLayout::kPolHead;
+                for (int k = 0; k < lay.nmodes[pi]; ++k) {
+                    const ModeCell& c = cells[pi][index_value(lay.modes[pi][k]) - 1];
+                    float reg[5];
+                    if (c.form == Form::Exponential) {
+                        const float xe = std::min(xa, kPmCapExponential);
+                        for (int r = 0; r < 5; ++r) reg[r] = c.z[r] * std::exp(c.d[r] * xe);
+                    } else {
+                        const float xl = c.form == Form::LinearCapped ? std::min(xa, kPmCapLinear) : xa;
+                        for (int r = 0; r < 5; ++r) reg[r] = c.d[r] * xl + c.z[r];
+                    }
+                    if (c.diesel_pm_cap) reg[0] = std::min(reg[0], reg[4]);
+                    for (int r = 0; r < 5; ++r) rates[k * 5 + r] = reg[r] * c.hd;
                 }
-                if (c.diesel_pm_cap) reg[0] = std::min(reg[0], reg[4]);
+                r_at[1] = Calc_RegFrac(g, s, m, pol, a, xa, year, cls, fu, odo(a)) ? 1.0f : 0.0f;
+                r_at[2] = state.TONORMALS;
                 for (int r = 0; r < 5; ++r) {
-                    rates[n - 1][r] = reg[r] * c.hd;
-                    rb(a, pol, bm, kAllRegimes[r]) = rates[n - 1][r];
+                    r_at[3 + r] = rf(kAllRegimes[r], a, pol);
+                    r_at[8 + r] = state.REGFRAC_TAB(kAllRegimes[r], a, pol);
+                }
+                // The regime sets, from the fractions and the rates.
+                const float* fr = r_at + 3;
+                float* sets = rates + static_cast<std::size_t>(lay.nmodes[pi]) * 5;
+                std::array<std::array<float, 4>, kBasicModes> by_mode{};
+                for (int k = 0, n = 0; k < lay.nsets[pi]; ++k) {
+                    const BasicMode bm = lay.sets[pi][k];
+                    std::array<float, 4>& v = by_mode[static_cast<std::size_t>(index_value(bm) - 1)];
+                    if (bm != COMP_MODE(pol)) {
+                        const float* rr = rates + n++ * 5;
+                        float w[5];
+                        for (int r = 0; r < 5; ++r) w[r] = fr[r] * rr[r];
+                        v = {w[0] + w[1] + w[2] + w[3] + w[4], w[0], w[1] + w[2] + w[3], w[4]};
+                    } else {
+                        const auto& b1 = by_mode[0];
+                        const auto& b2 = by_mode[1];
+                        const auto& b3 = by_mode[2];
+                        for (int set = 0; set < 4; ++set) v[set] = uc ? HDComposite(b1[set], b2[set], b3[set]) : b2[set];
+                        v[0] = v[1] + v[2] + v[3];
+                    }
+                    for (int set = 0; set < 4; ++set) sets[k * 4 + set] = v[static_cast<std::size_t>(set)];
                 }
             }
-
-            Calc_RegFrac(g, s, m, pol, a, x, year, cls, fu, odo(a));
-
-            float fr[5];
-            for (int r = 0; r < 5; ++r) fr[r] = rf(kAllRegimes[r], a, pol);
-            for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-                if (!MODE_ON(bm, pol) || bm == kStartMode) continue;
-                if (bm != COMP_MODE(pol)) {
-                    const auto n = static_cast<std::size_t>(index_value(bm) - 1);
-                    float w[5];
-                    for (int r = 0; r < 5; ++r) w[r] = fr[r] * rates[n][r];
-                    out(a, pol, bm, RegimeSet::ALL) = w[0] + w[1] + w[2] + w[3] + w[4];
-                    out(a, pol, bm, RegimeSet::NORM) = w[0];
-                    out(a, pol, bm, RegimeSet::MODR) = w[1] + w[2] + w[3];
-                    out(a, pol, bm, RegimeSet::HIGH) = w[4];
-                    continue;
+            if (kept) kept[a - 1] = 1.0f;
+        }
+        // The age's rates, fractions and regime sets, as worked out or kept.
+        for (int i = 0; i < lay.npols; ++i) {
+            const Pollutant pol = lay.pols[i];
+            const int pi = index_value(pol) - 1;
+            const float* r_at = row + lay.at(i);
+            const float* rates = r_at + RowLayout::kPolHead;
+            for (int k = 0; k < lay.nmodes[pi]; ++k)
+                for (int r = 0; r < 5; ++r) rb(a, pol, lay.modes[pi][k], kAllRegimes[r]) = rates[k * 5 + r];
+            state.TONORMALS = r_at[2];
+            if (known) {
+                for (int r = 0; r < 5; ++r) {
+                    rf(kAllRegimes[r], a, pol) = r_at[3 + r];
+                    state.REGFRAC_TAB(kAllRegimes[r], a, pol) = r_at[8 + r];
                 }
-                const BasicMode bag1{1}, bag2{2}, bag3{3};
+                if (r_at[1] != 0.0f) NoteNegativeNormal(s, m, pol, a);
+            }
+            const float* sets = rates + static_cast<std::size_t>(lay.nmodes[pi]) * 5;
+            for (int k = 0; k < lay.nsets[pi]; ++k)
                 for (RegimeSet set : index_range<RegimeSet>(0, 3))
-                    out(a, pol, bm, set) = uc ? HDComposite(out(a, pol, bag1, set), out(a, pol, bag2, set),
-                                                            out(a, pol, bag3, set))
-                                              : out(a, pol, bag2, set);
-                out(a, pol, bm, RegimeSet::ALL) = out(a, pol, bm, RegimeSet::NORM) + out(a, pol, bm, RegimeSet::MODR) +
-                                                  out(a, pol, bm, RegimeSet::HIGH);
-            }
-
-            if (pol <= Pollutant::NOx && rg_rows)
+                    out(a, pol, lay.sets[pi][k], set) = sets[k * 4 + index_value(set)];
+            if (pol <= Pollutant::NOx && rg_rows) {
+                const float fr[5] = {r_at[3], r_at[4], r_at[5], r_at[6], r_at[7]};
                 CheckedWriteLine(kFirstRegFracUnit + index_value(pol), RegFracRow(0, cls, m, g, a, pol, fr), kRoutine);
+            }
         }
     }
     // The diagnostic listings go out with each group, so that a failed write

@@ -41,7 +41,16 @@ float RepairResetOdometer(const Odo& odo, int age, int cal_year, VehClass veh_cl
 
 // The basic-rate step of the exhaust group in the position's slot (pos.tg in
 // pos.tg_slot of TG_SLOTS), for the ages 1..min(last age of the step + 1, 45).
+// The rates, regime fractions and regime sets of an age are kept for the
+// other model years of the group in the class: under the numbers they are
+// worked out from (the group's coefficients, forms and heavy-duty factors,
+// its regime-growth table and polynomials, the regime-size factors, the
+// choice of table), the age's are taken again where its odometers are the
+// same; the regime-fraction listings (REGF) are always worked out.
 void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
+// Forgets the kept rates (they are forgotten by themselves at a new class,
+// area, calendar year or scenario).
+void ForgetKeptBasicRates() noexcept;
 
 // True when a QUILMARD scenario asks for the regime-fraction rows (its
 // report option "RGn_RegFracs"), with and without I/M alike.

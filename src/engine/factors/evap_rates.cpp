@@ -10,6 +10,7 @@
 #include "data/hourly_profiles.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/factors/cf_cache.hpp"
 #include "engine/factors/im_regime_model.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/work/work_arrays.hpp"
@@ -18,8 +19,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace zanto::engine {
@@ -102,6 +107,13 @@ std::span<const float, kHourCount> month_temps(int month) {
 }
 
 float rvp_limited(float p) { return std::max(std::min(p, 12.0f), 6.5f); }
+
+// a where c holds, else b: a selection by the values' bits, which a loop
+// takes lane by lane.
+inline float Select(bool c, float a, float b) noexcept {
+    const std::uint32_t m = 0U - static_cast<std::uint32_t>(c);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) | (std::bit_cast<std::uint32_t>(b) & ~m));
+}
 
 // The parked-loss worker of mode 3 (resting) or 6 (diurnal), day 1.
 void parked_worker(BasicMode mode) {
@@ -220,7 +232,147 @@ float regime_curve(Regime r, int a, BasicMode mode, int g) {
     return std::max(f, 0.0f);
 }
 
+// ---- the kept evaporative parts ----
+
+// The resting and diurnal losses of a slot and the regime fractions of a
+// group's ages are kept in the cache type of the correction factors
+// (cf_cache.hpp), under the numbers they are worked out from: the losses
+// under the group's curves and multi-day factors, its class factor and the
+// temperatures and vapour pressures they are evaluated at; the fractions
+// under the group's curve coefficients. The losses are forgotten at a new
+// area, calendar year or scenario, the fractions at a new scenario, only to
+// bound their number.
+using EvapKey = KeyWordsOf<1024>;
+enum class EvapPart : int { ParkedLosses = 1, RegimeFractions = 2 };
+
+struct KeptEvap {
+    CfPartCache losses, fractions;
+    KeptScope loss_scope, fraction_scope;
+    EvapKey key;
+};
+
+KeptEvap& kept_evap() {
+    static KeptEvap* k = new KeptEvap;  // calculation thread only
+    return *k;
+}
+
+void keep_scope(const scenario::ScenRec& scen, const RunPosition& pos) {
+    KeptEvap& k = kept_evap();
+    if (k.loss_scope.enter({&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area})) k.losses.clear();
+    if (k.fraction_scope.enter({&scen, scen.scen_no})) k.fractions.clear();
+}
+
+// The numbers the resting and diurnal losses of the step's group are worked
+// out from (parked_worker, multiday_worker).
+void push_loss_inputs(EvapKey& key, const EvapStepRec& st, int entries) {
+    key.push(static_cast<int>(EvapPart::ParkedLosses));
+    key.push(st.tg);
+    key.push(EvapClassFactor(st.tg, st.veh_class));
+    key.push(st.zanto ? 1 : 0);
+    key.push(entries);
+    for (BasicMode mode : {BasicMode{3}, BasicMode{6}})
+        for (Regime r : kAllRegimes) {
+            const ParkedLossCurve c(mode, r, st.tg, data::BER_ZM(r)(kEvap, mode, group_index(st.tg)));
+            const float words[] = {c.k1, c.k2, c.k3, c.k4, c.c1, c.c2, c.c3, c.c4, c.b};
+            key.push(words, std::size(words));
+            key.push(c.high ? 1 : 0);
+        }
+    for (BasicMode mode : {BasicMode{4}, BasicMode{7}}) {
+        const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
+        key.push(f.day2);
+        key.push(f.day3);
+    }
+    if (!st.zanto) {
+        key.push(st.first_month);
+        key.push(st.last_month);
+        key.push(st.month_count);
+        for (int m = st.first_month; m <= st.last_month; ++m) {
+            key.push(month_temps(m).data(), kHourCount);
+            key.push(rvp_limited(AREA1_RVP()(index_from<Season>(m), st.cal_year)));
+        }
+        return;
+    }
+    const int n = std::min(st.scen ? st.scen->temp_count : 0, entries);
+    key.push(n);
+    for (int e = 1; e <= n; ++e) key.push(st.scen->temps(e));
+    key.push(rvp_limited(AREA1_RVP()(index_from<Season>(st.season), st.cal_year)));
+}
+
+// The resting and diurnal losses of days 1 to 3 of the step's slot (modes
+// 3, 4, 6, 7), worked out or taken from those kept under the same inputs.
+void parked_losses() {
+    EvapStepRec& st = EvapStep();
+    KeptEvap& k = kept_evap();
+    const int entries = loss_entries();
+    k.key.n = 0;
+    push_loss_inputs(k.key, st, entries);
+    RunArrays& ra = RUN_ARRAYS();
+    RunArrays::EvParkedLossArray* const arrays[] = {&ra.EV_REST, &ra.EV_REST_ALL, &ra.EV_DIUR, &ra.EV_DIUR_ALL};
+    // The slot is the last index: its plane is one run.
+    const auto plane = [&](RunArrays::EvParkedLossArray& a) {
+        return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, st.slot);
+    };
+    const std::size_t per = arrays[0]->stride(3);
+    const std::size_t at = k.key.fits() ? k.losses.find(k.key) : CfPartCache::kNone;
+    if (at != CfPartCache::kNone) {
+        // What the workers leave besides the losses.
+        for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
+        st.mode = BasicMode{7};
+        if (!st.zanto) st.regime = Regime::SuperHigh;
+        const float* v = k.losses.at(at);
+        for (RunArrays::EvParkedLossArray* a : arrays) {
+            std::memcpy(plane(*a), v, per * sizeof(float));
+            v += per;
+        }
+        return;
+    }
+    Evap_RestLoss_BER();
+    Evap_RestLoss_MultiDay();
+    Evap_Diurnal_BER();
+    Evap_Diurnal_MultiDay();
+    if (!k.key.fits()) return;
+    float* v = k.losses.at(k.losses.add(k.key, std::size(arrays) * per));
+    for (RunArrays::EvParkedLossArray* a : arrays) {
+        std::memcpy(v, plane(*a), per * sizeof(float));
+        v += per;
+    }
+}
+
+// The regime fractions of the group's ages (kRegimes of each evaporative
+// mode, in mode order), kept under its curve coefficients: a flag per age
+// (worked out or not), then a row per age. Null for a key too long.
+constexpr int kEvapModes = [] {
+    int n = 0;
+    for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) n += MODE_ON(m, kEvap) ? 1 : 0;
+    return n;
+}();
+constexpr std::size_t kFractionRow = static_cast<std::size_t>(kEvapModes * kRegimes);
+
+float* kept_fractions(int g) {
+    KeptEvap& k = kept_evap();
+    k.key.n = 0;
+    k.key.push(static_cast<int>(EvapPart::RegimeFractions));
+    k.key.push(g);
+    const data::EvRegFracCoefTable& t = data::EV_REGFRAC_COEF();
+    k.key.push(&t(1, 1, BasicMode{1}, group_index(g)), data::EvRegFracCoefTable::stride(3));
+    if (!k.key.fits()) return nullptr;
+    std::size_t at = k.fractions.find(k.key);
+    if (at == CfPartCache::kNone) {
+        at = k.fractions.add(k.key, kAgeCount + kAgeCount * kFractionRow);
+        std::fill_n(k.fractions.at(at), kAgeCount, 0.0f);
+    }
+    return k.fractions.at(at);
+}
+
 }  // namespace
+
+void ForgetKeptEvapRates() noexcept {
+    KeptEvap& k = kept_evap();
+    k.losses.clear();
+    k.fractions.clear();
+    k.loss_scope = {};
+    k.fraction_scope = {};
+}
 
 EvRegFracTable& EV_REGFRAC() {
     static EvRegFracTable* t = new EvRegFracTable;
@@ -230,10 +382,15 @@ EvRegFracTable& EV_REGFRAC() {
 static_assert(EvRegFracTable::size() % kTgSlotsUsed == 0 && EvRegFracTable::size() / kTgSlotsUsed == 5 * 45 * 10);
 
 namespace {
-// The slots 1..n of EV_REGFRAC may hold something (Calc_Evap_TG_BER, its only
-// writer, notes its slot); the others are 0.
+// The slots 1..n of EV_REGFRAC, and in them the ages 1..a, may hold
+// something (Calc_Evap_TG_BER, its only writer, notes its slot and ages);
+// the others are 0.
 int& ev_regfrac_slots() noexcept {
     static int n = kTgSlotsUsed;
+    return n;
+}
+int& ev_regfrac_ages() noexcept {
+    static int n = kAgeCount;
     return n;
 }
 }  // namespace
@@ -373,17 +530,19 @@ void Evap_RunLoss_BER() {
         const float A = data::EV_RUNLS_TRIP_A()(r, group_index(g));
         const float B = data::EV_RUNLS_TRIP_B()(r, group_index(g));
         const float b = base[static_cast<int>(r) - 1];
-        for (int i = 1; i <= kEvTripBins; ++i) {
-            const float ti = t[i - 1];
-            float d;
-            if (ti <= 25.0f) {
-                d = (B * ti + A) * ti;
-            } else {
-                d = (ti / 25.0f - 1.0f) * b + ((A * 25.0f + B * 625.0f) * ti) / 25.0f;
-                d = std::min(d, 350.0f - b);
-            }
-            if (d + b < 0.0f) d = -b;
-            trip(i, r, index_from<Age>(a), slot) = d;
+        const float slope = A * 25.0f + B * 625.0f;
+        float* out = &trip(1, r, index_from<Age>(a), slot);
+        // Both forms for every bin and the one of the bin's length taken (by
+        // their bits, no branch), so that the loop runs over the bins side by
+        // side.
+        const float cap = 350.0f - b;
+        for (int i = 0; i < kEvTripBins; ++i) {
+            const float ti = t[i];
+            const float short_trip = (B * ti + A) * ti;
+            const float longer = (ti / 25.0f - 1.0f) * b + (slope * ti) / 25.0f;
+            const float long_trip = Select(cap < longer, cap, longer);  // std::min(longer, cap)
+            const float d = Select(ti <= 25.0f, short_trip, long_trip);
+            out[i] = Select(d + b < 0.0f, -b, d);
         }
     }
     note_trip_age(st.slot, a);
@@ -459,8 +618,12 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
 
     EvRegFracTable& frac = EV_REGFRAC();
     ev_regfrac_slots() = std::max(ev_regfrac_slots(), std::clamp(s, 0, kTgSlotsUsed));
+    ev_regfrac_ages() = std::max(ev_regfrac_ages(), last);
     RunArrays::BasicRateArray& ber = ra.TG_BER_NO_IM;
     const TgSlot slot = index_from<TgSlot>(s);
+    keep_scope(scen, pos);
+    float* const fractions = kept_fractions(st.tg);
+    float fresh[kFractionRow];
     for (int a = 1; a <= last; ++a) {
         st.age = a;
         if (a >= rates_first && a <= rates_last) {
@@ -474,47 +637,64 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
         if (a == 1) {
             // The resting and diurnal losses do not depend on age: worked
             // out once, the later ages only clear their scratch rates.
-            Evap_RestLoss_BER();
-            Evap_RestLoss_MultiDay();
-            Evap_Diurnal_BER();
-            Evap_Diurnal_MultiDay();
+            parked_losses();
         } else {
             for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
         }
+        // The regime fractions of the age, worked out once for the group.
+        float* row = fractions ? fractions + kAgeCount + static_cast<std::size_t>(a - 1) * kFractionRow : fresh;
+        const bool known = fractions && fractions[a - 1] != 0.0f;
+        int k = 0;
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, kEvap)) continue;
-            float f[kRegimes];
-            float sum = 0.0f;
-            for (Regime r : kAllRegimes) {
-                const float v = regime_curve(r, a, bm, st.tg);
-                if (!std::isfinite(v)) fail_not_finite(v, kRoutine,
-                               "the regime fraction of group " + IntToText(st.tg) + ", regime " +
-                                   IntToText(static_cast<int>(r)) + ", mode " + IntToText(index_value(bm)) + ", age " +
-                                   IntToText(a));
-                f[static_cast<int>(r) - 1] = v;
-                sum += v;
+            float* f = row + static_cast<std::size_t>(k++) * kRegimes;
+            if (!known) {
+                float sum = 0.0f;
+                for (Regime r : kAllRegimes) {
+                    const float v = regime_curve(r, a, bm, st.tg);
+                    if (!std::isfinite(v)) fail_not_finite(v, kRoutine,
+                                   "the regime fraction of group " + IntToText(st.tg) + ", regime " +
+                                       IntToText(static_cast<int>(r)) + ", mode " + IntToText(index_value(bm)) + ", age " +
+                                       IntToText(a));
+                    f[static_cast<int>(r) - 1] = v;
+                    sum += v;
+                }
+                if (sum == 0.0f) sum = 1.0f;
+                const bool keep = sum > 0.9999995f && sum < 1.0000005f;
+                if (!keep)
+                    for (int r = 0; r < kRegimes; ++r) f[r] /= sum;
             }
-            if (sum == 0.0f) sum = 1.0f;
-            const bool keep = sum > 0.9999995f && sum < 1.0000005f;
             float v = 0.0f;
             for (Regime r : kAllRegimes) {
-                float& fr = f[static_cast<int>(r) - 1];
-                if (!keep) fr /= sum;
+                const float fr = f[static_cast<int>(r) - 1];
                 frac(r, index_from<Age>(a), bm, slot) = fr;
                 v += fr * REG_BER()(a, kEvap, bm, r);
             }
             for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
                 ber(a, kEvap, bm, s, set) = v;
         }
+        if (fractions) fractions[a - 1] = 1.0f;
     }
 }
 
-void Zero_CF_ModelYear_Work() noexcept {
-    REGFRAC().zero();
-    // The slot is the slowest index: the slots written are the first part.
+void Zero_CF_ModelYear_Work(bool whole) noexcept {
+    if (whole) {
+        NoteRegFracAges(kAgeCount);
+        ev_regfrac_slots() = kTgSlotsUsed;
+        ev_regfrac_ages() = kAgeCount;
+        NoteEvRegFracImWritten(kTgSlotsUsed, kAgeCount);
+    }
+    ZeroRegFrac();
+    // Regime, age, mode, slot: the ages 1..a of a mode and slot are one run.
     int& n = ev_regfrac_slots();
-    std::fill_n(EV_REGFRAC().data(), EvRegFracTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n), 0.0f);
+    int& ages = ev_regfrac_ages();
+    EvRegFracTable& t = EV_REGFRAC();
+    for (TgSlot slot : index_range<TgSlot>(1, n))
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+            std::fill_n(&t(Regime::Normal, Age{1}, m, slot), EvRegFracTable::stride(1) * static_cast<std::size_t>(ages),
+                        0.0f);
     n = 0;
+    ages = 0;
     Zero_EV_RegFrac_IM();
 }
 

@@ -62,7 +62,15 @@ EvapStepRec& EvapStep();
 // season are checked: one outside its range is an error under
 // "Calc_Evap_TG_BER" and nothing is computed. A non-finite rate fails the
 // input file (the error names the routine and the value it came from).
+// The resting and diurnal losses of a slot are kept for the other slots and
+// model years of the same inputs (the group's curves and multi-day factors,
+// its class factor, the temperatures and vapour pressures), the regime
+// fractions of an age for the other model years of the group (its curve
+// coefficients).
 void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos);
+// Forgets the kept losses and fractions (forgotten by themselves at a new
+// area, calendar year or scenario, the fractions at a new scenario).
+void ForgetKeptEvapRates() noexcept;
 
 // Clears REG_BER(age, 4, mode, every regime) for the step's age.
 void Zero_Regime_BER(BasicMode mode);
@@ -103,7 +111,8 @@ struct MultiDayFactors {
 MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group);
 
 // Sets the four fixed per-model-year arrays of the correction factors to 0
-// (REGFRAC and EV_REGFRAC here).
-void Zero_CF_ModelYear_Work() noexcept;
+// (REGFRAC and EV_REGFRAC here): the parts their writers noted, or (whole,
+// at the start of a calendar year and with full clearing) every element.
+void Zero_CF_ModelYear_Work(bool whole = false) noexcept;
 
 }  // namespace zanto::engine

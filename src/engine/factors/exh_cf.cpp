@@ -63,14 +63,6 @@ using AcListTable = Table<float, Dim<int, 1, kListMax>, Dim<int, 1, kListMax>>;
 // area and kept for the class's other model years.
 enum class Part { Speed, Temperature, Humidity };
 
-// The step the kept factors belong to.
-struct PartScope {
-    const scenario::ScenRec* scen = nullptr;
-    int scen_no = 0, cal_year = 0, area_index = 0, sub_area = 0;
-    VehClass veh_class = kNoVehClass;
-    bool operator==(const PartScope&) const = default;
-};
-
 // ---- the hourly types' factors kept by their inputs ----
 
 // The speed, temperature and NOx humidity factors of the hourly types
@@ -130,7 +122,20 @@ struct Components {
     AcListTable ac_z;
     AvgScfMemo speed_memo;
     CfPartCache kept;
-    PartScope kept_scope;
+    // The kept part of the rates type whose values each component table
+    // holds (its offset in `kept`, kNone for values evaluated in the table
+    // or unknown): the speed and humidity tables, and the temperature table
+    // by mode (ZantoHeldSlot).
+    std::array<std::size_t, 2 + kBasicModes> zanto_held = Unheld();
+    static constexpr std::array<std::size_t, 2 + kBasicModes> Unheld() noexcept {
+        std::array<std::size_t, 2 + kBasicModes> a{};
+        a.fill(CfPartCache::kNone);
+        return a;
+    }
+    // The fuel-effect factors of both types, kept for the class's model
+    // years (FuelMonths).
+    CfPartCache fuel_parts;
+    KeptScope kept_scope;  // the step the kept factors belong to
     // The hourly types: the kept speed parts by class; the kept temperature
     // and humidity parts; the parts of a listing call (TEST), not kept; the
     // inputs of the kept ones; the parts of the current pass (temperature
@@ -148,6 +153,10 @@ struct Components {
 Components& CF() {
     static Components c;
     return c;
+}
+
+std::size_t ZantoHeldSlot(Part part, BasicMode m) noexcept {
+    return part == Part::Speed ? 0 : part == Part::Humidity ? 1 : 2 + ModeSlot(m);
 }
 
 constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH};
@@ -250,8 +259,9 @@ float HumidityOf(int hour, int month) { return AREA1_RH()(hour, static_cast<Seas
 void TemperatureFactors(const Step& st, Pollutant p, BasicMode m) {
     Components& c = CF();
     const Area1DiurnalTable& temps = AREA1_TEMP();
+    const std::array<TmprForm, 3> forms = TmprFormsOf(p, m, st.g, st.v, st.k, st.f);
     for (RegimeSet r : kSets) {
-        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+        const TmprForm& form = forms[static_cast<std::size_t>(index_value(r) - 1)];
         if (st.zanto) {
             for (int t = 1; t <= st.nt; ++t) {
                 const float temp = st.scen->temps(t);
@@ -365,6 +375,27 @@ void AcFactors(const Step& st, const Pass& ps) {
         }
 }
 
+// The fuel-effect factors of the season's months at age a, evaluated (and
+// checked) or taken from those kept under the same inputs (the year's
+// groups, the coefficients, the area's diesel share and month weights).
+const float* FuelMonths(const Step& st, const Pass& ps, int a) {
+    Components& c = CF();
+    KeyWords key;
+    const FuelCfInputWords words = FuelCfInputsOf(ps.m, ps.p, st.g, st.y + 1963 + a, st.months);
+    key.push(words.data(), words.size());
+    const std::size_t count = static_cast<std::size_t>(st.months.count);
+    if (!st.test && key.fits())
+        if (const std::size_t at = c.fuel_parts.find(key); at != CfPartCache::kNone) return c.fuel_parts.at(at);
+    const std::size_t at = st.test || !key.fits() ? c.listed_parts.append(count) : c.fuel_parts.add(key, count);
+    float* months = (st.test || !key.fits() ? c.listed_parts : c.fuel_parts).at(at);
+    for (int mo = st.months.first; mo <= st.months.last; ++mo) {
+        const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
+        CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
+        months[mo - st.months.first] = v;
+    }
+    return months;
+}
+
 void FuelFactors(const Step& st, const Pass& ps) {
     FuelTable& fuel = CF().fuel;
     float& fuel_max = CF().fuel_max;
@@ -374,7 +405,8 @@ void FuelFactors(const Step& st, const Pass& ps) {
     const int first = st.zanto ? st.age_last : st.age_first;
     const int last = st.zanto ? st.age_last : st.age_max;
     // The ages of one year class share their factors: each class's months
-    // are evaluated (and checked) at its first age.
+    // are evaluated (and checked) at its first age, once for the group's
+    // model years in the class.
     std::array<std::array<float, 15>, kFuelYearClasses> by_class;
     std::array<bool, kFuelYearClasses> evaluated{};
     for (int a = first; a <= last; ++a) {
@@ -382,9 +414,9 @@ void FuelFactors(const Step& st, const Pass& ps) {
         std::array<float, 15>& months = by_class[k];
         if (!evaluated[k]) {
             evaluated[k] = true;
+            const float* kept = FuelMonths(st, ps, a);
             for (int mo = st.months.first; mo <= st.months.last; ++mo) {
-                const float v = FuelCF_Eval(ps.m, ps.p, st.g, st.y, a, mo);
-                CheckComponent("FuelCF_Eval", "fuel-effect factor", v, "month", static_cast<float>(mo));
+                const float v = kept[mo - st.months.first];
                 months[static_cast<std::size_t>(mo - 1)] = v;
                 fuel_max = std::max(fuel_max, std::fabs(v));
             }
@@ -401,35 +433,50 @@ void FuelFactors(const Step& st, const Pass& ps) {
 
 // ---- the factors kept across model years ----
 
-// Visits the cells of one part of mode m that a pass writes, in a fixed order.
-template <class F>
-void ForEachCell(const Step& st, Part part, BasicMode m, F&& f) {
+// The cells of one part of mode m of the rates type that a pass writes,
+// between the component tables and a dense run of values: `Take` copies the
+// run into the tables, else the tables into the run. Each table's runs are
+// walked by its own strides; the humidity factors of a temperature entry are
+// taken as whole rows of the table (the entries past the humidity list's are
+// read by nobody), so that a regime set's are one run.
+std::size_t ZantoPartCount(const Step& st, Part part) {
+    const auto n = [](int v) { return static_cast<std::size_t>(v); };
+    switch (part) {
+        case Part::Speed: return 3 * n(st.ns);
+        case Part::Temperature: return 3 * n(st.nt);
+        case Part::Humidity: return 3 * n(st.nt) * RhListTable::stride(1);
+    }
+    return 0;
+}
+
+template <bool Take>
+void MoveZantoPart(const Step& st, Part part, BasicMode m, float* dense) {
     Components& c = CF();
+    const auto run = [&](float* cells, std::size_t count) {
+        if constexpr (Take) std::memcpy(cells, dense, count * sizeof(float));
+        else std::memcpy(dense, cells, count * sizeof(float));
+        dense += count;
+    };
+    const auto n = [](int v) { return static_cast<std::size_t>(v); };
     for (RegimeSet r : kSets) {
-        if (st.zanto) {
-            switch (part) {
-                case Part::Speed:
-                    for (int s = 1; s <= st.ns; ++s) f(c.spd_z(s, r));
-                    break;
-                case Part::Temperature:
-                    for (int t = 1; t <= st.nt; ++t) f(c.tmpr_z(m, t, r));
-                    break;
-                case Part::Humidity:
-                    for (int t = 1; t <= st.nt; ++t)
-                        for (int h = 1; h <= st.nh; ++h) f(c.rh_z(h, t, r));
-                    break;
+        switch (part) {
+            case Part::Speed:
+                static_assert(SpdListTable::stride(0) == 1);
+                run(&c.spd_z(1, r), n(st.ns));
+                break;
+            case Part::Temperature: {
+                float* cell = &c.tmpr_z(m, 1, r);
+                for (int t = 0; t < st.nt; ++t, cell += TmprListTable::stride(1), ++dense) {
+                    if constexpr (Take) *cell = *dense;
+                    else *dense = *cell;
+                }
+                break;
             }
-            continue;
+            case Part::Humidity:
+                static_assert(RhListTable::stride(0) == 1);
+                if (st.nt > 0) run(&c.rh_z(1, 1, r), n(st.nt) * RhListTable::stride(1));
+                break;
         }
-        if (part == Part::Speed) {
-            for (int h = 1; h <= kHourCount; ++h) f(c.spd_hr(Hour{h}, r));
-            continue;
-        }
-        for (int mo = st.months.first; mo <= st.months.last; ++mo)
-            for (int h = 1; h <= kHourCount; ++h) {
-                const Season sm = static_cast<Season>(mo);
-                f(part == Part::Temperature ? c.tmpr_hr(m, Hour{h}, sm, r) : c.rh_hr(Hour{h}, sm, r));
-            }
     }
 }
 
@@ -439,13 +486,14 @@ void ForEachCell(const Step& st, Part part, BasicMode m, F&& f) {
 // humidity coefficients of the three regime sets.
 void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     key.push(m == kIdleMode ? 1 : 0);
-    if (m != kIdleMode)
-        for (RegimeSet r : kSets)
-            for (std::uint32_t w : AvgScfInputsOf(st.v, st.g, p, m, r)) key.push(w);
+    if (m != kIdleMode) {
+        static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
+        const AvgScfSetsInputWords words = AvgScfSetsInputsOf(st.v, st.g, p, m);
+        key.push(words.data(), words.size());
+    }
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
-    for (RegimeSet r : kSets) {
-        const TmprForm form = TmprFormOf(p, m, st.g, r, st.v, st.k, st.f);
+    for (const TmprForm& form : TmprFormsOf(p, m, st.g, st.v, st.k, st.f)) {
         key.push(static_cast<int>(form.kind));
         key.push(form.c1);
         key.push(form.c2);
@@ -597,30 +645,30 @@ void CheckHourlyInputs(const Step& st) {
 // regime sets, read by the routines the evaluation reads them by) and the
 // scenario's lists they are evaluated at. A part found under its key is the
 // part these inputs give; the kept parts are forgotten at a new class, area,
-// year or scenario (PartScope) only to keep their number bounded.
+// year or scenario (KeptScope) only to keep their number bounded.
 KeyWords ZantoPartKey(const Step& st, Part part, Pollutant p, BasicMode m) {
     KeyWords key;
-    const auto list = [&](int n, auto&& value) {
+    // A list's count and its first n entries (the list's entries are in a row).
+    const auto list = [&](int n, const scenario::ZantoList& values) {
         key.push(n);
-        for (int i = 1; i <= n; ++i) key.push(value(i));
+        if (n > 0) key.push(&values(1), static_cast<std::size_t>(n));
     };
-    const auto temps = [&](int i) { return st.scen->temps(i); };
     key.push(static_cast<int>(part));
     switch (part) {
         case Part::Speed:
-            list(st.ns, [&](int i) { return st.scen->speeds(i); });
+            list(st.ns, st.scen->speeds);
             PushSpeedInputs(key, st, p, m);
             break;
         case Part::Temperature:
-            list(st.nt, temps);
+            list(st.nt, st.scen->temps);
             PushTemperatureForms(key, st, p, m);
             break;
         case Part::Humidity:
             key.push(st.nt);
             key.push(st.nh);
             if (PushHumidityCoefs(key, st, p, m)) {
-                list(st.nt, temps);
-                list(st.nh, [&](int i) { return st.scen->rhs(i); });
+                list(st.nt, st.scen->temps);
+                list(st.nh, st.scen->rhs);
             }
             break;
     }
@@ -637,26 +685,29 @@ void KeptPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) 
         HourlyPart(st, part, p, m, eval);
         return;
     }
+    Components& c = CF();
+    std::size_t& held = c.zanto_held[ZantoHeldSlot(part, m)];
     if (st.test) {
+        held = CfPartCache::kNone;
         eval();
         return;
     }
-    CfPartCache& kept = CF().kept;
+    CfPartCache& kept = c.kept;
     const KeyWords key = ZantoPartKey(st, part, p, m);
     if (!key.fits()) {
+        held = CfPartCache::kNone;
         eval();
         return;
     }
     if (const std::size_t at = kept.find(key); at != CfPartCache::kNone) {
-        const float* v = kept.at(at);
-        ForEachCell(st, part, m, [&](float& x) { x = *v++; });
+        // The component table may hold these very values already.
+        if (at != held) MoveZantoPart<true>(st, part, m, kept.at(at));
+        held = at;
         return;
     }
     eval();
-    std::size_t count = 0;
-    ForEachCell(st, part, m, [&](float&) { ++count; });
-    float* v = kept.at(kept.add(key, count));
-    ForEachCell(st, part, m, [&](float& x) { *v++ = x; });
+    held = kept.add(key, ZantoPartCount(st, part));
+    MoveZantoPart<false>(st, part, m, kept.at(held));
 }
 
 // ---- the combination ----
@@ -1056,6 +1107,8 @@ void ResetExhCFDumpHeaders() noexcept { g_header_done = {}; }
 
 void ForgetExhCFFactors() noexcept {
     CF().kept.clear();
+    CF().zanto_held = Components::Unheld();
+    CF().fuel_parts.clear();
     CF().kept_scope = {};
 }
 
@@ -1067,7 +1120,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     // The combined factors go to E_ALLCF (the rates type) or ALLCF.
     RunArrays::AllCfArray& allcf = ra.ALLCF;
     const bool out_allocated = st.zanto ? ra.E_ALLCF.allocated() : allcf.allocated();
-    const PartScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
+    const KeptScope scope{&scen, scen.scen_no, pos.cal_year, pos.area_index, pos.sub_area, pos.veh_class};
     if (!(scope == CF().kept_scope)) {
         ForgetExhCFFactors();
         if (!st.zanto) CheckHourlyInputs(st);
@@ -1083,8 +1136,9 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
                                " to " + IntToText(st.age_max) + " of the step");
         return;
     }
-    // The pollutants and modes written, for the note to the clearing.
-    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 1;
+    // The pollutants, modes and regime sets written, for the note to the
+    // clearing.
+    int pi_lo = 12, pi_hi = 0, m_lo = kBasicModes + 1, m_hi = 0, sets_hi = 0;
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
         // The hot-start temperature factors of the pollutant come first: the
@@ -1105,29 +1159,33 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             AcFactors(st, ps);
             FuelFactors(st, ps);
             ps.hiidle = HiIdleCF_Eval(p, m, st.months);
+            // The regime sets of the pass written (set 0 with them).
+            int formed = 0;
+            if (st.zanto) {
+                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
+            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
+                formed = 3;
+                CombineHourly(st, ps, allcf);
+            } else {
+                formed = SetsToForm(st, ps);
+                if (formed > 0) CombineHourlyFast(st, ps, allcf, formed);
+            }
+            if (formed == 0) continue;
             pi_lo = std::min(pi_lo, index_value(p));
             pi_hi = std::max(pi_hi, index_value(p));
             // A start pass also writes the start mode.
             const int mode = index_value(m);
             m_lo = std::min(m_lo, mode);
             m_hi = std::max(m_hi, mode <= 4 ? std::max(mode, kStartBasicMode) : mode);
-            if (st.zanto) {
-                if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
-            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
-                CombineHourly(st, ps, allcf);
-                sets_hi = 3;
-            } else {
-                const int sets = SetsToForm(st, ps);
-                if (sets > 0) CombineHourlyFast(st, ps, allcf, sets);
-                sets_hi = std::max(sets_hi, sets);
-            }
+            sets_hi = std::max(sets_hi, formed);
         }
     }
     // The rates type's model-year clearing forgets the blocks formed; of
     // the other types' layout only this slot, these pollutants and modes,
     // the step's ages, the hours and the regime sets formed were written:
-    // the model-year clearing clears that part only.
-    if (st.zanto) return;
+    // the model-year clearing clears that part only (nothing where no pass
+    // formed a factor).
+    if (st.zanto || sets_hi == 0) return;
     using R = RunArray::Range;
     const R pol{pi_lo, pi_hi}, mode{m_lo, m_hi}, slot{st.slot, st.slot}, sets{0, sets_hi};
     allcf.note_written_within({R{st.age_first, st.age_max}, pol, mode, slot, R{1, kHourCount}, sets});

@@ -7,6 +7,7 @@
 #include "engine/factors/tg_slots.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace zanto::engine {
@@ -53,19 +54,44 @@ MonthRange MonthsOfSeason(int season) noexcept {
     return {season, season, 1};
 }
 
+namespace {
+
+TmprForm::Kind TmprKindOf(Pollutant p, VehClass v, int k, Fuel f) noexcept {
+    if (p == Pollutant::PM) return TmprForm::Quadratic;
+    if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == Fuel::Petrol || f == Fuel::LPG))
+        return TmprForm::Cubic;
+    return TmprForm::Exponential;
+}
+
+// The coefficients of set r into a form.
+void TmprCoefsInto(TmprForm& form, const float* c1, std::size_t step) noexcept {
+    form.c1 = c1[0];
+    form.c2 = c1[step];
+    form.c3 = c1[2 * step];
+    form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
+}
+
+}  // namespace
+
 TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f) {
     const data::TmprCoefTable& coef = data::TMPR_COEF();
-    const TechGroup tg{g};
     TmprForm form;
-    form.c1 = coef(1, m, p, tg, r);
-    form.c2 = coef(2, m, p, tg, r);
-    form.c3 = coef(3, m, p, tg, r);
-    form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
-    if (p == Pollutant::PM) form.kind = TmprForm::Quadratic;
-    else if (!HeavyDutyClass(v) && v != VehClass::MC && k == 2 && (f == Fuel::Petrol || f == Fuel::LPG))
-        form.kind = TmprForm::Cubic;
-    else form.kind = TmprForm::Exponential;
+    TmprCoefsInto(form, &coef(1, m, p, TechGroup{g}, r), data::TmprCoefTable::stride(0));
+    form.kind = TmprKindOf(p, v, k, f);
     return form;
+}
+
+std::array<TmprForm, 3> TmprFormsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f) {
+    const data::TmprCoefTable& coef = data::TMPR_COEF();
+    const TmprForm::Kind kind = TmprKindOf(p, v, k, f);
+    const float* first = &coef(1, m, p, TechGroup{g}, RegimeSet::NORM);
+    constexpr std::size_t set_step = data::TmprCoefTable::stride(4);
+    std::array<TmprForm, 3> forms;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        TmprCoefsInto(forms[i], first + i * set_step, data::TmprCoefTable::stride(0));
+        forms[i].kind = kind;
+    }
+    return forms;
 }
 
 float TmprForm::at(float t) const noexcept {
@@ -160,6 +186,24 @@ float FuelCF_Eval(BasicMode m, Pollutant p, int g, int y, int age, int month) {
     const float b = D(k) * s + D(k + 4) * (1.0f - s);
     const float v = a + b;
     return v < kFactorFloor ? 1.0f : v;
+}
+
+FuelCfInputWords FuelCfInputsOf(BasicMode m, Pollutant p, int g, int year, const MonthRange& months) {
+    FuelCfInputWords w{};
+    std::size_t n = 0;
+    const auto put = [&](float x) { w[n++] = std::bit_cast<std::uint32_t>(x); };
+    w[n++] = static_cast<std::uint32_t>(SeasonalGroup(year));
+    w[n++] = static_cast<std::uint32_t>(DieselGroup(year));
+    put(Area1().region_share(Fuel::Diesel));
+    const data::FuelEffectTable& gt = data::FUEL_EFFECT_G();
+    const data::FuelEffectTable& dt = data::FUEL_EFFECT_D();
+    const TechGroup tg{g};
+    for (int k = 1; k <= 8; ++k) put(gt(m, p, k, tg));
+    for (int k = 1; k <= 8; ++k) put(dt(m, p, k, tg));
+    w[n++] = static_cast<std::uint32_t>(months.first);
+    w[n++] = static_cast<std::uint32_t>(months.last);
+    for (int mo = months.first; mo <= months.last && n < w.size(); ++mo) put(MonthWeight(mo));
+    return w;
 }
 
 float HiIdleCF_Eval(Pollutant p, BasicMode m, const MonthRange& months) {

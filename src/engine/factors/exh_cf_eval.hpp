@@ -4,6 +4,9 @@
 // humidity in grains of water per pound of dry air.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "core/index_types.hpp"
 #include "engine/factors/regimes.hpp"
 
@@ -37,6 +40,9 @@ struct TmprForm {
     float at(float t) const noexcept;
 };
 TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f);
+// The forms of the regime sets NORM, MODR and HIGH, the same as TmprFormOf's
+// of each (the form's kind does not depend on the set).
+std::array<TmprForm, 3> TmprFormsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f);
 
 // NOx humidity factor at T and RH for mode m, group g, regime set r; a
 // result below 0.001 gives 1.0.
@@ -70,6 +76,12 @@ float FuelCF_Eval(BasicMode m, Pollutant p, int g, int y, int age, int month);
 // model year in the same class have the same factor in every month.
 inline constexpr int kFuelYearClasses = 20;
 int FuelYearClass(int year) noexcept;
+// The numbers FuelCF_Eval works out the months of a season from for a
+// calendar year, as words (for the key of kept factors): the year's groups,
+// the area's diesel share, the eight petrol and eight diesel coefficients
+// of the mode, pollutant and group, the months and each month's weight.
+using FuelCfInputWords = std::array<std::uint32_t, 36>;
+FuelCfInputWords FuelCfInputsOf(BasicMode m, Pollutant p, int g, int year, const MonthRange& months);
 // High-idle factor over the months of the season: 1.0 but for idle (mode
 // 7), and 1.0 with the option flag HIID.
 float HiIdleCF_Eval(Pollutant p, BasicMode m, const MonthRange& months);

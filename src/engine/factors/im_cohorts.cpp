@@ -43,12 +43,12 @@ void IMBER_Setup(const RunPosition& pos) {
     st.veh_class = pos.veh_class;
     st.tg = pos.tg;
     st.slot = pos.tg_slot;
-    NoteEvRegFracImSlot(st.slot);
     scenario::IMResetStepTables(pos);
 
     // The call reads and writes ages 1 to its age + 1 only: those are
     // cleared, the ages past them are neither written nor read.
     const int n = std::min(std::max(pos.age, 1) + 1, kAgeCount);
+    NoteEvRegFracImWritten(st.slot, n);
     const RegFracTable& rf = REGFRAC();
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
         std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), p), 10 * n, 0.0f);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -182,17 +183,31 @@ void put_int(std::string& out, int v, int width) {
     out.append(p, n);
 }
 
-void put_fixed(std::string& out, float v, int width, int decimals, std::string_view routine) {
-    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
-    const std::size_t at = out.size();
-    AppendFixedHalfEven(out, v + 0.0f, decimals);
-    const std::size_t n = out.size() - at, w = static_cast<std::size_t>(width);
+// The n characters of text right-aligned in a field of w at p ("*" in
+// every place when they do not fit); the end of it.
+char* put_right(char* p, const char* text, std::size_t n, std::size_t w) noexcept {
     if (n > w) {
-        out.resize(at);
-        out.append(w, '*');
-    } else {
-        out.insert(at, w - n, ' ');
+        std::memset(p, '*', w);
+        return p + w;
     }
+    std::memset(p, ' ', w - n);
+    std::memcpy(p + (w - n), text, n);
+    return p + w;
+}
+
+// Iw of v at p; the end of it.
+char* put_int_field(char* p, int v, int width) noexcept {
+    char digits[24];
+    const char* const end = PutInt(digits, v);
+    return put_right(p, digits, static_cast<std::size_t>(end - digits), static_cast<std::size_t>(width));
+}
+
+// Fw.d of a share at p, as put_fixed writes it; the end of it.
+char* put_fixed_field(char* p, float v, int width, int decimals, std::string_view routine) {
+    if (!std::isfinite(v)) FailInputFile(routine, "A share to be written is not a finite number.");
+    char text[kFixedHalfEvenChars];
+    const char* const end = PutFixedHalfEven(text, v + 0.0f, decimals);
+    return put_right(p, text, static_cast<std::size_t>(end - text), static_cast<std::size_t>(width));
 }
 
 // 1PE14.7: one digit before the point, seven after, a signed two-digit
@@ -242,25 +257,36 @@ EvRegFracImTable& EV_REGFRAC_POST_IM() {
 }
 
 namespace {
-// The slots 1..n of the two tables may hold something; the others are 0.
+// The slots 1..n of the two tables, and in them the ages 1..a, may hold
+// something; the others are 0.
 int& ev_regfrac_im_slots() noexcept {
     static int n = kTgSlotsUsed;
     return n;
 }
+int& ev_regfrac_im_ages() noexcept {
+    static int n = kAgeCount;
+    return n;
+}
 }  // namespace
 
-void NoteEvRegFracImSlot(int slot) noexcept {
+void NoteEvRegFracImWritten(int slot, int ages) noexcept {
     int& n = ev_regfrac_im_slots();
     n = std::max(n, std::clamp(slot, 0, kTgSlotsUsed));
+    int& a = ev_regfrac_im_ages();
+    a = std::max(a, std::clamp(ages, 0, kAgeCount));
 }
 
 void Zero_EV_RegFrac_IM() noexcept {
-    // The slot is the slowest index: slots 1..n are the table's first part.
+    // Regime, age, mode, slot: the ages 1..a of a mode and slot are one run.
     int& n = ev_regfrac_im_slots();
-    const std::size_t part = EvRegFracImTable::size() / kTgSlotsUsed * static_cast<std::size_t>(n);
-    std::fill_n(EV_REGFRAC_PRE_IM().data(), part, 0.0f);
-    std::fill_n(EV_REGFRAC_POST_IM().data(), part, 0.0f);
+    int& ages = ev_regfrac_im_ages();
+    const std::size_t run = EvRegFracImTable::stride(1) * static_cast<std::size_t>(ages);
+    for (EvRegFracImTable* t : {&EV_REGFRAC_PRE_IM(), &EV_REGFRAC_POST_IM()})
+        for (TgSlot slot : index_range<TgSlot>(1, n))
+            for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
+                std::fill_n(&(*t)(Regime::Normal, Age{1}, m, slot), run, 0.0f);
     n = 0;
+    ages = 0;
 }
 
 IMModelState& IM_MODEL_STATE() {
@@ -388,23 +414,26 @@ void Write_RegFrac_Row(int j) {
 
 void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_year_index, int tg, int age,
                     Pollutant pollutant, const std::array<float, 5>& shares) {
-    row.clear();
-    put_int(row, im_set, 2);
-    row += ' ';
-    put_int(row, index_value(veh_class), 2);
-    row += ' ';
-    put_int(row, model_year_index, 2);
-    row += ' ';
-    put_int(row, tg, 3);
-    row += ' ';
-    put_int(row, age, 2);
-    row += ' ';
-    put_int(row, index_value(pollutant), 2);
+    // Built in a buffer of its own, field by field, then taken whole.
+    char buf[160];
+    char* p = buf;
+    p = put_int_field(p, im_set, 2);
+    *p++ = ' ';
+    p = put_int_field(p, index_value(veh_class), 2);
+    *p++ = ' ';
+    p = put_int_field(p, model_year_index, 2);
+    *p++ = ' ';
+    p = put_int_field(p, tg, 3);
+    *p++ = ' ';
+    p = put_int_field(p, age, 2);
+    *p++ = ' ';
+    p = put_int_field(p, index_value(pollutant), 2);
     for (float v : shares) {
-        row += ' ';
-        put_fixed(row, v, 7, 5, "Write_RegFrac_Row");
+        *p++ = ' ';
+        p = put_fixed_field(p, v, 7, 5, "Write_RegFrac_Row");
     }
-    row += ' ';
+    *p++ = ' ';
+    row.assign(buf, p);
 }
 
 std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,

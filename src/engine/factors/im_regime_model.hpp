@@ -37,11 +37,12 @@ using EvRegFracImTable = Table<float, Dim<Regime, 1, 5>, Dim<Age, 1, kAgeCount>,
                                Dim<TgSlot, 1, kTgSlotsUsed>>;
 EvRegFracImTable& EV_REGFRAC_PRE_IM();
 EvRegFracImTable& EV_REGFRAC_POST_IM();
-// Sets both to 0 (at the start of every model year): the slots written
-// since the last clearing only, as NoteEvRegFracImSlot noted them (every
-// write of the two goes to the slot of the I/M run that IMBER_Setup began).
+// Sets both to 0 (at the start of every model year): the slots and ages
+// written since the last clearing only, as NoteEvRegFracImWritten noted them
+// (every write of the two goes to the slot of the I/M run that IMBER_Setup
+// began, at the ages 1..n it reads and writes).
 void Zero_EV_RegFrac_IM() noexcept;
-void NoteEvRegFracImSlot(int slot) noexcept;
+void NoteEvRegFracImWritten(int slot, int ages) noexcept;
 
 // The working arrays of the model: the regime shares of each inspection
 // cohort (1..2) at the start of each simulated year and after its

@@ -114,7 +114,14 @@ namespace {
 
 }  // namespace
 
+namespace {
+std::uint32_t g_regime_growth_resets = 0;
+}  // namespace
+
+std::uint32_t RegimeGrowthResets() noexcept { return g_regime_growth_resets; }
+
 void Reset_RegimeGrowth_Defaults() {
+    ++g_regime_growth_resets;
     warned_zero_width().reset();
     RegGrowthTable& current = REGG_TAB();
     current.zero();
@@ -188,14 +195,14 @@ void Set_RegSizeFac(int cal_year, VehClass veh_class, Fuel fuel) {
     }
 }
 
-void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
+bool Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
                   VehClass veh_class, Fuel fuel, float step_odometer) {
     if (group < 1 || group > kTechGroupCount || slot < 1 || slot > kTgSlotsUsed || model_year_index < 1 ||
         model_year_index > 76 || age < 1 || age > kAgeCount || index_value(p) < 1 || index_value(p) > 11) {
         ErrorMsg("Calc_RegFrac", "Index out of range: group " + IntToText(group) + ", slot " + IntToText(slot) +
                                      ", model year index " + IntToText(model_year_index) + ", age " +
                                      IntToText(age));
-        return;
+        return false;
     }
     RegimeFractionState& st = REGIME_FRACTION_STATE();
     RegFracTable& frac = REGFRAC();
@@ -261,6 +268,7 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
     float to_normal = 0.0f;
     for (int ri = 0; ri < 5; ++ri) to_normal += (1.0f - rf[static_cast<std::size_t>(ri)]) * f[ri];
     st.TONORMALS = to_normal;
+    NoteRegFracAges(age);
     for (int ri = 1; ri < 5; ++ri) frac(kAllRegimes[ri], age, p) = f[ri] * rf[static_cast<std::size_t>(ri)];
     frac(Regime::Normal, age, p) = f[0] * rf[0] + to_normal;
     // 11. Final listing.
@@ -274,6 +282,7 @@ void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
                   "Calc_RegFrac");
         }
     }
+    return negative_normal;
 }
 
 }  // namespace zanto::engine

@@ -13,6 +13,7 @@
 #include "scenario/model_dims.hpp"
 
 #include <array>
+#include <cstdint>
 
 namespace zanto::engine {
 
@@ -43,6 +44,11 @@ void Reset_RegimeGrowth_Defaults();
 inline float RegFracCoef(const RegFracCoefTable& t, int k, Regime r, Pollutant p, int group) {
     return t(k, 6 - static_cast<int>(r), p, group);
 }
+
+// The number of the tables' last reset (Reset_RegimeGrowth_Defaults, which
+// also forgets the warnings of the tables): work kept from the tables of an
+// earlier reset is not taken again.
+std::uint32_t RegimeGrowthResets() noexcept;
 
 // The regime-growth table of a calendar year.
 const RegGrowthTable& RegGrowthTableFor(int cal_year);
@@ -75,8 +81,10 @@ void Set_RegSizeFac(int cal_year, VehClass veh_class, Fuel fuel);
 // (1..76), pollutant and age (1..45) at odometer x, into REGFRAC(., age,
 // pollutant) and REGFRAC_TAB, with TONORMALS and the first ages of negative
 // Normal fractions. step_odometer is the age's odometer before the repair
-// reset (diagnostics only). With REGF set, writes units 8289 to 8291.
-void Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
+// reset (diagnostics only). With REGF set, writes units 8289 to 8291. True
+// when a Normal share came out negative before it was clamped (the first
+// ages were lowered to this one).
+bool Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
                   VehClass veh_class, Fuel fuel, float step_odometer);
 
 }  // namespace zanto::engine

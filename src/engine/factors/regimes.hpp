@@ -136,6 +136,11 @@ using NegNormMyTable = Table<int, Dim<int, 1, 2>, Dim<int, 1, 76>, Dim<Pollutant
 // The program-wide per-group work arrays.
 RegBerTable& REG_BER();
 RegFracTable& REGFRAC();
+// The ages of REGFRAC written since its last clearing: every writer notes
+// the last age it writes (NoteRegFracAges), and ZeroRegFrac sets ages 1 to
+// the highest noted to 0 (the ages past them hold 0).
+void NoteRegFracAges(int last_age) noexcept;
+void ZeroRegFrac() noexcept;
 NegNormSlotTable& NEGNORM_AGE_SLOT();
 NegNormMyTable& NEGNORM_AGE_MY();
 

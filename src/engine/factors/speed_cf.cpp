@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace zanto::engine {
 
@@ -176,16 +178,36 @@ float AvgSCF(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSe
     return WeightedSum(v, tg, p, mode, hour, r, n, mids, SCF_BY_BIN_AVG());
 }
 
+namespace {
+
+// The words of one regime set at w: the rule, then the three grades'
+// records. A record is its type and coefficients, in a row: their bit
+// patterns are its bytes.
+void PutAvgScfInputs(std::uint32_t* w, const SpeedRule& rule, Pollutant p, int tg, BasicMode mode, RegimeSet r) {
+    static_assert(sizeof(ScfEqnRec) == 7 * sizeof(std::uint32_t) && offsetof(ScfEqnRec, coef) == sizeof(std::uint32_t));
+    static_assert(std::tuple_size_v<AvgScfInputWords> == 3 + kSpeedGrades * 7);
+    w[0] = std::bit_cast<std::uint32_t>(rule.base);
+    w[1] = std::bit_cast<std::uint32_t>(rule.lo);
+    w[2] = std::bit_cast<std::uint32_t>(rule.hi);
+    const data::ScfEqnTable& eqns = SCF_EQN();
+    for (int g = 1; g <= kSpeedGrades; ++g)
+        std::memcpy(w + 3 + (g - 1) * 7, &eqns(mode, p, tg, static_cast<int>(r), g), sizeof(ScfEqnRec));
+}
+
+}  // namespace
+
 AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r) {
-    AvgScfInputWords w{};
+    AvgScfInputWords w;
+    PutAvgScfInputs(w.data(), RuleOf(v, tg, mode), p, tg, mode, r);
+    return w;
+}
+
+AvgScfSetsInputWords AvgScfSetsInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode) {
+    AvgScfSetsInputWords w;
     const SpeedRule rule = RuleOf(v, tg, mode);
-    std::size_t n = 0;
-    for (float x : {rule.base, rule.lo, rule.hi}) w[n++] = std::bit_cast<std::uint32_t>(x);
-    for (int g = 1; g <= kSpeedGrades; ++g) {
-        const ScfEqnRec& rec = SCF_EQN()(mode, p, tg, static_cast<int>(r), g);
-        w[n++] = std::bit_cast<std::uint32_t>(rec.type);
-        for (float c : rec.coef) w[n++] = std::bit_cast<std::uint32_t>(c);
-    }
+    constexpr std::size_t per_set = std::tuple_size_v<AvgScfInputWords>;
+    for (int r = 1; r <= 3; ++r)
+        PutAvgScfInputs(w.data() + static_cast<std::size_t>(r - 1) * per_set, rule, p, tg, mode, index_from<RegimeSet>(r));
     return w;
 }
 

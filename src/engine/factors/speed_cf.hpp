@@ -11,6 +11,7 @@
 #include "engine/factors/speed_bins.hpp"
 
 #include <array>
+#include <tuple>
 #include <cstdint>
 #include <span>
 
@@ -61,6 +62,9 @@ void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, BasicM
 // words and speed fractions give the same factors.
 using AvgScfInputWords = std::array<std::uint32_t, 24>;
 AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r);
+// The same of the regime sets NORM, MODR and HIGH, one after the other.
+using AvgScfSetsInputWords = std::array<std::uint32_t, 3 * std::tuple_size_v<AvgScfInputWords>>;
+AvgScfSetsInputWords AvgScfSetsInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode);
 
 // A faster AvgSCF for one pass of the exhaust correction factors: the bin
 // factors of a scheme are evaluated once per (class, group, pollutant,

@@ -129,6 +129,13 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
     const data::SoakPctTable& dist = data::SOAK_PCT();
     const bool flat_scr = OptionIsSet(OptionFlag::HDSO);
 
+    // Only the slots of the model year's groups are written.
+    int last_slot = 0;
+    for (int s = 1; s <= kTgSlotsUsed; ++s)
+        if (TG_SLOTS().exh.id(s) > 0) last_slot = s;
+    using R = RunArray::Range;
+    cf.note_written_within({R{1, 11}, R{1, last_slot}, R{1, entries}});
+    share.note_written_within({R{1, share.extent(0).count}, R{1, last_slot}});
     for (int s = 1; s <= kTgSlotsUsed; ++s) {
         const int g = TG_SLOTS().exh.id(s);
         if (g <= 0) continue;

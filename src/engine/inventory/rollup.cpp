@@ -24,8 +24,6 @@ struct Member {
     float* data;  // level 1
     const InvLayout* layout;
     float* level(int l) const noexcept { return data + layout->level_step * static_cast<std::size_t>(l - 1); }
-    std::size_t block() const noexcept { return layout->block; }
-    std::size_t outer() const noexcept { return layout->outer(); }
     std::size_t at(DetailTable tb, int t, std::size_t r) const noexcept { return layout->at(tb, t, r); }
 };
 
@@ -46,39 +44,42 @@ std::uint8_t tables_of(InvMember m, int level) noexcept {
 }
 
 // Steps 1 and 2: hours 1..24 of every written table of the source added into
-// the destination.
+// the destination, within the source's written extent (the values outside
+// it are 0 and add nothing).
 void add_hours(const Member& m, int level) {
     const std::uint8_t mask = tables_of(m.id, level);
     if (mask == 0) return;
     const float* src = m.level(level);
     float* dst = m.level(level + 1);
+    const InvExtent x = WrittenExtent(m.id, level);
+    NoteSpeedBinsWritten(level + 1, SpeedBinsWritten(level));
+    WrittenTables(m.id, level + 1) |= mask;
     for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
-        for (std::size_t r = 0; r < m.outer(); ++r)
+        for (std::size_t r = 0; r < x.outer; ++r)
             for (int t = 1; t <= kHours; ++t) {
                 const std::size_t o = m.at(tb, t, r);
-                for (std::size_t i = 0; i < m.block(); ++i) dst[o + i] += src[o + i];
+                for (std::size_t i = 0; i < x.block; ++i) dst[o + i] += src[o + i];
             }
     }
-    WrittenTables(m.id, level + 1) |= mask;
 }
 
 // Step 3: time index 25 as 0 plus hours 1, 2, ..., 24; the population
 // (`copy_run`, a run of the outer index) takes hour 1.
-void whole_day(const Member& m, float* v, std::uint8_t mask, std::size_t copy_run) {
+void whole_day(const Member& m, const InvExtent& x, float* v, std::uint8_t mask, std::size_t copy_run) {
     for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
-        for (std::size_t r = 0; r < m.outer(); ++r) {
+        for (std::size_t r = 0; r < x.outer; ++r) {
             float* day = v + m.at(tb, kDaySlot, r);
             const float* first = v + m.at(tb, 1, r);
             if (r == copy_run) {
-                for (std::size_t i = 0; i < m.block(); ++i) day[i] = first[i];
+                for (std::size_t i = 0; i < x.block; ++i) day[i] = first[i];
                 continue;
             }
-            for (std::size_t i = 0; i < m.block(); ++i) day[i] = 0.0f;
+            for (std::size_t i = 0; i < x.block; ++i) day[i] = 0.0f;
             for (int t = 1; t <= kHours; ++t) {
                 const float* h = v + m.at(tb, t, r);
-                for (std::size_t i = 0; i < m.block(); ++i) day[i] += h[i];
+                for (std::size_t i = 0; i < x.block; ++i) day[i] += h[i];
             }
         }
     }
@@ -132,11 +133,11 @@ constexpr std::uint8_t kTotFrom =
 // Step 5: GAS := NCAT + CAT, then TOT := NCAT + CAT + DSL + LPG, for every
 // time index 1..25; a derived table is formed whenever one of its terms or
 // the table itself holds a value.
-void derived_tables(const Member& m, float* v, std::uint8_t& mask) {
+void derived_tables(const Member& m, const InvExtent& x, float* v, std::uint8_t& mask) {
     const bool gas = (mask & kGasFrom) != 0;
     const bool tot = (mask & kTotFrom) != 0;
     if (!gas && !tot) return;
-    for (std::size_t r = 0; r < m.outer(); ++r)
+    for (std::size_t r = 0; r < x.outer; ++r)
         for (int t = 1; t <= kDaySlot; ++t) {
             const float* nc = v + m.at(kTabNonCat, t, r);
             const float* ca = v + m.at(kTabCat, t, r);
@@ -145,9 +146,9 @@ void derived_tables(const Member& m, float* v, std::uint8_t& mask) {
             float* g = v + m.at(kTabGas, t, r);
             float* to = v + m.at(kTabTotal, t, r);
             if (gas)
-                for (std::size_t i = 0; i < m.block(); ++i) g[i] = nc[i] + ca[i];
+                for (std::size_t i = 0; i < x.block; ++i) g[i] = nc[i] + ca[i];
             if (tot)
-                for (std::size_t i = 0; i < m.block(); ++i) to[i] = nc[i] + ca[i] + ds[i] + lp[i];
+                for (std::size_t i = 0; i < x.block; ++i) to[i] = nc[i] + ca[i] + ds[i] + lp[i];
         }
     if (gas) mask |= TableBit(kTabGas);
     if (tot) mask |= TableBit(kTabTotal);
@@ -160,11 +161,13 @@ void CompleteInvLevel(int level, InvPolSlot hc) {
     const bool full = InvAccFullClearing();
     const Member members[] = {emissions(), no2(), speed_emissions(), activity(), speed_travel()};
     std::uint8_t masks[5];
+    InvExtent extents[5];
     for (int k = 0; k < 5; ++k) {
         const Member& m = members[k];
         masks[k] = full ? kAllTables : WrittenTables(m.id, level);
-        whole_day(m, m.level(level), masks[k],
-                  m.id == InvMember::Activity ? static_cast<std::size_t>(index_value(kActPop) - 1) : m.outer());
+        extents[k] = WrittenExtent(m.id, level);
+        whole_day(m, extents[k], m.level(level), masks[k],
+                  m.id == InvMember::Activity ? static_cast<std::size_t>(index_value(kActPop) - 1) : m.layout->outer());
     }
     // Step 4: the NO2 tables follow those of the emissions (both are written
     // together; a table written in only one of them holds 0 in the other,
@@ -180,7 +183,7 @@ void CompleteInvLevel(int level, InvPolSlot hc) {
     masks[0] |= derive;
     masks[1] |= derive;
     for (int k = 0; k < 5; ++k) {
-        derived_tables(members[k], members[k].level(level), masks[k]);
+        derived_tables(members[k], extents[k], members[k].level(level), masks[k]);
         if (!full) WrittenTables(members[k].id, level) = masks[k];
     }
 }

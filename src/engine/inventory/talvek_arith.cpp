@@ -203,6 +203,7 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
         int n = 0;
         Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, h.mode, t, n, std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
+        NoteSpeedBinsWritten(kL1, n);
         for (SpeedBin b : index_range<SpeedBin>(1, n)) {
             const float sw = shares[static_cast<std::size_t>(index_value(b) - 1)] * w;
             acc.speed_emissions(1, p, b, tb, t, kL1) += sw * h.rate_no_im;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace zanto::engine {
@@ -47,6 +48,8 @@ void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, con
     for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, kActPop, kL1) = pop;
 
     std::array<float, kSpeedBins> fracs{};
+    MarkWritten(InvMember::Activity, kL1, tb);
+    MarkWritten(InvMember::SpeedTravel, kL1, tb);
     for (int h = 1; h <= 24; ++h) {
         float vkt = 0.0f;
         float trips = 0.0f;
@@ -57,12 +60,11 @@ void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, con
 
         int bins = 0;
         if (Get_HourSpeedFracs(scen.talvek_speed_bin, pos, h, bins, std::span<float>(fracs))) {
+            NoteSpeedBinsWritten(kL1, bins);
             for (SpeedBin b : index_range<SpeedBin>(1, std::min(bins, kSpeedBins)))
                 acc.speed_travel(tb, h, b, kL1) += fracs[static_cast<std::size_t>(index_value(b) - 1)] * vkt;
         }
     }
-    MarkWritten(InvMember::Activity, kL1, tb);
-    MarkWritten(InvMember::SpeedTravel, kL1, tb);
 }
 
 void Accum_Area_Emis(const TalvekFrame& f) {
@@ -106,8 +108,11 @@ void Scale_TG_Activity(const TalvekFrame& f) {
         if (act & TableBit(tb))
             for (ActivityQuantity k : index_range(kActTravel, kActPop))
                 for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, k, kL1) *= share;
+        // The bins above those written hold +0.0, which a finite share
+        // that is not negative keeps.
+        const int bins = std::isfinite(share) && share >= 0.0f ? SpeedBinsWritten(kL1) : kSpeedBins;
         if (spd & TableBit(tb))
-            for (SpeedBin b : index_range<SpeedBin>(1, kSpeedBins))
+            for (SpeedBin b : index_range<SpeedBin>(1, bins))
                 for (int t = 1; t <= kDaySlot; ++t) acc.speed_travel(tb, t, b, kL1) *= share;
     }
 }

@@ -254,6 +254,10 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
     ra.TRIP_CLS(row, etech) += a.starts * tpf;
 }
 
+// Set when a model year of class LGV3 gave rates that the totals do not sum
+// yet.
+bool g_totals_due = false;
+
 // Grams_NO_IM_TOT and Grams_IM_TOT: every process, pollutant and column
 // summed over all entries.
 void rebuild_totals() {
@@ -404,7 +408,13 @@ void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos) {
             if (exh_id > 0) add_class_activity(st, exh_id, slots.exh.frac(slot), model_year);
         }
     }
-    if (vc == VehClass::LGV3) rebuild_totals();
+    if (vc == VehClass::LGV3) g_totals_due = true;
+}
+
+void Zanto_EndClass(const RunPosition& pos) {
+    if (pos.veh_class != VehClass::LGV3 || !g_totals_due) return;
+    g_totals_due = false;
+    rebuild_totals();
 }
 
 }  // namespace zanto::engine

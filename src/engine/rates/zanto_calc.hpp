@@ -8,7 +8,10 @@
 // TechPopFrac, and hands every entry of the step's humidity x temperature x
 // speed-or-time loop to the rate entry step (zanto_rate_entry.hpp). It adds
 // the model year's travel, trips and vehicles into VKT_CLS, TRIP_CLS and
-// VEH_CLS and, for class LGV3, rebuilds Grams_NO_IM_TOT and Grams_IM_TOT.
+// VEH_CLS. For class LGV3, Grams_NO_IM_TOT and Grams_IM_TOT sum every
+// entry of the rates the class's model years have given: nothing reads them
+// before the class ends, so they are worked out once, at its end
+// (Zanto_EndClass), as they stand after its last model year.
 //
 // Units: travel in miles per day; rates in grams per mile, start, trip or
 // hour, as the basic rates carry them.
@@ -70,5 +73,8 @@ ZantoStep& ZANTO_STEP();
 // fatal error "Unknown fuel type" of "Zanto_Calc". A step value that is not
 // finite fails the input file (the error names the routine).
 void Zanto_Calc(scenario::ScenRec& scen, RunPosition& pos);
+// The end of a class of a ZANTO scenario: the totals of class LGV3 over
+// every entry when one of its model years gave rates since the last ones.
+void Zanto_EndClass(const RunPosition& pos);
 
 }  // namespace zanto::engine

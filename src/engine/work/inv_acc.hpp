@@ -86,6 +86,10 @@ struct InvAccRec {
     // (the speed bins without their report) is never cleared, so its pages
     // take no memory.
     std::array<std::uint8_t, 25> written{};
+    // The speed bins 1..n of each level (1..5) that the speed-bin members
+    // may hold anything but 0 in; the bins above hold 0 (see
+    // NoteSpeedBinsWritten).
+    std::array<std::uint8_t, 5> speed_bins{};
 };
 InvAccRec& InvAcc();
 
@@ -156,8 +160,32 @@ inline void MarkWritten(InvMember m, int level, DetailTable table) noexcept {
     WrittenTables(m, level) |= TableBit(table);
 }
 // Marks every table of every member of a level as written (for writers that
-// fill a level wholesale).
+// fill a level wholesale), every speed bin with it.
 void MarkLevelWritten(int level) noexcept;
+
+// A scenario asks for a few speed bins of the 90 the speed-bin members hold:
+// every writer of the speed-bin emissions or travel of a level notes the
+// bins 1..n it wrote (bins above 90 count as 90), and the clearing, the
+// roll-up and the records pass over the bins above the highest noted, which
+// hold 0. The clearing of a level forgets its bins.
+inline int SpeedBinsWritten(int level) noexcept {
+    return InvAcc().speed_bins[static_cast<std::size_t>(level - 1)];
+}
+inline void NoteSpeedBinsWritten(int level, int bins) noexcept {
+    std::uint8_t& n = InvAcc().speed_bins[static_cast<std::size_t>(level - 1)];
+    const int b = bins < 0 ? 0 : bins > 90 ? 90 : bins;
+    if (b > n) n = static_cast<std::uint8_t>(b);
+}
+
+// The part of a level of a member that may hold anything but 0: the first
+// `block` values of every block and the first `outer` runs (InvLayout). The
+// speed-bin emissions hold their bins within a block, the speed-bin travel
+// as runs; the other members are whole. Every value with full clearing.
+struct InvExtent {
+    std::size_t block;
+    std::size_t outer;
+};
+InvExtent WrittenExtent(InvMember m, int level) noexcept;
 
 // With full clearing on, the clearing and the roll-up work on every element
 // whatever the marks say (the results are the same; for comparisons).

@@ -2,6 +2,8 @@
 // speed-bin records (see the header).
 #include "reports/inventory/tkn_records.hpp"
 
+#include "core/channels.hpp"
+#include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "core/units.hpp"
@@ -17,7 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zanto::reports {
 
@@ -35,35 +40,73 @@ constexpr int kWithIM = 2;
 using units::kKmPerMile;
 constexpr int kMaxSpeedBins = 90;
 
-// The record being built: one buffer for the program, grown as needed and
-// never cut; its capacity stays from one record to the next.
-std::string& tkn_line() {
-    static std::string line = [] {
-        std::string s;
-        s.reserve(1024);
-        return s;
-    }();
+// The records being built: one buffer for the program, grown as needed and
+// never cut; its capacity stays from one record to the next. A record is
+// written from a cursor into room made for it (begin, the most its fields
+// can take) and closed with its line end (end); the records of one call of
+// the entries go out together, in writes of a few dozen kilobytes (every
+// write checked). A call begins a batch of its own, so a call stopped by a
+// failure leaves nothing behind.
+class TknLine {
+public:
+    void begin_batch() noexcept { n_ = 0; }
+    char* begin(std::size_t most) {
+        if (capacity_ - n_ < most + kLineEnd.size()) grow(most + kLineEnd.size());
+        return buf_.get() + n_;
+    }
+    // Ends the record at p; the batch goes out once it is long.
+    void end(char* p, std::string_view routine) {
+        std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+        n_ = static_cast<std::size_t>(p + kLineEnd.size() - buf_.get());
+        if (n_ >= kBatch) flush(routine);
+    }
+    void flush(std::string_view routine) {
+        if (n_ == 0) return;
+        const std::string_view batch(buf_.get(), n_);
+        n_ = 0;
+        CheckedWrite(kTknUnit, batch, routine);
+    }
+
+private:
+    static constexpr std::size_t kBatch = 32768;
+    void grow(std::size_t count) {
+        const std::size_t capacity = std::max(2 * capacity_, n_ + count);
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(grown.get(), buf_.get(), n_);
+        buf_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    std::size_t capacity_ = 2 * kBatch;
+    std::unique_ptr<char[]> buf_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::size_t n_ = 0;
+};
+
+TknLine& tkn_line() {
+    static TknLine line;  // calculation thread only
     return line;
 }
 
-void drop_trailing_blanks(std::string& s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+// The fields, each written at p in the room of its record; the end of it.
+// A field is a comma and its text without trailing blanks (the layout drops
+// the blanks a line ends in before every field and at the record's end, so
+// a field's own trailing blanks never show).
+constexpr std::size_t kMostNumber = 1 + std::max(kRealFreeChars, std::size_t{20});
+char* put_raw(char* p, std::string_view t) noexcept {
+    std::memcpy(p, t.data(), t.size());
+    return p + t.size();
 }
-
-void tkn_start(std::string_view first) {
-    std::string& l = tkn_line();
-    l.assign(TrimRight(first));
+char* put_text(char* p, std::string_view t) noexcept {
+    *p++ = ',';
+    return put_raw(p, TrimRight(t));
 }
-
-// Appends "," and the text (after dropping the line's trailing blanks).
-void Tkn_AddStr(std::string_view text) {
-    std::string& l = tkn_line();
-    drop_trailing_blanks(l);
-    l += ',';
-    l += text;
+char* put_int(char* p, long long value) noexcept {
+    *p++ = ',';
+    return PutInt(p, value);
 }
-
-void Tkn_AddInt(int value) { Tkn_AddStr(IntToText(value)); }
+char* put_zero(char* p) noexcept {
+    std::memcpy(p, ",0", 2);
+    return p + 2;
+}
 
 // The column name of a field, for the message of a value that cannot be
 // written.
@@ -74,15 +117,14 @@ std::string column_name(int hc_choice, int field) {
     return line.substr(start, line.find(',', start) - start);
 }
 
-void Tkn_AddReal(float value, int hc_choice, int field, std::string_view routine) {
-    if (!std::isfinite(value)) RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
-    Tkn_AddStr(RealToTextF(value, std::nullopt, "0"));
-}
-
-void tkn_write(std::string_view routine) {
-    std::string& l = tkn_line();
-    drop_trailing_blanks(l);
-    WriteRecord(kTknUnit, l, routine);
+// A real in the free form, "0" for zero; a value that is not finite is never
+// written (the input file fails, naming the column).
+char* put_real(char* p, float value, int hc_choice, int field, std::string_view routine) {
+    if (!std::isfinite(value)) [[unlikely]]
+        RequireFinite(kTknUnit, value, column_name(hc_choice, field), routine);
+    if (value == 0.0f) return put_zero(p);
+    *p++ = ',';
+    return PutRealFree(p, value);
 }
 
 // The pollutant of a slot, the HC choice for slot 1 (a valid choice, 1, 8, 9
@@ -91,23 +133,69 @@ Pollutant slot_pollutant(const TknSlot& slot, int hc_choice) {
     return slot.pollutant == Pollutant::THC ? index_from<Pollutant>(hc_choice) : slot.pollutant;
 }
 
-// Fields RecType to Period of a record.
-void lead_fields(std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
-                 const RunPosition& pos, int time_index) {
-    tkn_start(rec_type);
-    Tkn_AddInt(pos.scenario);
-    Tkn_AddInt(pos.cal_year);
-    std::string area(TrimRight(scenario::AreaTitle_ScenSub(scen, pos.sub_area)));
-    std::replace(area.begin(), area.end(), ',', ';');
-    Tkn_AddStr(area);
-    // Class 0 and negative classes name no row of the code table.
-    Tkn_AddStr(index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows ? VehClassCode(index_value(pos.veh_class))
-                                                                  : std::string_view("AllVeh"));
-    if (pos.model_year < 0) Tkn_AddStr("AllMYr");
-    else Tkn_AddInt(pos.model_year);
-    Tkn_AddStr(TrimRight(label));
-    if (time_index > 24) Tkn_AddStr("Day");
-    else Tkn_AddInt(time_index);
+// The area field of a record: the area's title, its commas as semicolons.
+// Worked out once for the area the records are of.
+std::string_view area_field(const scenario::ScenRec& scen, int sub_area) {
+    static struct {
+        int method = 0, type = 0, number = 0, sub_area = 0;
+        bool known = false;
+        std::string text;
+    } last;  // calculation thread only
+    if (!last.known || last.method != scen.area_method || last.type != scen.area_type ||
+        last.number != scen.area_number || last.sub_area != sub_area) {
+        last.text.assign(TrimRight(scenario::AreaTitle_ScenSub(scen, sub_area)));
+        std::replace(last.text.begin(), last.text.end(), ',', ';');
+        last = {scen.area_method, scen.area_type, scen.area_number, sub_area, true, std::move(last.text)};
+    }
+    return last.text;
+}
+
+// The most a record of a level takes: its lead fields and 31 numbers.
+std::size_t most_of_record(std::string_view rec_type, std::string_view label, std::string_view area) noexcept {
+    return rec_type.size() + label.size() + area.size() + 8 * kMostNumber + kTknFields * kMostNumber;
+}
+
+// Fields RecType to Period of a record at p; the end of them. The fields
+// RecType to MdlYr are the same for every record of a level's call: they are
+// built once and put again while their inputs stay.
+char* lead_fields(char* p, std::string_view rec_type, std::string_view label, const scenario::ScenRec& scen,
+                  const RunPosition& pos, int time_index) {
+    static struct {
+        std::string rec_type;
+        int scenario = 0, cal_year = 0, method = 0, type = 0, number = 0, sub_area = 0, model_year = 0;
+        VehClass veh_class = kNoVehClass;
+        bool known = false;
+        std::string text;
+    } lead;  // calculation thread only
+    if (lead.known && lead.rec_type == rec_type && lead.scenario == pos.scenario && lead.cal_year == pos.cal_year &&
+        lead.method == scen.area_method && lead.type == scen.area_type && lead.number == scen.area_number &&
+        lead.sub_area == pos.sub_area && lead.veh_class == pos.veh_class && lead.model_year == pos.model_year) {
+        p = put_raw(p, lead.text);
+    } else {
+        char* const first = p;
+        p = put_raw(p, TrimRight(rec_type));
+        p = put_int(p, pos.scenario);
+        p = put_int(p, pos.cal_year);
+        p = put_text(p, area_field(scen, pos.sub_area));
+        // Class 0 and negative classes name no row of the code table.
+        p = put_text(p, index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows
+                            ? VehClassCode(index_value(pos.veh_class))
+                            : std::string_view("AllVeh"));
+        p = pos.model_year < 0 ? put_text(p, "AllMYr") : put_int(p, pos.model_year);
+        lead.rec_type.assign(rec_type);
+        lead.scenario = pos.scenario;
+        lead.cal_year = pos.cal_year;
+        lead.method = scen.area_method;
+        lead.type = scen.area_type;
+        lead.number = scen.area_number;
+        lead.sub_area = pos.sub_area;
+        lead.veh_class = pos.veh_class;
+        lead.model_year = pos.model_year;
+        lead.text.assign(first, p);
+        lead.known = true;
+    }
+    p = put_text(p, label);
+    return time_index > 24 ? put_text(p, "Day") : put_int(p, time_index);
 }
 
 // The scenario choices a record depends on; a code-built scenario may carry
@@ -171,9 +259,36 @@ float TknPmConverted(int k, int choice, DetailTable table, Process process, cons
     return part(table);
 }
 
-std::string TknSpeedLabel(int upper_mph, DetailTable table) {
+namespace {
+
+// The label of TknSpeedLabel into `label`, which starts with "Spd" (room
+// for 32 characters): the digits and the code after it.
+std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
     // The factor 1.6 in integer arithmetic, so that 5 mph is 8 and not 7.
-    return "Spd" + IntToTextMinW(upper_mph * 16 / 10, 3) + "_" + std::string(DetailTableCode(index_value(table)));
+    const int km = upper_mph * 16 / 10;
+    char digits[24];
+    char* end = PutInt(digits, km);
+    std::size_t n = 3;
+    // At least three characters, zeros in front of the digits (after a
+    // minus sign), as IntToTextMinW writes them.
+    const bool minus = digits[0] == '-';
+    const char* first = digits + (minus ? 1 : 0);
+    const auto count = static_cast<std::size_t>(end - first);
+    if (minus) label[n++] = '-';
+    for (std::size_t i = count + (minus ? 1 : 0); i < 3; ++i) label[n++] = '0';
+    std::memcpy(label + n, first, count);
+    n += count;
+    label[n++] = '_';
+    const std::size_t c = std::min(code.size(), sizeof label - n);
+    std::memcpy(label + n, code.data(), c);
+    return {label, n + c};
+}
+
+}  // namespace
+
+std::string TknSpeedLabel(int upper_mph, DetailTable table) {
+    char label[32] = "Spd";
+    return std::string(SpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
 }
 
 int TknTopSpeedBin(int level, int bins) {
@@ -196,26 +311,40 @@ int TknTopSpeedBin(int level, int bins) {
     return 0;
 }
 
-void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
-                   const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
+namespace {
+
+// One speed-bin record into the batch.
+void speed_line(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
+                const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
     const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
-    lead_fields(rec_type, label, scen, pos, time_index);
-    Tkn_AddReal(acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
-    Tkn_AddReal(acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
-    Tkn_AddStr("0");
+    TknLine& l = tkn_line();
+    char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    p = lead_fields(p, rec_type, label, scen, pos, time_index);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
+    p = put_real(p, acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
+    p = put_zero(p);
     int field = 11;
     for (const TknSlot& slot : TknSlots()) {
         const InvPolSlot g = InvPolSlotOf(slot_pollutant(slot, hc));
-        for (Process p : slot.processes) {
+        for (Process q : slot.processes) {
             ++field;
-            if (p == kTknRunex)
-                Tkn_AddReal(acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine);
-            else
-                Tkn_AddStr("0");
+            p = q == kTknRunex
+                    ? put_real(p, acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine)
+                    : put_zero(p);
         }
     }
-    tkn_write(kLineRoutine);
+    l.end(p, kLineRoutine);
+}
+
+}  // namespace
+
+void Tkn_SpeedLine(std::string_view rec_type, std::string_view label, int level, const scenario::ScenRec& scen,
+                   const RunPosition& pos, SpeedBin bin, DetailTable table, int time_index) {
+    TknLine& l = tkn_line();
+    l.begin_batch();
+    speed_line(rec_type, label, level, scen, pos, bin, table, time_index);
+    l.flush(kLineRoutine);
 }
 
 }  // namespace zanto::reports
@@ -249,10 +378,13 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     const InvAccRec& acc = InvAcc();
     const int hc = scen.hc_mode;
     const int pm_choice = scen.pm_mode;
-    lead_fields(rec_type, label, scen, pos, time_index);
-    Tkn_AddReal(acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
-    Tkn_AddReal(acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
-    Tkn_AddReal(acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
+    TknLine& l = tkn_line();
+    l.begin_batch();
+    char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    p = lead_fields(p, rec_type, label, scen, pos, time_index);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
 
     int pm_ordinal = 0;
     int nox_count = 0;
@@ -262,24 +394,25 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
         const InvPolSlot gs = InvPolSlotOf(g);
         if (g == Pollutant::PM) ++pm_ordinal;
         if (g == Pollutant::NOx) ++nox_count;
-        for (Process p : slot.processes) {
+        for (Process q : slot.processes) {
             ++field;
             float value = 0.0f;
             if (g == Pollutant::PM && pm_ordinal != pm_choice) {
                 std::array<float, 6> stored{};
                 for (DetailTable u : index_range(kTabNonCat, kTabTotal))
                     stored[static_cast<std::size_t>(index_value(u) - 1)] =
-                        acc.emissions(kWithIM, gs, p, u, time_index, level);
-                value = TknPmConverted(pm_ordinal, pm_choice, table, p, stored);
+                        acc.emissions(kWithIM, gs, q, u, time_index, level);
+                value = TknPmConverted(pm_ordinal, pm_choice, table, q, stored);
             } else if (g == Pollutant::NOx && nox_count > 1) {
-                value = acc.no2(kWithIM, p, table, time_index, level);
+                value = acc.no2(kWithIM, q, table, time_index, level);
             } else {
-                value = acc.emissions(kWithIM, gs, p, table, time_index, level);
+                value = acc.emissions(kWithIM, gs, q, table, time_index, level);
             }
-            Tkn_AddReal(value, hc, field, kRecRoutine);
+            p = put_real(p, value, hc, field, kRecRoutine);
         }
     }
-    tkn_write(kRecRoutine);
+    l.end(p, kRecRoutine);
+    l.flush(kRecRoutine);
 }
 
 void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos, int time_index) {
@@ -313,11 +446,18 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     const int top = last.top;
     if (top == 0) return;
     if (!choices_valid(scen, kSpeedRoutine)) return;
-    for (DetailTable table : index_range(kTabGas, kTabTotal))
+    // The bins' labels of a table differ in their digits only.
+    TknLine& l = tkn_line();
+    l.begin_batch();
+    for (DetailTable table : index_range(kTabGas, kTabTotal)) {
+        char label[32] = "Spd";
+        const std::string_view code = DetailTableCode(index_value(table));
         for (SpeedBin b : index_range<SpeedBin>(1, top)) {
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
-            Tkn_SpeedLine(rec_type, TknSpeedLabel(upper, table), level, scen, pos, b, table, time_index);
+            speed_line(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
         }
+    }
+    l.flush(kSpeedRoutine);
 }
 
 namespace {

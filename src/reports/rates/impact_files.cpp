@@ -136,6 +136,15 @@ public:
         key_.clear();
     }
     bool any() const { return bin_on_ || erp_on_; }
+    // The records of one call go out together (ReportLine::begin_batch).
+    void begin_batch() noexcept {
+        line_.begin_batch();
+        bin_.begin_batch();
+    }
+    void end_batch() {
+        line_.end_batch();
+        bin_.end_batch();
+    }
 
     void write(const DataRecord& r) {
         if (!any()) return;
@@ -152,7 +161,7 @@ public:
         }
         if (bin_on_) {
             bin_.chars(key_).i32(r.rh).i32(r.temp).i32(r.speed);
-            for (float v : r.v) bin_.f32(v, "a data value");
+            bin_.f32s(r.v, std::size(r.v), "a data value");
             bin_.i32(r.n);
             bin_.write();
         }
@@ -540,6 +549,7 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
     c.nT = std::min(std::max(scen.temp_count, 0), ra.Grams_IM.extent(1).count);
     c.nH = std::min(std::max(scen.rh_count, 0), ra.Grams_IM.extent(2).count);
     DataWriter& w = data_writer();
+    w.begin_batch();
     for (int col = 1; col <= 4; ++col) {
         c.column = col;
         c.fs = ColumnFuelSlot(col);
@@ -561,6 +571,7 @@ void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos) {
         w.kind('R');
         kind_running(c);
     }
+    w.end_batch();
 }
 
 }  // namespace zanto::reports

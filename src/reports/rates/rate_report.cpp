@@ -147,8 +147,12 @@ public:
     RateReportWriter(const scenario::ScenRec& scen, const RunPosition& pos, bool rts, bool rtl)
         : scen_(scen), pos_(pos), rts_(rts), rtl_(rtl), h_(RATE_HEADINGS()) {}
 
+    // The records go out in batches (ReportLine::begin_batch); the page
+    // heads, written by the header step, come after what is kept.
     void write() {
+        for (ReportLine* l : lines()) l->begin_batch();
         for (const ReportTable& t : kTables) write_table(t);
+        for (ReportLine* l : lines()) l->end_batch();
     }
 
 private:
@@ -263,12 +267,13 @@ private:
     // ---- Lines of both files ----
     void blank_lines(int rts_count, int rtl_count) {
         if (rts_)
-            for (int i = 0; i < rts_count; ++i) WriteRecord(kRtsUnit, {}, kRoutine);
+            for (int i = 0; i < rts_count; ++i) s_.write();
         if (rtl_)
-            for (int i = 0; i < rtl_count; ++i) WriteRecord(kRtlUnit, {}, kRoutine);
+            for (int i = 0; i < rtl_count; ++i) d_.write();
     }
 
     void page_head(const ReportTable& t) {
+        for (ReportLine* l : lines()) l->flush();
         if (rts_) Print_Header(scen_, pos_, kRtsUnit, kRuleWidth, 0);
         if (rtl_) Print_Header(scen_, pos_, kRtlUnit, kRuleWidth, 0);
         const std::string cy = IntToText(pos_.cal_year);

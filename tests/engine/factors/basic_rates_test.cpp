@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -322,6 +324,97 @@ TEST_F(BasicRates, RowsByAgeToTheRegimeFractionFiles) {
         float f[5];
         for (int r = 0; r < 5; ++r) f[r] = REGFRAC()(kAllRegimes[r], a, Pollutant::NOx);
         EXPECT_EQ(lines[static_cast<std::size_t>(a - 1)], RegFracRow(0, VehClass::PC, 52, 29, a, Pollutant::NOx, f));
+    }
+}
+
+// The kept rates of a group follow every input they are worked out from:
+// each change (holding from then on) is made, two model years of the group
+// are worked out with the kept rows, and the second's rates, regime
+// fractions, regime sets and first negative-Normal ages equal those of a
+// fresh evaluation bit for bit; each change moves them. (A heavy-duty
+// programme made active between two model years of one class is
+// HeavyDutyFactorScalesEveryRegime.)
+TEST_F(BasicRates, KeptRatesFollowTheirInputs) {
+    constexpr int kGroup = 24;
+    const auto snapshot = [] {
+        std::vector<float> v;
+        const RunArray& ber = RUN_ARRAYS().TG_BER_NO_IM;
+        v.insert(v.end(), ber.data(), ber.data() + ber.size());
+        v.insert(v.end(), REG_BER().raw().begin(), REG_BER().raw().end());
+        v.insert(v.end(), REGFRAC().raw().begin(), REGFRAC().raw().end());
+        v.insert(v.end(), REGIME_FRACTION_STATE().REGFRAC_TAB.raw().begin(),
+                 REGIME_FRACTION_STATE().REGFRAC_TAB.raw().end());
+        v.push_back(REGIME_FRACTION_STATE().TONORMALS);
+        for (int a : NEGNORM_AGE_SLOT().raw()) v.push_back(static_cast<float>(a));
+        for (int a : NEGNORM_AGE_MY().raw()) v.push_back(static_cast<float>(a));
+        return v;
+    };
+    const auto same_bits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    // Two model years of the group, the second one year older.
+    const auto two_model_years = [&](int year) {
+        AgeRange() = {1, 12};
+        Run(year, kPC, kGroup, 50);
+        AgeRange() = {1, 13};
+        Run(year, kPC, kGroup, 49);
+    };
+    // The polynomial takes over from the tables in the changes from "the
+    // polynomial" on; the first ages of a negative Normal fraction show.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first inputs", [] {}},
+        {"odometer of some ages",
+         [] {
+             for (int a = 5; a <= 9; ++a) AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) += 0.75f;
+         }},
+        {"CO coefficients", [] { SetCell(Pollutant::CO, 2, kGroup, 0.5f, 0.125f); }},
+        {"NOx regime-growth table",
+         [] {
+             for (int k = 1; k <= 30; ++k) REGG_TAB()(k, Regime::High, Pollutant::NOx, kGroup) *= 1.5f;
+         }},
+        {"regime-size factors",
+         [] {
+             auto& in = zanto::scenario::IM_REGIME_INPUTS();
+             in.IMRegimeSwitch = true;
+             const int row = zanto::scenario::IMRegimeRowOf(VehClass::PC, Fuel::Petrol);
+             in.IMRegimeParams[static_cast<std::size_t>(row - 1)] = {20, 40, 2015};
+         }},
+        {"the polynomial", [] { zanto::option_flags().set(OptionFlag::REGL, false); }},
+        {"THC polynomial",
+         [] {
+             for (int k = 1; k <= 4; ++k) REGFRAC_COEF()(k, 5, Pollutant::THC, kGroup) -= 2.0f;
+         }},
+        {"first inputs again",
+         [&] {
+             zanto::data::Load_BER_Defaults();
+             Reset_RegimeGrowth_Defaults();
+             zanto::scenario::IM_REGIME_INPUTS() = zanto::scenario::IMRegimeInputs{};
+             zanto::option_flags().set(OptionFlag::REGL, true);
+             for (int a = 1; a <= 45; ++a) AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = Odo(a);
+         }},
+    };
+    std::vector<float> before;
+    ForgetKeptBasicRates();
+    for (const auto& [what, change] : changes) {
+        change();
+        NEGNORM_AGE_SLOT().fill(45);
+        NEGNORM_AGE_MY().fill(45);
+        two_model_years(2020);
+        const std::vector<float> kept = snapshot();
+        ForgetKeptBasicRates();
+        NEGNORM_AGE_SLOT().fill(45);
+        NEGNORM_AGE_MY().fill(45);
+        AgeRange() = {1, 12};
+        Run(2020, kPC, kGroup, 50);
+        ForgetKeptBasicRates();
+        AgeRange() = {1, 13};
+        Run(2020, kPC, kGroup, 49);
+        const std::vector<float> fresh = snapshot();
+        EXPECT_TRUE(same_bits(kept, fresh)) << what;
+        if (!before.empty()) {
+            EXPECT_FALSE(same_bits(kept, before)) << what;
+        }
+        before = kept;
     }
 }
 

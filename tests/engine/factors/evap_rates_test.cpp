@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto::test {
@@ -430,6 +434,78 @@ TEST_F(EvapRates, BadStepsAreRefusedAndNonFiniteRatesFailTheInputFile) {
     } catch (const InputFileFailed& e) {
         EXPECT_EQ(e.routine, "Evap_HotSoak_BER");
         EXPECT_NE(e.text.find("exponent 100"), std::string::npos) << e.text;
+    }
+}
+
+// The kept resting and diurnal losses and regime fractions follow every
+// input they are worked out from: after each change (holding from then on)
+// a second slot of the group takes the kept ones, and its losses, fractions
+// and rates equal a fresh evaluation's bit for bit; each change moves them.
+TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
+    constexpr int kGroup = 15;  // a group with a class factor
+    const auto snapshot = [] {
+        std::vector<float> v;
+        engine::RunArrays& r = RUN_ARRAYS();
+        for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{
+                 &r.EV_REST, &r.EV_REST_ALL, &r.EV_DIUR, &r.EV_DIUR_ALL, &r.EV_HTSK, &r.TG_BER_NO_IM})
+            v.insert(v.end(), a->data(), a->data() + a->size());
+        v.insert(v.end(), EV_REGFRAC().raw().begin(), EV_REGFRAC().raw().end());
+        return v;
+    };
+    const auto same_bits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    const data::EvRegFracCoefTable first_fracs = data::EV_REGFRAC_COEF();
+    const data::EvTgCoefTable first_coefs = data::EV_TG_COEF();
+    const data::EvTempCoefTable first_temps = data::EV_DIUR_TCOEF();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"first inputs", [] {}},
+        {"warmer mornings",
+         [] {
+             for (int m = 1; m <= 12; ++m)
+                 for (int h = 6; h <= 12; ++h) engine::AREA1_TEMP()(h, static_cast<Season>(m)) += 1.5f * h;
+         }},
+        {"another vapour pressure", [] { engine::AREA1_RVP()(Season::Mar, 2020) = 11.0f; }},
+        {"a class with another class factor", [&] { pos.veh_class = VehClass::LGV4; }},
+        {"vapour-pressure coefficients",
+         [] { data::EV_TG_COEF()(2, data::EvTgRecord(3, Regime::Normal), TechGroup{kGroup}) *= 0.5f; }},
+        {"diurnal temperature curve", [] { data::EV_DIUR_TCOEF()(4, Regime::Normal, TechGroup{kGroup}) += 0.01f; }},
+        {"resting curve constant", [] { zm(2, 3, kGroup) += 0.25f; }},
+        {"regime-fraction curves",
+         [] { data::EV_REGFRAC_COEF()(2, 5, BasicMode{1}, TechGroup{kGroup}) -= 0.002f; }},
+        {"first inputs again",
+         [&] {
+             set_area(75.0f, 9.0f, 1.0f);
+             pos.veh_class = VehClass::PC;
+             data::EV_REGFRAC_COEF() = first_fracs;
+             data::EV_TG_COEF() = first_coefs;
+             data::EV_DIUR_TCOEF() = first_temps;
+             zm(2, 3, kGroup) -= 0.25f;
+         }},
+    };
+    for (int m = 1; m <= 12; ++m)
+        for (int h = 1; h <= 24; ++h)
+            engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 58.0f + 2.0f * m + 0.6f * h;
+    engine::AgeRange() = {1, 20};
+    std::vector<float> before;
+    engine::ForgetKeptEvapRates();
+    for (const auto& [what, change] : changes) {
+        change();
+        // The group in slot 1, then in slot 2 with what slot 1 left kept.
+        set_group(1, kGroup);
+        calc();
+        set_group(2, kGroup);
+        calc();
+        const std::vector<float> kept = snapshot();
+        engine::ForgetKeptEvapRates();
+        set_group(2, kGroup);
+        calc();
+        const std::vector<float> fresh = snapshot();
+        EXPECT_TRUE(same_bits(kept, fresh)) << what;
+        if (!before.empty()) {
+            EXPECT_FALSE(same_bits(kept, before)) << what;
+        }
+        before = kept;
     }
 }
 

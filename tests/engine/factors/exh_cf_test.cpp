@@ -408,6 +408,7 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
     const AreaAverages first_area = area;
     const SpdFracAvgTable first_fracs = SPDFRAC_AVG();
     const data::TmprCoefTable first_coefs = data::TMPR_COEF();
+    const data::FuelEffectTable first_fuel = data::FUEL_EFFECT_G();
     const auto each_hour = [&](auto&& f) {
         for (int mo = 1; mo <= 15; ++mo)
             for (int h = 1; h <= 24; ++h) f(h, static_cast<Season>(mo));
@@ -428,11 +429,20 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
                  for (int m = 1; m <= 10; ++m)
                      data::TMPR_COEF()(2, BasicMode{m}, Pollutant::CO, TechGroup{kAtwcPetrol}, r) += 0.01f;
          }},
+        {"other CO fuel effects",
+         [&] {
+             for (int m = 1; m <= 10; ++m)
+                 for (int k = 1; k <= 8; ++k)
+                     data::FUEL_EFFECT_G()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) += 0.125f;
+         }},
+        {"other fuel months", [&] { area.fuel_season(Season::Jul) = 1.5f; }},
+        {"more diesel", [&] { area.region_share(Fuel::Diesel) += 0.25f; }},
         {"first inputs again",
          [&] {
              area = first_area;
              SPDFRAC_AVG() = first_fracs;
              data::TMPR_COEF() = first_coefs;
+             data::FUEL_EFFECT_G() = first_fuel;
          }},
         {"warmer again", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
     };
@@ -442,6 +452,7 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
         area = first_area;
         SPDFRAC_AVG() = first_fracs;
         data::TMPR_COEF() = first_coefs;
+        data::FUEL_EFFECT_G() = first_fuel;
         std::vector<float> before;
         int year = 2020;
         for (const auto& [what, change] : changes) {
@@ -487,6 +498,8 @@ TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
     const data::ScfEqnTable first_eqns = data::SCF_EQN();
     const data::TmprCoefTable first_coefs = data::TMPR_COEF();
     const data::NoxHumTable first_hum = data::NOX_HUM_COEF();
+    const data::FuelEffectTable first_fuel = data::FUEL_EFFECT_G();
+    const Area1FuelTable first_share = Area1().region_share;
     const auto by_set = [](auto&& f) {
         for (RegimeSet r : kSets)
             for (int m = 1; m <= 10; ++m) f(m, r);
@@ -518,12 +531,21 @@ TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
                  data::NOX_HUM_COEF()(BasicMode{m}, TechGroup{kAtwcPetrol}, r) -= 0.002f;
              });
          }},
+        {"other CO fuel effects",
+         [&] {
+             for (int m = 1; m <= 10; ++m)
+                 for (int k = 1; k <= 8; ++k)
+                     data::FUEL_EFFECT_G()(BasicMode{m}, Pollutant::CO, k, TechGroup{kAtwcPetrol}) += 0.125f;
+         }},
+        {"more diesel", [&] { Area1().region_share(Fuel::Diesel) += 0.25f; }},
         {"first inputs again",
          [&] {
              scen = first_scen;
+             Area1().region_share = first_share;
              data::SCF_EQN() = first_eqns;
              data::TMPR_COEF() = first_coefs;
              data::NOX_HUM_COEF() = first_hum;
+             data::FUEL_EFFECT_G() = first_fuel;
          }},
         {"faster again", [&] { scen.speeds(2) += 8.0f; }},
     };
@@ -550,6 +572,7 @@ TEST_F(ExhCfPass, KeptZantoFactorsFollowTheirInputs) {
     option_flags().set(OptionFlag::TEST, false);
     data::SCF_EQN() = first_eqns;
     data::NOX_HUM_COEF() = first_hum;
+    data::FUEL_EFFECT_G() = first_fuel;
 }
 
 // The rates type keeps its combined factors as pieces and clears them by

@@ -1,7 +1,11 @@
 // The model-year clearing of the work arrays clears only what the model
 // year's steps wrote: whole runs of each scenario type check that every
-// per-model-year work array is all zero when the next model year's factors
-// begin, and that the arrays did hold values before.
+// per-model-year work array (and the groups' regime-fraction tables) is all
+// zero when the next model year's factors begin, and that the arrays did
+// hold values before.
+#include "engine/factors/evap_rates.hpp"
+#include "engine/factors/im_regime_model.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/inventory/inv_results.hpp"
 #include "engine/work/inv_acc.hpp"
 #include "engine/work/work_arrays.hpp"
@@ -26,6 +30,12 @@ std::size_t nonzero_cells(const RunArray& a) {
     const float* d = a.data();
     std::size_t n = 0;
     for (std::size_t i = 0; i < a.size(); ++i) n += d[i] != 0.0f;
+    return n;
+}
+template <class T>
+std::size_t nonzero_cells_of(const T& table) {
+    std::size_t n = 0;
+    for (float v : table.raw()) n += v != 0.0f;
     return n;
 }
 
@@ -101,6 +111,11 @@ TEST_F(ModelYearClearingTest, EveryWorkArrayIsClearWhenTheNextModelYearStarts) {
             for (const RunArray* a : std::initializer_list<const RunArray*>{&cf, &r.TG_BER_NO_IM, &r.TG_BER_PRE_IM, &r.TG_BER_POST_IM, &r.EVAP_CF,
                                       &r.START_SOAK_CF})
                 if (nonzero_cells(*a) > 0) ++dirty[std::string(a->name())];
+            // The regime fractions of the groups and their I/M shares.
+            if (nonzero_cells_of(engine::REGFRAC()) > 0) ++dirty["REGFRAC"];
+            if (nonzero_cells_of(engine::EV_REGFRAC()) > 0) ++dirty["EV_REGFRAC"];
+            if (nonzero_cells_of(engine::EV_REGFRAC_PRE_IM()) > 0) ++dirty["EV_REGFRAC_PRE_IM"];
+            if (nonzero_cells_of(engine::EV_REGFRAC_POST_IM()) > 0) ++dirty["EV_REGFRAC_POST_IM"];
         };
         const std::string file = std::string(c.name) + ".inp";
         ASSERT_TRUE(run({c.im ? write_im_scen(file, body) : write_scen(file, {body})}));

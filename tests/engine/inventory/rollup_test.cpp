@@ -148,6 +148,7 @@ TEST_F(RollupTest, WithoutActivityAndTheDestinationsWholeDay) {
     put(1, 2, kNOx, kRUNEX, kCAT, 3, 4.0f);
     for (InvMember m : {InvMember::Activity, InvMember::SpeedTravel, InvMember::SpeedEmissions, InvMember::NO2})
         engine::MarkWritten(m, 1, kCAT);
+    engine::NoteSpeedBinsWritten(1, index_value(kBin17));
     InvAcc().emissions(1, kCO, kRUNEX, kCAT, 25, 2) = 9.0f;
     InvAcc().activity(kCAT, 25, engine::kActTravel, 2) = 9.0f;
     engine::MarkWritten(InvMember::Emissions, 2, kCAT);
@@ -237,6 +238,7 @@ TEST_F(RollupTest, NarrowedAndFullRollUpAgreeBitForBit) {
             }
         for (InvMember m : {InvMember::NO2, InvMember::Activity, InvMember::SpeedTravel})
             engine::MarkWritten(m, 1, kCAT);
+        engine::NoteSpeedBinsWritten(1, 15);
     };
     auto snapshot = [] {
         const engine::InvAccRec& a = InvAcc();

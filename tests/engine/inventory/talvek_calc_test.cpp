@@ -427,7 +427,8 @@ TEST_F(TalvekRunTest, WithoutADetailedFileTheLevelsAboveTheGroupsStayEmpty) {
 }
 
 // Narrowed and full clearing and roll-up: every level and the seven area
-// arrays bit for bit the same.
+// arrays bit for bit the same, also after a scenario of more speed bins
+// than the next one's.
 TEST_F(TalvekRunTest, NarrowedClearingGivesTheResultsOfFullClearing) {
     std::vector<float> area[2], levels[2];
     for (int full = 0; full <= 1; ++full) {
@@ -445,9 +446,15 @@ TEST_F(TalvekRunTest, NarrowedClearingGivesTheResultsOfFullClearing) {
             add(engine::AREA_CLASS_TRIPS());
             add(engine::AREA_CLASS_POP());
         };
-        ASSERT_TRUE(run({scen_file("n.inp",
-                                   "    Talvek-Reports Detail_TechGroup Detail_Speeds\n    Talvek-Hourly\n",
-                                   "1965 1990 2019 2020", "PC HGV7")}));
+        std::string bodies[2];
+        for (int k = 0; k < 2; ++k) {
+            bodies[k] = small_body("Talvek",
+                                   "    Talvek-Reports Detail_TechGroup Detail_Speeds\n    Talvek-Hourly\n"
+                                   "    Talvek-Speeds " + std::string(k == 0 ? "10" : "5") + "\n",
+                                   "1965 1990 2019 2020");
+            bodies[k].replace(bodies[k].find("    Vehicles PC\n"), 16, "    Vehicles PC HGV7\n");
+        }
+        ASSERT_TRUE(run({write_scen("n.inp", {bodies[0], bodies[1]})}));
         const engine::InvAccRec& a = InvAcc();
         levels[full].insert(levels[full].end(), a.emissions.raw().begin(), a.emissions.raw().end());
         levels[full].insert(levels[full].end(), a.no2.raw().begin(), a.no2.raw().end());

@@ -478,13 +478,21 @@ TEST_F(ZantoCalcTest, ClassLGV3TotalsSumTheEntries) {
             }
     ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1) = 7.0f;
     run();
+    // Worked out at the end of the class, as they stand after its model years.
+    EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 7.0f);
+    engine::Zanto_EndClass(pos);
     EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(1), index_from<Pollutant>(3), 2), want);
     EXPECT_EQ(ra.Grams_IM_TOT(index_from<Process>(1), index_from<Pollutant>(3), 2), 2.0f * want);
     EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 0.0f);
-    // Another class leaves them as they are.
+    // Another class leaves them as they are, and so does the end of a class
+    // whose model years gave none since.
     ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1) = 7.0f;
     set_model_year(VehClass::PC, 2005);
     run();
+    engine::Zanto_EndClass(pos);
+    EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 7.0f);
+    set_model_year(VehClass::LGV3, 2005);
+    engine::Zanto_EndClass(pos);
     EXPECT_EQ(ra.Grams_NO_IM_TOT(index_from<Process>(5), index_from<Pollutant>(5), 1), 7.0f);
 }
 

@@ -445,6 +445,30 @@ TEST_F(TknRecordsTest, SpeedLabelsOfTheThreeBinWidths) {
         EXPECT_EQ(std::vector<std::string>(labels.end() - static_cast<long>(c.last.size()), labels.end()), c.last);
     }
     EXPECT_EQ(TknSpeedLabel(90, kTOT), "Spd144_TOT");
+    // At least three characters after "Spd", zeros in front of the digits
+    // (after a minus sign).
+    for (const auto& [mph, text] : std::vector<std::pair<int, std::string>>{
+             {0, "Spd000_GAS"}, {1, "Spd001_GAS"}, {62, "Spd099_GAS"}, {700, "Spd1120_GAS"}, {-5, "Spd-08_GAS"},
+             {-700, "Spd-1120_GAS"}})
+        EXPECT_EQ(TknSpeedLabel(mph, kGAS), text) << mph;
+}
+
+// A field's trailing blanks never reach the file, its leading and inner ones
+// do; a label of blanks only leaves its field empty.
+TEST_F(TknRecordsTest, TrailingBlanksOfAFieldAreDropped) {
+    ScenRec s = scen();
+    RunPosition p = pos();
+    const struct {
+        std::string label, tech;
+    } cases[] = {{"GAS             ", "GAS"}, {"  Ex 7   ", "  Ex 7"}, {"                ", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        const Lines l = write([&] { reports::Print_Tkn_Rec("MY  ", c.label, 2, s, p, kGAS, 25); });
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(l[0].rfind("MY,1,2020,", 0), 0u) << l[0];
+        EXPECT_EQ(field(l[0], "Tech"), c.tech) << l[0];
+        EXPECT_EQ(field(l[0], "Period"), "Day") << l[0];
+        EXPECT_NE(l[0].back(), ' ');
+    }
 }
 
 TEST_F(TknRecordsTest, HourlyLevelsWriteEachHourThenTheDay) {
