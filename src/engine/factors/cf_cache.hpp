@@ -77,14 +77,28 @@ public:
     static constexpr std::size_t kNone = ~std::size_t{0};
     template <std::size_t N>
     std::size_t find(const KeyWordsOf<N>& key) const noexcept {
-        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
-        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            const Entry& e = slots_[i];
-            if (e.gen != gen_) return kNone;
-            if (e.hash == h && e.key_len == key.n &&
-                std::memcmp(key.w.data(), keys_.data() + e.key_at, key.n * sizeof(std::uint32_t)) == 0)
-                return e.value_at;
-        }
+        const Entry* e = entry_of(key);
+        return e ? e->value_at : kNone;
+    }
+    // Where a caller last found or kept a key (its lookups of one step's
+    // place, say, which mostly ask for the same key again): the key there is
+    // compared whole before any hashing, and a hint of before a clearing
+    // holds nothing. A zero hint holds nothing either.
+    struct Hint {
+        std::uint64_t clearing = 0;
+        std::size_t key_at = 0, value_at = 0;
+        std::size_t key_len = 0;
+    };
+    // find, trying the hint's key first; the hint then names the key found.
+    template <std::size_t N>
+    std::size_t find(const KeyWordsOf<N>& key, Hint& hint) const noexcept {
+        if (hint.clearing == clearings_ && hint.key_len == key.n &&
+            std::memcmp(key.w.data(), keys_.data() + hint.key_at, key.n * sizeof(std::uint32_t)) == 0)
+            return hint.value_at;
+        const Entry* e = entry_of(key);
+        if (!e) return kNone;
+        hint = {clearings_, e->key_at, e->value_at, e->key_len};
+        return e->value_at;
     }
     // Room for `count` values under `key`, which is not kept yet.
     template <std::size_t N>
@@ -98,6 +112,14 @@ public:
         keys_.insert(keys_.end(), key.w.begin(), key.w.begin() + key.n);
         return append(count);
     }
+    // add, the hint then naming the key kept.
+    template <std::size_t N>
+    std::size_t add(const KeyWordsOf<N>& key, std::size_t count, Hint& hint) {
+        const std::size_t key_at = keys_.size();
+        const std::size_t at = add(key, count);
+        hint = {clearings_, key_at, at, key.n};
+        return at;
+    }
     // Room for `count` values without a key. The values are not set: the
     // caller writes every one it reads.
     std::size_t append(std::size_t count) {
@@ -110,6 +132,7 @@ public:
     const float* at(std::size_t offset) const noexcept { return values_.get() + offset; }
     std::size_t size() const noexcept { return size_; }
     void clear() noexcept {
+        ++clearings_;
         if (++gen_ == 0) {  // the generations wrapped: every entry free again
             for (Entry& e : slots_) e.gen = 0;
             gen_ = 1;
@@ -127,6 +150,17 @@ private:
         std::size_t value_at = 0;
         std::uint32_t gen = 0;  // in use when the cache's generation
     };
+    template <std::size_t N>
+    const Entry* entry_of(const KeyWordsOf<N>& key) const noexcept {
+        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = slots_[i];
+            if (e.gen != gen_) return nullptr;
+            if (e.hash == h && e.key_len == key.n &&
+                std::memcmp(key.w.data(), keys_.data() + e.key_at, key.n * sizeof(std::uint32_t)) == 0)
+                return &e;
+        }
+    }
     // Two words at a time into each of two running products, folded at the
     // end so that every word reaches the low bits the index takes.
     static std::uint64_t hash(const std::uint32_t* w, std::uint32_t n) noexcept {
@@ -167,6 +201,7 @@ private:
     std::vector<Entry> slots_ = std::vector<Entry>(1024);
     std::size_t used_ = 0;
     std::uint32_t gen_ = 1;
+    std::uint64_t clearings_ = 1;  // never wraps: an old hint never holds
     std::vector<std::uint32_t> keys_;
     std::unique_ptr<float[]> values_;
     std::size_t size_ = 0, capacity_ = 0;

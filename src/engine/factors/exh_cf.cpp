@@ -110,6 +110,9 @@ struct HourlyInputs {
     std::array<float, kWeather> demand{};  // hour fastest, then season
 };
 
+using ZantoHints =
+    Table<CfPartCache::Hint, Dim<Part, 0, 2>, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, kBasicModes>, Dim<TgSlot, 1, kRunTgSlots>>;
+
 struct Components {
     TmprHourTable tmpr_hr;
     SpdHourTable spd_hr;
@@ -132,6 +135,10 @@ struct Components {
         a.fill(CfPartCache::kNone);
         return a;
     }
+    // Where each part of a pollutant and mode was last found for the step's
+    // slot: the next model year's group in the slot mostly has the same
+    // inputs.
+    ZantoHints zanto_hints;
     // The fuel-effect factors of both types, kept for the class's model
     // years (FuelMonths).
     CfPartCache fuel_parts;
@@ -493,12 +500,13 @@ void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     }
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
+    std::array<std::uint32_t, 12> words;
+    std::uint32_t* w = words.data();
     for (const TmprForm& form : TmprFormsOf(p, m, st.g, st.v, st.k, st.f)) {
-        key.push(static_cast<int>(form.kind));
-        key.push(form.c1);
-        key.push(form.c2);
-        key.push(form.c3);
+        *w++ = static_cast<std::uint32_t>(form.kind);
+        for (float x : {form.c1, form.c2, form.c3}) *w++ = std::bit_cast<std::uint32_t>(x);
     }
+    key.push(words.data(), words.size());
 }
 // Whether the humidity factors are NOx's (else 1.0 everywhere).
 bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
@@ -699,14 +707,15 @@ void KeptPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) 
         eval();
         return;
     }
-    if (const std::size_t at = kept.find(key); at != CfPartCache::kNone) {
+    CfPartCache::Hint& hint = c.zanto_hints(part, p, m, TgSlot{st.slot});
+    if (const std::size_t at = kept.find(key, hint); at != CfPartCache::kNone) {
         // The component table may hold these very values already.
         if (at != held) MoveZantoPart<true>(st, part, m, kept.at(at));
         held = at;
         return;
     }
     eval();
-    held = kept.add(key, ZantoPartCount(st, part));
+    held = kept.add(key, ZantoPartCount(st, part), hint);
     MoveZantoPart<false>(st, part, m, kept.at(held));
 }
 
