@@ -57,6 +57,13 @@ struct KeyWordsOf {
     void push(const float* x, std::size_t count) noexcept { push_bytes(x, count); }
     void push(const std::uint32_t* x, std::size_t count) noexcept { push_bytes(x, count); }
     bool fits() const noexcept { return n <= w.size(); }
+    // Room for `count` words in a row, for a caller that writes them in
+    // place; none (null) where they do not fit.
+    std::uint32_t* extend(std::size_t count) noexcept {
+        std::uint32_t* at = n <= w.size() && count <= w.size() - n ? w.data() + n : nullptr;
+        n += count;
+        return at;
+    }
 
 private:
     void push_bytes(const void* x, std::size_t count) noexcept {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -495,17 +496,12 @@ void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     key.push(m == kIdleMode ? 1 : 0);
     if (m != kIdleMode) {
         static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
-        const AvgScfSetsInputWords words = AvgScfSetsInputsOf(st.v, st.g, p, m);
-        key.push(words.data(), words.size());
+        if (std::uint32_t* at = key.extend(kAvgScfSetsInputWords))
+            AvgScfSetsInputsInto(std::span<std::uint32_t, kAvgScfSetsInputWords>(at, kAvgScfSetsInputWords), st.v, st.g, p, m);
     }
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
-    std::array<std::uint32_t, 12> words;
-    std::uint32_t* w = words.data();
-    for (const TmprForm& form : TmprFormsOf(p, m, st.g, st.v, st.k, st.f)) {
-        *w++ = static_cast<std::uint32_t>(form.kind);
-        for (float x : {form.c1, form.c2, form.c3}) *w++ = std::bit_cast<std::uint32_t>(x);
-    }
+    const TmprFormsInputWords words = TmprFormsInputsOf(p, m, st.g, st.v, st.k, st.f);
     key.push(words.data(), words.size());
 }
 // Whether the humidity factors are NOx's (else 1.0 everywhere).
