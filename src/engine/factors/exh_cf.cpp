@@ -460,31 +460,44 @@ std::size_t ZantoPartCount(const Step& st, Part part) {
 template <bool Take>
 void MoveZantoPart(const Step& st, Part part, BasicMode m, float* dense) {
     Components& c = CF();
-    const auto run = [&](float* cells, std::size_t count) {
-        if constexpr (Take) std::memcpy(cells, dense, count * sizeof(float));
-        else std::memcpy(dense, cells, count * sizeof(float));
-        dense += count;
+    // The regime sets' runs of cells, `count` each, `step` apart: short runs
+    // (the speed list's) copied here, where a library call would cost more
+    // than the copy, and by floats, so that what the step reads stays in
+    // registers.
+    const auto runs = [&](float* cells, std::size_t count, std::size_t step) {
+        for (int set = 0; set < 3; ++set, cells += step, dense += count) {
+            float* const to = Take ? cells : dense;
+            const float* const from = Take ? dense : cells;
+            if (count > 16) {
+                std::memcpy(to, from, count * sizeof(float));
+                continue;
+            }
+            for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+        }
     };
     const auto n = [](int v) { return static_cast<std::size_t>(v); };
-    for (RegimeSet r : kSets) {
-        switch (part) {
-            case Part::Speed:
-                static_assert(SpdListTable::stride(0) == 1);
-                run(&c.spd_z(1, r), n(st.ns));
-                break;
-            case Part::Temperature: {
-                float* cell = &c.tmpr_z(m, 1, r);
-                for (int t = 0; t < st.nt; ++t, cell += TmprListTable::stride(1), ++dense) {
-                    if constexpr (Take) *cell = *dense;
-                    else *dense = *cell;
+    static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
+    switch (part) {
+        case Part::Speed:
+            static_assert(SpdListTable::stride(0) == 1);
+            runs(&c.spd_z(1, RegimeSet::NORM), n(st.ns), SpdListTable::stride(1));
+            break;
+        case Part::Temperature: {
+            // A mode's cells, the list's temperatures stride(1) apart.
+            float* cells = &c.tmpr_z(m, 1, RegimeSet::NORM);
+            const std::size_t nt = n(st.nt);
+            for (int set = 0; set < 3; ++set, cells += TmprListTable::stride(2), dense += nt)
+                for (std::size_t t = 0; t < nt; ++t) {
+                    float& cell = cells[t * TmprListTable::stride(1)];
+                    if constexpr (Take) cell = dense[t];
+                    else dense[t] = cell;
                 }
-                break;
-            }
-            case Part::Humidity:
-                static_assert(RhListTable::stride(0) == 1);
-                if (st.nt > 0) run(&c.rh_z(1, 1, r), n(st.nt) * RhListTable::stride(1));
-                break;
+            break;
         }
+        case Part::Humidity:
+            static_assert(RhListTable::stride(0) == 1);
+            if (st.nt > 0) runs(&c.rh_z(1, 1, RegimeSet::NORM), n(st.nt) * RhListTable::stride(1), RhListTable::stride(2));
+            break;
     }
 }
 
