@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -89,22 +90,22 @@ public:
     }
     // Where a caller last found or kept a key (its lookups of one step's
     // place, say, which mostly ask for the same key again): the key there is
-    // compared whole before any hashing, and a hint of before a clearing
-    // holds nothing. A zero hint holds nothing either.
+    // compared whole before any hashing. A hint holds only in the cache and
+    // clearing it was made in (their epoch); a zero hint holds nothing.
     struct Hint {
-        std::uint64_t clearing = 0;
+        std::uint64_t epoch = 0;
         std::size_t key_at = 0, value_at = 0;
         std::size_t key_len = 0;
     };
     // find, trying the hint's key first; the hint then names the key found.
     template <std::size_t N>
     std::size_t find(const KeyWordsOf<N>& key, Hint& hint) const noexcept {
-        if (hint.clearing == clearings_ && hint.key_len == key.n &&
+        if (hint.epoch == epoch_ && hint.key_len == key.n && hint.key_at + key.n <= keys_.size() &&
             std::memcmp(key.w.data(), keys_.data() + hint.key_at, key.n * sizeof(std::uint32_t)) == 0)
             return hint.value_at;
         const Entry* e = entry_of(key);
         if (!e) return kNone;
-        hint = {clearings_, e->key_at, e->value_at, e->key_len};
+        hint = {epoch_, e->key_at, e->value_at, e->key_len};
         return e->value_at;
     }
     // Room for `count` values under `key`, which is not kept yet.
@@ -124,7 +125,7 @@ public:
     std::size_t add(const KeyWordsOf<N>& key, std::size_t count, Hint& hint) {
         const std::size_t key_at = keys_.size();
         const std::size_t at = add(key, count);
-        hint = {clearings_, key_at, at, key.n};
+        hint = {epoch_, key_at, at, key.n};
         return at;
     }
     // Room for `count` values without a key. The values are not set: the
@@ -139,7 +140,7 @@ public:
     const float* at(std::size_t offset) const noexcept { return values_.get() + offset; }
     std::size_t size() const noexcept { return size_; }
     void clear() noexcept {
-        ++clearings_;
+        epoch_ = NextEpoch();
         if (++gen_ == 0) {  // the generations wrapped: every entry free again
             for (Entry& e : slots_) e.gen = 0;
             gen_ = 1;
@@ -208,7 +209,13 @@ private:
     std::vector<Entry> slots_ = std::vector<Entry>(1024);
     std::size_t used_ = 0;
     std::uint32_t gen_ = 1;
-    std::uint64_t clearings_ = 1;  // never wraps: an old hint never holds
+    // Every cache and clearing its own epoch, from one count that never
+    // wraps: a hint of another cache, or of before a clearing, never holds.
+    static std::uint64_t NextEpoch() noexcept {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::uint64_t epoch_ = NextEpoch();
     std::vector<std::uint32_t> keys_;
     std::unique_ptr<float[]> values_;
     std::size_t size_ = 0, capacity_ = 0;

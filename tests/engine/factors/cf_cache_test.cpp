@@ -56,7 +56,7 @@ TEST(CfPartCache, GrowingKeepsEveryPartAndAClearingForgetsThemAll) {
 
 // A hint names the key last found or kept through it; a lookup through it
 // finds what the hashed lookup finds, whatever key the hint names, and a
-// hint of before a clearing (or a zero one) holds nothing.
+// hint of before a clearing, of another cache or a zero one holds nothing.
 TEST(CfPartCache, AHintFindsWhatItsKeyFindsOnly) {
     CfPartCache cache;
     CfPartCache::Hint hint, fresh;
@@ -84,6 +84,15 @@ TEST(CfPartCache, AHintFindsWhatItsKeyFindsOnly) {
     ASSERT_NE(b_again, at_b);
     EXPECT_EQ(cache.find(b, old), b_again);
     EXPECT_EQ(cache.find(b, old), b_again);
+    // A hint of another cache holds nothing in this one, though the key
+    // there is the same words at the same place, after as many clearings.
+    CfPartCache other;
+    CfPartCache::Hint theirs;
+    other.clear();
+    other.add(a, 1);
+    other.add(b, 4, theirs);
+    EXPECT_EQ(cache.find(b, theirs), b_again);
+    EXPECT_EQ(other.find(b, theirs), 1u);
 }
 
 }  // namespace
