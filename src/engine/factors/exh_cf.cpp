@@ -112,7 +112,7 @@ struct HourlyInputs {
 };
 
 using ZantoHints =
-    Table<CfPartCache::Hint, Dim<Part, 0, 2>, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, kBasicModes>, Dim<TgSlot, 1, kRunTgSlots>>;
+    Table<CfPartCache::Hint, Dim<Part, 0, 2>, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, kBasicModes>, Dim<TgSlot, 1, kTgSlotsUsed>>;
 
 struct Components {
     TmprHourTable tmpr_hr;
@@ -462,8 +462,7 @@ void MoveZantoPart(const Step& st, Part part, BasicMode m, float* dense) {
     Components& c = CF();
     // The regime sets' runs of cells, `count` each, `step` apart: short runs
     // (the speed list's) copied here, where a library call would cost more
-    // than the copy, and by floats, so that what the step reads stays in
-    // registers.
+    // than the copy.
     const auto runs = [&](float* cells, std::size_t count, std::size_t step) {
         for (int set = 0; set < 3; ++set, cells += step, dense += count) {
             float* const to = Take ? cells : dense;
