@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,13 @@ struct KeyWordsOf {
     void push(const float* x, std::size_t count) noexcept { push_bytes(x, count); }
     void push(const std::uint32_t* x, std::size_t count) noexcept { push_bytes(x, count); }
     bool fits() const noexcept { return n <= w.size(); }
+    // Room for `count` words in a row, for a caller that writes them in
+    // place; none (null) where they do not fit.
+    std::uint32_t* extend(std::size_t count) noexcept {
+        std::uint32_t* at = n <= w.size() && count <= w.size() - n ? w.data() + n : nullptr;
+        n += count;
+        return at;
+    }
 
 private:
     void push_bytes(const void* x, std::size_t count) noexcept {
@@ -77,14 +85,28 @@ public:
     static constexpr std::size_t kNone = ~std::size_t{0};
     template <std::size_t N>
     std::size_t find(const KeyWordsOf<N>& key) const noexcept {
-        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
-        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            const Entry& e = slots_[i];
-            if (e.gen != gen_) return kNone;
-            if (e.hash == h && e.key_len == key.n &&
-                std::memcmp(key.w.data(), keys_.data() + e.key_at, key.n * sizeof(std::uint32_t)) == 0)
-                return e.value_at;
-        }
+        const Entry* e = entry_of(key);
+        return e ? e->value_at : kNone;
+    }
+    // Where a caller last found or kept a key (its lookups of one step's
+    // place, say, which mostly ask for the same key again): the key there is
+    // compared whole before any hashing. A hint holds only in the cache and
+    // clearing it was made in (their epoch); a zero hint holds nothing.
+    struct Hint {
+        std::uint64_t epoch = 0;
+        std::size_t key_at = 0, value_at = 0;
+        std::size_t key_len = 0;
+    };
+    // find, trying the hint's key first; the hint then names the key found.
+    template <std::size_t N>
+    std::size_t find(const KeyWordsOf<N>& key, Hint& hint) const noexcept {
+        if (hint.epoch == epoch_ && hint.key_len == key.n && hint.key_at + key.n <= keys_.size() &&
+            std::memcmp(key.w.data(), keys_.data() + hint.key_at, key.n * sizeof(std::uint32_t)) == 0)
+            return hint.value_at;
+        const Entry* e = entry_of(key);
+        if (!e) return kNone;
+        hint = {epoch_, e->key_at, e->value_at, e->key_len};
+        return e->value_at;
     }
     // Room for `count` values under `key`, which is not kept yet.
     template <std::size_t N>
@@ -98,6 +120,14 @@ public:
         keys_.insert(keys_.end(), key.w.begin(), key.w.begin() + key.n);
         return append(count);
     }
+    // add, the hint then naming the key kept.
+    template <std::size_t N>
+    std::size_t add(const KeyWordsOf<N>& key, std::size_t count, Hint& hint) {
+        const std::size_t key_at = keys_.size();
+        const std::size_t at = add(key, count);
+        hint = {epoch_, key_at, at, key.n};
+        return at;
+    }
     // Room for `count` values without a key. The values are not set: the
     // caller writes every one it reads.
     std::size_t append(std::size_t count) {
@@ -110,6 +140,7 @@ public:
     const float* at(std::size_t offset) const noexcept { return values_.get() + offset; }
     std::size_t size() const noexcept { return size_; }
     void clear() noexcept {
+        epoch_ = NextEpoch();
         if (++gen_ == 0) {  // the generations wrapped: every entry free again
             for (Entry& e : slots_) e.gen = 0;
             gen_ = 1;
@@ -127,6 +158,17 @@ private:
         std::size_t value_at = 0;
         std::uint32_t gen = 0;  // in use when the cache's generation
     };
+    template <std::size_t N>
+    const Entry* entry_of(const KeyWordsOf<N>& key) const noexcept {
+        const std::uint64_t h = hash(key.w.data(), static_cast<std::uint32_t>(key.n));
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = slots_[i];
+            if (e.gen != gen_) return nullptr;
+            if (e.hash == h && e.key_len == key.n &&
+                std::memcmp(key.w.data(), keys_.data() + e.key_at, key.n * sizeof(std::uint32_t)) == 0)
+                return &e;
+        }
+    }
     // Two words at a time into each of two running products, folded at the
     // end so that every word reaches the low bits the index takes.
     static std::uint64_t hash(const std::uint32_t* w, std::uint32_t n) noexcept {
@@ -167,6 +209,13 @@ private:
     std::vector<Entry> slots_ = std::vector<Entry>(1024);
     std::size_t used_ = 0;
     std::uint32_t gen_ = 1;
+    // Every cache and clearing its own epoch, from one count that never
+    // wraps: a hint of another cache, or of before a clearing, never holds.
+    static std::uint64_t NextEpoch() noexcept {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::uint64_t epoch_ = NextEpoch();
     std::vector<std::uint32_t> keys_;
     std::unique_ptr<float[]> values_;
     std::size_t size_ = 0, capacity_ = 0;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ struct HourlyInputs {
     std::array<float, kWeather> demand{};  // hour fastest, then season
 };
 
+using ZantoHints =
+    Table<CfPartCache::Hint, Dim<Part, 0, 2>, Dim<Pollutant, 1, 11>, Dim<BasicMode, 1, kBasicModes>, Dim<TgSlot, 1, kTgSlotsUsed>>;
+
 struct Components {
     TmprHourTable tmpr_hr;
     SpdHourTable spd_hr;
@@ -132,6 +136,10 @@ struct Components {
         a.fill(CfPartCache::kNone);
         return a;
     }
+    // Where each part of a pollutant and mode was last found for the step's
+    // slot: the next model year's group in the slot mostly has the same
+    // inputs.
+    ZantoHints zanto_hints;
     // The fuel-effect factors of both types, kept for the class's model
     // years (FuelMonths).
     CfPartCache fuel_parts;
@@ -452,31 +460,43 @@ std::size_t ZantoPartCount(const Step& st, Part part) {
 template <bool Take>
 void MoveZantoPart(const Step& st, Part part, BasicMode m, float* dense) {
     Components& c = CF();
-    const auto run = [&](float* cells, std::size_t count) {
-        if constexpr (Take) std::memcpy(cells, dense, count * sizeof(float));
-        else std::memcpy(dense, cells, count * sizeof(float));
-        dense += count;
+    // The regime sets' runs of cells, `count` each, `step` apart: short runs
+    // (the speed list's) copied here, where a library call would cost more
+    // than the copy.
+    const auto runs = [&](float* cells, std::size_t count, std::size_t step) {
+        for (int set = 0; set < 3; ++set, cells += step, dense += count) {
+            float* const to = Take ? cells : dense;
+            const float* const from = Take ? dense : cells;
+            if (count > 16) {
+                std::memcpy(to, from, count * sizeof(float));
+                continue;
+            }
+            for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+        }
     };
     const auto n = [](int v) { return static_cast<std::size_t>(v); };
-    for (RegimeSet r : kSets) {
-        switch (part) {
-            case Part::Speed:
-                static_assert(SpdListTable::stride(0) == 1);
-                run(&c.spd_z(1, r), n(st.ns));
-                break;
-            case Part::Temperature: {
-                float* cell = &c.tmpr_z(m, 1, r);
-                for (int t = 0; t < st.nt; ++t, cell += TmprListTable::stride(1), ++dense) {
-                    if constexpr (Take) *cell = *dense;
-                    else *dense = *cell;
+    static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
+    switch (part) {
+        case Part::Speed:
+            static_assert(SpdListTable::stride(0) == 1);
+            runs(&c.spd_z(1, RegimeSet::NORM), n(st.ns), SpdListTable::stride(1));
+            break;
+        case Part::Temperature: {
+            // A mode's cells, the list's temperatures stride(1) apart.
+            float* cells = &c.tmpr_z(m, 1, RegimeSet::NORM);
+            const std::size_t nt = n(st.nt);
+            for (int set = 0; set < 3; ++set, cells += TmprListTable::stride(2), dense += nt)
+                for (std::size_t t = 0; t < nt; ++t) {
+                    float& cell = cells[t * TmprListTable::stride(1)];
+                    if constexpr (Take) cell = dense[t];
+                    else dense[t] = cell;
                 }
-                break;
-            }
-            case Part::Humidity:
-                static_assert(RhListTable::stride(0) == 1);
-                if (st.nt > 0) run(&c.rh_z(1, 1, r), n(st.nt) * RhListTable::stride(1));
-                break;
+            break;
         }
+        case Part::Humidity:
+            static_assert(RhListTable::stride(0) == 1);
+            if (st.nt > 0) runs(&c.rh_z(1, 1, RegimeSet::NORM), n(st.nt) * RhListTable::stride(1), RhListTable::stride(2));
+            break;
     }
 }
 
@@ -488,17 +508,13 @@ void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
     key.push(m == kIdleMode ? 1 : 0);
     if (m != kIdleMode) {
         static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
-        const AvgScfSetsInputWords words = AvgScfSetsInputsOf(st.v, st.g, p, m);
-        key.push(words.data(), words.size());
+        if (std::uint32_t* at = key.extend(kAvgScfSetsInputWords))
+            AvgScfSetsInputsInto(std::span<std::uint32_t, kAvgScfSetsInputWords>(at, kAvgScfSetsInputWords), st.v, st.g, p, m);
     }
 }
 void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
-    for (const TmprForm& form : TmprFormsOf(p, m, st.g, st.v, st.k, st.f)) {
-        key.push(static_cast<int>(form.kind));
-        key.push(form.c1);
-        key.push(form.c2);
-        key.push(form.c3);
-    }
+    const TmprFormsInputWords words = TmprFormsInputsOf(p, m, st.g, st.v, st.k, st.f);
+    key.push(words.data(), words.size());
 }
 // Whether the humidity factors are NOx's (else 1.0 everywhere).
 bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
@@ -699,14 +715,15 @@ void KeptPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) 
         eval();
         return;
     }
-    if (const std::size_t at = kept.find(key); at != CfPartCache::kNone) {
+    CfPartCache::Hint& hint = c.zanto_hints(part, p, m, TgSlot{st.slot});
+    if (const std::size_t at = kept.find(key, hint); at != CfPartCache::kNone) {
         // The component table may hold these very values already.
         if (at != held) MoveZantoPart<true>(st, part, m, kept.at(at));
         held = at;
         return;
     }
     eval();
-    held = kept.add(key, ZantoPartCount(st, part));
+    held = kept.add(key, ZantoPartCount(st, part), hint);
     MoveZantoPart<false>(st, part, m, kept.at(held));
 }
 

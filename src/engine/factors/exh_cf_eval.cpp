@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace zanto::engine {
 
@@ -71,6 +72,13 @@ void TmprCoefsInto(TmprForm& form, const float* c1, std::size_t step) noexcept {
     form.zero = form.c1 == 0.0f && form.c2 == 0.0f && form.c3 == 0.0f;
 }
 
+// The coefficients of set NORM of a form; those of MODR and HIGH follow
+// kSetStep apart.
+constexpr std::size_t kSetStep = data::TmprCoefTable::stride(4);
+const float* TmprCoefsOf(Pollutant p, BasicMode m, int g) noexcept {
+    return &data::TMPR_COEF()(1, m, p, TechGroup{g}, RegimeSet::NORM);
+}
+
 }  // namespace
 
 TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, int k, Fuel f) {
@@ -82,16 +90,24 @@ TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, in
 }
 
 std::array<TmprForm, 3> TmprFormsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f) {
-    const data::TmprCoefTable& coef = data::TMPR_COEF();
     const TmprForm::Kind kind = TmprKindOf(p, v, k, f);
-    const float* first = &coef(1, m, p, TechGroup{g}, RegimeSet::NORM);
-    constexpr std::size_t set_step = data::TmprCoefTable::stride(4);
+    const float* first = TmprCoefsOf(p, m, g);
     std::array<TmprForm, 3> forms;
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        TmprCoefsInto(forms[i], first + i * set_step, data::TmprCoefTable::stride(0));
+        TmprCoefsInto(forms[i], first + i * kSetStep, data::TmprCoefTable::stride(0));
         forms[i].kind = kind;
     }
     return forms;
+}
+
+TmprFormsInputWords TmprFormsInputsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f) {
+    // A set's three coefficients are in a row (TmprCoefsInto).
+    static_assert(data::TmprCoefTable::stride(0) == 1 && std::tuple_size_v<TmprFormsInputWords> == 1 + 3 * 3);
+    TmprFormsInputWords w;
+    w[0] = static_cast<std::uint32_t>(TmprKindOf(p, v, k, f));
+    const float* first = TmprCoefsOf(p, m, g);
+    for (std::size_t i = 0; i < 3; ++i) std::memcpy(w.data() + 1 + 3 * i, first + i * kSetStep, 3 * sizeof(float));
+    return w;
 }
 
 float TmprForm::at(float t) const noexcept {

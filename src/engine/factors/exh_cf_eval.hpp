@@ -43,6 +43,10 @@ TmprForm TmprFormOf(Pollutant p, BasicMode m, int g, RegimeSet r, VehClass v, in
 // The forms of the regime sets NORM, MODR and HIGH, the same as TmprFormOf's
 // of each (the form's kind does not depend on the set).
 std::array<TmprForm, 3> TmprFormsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f);
+// What TmprFormsOf makes its forms of: the kind, then the coefficients of
+// NORM, MODR and HIGH, as bit patterns. The same words give the same forms.
+using TmprFormsInputWords = std::array<std::uint32_t, 10>;
+TmprFormsInputWords TmprFormsInputsOf(Pollutant p, BasicMode m, int g, VehClass v, int k, Fuel f);
 
 // NOx humidity factor at T and RH for mode m, group g, regime set r; a
 // result below 0.001 gives 1.0.

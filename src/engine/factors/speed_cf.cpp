@@ -183,13 +183,13 @@ namespace {
 // The words of one regime set at w: the rule, then the three grades'
 // records. A record is its type and coefficients, in a row: their bit
 // patterns are its bytes.
-void PutAvgScfInputs(std::uint32_t* w, const SpeedRule& rule, Pollutant p, int tg, BasicMode mode, RegimeSet r) {
+void PutAvgScfInputs(std::uint32_t* w, const SpeedRule& rule, const data::ScfEqnTable& eqns, Pollutant p, int tg,
+                     BasicMode mode, RegimeSet r) {
     static_assert(sizeof(ScfEqnRec) == 7 * sizeof(std::uint32_t) && offsetof(ScfEqnRec, coef) == sizeof(std::uint32_t));
     static_assert(std::tuple_size_v<AvgScfInputWords> == 3 + kSpeedGrades * 7);
     w[0] = std::bit_cast<std::uint32_t>(rule.base);
     w[1] = std::bit_cast<std::uint32_t>(rule.lo);
     w[2] = std::bit_cast<std::uint32_t>(rule.hi);
-    const data::ScfEqnTable& eqns = SCF_EQN();
     for (int g = 1; g <= kSpeedGrades; ++g)
         std::memcpy(w + 3 + (g - 1) * 7, &eqns(mode, p, tg, static_cast<int>(r), g), sizeof(ScfEqnRec));
 }
@@ -198,17 +198,17 @@ void PutAvgScfInputs(std::uint32_t* w, const SpeedRule& rule, Pollutant p, int t
 
 AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r) {
     AvgScfInputWords w;
-    PutAvgScfInputs(w.data(), RuleOf(v, tg, mode), p, tg, mode, r);
+    PutAvgScfInputs(w.data(), RuleOf(v, tg, mode), SCF_EQN(), p, tg, mode, r);
     return w;
 }
 
-AvgScfSetsInputWords AvgScfSetsInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode) {
-    AvgScfSetsInputWords w;
+void AvgScfSetsInputsInto(std::span<std::uint32_t, kAvgScfSetsInputWords> w, VehClass v, int tg, Pollutant p, BasicMode mode) {
     const SpeedRule rule = RuleOf(v, tg, mode);
+    const data::ScfEqnTable& eqns = SCF_EQN();
     constexpr std::size_t per_set = std::tuple_size_v<AvgScfInputWords>;
     for (int r = 1; r <= 3; ++r)
-        PutAvgScfInputs(w.data() + static_cast<std::size_t>(r - 1) * per_set, rule, p, tg, mode, index_from<RegimeSet>(r));
-    return w;
+        PutAvgScfInputs(w.data() + static_cast<std::size_t>(r - 1) * per_set, rule, eqns, p, tg, mode,
+                        index_from<RegimeSet>(r));
 }
 
 float AvgScfMemo::avg(VehClass v, int tg, Pollutant p, BasicMode mode, int hour, RegimeSet r) {

@@ -62,9 +62,10 @@ void Hour_AvgSCF(int requested_code, const RunPosition& pos, Pollutant p, BasicM
 // words and speed fractions give the same factors.
 using AvgScfInputWords = std::array<std::uint32_t, 24>;
 AvgScfInputWords AvgScfInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r);
-// The same of the regime sets NORM, MODR and HIGH, one after the other.
-using AvgScfSetsInputWords = std::array<std::uint32_t, 3 * std::tuple_size_v<AvgScfInputWords>>;
-AvgScfSetsInputWords AvgScfSetsInputsOf(VehClass v, int tg, Pollutant p, BasicMode mode);
+// The same of the regime sets NORM, MODR and HIGH, one after the other,
+// written at w (a key's words, say).
+inline constexpr std::size_t kAvgScfSetsInputWords = 3 * std::tuple_size_v<AvgScfInputWords>;
+void AvgScfSetsInputsInto(std::span<std::uint32_t, kAvgScfSetsInputWords> w, VehClass v, int tg, Pollutant p, BasicMode mode);
 
 // A faster AvgSCF for one pass of the exhaust correction factors: the bin
 // factors of a scheme are evaluated once per (class, group, pollutant,

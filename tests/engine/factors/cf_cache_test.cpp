@@ -1,6 +1,6 @@
 // The correction-factor parts cache: a part is found under the words of its
 // key only, keys that do not fit are told apart, growing keeps every part,
-// and a clearing forgets them all.
+// a clearing forgets them all, and a hint never finds what the key would not.
 #include "engine/factors/cf_cache.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,47 @@ TEST(CfPartCache, GrowingKeepsEveryPartAndAClearingForgetsThemAll) {
     // Kept again after the clearing, under a fresh generation.
     *cache.at(cache.add(key_of({5, 15}), 1)) = 9.0f;
     EXPECT_EQ(*cache.at(cache.find(key_of({5, 15}))), 9.0f);
+}
+
+// A hint names the key last found or kept through it; a lookup through it
+// finds what the hashed lookup finds, whatever key the hint names, and a
+// hint of before a clearing, of another cache or a zero one holds nothing.
+TEST(CfPartCache, AHintFindsWhatItsKeyFindsOnly) {
+    CfPartCache cache;
+    CfPartCache::Hint hint, fresh;
+    const KeyWords a = key_of({2, 4, 6}), b = key_of({2, 4, 7}), shorter = key_of({2, 4});
+    EXPECT_EQ(cache.find(a, fresh), CfPartCache::kNone);
+    const std::size_t at_a = cache.add(a, 1, hint);
+    const std::size_t at_b = cache.add(b, 1);
+    EXPECT_EQ(cache.find(a, fresh), at_a);
+    EXPECT_EQ(cache.find(a, hint), at_a);
+    // Another key through the same hint: its own part, and the hint moves to it.
+    EXPECT_EQ(cache.find(b, hint), at_b);
+    EXPECT_EQ(cache.find(b, hint), at_b);
+    EXPECT_EQ(cache.find(a, hint), at_a);
+    EXPECT_EQ(cache.find(shorter, hint), CfPartCache::kNone);
+    EXPECT_EQ(cache.find(key_of({2, 4, 6, 0}), hint), CfPartCache::kNone);
+    EXPECT_EQ(cache.find(a, hint), at_a);
+    // After a clearing the hint holds nothing, though the pools are reused:
+    // here the same key again at the same place, its values elsewhere.
+    CfPartCache::Hint old;
+    cache.find(b, old);
+    cache.clear();
+    EXPECT_EQ(cache.find(b, old), CfPartCache::kNone);
+    cache.add(a, 2);
+    const std::size_t b_again = cache.add(b, 1);
+    ASSERT_NE(b_again, at_b);
+    EXPECT_EQ(cache.find(b, old), b_again);
+    EXPECT_EQ(cache.find(b, old), b_again);
+    // A hint of another cache holds nothing in this one, though the key
+    // there is the same words at the same place, after as many clearings.
+    CfPartCache other;
+    CfPartCache::Hint theirs;
+    other.clear();
+    other.add(a, 1);
+    other.add(b, 4, theirs);
+    EXPECT_EQ(cache.find(b, theirs), b_again);
+    EXPECT_EQ(other.find(b, theirs), 1u);
 }
 
 }  // namespace
