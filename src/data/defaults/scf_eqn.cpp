@@ -47,9 +47,6 @@ const std::array<ScfCell, kScfCellsPerGroup> kScfCells = {{
     {exh_mode::UcBag1, Pollutant::CO2}, {exh_mode::UcBag2, Pollutant::CO2},
 }};
 
-std::span<const ScfGroupRun> ScfLowGroups() { return kLow; }
-std::span<const ScfGroupRun> ScfHighGroups() { return kHigh; }
-
 void Fill_SCF_Block_Lo(int set) { fill_block(kLow, set, (set - 1) * kSetRecords); }
 void Fill_SCF_Block_Hi(int set) { fill_block(kHigh, set, (set - 1) * kSetRecords + kScfLowRecords); }
 

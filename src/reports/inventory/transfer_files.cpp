@@ -303,8 +303,6 @@ CtfAreaCodes CtfAreaCodesOf(const scenario::ScenRec& scen, const RunPosition& po
     }
 }
 
-std::string_view CtfColumnHead() { return kCtfHead; }
-
 std::string CtfRateText(float rate, bool& overflow) {
     overflow = false;
     if (rate >= 1.0E10f) {
