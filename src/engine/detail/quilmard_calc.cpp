@@ -252,12 +252,13 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
 int SHARE_KIND(Pollutant p, BasicMode mode) noexcept { return index_value(ACT_TYPE(p, mode)); }
 
 BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
-    static constexpr int kStartClasses[6] = {1, 2, 3, 6, 5, 10};
-    static constexpr int kOtherClasses[6] = {1, 2, 3, 1, 3, 10};
+    using namespace exh_mode;
+    static constexpr BasicMode kStartClasses[6] = {FtpBag1, FtpBag2, FtpBag3, Start, UcBag2, FtpComposite};
+    static constexpr BasicMode kOtherClasses[6] = {FtpBag1, FtpBag2, FtpBag3, FtpBag1, FtpBag3, FtpComposite};
     if (bag_option < 1 || bag_option > 6) return kNoBasicMode;
     const int c = static_cast<int>(v);
     const bool start = c == 1 || c == 2 || c == 3 || c == 16 || c == 17;
-    return index_from<BasicMode>((start ? kStartClasses : kOtherClasses)[bag_option - 1]);
+    return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
 }
 
 Process QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
@@ -439,7 +440,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 if (bm == COMP_MODE(p)) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
-                    const BasicMode bag1 = index_from<BasicMode>(1);
+                    const BasicMode bag1 = exh_mode::FtpBag1;
                     const float* n1 = out_no.cptr(1, bag1, q, a, myi);
                     const float* i1 = out_im.cptr(1, bag1, q, a, myi);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
