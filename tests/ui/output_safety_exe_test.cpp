@@ -66,6 +66,14 @@ public:
         std::vector<std::string> argv_text = wrapper;
         argv_text.push_back(test::ZantoForAnyUser());
         argv_text.insert(argv_text.end(), args.begin(), args.end());
+        // A sanitizer build's leak check cannot run under a tracer (it ends
+        // the program with status 1 at its exit): it is left out there.
+        std::string sanitizer_options;
+        if (!wrapper.empty()) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            sanitizer_options = std::string(given != nullptr ? given : "") + (given != nullptr && *given ? ":" : "") +
+                                "detect_leaks=0";
+        }
         pid_ = ::fork();
         if (pid_ == 0) {
             std::vector<char*> argv;
@@ -74,6 +82,7 @@ public:
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            if (!sanitizer_options.empty()) ::setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
             const int fd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(121);
             if (before_start) before_start();

@@ -315,8 +315,10 @@ void parked_losses() {
     const auto plane = [&](RunArrays::EvParkedLossArray& a) {
         return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, st.slot);
     };
-    const std::size_t per = arrays[0]->stride(3);
-    const std::size_t at = k.key.fits() ? k.losses.find(k.key) : CfPartCache::kNone;
+    // Without entries (no temperature listed) there is no plane to keep.
+    const bool keep = entries > 0 && k.key.fits();
+    const std::size_t per = keep ? arrays[0]->stride(3) : 0;
+    const std::size_t at = keep ? k.losses.find(k.key) : CfPartCache::kNone;
     if (at != CfPartCache::kNone) {
         // What the workers leave besides the losses.
         for (BasicMode m : kParkedModes) Zero_Regime_BER(m);
@@ -333,7 +335,7 @@ void parked_losses() {
     Evap_RestLoss_MultiDay();
     Evap_Diurnal_BER();
     Evap_Diurnal_MultiDay();
-    if (!k.key.fits()) return;
+    if (!keep) return;
     float* v = k.losses.at(k.losses.add(k.key, std::size(arrays) * per));
     for (RunArrays::EvParkedLossArray* a : arrays) {
         std::memcpy(v, plane(*a), per * sizeof(float));

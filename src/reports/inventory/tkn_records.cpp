@@ -92,6 +92,7 @@ TknLine& tkn_line() {
 // a field's own trailing blanks never show).
 constexpr std::size_t kMostNumber = 1 + std::max(kRealFreeChars, std::size_t{20});
 char* put_raw(char* p, std::string_view t) noexcept {
+    if (t.empty()) return p;  // an empty view may hold no address
     std::memcpy(p, t.data(), t.size());
     return p + t.size();
 }
