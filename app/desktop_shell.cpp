@@ -576,7 +576,6 @@ wxFrame* StartMainWindow(platform::desktop::DesktopPlatform* desktop) {
     ui::InitDialogSupport();
     sh::RegisterShellLayouts();
     ui::SetupBrushes(true);
-    ui::InitControls();
     ui::SetupFonts(true);
     sh::LoadMenuAccel();
     int w = 0, h = 0;

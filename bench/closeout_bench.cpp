@@ -50,7 +50,7 @@ void quiet() {
 void fill_area_stage() {
     engine::ZeroAreaStage();
     for (int cls = 1; cls <= engine::kClassRows; ++cls) {
-        const VehClass v = index_from<VehClass>(cls);
+        const ClassRow v = ClassRowOf(index_from<VehClass>(cls));
         for (engine::DetailTable tb : {engine::kTabNonCat, engine::kTabCat, engine::kTabDiesel, engine::kTabLPG}) {
             for (int t = 1; t <= 24; ++t) {
                 const Hour h = index_from<Hour>(t);

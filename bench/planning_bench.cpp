@@ -24,7 +24,7 @@ using engine::ResultStage;
 // Every class row, table and time index of the REPORT stage carries values.
 void fill_report_stage() {
     for (int row = 1; row <= engine::kResultRows; ++row) {
-        const VehClass v = index_from<VehClass>(row);
+        const ClassRow v = index_from<ClassRow>(row);
         for (int tb = 1; tb <= 6; ++tb) {
             const auto table = static_cast<engine::DetailTable>(tb);
             for (int t = 1; t <= 25; ++t) {

@@ -94,7 +94,7 @@ enum class Age : int {};
 enum class ModelYearIdx : int {};
 // Hour of the day 1..24 (25 where a table keeps the day).
 enum class Hour : int {};
-// Basic emission mode 1..10.
+// Basic emission mode 1..10 (named in core/basic_modes.hpp).
 enum class BasicMode : int {};
 // Technology group id 1..330.
 enum class TechGroup : int {};
@@ -102,13 +102,6 @@ enum class TechGroup : int {};
 enum class TgSlot : int {};
 // Speed bin 1..n of a bin scheme.
 enum class SpeedBin : int {};
-
-// The basic modes the model treats apart: the start mode and the idle mode.
-inline constexpr int kStartBasicMode = 6;
-inline constexpr int kIdleBasicMode = 7;
-// The basic mode of a record that names none (a bag option outside its
-// range reports no exhaust mode).
-inline constexpr BasicMode kNoBasicMode = static_cast<BasicMode>(0);
 
 template <class T> struct is_index_enum : std::false_type {};
 template <> struct is_index_enum<Age> : std::true_type {};

@@ -117,7 +117,6 @@ std::span<const std::string_view> SeasonNames() { return kSeasonNames; }
 std::string_view SeasonName(int s) { return Row(kSeasonNames, s); }
 std::string_view SeasonName(Season s) { return SeasonName(index_value(s)); }
 
-std::span<const std::string_view> HourNames() { return kHourNames; }
 std::string_view HourName(int t) { return Row(kHourNames, t, 0); }
 
 }  // namespace zanto

@@ -93,7 +93,6 @@ std::string_view SeasonName(Season season);
 inline constexpr int kLastTimeIndex = 25;
 inline constexpr std::size_t kHourNameWidth = 4;
 // "Hour" (0), "Hr00" .. "Hr23" (the hours 1..24), "Day" (25, the whole day).
-std::span<const std::string_view> HourNames();
 std::string_view HourName(int time_index);
 
 }  // namespace zanto

@@ -43,6 +43,9 @@ struct RunPosition {
     Fuel fuel = kNoFuel;
     // The run's time stamp "YYYY/MM/DD hh:mm:ss", blank when unset.
     std::array<char, kStampLength> stamp = blank_stamp();
+    // True while the records of a level that covers every vehicle class (an
+    // area's, a calendar year's) are written: their row is ClassRow::ALL.
+    bool all_vehicles = false;
 
     static constexpr std::array<char, kStampLength> blank_stamp() {
         std::array<char, kStampLength> s{};

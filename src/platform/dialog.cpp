@@ -278,9 +278,6 @@ struct DialogLayer {
     }
 
     static void set_return(DialogRecord& r, int v) { r.return_value_ = v; }
-    static int self_id(const DialogRecord& r) { return r.resource_id_; }
-    static bool has_window(const DialogRecord& r) { return r.window_ != nullptr; }
-    static bool self_visible(const DialogRecord& r) { return r.visible_; }
     static void bind(DialogRecord& r, int id, DialogRoutine fn, std::optional<int> reason) {
         r.bindings_.push_back({id, reason, std::move(fn)});
     }

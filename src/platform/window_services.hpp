@@ -82,7 +82,6 @@ void install_window_services(const WindowServices& s);
 inline Screen& screen() { return *window_services().screen; }
 inline Clipboard& clipboard() { return *window_services().clipboard; }
 inline FileDialogs& file_dialogs() { return *window_services().file_dialogs; }
-inline WindowQueue& window_queue() { return *window_services().queue; }
 inline WaitCursor& wait_cursor() { return *window_services().wait_cursor; }
 
 }  // namespace zanto::platform

@@ -72,7 +72,11 @@ void ZeroMYWork(const scenario::ScenRec& scen) {
         const int ages = std::clamp(AgeRange().last + 1, 1, kAgeCount);
         for (RunArray* a : per_slot) {
             if (a != &r.EVAP_CF && a->rank() == 5)
-                a->note_written_within({{1, ages}, {1, 11}, {1, 10}, {1, used}, {0, 4}});
+                a->note_written_within({{1, ages},
+                                        {1, 11},
+                                        {1, kBasicModes},
+                                        {1, used},
+                                        {index_value(RegimeSet::ALL), index_value(RegimeSet::HIGH)}});
             else
                 a->note_written_up_to(kSlotDim, used);
         }

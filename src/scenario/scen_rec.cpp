@@ -94,8 +94,6 @@ void InitScenDefaults(ScenRec& s) {
     s.correction_option = 2;      // "Corrected"
 }
 
-void InitZantoOptions(ScenRec& s) { SetZantoDefaults(s); }
-
 int CopyScenRec(const ScenRec& source, ScenRec& dest) {
     if (&source == &dest) return dest.wis_count;
     // Every member has value semantics: the edits, their arrays and the

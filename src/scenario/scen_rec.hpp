@@ -105,8 +105,6 @@ void InitScenRec(ScenRec& scen);
 // The new-scenario defaults: InitScenRec, then all model years, classes
 // 1..16, VOC, PM10, the default reports and lists and options.
 void InitScenDefaults(ScenRec& scen);
-// Only the rate-mode part of the defaults.
-void InitZantoOptions(ScenRec& scen);
 
 // Deep copy of every field, with the source's data edits (node by node, each
 // array duplicated) and the source's own I/M schedules (a copy of the array,

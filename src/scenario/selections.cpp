@@ -86,7 +86,6 @@ bool Is_BYr_Selected(const ScenRec& s, int y) { return IsValidBYr(y) && s.byr(y)
 bool AnyCYrSelected(const CYrFlags& f) { return AnyFlagSet(f); }
 bool AnyMYrSelected(const MYrFlags& f) { return AnyFlagSet(f); }
 bool AnyVehSelected(const VehFlags& f) { return AnyFlagSet(f); }
-bool AnySeasonSelected(const SeasonFlags& f) { return AnyFlagSet(f); }
 bool AnyCYrSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.cyr); }
 bool AnyMYrSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.myr); }
 bool AnyVehSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.veh); }

@@ -23,7 +23,6 @@ bool Is_BYr_Selected(const ScenRec& scen, int year);
 bool AnyCYrSelected(const CYrFlags& flags);
 bool AnyMYrSelected(const MYrFlags& flags);
 bool AnyVehSelected(const VehFlags& flags);
-bool AnySeasonSelected(const SeasonFlags& flags);
 bool AnyCYrSelected_Scen(const ScenRec& scen);
 bool AnyMYrSelected_Scen(const ScenRec& scen);
 bool AnyVehSelected_Scen(const ScenRec& scen);

@@ -78,8 +78,6 @@ std::size_t column_of(SulfurColumn c) noexcept { return static_cast<std::size_t>
 
 }  // namespace
 
-const std::array<FuelYearRow, kFuelYears>& FuelYearRows() noexcept { return kRows; }
-
 float SULFUR_PPM_A(SulfurColumn column, int year) noexcept { return row_of(year).sulfur_a[column_of(column)]; }
 float SULFUR_PPM_B(SulfurColumn column, int year) noexcept { return row_of(year).sulfur_b[column_of(column)]; }
 float LEAD_CONTENT(int year) noexcept { return row_of(year).lead; }

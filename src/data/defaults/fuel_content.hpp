@@ -23,8 +23,6 @@ struct FuelYearRow {
     float lead;
 };
 
-// The 76 rows, 1965 first.
-const std::array<FuelYearRow, kFuelYears>& FuelYearRows() noexcept;
 
 // A calendar year outside 1965..2040 takes the nearest end of the tables.
 constexpr int ClampFuelYear(int year) noexcept {

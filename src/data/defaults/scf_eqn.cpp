@@ -3,6 +3,7 @@
 // whole records in ascending table order, copied from the generated pool.
 #include "data/defaults/scf_eqn.hpp"
 
+#include "core/basic_modes.hpp"
 #include "data/defaults/fills.hpp"
 
 #include <algorithm>
@@ -33,21 +34,18 @@ void fill_block(std::span<const ScfGroupRun> runs, int set, std::size_t first) {
 }  // namespace
 
 const std::array<ScfCell, kScfCellsPerGroup> kScfCells = {{
-    {BasicMode{1}, Pollutant::THC}, {BasicMode{2}, Pollutant::THC}, {BasicMode{3}, Pollutant::THC},
-    {BasicMode{4}, Pollutant::THC}, {BasicMode{5}, Pollutant::THC},
-    {BasicMode{1}, Pollutant::CO}, {BasicMode{2}, Pollutant::CO}, {BasicMode{3}, Pollutant::CO},
-    {BasicMode{4}, Pollutant::CO}, {BasicMode{5}, Pollutant::CO},
-    {BasicMode{1}, Pollutant::NOx}, {BasicMode{2}, Pollutant::NOx}, {BasicMode{3}, Pollutant::NOx},
-    {BasicMode{4}, Pollutant::NOx}, {BasicMode{5}, Pollutant::NOx},
-    {BasicMode{1}, Pollutant::PM}, {BasicMode{2}, Pollutant::PM}, {BasicMode{3}, Pollutant::PM},
-    {BasicMode{4}, Pollutant::PM}, {BasicMode{5}, Pollutant::PM},
-    {BasicMode{8}, Pollutant::PM}, {BasicMode{9}, Pollutant::PM},
-    {BasicMode{1}, Pollutant::CO2}, {BasicMode{2}, Pollutant::CO2}, {BasicMode{3}, Pollutant::CO2},
-    {BasicMode{4}, Pollutant::CO2}, {BasicMode{5}, Pollutant::CO2},
+    {exh_mode::FtpBag1, Pollutant::THC}, {exh_mode::FtpBag2, Pollutant::THC}, {exh_mode::FtpBag3, Pollutant::THC},
+    {exh_mode::UcBag1, Pollutant::THC}, {exh_mode::UcBag2, Pollutant::THC},
+    {exh_mode::FtpBag1, Pollutant::CO}, {exh_mode::FtpBag2, Pollutant::CO}, {exh_mode::FtpBag3, Pollutant::CO},
+    {exh_mode::UcBag1, Pollutant::CO}, {exh_mode::UcBag2, Pollutant::CO},
+    {exh_mode::FtpBag1, Pollutant::NOx}, {exh_mode::FtpBag2, Pollutant::NOx}, {exh_mode::FtpBag3, Pollutant::NOx},
+    {exh_mode::UcBag1, Pollutant::NOx}, {exh_mode::UcBag2, Pollutant::NOx},
+    {exh_mode::FtpBag1, Pollutant::PM}, {exh_mode::FtpBag2, Pollutant::PM}, {exh_mode::FtpBag3, Pollutant::PM},
+    {exh_mode::UcBag1, Pollutant::PM}, {exh_mode::UcBag2, Pollutant::PM},
+    {exh_mode::TyreWear, Pollutant::PM}, {exh_mode::BrakeWear, Pollutant::PM},
+    {exh_mode::FtpBag1, Pollutant::CO2}, {exh_mode::FtpBag2, Pollutant::CO2}, {exh_mode::FtpBag3, Pollutant::CO2},
+    {exh_mode::UcBag1, Pollutant::CO2}, {exh_mode::UcBag2, Pollutant::CO2},
 }};
-
-std::span<const ScfGroupRun> ScfLowGroups() { return kLow; }
-std::span<const ScfGroupRun> ScfHighGroups() { return kHigh; }
 
 void Fill_SCF_Block_Lo(int set) { fill_block(kLow, set, (set - 1) * kSetRecords); }
 void Fill_SCF_Block_Hi(int set) { fill_block(kHigh, set, (set - 1) * kSetRecords + kScfLowRecords); }
@@ -56,7 +54,7 @@ const ScfEqnTable& SCF_EQN_Ready() {
     // Every loaded record has type -1 or an equation type; the first cell is
     // type 0 only while the table still holds its start-up contents.
     const ScfEqnTable& t = SCF_EQN();
-    if (t(BasicMode{1}, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
+    if (t(exh_mode::FtpBag1, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
     return t;
 }
 

@@ -27,8 +27,6 @@ extern const std::array<ScfCell, kScfCellsPerGroup> kScfCells;
 struct ScfGroupRun {
     int first, last;
 };
-std::span<const ScfGroupRun> ScfLowGroups();   // 1..74, 76..100
-std::span<const ScfGroupRun> ScfHighGroups();  // 101..144, 149..166, ..., 260..278
 inline constexpr int kScfLowRecords = 99 * kScfCellsPerGroup;
 inline constexpr int kScfHighRecords = 155 * kScfCellsPerGroup;
 

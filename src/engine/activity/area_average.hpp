@@ -74,12 +74,10 @@ inline AreaAgePop& AREA1_POP() { return Area1().pop; }
 inline Area1VktTable& AREA1_VKT() { return Area1().vkt; }
 inline Area1HourAgeTable& AREA1_STARTS() { return Area1().starts; }
 inline AreaAgePop& AREA1_POP_AUX() { return Area1().pop_aux; }
-inline AreaAgePop& AREA1_POP_EXTRA() { return Area1().pop_extra; }
 inline AreaOdoAge& AREA1_ODO_SUM() { return Area1().odo_sum; }
 inline AreaOdoAge& AREA1_ODO() { return Area1().odo; }
 inline AreaAgeClass& AREA1_ODO_AVG_SUM() { return Area1().odo_avg_sum; }
 inline AreaAgeClass& AREA1_ODO_AVG() { return Area1().odo_avg; }
-inline Area1FuelClassTable& AREA1_IDLE_PER_START() { return Area1().idle_per_start; }
 inline Area1HourAgeTable& AREA1_IDLE() { return Area1().idle; }
 inline Area1DiurnalTable& AREA1_TEMP() { return Area1().temp; }
 inline Area1DiurnalTable& AREA1_RH() { return Area1().rh; }

@@ -153,12 +153,7 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     }
 }
 
-// The start mode, and the basic mode whose rates it takes where the class's
-// bag mode is the start mode.
-constexpr BasicMode kStartMode = index_from<BasicMode>(kStartBasicMode);
-constexpr BasicMode kBagStartSourceMode = index_from<BasicMode>(4);
-
-// Copies the mode-4 basic rates over the start mode in the three rate sets
+// Copies the UC bag 1 basic rates over the start mode in the three rate sets
 // (evaporative HC has no exhaust modes).
 void copy_bag_mode() {
     RunArrays& ra = RUN_ARRAYS();
@@ -169,7 +164,7 @@ void copy_bag_mode() {
             for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
                 for (int j = 1; j <= kTgSlotsUsed; ++j)
                     for (int a = 1; a <= kAgeCount; ++a)
-                        (*arr)(a, p, kStartMode, j, set) = (*arr)(a, p, kBagStartSourceMode, j, set);
+                        (*arr)(a, p, exh_mode::Start, j, set) = (*arr)(a, p, exh_mode::UcBag1, j, set);
         }
     }
 }
@@ -180,7 +175,6 @@ using HourRates = std::array<float, kHourCount>;
 void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
                    Pollutant p, BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
-    const int m = index_value(mode);
     const Process process = QuilmardProcess(p, mode);
     const bool corrected = scen.correction_option == 2;
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
@@ -202,7 +196,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         if (corrected) {
             cf_row = ra.ALLCF.cptr(a, p, mode, j, 1, RegimeSet::ALL);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
-        } else if (m == kStartBasicMode) {
+        } else if (mode == exh_mode::Start) {
             cf_row = ra.START_SOAK_CF.cptr(p, j, 1);
             cf_step = detail_view::DimStride(ra.START_SOAK_CF, 2);
         }
@@ -258,17 +252,18 @@ void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const
 int SHARE_KIND(Pollutant p, BasicMode mode) noexcept { return index_value(ACT_TYPE(p, mode)); }
 
 BasicMode BAGMODE(VehClass v, int bag_option) noexcept {
-    static constexpr int kStartClasses[6] = {1, 2, 3, 6, 5, 10};
-    static constexpr int kOtherClasses[6] = {1, 2, 3, 1, 3, 10};
+    using namespace exh_mode;
+    static constexpr BasicMode kStartClasses[6] = {FtpBag1, FtpBag2, FtpBag3, Start, UcBag2, FtpComposite};
+    static constexpr BasicMode kOtherClasses[6] = {FtpBag1, FtpBag2, FtpBag3, FtpBag1, FtpBag3, FtpComposite};
     if (bag_option < 1 || bag_option > 6) return kNoBasicMode;
     const int c = static_cast<int>(v);
     const bool start = c == 1 || c == 2 || c == 3 || c == 16 || c == 17;
-    return index_from<BasicMode>((start ? kStartClasses : kOtherClasses)[bag_option - 1]);
+    return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
 }
 
 Process QuilmardProcess(Pollutant p, BasicMode mode) noexcept {
     // Every exhaust bag mode 1..5 is a running-exhaust mode here.
-    return ModeProcess(p, mode, mode >= BasicMode{1} && mode <= BasicMode{5});
+    return ModeProcess(p, mode, mode >= exh_mode::FtpBag1 && mode <= exh_mode::UcBag2);
 }
 
 QuilmardWork& QUILMARD_WORK() {
@@ -418,7 +413,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
 
     // 9, 10. Start-mode copies, then the bag option's.
     CopyPolRates_MY(v);
-    if (BAGMODE(v, scen.bag_option) == kStartMode) copy_bag_mode();
+    if (BAGMODE(v, scen.bag_option) == exh_mode::Start) copy_bag_mode();
 
     record_groups(exh, evap, myi, w.upper_age);
 
@@ -445,7 +440,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 if (bm == COMP_MODE(p)) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
-                    const BasicMode bag1 = index_from<BasicMode>(1);
+                    const BasicMode bag1 = exh_mode::FtpBag1;
                     const float* n1 = out_no.cptr(1, bag1, q, a, myi);
                     const float* i1 = out_im.cptr(1, bag1, q, a, myi);
                     for (std::size_t k = 0; k < kHourCount; ++k) {

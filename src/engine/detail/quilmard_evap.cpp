@@ -1,6 +1,7 @@
 // Evaporative slot rates of the per-model-year calculation (see the header).
 #include "engine/detail/quilmard_evap.hpp"
 
+#include "core/basic_modes.hpp"
 #include "data/hourly_profiles.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
@@ -109,11 +110,6 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
     }
 }
 
-bool evap_mode(BasicMode m) {
-    const int mode = index_value(m);
-    return (mode >= 1 && mode <= 4) || mode == 6 || mode == 7;
-}
-
 bool evap_args(const EvapRateContext& ctx, int slot, int age, Fuel fuel) {
     return slot >= 1 && slot <= kTgSlotsUsed && age >= 1 && age <= kAgeCount && IsFuel(fuel) && ctx.soak != nullptr;
 }
@@ -123,7 +119,7 @@ bool evap_args(const EvapRateContext& ctx, int slot, int age, Fuel fuel) {
 SlotRates Quilmard_EvapRates(const EvapRateContext& ctx, BasicMode mode, int slot, int hour, int age, Fuel fuel,
                              int correction_option) {
     SlotRates out;
-    if (!evap_mode(mode) || !evap_args(ctx, slot, age, fuel) || hour < 1 || hour > kHourCount) return out;
+    if (!IsEvapRateMode(mode) || !evap_args(ctx, slot, age, fuel) || hour < 1 || hour > kHourCount) return out;
     evap_hours(ctx, mode, slot, hour, hour, age, fuel, correction_option, &out.no_im, &out.im);
     return out;
 }
@@ -133,7 +129,7 @@ void Quilmard_EvapDayRates(const EvapRateContext& ctx, BasicMode mode, int slot,
                            std::array<float, kHourCount>& im) {
     no_im.fill(0.0f);
     im.fill(0.0f);
-    if (!evap_mode(mode) || !evap_args(ctx, slot, age, fuel)) return;
+    if (!IsEvapRateMode(mode) || !evap_args(ctx, slot, age, fuel)) return;
     evap_hours(ctx, mode, slot, 1, kHourCount, age, fuel, correction_option, no_im.data(), im.data());
 }
 

@@ -16,10 +16,6 @@ namespace zanto::engine::detail_view {
 inline std::size_t DimStride(const RunArray& a, int dim) noexcept { return a.stride(dim); }
 
 template <class Array, class... I>
-const float* ReadAt(const Array& a, I... idx) noexcept {
-    return a.data() + a.offset_of(idx...);
-}
-template <class Array, class... I>
 float* WriteAt(Array& a, I... idx) noexcept {
     return a.data() + a.offset_of(idx...);
 }

@@ -78,7 +78,7 @@ int AC_POL_SLOT(Pollutant p) noexcept {
     }
 }
 
-int AC_MODE_SLOT(BasicMode mode) noexcept { return mode == BasicMode{2} ? 1 : mode == BasicMode{5} ? 2 : -1; }
+int AC_MODE_SLOT(BasicMode mode) noexcept { return mode == exh_mode::FtpBag2 ? 1 : mode == exh_mode::UcBag2 ? 2 : -1; }
 
 bool Use_AC_Offset(Pollutant p, BasicMode mode, int slot, VehClass v) {
     if (AC_POL_SLOT(p) < 0 || AC_MODE_SLOT(mode) < 0) return false;

@@ -32,15 +32,13 @@ constexpr const char* kRoutine = "Calc_TG_BER";
 constexpr int kFirstRegFracUnit = 60;  // + pollutant 1..3: ".rg1" .. ".rg3"
 constexpr int kDiagUnits[] = {8288, 8289, 8290, 8291};
 constexpr int kLastCappedModelYearIdx = 37;  // model year 2001
-// The start mode, whose rates the start-mode copies give.
-constexpr BasicMode kStartMode{kStartBasicMode};
 // The composite mode of the exhaust pollutants is formed from bags 1 to 3,
 // which every exhaust pollutant has (and which come before it).
 constexpr bool kBagsBeforeComposite = [] {
     for (Pollutant p : index_range<Pollutant>(1, 11))
-        if (p != Pollutant::EvapHC && !(MODE_ON(BasicMode{1}, p) && MODE_ON(BasicMode{2}, p) &&
-                                        MODE_ON(BasicMode{3}, p) && COMP_MODE(p) > BasicMode{3} &&
-                                        kStartMode > BasicMode{3}))
+        if (p != Pollutant::EvapHC && !(MODE_ON(exh_mode::FtpBag1, p) && MODE_ON(exh_mode::FtpBag2, p) &&
+                                        MODE_ON(exh_mode::FtpBag3, p) && COMP_MODE(p) > exh_mode::FtpBag3 &&
+                                        exh_mode::Start > exh_mode::FtpBag3))
             return false;
     return true;
 }();
@@ -65,7 +63,7 @@ class BerSlot {
 public:
     bool bind(RunArrays::BasicRateArray& a, int slot) {
         if (!BerLayout::Matches(a) || slot < 1 || slot > BerLayout::kSlots) return false;
-        base_ = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, slot, RegimeSet::ALL);
+        base_ = a.data() + a.offset_of(1, Pollutant::THC, exh_mode::FtpBag1, slot, RegimeSet::ALL);
         return true;
     }
     float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {
@@ -257,7 +255,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
         key.push(&growth(0, Regime::Normal, pol, g), RegGrowthTable::stride(2));
         key.push(&REGFRAC_COEF()(1, 1, pol, g), RegFracCoefTable::stride(2));
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(bm, pol) || bm == kStartMode) continue;
+            if (!MODE_ON(bm, pol) || bm == exh_mode::Start) continue;
             lay.sets[pi][lay.nsets[pi]++] = bm;
             if (bm == COMP_MODE(pol)) continue;
             lay.modes[pi][lay.nmodes[pi]++] = bm;
@@ -268,8 +266,8 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 c.d[r] = data::BER_DR(reg)(pol, bm, index_from<TechGroup>(g));
             }
             c.form = Form::Linear;
-            if (pol == Pollutant::PM && fu != Fuel::Diesel && bm <= BasicMode{5})
-                c.form = (no_catalyst || (bm != BasicMode{1} && bm != BasicMode{4})) ? Form::LinearCapped
+            if (pol == Pollutant::PM && fu != Fuel::Diesel && bm <= exh_mode::UcBag2)
+                c.form = (no_catalyst || (bm != exh_mode::FtpBag1 && bm != exh_mode::UcBag1)) ? Form::LinearCapped
                                                                                       : Form::Exponential;
             c.diesel_pm_cap = pol == Pollutant::PM && fu == Fuel::Diesel && m <= kLastCappedModelYearIdx &&
                               bm == run_mode;

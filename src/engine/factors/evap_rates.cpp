@@ -34,7 +34,10 @@ namespace {
 constexpr Pollutant kEvap = Pollutant::EvapHC;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
-BasicMode mode_index(int m) { return static_cast<BasicMode>(m); }
+// The resting and diurnal modes, whose losses the parked-vehicle workers
+// work out.
+constexpr BasicMode kParkedModes[] = {evap_mode::PartialDayResting, evap_mode::MultiDayResting,
+                                      evap_mode::PartialDayDiurnal, evap_mode::MultiDayDiurnal};
 
 std::string real_text(double v) {
     char buf[40];
@@ -120,7 +123,7 @@ void parked_worker(BasicMode mode) {
     EvapStepRec& st = EvapStep();
     st.mode = mode;
     Zero_Regime_BER(mode);
-    const bool rest = mode == BasicMode{3};
+    const bool rest = mode == evap_mode::PartialDayResting;
     const char* routine = rest ? "Evap_RestLoss_BER" : "Evap_Diurnal_BER";
     RunArrays& ra = RUN_ARRAYS();
     RunArrays::EvParkedLossArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
@@ -199,7 +202,7 @@ void multiday_worker(BasicMode mode) {
     st.mode = mode;
     Zero_Regime_BER(mode);
     RunArrays& ra = RUN_ARRAYS();
-    const bool rest = mode == BasicMode{4};
+    const bool rest = mode == evap_mode::MultiDayResting;
     RunArrays::EvParkedLossArray* arrays[2] = {rest ? &ra.EV_REST : &ra.EV_DIUR,
                                                rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
     const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
@@ -270,14 +273,14 @@ void push_loss_inputs(EvapKey& key, const EvapStepRec& st, int entries) {
     key.push(EvapClassFactor(st.tg, st.veh_class));
     key.push(st.zanto ? 1 : 0);
     key.push(entries);
-    for (BasicMode mode : {BasicMode{3}, BasicMode{6}})
+    for (BasicMode mode : {evap_mode::PartialDayResting, evap_mode::PartialDayDiurnal})
         for (Regime r : kAllRegimes) {
             const ParkedLossCurve c(mode, r, st.tg, data::BER_ZM(r)(kEvap, mode, group_index(st.tg)));
             const float words[] = {c.k1, c.k2, c.k3, c.k4, c.c1, c.c2, c.c3, c.c4, c.b};
             key.push(words, std::size(words));
             key.push(c.high ? 1 : 0);
         }
-    for (BasicMode mode : {BasicMode{4}, BasicMode{7}}) {
+    for (BasicMode mode : {evap_mode::MultiDayResting, evap_mode::MultiDayDiurnal}) {
         const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
         key.push(f.day2);
         key.push(f.day3);
@@ -318,8 +321,8 @@ void parked_losses() {
     const std::size_t at = keep ? k.losses.find(k.key) : CfPartCache::kNone;
     if (at != CfPartCache::kNone) {
         // What the workers leave besides the losses.
-        for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
-        st.mode = BasicMode{7};
+        for (BasicMode m : kParkedModes) Zero_Regime_BER(m);
+        st.mode = evap_mode::MultiDayDiurnal;
         if (!st.zanto) st.regime = Regime::SuperHigh;
         const float* v = k.losses.at(at);
         for (RunArrays::EvParkedLossArray* a : arrays) {
@@ -356,7 +359,7 @@ float* kept_fractions(int g) {
     k.key.push(static_cast<int>(EvapPart::RegimeFractions));
     k.key.push(g);
     const data::EvRegFracCoefTable& t = data::EV_REGFRAC_COEF();
-    k.key.push(&t(1, 1, BasicMode{1}, group_index(g)), data::EvRegFracCoefTable::stride(3));
+    k.key.push(&t(1, 1, evap_mode::HotSoak, group_index(g)), data::EvRegFracCoefTable::stride(3));
     if (!k.key.fits()) return nullptr;
     std::size_t at = k.fractions.find(k.key);
     if (at == CfPartCache::kNone) {
@@ -422,7 +425,7 @@ MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group) {
     const int g = group;
     if ((g >= 1 && g <= 5) || (g >= 21 && g <= 25)) return {1.01f, 1.01f};
     if (g == 14 || g == 15 || g == 17 || g == 34 || g == 35 || g == 37) return {1.0f, 1.0f};
-    if ((g == 16 || g == 36) && mode == BasicMode{4}) return {1.0f, 1.0f};
+    if ((g == 16 || g == 36) && mode == evap_mode::MultiDayResting) return {1.0f, 1.0f};
     return {1.53f, 1.86f};
 }
 
@@ -434,7 +437,7 @@ ParkedLossCurve::ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const)
     k2 = k(2, rec, tg);
     k3 = k(3, rec, tg);
     k4 = k(4, rec, tg);
-    const data::EvTempCoefTable& c = mode == BasicMode{3} ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
+    const data::EvTempCoefTable& c = mode == evap_mode::PartialDayResting ? data::EV_REST_TCOEF() : data::EV_DIUR_TCOEF();
     c1 = c(1, r, tg);
     c2 = c(2, r, tg);
     c3 = c(3, r, tg);
@@ -466,10 +469,10 @@ void Zero_Regime_BER(BasicMode mode) {
 
 void Evap_HotSoak_BER() {
     EvapStepRec& st = EvapStep();
-    st.mode = BasicMode{1};
+    st.mode = evap_mode::HotSoak;
     const int a = st.age;
     RegBerTable& rb = REG_BER();
-    for (Regime r : kAllRegimes) rb(a, kEvap, BasicMode{1}, r) = 0.0f;
+    for (Regime r : kAllRegimes) rb(a, kEvap, evap_mode::HotSoak, r) = 0.0f;
     const int id = TG_SLOTS().evap.id(st.slot);
     if (id >= 1 && id <= kTechGroupCount) {
         Fuel fuel = Get_TG_Fuel(id, true);
@@ -482,24 +485,24 @@ void Evap_HotSoak_BER() {
             const bool expo = type >= 3;
             const bool by_age = type == 1 || type == 3;
             const float x = (by_age ? static_cast<float>(a) : 0.0f) + (by_age ? 0.0f : o);
-            float y = x * data::BER_DR(r)(kEvap, mode_index(1), group_index(id)) +
-                      data::BER_ZM(r)(kEvap, mode_index(1), group_index(id));
+            float y = x * data::BER_DR(r)(kEvap, evap_mode::HotSoak, group_index(id)) +
+                      data::BER_ZM(r)(kEvap, evap_mode::HotSoak, group_index(id));
             const float exponent = y;
             if (expo) y = std::exp(y);
             if (!std::isfinite(y)) fail_not_finite(y, "Evap_HotSoak_BER",
                            "the hot-soak rate of group " + IntToText(id) + ", regime " +
                                IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (exponent " +
                                real_text(exponent) + ")");
-            rb(a, kEvap, BasicMode{1}, r) = y;
+            rb(a, kEvap, evap_mode::HotSoak, r) = y;
         }
     }
     const float f = EvapClassFactor(st.tg, st.veh_class);
-    rb(a, kEvap, BasicMode{1}, Regime::Normal) *= f;
-    rb(a, kEvap, BasicMode{1}, Regime::Moderate) *= f;
+    rb(a, kEvap, evap_mode::HotSoak, Regime::Normal) *= f;
+    rb(a, kEvap, evap_mode::HotSoak, Regime::Moderate) *= f;
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
     for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High})
-        out(a, r, st.slot) = rb(a, kEvap, BasicMode{1}, r);
-    Zero_Regime_BER(BasicMode{1});
+        out(a, r, st.slot) = rb(a, kEvap, evap_mode::HotSoak, r);
+    Zero_Regime_BER(evap_mode::HotSoak);
 }
 
 void Evap_RunLoss_BER() {
@@ -509,18 +512,18 @@ void Evap_RunLoss_BER() {
     const float age = static_cast<float>(a);
     const float o = AREA1_ODO()(a, st.fuel, st.veh_class);
     RegBerTable& rb = REG_BER();
-    st.mode = BasicMode{2};
+    st.mode = evap_mode::RunningLoss;
     float base[kRegimes];
     for (Regime r : kAllRegimes) {
         const float v = data::EV_AGE_COEF()(r, group_index(g)) * age +
-                        data::BER_ZM(r)(kEvap, mode_index(2), group_index(g)) +
-                        data::BER_DR(r)(kEvap, mode_index(2), group_index(g)) * 10000.0f * o;
+                        data::BER_ZM(r)(kEvap, evap_mode::RunningLoss, group_index(g)) +
+                        data::BER_DR(r)(kEvap, evap_mode::RunningLoss, group_index(g)) * 10000.0f * o;
         if (!std::isfinite(v)) fail_not_finite(v, "Evap_RunLoss_BER",
                        "the running-loss base rate of group " + IntToText(g) + ", regime " +
                            IntToText(static_cast<int>(r)) + ", age " + IntToText(a) + " (odometer " +
                            real_text(o) + ")");
         base[static_cast<int>(r) - 1] = v;
-        rb(a, kEvap, BasicMode{2}, r) = v;
+        rb(a, kEvap, evap_mode::RunningLoss, r) = v;
     }
     const data::TripDurBinTable& bins = data::TRIP_DUR_BINS();
     float t[kEvTripBins];
@@ -550,13 +553,13 @@ void Evap_RunLoss_BER() {
     note_trip_age(st.slot, a);
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_RUNLS;
     for (Regime r : kAllRegimes) out(a, r, st.slot) = base[index_value(r) - 1];
-    Zero_Regime_BER(BasicMode{2});
+    Zero_Regime_BER(evap_mode::RunningLoss);
 }
 
-void Evap_RestLoss_BER() { parked_worker(BasicMode{3}); }
-void Evap_Diurnal_BER() { parked_worker(BasicMode{6}); }
-void Evap_RestLoss_MultiDay() { multiday_worker(BasicMode{4}); }
-void Evap_Diurnal_MultiDay() { multiday_worker(BasicMode{7}); }
+void Evap_RestLoss_BER() { parked_worker(evap_mode::PartialDayResting); }
+void Evap_Diurnal_BER() { parked_worker(evap_mode::PartialDayDiurnal); }
+void Evap_RestLoss_MultiDay() { multiday_worker(evap_mode::MultiDayResting); }
+void Evap_Diurnal_MultiDay() { multiday_worker(evap_mode::MultiDayDiurnal); }
 
 void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     static constexpr const char* kRoutine = "Calc_Evap_TG_BER";
@@ -633,15 +636,15 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             Evap_RunLoss_BER();
         } else {
             // What the two leave of their scratch rates.
-            Zero_Regime_BER(BasicMode{1});
-            Zero_Regime_BER(BasicMode{2});
+            Zero_Regime_BER(evap_mode::HotSoak);
+            Zero_Regime_BER(evap_mode::RunningLoss);
         }
         if (a == 1) {
             // The resting and diurnal losses do not depend on age: worked
             // out once, the later ages only clear their scratch rates.
             parked_losses();
         } else {
-            for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
+            for (BasicMode m : kParkedModes) Zero_Regime_BER(m);
         }
         // The regime fractions of the age, worked out once for the group.
         float* row = fractions ? fractions + kAgeCount + static_cast<std::size_t>(a - 1) * kFractionRow : fresh;

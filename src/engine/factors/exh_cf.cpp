@@ -37,8 +37,6 @@ constexpr const char* kRoutine = "ExhCF";
 constexpr const char* kCombine = "ExhCF_Combine";
 constexpr int kListMax = scenario::kZantoListMax;
 constexpr int kStartIndices = 30;
-// The basic modes the passes treat apart.
-constexpr BasicMode kStartMode{kStartBasicMode}, kIdleMode{kIdleBasicMode};
 
 // The slot of a mode in the arrays kept by mode.
 constexpr std::size_t ModeSlot(BasicMode m) noexcept { return static_cast<std::size_t>(index_value(m) - 1); }
@@ -174,7 +172,7 @@ constexpr RegimeSet kSets[3] = {RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIG
 // same call (those of mode 3 first).
 constexpr bool kStartPartsFirst = [] {
     for (Pollutant p : index_range<Pollutant>(1, 11))
-        if (p != Pollutant::EvapHC && !(MODE_ON(BasicMode{1}, p) && MODE_ON(BasicMode{3}, p))) return false;
+        if (p != Pollutant::EvapHC && !(MODE_ON(exh_mode::FtpBag1, p) && MODE_ON(exh_mode::FtpBag3, p))) return false;
     return true;
 }();
 static_assert(kStartPartsFirst);
@@ -299,14 +297,14 @@ void SpeedFactors(const Step& st, const Pass& ps) {
         if (st.zanto) {
             for (int s = 1; s <= st.ns; ++s) {
                 const float speed = st.scen->speeds(s);
-                const float v = ps.m == kIdleMode ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
+                const float v = ps.m == exh_mode::Idle ? 1.0f : SpeedCF_Avg3(st.v, st.g, ps.p, ps.m, r, speed);
                 CheckComponent("SpeedCF_Avg3", "speed factor", v, "speed (mph)", speed);
                 c.spd_z(s, r) = v;
             }
             continue;
         }
         for (int h = 1; h <= kHourCount; ++h) {
-            const float v = ps.m == kIdleMode ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
+            const float v = ps.m == exh_mode::Idle ? 1.0f : c.speed_memo.avg(st.v, st.g, ps.p, ps.m, h, r);
             CheckComponent("AvgSCF", "speed factor", v, "hour", static_cast<float>(h));
             c.spd_hr(Hour{h}, r) = v;
         }
@@ -315,7 +313,7 @@ void SpeedFactors(const Step& st, const Pass& ps) {
 
 void HumidityFactors(const Step& st, const Pass& ps) {
     Components& c = CF();
-    const bool nox = ps.p == Pollutant::NOx && ps.m != kIdleMode;
+    const bool nox = ps.p == Pollutant::NOx && ps.m != exh_mode::Idle;
     for (RegimeSet r : kSets) {
         if (st.zanto) {
             for (int t = 1; t <= st.nt; ++t)
@@ -505,8 +503,8 @@ void MoveZantoPart(const Step& st, Part part, BasicMode m, float* dense) {
 // equation records (none for idle), the temperature forms and the NOx
 // humidity coefficients of the three regime sets.
 void PushSpeedInputs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
-    key.push(m == kIdleMode ? 1 : 0);
-    if (m != kIdleMode) {
+    key.push(m == exh_mode::Idle ? 1 : 0);
+    if (m != exh_mode::Idle) {
         static_assert(kSets[0] == RegimeSet::NORM && kSets[1] == RegimeSet::MODR && kSets[2] == RegimeSet::HIGH);
         if (std::uint32_t* at = key.extend(kAvgScfSetsInputWords))
             AvgScfSetsInputsInto(std::span<std::uint32_t, kAvgScfSetsInputWords>(at, kAvgScfSetsInputWords), st.v, st.g, p, m);
@@ -518,7 +516,7 @@ void PushTemperatureForms(KeyWords& key, const Step& st, Pollutant p, BasicMode 
 }
 // Whether the humidity factors are NOx's (else 1.0 everywhere).
 bool PushHumidityCoefs(KeyWords& key, const Step& st, Pollutant p, BasicMode m) {
-    const bool nox = p == Pollutant::NOx && m != kIdleMode;
+    const bool nox = p == Pollutant::NOx && m != exh_mode::Idle;
     key.push(nox ? 1 : 0);
     if (nox)
         for (RegimeSet r : kSets) {
@@ -750,19 +748,19 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
     const int slot = st.slot;
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == BasicMode{3} && !st.uc) || (m == BasicMode{4} && st.uc);
+    const bool start = (m == exh_mode::FtpBag3 && !st.uc) || (m == exh_mode::UcBag1 && st.uc);
     if (start) {
         RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
-        const BasicMode q{m == BasicMode{3} ? 1 : 4};
+        const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
         for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
                     const float w = share(j, slot);
-                    ResultChecked((c.tmpr_z(q, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
+                    ResultChecked((c.tmpr_z(q, t, r) * w + (1.0f - w) * c.tmpr_z(exh_mode::FtpBag3, t, r)) * fuel, st, ps);
                 }
     }
     const float fixed = ps.alt * ps.load * ps.hiidle;
-    const bool dump = st.test && st.v == VehClass::TAXI && ps.p <= Pollutant::NOx && m <= BasicMode{5};
+    const bool dump = st.test && st.v == VehClass::TAXI && ps.p <= Pollutant::NOx && m <= exh_mode::UcBag2;
     for (int t = 1; t <= st.nt; ++t)
         for (int s = 1; s <= st.ns; ++s)
             for (int h = 1; h <= st.nh; ++h) {
@@ -792,11 +790,11 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 // and, on the unified cycle, 4).
 bool InventoryReads(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
-    const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
+    const bool start = m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && st.uc);
     if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != kNoProcess;
-    for (BasicMode later : index_range<BasicMode>(index_value(m) + 1, 4))
-        if ((later == BasicMode{3} || (later == BasicMode{4} && st.uc)) && MODE_ON(later, ps.p)) return false;
-    return ModeProcess(ps.p, kStartMode, false) != kNoProcess;
+    for (BasicMode later : index_range(index_from<BasicMode>(index_value(m) + 1), exh_mode::UcBag1))
+        if ((later == exh_mode::FtpBag3 || (later == exh_mode::UcBag1 && st.uc)) && MODE_ON(later, ps.p)) return false;
+    return ModeProcess(ps.p, exh_mode::Start, false) != kNoProcess;
 }
 
 // True when the combined factors of the regime sets after the first `read`
@@ -810,7 +808,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     Components& c = CF();
     const BasicMode m = ps.m;
     const int slot = st.slot;
-    const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
+    const bool start = m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && st.uc);
     const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
     constexpr double kSafe = 1.0e37;
@@ -828,8 +826,8 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
         }
         constexpr auto H = static_cast<std::size_t>(kHourCount);
         const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);
-        const PartRef& tq = c.tmpr_ref[ModeSlot(m == BasicMode{4} ? BasicMode{4} : BasicMode{1})];
-        const PartRef& t3 = c.tmpr_ref[ModeSlot(BasicMode{3})];
+        const PartRef& tq = c.tmpr_ref[ModeSlot(m == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1)];
+        const PartRef& t3 = c.tmpr_ref[ModeSlot(exh_mode::FtpBag3)];
         for (RegimeSet r : index_range<RegimeSet>(read + 1, 3)) {
             const double blend = big(tq.max_of_set(r)) * big(w_max) + big(rest_max) * big(t3.max_of_set(r));
             if (!(big(c.fuel_max) * big(soak_max) * blend * months < kSafe)) return false;
@@ -876,19 +874,19 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
     const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == BasicMode{3} && !st.uc) || (m == BasicMode{4} && st.uc);
+    const bool start = (m == exh_mode::FtpBag3 && !st.uc) || (m == exh_mode::UcBag1 && st.uc);
     bool finite = true;
     if (start) {
-        float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
+        float* out = FormZantoCf(p, exh_mode::Start, slot, ZantoCfKind::Start);
         const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
         for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
-        const BasicMode q{m == BasicMode{3} ? 1 : 4};
+        const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
         if (out)
             for (RegimeSet r : kSets)
                 for (int t = 1; t <= nt; ++t) {
                     float* row = out + z.start(r, t - 1, 0);
-                    const float tq = c.tmpr_z(q, t, r), t3 = c.tmpr_z(BasicMode{3}, t, r);
+                    const float tq = c.tmpr_z(q, t, r), t3 = c.tmpr_z(exh_mode::FtpBag3, t, r);
                     for (int j = 0; j < kStartIndices; ++j) row[j] = (tq * w[j] + (1.0f - w[j]) * t3) * fuel;
                     finite = finite && std::isfinite(MaxMagnitude(row, kStartIndices));
                 }
@@ -925,16 +923,17 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
 void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     Components& c = CF();
     const Pollutant p = ps.p;
-    const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
+    const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
+                    b3 = exh_mode::FtpBag3;
     const int slot = st.slot;
-    const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
+    const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
     const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
     const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
-    const bool dump = st.test && p <= Pollutant::NOx && bm <= BasicMode{5};
+    const bool dump = st.test && p <= Pollutant::NOx && bm <= exh_mode::UcBag2;
     const bool dump_high =
-        dump && st.v == VehClass::TAXI && bm == BasicMode{5} && st.fuel_letter == 'L' && st.y >= 33;
+        dump && st.v == VehClass::TAXI && bm == exh_mode::UcBag2 && st.fuel_letter == 'L' && st.y >= 33;
     std::array<float, 15> set1_running{};
     for (int a = st.age_first; a <= st.age_max; ++a)
         for (int h = 1; h <= kHourCount; ++h) {
@@ -967,7 +966,7 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
                 if (r > RegimeSet::NORM && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
                 if (start) {
                     const float value = ResultChecked(s2 / count, st, ps);
-                    out(a, p, kStartMode, slot, h, r) = value;
+                    out(a, p, exh_mode::Start, slot, h, r) = value;
                     out(a, p, bm, slot, h, r) = value;
                 } else {
                     out(a, p, bm, slot, h, r) = ResultChecked(s1 / count, st, ps);
@@ -975,7 +974,7 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
             }
             out(a, p, bm, slot, h, RegimeSet::ALL) = out(a, p, bm, slot, h, RegimeSet::NORM);
             if (start)
-                out(a, p, kStartMode, slot, h, RegimeSet::ALL) = out(a, p, kStartMode, slot, h, RegimeSet::NORM);
+                out(a, p, exh_mode::Start, slot, h, RegimeSet::ALL) = out(a, p, exh_mode::Start, slot, h, RegimeSet::NORM);
         }
 }
 
@@ -986,9 +985,10 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
 void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& out, int sets) {
     Components& c = CF();
     const Pollutant p = ps.p;
-    const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
+    const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
+                    b3 = exh_mode::FtpBag3;
     const int slot = st.slot;
-    const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
+    const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
     const int nm = st.months.count;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(nm);
@@ -1051,7 +1051,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
         float* pm = &out(a, p, bm, slot, 1, RegimeSet::ALL);
-        float* p6 = start ? &out(a, p, kStartMode, slot, 1, RegimeSet::ALL) : nullptr;
+        float* p6 = start ? &out(a, p, exh_mode::Start, slot, 1, RegimeSet::ALL) : nullptr;
         for (RegimeSet r : index_range<RegimeSet>(1, sets))
             for (int h = 0; h < H; ++h) {
                 const auto ri = static_cast<std::size_t>(index_value(r));
@@ -1160,11 +1160,11 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
         if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;
         // The hot-start temperature factors of the pollutant come first: the
         // mode-1 start blend of the hourly types reads them.
-        const BasicMode hot{3};
+        const BasicMode hot = exh_mode::FtpBag3;
         const bool hot_first = !st.zanto && MODE_ON(hot, p);
         if (hot_first) KeptPart(st, Part::Temperature, p, hot, [&] { TemperatureFactors(st, p, hot); });
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
-            if (!MODE_ON(m, p) || m == kStartMode) continue;
+            if (!MODE_ON(m, p) || m == exh_mode::Start) continue;
             Pass ps;
             ps.p = p;
             ps.m = m;
@@ -1180,7 +1180,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             int formed = 0;
             if (st.zanto) {
                 if (!FormRatePieces(st, ps) || st.test) CheckAndListRates(st, ps);
-            } else if (st.test && p <= Pollutant::NOx && m <= BasicMode{5}) {
+            } else if (st.test && p <= Pollutant::NOx && m <= exh_mode::UcBag2) {
                 formed = 3;
                 CombineHourly(st, ps, allcf);
             } else {
@@ -1193,7 +1193,7 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
             // A start pass also writes the start mode.
             const int mode = index_value(m);
             m_lo = std::min(m_lo, mode);
-            m_hi = std::max(m_hi, mode <= 4 ? std::max(mode, kStartBasicMode) : mode);
+            m_hi = std::max(m_hi, m <= exh_mode::UcBag1 ? std::max(mode, index_value(exh_mode::Start)) : mode);
             sets_hi = std::max(sets_hi, formed);
         }
     }

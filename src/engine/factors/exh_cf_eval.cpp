@@ -143,7 +143,7 @@ NOxHumCoef NOxHumCoefOf(BasicMode m, int g, RegimeSet r) {
 }
 
 float ALT_FACTOR(Pollutant p, BasicMode m, int g) noexcept {
-    if (!AltGroup(g) || (m != BasicMode{2} && m != BasicMode{5} && m != BasicMode{6})) return 0.0f;
+    if (!AltGroup(g) || (m != exh_mode::FtpBag2 && m != exh_mode::UcBag2 && m != exh_mode::Start)) return 0.0f;
     switch (p) {
     case Pollutant::THC: return 1.3f;
     case Pollutant::CO: return 1.9f;
@@ -223,7 +223,7 @@ FuelCfInputWords FuelCfInputsOf(BasicMode m, Pollutant p, int g, int year, const
 }
 
 float HiIdleCF_Eval(Pollutant p, BasicMode m, const MonthRange& months) {
-    if (m != BasicMode{kIdleBasicMode} || OptionIsSet(OptionFlag::HIID)) return 1.0f;
+    if (m != exh_mode::Idle || OptionIsSet(OptionFlag::HIID)) return 1.0f;
     float sum = 0.0f;
     for (int mo = months.first; mo <= months.last; ++mo) {
         const float w = MonthWeight(mo);

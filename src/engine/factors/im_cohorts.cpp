@@ -189,7 +189,7 @@ void AgeStep(IMModelState& st, int j, int k) {
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
             float* out = v.pre_im.at(k, p, bm, s);
-            if (bm == BasicMode{kIdleBasicMode}) {
+            if (bm == exh_mode::Idle) {
                 // Idle keeps the rate of the year before.
                 CopySets(v.pre_im, out, v.post_im, v.post_im.at(j, p, bm, s));
             } else {

@@ -235,7 +235,7 @@ namespace im_detail {
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
     if (!BerLayout::Matches(a)) return false;
-    v.d = a.data() + a.offset_of(1, Pollutant::THC, BasicMode{1}, 1, RegimeSet::ALL);
+    v.d = a.data() + a.offset_of(1, Pollutant::THC, exh_mode::FtpBag1, 1, RegimeSet::ALL);
     return true;
 }
 
@@ -389,7 +389,7 @@ void Store_TG_IMBER(int j) {
     for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
         float* out = v.post_im.at(j, p, bm, s);
-        if (bm == BasicMode{kIdleBasicMode}) {
+        if (bm == exh_mode::Idle) {
             CopySets(v.post_im, out, v.pre_im, v.pre_im.at(j, p, bm, s));
         } else {
             WeightedSets(v.post_im, out, share, ber, j, p, bm);

@@ -5,6 +5,7 @@
 // technology groups of the current model year.
 #pragma once
 
+#include "core/basic_modes.hpp"
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "scenario/model_dims.hpp"
@@ -22,7 +23,7 @@ using ::zanto::Regime;
 using ::zanto::RegimeSet;
 using ::zanto::RegimeSetOf;
 
-inline constexpr int kBasicModes = 10;
+using ::zanto::kBasicModes;
 inline constexpr int kTgSlotsUsed = 10;  // technology-group slots the calculations use
 
 // Column text of a regime in the regime-fraction reports.
@@ -68,18 +69,22 @@ constexpr bool POL_CALC(Pollutant p) noexcept {
     }
 }
 
-// True for the basic modes 1..10 that exist for a pollutant.
+// True for the basic modes 1..10 that exist for a pollutant: every mode of
+// PM, the rate modes of evaporative HC (IsEvapRateMode), and the exhaust
+// modes up to idle and the composite of the others.
 constexpr bool MODE_ON(BasicMode m, Pollutant p) noexcept {
     const int mode = index_value(m);
     if (mode < 1 || mode > kBasicModes) return false;
     if (p == Pollutant::PM) return true;
-    if (p == Pollutant::EvapHC) return mode <= 4 || mode == 6 || mode == 7;
-    return mode <= 7 || mode == 10;
+    if (p == Pollutant::EvapHC) return IsEvapRateMode(m);
+    return m <= exh_mode::Idle || m == exh_mode::FtpComposite;
 }
 
 // The composite mode of a pollutant (built from other modes): 10, or
 // kNoBasicMode for evaporative HC, which has none.
-constexpr BasicMode COMP_MODE(Pollutant p) noexcept { return p == Pollutant::EvapHC ? kNoBasicMode : BasicMode{10}; }
+constexpr BasicMode COMP_MODE(Pollutant p) noexcept {
+    return p == Pollutant::EvapHC ? kNoBasicMode : exh_mode::FtpComposite;
+}
 
 // True for the classes measured on the unified cycle: PC, TAXI, LGV3, LGV4,
 // PV4 and MC.
@@ -94,30 +99,29 @@ constexpr bool UC_CLASS(VehClass c) noexcept {
 }
 
 // The basic mode of running exhaust for a class: UC bag 2 or FTP bag 2.
-constexpr BasicMode RunningExhaustMode(VehClass c) noexcept { return UC_CLASS(c) ? BasicMode{5} : BasicMode{2}; }
+constexpr BasicMode RunningExhaustMode(VehClass c) noexcept {
+    return UC_CLASS(c) ? exh_mode::UcBag2 : exh_mode::FtpBag2;
+}
 
 // The output process of a basic mode of a pollutant, the mode being a
 // running-exhaust mode or not, or kNoProcess when the mode maps to none: the
 // one mode-to-process table of every scenario type.
 constexpr Process ModeProcess(Pollutant p, BasicMode m, bool running_exhaust) noexcept {
-    const int mode = index_value(m);
     if (p == Pollutant::CH4) return kNoProcess;
     if (p == Pollutant::EvapHC) {
-        switch (mode) {
-        case 1: return Process::HotSoak;
-        case 2: return Process::RunningLoss;
-        case 3: return Process::PartialDayResting;
-        case 4: return Process::MultiDayResting;
-        case 6: return Process::PartialDayDiurnal;
-        case 7: return Process::MultiDayDiurnal;
-        default: return kNoProcess;
-        }
+        if (m == evap_mode::HotSoak) return Process::HotSoak;
+        if (m == evap_mode::RunningLoss) return Process::RunningLoss;
+        if (m == evap_mode::PartialDayResting) return Process::PartialDayResting;
+        if (m == evap_mode::MultiDayResting) return Process::MultiDayResting;
+        if (m == evap_mode::PartialDayDiurnal) return Process::PartialDayDiurnal;
+        if (m == evap_mode::MultiDayDiurnal) return Process::MultiDayDiurnal;
+        return kNoProcess;
     }
     if (running_exhaust) return Process::RunningExhaust;
-    if (mode == 7) return Process::IdleExhaust;
-    if (mode == 6) return Process::StartExhaust;
-    if (p == Pollutant::PM && mode == 8) return Process::TyreWear;
-    if (p == Pollutant::PM && mode == 9) return Process::BrakeWear;
+    if (m == exh_mode::Idle) return Process::IdleExhaust;
+    if (m == exh_mode::Start) return Process::StartExhaust;
+    if (p == Pollutant::PM && m == exh_mode::TyreWear) return Process::TyreWear;
+    if (p == Pollutant::PM && m == exh_mode::BrakeWear) return Process::BrakeWear;
     return kNoProcess;
 }
 

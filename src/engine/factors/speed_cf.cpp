@@ -52,7 +52,7 @@ struct SpeedRule {
 SpeedRule RuleOf(VehClass v, int tg, BasicMode mode) {
     SpeedRule rule;
     const Fuel fuel = Get_TG_Fuel(tg, false);
-    if (mode == BasicMode{5} && UC_CLASS(v) && (fuel == Fuel::Petrol || fuel == Fuel::LPG)) {
+    if (mode == exh_mode::UcBag2 && UC_CLASS(v) && (fuel == Fuel::Petrol || fuel == Fuel::LPG)) {
         rule.base = kUcBag2PetrolBase;
         rule.lo = kUcBag2MinSpeed;
         rule.hi = kUcBag2MaxSpeed;

@@ -17,8 +17,8 @@ namespace {
 // the first age, THC, the first slot and set ALL.
 void copy_start_mode(VehClass veh_class, int age_lo, int age_hi, int slot_lo, int slot_hi) {
     if (!IsVehClass(veh_class)) return;
-    const BasicMode src = index_from<BasicMode>(UC_CLASS(veh_class) ? 4 : 1);
-    const BasicMode start = index_from<BasicMode>(kStartBasicMode);
+    const BasicMode src = UC_CLASS(veh_class) ? exh_mode::UcBag1 : exh_mode::FtpBag1;
+    const BasicMode start = exh_mode::Start;
     RunArrays& ra = RUN_ARRAYS();
     for (RunArrays::BasicRateArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!BerLayout::Matches(*a)) continue;

@@ -26,11 +26,14 @@ void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
     for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) reports::Print_Talvek(scen, pos, t);
 }
 
-// The records of a level that covers all vehicles and model years.
+// The records of a level that covers all vehicles and model years: no class
+// of their own, the row of all vehicles.
 void all_vehicle_records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
-    pos.veh_class = index_from<VehClass>(kAllVehiclesRow);
+    pos.veh_class = kNoVehClass;
     pos.model_year = kAllModelYears;
+    pos.all_vehicles = true;
     reports::Print_Level_Records(label, scen, pos);
+    pos.all_vehicles = false;
 }
 
 }  // namespace

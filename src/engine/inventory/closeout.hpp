@@ -11,9 +11,7 @@
 
 namespace zanto::engine {
 
-// Vehicle-class row and model year of the records that cover all vehicles
-// and all model years.
-inline constexpr int kAllVehiclesRow = 28;
+// Model year of the records that cover all model years.
 inline constexpr int kAllModelYears = -1;
 
 // Any option of the .tvk, .csv, .bcd.csv and .ctf files, in any of its three

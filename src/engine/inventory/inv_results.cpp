@@ -69,7 +69,7 @@ ResultMarksRec& ResultMarks() {
     return marks;
 }
 
-void NoteResultWritten(ResultStage stage, VehClass row, DetailTable table, Hour time) noexcept {
+void NoteResultWritten(ResultStage stage, ClassRow row, DetailTable table, Hour time) noexcept {
     const int r = index_value(row);
     const int t = index_value(time);
     marks_of(stage).at(t, table) |= RowBit(r);

@@ -6,8 +6,9 @@
 //   TOTAL  the running total over the areas of the calendar year,
 //   REPORT the finished copy of a reporting period that the planning
 //          reports read.
-// Rows 1..21 are the vehicle classes, 22..28 the report groups (built only
-// in the REPORT stage). The stage is the last index of every array, so one
+// The rows are ClassRow values, as in the rate tables: rows 1..21 the vehicle
+// classes (ClassRowOf), 22..28 the report groups (built only in the REPORT
+// stage). The stage is the last index of every array, so one
 // stage is one contiguous slice; first index fastest throughout.
 //
 // Units: emissions and NO2 in tonnes per period (per hour for the time
@@ -27,18 +28,12 @@ namespace zanto::engine {
 
 enum class ResultStage : int { Area = 1, Total = 2, Report = 3 };
 
-// Rows of the results: the 21 vehicle classes, then the report groups.
+// Rows of the results: the 21 vehicle classes, then the report groups
+// (ClassRow::LDT .. ClassRow::ALL).
 inline constexpr int kClassRows = 21;
-inline constexpr int kResultRows = 28;
-inline constexpr VehClass kRowLDT = index_from<VehClass>(22);
-inline constexpr VehClass kRowMDT = index_from<VehClass>(23);
-inline constexpr VehClass kRowMHD = index_from<VehClass>(24);
-inline constexpr VehClass kRowHHD = index_from<VehClass>(25);
-inline constexpr VehClass kRowHDT = index_from<VehClass>(26);
-inline constexpr VehClass kRowBUS = index_from<VehClass>(27);
-inline constexpr VehClass kRowALL = index_from<VehClass>(28);
+inline constexpr int kResultRows = index_value(ClassRow::ALL);
 
-using ResRow = Dim<VehClass, 1, kResultRows>;
+using ResRow = Dim<ClassRow, 1, kResultRows>;
 using ResTable = Dim<DetailTable, 1, 6>;
 using ResTime = Dim<Hour, 1, 25>;
 using ResStage = Dim<ResultStage, 1, 3>;
@@ -162,7 +157,7 @@ inline constexpr std::uint32_t RowBit(int row) noexcept { return std::uint32_t{1
 inline constexpr std::uint32_t kAllResultRows = (std::uint32_t{1} << kResultRows) - 1;
 
 // Marks one cell of a stage as written (in AREA, for emissions, NO2 and fuel).
-void NoteResultWritten(ResultStage stage, VehClass row, DetailTable table, Hour time) noexcept;
+void NoteResultWritten(ResultStage stage, ClassRow row, DetailTable table, Hour time) noexcept;
 // Marks every cell of a stage as written.
 void NoteResultStageWritten(ResultStage stage) noexcept;
 

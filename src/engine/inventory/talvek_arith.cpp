@@ -223,8 +223,8 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
 
 // One exhaust mode of a pollutant: the with-I/M rates of the mode, then 24
 // hours of rates, factors, activity and month averages.
-// The hour's month sums (all regimes, and regimes 1-3 with their total in
-// slot 0) become month averages; then the hour's emissions.
+// The hour's month sums (all regimes, and regime sets 1..3 with their total
+// in slot 0) become month averages; then the hour's emissions.
 void FinishHour(const CallValues& c, const ModeValues& mv, TalvekHour& h, float b, float ib, std::array<float, 4>& rb,
                 std::array<float, 4>& rib) {
     rb[0] = rb[1] + rb[2] + rb[3];
@@ -358,7 +358,7 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
 }
 
 // One evaporative mode: the regime fractions with I/M of the mode, then 24
-// hours of rates, factors and activity, folded into regime groups.
+// hours of rates, factors and activity, folded into regime sets.
 void EvapMode(const CallValues& c, BasicMode bm, Process process) {
     const TalvekFrame& f = *c.f;
     const int a = f.age;
@@ -399,19 +399,25 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         float b = 0.0f, ib = 0.0f;
         std::array<float, 4> rb{}, rib{};
         for (int m = f.first_month; m <= f.last_month; ++m) {
+            // The month's terms, summed by regime set (a set's regimes in
+            // regime order) before they join the set's sums.
             std::array<float, 5> e{}, ei{};
-            for (std::size_t r = 0; r < 5; ++r) {
+            std::array<float, 4> by_set{}, im_by_set{};
+            for (Regime rg : kAllRegimes) {
+                const auto r = static_cast<std::size_t>(index_value(rg) - 1);
+                const auto g = static_cast<std::size_t>(index_value(RegimeSetOf(rg)));
                 const float pr = sr * h.ev_ber[r] * h.ev_cfac[r];
                 e[r] = no_im_frac[r] * pr;
                 ei[r] = h.ev_imfrac[r] * pr;
+                by_set[g] += e[r];
+                im_by_set[g] += ei[r];
             }
-            rb[1] += e[0];
-            rb[2] += e[1] + e[2] + e[3];
-            rb[3] += e[4];
+            for (RegimeSet g : index_range(RegimeSet::NORM, RegimeSet::HIGH)) {
+                const auto i = static_cast<std::size_t>(index_value(g));
+                rb[i] += by_set[i];
+                rib[i] += im_by_set[i];
+            }
             b += e[0] + e[1] + e[2] + e[3] + e[4];
-            rib[1] += ei[0];
-            rib[2] += ei[1] + ei[2] + ei[3];
-            rib[3] += ei[4];
             ib += ei[0] + ei[1] + ei[2] + ei[3] + ei[4];
         }
         FinishHour(c, mv, h, b, ib, rb, rib);

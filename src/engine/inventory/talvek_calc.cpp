@@ -73,17 +73,18 @@ void Accum_Area_Emis(const TalvekFrame& f) {
     const auto no_im = AREA_EMIS_NO_IM();
     const auto im = AREA_EMIS_IM();
     const DetailTable tb = f.table;
+    const ClassRow row = ClassRowOf(f.veh);
     for (int t = 1; t <= kDaySlot; ++t) {
         const Hour hr = index_from<Hour>(t);
         for (Process q : kProcesses)
-            for (Pollutant p : kPollutants) no_im(p, q, f.veh, tb, hr) += e(1, InvPolSlotOf(p), q, tb, t, kL1);
+            for (Pollutant p : kPollutants) no_im(p, q, row, tb, hr) += e(1, InvPolSlotOf(p), q, tb, t, kL1);
     }
     for (int t = 1; t <= kDaySlot; ++t) {
         const Hour hr = index_from<Hour>(t);
         for (Process q : kProcesses)
-            for (Pollutant p : kPollutants) im(p, q, f.veh, tb, hr) += e(2, InvPolSlotOf(p), q, tb, t, kL1);
+            for (Pollutant p : kPollutants) im(p, q, row, tb, hr) += e(2, InvPolSlotOf(p), q, tb, t, kL1);
     }
-    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
+    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, row, tb, index_from<Hour>(t));
 }
 
 void Accum_Area_NO2(const TalvekFrame& f) {
@@ -92,11 +93,12 @@ void Accum_Area_NO2(const TalvekFrame& f) {
     const auto no_im = AREA_NO2_NO_IM();
     const auto im = AREA_NO2_IM();
     const DetailTable tb = f.table;
+    const ClassRow row = ClassRowOf(f.veh);
     for (int t = 1; t <= kDaySlot; ++t)
-        for (Process q : kProcesses) no_im(q, f.veh, tb, index_from<Hour>(t)) += n(1, q, tb, t, kL1);
+        for (Process q : kProcesses) no_im(q, row, tb, index_from<Hour>(t)) += n(1, q, tb, t, kL1);
     for (int t = 1; t <= kDaySlot; ++t)
-        for (Process q : kProcesses) im(q, f.veh, tb, index_from<Hour>(t)) += n(2, q, tb, t, kL1);
-    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, f.veh, tb, index_from<Hour>(t));
+        for (Process q : kProcesses) im(q, row, tb, index_from<Hour>(t)) += n(2, q, tb, t, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, row, tb, index_from<Hour>(t));
 }
 
 void Scale_TG_Activity(const TalvekFrame& f) {
@@ -120,11 +122,12 @@ void Scale_TG_Activity(const TalvekFrame& f) {
 void Accum_Area_Activity(const TalvekFrame& f) {
     const InvAccRec& acc = InvAcc();
     const DetailTable tb = f.table;
-    AREA_CLASS_POP()(f.veh, tb) += acc.activity(tb, 1, kActPop, kL1);
+    const ClassRow row = ClassRowOf(f.veh);
+    AREA_CLASS_POP()(row, tb) += acc.activity(tb, 1, kActPop, kL1);
     const auto vkt = AREA_CLASS_VKT();
     const auto trips = AREA_CLASS_TRIPS();
-    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), f.veh, tb) += acc.activity(tb, t, kActTravel, kL1);
-    for (int t = 1; t <= kDaySlot; ++t) trips(index_from<Hour>(t), f.veh, tb) += acc.activity(tb, t, kActTrips, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), row, tb) += acc.activity(tb, t, kActTravel, kL1);
+    for (int t = 1; t <= kDaySlot; ++t) trips(index_from<Hour>(t), row, tb) += acc.activity(tb, t, kActTrips, kL1);
 }
 
 void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {

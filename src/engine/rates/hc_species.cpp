@@ -45,8 +45,8 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
 BasicMode SpeciesTableMode(BasicMode basic_mode, VehClass cls) noexcept {
-    if (basic_mode == BasicMode{kStartBasicMode}) return BasicMode{UC_CLASS(cls) ? 4 : 1};
-    if (basic_mode == BasicMode{kIdleBasicMode}) return BasicMode{2};
+    if (basic_mode == exh_mode::Start) return UC_CLASS(cls) ? exh_mode::UcBag1 : exh_mode::FtpBag1;
+    if (basic_mode == exh_mode::Idle) return exh_mode::FtpBag2;
     return basic_mode;
 }
 

@@ -284,9 +284,9 @@ ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
                                                kActPop,   kActPop,   kActPop, kActNone, kActNone};
         return evap[mode - 1];
     }
-    if (mode <= 5 || mode == 10) return kActTravel;
-    if (mode == kStartBasicMode) return kActTrips;
-    if (mode == kIdleBasicMode) return kActPop;
+    if (bm <= exh_mode::UcBag2 || bm == exh_mode::FtpComposite) return kActTravel;
+    if (bm == exh_mode::Start) return kActTrips;
+    if (bm == exh_mode::Idle) return kActPop;
     return p == Pollutant::PM ? kActTravel : kActNone;
 }
 

@@ -13,13 +13,13 @@ void Put_Zanto_Profile(int age, Pollutant pollutant, int slot) {
     if (slot < 1 || slot > kTgSlotCount || p < 1 || p > 11) return;
     const int tg = TG_SLOTS().exh.id(slot);
     if (tg < 1 || tg > 330) return;
-    const float v = data::BER_ZM(Regime::Normal)(Pollutant::NOx, BasicMode{1}, TechGroup{tg});
-    const BasicMode start = index_from<BasicMode>(kStartBasicMode);
+    const float v = data::BER_ZM(Regime::Normal)(Pollutant::NOx, exh_mode::FtpBag1, TechGroup{tg});
+    const BasicMode start = exh_mode::Start;
     RunArrays& ra = RUN_ARRAYS();
     for (RunArrays::BasicRateArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM}) {
         if (!a->allocated() || a->rank() != 5) continue;
         if (age < a->extent(0).lo || age >= a->extent(0).lo + a->extent(0).count) continue;
-        if (slot > a->extent(3).count || a->extent(2).count < kStartBasicMode || a->extent(1).count < p) continue;
+        if (slot > a->extent(3).count || a->extent(2).count < index_value(start) || a->extent(1).count < p) continue;
         for (RegimeSet k : {RegimeSet::ALL, RegimeSet::NORM}) (*a)(age, pollutant, start, slot, k) = v;
     }
 }

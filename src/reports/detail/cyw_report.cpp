@@ -1,6 +1,7 @@
 // The calendar-year emission-factor report (see the header).
 #include "reports/detail/cyw_report.hpp"
 
+#include "core/basic_modes.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "data/step_trace.hpp"
@@ -164,7 +165,7 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
     add(Pollutant::CO, Pollutant::CO, bag_mode);
     add(Pollutant::NOx, Pollutant::NOx, bag_mode);
     add(Pollutant::PM, Pollutant::PM, bag_mode);
-    for (BasicMode m : {BasicMode{1}, BasicMode{2}, BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}})
+    for (BasicMode m : kEvapRateModes)
         add(Pollutant::EvapHC, Pollutant::EvapHC, m);
     const std::span<const Cell> used(cells.data(), n_cells);
     // Model-year index and selection of each j = 1..45 of a row (age 46 - j).

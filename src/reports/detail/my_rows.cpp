@@ -1,6 +1,7 @@
 // The model-year emission-factor rows (see the header).
 #include "reports/detail/my_rows.hpp"
 
+#include "core/basic_modes.hpp"
 #include "core/options.hpp"
 #include "core/text.hpp"
 #include "engine/detail/quilmard_calc.hpp"
@@ -35,12 +36,12 @@ constexpr std::array<RateColumn, 10> kRates = {{{kBagMode, kHcChoice, "HC"},
                                                  {kBagMode, Pollutant::CO, "CO"},
                                                  {kBagMode, Pollutant::NOx, "NOX"},
                                                  {kBagMode, Pollutant::PM, "PM10"},
-                                                 {BasicMode{1}, Pollutant::EvapHC, "HTSK"},
-                                                 {BasicMode{2}, Pollutant::EvapHC, "RUNL"},
-                                                 {BasicMode{3}, Pollutant::EvapHC, "PRL"},
-                                                 {BasicMode{4}, Pollutant::EvapHC, "MDRL"},
-                                                 {BasicMode{6}, Pollutant::EvapHC, "PDI"},
-                                                 {BasicMode{7}, Pollutant::EvapHC, "MDDI"}}};
+                                                 {evap_mode::HotSoak, Pollutant::EvapHC, "HTSK"},
+                                                 {evap_mode::RunningLoss, Pollutant::EvapHC, "RUNL"},
+                                                 {evap_mode::PartialDayResting, Pollutant::EvapHC, "PRL"},
+                                                 {evap_mode::MultiDayResting, Pollutant::EvapHC, "MDRL"},
+                                                 {evap_mode::PartialDayDiurnal, Pollutant::EvapHC, "PDI"},
+                                                 {evap_mode::MultiDayDiurnal, Pollutant::EvapHC, "MDDI"}}};
 // The flex-point columns HFP, CFP, NFP, PFP, EFP by pollutant.
 constexpr std::array<Pollutant, 5> kFlexPollutants = {kHcChoice, Pollutant::CO, Pollutant::NOx, Pollutant::PM,
                                                       Pollutant::EvapHC};

@@ -152,7 +152,7 @@ void activity_row(PlanReportKind kind, Activity what, int time_index, ReportLine
     if (csv) l.ch(',');
     const Hour t = index_from<Hour>(time_index);
     for (const PlanColumn& c : PlanLayout(kind)) {
-        const VehClass row = index_from<VehClass>(c.row);
+        const ClassRow row = index_from<ClassRow>(c.row);
         const auto table = static_cast<engine::DetailTable>(c.table);
         float v = 0.0f;
         switch (what) {

@@ -102,7 +102,7 @@ constexpr std::array<Pollutant, kPlanPolSlots> kSlots{
 constexpr int kPM = index_value(Pollutant::PM);
 
 // Stored PM of one table, converted from the stored size to size k.
-float converted_pm(const PlanRowState& s, Process process, VehClass row, int table, Hour t) {
+float converted_pm(const PlanRowState& s, Process process, ClassRow row, int table, Hour t) {
     const float divisor = data::PM_SIZE_FRAC(s.pm_choice, table, process);
     if (divisor == 0.0f) return 0.0f;
     const float stored = engine::RES_EMIS()(Pollutant::PM, process, row, static_cast<engine::DetailTable>(table), t,
@@ -151,7 +151,7 @@ std::string_view PlanPolTitle(Pollutant pollutant, int pm_ordinal, int nox_count
 }
 
 float PlanCellValue(const PlanRowState& s, Process p, PlanColumn column) {
-    const VehClass row = index_from<VehClass>(column.row);
+    const ClassRow row = index_from<ClassRow>(column.row);
     const Hour t = index_from<Hour>(s.time_index);
     float v = 0.0f;
     if (index_value(s.pollutant) == kPM && s.pm_ordinal != s.pm_choice) {

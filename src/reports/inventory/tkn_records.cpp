@@ -165,12 +165,14 @@ char* lead_fields(char* p, std::string_view rec_type, std::string_view label, co
         std::string rec_type;
         int scenario = 0, cal_year = 0, method = 0, type = 0, number = 0, sub_area = 0, model_year = 0;
         VehClass veh_class = kNoVehClass;
+        bool all_vehicles = false;
         bool known = false;
         std::string text;
     } lead;  // calculation thread only
     if (lead.known && lead.rec_type == rec_type && lead.scenario == pos.scenario && lead.cal_year == pos.cal_year &&
         lead.method == scen.area_method && lead.type == scen.area_type && lead.number == scen.area_number &&
-        lead.sub_area == pos.sub_area && lead.veh_class == pos.veh_class && lead.model_year == pos.model_year) {
+        lead.sub_area == pos.sub_area && lead.veh_class == pos.veh_class && lead.all_vehicles == pos.all_vehicles &&
+        lead.model_year == pos.model_year) {
         p = put_raw(p, lead.text);
     } else {
         char* const first = p;
@@ -178,10 +180,12 @@ char* lead_fields(char* p, std::string_view rec_type, std::string_view label, co
         p = put_int(p, pos.scenario);
         p = put_int(p, pos.cal_year);
         p = put_text(p, area_field(scen, pos.sub_area));
-        // Class 0 and negative classes name no row of the code table.
-        p = put_text(p, index_value(pos.veh_class) >= 1 && index_value(pos.veh_class) <= kReportRows
-                            ? VehClassCode(index_value(pos.veh_class))
-                            : std::string_view("AllVeh"));
+        // A position with no class, other than the all-vehicles records,
+        // names no row of the code table.
+        std::string_view veh = "AllVeh";
+        if (pos.all_vehicles) veh = VehClassCode(ClassRow::ALL);
+        else if (IsVehClass(pos.veh_class)) veh = VehClassCode(pos.veh_class);
+        p = put_text(p, veh);
         p = pos.model_year < 0 ? put_text(p, "AllMYr") : put_int(p, pos.model_year);
         lead.rec_type.assign(rec_type);
         lead.scenario = pos.scenario;
@@ -191,6 +195,7 @@ char* lead_fields(char* p, std::string_view rec_type, std::string_view label, co
         lead.number = scen.area_number;
         lead.sub_area = pos.sub_area;
         lead.veh_class = pos.veh_class;
+        lead.all_vehicles = pos.all_vehicles;
         lead.model_year = pos.model_year;
         lead.text.assign(first, p);
         lead.known = true;

@@ -45,17 +45,19 @@ void activity_field(ReportLine& l, float value, bool vkt, std::string_view field
 }
 
 float emission(Pollutant pollutant, Process process, VehClass cls, int table, int t) {
-    return engine::RES_EMIS()(pollutant, process, cls, static_cast<engine::DetailTable>(table), index_from<Hour>(t),
-                              ResultStage::Report);
+    return engine::RES_EMIS()(pollutant, process, ClassRowOf(cls), static_cast<engine::DetailTable>(table),
+                              index_from<Hour>(t), ResultStage::Report);
 }
 float trips(VehClass cls, int table, int t) {
-    return engine::RES_TRIPS()(index_from<Hour>(t), cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
+    return engine::RES_TRIPS()(index_from<Hour>(t), ClassRowOf(cls), static_cast<engine::DetailTable>(table),
+                               ResultStage::Report);
 }
 float vkt(VehClass cls, int table, int t) {
-    return engine::RES_VKT()(index_from<Hour>(t), cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
+    return engine::RES_VKT()(index_from<Hour>(t), ClassRowOf(cls), static_cast<engine::DetailTable>(table),
+                             ResultStage::Report);
 }
 float pop(VehClass cls, int table) {
-    return engine::RES_POP()(cls, static_cast<engine::DetailTable>(table), ResultStage::Report);
+    return engine::RES_POP()(ClassRowOf(cls), static_cast<engine::DetailTable>(table), ResultStage::Report);
 }
 
 // The classes of the transfer files' records: the 16 real classes.
@@ -300,8 +302,6 @@ CtfAreaCodes CtfAreaCodesOf(const scenario::ScenRec& scen, const RunPosition& po
         default: return {"---", "---", "--"};
     }
 }
-
-std::string_view CtfColumnHead() { return kCtfHead; }
 
 std::string CtfRateText(float rate, bool& overflow) {
     overflow = false;

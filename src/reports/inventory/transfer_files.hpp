@@ -51,8 +51,6 @@ struct CtfAreaCodes {
 };
 CtfAreaCodes CtfAreaCodesOf(const scenario::ScenRec& scen, const RunPosition& pos);
 
-// The column head (152 characters, ending in a comma).
-std::string_view CtfColumnHead();
 // The first 10 characters of the process rate's report text; from 1.0E10 on,
 // where ten characters would drop digits, ten "*" (overflow set).
 std::string CtfRateText(float rate, bool& overflow);

@@ -13,8 +13,6 @@ DialogRecord* rec_of(DlgWindow w) { return w ? w->record : nullptr; }
 
 std::string trimmed(std::string_view t) { return std::string(TrimRight(t)); }
 
-int g_init_controls = 0;
-
 // The control's text through the layer, at most width - 1 characters.
 std::string module_text(const DialogRecord& rec, int id, std::size_t width, bool& ok) {
     std::string t;
@@ -150,13 +148,6 @@ bool RemoveMenuItem(MenuBar& menu, int command) {
     if (command == 0 || !remove_item(menu.items, command)) return false;
     ++menu.changes;
     return true;
-}
-
-void InitControls() { ++g_init_controls; }
-int InitControlsCount() { return g_init_controls; }
-
-void RepaintWindow(DlgWindow w) {
-    if (DialogRecord* r = rec_of(w)) platform::DialogRepaint(*r);
 }
 
 // ---- Record family ------------------------------------------------------------

@@ -60,11 +60,6 @@ bool SetMenuText(MenuBar& menu, int command, std::string_view text);
 bool GreyMenuItem(MenuBar& menu, int command, bool grey);
 bool RemoveMenuItem(MenuBar& menu, int command);
 
-// Registers the tab classes of the controls once; the count of calls.
-void InitControls();
-int InitControlsCount();
-void RepaintWindow(DlgWindow w);
-
 // ---- Record family ------------------------------------------------------------
 void ShowCtl(DialogRecord& rec, int id);
 void HideCtl(DialogRecord& rec, int id);

@@ -141,13 +141,6 @@ int GridInitEx(platform::DialogRecord*, int, int row_lo, int row_hi, int col_lo,
     return g;
 }
 
-int GridInit(platform::DialogRecord* dlg, int control_id, int rows, int cols, std::span<const float> values,
-             int width, int decimals, std::string_view row_title, std::string_view col_title,
-             GridChange on_change, int& status) {
-    return GridInitEx(dlg, control_id, 1, rows, 1, cols, values, width, decimals, row_title, col_title,
-                      std::move(on_change), status);
-}
-
 void GridLoadArray(int grid, std::span<const float> values, int& status) {
     GridSlot* s = used(grid);
     if (!s || values.size() != cells(*s)) {
@@ -233,12 +226,6 @@ std::string GridDescription(int grid) {
     return "Grid " + std::to_string(grid);
 }
 
-bool GridAllocated(int grid, int& a, int& b) {
-    a = b = 0;
-    GridSlot* s = slot(grid);
-    return s && s->InUse;
-}
-
 bool GridCellInRange(int grid, int row, int col) {
     GridSlot* s = used(grid);
     return s && s->LoBound[0] <= row && row <= s->HiBound[0] && s->LoBound[1] <= col && col <= s->HiBound[1];
@@ -263,26 +250,6 @@ bool GridCellChanged(int grid, int row, int col, int& status) {
     const GridSlot& s = *slot(grid);
     const std::size_t i = index(s, row, col);
     return format_cell(s, s.Shown[i]) != format_cell(s, s.Accepted[i]);
-}
-
-void GridAcceptCell(int grid, int row, int col, int& status) {
-    if (!GridCellInRange(grid, row, col)) {
-        status = -1;
-        return;
-    }
-    GridSlot& s = *slot(grid);
-    s.Accepted[index(s, row, col)] = s.Shown[index(s, row, col)];
-    status = 0;
-}
-
-void GridRevertCell(int grid, int row, int col, int& status) {
-    if (!GridCellInRange(grid, row, col)) {
-        status = -1;
-        return;
-    }
-    GridSlot& s = *slot(grid);
-    s.Shown[index(s, row, col)] = s.Accepted[index(s, row, col)];
-    status = 0;
 }
 
 void GridSetFormat(int grid, int width, int decimals) {
@@ -319,21 +286,6 @@ void GridCaptureControl(std::intptr_t control, int, int) {
     Store& st = store();
     if (st.capture)
         if (GridSlot* s = slot(st.capture_grid)) s->ControlId = control;
-}
-
-void GridCaptureControlOnce(std::intptr_t control, int x) {
-    GridCaptureControl(control, x, 0);
-    store().capture = false;
-}
-
-void GridControlCellEdited(std::intptr_t control, int row_offset, int col_offset, int, int, int, int) {
-    const int g = GridFindControl(control);
-    if (g < 0) return;
-    GridSlot& s = *slot(g);
-    Store& st = store();
-    st.last_row = row_offset + s.LoBound[0];
-    st.last_col = col_offset + s.LoBound[1];
-    GridCellEdited(g, st.last_row, st.last_col);
 }
 
 int GridLastCellStatus() { return store().last_cell_status; }

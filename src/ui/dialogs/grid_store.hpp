@@ -44,9 +44,6 @@ void GridStoreReset();
 int GridInitEx(platform::DialogRecord* dlg, int control_id, int row_lo, int row_hi, int col_lo, int col_hi,
                std::span<const float> values, int width, int decimals, std::string_view row_title,
                std::string_view col_title, GridChange on_change, int& status);
-int GridInit(platform::DialogRecord* dlg, int control_id, int rows, int cols, std::span<const float> values,
-             int width, int decimals, std::string_view row_title, std::string_view col_title,
-             GridChange on_change, int& status);
 void GridLoadArray(int grid, std::span<const float> values, int& status);
 void GridPutSection(int grid, std::span<const float> values, int row_first, int row_last, int col_first,
                     int col_last, int& status);
@@ -62,17 +59,12 @@ void GridAllocate(int grid, int row_lo, int row_hi, int col_lo, int col_hi, int&
 int GridFindFree();
 int GridFindControl(std::intptr_t control);
 std::string GridDescription(int grid);
-bool GridAllocated(int grid, int& a, int& b);
 bool GridCellInRange(int grid, int row, int col);
 float GridCellValue(int grid, int row, int col, int& status);
 bool GridCellChanged(int grid, int row, int col, int& status);
-void GridAcceptCell(int grid, int row, int col, int& status);
-void GridRevertCell(int grid, int row, int col, int& status);
 void GridSetFormat(int grid, int width, int decimals);
 void GridCellEdited(int grid, int row, int col);
 void GridCaptureControl(std::intptr_t control, int, int);
-void GridCaptureControlOnce(std::intptr_t control, int);
-void GridControlCellEdited(std::intptr_t control, int row_offset, int col_offset, int, int, int, int);
 // The status of the last cell-edit step (0 or -1).
 int GridLastCellStatus();
 

@@ -33,8 +33,6 @@ constexpr platform::DialogLayout kInputError{
 
 }  // namespace
 
-const platform::DialogLayout& InputErrorLayout() { return kInputError; }
-
 void InitDialogLayer() {
     platform::RegisterDialogLayout(kInputError);
     platform::SetDialogFaultReporter(

@@ -18,7 +18,6 @@ inline constexpr int kUseDefault = 1299;
 inline constexpr int kEnterNew = 1300;
 }  // namespace dlg138
 
-const platform::DialogLayout& InputErrorLayout();
 
 // Registers the input error layout and reports a fault caught by the layer
 // with ErrorMsg under its routine (InitDialogSupport calls it first).

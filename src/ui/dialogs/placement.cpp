@@ -65,18 +65,6 @@ void CenterDlgInit(platform::DialogRecord& rec, int, int reason) {
     SetDlgIcon(rec);
 }
 
-void CenterHorizOnOwner(platform::DialogRecord& rec, std::optional<ScreenRect> parent) {
-    platform::ScreenInfo s = platform::screen().info();
-    int pw = parent ? parent->w : s.width_px;
-    int top = parent ? parent->y : 0;
-    int w = rec.width();
-    int x = (pw - w) / 2;
-    if (x < 0) x = 0;
-    else if (x + w > pw) x = pw - w;
-    int y = (rec.place ? rec.place->second : 0) - top;
-    platform::DialogSetPlace(rec, x, y);
-}
-
 void SetDlgIcon(platform::DialogRecord& rec) {
     rec.icon = kProgramIcon;
     platform::DialogRepaint(rec);
@@ -129,14 +117,6 @@ void CheckScreenSize(int design_w, int design_h, int& window_w, int& window_h) {
     }
     window_w = std::min(s.width_px - 20, nw + 80);
     window_h = std::min(s.height_px - 15, nh + 170);
-}
-
-void LogDisplaySizes() {
-    platform::ScreenInfo s = platform::screen().info();
-    std::string t = "Display sizes: " + std::to_string(s.width_mm) + " " + std::to_string(s.height_mm) + " " +
-                    std::to_string(s.width_px) + " " + std::to_string(s.height_px) + " " +
-                    std::to_string(s.dpi_x) + " " + std::to_string(s.dpi_y);
-    InfoMsgCon("", t);
 }
 
 }  // namespace zanto::ui

@@ -32,7 +32,6 @@ std::function<std::optional<ScreenRect>()>& main_window_rect_hook();
 // the dialog on its owner (the main window when it has none) and sets the icon.
 void CenterDlgInit(platform::DialogRecord& rec, int id, int reason);
 void CenterOnOwner(platform::DialogRecord& rec, std::optional<ScreenRect> ref);
-void CenterHorizOnOwner(platform::DialogRecord& rec, std::optional<ScreenRect> parent);
 void SetDlgIcon(platform::DialogRecord& rec);
 
 // Places n controls of the first one's size in a centred row at the bottom
@@ -47,8 +46,6 @@ void CheckScreenSize(int design_w, int design_h, int& window_w, int& window_h);
 // The warning CheckScreenSize held back when message boxes are off (blank
 // when none); the start-up writes it to console and log once they are open.
 std::string& screen_warning();
-// "Display sizes: " and the screen's facts, on the console.
-void LogDisplaySizes();
 
 // Windows' MulDiv: a * b / c rounded half away from zero.
 int MulDiv(int a, int b, int c);

@@ -189,9 +189,6 @@ void SetProgState(int s) {
 }
 
 // ---- Panels -----------------------------------------------------------------------
-const DialogLayout& BannerLayout() { return kBanner; }
-const DialogLayout& StatusPageLayout() { return kStatusPage; }
-
 void RegisterShellLayouts() {
     platform::RegisterDialogLayout(kBanner);
     platform::RegisterDialogLayout(kStatusPage);

@@ -55,8 +55,6 @@ void SetProgState(int state);
 const std::string& MainTitle();
 
 // ---- Panels ---------------------------------------------------------------------
-const platform::DialogLayout& BannerLayout();
-const platform::DialogLayout& StatusPageLayout();
 // Registers the shell's layouts with the dialog layer (once).
 void RegisterShellLayouts();
 

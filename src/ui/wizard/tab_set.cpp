@@ -75,8 +75,6 @@ ModePageState& ModeState() {
 // changed in the editor is written with the number of scenarios it holds.
 int& ScenCount() { return scenario::ScenCount(); }
 
-const std::array<std::string_view, kPageCount + 1>& InitialTabLabels() { return kInitialLabels; }
-
 std::function<std::optional<std::pair<int, int>>()>& editor_place_hook() {
     static std::function<std::optional<std::pair<int, int>>()> hook;
     return hook;

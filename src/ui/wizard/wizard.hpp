@@ -56,8 +56,6 @@ ModePageState& ModeState();
 // The number of scenarios of the set in memory.
 int& ScenCount();
 
-// The initial tab labels, page n at [n].
-const std::array<std::string_view, kPageCount + 1>& InitialTabLabels();
 
 // ---- Tab set -----------------------------------------------------------------
 // Builds the tab set in the main window (the open-editor operation's steps

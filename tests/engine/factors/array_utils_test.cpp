@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +112,35 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_TRUE(UC_CLASS(VehClass::MC));
     EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BM(5));
     EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BM(2));
+}
+
+// Each named mode is the mode its report name says, in its own family's
+// column; the evaporative modes with rates are those evaporative HC has.
+TEST(Regimes, NamedModesAreTheModesOfTheirReportNames) {
+    namespace ex = zanto::exh_mode;
+    namespace ev = zanto::evap_mode;
+    const std::pair<BasicMode, std::string_view> exhaust[] = {
+        {ex::FtpBag1, "FTP Bag1"}, {ex::FtpBag2, "FTP Bag2"}, {ex::FtpBag3, "FTP Bag3"}, {ex::UcBag1, " UC 1   "},
+        {ex::UcBag2, " UC 2   "},  {ex::Start, "UC1 Strt"},   {ex::Idle, " Idle   "},    {ex::TyreWear, " MODE8  "},
+        {ex::BrakeWear, " MODE9  "}, {ex::FtpComposite, "FTP COMP"}};
+    const std::pair<BasicMode, std::string_view> evaporative[] = {
+        {ev::HotSoak, " Ht Sk  "},         {ev::RunningLoss, " Rn Ls  "},       {ev::PartialDayResting, "  PRL   "},
+        {ev::MultiDayResting, "  MDRL  "}, {ev::RestingTotal, " RestL  "},      {ev::PartialDayDiurnal, "  PDI   "},
+        {ev::MultiDayDiurnal, "  MDDI  "}, {ev::DiurnalTotal, "  Drnl  "}};
+    for (const auto& [m, name] : exhaust) EXPECT_EQ(BModeName(m, 3), name) << zanto::index_value(m);
+    for (const auto& [m, name] : evaporative) EXPECT_EQ(BModeName(m, 2), name) << zanto::index_value(m);
+    // The process each named mode feeds.
+    EXPECT_EQ(ModeProcess(Pollutant::CO, ex::Start, false), zanto::Process::StartExhaust);
+    EXPECT_EQ(ModeProcess(Pollutant::CO, ex::Idle, false), zanto::Process::IdleExhaust);
+    EXPECT_EQ(ModeProcess(Pollutant::PM, ex::TyreWear, false), zanto::Process::TyreWear);
+    EXPECT_EQ(ModeProcess(Pollutant::PM, ex::BrakeWear, false), zanto::Process::BrakeWear);
+    EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::PartialDayResting, false), zanto::Process::PartialDayResting);
+    EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::MultiDayDiurnal, false), zanto::Process::MultiDayDiurnal);
+    for (int m = 0; m <= 11; ++m) {
+        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), MODE_ON(BM(m), Pollutant::EvapHC)) << m;
+        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), ModeProcess(Pollutant::EvapHC, BM(m), false) != zanto::kNoProcess)
+            << m;
+    }
 }
 
 template <class T, class... I>

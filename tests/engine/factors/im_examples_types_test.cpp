@@ -282,7 +282,7 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
                 for (int tb = 1; tb <= 6; ++tb)
                     for (int h = 1; h <= 25; ++h) {
                         const auto at = [&](const auto& v) {
-                            return v(static_cast<Pollutant>(p), static_cast<Process>(x), static_cast<VehClass>(c),
+                            return v(static_cast<Pollutant>(p), static_cast<Process>(x), static_cast<ClassRow>(c),
                                      static_cast<engine::DetailTable>(tb), static_cast<Hour>(h));
                         };
                         const std::string where = "class " + std::to_string(c) + " process " + std::to_string(x) +

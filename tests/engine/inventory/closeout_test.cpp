@@ -138,7 +138,9 @@ TEST_F(CloseOutTest, DetailRecordsOfTheAreaAndTheYear) {
     want.push_back({"Rollup_CY", 5});
     append(want, table_recs(5, 25));
     EXPECT_EQ(close_year(s, 1), want);
-    EXPECT_EQ(index_value(pos.veh_class), 28);
+    // The records of all vehicles leave no class in the position.
+    EXPECT_EQ(pos.veh_class, kNoVehClass);
+    EXPECT_FALSE(pos.all_vehicles);
     EXPECT_EQ(pos.model_year, -1);
 
     // Detail_Speeds alone is a detail option: table and speed-bin records,
@@ -185,9 +187,9 @@ TEST_F(CloseOutTest, RateAndDetailedTypesOnlyHandOverOrFlush) {
                  {scenario::kModeZanto, 1, false},    {scenario::kModeZanto, 0, false},
                  {scenario::kModeQuilmard, 0, false}};
     // The results are not touched by these types.
-    float& report = engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, engine::kTabCat,
+    float& report = engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabCat,
                                        Hour{1}, engine::ResultStage::Report);
-    engine::NoteResultWritten(engine::ResultStage::Report, VehClass::PC, engine::kTabCat, Hour{1});
+    engine::NoteResultWritten(engine::ResultStage::Report, ClassRowOf(VehClass::PC), engine::kTabCat, Hour{1});
     report = 5.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.rate_option);
@@ -226,13 +228,13 @@ TEST_F(CloseOutTest, UnknownAreaMethodFinalisesNothing) {
     s.talvek_rpt(6, 1) = true;
     engine::ZeroTotalStage();
     engine::ZeroAreaStage();
-    float& area_co = engine::AREA_EMIS_IM()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, engine::kTabCat,
+    float& area_co = engine::AREA_EMIS_IM()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabCat,
                                             Hour{3});
     const auto total_co = [] {
-        return engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, engine::kTabCat, Hour{3},
+        return engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabCat, Hour{3},
                                   engine::ResultStage::Total);
     };
-    engine::NoteResultWritten(engine::ResultStage::Area, VehClass::PC, engine::kTabCat, Hour{3});
+    engine::NoteResultWritten(engine::ResultStage::Area, ClassRowOf(VehClass::PC), engine::kTabCat, Hour{3});
     area_co = 2.0f;
     pos = RunPosition{};
     pos.cal_year = 2020;

@@ -716,7 +716,7 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                     for (int tb : {1, 2, 4, 5})
                         for (int h = 1; h <= 24; ++h) {
                             const float v = emis(index_from<Pollutant>(pols[i]), Process::RunningExhaust,
-                                                 VehClass::HGV7, static_cast<engine::DetailTable>(tb),
+                                                 ClassRowOf(VehClass::HGV7), static_cast<engine::DetailTable>(tb),
                                                  index_from<Hour>(h));
                             EXPECT_TRUE(std::isfinite(v));
                             EXPECT_GE(v, 0.0f);

@@ -186,22 +186,23 @@ TEST_F(TalvekCalcTest, ExhaustGroupsAloneFeedTheAreaActivity) {
     const auto pop = engine::AREA_CLASS_POP();
     const auto vkt = engine::AREA_CLASS_VKT();
     const engine::DetailTable dsl = engine::kTabDiesel;
-    EXPECT_FLOAT_EQ(pop(VehClass::PC, dsl), 5.5f);
-    EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), VehClass::PC, dsl), 11.0f);
-    EXPECT_EQ(vkt(index_from<Hour>(25), VehClass::PC, dsl), 0.0f);
+    const ClassRow pc = ClassRowOf(VehClass::PC);
+    EXPECT_FLOAT_EQ(pop(pc, dsl), 5.5f);
+    EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), pc, dsl), 11.0f);
+    EXPECT_EQ(vkt(index_from<Hour>(25), pc, dsl), 0.0f);
     ASSERT_GT(evap_group, 0);
     pos.evap_tg = true;
     pos.tg = evap_group;
     calc();
-    EXPECT_FLOAT_EQ(pop(VehClass::PC, dsl), 5.5f);
-    EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), VehClass::PC, dsl), 11.0f);
+    EXPECT_FLOAT_EQ(pop(pc, dsl), 5.5f);
+    EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), pc, dsl), 11.0f);
     const DetailTable evap_table = tab(engine::TG_Class_Flag(true, 1));
     EXPECT_FLOAT_EQ(InvAcc().activity(evap_table, 3, kActTravel, 1), 11.0f);  // scaled all the same
     float others = 0.0f;
     for (int tb = 1; tb <= 6; ++tb)
         for (int row = 1; row <= 28; ++row) {
             if (tab(tb) == kDSL && row == 1) continue;
-            others += pop(index_from<VehClass>(row), static_cast<engine::DetailTable>(tb));
+            others += pop(index_from<ClassRow>(row), static_cast<engine::DetailTable>(tb));
         }
     EXPECT_EQ(others, 0.0f);
 }
@@ -318,7 +319,7 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
         // Never written: tables 3 and 6, report rows, the whole day.
         for (int row = 1; row <= 28; ++row)
             for (int tb = 1; tb <= 6; ++tb) {
-                const VehClass r = index_from<VehClass>(row);
+                const ClassRow r = index_from<ClassRow>(row);
                 const auto d = static_cast<engine::DetailTable>(tb);
                 const bool never = tb == 3 || tb == 6 || row > 21;
                 for (int t = 1; t <= 25; ++t) {
@@ -342,14 +343,14 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
                     if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want_pop += area.pop(a, v, f);
                 const std::vector<int> tables =
                     f == Fuel::Petrol ? std::vector<int>{1, 2} : std::vector<int>{f == Fuel::Diesel ? 4 : 5};
-                for (int tb : tables) got_pop += pop(v, static_cast<engine::DetailTable>(tb));
+                for (int tb : tables) got_pop += pop(ClassRowOf(v), static_cast<engine::DetailTable>(tb));
                 EXPECT_TRUE(close_rel(got_pop, want_pop, 1e-5)) << index_value(v) << " " << index_value(f) << " "
                                                                 << got_pop << " " << want_pop;
                 for (int h = 1; h <= 24; ++h) {
                     double want = 0.0, got = 0.0;
                     for (int a = 1; a <= 45; ++a)
                         if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want += area.vkt(h, a, v, f);
-                    for (int tb : tables) got += vkt(index_from<Hour>(h), v, static_cast<engine::DetailTable>(tb));
+                    for (int tb : tables) got += vkt(index_from<Hour>(h), ClassRowOf(v), static_cast<engine::DetailTable>(tb));
                     EXPECT_TRUE(close_rel(got, want, 1e-5))
                         << index_value(v) << " " << index_value(f) << " " << h << " " << got << " " << want;
                 }
@@ -419,7 +420,7 @@ TEST_F(TalvekRunTest, WithoutADetailedFileTheLevelsAboveTheGroupsStayEmpty) {
         double area_co = 0.0;
         const auto co = engine::AREA_EMIS_NO_IM();
         for (int t = 1; t <= 24; ++t)
-            area_co += co(Pollutant::CO, Process::RunningExhaust, VehClass::PC, kCAT, static_cast<Hour>(t));
+            area_co += co(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), kCAT, static_cast<Hour>(t));
         EXPECT_GT(area_co, 0.0);
     };
     ASSERT_TRUE(run({scen_file("plain.inp", "    Talvek-Reports TVK_Standard\n", "1990 2019 2020")}));

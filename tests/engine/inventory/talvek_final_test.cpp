@@ -35,26 +35,33 @@ constexpr ResultStage kTotal = ResultStage::Total;
 constexpr ResultStage kReport = ResultStage::Report;
 constexpr Process kRunEx = Process::RunningExhaust;
 
-VehClass row(int v) { return index_from<VehClass>(v); }
+ClassRow row(int v) { return index_from<ClassRow>(v); }
+
+// A results row given as a row or as the class whose row it is.
+struct Row {
+    ClassRow r;
+    Row(ClassRow row) : r(row) {}
+    Row(VehClass v) : r(ClassRowOf(v)) {}
+};
 Hour hr(int t) { return index_from<Hour>(t); }
 
 // The cells handed out are marked as written, as every writer of the
 // results marks what it writes.
-float& emis(Pollutant p, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
-    engine::NoteResultWritten(s, v, tb, hr(t));
-    return (im ? engine::RES_EMIS() : engine::RES_EMIS_NOIM())(p, q, v, tb, hr(t), s);
+float& emis(Pollutant p, Process q, Row v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v.r, tb, hr(t));
+    return (im ? engine::RES_EMIS() : engine::RES_EMIS_NOIM())(p, q, v.r, tb, hr(t), s);
 }
-float& no2(Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
-    engine::NoteResultWritten(s, v, tb, hr(t));
-    return (im ? engine::RES_NO2() : engine::RES_NO2_NOIM())(q, v, tb, hr(t), s);
+float& no2(Process q, Row v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v.r, tb, hr(t));
+    return (im ? engine::RES_NO2() : engine::RES_NO2_NOIM())(q, v.r, tb, hr(t), s);
 }
-float& fuel(Fuel f, Process q, VehClass v, DetailTable tb, int t, ResultStage s, bool im = true) {
-    engine::NoteResultWritten(s, v, tb, hr(t));
-    return (im ? engine::RES_FUEL() : engine::RES_FUEL_NOIM())(f, q, v, tb, hr(t), s);
+float& fuel(Fuel f, Process q, Row v, DetailTable tb, int t, ResultStage s, bool im = true) {
+    engine::NoteResultWritten(s, v.r, tb, hr(t));
+    return (im ? engine::RES_FUEL() : engine::RES_FUEL_NOIM())(f, q, v.r, tb, hr(t), s);
 }
-float& vkt(int t, VehClass v, DetailTable tb, ResultStage s) { return engine::RES_VKT()(hr(t), v, tb, s); }
-float& trips(int t, VehClass v, DetailTable tb, ResultStage s) { return engine::RES_TRIPS()(hr(t), v, tb, s); }
-float& pop(VehClass v, DetailTable tb, ResultStage s) { return engine::RES_POP()(v, tb, s); }
+float& vkt(int t, Row v, DetailTable tb, ResultStage s) { return engine::RES_VKT()(hr(t), v.r, tb, s); }
+float& trips(int t, Row v, DetailTable tb, ResultStage s) { return engine::RES_TRIPS()(hr(t), v.r, tb, s); }
+float& pop(Row v, DetailTable tb, ResultStage s) { return engine::RES_POP()(v.r, tb, s); }
 
 // The fuel formulas written out once more, in single precision.
 float petrol_fuel(float co2, float co, float thc) {
@@ -173,12 +180,12 @@ TEST_F(TalvekFinalTest, GroupRowsAreTheSumOfSeveralMembers) {
     emis(Pollutant::NOx, kRunEx, VehClass::FBDD, kTabDiesel, 3, kArea) = 4.0f;
     emis(Pollutant::NOx, kRunEx, VehClass::PC, kTabDiesel, 3, kArea) = 8.0f;
     finalise(1);
-    auto at = [](VehClass v) { return emis(Pollutant::NOx, kRunEx, v, kTabDiesel, 3, kReport); };
-    EXPECT_EQ(at(engine::kRowHHD), 1.0f);
-    EXPECT_EQ(at(engine::kRowHDT), 3.0f);
-    EXPECT_EQ(at(engine::kRowBUS), 6.0f);
-    EXPECT_EQ(at(engine::kRowALL), 15.0f);
-    EXPECT_EQ(emis(Pollutant::NOx, Process::TotalExhaust, engine::kRowALL, kTabTotal, 3, kReport), 15.0f);
+    auto at = [](ClassRow v) { return emis(Pollutant::NOx, kRunEx, v, kTabDiesel, 3, kReport); };
+    EXPECT_EQ(at(ClassRow::HHD), 1.0f);
+    EXPECT_EQ(at(ClassRow::HDT), 3.0f);
+    EXPECT_EQ(at(ClassRow::BUS), 6.0f);
+    EXPECT_EQ(at(ClassRow::ALL), 15.0f);
+    EXPECT_EQ(emis(Pollutant::NOx, Process::TotalExhaust, ClassRow::ALL, kTabTotal, 3, kReport), 15.0f);
 }
 
 // GAS and TOT are rebuilt from NCAT, CAT, DSL and LPG in every row, whatever
@@ -196,7 +203,7 @@ TEST_F(TalvekFinalTest, GasAndTotInEveryRowAndArray) {
         pop(VehClass::MC, t, kArea) = v;
     }
     finalise(1);
-    for (VehClass v : {VehClass::MC, engine::kRowALL}) {
+    for (ClassRow v : {ClassRowOf(VehClass::MC), ClassRow::ALL}) {
         SCOPED_TRACE(index_value(v));
         for (bool im : {true, false}) {
             EXPECT_EQ(emis(Pollutant::CO2, Process::IdleExhaust, v, kTabGas, 5, kReport, im), 3.0f);
@@ -239,11 +246,11 @@ TEST_F(TalvekFinalTest, TravelInKilometresAndWholeDaySums) {
     EXPECT_EQ(vkt(3, VehClass::PC, kTabCat, kTotal), 100.0f);  // and in TOTAL
     EXPECT_FLOAT_EQ(vkt(25, VehClass::PC, kTabCat, kReport), 160.9344f);
     EXPECT_FLOAT_EQ(vkt(25, VehClass::TAXI, kTabNonCat, kReport), 24.0f * 1.609344f);
-    EXPECT_FLOAT_EQ(vkt(25, engine::kRowLDT, kTabTotal, kReport), 24.0f * 1.609344f);
+    EXPECT_FLOAT_EQ(vkt(25, ClassRow::LDT, kTabTotal, kReport), 24.0f * 1.609344f);
 
     EXPECT_EQ(emis(Pollutant::CO, kRunEx, VehClass::PC, kTabCat, 25, kReport), 300.0f);
     EXPECT_EQ(emis(Pollutant::CO, kRunEx, VehClass::PC, kTabCat, 25, kReport, false), 600.0f);
-    EXPECT_EQ(emis(Pollutant::CO, Process::TotalExhaust, engine::kRowALL, kTabTotal, 25, kReport), 300.0f);
+    EXPECT_EQ(emis(Pollutant::CO, Process::TotalExhaust, ClassRow::ALL, kTabTotal, 25, kReport), 300.0f);
     EXPECT_EQ(no2(kRunEx, VehClass::PC, kTabCat, 25, kReport), 12.0f);
     EXPECT_EQ(no2(Process::TotalExhaust, VehClass::PC, kTabGas, 25, kReport), 12.0f);
     EXPECT_EQ(trips(25, VehClass::PC, kTabDiesel, kReport), 240.0f);
@@ -348,7 +355,7 @@ TEST_F(TalvekFinalTest, IndexZeroReportsTheFinishedTotal) {
     vkt(2, VehClass::PC, kTabNonCat, kTotal) = 10.0f;
     finalise(0);
     EXPECT_EQ(emis(Pollutant::CO2, kRunEx, VehClass::PC, kTabGas, 2, kReport), 600.0f);
-    EXPECT_EQ(emis(Pollutant::CO2, kRunEx, engine::kRowALL, kTabTotal, 25, kReport), 600.0f);
+    EXPECT_EQ(emis(Pollutant::CO2, kRunEx, ClassRow::ALL, kTabTotal, 25, kReport), 600.0f);
     EXPECT_EQ(emis(Pollutant::SOx, kRunEx, VehClass::PC, kTabNonCat, 2, kReport), 0.5f);
     EXPECT_EQ(fuel(Fuel::Petrol, kRunEx, VehClass::PC, kTabNonCat, 2, kReport), 0.0f);
     EXPECT_FLOAT_EQ(vkt(2, VehClass::PC, kTabNonCat, kReport), 16.09344f);
@@ -378,13 +385,13 @@ TEST_F(TalvekFinalTest, TwoByAreaAreasSumIntoTheTotal) {
     }
     finalise(0);
     EXPECT_EQ(emis(Pollutant::CO2, kRunEx, VehClass::HGV7, kTabDiesel, 9, kReport), 250.0f);
-    EXPECT_EQ(emis(Pollutant::CO2, kRunEx, engine::kRowHDT, kTabTotal, 25, kReport), 250.0f);
+    EXPECT_EQ(emis(Pollutant::CO2, kRunEx, ClassRow::HDT, kTabTotal, 25, kReport), 250.0f);
     EXPECT_EQ(fuel(Fuel::Diesel, kRunEx, VehClass::HGV7, kTabDiesel, 9, kReport), fuel_sum);
     EXPECT_GT(sox_sum, 0.0f);
     EXPECT_EQ(emis(Pollutant::SOx, kRunEx, VehClass::HGV7, kTabDiesel, 9, kReport), sox_sum);
     EXPECT_FLOAT_EQ(vkt(9, VehClass::HGV7, kTabDiesel, kReport), 30.0f * 1.609344f);
     EXPECT_EQ(pop(VehClass::HGV7, kTabDiesel, kReport), 6.0f);
-    EXPECT_EQ(pop(engine::kRowMHD, kTabTotal, kReport), 6.0f);
+    EXPECT_EQ(pop(ClassRow::MHD, kTabTotal, kReport), 6.0f);
     // A new calendar year starts from an empty total.
     engine::ZeroTotalStage();
     finalise(0);

@@ -210,7 +210,7 @@ protected:
     }
     static void form_start(Pollutant p, float (*value)(int t, int s, int set)) {
         const ZantoCfShape& z = RUN_ARRAYS().e_allcf_shape;
-        float* b = FormZantoCf(p, BasicMode{kStartBasicMode}, 1, ZantoCfKind::Start);
+        float* b = FormZantoCf(p, exh_mode::Start, 1, ZantoCfKind::Start);
         ASSERT_NE(b, nullptr);
         for (RegimeSet r : index_range(RegimeSet::NORM, RegimeSet::HIGH))
             for (int t = 1; t <= z.nt; ++t)

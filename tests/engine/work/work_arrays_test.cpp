@@ -285,19 +285,19 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1) = 6.0f;
     RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL) = 7.0f;
     using engine::ResultStage;
-    float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
+    float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
-    float& total_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, VehClass::PC,
+    float& total_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, ClassRowOf(VehClass::PC),
                                            engine::kTabNonCat, Hour{1}, ResultStage::Total);
-    float& area_fuel = engine::RES_FUEL()(Fuel::Petrol, Process::RunningExhaust, VehClass::PC, engine::kTabNonCat,
+    float& area_fuel = engine::RES_FUEL()(Fuel::Petrol, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
-    float& total_pop = engine::RES_POP()(VehClass::MC, engine::kTabLPG, ResultStage::Total);
+    float& total_pop = engine::RES_POP()(ClassRowOf(VehClass::MC), engine::kTabLPG, ResultStage::Total);
     area_emis = 1.0f;
     total_emis = 2.0f;
     area_fuel = 3.0f;
     total_pop = 4.0f;
-    engine::NoteResultWritten(ResultStage::Area, VehClass::PC, engine::kTabNonCat, Hour{1});
-    engine::NoteResultWritten(ResultStage::Total, VehClass::PC, engine::kTabNonCat, Hour{1});
+    engine::NoteResultWritten(ResultStage::Area, ClassRowOf(VehClass::PC), engine::kTabNonCat, Hour{1});
+    engine::NoteResultWritten(ResultStage::Total, ClassRowOf(VehClass::PC), engine::kTabNonCat, Hour{1});
 
     run::ZeroMYWork(talvek);
     EXPECT_EQ(RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL), 0.0f);

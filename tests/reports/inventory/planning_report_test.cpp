@@ -85,7 +85,7 @@ void fill_report(bool hidden = true) {
         for (int q = 1; q <= 11; ++q)
             for (int p = 1; p <= 15; ++p) {
                 const auto at = [&](int row, int table) -> float& {
-                    return engine::RES_EMIS()(index_from<Pollutant>(q), index_from<Process>(p), index_from<VehClass>(row),
+                    return engine::RES_EMIS()(index_from<Pollutant>(q), index_from<Process>(p), index_from<ClassRow>(row),
                                               tab(table), h, ResultStage::Report);
                 };
                 for (int row : kFilledRows)
@@ -106,7 +106,7 @@ void fill_report(bool hidden = true) {
             }
         for (int p = 1; p <= 15; ++p) {
             const auto at = [&](int row, int table) -> float& {
-                return engine::RES_NO2()(index_from<Process>(p), index_from<VehClass>(row), tab(table), h,
+                return engine::RES_NO2()(index_from<Process>(p), index_from<ClassRow>(row), tab(table), h,
                                          ResultStage::Report);
             };
             for (int row : kFilledRows)
@@ -116,7 +116,7 @@ void fill_report(bool hidden = true) {
         }
         const auto act = [&](engine::ResActTable& a, float base) {
             const auto at = [&](int row, int table) -> float& {
-                return a(h, index_from<VehClass>(row), tab(table), ResultStage::Report);
+                return a(h, index_from<ClassRow>(row), tab(table), ResultStage::Report);
             };
             for (int row : kFilledRows)
                 for (int table : {kTabNCAT, kTabCAT, kTabDSL, kTabLPG})
@@ -125,10 +125,10 @@ void fill_report(bool hidden = true) {
         };
         act(engine::RES_VKT(), 1000.25f);
         act(engine::RES_TRIPS(), 100.5f);
-        engine::RES_TRIPS()(h, VehClass::PC, tab(kTabNCAT), ResultStage::Report) = 1234567.8f;
+        engine::RES_TRIPS()(h, ClassRowOf(VehClass::PC), tab(kTabNCAT), ResultStage::Report) = 1234567.8f;
     }
     const auto pop = [](int row, int table) -> float& {
-        return engine::RES_POP()(index_from<VehClass>(row), tab(table), ResultStage::Report);
+        return engine::RES_POP()(index_from<ClassRow>(row), tab(table), ResultStage::Report);
     };
     for (int row : kFilledRows)
         for (int table : {kTabNCAT, kTabCAT, kTabDSL, kTabLPG})
@@ -137,7 +137,7 @@ void fill_report(bool hidden = true) {
 }
 
 float stored(Pollutant q, int p, int row, int table, int t = 25) {
-    return engine::RES_EMIS()(q, index_from<Process>(p), index_from<VehClass>(row), tab(table), index_from<Hour>(t),
+    return engine::RES_EMIS()(q, index_from<Process>(p), index_from<ClassRow>(row), tab(table), index_from<Hour>(t),
                               ResultStage::Report);
 }
 
@@ -364,7 +364,7 @@ TEST_F(PlanningReportTest, CellEditsRulesAndConversions) {
     EXPECT_EQ(cell(5, "Run Exh", 1, kTabCAT), EditF(stored(Pollutant::CO2, 1, 1, kTabCAT) * 0.001f, 12, 5));
     // NO2 from the NO2 results.
     EXPECT_EQ(cell(4, "Start Ex", 2, kTabDSL),
-              EditF(engine::RES_NO2()(Process::StartExhaust, VehClass::TAXI, tab(kTabDSL), Hour{25}, ResultStage::Report), 12, 5));
+              EditF(engine::RES_NO2()(Process::StartExhaust, ClassRowOf(VehClass::TAXI), tab(kTabDSL), Hour{25}, ResultStage::Report), 12, 5));
     // PM10 stored; PM30 and PM2.5 converted, 0 for LPG; GAS and TOT from the converted tables.
     const float pm = stored(Pollutant::PM, 1, 1, kTabNCAT);
     EXPECT_EQ(cell(7, "Run Exh", 1, kTabNCAT), EditF(pm, 12, 5));
@@ -468,7 +468,7 @@ TEST_F(PlanningReportTest, TransferFileFieldsAndCodes) {
     EXPECT_EQ(r[25], "KOV");
     EXPECT_EQ(r[26], "12/18/19");
     // PR of running exhaust: VKT x 365; EF = 730000 x E / PR.
-    const float vkt = engine::RES_VKT()(Hour{25}, VehClass::PC, tab(kTabNCAT), ResultStage::Report);
+    const float vkt = engine::RES_VKT()(Hour{25}, ClassRowOf(VehClass::PC), tab(kTabNCAT), ResultStage::Report);
     const float rate = vkt * 365.0f;
     EXPECT_EQ(r[5], RealToText10F(rate).substr(0, 10));
     const float e = stored(Pollutant::VOC, 1, 1, kTabNCAT);
@@ -544,7 +544,7 @@ TEST_F(PlanningReportTest, ProcessRateTextAndInvalidCodes) {
     EXPECT_EQ(DB_POL_CODE(Pollutant::PM, 7), 11101);
     // A huge travel makes PR overflow: asterisks, and the file's one warning
     // (here for the emission factor of CO2 over few vehicles, which comes first).
-    engine::RES_VKT()(Hour{25}, VehClass::TAXI, tab(kTabCAT), ResultStage::Report) = 1.0e9f;
+    engine::RES_VKT()(Hour{25}, ClassRowOf(VehClass::TAXI), tab(kTabCAT), ResultStage::Report) = 1.0e9f;
     const Files f = write(scen({PlanReportKind::Pyrante}), pos());
     int stars = 0;
     for (const std::string& l : f.ctf) stars += l.find(",**********,") != std::string::npos;
@@ -609,12 +609,12 @@ TEST_F(PlanningReportTest, OptionsChooseTheKindsAndHoursMakeSections) {
 }
 
 TEST_F(PlanningReportTest, ValuesThatCannotBeWrittenFailTheInputFile) {
-    engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, VehClass::PC, tab(kTabCAT), Hour{25}, ResultStage::Report) =
+    engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), tab(kTabCAT), Hour{25}, ResultStage::Report) =
         std::nanf("");
     EXPECT_THROW(write(scen({PlanReportKind::CsvStandard}), pos()), InputFileFailed);
     for (int u : kUnits) channels().close(u);
     fill_report();
-    engine::RES_TRIPS()(Hour{25}, VehClass::MC, tab(kTabDSL), ResultStage::Report) = INFINITY;
+    engine::RES_TRIPS()(Hour{25}, ClassRowOf(VehClass::MC), tab(kTabDSL), ResultStage::Report) = INFINITY;
     EXPECT_THROW(write(scen({PlanReportKind::Pyrante}), pos()), InputFileFailed);
     for (int u : kUnits) channels().close(u);
     // A full disk fails the input file as well.

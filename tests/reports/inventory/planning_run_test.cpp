@@ -122,7 +122,7 @@ protected:
                 const Hour h = index_from<Hour>(t);
                 for (int row : {1, 2, 5, 15, 16})
                     for (auto table : {engine::kTabNonCat, engine::kTabCat, engine::kTabDiesel}) {
-                        const VehClass v = index_from<VehClass>(row);
+                        const ClassRow v = index_from<ClassRow>(row);
                         const float k = static_cast<float>(i * row) * (t == 25 ? 24.0f : 1.0f);
                         engine::AREA_CLASS_VKT()(h, v, table) = 100.0f * k;
                         engine::AREA_CLASS_TRIPS()(h, v, table) = 10.0f * k;
@@ -133,7 +133,7 @@ protected:
                     }
             }
             for (int row : {1, 2, 5, 15, 16})
-                engine::AREA_CLASS_POP()(index_from<VehClass>(row), engine::kTabCat) = static_cast<float>(i * row);
+                engine::AREA_CLASS_POP()(index_from<ClassRow>(row), engine::kTabCat) = static_cast<float>(i * row);
             engine::Close_Area(s, pos);
         }
         engine::Close_CY(s, pos);

@@ -261,7 +261,8 @@ TEST_F(TknRecordsTest, GoldenAreaOfRecords) {
         reports::Print_Level_Records("MY", s, p);
         p.model_year = -1;
         reports::Print_Level_Records("Vh", s, p);
-        p.veh_class = index_from<VehClass>(28);
+        p.veh_class = kNoVehClass;
+        p.all_vehicles = true;
         reports::Print_Level_Records("Ar", s, p);
         p.area_index = 0;
         p.sub_area = -1;
@@ -384,7 +385,8 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
     EXPECT_TRUE(write([&] { reports::Print_Tkn_Speeds("MY", s, p, 25); }).empty());
 
     fill_speed_bin_3(engine::kLevelArea);
-    p.veh_class = index_from<VehClass>(28);
+    p.veh_class = kNoVehClass;
+    p.all_vehicles = true;
     p.model_year = -1;
     const Lines l = write([&] { reports::Print_Tkn_Speeds("Ar", s, p, 25); });
     ASSERT_EQ(l.size(), 12u);
@@ -522,15 +524,34 @@ TEST_F(TknRecordsTest, CallsOutsideTheLevelsTablesAndTimesWriteNothing) {
     }
 }
 
+// A class's records carry its code, the all-vehicles records the code of
+// the ALL row (whatever class the position holds), and a position without a
+// class that is not the all-vehicles row "AllVeh".
 TEST_F(TknRecordsTest, ClassesOutsideTheCodesAreAllVehicles) {
-    for (auto [cls, code] : {std::pair{0, "AllVeh"}, std::pair{-1, "AllVeh"}, std::pair{29, "AllVeh"},
-                             std::pair{16, "MC"}, std::pair{21, "P5"}, std::pair{27, "BUS"}, std::pair{28, "ALL"}}) {
+    struct Case {
+        VehClass cls;
+        bool all_vehicles;
+        const char* code;
+    };
+    for (const Case& c : {Case{kNoVehClass, false, "AllVeh"}, Case{VehClass::MC, false, "MC"},
+                          Case{VehClass::P5, false, "P5"}, Case{kNoVehClass, true, "ALL"},
+                          Case{VehClass::PC, true, "ALL"}}) {
         RunPosition p = pos();
-        p.veh_class = index_from<VehClass>(cls);
+        p.veh_class = c.cls;
+        p.all_vehicles = c.all_vehicles;
         const Lines l = record(scen(), p, 3, kTOT, "Vh");
         ASSERT_EQ(l.size(), 1u);
-        EXPECT_EQ(field(l[0], "Veh"), code) << cls;
+        EXPECT_EQ(field(l[0], "Veh"), c.code) << index_value(c.cls) << " " << c.all_vehicles;
     }
+    // The record after an all-vehicles one at the same position is its class's.
+    RunPosition p = pos();
+    p.veh_class = VehClass::PC;
+    p.all_vehicles = true;
+    ASSERT_EQ(record(scen(), p, 3, kTOT, "Vh").size(), 1u);
+    p.all_vehicles = false;
+    const Lines l = record(scen(), p, 3, kTOT, "Vh");
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(field(l[0], "Veh"), "PC");
 }
 
 TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
