@@ -45,6 +45,11 @@ inline constexpr int kLastModelYear = 2040;
 // Hours 1..24 of a day; time slot 25 holds the whole day.
 inline constexpr int kHourCount = 24;
 inline constexpr int kDaySlot = 25;
+// The loops over every vehicle age and over the hours of a day, and the
+// whole day's time slot where an array indexed by hour keeps it.
+inline constexpr IndexRange<Age> kVehAges = index_range<Age>(1, kAgeCount);
+inline constexpr IndexRange<Hour> kDayHours = index_range<Hour>(1, kHourCount);
+inline constexpr Hour kDayHour = index_from<Hour>(kDaySlot);
 
 // Bin count of a speed-bin scheme code: 90 for 1, 9 for 10, else 18.
 constexpr int SpeedBinCount(int code) noexcept { return code == 1 ? 90 : code == 10 ? 9 : 18; }

@@ -125,7 +125,7 @@ void parked_worker(BasicMode mode) {
     RunArrays& ra = RUN_ARRAYS();
     RunArrays::EvParkedLossArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
     RunArrays::EvParkedLossArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
-    const int s = st.slot;
+    const TgSlot s = index_from<TgSlot>(st.slot);
     const int g = st.tg;
     const ParkedLossCurve curves[kRegimes] = {
         {mode, Regime::Normal, g, data::BER_ZM(Regime::Normal)(kEvap, mode, group_index(g))},
@@ -204,7 +204,7 @@ void multiday_worker(BasicMode mode) {
                                                rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
     const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
     const int entries = loss_entries();
-    const int s = st.slot;
+    const TgSlot s = index_from<TgSlot>(st.slot);
     for (RunArrays::EvParkedLossArray* a : arrays)
         for (int e = 1; e <= entries; ++e)
             for (Regime r : kAllRegimes) {
@@ -310,7 +310,7 @@ void parked_losses() {
     RunArrays::EvParkedLossArray* const arrays[] = {&ra.EV_REST, &ra.EV_REST_ALL, &ra.EV_DIUR, &ra.EV_DIUR_ALL};
     // The slot is the last index: its plane is one run.
     const auto plane = [&](RunArrays::EvParkedLossArray& a) {
-        return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, st.slot);
+        return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, index_from<TgSlot>(st.slot));
     };
     const std::size_t per = arrays[0]->stride(3);
     const std::size_t at = k.key.fits() ? k.losses.find(k.key) : CfPartCache::kNone;
@@ -496,7 +496,7 @@ void Evap_HotSoak_BER() {
     rb(a, kEvap, BasicMode{1}, Regime::Moderate) *= f;
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
     for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High})
-        out(a, r, st.slot) = rb(a, kEvap, BasicMode{1}, r);
+        out(index_from<Age>(a), r, index_from<TgSlot>(st.slot)) = rb(a, kEvap, BasicMode{1}, r);
     Zero_Regime_BER(BasicMode{1});
 }
 
@@ -547,7 +547,7 @@ void Evap_RunLoss_BER() {
     }
     note_trip_age(st.slot, a);
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_RUNLS;
-    for (Regime r : kAllRegimes) out(a, r, st.slot) = base[index_value(r) - 1];
+    for (Regime r : kAllRegimes) out(index_from<Age>(a), r, index_from<TgSlot>(st.slot)) = base[index_value(r) - 1];
     Zero_Regime_BER(BasicMode{2});
 }
 
@@ -671,7 +671,7 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
                 v += fr * REG_BER()(a, kEvap, bm, r);
             }
             for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
-                ber(a, kEvap, bm, s, set) = v;
+                ber(index_from<Age>(a), kEvap, bm, slot, set) = v;
         }
         if (fractions) fractions[a - 1] = 1.0f;
     }

@@ -732,15 +732,16 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
     Components& c = CF();
     const BasicMode m = ps.m;
     const int slot = st.slot;
+    const TgSlot ts = index_from<TgSlot>(slot);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == BasicMode{3} && !st.uc) || (m == BasicMode{4} && st.uc);
     if (start) {
-        RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         const BasicMode q{m == BasicMode{3} ? 1 : 4};
         for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
-                    const float w = share(j, slot);
+                    const float w = share(j, ts);
                     ResultChecked((c.tmpr_z(q, t, r) * w + (1.0f - w) * c.tmpr_z(BasicMode{3}, t, r)) * fuel, st, ps);
                 }
     }
@@ -792,7 +793,7 @@ bool InventoryReads(const Step& st, const Pass& ps) {
 bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     Components& c = CF();
     const BasicMode m = ps.m;
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = m == BasicMode{1} || m == BasicMode{3} || (m == BasicMode{4} && st.uc);
     const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
@@ -800,7 +801,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     const PartRef& tm = c.tmpr_ref[ModeSlot(m)];
     if (start) {
         // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
-        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         float w[kHourCount], rest[kHourCount], soak[kHourCount];
         for (int h = 1; h <= kHourCount; ++h) {
@@ -856,6 +857,7 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const Pollutant p = ps.p;
     const BasicMode m = ps.m;
     const int slot = st.slot;
+    const TgSlot ts = index_from<TgSlot>(slot);
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
     const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
@@ -863,9 +865,9 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     bool finite = true;
     if (start) {
         float* out = FormZantoCf(p, kStartMode, slot, ZantoCfKind::Start);
-        const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
-        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
+        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, ts);
         const BasicMode q{m == BasicMode{3} ? 1 : 4};
         if (out)
             for (RegimeSet r : kSets)
@@ -909,9 +911,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     Components& c = CF();
     const Pollutant p = ps.p;
     const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
-    const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+    const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
     const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
@@ -919,20 +921,20 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     const bool dump_high =
         dump && st.v == VehClass::TAXI && bm == BasicMode{5} && st.fuel_letter == 'L' && st.y >= 33;
     std::array<float, 15> set1_running{};
-    for (int a = st.age_first; a <= st.age_max; ++a)
-        for (int h = 1; h <= kHourCount; ++h) {
-            const Hour hr{h};
+    for (Age a : index_range<Age>(st.age_first, st.age_max))
+        for (Hour hr : kDayHours) {
+            const int h = index_value(hr);
             const float w = start ? ssh(h, slot) : 0.0f;
             const float soak = start ? scf(p, slot, h) : 0.0f;
             for (RegimeSet r : kSets) {
                 float s1 = 0.0f, s2 = 0.0f;
                 for (int mo = st.months.first; mo <= st.months.last; ++mo) {
                     const Season sm = static_cast<Season>(mo);
-                    const float fuel = c.fuel(bm, Age{a}, sm);
+                    const float fuel = c.fuel(bm, a, sm);
                     if (start)
                         s2 += fuel * soak * (c.tmpr_hr(bq, hr, sm, r) * w + (1.0f - w) * c.tmpr_hr(b3, hr, sm, r));
                     s1 += fixed * fuel * c.spd_hr(hr, r) * c.tmpr_hr(bm, hr, sm, r) * c.rh_hr(hr, sm, r) *
-                          c.ac_hr(hr, Age{a}, sm);
+                          c.ac_hr(hr, a, sm);
                     if (r == RegimeSet::NORM) set1_running[static_cast<std::size_t>(mo - 1)] = s1;
                     if (!dump) continue;
                     const float running = set1_running[static_cast<std::size_t>(mo - 1)];
@@ -941,8 +943,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
                                                      {index_value(p), 0}, {index_value(bm), 0}, {index_value(st.v), 0},
                                                      {mo, 2}, {h, 2}});
                     DumpRow(kDumpAllcfUnit, index,
-                            {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, Age{a}, sm), ps.alt,
-                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, a, p, bm, slot, st.v, mo), shown});
+                            {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, a, sm), ps.alt,
+                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, index_value(a), p, bm, st.slot, st.v, mo),
+                             shown});
                     if (dump_high && r >= RegimeSet::MODR)
                         DumpRow(kDumpAllcfHighUnit, index,
                                 {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), fuel, shown});
@@ -950,15 +953,15 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
                 if (r > RegimeSet::NORM && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
                 if (start) {
                     const float value = ResultChecked(s2 / count, st, ps);
-                    out(a, p, kStartMode, slot, h, r) = value;
-                    out(a, p, bm, slot, h, r) = value;
+                    out(a, p, kStartMode, slot, hr, r) = value;
+                    out(a, p, bm, slot, hr, r) = value;
                 } else {
-                    out(a, p, bm, slot, h, r) = ResultChecked(s1 / count, st, ps);
+                    out(a, p, bm, slot, hr, r) = ResultChecked(s1 / count, st, ps);
                 }
             }
-            out(a, p, bm, slot, h, RegimeSet::ALL) = out(a, p, bm, slot, h, RegimeSet::NORM);
+            out(a, p, bm, slot, hr, RegimeSet::ALL) = out(a, p, bm, slot, hr, RegimeSet::NORM);
             if (start)
-                out(a, p, kStartMode, slot, h, RegimeSet::ALL) = out(a, p, kStartMode, slot, h, RegimeSet::NORM);
+                out(a, p, kStartMode, slot, hr, RegimeSet::ALL) = out(a, p, kStartMode, slot, hr, RegimeSet::NORM);
         }
 }
 
@@ -970,7 +973,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     Components& c = CF();
     const Pollutant p = ps.p;
     const BasicMode bm = ps.m, bq{bm == BasicMode{4} ? 4 : 1}, b3{3};
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = bm == BasicMode{1} || bm == BasicMode{3} || (bm == BasicMode{4} && st.uc);
     const int nm = st.months.count;
     const float fixed = ps.alt * ps.load * ps.hiidle;
@@ -987,7 +990,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     const float* t3 = start ? c.tmpr_ref[ModeSlot(b3)].get() : nullptr;
     const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
-        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         for (int h = 0; h < H; ++h) {
             w[h] = ssh(h + 1, slot);
@@ -1002,11 +1005,11 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     float fuels[12] = {}, prev_fuels[12] = {};
     static float prev_ac[12][H];
     bool have_prev = false;
-    for (int a = st.age_first; a <= st.age_max; ++a) {
+    for (Age a : index_range<Age>(st.age_first, st.age_max)) {
         for (int i = 0; i < nm; ++i) {
             const Season sm = static_cast<Season>(st.months.first + i);
-            fuels[i] = c.fuel(bm, Age{a}, sm);
-            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, Age{a}, sm);
+            fuels[i] = c.fuel(bm, a, sm);
+            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, a, sm);
         }
         const std::size_t nf = static_cast<std::size_t>(nm) * sizeof(float);
         const bool same = have_prev && std::memcmp(fuels, prev_fuels, nf) == 0 &&
@@ -1033,8 +1036,8 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
             }
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
-        float* pm = &out(a, p, bm, slot, 1, RegimeSet::ALL);
-        float* p6 = start ? &out(a, p, kStartMode, slot, 1, RegimeSet::ALL) : nullptr;
+        float* pm = &out(a, p, bm, slot, Hour{1}, RegimeSet::ALL);
+        float* p6 = start ? &out(a, p, kStartMode, slot, Hour{1}, RegimeSet::ALL) : nullptr;
         for (RegimeSet r : index_range<RegimeSet>(1, sets))
             for (int h = 0; h < H; ++h) {
                 const auto ri = static_cast<std::size_t>(index_value(r));

@@ -28,9 +28,9 @@ int whole(float v) noexcept {
 
 // A stored whole number of a (slot, model-year index) run array, or 0 when
 // the array is not there.
-int stored_int(const engine::RunArray& a, int slot, int model_year_index) noexcept {
+int stored_int(const engine::RunArrays::SlotYearArray& a, int slot, int model_year_index) noexcept {
     if (!a.allocated() || slot < 1 || slot > 20) return 0;
-    return whole(a(slot, model_year_slot(model_year_index)));
+    return whole(a(index_from<TgSlot>(slot), model_year_slot(model_year_index)));
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ int TgFlexAge(int slot, int model_year_index, Pollutant pollutant) noexcept {
     const engine::RunArrays::FlexAgeArray& a = engine::RUN_ARRAYS().TG_FLEX_AGE_MY;
     const int p = index_value(pollutant);
     if (p < 1 || p > 11 || !a.allocated() || slot < 1 || slot > 20) return 0;
-    return whole(a(slot, model_year_slot(model_year_index), pollutant));
+    return whole(a(index_from<TgSlot>(slot), model_year_slot(model_year_index), pollutant));
 }
 
 Fuel TgFuel(int slot, int model_year_index) noexcept {

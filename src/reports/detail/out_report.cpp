@@ -162,9 +162,10 @@ void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
                 const int g = TgIdOfSlot(j, i);
                 if (g == 0) break;
                 const float x = AreaOdoFuelAge(ClampAge(TgFlexAge(j, i, p)), TgFuel(j, i), v);
-                const float z = have ? ra.TG_BEF_ZML(j, p, m, i) : 0.0f;
-                const float d1 = have ? ra.TG_BEF_DET1(j, p, m, i) : 0.0f;
-                const float d2 = have ? ra.TG_BEF_DET2(j, p, m, i) : 0.0f;
+                const TgSlot slot = index_from<TgSlot>(j);
+                const float z = have ? ra.TG_BEF_ZML(slot, p, m, i) : 0.0f;
+                const float d1 = have ? ra.TG_BEF_DET1(slot, p, m, i) : 0.0f;
+                const float d2 = have ? ra.TG_BEF_DET2(slot, p, m, i) : 0.0f;
                 if (tabbed()) line.i(k, 4, "ModelYear").ch('\t').i(g, 4, "TechGroup");
                 else line.blanks(4).i(k, 4, "ModelYear").blanks(1).i(g, 4, "TechGroup");
                 values(line, z, d1, x, d2);
