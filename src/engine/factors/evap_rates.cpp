@@ -624,7 +624,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     keep_scope(scen, pos);
     float* const fractions = kept_fractions(st.tg);
     float fresh[kFractionRow];
-    for (int a = 1; a <= last; ++a) {
+    for (Age age : index_range<Age>(1, last)) {
+        const int a = index_value(age);
         st.age = a;
         if (a >= rates_first && a <= rates_last) {
             Evap_HotSoak_BER();
@@ -667,11 +668,11 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             float v = 0.0f;
             for (Regime r : kAllRegimes) {
                 const float fr = f[static_cast<int>(r) - 1];
-                frac(r, index_from<Age>(a), bm, slot) = fr;
+                frac(r, age, bm, slot) = fr;
                 v += fr * REG_BER()(a, kEvap, bm, r);
             }
             for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
-                ber(index_from<Age>(a), kEvap, bm, slot, set) = v;
+                ber(age, kEvap, bm, slot, set) = v;
         }
         if (fractions) fractions[a - 1] = 1.0f;
     }

@@ -158,11 +158,11 @@ void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
             const int i = k - 1964;
             // A model year's groups fill its slots from the first; the first
             // empty slot ends them.
-            for (int j = 1; j <= engine::kTgSlotsUsed; ++j) {
+            for (TgSlot slot : index_range<TgSlot>(1, engine::kTgSlotsUsed)) {
+                const int j = index_value(slot);
                 const int g = TgIdOfSlot(j, i);
                 if (g == 0) break;
                 const float x = AreaOdoFuelAge(ClampAge(TgFlexAge(j, i, p)), TgFuel(j, i), v);
-                const TgSlot slot = index_from<TgSlot>(j);
                 const float z = have ? ra.TG_BEF_ZML(slot, p, m, i) : 0.0f;
                 const float d1 = have ? ra.TG_BEF_DET1(slot, p, m, i) : 0.0f;
                 const float d2 = have ? ra.TG_BEF_DET2(slot, p, m, i) : 0.0f;
