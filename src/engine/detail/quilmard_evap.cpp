@@ -14,11 +14,11 @@ void PrepareEvapContext(VehClass veh_class, const SoakHourShares& soak, EvapRate
     ctx.soak = &soak;
     const data::TripDurPctTable& trips = data::TRIP_DUR_PCT();
     for (int h = 1; h <= kHourCount; ++h)
-        for (int f = 1; f <= 3; ++f) {
-            const float* row = &trips(1, h, veh_class, index_from<Fuel>(f));
+        for (Fuel f : kFuels) {
+            const float* row = &trips(1, h, veh_class, f);
             float w = 0.0f;
             for (int b = 0; b < data::kTripDurBins; ++b) w += row[b];
-            ctx.trip_sum[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(f - 1)] = w;
+            ctx.trip_sum[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(index_value(f) - 1)] = w;
         }
 }
 
