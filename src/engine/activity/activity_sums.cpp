@@ -130,9 +130,6 @@ private:
     Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<Fuel, 1, kAllFuels>> t_;
 };
 
-// Every fuel slot, the three fuels and their sum in slot 4.
-constexpr IndexRange<Fuel> kFuelSlots = index_range(Fuel::Petrol, Fuel::All);
-
 // Fuel slot 4, then class slot 22 (over fuel slots 1..4), for detail slots 1..last.
 template <int N>
 void SumClassesAndFuels(SumWork<N>& w, int last) {
@@ -419,7 +416,8 @@ void RebuildPopFuels(const Targets& t) {
     for (int s : t.list())
         for (VehClass v : kVehClasses)
             for (int a = 1; a <= kAgeCount; ++a)
-                pop(a, v, Fuel::All, s) = pop(a, v, Fuel::Petrol, s) + pop(a, v, Fuel::Diesel, s) + pop(a, v, Fuel::LPG, s);
+                pop(a, v, Fuel::All, s) =
+                    pop(a, v, Fuel::Petrol, s) + pop(a, v, Fuel::Diesel, s) + pop(a, v, Fuel::LPG, s);
 }
 
 // Rebuilds the whole-day slot, then fuel slot 4, of hourly data of the targets.
