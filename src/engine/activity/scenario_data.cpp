@@ -316,9 +316,9 @@ void StoreUserFileLines(scenario::UserFileKind kind, const scenario::UserFileLin
     case UserFileKind::PopG: {
         data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
         for (const scenario::PopGLine& l : lines.popg)
-            for (int c = 1; c <= scenario::kPopGRates; ++c)
-                t(l.year, index_from<VehClass>(c), index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
-                    l.rates[static_cast<std::size_t>(c - 1)];
+            for (VehClass c : index_range<VehClass>(1, scenario::kPopGRates))
+                t(l.year, c, index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
+                    l.rates[static_cast<std::size_t>(index_value(c) - 1)];
         break;
     }
     case UserFileKind::RegG: {
