@@ -1005,7 +1005,10 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     float fuels[12] = {}, prev_fuels[12] = {};
     static float prev_ac[12][H];
     bool have_prev = false;
-    for (Age a : index_range<Age>(st.age_first, st.age_max)) {
+    // Counted as a number, the age typed at once: the loop keeps the shape of
+    // the untyped one in this, the hottest, loop of the factors.
+    for (int age = st.age_first; age <= st.age_max; ++age) {
+        const Age a{age};
         for (int i = 0; i < nm; ++i) {
             const Season sm = static_cast<Season>(st.months.first + i);
             fuels[i] = c.fuel(bm, a, sm);
