@@ -83,7 +83,7 @@ void collect_slots(Pollutant selector, int model_year, SlotList& list) {
 
 // The groups of the model year, their fuels and flex ages, beside the
 // results: exhaust slots 1..10, evaporative slots 11..20; 0 past the last.
-void record_groups(const SlotList& exh, const SlotList& evap, int myi, int upper) {
+void record_groups(const SlotList& exh, const SlotList& evap, ModelYearIdx myi, int upper) {
     RunArrays& ra = RUN_ARRAYS();
     for (int k = 0; k < 2; ++k) {
         const SlotList& list = k == 0 ? exh : evap;
@@ -422,7 +422,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     CopyPolRates_MY(v);
     if (BAGMODE(v, scen.bag_option) == kStartMode) copy_bag_mode();
 
-    record_groups(exh, evap, myi, w.upper_age);
+    const ModelYearIdx my = index_from<ModelYearIdx>(myi);
+    record_groups(exh, evap, my, w.upper_age);
 
     // 11, 12. The rates by age, pollutant, mode and hour, and the day; the
     // species of the HC choice (TOG, VOC or CH4) also under its own index.
@@ -448,8 +449,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
                     const BasicMode bag1 = index_from<BasicMode>(1);
-                    const float* n1 = out_no.cptr(Hour{1}, bag1, q, a, myi);
-                    const float* i1 = out_im.cptr(Hour{1}, bag1, q, a, myi);
+                    const float* n1 = out_no.cptr(Hour{1}, bag1, q, a, my);
+                    const float* i1 = out_im.cptr(Hour{1}, bag1, q, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         if (UC_CLASS(v)) {
                             no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
@@ -473,8 +474,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     day_im += prof * im[k];
                 }
                 const auto store = [&](Pollutant target) {
-                    float* wn = detail_view::WriteAt(out_no, Hour{1}, bm, target, a, myi);
-                    float* wi = detail_view::WriteAt(out_im, Hour{1}, bm, target, a, myi);
+                    float* wn = detail_view::WriteAt(out_no, Hour{1}, bm, target, a, my);
+                    float* wi = detail_view::WriteAt(out_im, Hour{1}, bm, target, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         wn[k] = no_im[k];
                         wi[k] = im[k];

@@ -170,10 +170,10 @@ private:
 
 // A run work array whose dimensions have index types, as a table's do
 // (core/table.hpp): the vehicle class, fuel, pollutant, process, season,
-// basic mode, regime set, age, technology-group slot and hour dimensions take
-// their index types, the others (entries, columns, days, model-year indices and
-// the dimensions whose meaning the scenario type sets) int, so indices given in
-// the wrong order do not compile. The storage, the shape, the clearing and the
+// basic mode, regime set, age, model-year index, technology-group slot and
+// hour dimensions take their index types, the others (entries, columns, days
+// and the dimensions whose meaning the scenario type sets) int, so indices
+// given in the wrong order do not compile. The storage, the shape, the clearing and the
 // strides are the array's own (RunArray); the routines that handle every
 // array alike (the clearing, the views) take it as a RunArray.
 template <class... I>
@@ -304,22 +304,22 @@ struct RunArrays {
     // the model years without and with I/M (model-year index, pollutant,
     // basic mode) and of the exhaust groups without I/M (slot, pollutant,
     // basic mode, model-year index).
-    using DetLineArray = RunArrayOf<int, Pollutant, BasicMode>;
-    using TgDetLineArray = RunArrayOf<TgSlot, Pollutant, BasicMode, int>;
+    using DetLineArray = RunArrayOf<ModelYearIdx, Pollutant, BasicMode>;
+    using TgDetLineArray = RunArrayOf<TgSlot, Pollutant, BasicMode, ModelYearIdx>;
     DetLineArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
     DetLineArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
     TgDetLineArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
-    using SlotYearArray = RunArrayOf<TgSlot, int>;
+    using SlotYearArray = RunArrayOf<TgSlot, ModelYearIdx>;
     SlotYearArray TG_ID_MY{"TG_ID_MY"};
     // The class's rates without and with I/M (hour 1..24, the day 25 and a
     // spare slot 26, basic mode, pollutant, age, model-year index).
-    using MyRateArray = RunArrayOf<Hour, BasicMode, Pollutant, Age, int>;
+    using MyRateArray = RunArrayOf<Hour, BasicMode, Pollutant, Age, ModelYearIdx>;
     MyRateArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
     // Beside TG_ID_MY (slot 1..20, model-year index): the fuel index of each
     // slot's group and its flex-point age by pollutant (slot, model-year
     // index, pollutant).
     SlotYearArray TG_FUEL_MY{"TG_FUEL_MY"};
-    using FlexAgeArray = RunArrayOf<TgSlot, int, Pollutant>;
+    using FlexAgeArray = RunArrayOf<TgSlot, ModelYearIdx, Pollutant>;
     FlexAgeArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time

@@ -16,8 +16,8 @@ VehClass class_of(VehClass veh_class) noexcept {
     return index_from<VehClass>(c < 1 ? 1 : (c > 21 ? 21 : c));
 }
 
-int model_year_slot(int model_year_index) noexcept {
-    return model_year_index < 1 ? 1 : (model_year_index > 76 ? 76 : model_year_index);
+ModelYearIdx model_year_slot(int model_year_index) noexcept {
+    return index_from<ModelYearIdx>(model_year_index < 1 ? 1 : (model_year_index > 76 ? 76 : model_year_index));
 }
 
 // A stored whole number: ids, fuels and ages are small whole numbers;
@@ -58,7 +58,7 @@ float AreaOdoFuelAge(int age, Fuel fuel, VehClass veh_class) noexcept {
 int FlexAge(int entry, int model_year_index, Pollutant pollutant) noexcept {
     const int p = index_value(pollutant);
     if (entry < 1 || entry > 2 || p < 1 || p > 11) return 0;
-    return engine::NEGNORM_AGE_MY()(entry, model_year_slot(model_year_index), pollutant);
+    return engine::NEGNORM_AGE_MY()(entry, index_value(model_year_slot(model_year_index)), pollutant);
 }
 
 int TgFlexAge(int slot, int model_year_index, Pollutant pollutant) noexcept {

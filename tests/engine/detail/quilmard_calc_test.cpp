@@ -152,10 +152,10 @@ protected:
         Quilmard_Calc(scen_, pos_);
     }
     float no_im(int h, int m, int p, int a) const {
-        return RUN_ARRAYS().MYR_RATE_NOIM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, pos_.model_year_index);
+        return RUN_ARRAYS().MYR_RATE_NOIM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{pos_.model_year_index});
     }
     float im(int h, int m, int p, int a) const {
-        return RUN_ARRAYS().MYR_RATE_IM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, pos_.model_year_index);
+        return RUN_ARRAYS().MYR_RATE_IM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{pos_.model_year_index});
     }
     std::vector<float> slice() const {
         std::vector<float> v;
@@ -163,7 +163,7 @@ protected:
             for (int a = 1; a <= 45; ++a)
                 for (Pollutant p : index_range<Pollutant>(1, 11))
                     for (BasicMode m : index_range<BasicMode>(1, 10))
-                        for (int h = 1; h <= 26; ++h) v.push_back((*arr)(Hour{h}, m, p, Age{a}, pos_.model_year_index));
+                        for (int h = 1; h <= 26; ++h) v.push_back((*arr)(Hour{h}, m, p, Age{a}, ModelYearIdx{pos_.model_year_index}));
         return v;
     }
 
@@ -200,13 +200,13 @@ TEST_F(QuilmardCalc, FractionWeightedSlotRates) {
     // The groups, fuels and flex ages beside the rates.
     const RunArrays& ra = RUN_ARRAYS();
     const int y = pos_.model_year_index;
-    EXPECT_EQ(ra.TG_ID_MY(TgSlot{1}, y), static_cast<float>(g1_));
-    EXPECT_EQ(ra.TG_ID_MY(TgSlot{2}, y), static_cast<float>(g2_));
-    EXPECT_EQ(ra.TG_ID_MY(TgSlot{3}, y), 0.0f);
-    EXPECT_EQ(ra.TG_ID_MY(TgSlot{11}, y), static_cast<float>(ge_));
-    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{1}, y), 1.0f);
-    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{11}, y), 1.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, y, Pollutant::CO), 10.0f);
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{1}, ModelYearIdx{y}), static_cast<float>(g1_));
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{2}, ModelYearIdx{y}), static_cast<float>(g2_));
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{3}, ModelYearIdx{y}), 0.0f);
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{11}, ModelYearIdx{y}), static_cast<float>(ge_));
+    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{1}, ModelYearIdx{y}), 1.0f);
+    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{11}, ModelYearIdx{y}), 1.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, ModelYearIdx{y}, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, EvaporativeSlotAndItsDayValue) {
@@ -293,21 +293,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
     calc(1, 2020);
     int y = pos_.model_year_index;
     for (int p : {1, 2, 4, 6}) {
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(y, Pollutant{p}, BasicMode{2}), no_im(25, 2, p, 1)) << p;
-        EXPECT_EQ(ra.BEF_DET1_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
-        EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(y, Pollutant{p}, BasicMode{2}), im(25, 2, p, 1)) << p;
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), no_im(25, 2, p, 1)) << p;
+        EXPECT_EQ(ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), im(25, 2, p, 1)) << p;
     }
     // No flex point: the second slope is the first.
     calc(1, 2011);
     y = pos_.model_year_index;
-    EXPECT_NE(ra.BEF_DET1_NOIM(y, Pollutant::CO, BasicMode{2}), 0.0f);
+    EXPECT_NE(ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), 0.0f);
     for (int p : {1, 2, 3})
         for (int m : {1, 2, 6, 10}) {
             const Pollutant pol{p};
             const BasicMode mode{m};
-            EXPECT_EQ(ra.BEF_DET2_NOIM(y, pol, mode), ra.BEF_DET1_NOIM(y, pol, mode));
-            EXPECT_EQ(ra.BEF_DET2_IM(y, pol, mode), ra.BEF_DET1_IM(y, pol, mode));
+            EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, pol, mode), ra.BEF_DET1_NOIM(ModelYearIdx{y}, pol, mode));
+            EXPECT_EQ(ra.BEF_DET2_IM(ModelYearIdx{y}, pol, mode), ra.BEF_DET1_IM(ModelYearIdx{y}, pol, mode));
         }
     // A flex point at age 4 of CO: both lines bend there, the with-I/M one
     // too though its own entry said otherwise.
@@ -319,7 +319,7 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
         std::array<float, 45> x{}, r{}, w{}, xs{}, rs{};
         for (int a = 1; a <= 10; ++a) {
             x[a - 1] = 1.2f * static_cast<float>(a);
-            r[a - 1] = rates(kDayHour, BasicMode{2}, Pollutant::CO, Age{a}, y);
+            r[a - 1] = rates(kDayHour, BasicMode{2}, Pollutant::CO, Age{a}, ModelYearIdx{y});
             w[a - 1] = 1.0f / static_cast<float>(a);
         }
         float zml = 0, det1 = 0, unused = 0, det2 = 0;
@@ -329,21 +329,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
             rs[a - 1] = r[a - 1] - (zml + det1 * x[3]);
         }
         LSQ_Fit(2, 0, 5, 10, xs, rs, w, unused, det2);
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(y, Pollutant::CO, BasicMode{2}), zml) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(y, Pollutant::CO, BasicMode{2}), det1) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(y, Pollutant::CO, BasicMode{2}), det2) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), zml) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), det1) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), det2) << k;
         EXPECT_NE(det2, det1);
     }
-    EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant::THC, BasicMode{2}), ra.BEF_DET1_NOIM(y, Pollutant::THC, BasicMode{2}));
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, y, Pollutant::CO), 4.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{1}, y, Pollutant::CO), 10.0f);
+    EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, Pollutant::THC, BasicMode{2}), ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant::THC, BasicMode{2}));
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, ModelYearIdx{y}, Pollutant::CO), 4.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{1}, ModelYearIdx{y}, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
     const RunArrays& ra = RUN_ARRAYS();
     calc(1, 2011);
     int y = pos_.model_year_index;
-    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{1}, Pollutant::CO, BasicMode{2}, y), 0.0f);
+    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), 0.0f);
     scen_.quilmard_rpt(1, 3) = true;
     flex_ = 4;
     calc(1, 2011);
@@ -356,14 +356,14 @@ TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
         }
         float zml = 0, det1 = 0;
         LSQ_Fit(1, 0, 1, 10, x, r, w, zml, det1);
-        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(TgSlot{j}, Pollutant::THC, BasicMode{2}, y), zml) << j;
-        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(TgSlot{j}, Pollutant::THC, BasicMode{2}, y), det1) << j;
-        EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{j}, Pollutant::THC, BasicMode{2}, y), det1) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), zml) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), det1) << j;
+        EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), det1) << j;
     }
     // The CO line of slot 2 bends at its own flex age.
-    EXPECT_NE(ra.TG_BEF_DET2(TgSlot{2}, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(TgSlot{2}, Pollutant::CO, BasicMode{2}, y));
-    EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{1}, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(TgSlot{1}, Pollutant::CO, BasicMode{2}, y));
-    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{3}, Pollutant::CO, BasicMode{2}, y), 0.0f);
+    EXPECT_NE(ra.TG_BEF_DET2(TgSlot{2}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), ra.TG_BEF_DET1(TgSlot{2}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}));
+    EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), ra.TG_BEF_DET1(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}));
+    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{3}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), 0.0f);
 }
 
 TEST_F(QuilmardCalc, FlexAgeLiesWithinTheModelYearsAges) {
@@ -430,8 +430,8 @@ TEST_F(QuilmardCalc, GroupsOfFractionZeroGiveZeroRatesAndLines) {
     for (float v : slice()) ASSERT_EQ(v, 0.0f);
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_EQ(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
-            EXPECT_EQ(ra.BEF_DET1_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
+            EXPECT_EQ(ra.BEF_ZML_NOIM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m}), 0.0f);
+            EXPECT_EQ(ra.BEF_DET1_IM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m}), 0.0f);
         }
 }
 
@@ -446,8 +446,8 @@ TEST_F(QuilmardCalc, WithoutAreaPopulationOrSubAreaEverythingStaysFinite) {
     for (float v : slice()) ASSERT_TRUE(std::isfinite(v));
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
-            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
+            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m})));
+            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m})));
         }
     // No hourly profile to weigh by (no fuel shares): the day values are 0.
     EXPECT_EQ(no_im(25, 2, 2, 3), 0.0f);
