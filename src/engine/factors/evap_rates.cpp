@@ -312,8 +312,10 @@ void parked_losses() {
     const auto plane = [&](RunArrays::EvParkedLossArray& a) {
         return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, index_from<TgSlot>(st.slot));
     };
+    // Without entries (an empty temperature list) there is nothing to keep.
     const std::size_t per = arrays[0]->stride(3);
-    const std::size_t at = k.key.fits() ? k.losses.find(k.key) : CfPartCache::kNone;
+    const bool keep = k.key.fits() && per > 0;
+    const std::size_t at = keep ? k.losses.find(k.key) : CfPartCache::kNone;
     if (at != CfPartCache::kNone) {
         // What the workers leave besides the losses.
         for (BasicMode m : {BasicMode{3}, BasicMode{4}, BasicMode{6}, BasicMode{7}}) Zero_Regime_BER(m);
@@ -330,7 +332,7 @@ void parked_losses() {
     Evap_RestLoss_MultiDay();
     Evap_Diurnal_BER();
     Evap_Diurnal_MultiDay();
-    if (!k.key.fits()) return;
+    if (!keep) return;
     float* v = k.losses.at(k.losses.add(k.key, std::size(arrays) * per));
     for (RunArrays::EvParkedLossArray* a : arrays) {
         std::memcpy(v, plane(*a), per * sizeof(float));

@@ -92,7 +92,7 @@ TknLine& tkn_line() {
 // a field's own trailing blanks never show).
 constexpr std::size_t kMostNumber = 1 + std::max(kRealFreeChars, std::size_t{20});
 char* put_raw(char* p, std::string_view t) noexcept {
-    std::memcpy(p, t.data(), t.size());
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());
     return p + t.size();
 }
 char* put_text(char* p, std::string_view t) noexcept {
