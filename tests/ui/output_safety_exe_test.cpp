@@ -851,7 +851,13 @@ TEST(OutputSafetyTest, ALargeReportIsWrittenBackAsItGrowsAndSyncedBeforeItIsPutI
     replace_line("Zanto-Temps", temps);
     Write(dir.path() / "r.inp", input);
     const fs::path trace = dir.path() / "calls.txt";
-    const std::vector<std::string> tracer = {test::ProgramPath("strace"), "-f", "-y", "-o", trace.string(), "-e",
+    // The leak check of a sanitizer build cannot run under the tracer: the
+    // traced program goes without it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string no_leak_check =
+        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    const std::vector<std::string> tracer = {test::ProgramPath("strace"), "-E", no_leak_check, "-f", "-y", "-o",
+                                             trace.string(), "-e",
                                              "trace=sync_file_range,fsync,fdatasync,rename,renameat,renameat2"};
     ZantoChild run(dir.path(), {"-BATCH", "r.inp"}, {}, tracer);
     ASSERT_EQ(run.wait(), 0) << run.console();
