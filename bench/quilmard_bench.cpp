@@ -60,18 +60,18 @@ void FillModelYear(scenario::ScenRec& scen) {
             for (int m = 1; m <= 10; ++m)
                 for (int j = 1; j <= 10; ++j) {
                     const float b = 0.01f * static_cast<float>(a + p + m + j);
-                    ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = b;
-                    ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.9f * b;
-                    ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.8f * b;
-                    for (int h = 1; h <= 24; ++h) ra.ALLCF(a, Pollutant{p}, BasicMode{m}, j, h, RegimeSet::ALL) = 1.1f;
+                    ra.TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = b;
+                    ra.TG_BER_PRE_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = 0.9f * b;
+                    ra.TG_BER_POST_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = 0.8f * b;
+                    for (int h = 1; h <= 24; ++h) ra.ALLCF(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, Hour{h}, RegimeSet::ALL) = 1.1f;
                 }
     for (int a = 1; a <= 45; ++a)
         for (int r = 1; r <= 5; ++r)
             for (int j = 1; j <= 10; ++j) {
-                ra.EV_HTSK(a, Regime{r}, j) = 0.1f;
-                ra.EV_RUNLS(a, Regime{r}, j) = 0.01f;
+                ra.EV_HTSK(Age{a}, Regime{r}, TgSlot{j}) = 0.1f;
+                ra.EV_RUNLS(Age{a}, Regime{r}, TgSlot{j}) = 0.01f;
                 for (int m = 1; m <= 10; ++m) {
-                    for (int h = 1; h <= 24; ++h) ra.EVAP_CF(a, Regime{r}, BasicMode{m}, j, h) = 1.05f;
+                    for (int h = 1; h <= 24; ++h) ra.EVAP_CF(a, Regime{r}, BasicMode{m}, TgSlot{j}, h) = 1.05f;
                     EV_REGFRAC()(index_from<Regime>(r), index_from<Age>(a), index_from<BasicMode>(m),
                                  index_from<TgSlot>(j)) = 0.2f;
                 }

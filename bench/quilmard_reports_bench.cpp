@@ -49,31 +49,31 @@ void fill_results() {
             for (int p = 1; p <= 11; ++p)
                 for (int m = 1; m <= 10; ++m) {
                     const float v = 0.01f * static_cast<float>(p + m + a) + 0.001f * static_cast<float>(i);
-                    r.MYR_RATE_NOIM(25, BasicMode{m}, Pollutant{p}, a, i) = v;
-                    r.MYR_RATE_IM(25, BasicMode{m}, Pollutant{p}, a, i) = 0.8f * v;
+                    r.MYR_RATE_NOIM(Hour{25}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{i}) = v;
+                    r.MYR_RATE_IM(Hour{25}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{i}) = 0.8f * v;
                 }
     for (int i = 1; i <= 76; ++i) {
         for (int p = 1; p <= 11; ++p) {
             for (int m = 1; m <= 10; ++m) {
                 const Pollutant pol{p};
                 const BasicMode mode{m};
-                r.BEF_ZML_NOIM(i, pol, mode) = r.BEF_ZML_IM(i, pol, mode) = 0.1f * static_cast<float>(p);
-                r.BEF_DET1_NOIM(i, pol, mode) = r.BEF_DET1_IM(i, pol, mode) = 0.01f * static_cast<float>(m);
-                r.BEF_DET2_NOIM(i, pol, mode) = r.BEF_DET2_IM(i, pol, mode) = 0.02f * static_cast<float>(m);
+                r.BEF_ZML_NOIM(ModelYearIdx{i}, pol, mode) = r.BEF_ZML_IM(ModelYearIdx{i}, pol, mode) = 0.1f * static_cast<float>(p);
+                r.BEF_DET1_NOIM(ModelYearIdx{i}, pol, mode) = r.BEF_DET1_IM(ModelYearIdx{i}, pol, mode) = 0.01f * static_cast<float>(m);
+                r.BEF_DET2_NOIM(ModelYearIdx{i}, pol, mode) = r.BEF_DET2_IM(ModelYearIdx{i}, pol, mode) = 0.02f * static_cast<float>(m);
                 for (int j = 1; j <= 10; ++j) {
-                    r.TG_BEF_ZML(j, pol, mode, i) = 0.1f * static_cast<float>(j);
-                    r.TG_BEF_DET1(j, pol, mode, i) = 0.01f;
-                    r.TG_BEF_DET2(j, pol, mode, i) = 0.02f;
+                    r.TG_BEF_ZML(TgSlot{j}, pol, mode, ModelYearIdx{i}) = 0.1f * static_cast<float>(j);
+                    r.TG_BEF_DET1(TgSlot{j}, pol, mode, ModelYearIdx{i}) = 0.01f;
+                    r.TG_BEF_DET2(TgSlot{j}, pol, mode, ModelYearIdx{i}) = 0.02f;
                 }
             }
             engine::NEGNORM_AGE_MY()(1, i, index_from<Pollutant>(p)) = 20;
             engine::NEGNORM_AGE_MY()(2, i, index_from<Pollutant>(p)) = 20;
         }
         for (int j = 1; j <= 10; ++j) {
-            r.TG_ID_MY(j, i) = static_cast<float>(100 + j);
-            r.TG_FUEL_MY(j, i) = static_cast<float>(1 + j % 2);
+            r.TG_ID_MY(TgSlot{j}, ModelYearIdx{i}) = static_cast<float>(100 + j);
+            r.TG_FUEL_MY(TgSlot{j}, ModelYearIdx{i}) = static_cast<float>(1 + j % 2);
             // The flex age of THC only: the other pollutants' stay 0.
-            r.TG_FLEX_AGE_MY(j, i, Pollutant::THC) = 20.0f;
+            r.TG_FLEX_AGE_MY(TgSlot{j}, ModelYearIdx{i}, Pollutant::THC) = 20.0f;
         }
     }
     for (int a = 1; a <= 45; ++a) {

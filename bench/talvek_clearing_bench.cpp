@@ -32,14 +32,14 @@ void write_model_year(int slots, bool by_slot) {
             for (int m = 1; m <= 10; ++m)
                 for (int h = 1; h <= 24; ++h)
                     for (int g = 0; g <= 3; ++g) {
-                        ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, s, h, RegimeSet{g}) = 1.0f;
-                        ra.ALLCF(kAge + 1, Pollutant{p}, BasicMode{m}, s, h, RegimeSet{g}) = 1.0f;
+                        ra.ALLCF(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{s}, Hour{h}, RegimeSet{g}) = 1.0f;
+                        ra.ALLCF(Age{kAge + 1}, Pollutant{p}, BasicMode{m}, TgSlot{s}, Hour{h}, RegimeSet{g}) = 1.0f;
                     }
         if (by_slot) ra.ALLCF.note_written_up_to(3, s);
         else ra.ALLCF.note_written_within({R{kAge, kAge + 1}, R{1, 11}, R{1, 10}, R{s, s}, R{1, 24}, R{0, 3}});
         for (engine::RunArray* a : {&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM})
             for (int age = 1; age <= kAge + 1; ++age) (*a)(age, 1, 1, s, 0) = 1.0f;
-        ra.EVAP_CF(kAge, Regime::Normal, BasicMode{1}, s, 1) = 1.0f;
+        ra.EVAP_CF(kAge, Regime::Normal, BasicMode{1}, TgSlot{s}, 1) = 1.0f;
     }
 }
 

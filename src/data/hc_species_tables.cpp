@@ -3,6 +3,8 @@
 // and every class.
 #include "data/hc_species_tables.hpp"
 
+#include "scenario/model_dims.hpp"
+
 #include <array>
 #include <initializer_list>
 
@@ -74,9 +76,8 @@ struct Tables {
             for (int mode : r.modes)
                 for (int cat : r.cat_flags)
                     for (int era : r.eras)
-                        for (int v = 1; v <= 21; ++v)
+                        for (VehClass cls : kVehClasses)
                             for (int c = 1; c <= 5; ++c) {
-                                const auto cls = static_cast<VehClass>(v);
                                 const auto m = static_cast<BasicMode>(mode);
                                 const auto i = static_cast<std::size_t>(c - 1);
                                 tog(c, cls, r.fuel, era, cat, r.source, m) = r.tog[i];

@@ -61,8 +61,8 @@ void Load_Idle_Duration_Defaults() {
     copy_idle_block(VehClass::TAXI, Fuel::Diesel, VehClass::TAXI, Fuel::LPG);
     copy_idle_block(VehClass::PLB, Fuel::Petrol, VehClass::PLB, Fuel::LPG);
     // Classes 9 and then 10 repeat class 8, class 15 repeats class 14.
-    for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) copy_idle_block(VehClass::PLB, f, VehClass::PV4, f);
-    for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) copy_idle_block(VehClass::PLB, f, VehClass::PV5, f);
+    for (Fuel f : kFuels) copy_idle_block(VehClass::PLB, f, VehClass::PV4, f);
+    for (Fuel f : kFuels) copy_idle_block(VehClass::PLB, f, VehClass::PV5, f);
     for (Fuel f : {Fuel::Petrol, Fuel::Diesel}) copy_idle_block(VehClass::FBSD, f, VehClass::FBDD, f);
 }
 

@@ -245,9 +245,9 @@ void area_level(ScenRec& scen, RunPosition& pos) {
     ShowRunStatus(scen, pos);
     ZeroAreaAccum(scen);
     Begin_Area(scen, pos, area_sched());
-    for (int cls = 1; cls <= kVehClassCount; ++cls) {
-        if (!scen.veh(index_from<VehClass>(cls))) continue;
-        pos.veh_class = index_from<VehClass>(cls);
+    for (VehClass cls : kVehClasses) {
+        if (!scen.veh(cls)) continue;
+        pos.veh_class = cls;
         vehicle_class_level(scen, pos);
     }
     stop_point(8);

@@ -15,9 +15,11 @@ inline constexpr int kVehClassCount = 21;
 // Fuels 1..3; slot 4 of the tables that carry one holds all fuels together.
 inline constexpr int kFuelCount = 3;
 inline constexpr int kAllFuels = 4;
-// The loops over every vehicle class and over the three fuels.
+// The loops over every vehicle class, over the three fuels and over every
+// fuel slot (the three fuels, then slot 4 of all fuels).
 inline constexpr IndexRange<VehClass> kVehClasses = index_range<VehClass>(1, kVehClassCount);
 inline constexpr IndexRange<Fuel> kFuels = index_range<Fuel>(1, kFuelCount);
+inline constexpr IndexRange<Fuel> kFuelSlots = index_range<Fuel>(1, kAllFuels);
 
 // Sub-area slots 1..70 of the per-sub-area tables: the 69 named sub-areas and
 // the spare slot 70. The territory is sub-area 43, county 38 (area type 4).
@@ -45,6 +47,11 @@ inline constexpr int kLastModelYear = 2040;
 // Hours 1..24 of a day; time slot 25 holds the whole day.
 inline constexpr int kHourCount = 24;
 inline constexpr int kDaySlot = 25;
+// The loops over every vehicle age and over the hours of a day, and the
+// whole day's time slot where an array indexed by hour keeps it.
+inline constexpr IndexRange<Age> kVehAges = index_range<Age>(1, kAgeCount);
+inline constexpr IndexRange<Hour> kDayHours = index_range<Hour>(1, kHourCount);
+inline constexpr Hour kDayHour = index_from<Hour>(kDaySlot);
 
 // Bin count of a speed-bin scheme code: 90 for 1, 9 for 10, else 18.
 constexpr int SpeedBinCount(int code) noexcept { return code == 1 ? 90 : code == 10 ? 9 : 18; }

@@ -64,13 +64,13 @@ std::string base_year_line(const ScenRec& scen) {
 std::string vehicle_line(const ScenRec& scen) {
     std::string line("Vehicles");
     bool all = true;
-    for (int c = 1; c <= kVehClassCount && all; ++c) all = scen.veh(index_from<VehClass>(c));
+    for (VehClass c : kVehClasses) all = all && scen.veh(c);
     if (all) {
         append_word(line, "All");
         return line;
     }
-    for (int c = 1; c <= kVehClassCount; ++c)
-        if (scen.veh(index_from<VehClass>(c))) append_word(line, table_name(ScenVehicleCodes(), c));
+    for (VehClass c : kVehClasses)
+        if (scen.veh(c)) append_word(line, table_name(ScenVehicleCodes(), index_value(c)));
     return line;
 }
 

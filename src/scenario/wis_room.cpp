@@ -38,14 +38,14 @@ int Count(const ScenRec& scen, const WISAppliesTo& context, int t, std::string& 
         return total;
     }
     if (t == 11 || t == 37) {
-        for (int c = 1; c <= kVehClassCount; ++c) {
-            if (!scen.veh(index_from<VehClass>(c))) continue;
-            for (int f = 1; f <= kFuelCount; ++f) add(WIS_WithClassFuel(context, c, f), WIS_PromoteType(t));
+        for (VehClass c : kVehClasses) {
+            if (!scen.veh(c)) continue;
+            for (Fuel f : kFuels) add(WIS_WithClassFuel(context, index_value(c), index_value(f)), WIS_PromoteType(t));
         }
         return total;
     }
     if (t == 12 || t == 38) {
-        for (int f = 1; f <= kFuelCount; ++f) add(WIS_WithClassFuel(context, 0, f), WIS_PromoteType(t));
+        for (Fuel f : kFuels) add(WIS_WithClassFuel(context, 0, index_value(f)), WIS_PromoteType(t));
         return total;
     }
     if (WIS_PromoteType(t) != t) return Count(scen, context, WIS_PromoteType(t), message);

@@ -123,18 +123,18 @@ void WIS_AddEdit(ScenRec& scen, WISAppliesTo& context, int t) {
         return;
     }
     if (t == 11 || t == 37) {
-        for (int c = 1; c <= kVehClassCount; ++c) {
-            if (!scen.veh(index_from<VehClass>(c))) continue;
-            for (int f = 1; f <= kFuelCount; ++f) {
-                WISAppliesTo cell = WIS_WithClassFuel(context, c, f);
+        for (VehClass c : kVehClasses) {
+            if (!scen.veh(c)) continue;
+            for (Fuel f : kFuels) {
+                WISAppliesTo cell = WIS_WithClassFuel(context, index_value(c), index_value(f));
                 WIS_AddEdit(scen, cell, WIS_PromoteType(t));
             }
         }
         return;
     }
     if (t == 12 || t == 38) {
-        for (int f = 1; f <= 3; ++f) {
-            WISAppliesTo cell = WIS_WithClassFuel(context, 0, f);
+        for (Fuel f : kFuels) {
+            WISAppliesTo cell = WIS_WithClassFuel(context, 0, index_value(f));
             WIS_AddEdit(scen, cell, WIS_PromoteType(t));
         }
         return;

@@ -42,9 +42,6 @@ constexpr std::string_view kAreaMsg = "Area arguments inconsistent";
 constexpr std::string_view kNoArgInCall = "No argument passed in call.";
 constexpr std::string_view kNoArg = "No argument passed";
 
-constexpr VehClass C(int v) noexcept { return index_from<VehClass>(v); }
-constexpr Fuel F(int f) noexcept { return index_from<Fuel>(f); }
-
 // ---------------------------------------------------------------------------
 // Area selection
 
@@ -120,18 +117,30 @@ void ZeroLevels(float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
 // classes 1..21 and 22 for their sum, fuels 1..3 and 4 for their sum, of the
 // selected sub-areas taken together.
 template <int N>
-using SumWork = Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<int, 1, kAllFuels>>;
+class SumWork {
+public:
+    void zero() noexcept { t_.zero(); }
+    float& operator()(int d, VehClass v, Fuel f) noexcept { return t_(d, index_value(v), f); }
+    float operator()(int d, VehClass v, Fuel f) const noexcept { return t_(d, index_value(v), f); }
+    // Class slot 22: the sum over the classes.
+    float& all_classes(int d, Fuel f) noexcept { return t_(d, kVehClassCount + 1, f); }
+    float all_classes(int d, Fuel f) const noexcept { return t_(d, kVehClassCount + 1, f); }
+
+private:
+    Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<Fuel, 1, kAllFuels>> t_;
+};
 
 // Fuel slot 4, then class slot 22 (over fuel slots 1..4), for detail slots 1..last.
 template <int N>
 void SumClassesAndFuels(SumWork<N>& w, int last) {
-    for (int v = 1; v <= kVehClassCount; ++v)
-        for (int d = 1; d <= last; ++d) w(d, v, kAllFuels) = w(d, v, 1) + w(d, v, 2) + w(d, v, 3);
-    for (int f = 1; f <= kAllFuels; ++f)
+    for (VehClass v : kVehClasses)
+        for (int d = 1; d <= last; ++d)
+            w(d, v, Fuel::All) = w(d, v, Fuel::Petrol) + w(d, v, Fuel::Diesel) + w(d, v, Fuel::LPG);
+    for (Fuel f : kFuelSlots)
         for (int d = 1; d <= last; ++d) {
             float s = 0.0f;
-            for (int v = 1; v <= kVehClassCount; ++v) s += w(d, v, f);
-            w(d, kVehClassCount + 1, f) = s;
+            for (VehClass v : kVehClasses) s += w(d, v, f);
+            w.all_classes(d, f) = s;
         }
 }
 
@@ -139,16 +148,16 @@ template <int N, class Detail>
 void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
                  Detail* detail) {
     constexpr int sum = N + 1;
-    if (total) *total = w(sum, kVehClassCount + 1, kAllFuels);
+    if (total) *total = w.all_classes(sum, Fuel::All);
     if (by_class)
-        for (int v = 1; v <= kVehClassCount; ++v) (*by_class)(C(v)) = w(sum, v, kAllFuels);
+        for (VehClass v : kVehClasses) (*by_class)(v) = w(sum, v, Fuel::All);
     if (by_class_fuel)
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v) (*by_class_fuel)(C(v), F(f)) = w(sum, v, f);
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses) (*by_class_fuel)(v, f) = w(sum, v, f);
     if (detail)
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v)
-                for (int d = 1; d <= N; ++d) (*detail)(d, C(v), F(f)) = w(d, v, f);
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses)
+                for (int d = 1; d <= N; ++d) (*detail)(d, v, f) = w(d, v, f);
 }
 
 // The hourly plain sums (travel, starts): cell(age, hour, class, fuel, sub-area)
@@ -159,34 +168,38 @@ void HourlySum(const Targets& t, Cell&& cell, float* total, ClassSums* by_class,
     static SumWork<kHourCount> w;
     w.zero();
     for (int s : t.list())
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v)
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses)
                 for (int h = 1; h <= kHourCount; ++h) {
                     float ages = 0.0f;
                     for (int a = 1; a <= kAgeCount; ++a) ages += cell(a, h, v, f, s);
                     w(h, v, f) += ages;
                 }
     SumClassesAndFuels<kHourCount>(w, kHourCount);
-    for (int f = 1; f <= kAllFuels; ++f)
-        for (int v = 1; v <= kVehClassCount + 1; ++v) {
+    for (Fuel f : kFuelSlots) {
+        for (VehClass v : kVehClasses) {
             float day = 0.0f;
             for (int h = 1; h <= kHourCount; ++h) day += w(h, v, f);
             w(kDaySlot, v, f) = day;
         }
+        float day = 0.0f;
+        for (int h = 1; h <= kHourCount; ++h) day += w.all_classes(h, f);
+        w.all_classes(kDaySlot, f) = day;
+    }
     ReadSumWork<kHourCount>(w, total, by_class, by_class_fuel, detail);
 }
 
 // Travel and starts cells are handed out for writing: their sub-area is noted.
-float& VktCell(int a, int h, int v, int f, int s) {
+float& VktCell(int a, int h, VehClass v, Fuel f, int s) {
     data::Note_Area_Activity_Written(s);
-    return data::AREA_VKT()(h, a, C(v), F(f), s);
+    return data::AREA_VKT()(h, a, v, f, s);
 }
-float& StartsCell(int a, int h, int v, int f, int s) {
+float& StartsCell(int a, int h, VehClass v, Fuel f, int s) {
     data::Note_Area_Activity_Written(s);
-    return data::AREA_STARTS()(a, h, C(v), F(f), s);
+    return data::AREA_STARTS()(a, h, v, f, s);
 }
-float& PopCell(int a, int /*h*/, int v, int f, int s) { return data::ALL_AREA_AGE_POP()(a, C(v), F(f), s); }
-float& AccrualCell(int a, int /*h*/, int v, int f, int s) { return data::ACCRUAL_AGE()(a, F(f), C(v), s); }
+float& PopCell(int a, int /*h*/, VehClass v, Fuel f, int s) { return data::ALL_AREA_AGE_POP()(a, v, f, s); }
+float& AccrualCell(int a, int /*h*/, VehClass v, Fuel f, int s) { return data::ACCRUAL_AGE()(a, f, v, s); }
 
 // ---------------------------------------------------------------------------
 // Warnings of edits that cannot be met
@@ -311,8 +324,8 @@ Range CellRange(SumLevel level, int k, int n, bool by_age) {
 template <class Cell>
 void ScaleRange(const Targets& t, const Range& r, float ratio, Cell&& cell) {
     for (int s : t.list())
-        for (int f = r.f0; f <= r.f1; ++f)
-            for (int v = r.v0; v <= r.v1; ++v)
+        for (Fuel f : index_range<Fuel>(r.f0, r.f1))
+            for (VehClass v : index_range<VehClass>(r.v0, r.v1))
                 for (int h = r.h0; h <= r.h1; ++h)
                     for (int a = r.a0; a <= r.a1; ++a) cell(a, h, v, f, s) *= ratio;
 }
@@ -386,9 +399,9 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
     if (detail) {
         if (direct && t.count == 1) {
             const int s = t.sub[0];
-            for (int f = 1; f <= kFuelCount; ++f)
-                for (int v = 1; v <= kVehClassCount; ++v)
-                    for (int a = 1; a <= kAgeCount; ++a) cell(a, 1, v, f, s) = (*detail)(a, C(v), F(f));
+            for (Fuel f : kFuels)
+                for (VehClass v : kVehClasses)
+                    for (int a = 1; a <= kAgeCount; ++a) cell(a, 1, v, f, s) = (*detail)(a, v, f);
             changed = true;
         } else {
             level(SumLevel::Detail, detail->data(), static_cast<int>(Detail::size()));
@@ -401,27 +414,28 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
 void RebuildPopFuels(const Targets& t) {
     auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int v = 1; v <= kVehClassCount; ++v)
+        for (VehClass v : kVehClasses)
             for (int a = 1; a <= kAgeCount; ++a)
-                pop(a, C(v), Fuel::All, s) =
-                    pop(a, C(v), Fuel::Petrol, s) + pop(a, C(v), Fuel::Diesel, s) + pop(a, C(v), Fuel::LPG, s);
+                pop(a, v, Fuel::All, s) =
+                    pop(a, v, Fuel::Petrol, s) + pop(a, v, Fuel::Diesel, s) + pop(a, v, Fuel::LPG, s);
 }
 
 // Rebuilds the whole-day slot, then fuel slot 4, of hourly data of the targets.
 template <class Cell>
 void RebuildHourly(const Targets& t, Cell&& cell) {
     for (int s : t.list()) {
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v)
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses)
                 for (int a = 1; a <= kAgeCount; ++a) {
                     float day = 0.0f;
                     for (int h = 1; h <= kHourCount; ++h) day += cell(a, h, v, f, s);
                     cell(a, kDaySlot, v, f, s) = day;
                 }
-        for (int v = 1; v <= kVehClassCount; ++v)
+        for (VehClass v : kVehClasses)
             for (int h = 1; h <= kDaySlot; ++h)
                 for (int a = 1; a <= kAgeCount; ++a)
-                    cell(a, h, v, kAllFuels, s) = cell(a, h, v, 1, s) + cell(a, h, v, 2, s) + cell(a, h, v, 3, s);
+                    cell(a, h, v, Fuel::All, s) =
+                        cell(a, h, v, Fuel::Petrol, s) + cell(a, h, v, Fuel::Diesel, s) + cell(a, h, v, Fuel::LPG, s);
     }
 }
 
@@ -455,11 +469,11 @@ void Get_Pop_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
     w.zero();
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v) {
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses) {
                 float ages = 0.0f;
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    const float x = pop(a, C(v), F(f), s);
+                    const float x = pop(a, v, f, s);
                     w(a, v, f) += x;
                     ages += x;
                 }
@@ -476,14 +490,14 @@ void Get_Odo_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
     ZeroLevels(total, by_class, by_class_fuel, detail);
     const auto& acc = data::ACCRUAL_AGE();
     for (int s : t.list())
-        for (int v = 1; v <= kVehClassCount; ++v)
-            for (int f = 1; f <= kFuelCount; ++f)
+        for (VehClass v : kVehClasses)
+            for (Fuel f : kFuels)
                 for (int a = 1; a <= kAgeCount; ++a) {
-                    const float x = acc(a, F(f), C(v), s);
+                    const float x = acc(a, f, v, s);
                     if (total) *total += x;
-                    if (by_class) (*by_class)(C(v)) += x;
-                    if (by_class_fuel) (*by_class_fuel)(C(v), F(f)) += x;
-                    if (detail) (*detail)(a, C(v), F(f)) += x;
+                    if (by_class) (*by_class)(v) += x;
+                    if (by_class_fuel) (*by_class_fuel)(v, f) += x;
+                    if (detail) (*detail)(a, v, f) += x;
                 }
     if (NoLevel(total, by_class, by_class_fuel, detail)) ErrorMsg("GET_ODO_SUM", kNoArgInCall);
 }
@@ -531,22 +545,22 @@ void Get_Odo_Sum_Norm(const ScenRec& scen, const WISAppliesTo& at, float* total,
     if (detail) *detail = acc;
     float all_products = 0.0f;
     float all_vehicles = 0.0f;
-    for (int v = 1; v <= kVehClassCount; ++v) {
+    for (VehClass v : kVehClasses) {
         float class_products = 0.0f;
         float class_vehicles = 0.0f;
-        for (int f = 1; f <= kFuelCount; ++f) {
+        for (Fuel f : kFuels) {
             float products = 0.0f;
             float vehicles = 0.0f;
             for (int a = 1; a <= kAgeCount; ++a) {
-                const float p = pop(a, C(v), F(f));
-                products += acc(a, C(v), F(f)) * p;
+                const float p = pop(a, v, f);
+                products += acc(a, v, f) * p;
                 vehicles += p;
             }
-            if (by_class_fuel) (*by_class_fuel)(C(v), F(f)) = products / std::max(1.0f, vehicles);
+            if (by_class_fuel) (*by_class_fuel)(v, f) = products / std::max(1.0f, vehicles);
             class_products += products;
             class_vehicles += vehicles;
         }
-        if (by_class) (*by_class)(C(v)) = class_products / std::max(1.0f, class_vehicles);
+        if (by_class) (*by_class)(v) = class_products / std::max(1.0f, class_vehicles);
         all_products += class_products;
         all_vehicles += class_vehicles;
     }
@@ -570,28 +584,28 @@ void Get_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, float* /*total*/,
     const auto& idle = data::AREA_IDLE();
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (int s : t.list())
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v) {
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses) {
                 for (int h = 1; h <= kHourCount; ++h) {
                     float sum = 0.0f;
-                    for (int a = 1; a <= kAgeCount; ++a) sum += idle(a, h, C(v), F(f), s) * pop(a, C(v), F(f), s);
-                    idle_vehicles(h, C(v), F(f)) += sum;
+                    for (int a = 1; a <= kAgeCount; ++a) sum += idle(a, h, v, f, s) * pop(a, v, f, s);
+                    idle_vehicles(h, v, f) += sum;
                 }
                 float n = 0.0f;
-                for (int a = 1; a <= kAgeCount; ++a) n += pop(a, C(v), F(f), s);
-                vehicles(C(v), F(f)) += n;
+                for (int a = 1; a <= kAgeCount; ++a) n += pop(a, v, f, s);
+                vehicles(v, f) += n;
             }
-    for (int f = 1; f <= kFuelCount; ++f)
-        for (int v = 1; v <= kVehClassCount; ++v) {
-            float n = vehicles(C(v), F(f));
+    for (Fuel f : kFuels)
+        for (VehClass v : kVehClasses) {
+            float n = vehicles(v, f);
             if (n == 0.0f) n = kIdleFloor;
             float day = 0.0f;
             for (int h = 1; h <= kHourCount; ++h) {
-                const float mean = idle_vehicles(h, C(v), F(f)) / n;
-                if (detail) (*detail)(h, C(v), F(f)) = mean;
+                const float mean = idle_vehicles(h, v, f) / n;
+                if (detail) (*detail)(h, v, f) = mean;
                 day += mean;
             }
-            if (by_class_fuel) (*by_class_fuel)(C(v), F(f)) = day;
+            if (by_class_fuel) (*by_class_fuel)(v, f) = day;
         }
 }
 
@@ -642,6 +656,8 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
     const int f = at.fuel;
     const bool class_ok = v >= 1 && v <= kVehClassCount;
     const bool fuel_ok = class_ok && f >= 1 && f <= kFuelCount;
+    const VehClass vc = index_from<VehClass>(v);
+    const Fuel fc = index_from<Fuel>(f);
     LevelWork& w = level_work();
 
     auto level = [&](SumLevel lv, const float* asked, int cells, Range range, const std::string& cell) {
@@ -653,13 +669,13 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
                     case SumLevel::Total: Get_Vmt_Sum(scen, at, &w.total); return &w.total;
                     case SumLevel::ByClass:
                         Get_Vmt_Sum(scen, at, nullptr, &w.by_class);
-                        return &w.by_class(C(v));
+                        return &w.by_class(vc);
                     case SumLevel::ByClassFuel:
                         Get_Vmt_Sum(scen, at, nullptr, nullptr, &w.by_class_fuel);
-                        return &w.by_class_fuel(C(v), F(f));
+                        return &w.by_class_fuel(vc, fc);
                     case SumLevel::Detail:
                         Get_Vmt_Sum(scen, at, nullptr, nullptr, nullptr, &w.hour_detail);
-                        return &w.hour_detail(1, C(v), F(f));
+                        return &w.hour_detail(1, vc, fc);
                 }
                 return &w.total;
             },
@@ -746,12 +762,12 @@ void Calc_Cum_Odo(const WISAppliesTo& at) {
     for (int d = 1; d <= kSubAreaSlots; ++d) {
         const bool in_selection = scenario::AreaInStepSel(step, d);
         if (one_area && !in_selection) continue;
-        for (int v = 1; v <= kVehClassCount; ++v)
-            for (int f = 1; f <= kFuelCount; ++f) {
+        for (VehClass v : kVehClasses)
+            for (Fuel f : kFuels) {
                 float miles = 0.0f;
                 for (int k = 1; k <= kAgeCount; ++k) {
-                    miles += acc(k, F(f), C(v), d);
-                    odo(k, F(f), C(v), d) = miles / kOdoUnit;
+                    miles += acc(k, f, v, d);
+                    odo(k, f, v, d) = miles / kOdoUnit;
                 }
             }
     }
@@ -787,22 +803,22 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     data::Note_Area_Activity_Written(target);
     // Age 1 of the target (hour slots 1..25, fuels 1..3) to ages 2..45.
     auto copy_age1 = [&] {
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v)
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses)
                 for (int h = 1; h <= kDaySlot; ++h) {
-                    const float x = idle(1, h, C(v), F(f), target);
-                    for (int a = 2; a <= kAgeCount; ++a) idle(a, h, C(v), F(f), target) = x;
+                    const float x = idle(1, h, v, f, target);
+                    for (int a = 2; a <= kAgeCount; ++a) idle(a, h, v, f, target) = x;
                 }
     };
     // One class and fuel's 24 hours into age 1, with their sum in the day slot.
-    auto put_hours = [&](int v, int f, auto&& hour_value) {
+    auto put_hours = [&](VehClass v, Fuel f, auto&& hour_value) {
         float day = 0.0f;
         for (int h = 1; h <= kHourCount; ++h) {
             const float x = hour_value(h);
-            idle(1, h, C(v), F(f), target) = x;
+            idle(1, h, v, f, target) = x;
             day += x;
         }
-        idle(1, kDaySlot, C(v), F(f), target) = day;
+        idle(1, kDaySlot, v, f, target) = day;
     };
 
     if (by_class_fuel) {
@@ -810,16 +826,17 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
         static HourDetailSums profile;
         Get_Idle_Sum(scen, copy, nullptr, nullptr, &current, &profile);
         Unmet unmet;
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v) {
-                const float asked = (*by_class_fuel)(C(v), F(f));
-                float now = current(C(v), F(f));
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses) {
+                const float asked = (*by_class_fuel)(v, f);
+                float now = current(v, f);
                 if (now == 0.0f) {
-                    if (asked != 0.0f) unmet.add((v - 1) + kVehClassCount * (f - 1), asked, 0.0f, 0.0f);
+                    if (asked != 0.0f)
+                        unmet.add((index_value(v) - 1) + kVehClassCount * (index_value(f) - 1), asked, 0.0f, 0.0f);
                     now = kIdleFloor;
                 }
                 const float ratio = asked / now;
-                put_hours(v, f, [&](int h) { return profile(h, C(v), F(f)) *= ratio; });
+                put_hours(v, f, [&](int h) { return profile(h, v, f) *= ratio; });
             }
         copy_age1();
         if (unmet.count > 0)
@@ -827,8 +844,8 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
                       CellName(SumLevel::ByClassFuel, unmet.first, "hour", kHourCount));
     }
     if (detail) {
-        for (int f = 1; f <= kFuelCount; ++f)
-            for (int v = 1; v <= kVehClassCount; ++v) put_hours(v, f, [&](int h) { return (*detail)(h, C(v), F(f)); });
+        for (Fuel f : kFuels)
+            for (VehClass v : kVehClasses) put_hours(v, f, [&](int h) { return (*detail)(h, v, f); });
         copy_age1();
     }
     // Under the averaging methods every listed sub-area gets the target's slice.

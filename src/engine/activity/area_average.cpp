@@ -67,12 +67,12 @@ void dump_after_lookup(int sub_area) {
         header_written = true;
     }
     const SpdFracSubTable& sf = SPDFRAC_SUB();
-    for (int v = 1; v <= 21; ++v)
+    for (VehClass v : kVehClasses)
         for (int h = 1; h <= kSpeedHours; ++h)
             for (int g = 1; g <= kSpeedGrades; ++g) {
-                const float* row = &sf(1, h, index_from<VehClass>(v), g, sub_area);
+                const float* row = &sf(1, h, v, g, sub_area);
                 const int n = row_bins(row);
-                std::string line = int_field(sub_area) + '\t' + int_field(v) + '\t' + int_field(h) + '\t' +
+                std::string line = int_field(sub_area) + '\t' + int_field(index_value(v)) + '\t' + int_field(h) + '\t' +
                                    int_field(g) + '\t' + int_field(n) + '\t' + real_field(row_sum(row, n));
                 append_bins(line, row, n);
                 if (line.size() > kDumpLineLength) line.resize(kDumpLineLength);
@@ -170,12 +170,10 @@ void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1
     starts.zero();
     const auto& w = data::AREA_AVG_WEIGHT();
     for (int j = 1; j <= 70; ++j)
-        for (int vi = 1; vi <= 21; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
+        for (VehClass v : kVehClasses) {
             const float x = w(j, v, sub_area);
             if (x == 0.0f) continue;
-            for (int f = 1; f <= 4; ++f) {
-                const Fuel fu = index_from<Fuel>(f);
+            for (Fuel fu : kFuelSlots) {
                 for (int g = 1; g <= 45; ++g) pop(g, v, fu) += x * all_pop(g, v, fu, j);
                 const float* tv = &all_vkt(1, 1, v, fu, j);
                 float* to_v = &vkt(1, 1, v, fu);
@@ -187,20 +185,21 @@ void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1
         }
 }
 
-void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSched& sched) {
-    AreaAverages& A = Area1();
-    const auto& list = scenario::AreaLoopList();
-    const bool whole_area = scenario::IsAreaMethodAvgOrCounty(scen);
-    int first_pos = 1;
-    int last_pos = list.count;
-    if (!whole_area) {
-        // By-Area: the one position of the step; none when it is not a list position.
-        first_pos = step.area_index;
-        last_pos = (step.area_index >= 1 && step.area_index <= list.count) ? step.area_index : 0;
-    }
+namespace {
 
-    // 1. Private step, cleared sums.
-    RunPosition own = step;
+// The list positions a step averages over: the whole loop list, or for By-Area
+// the step's own position (none when it is not a list position).
+struct ListPositions {
+    int first = 1;
+    int last = 0;
+};
+ListPositions step_positions(const scenario::AreaLoopListRec& list, const RunPosition& step, bool whole_area) {
+    if (whole_area) return {1, list.count};
+    return {step.area_index, (step.area_index >= 1 && step.area_index <= list.count) ? step.area_index : 0};
+}
+
+// Clears every sum of the area and the area's speed fractions.
+void clear_area_sums(AreaAverages& A) {
     A.sub56 = false;
     A.vkt.zero();
     A.starts.zero();
@@ -217,148 +216,161 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
     A.temp.zero();
     A.rh.zero();
     A.rvp.zero();
-    SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
-    avg_sf.zero();
-    // Work blocks of one sub-area: kept between calls so that the area step
-    // allocates nothing.
-    static AreaAgePop P;
-    static Area1VktTable T;
-    static Area1HourAgeTable S;
+    SPDFRAC_AVG().zero();
+}
 
+// The activity blocks of one sub-area: kept between calls so that the area
+// step allocates nothing.
+struct SubAreaBlocks {
+    AreaAgePop pop;
+    Area1VktTable vkt;
+    Area1HourAgeTable starts;
+};
+SubAreaBlocks& sub_area_blocks() {
+    static SubAreaBlocks b;
+    return b;
+}
+
+// Travel of all classes and ages: by hour 1..24 and the day (slot 25) over
+// all fuels, and the day by fuel.
+struct TravelWeights {
+    float hour[kDaySlot + 1] = {};
+    float by_fuel[kFuelCount] = {};
+    float day() const noexcept { return hour[kDaySlot]; }
+    float& fuel(Fuel f) noexcept { return by_fuel[index_value(f) - 1]; }
+};
+TravelWeights travel_weights(const Area1VktTable& vkt) {
+    TravelWeights w;
+    for (VehClass v : kVehClasses)
+        for (int g = 1; g <= 45; ++g) {
+            for (int h = 1; h <= kDaySlot; ++h) w.hour[h] += vkt(h, g, v, Fuel::All);
+            for (Fuel f : kFuels) w.fuel(f) += vkt(kDaySlot, g, v, f);
+        }
+    return w;
+}
+
+// The sub-area's speed fractions looked up, with the classes' edits.
+void look_up_speed_fracs(scenario::ScenRec& scen, RunPosition& step, RunPosition& own, int a) {
+    Get_SFrac(scen, step, a);
+    if (speed_dumps_on()) dump_after_lookup(a);
+    for (VehClass v : kVehClasses) {
+        own.veh_class = v;
+        if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
+            dump_class(kUnitAfterEdit, "In Area_Average AreaSpdFrc AFTER PutCalc1", v);
+    }
+}
+
+// The sub-area's population, travel and starts, taken into its blocks and
+// added to the area's.
+void add_activity(AreaAverages& A, int a, SubAreaBlocks& b) {
+    Get_Cross_Activity(a, b.pop, b.vkt, b.starts);
+    add_block(A.pop.data(), b.pop.data(), AreaAgePop::size());
+    add_block(A.vkt.data(), b.vkt.data(), Area1VktTable::size());
+    add_block(A.starts.data(), b.starts.data(), Area1HourAgeTable::size());
+    add_block(A.pop_extra.data(), &data::AREA_AGE_POP_C()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+    add_block(A.pop_aux.data(), &data::AREA_AGE_POP_B()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+}
+
+// The sub-area's odometers of the model's classes, weighted by its population.
+void add_odometers(AreaAverages& A, int a, const AreaAgePop& pop) {
     const auto& odo = data::ODO_AGE();
     const auto& odo_avg = data::ODO_AGE_VKTW();
+    for (VehClass v : kModelClasses) {
+        float pv = 0.0f;
+        for (int g = 1; g <= 45; ++g) pv += pop(g, v, Fuel::All);
+        for (Fuel fu : kFuels)
+            for (int g = 1; g <= 45; ++g) A.odo_sum(g, fu, v) += pv * odo(g, fu, v, a);
+        for (int g = 1; g <= 45; ++g) A.odo_avg_sum(g, v) += pv * odo_avg(g, v, a);
+    }
+}
+
+// The sub-area's temperatures, humidities and speed fractions, hour by hour,
+// weighted by its travel.
+void add_weather_and_speeds(AreaAverages& A, int a, const Area1VktTable& vkt, const TravelWeights& w) {
+    SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
     const auto& sf = SPDFRAC_SUB();
-    const auto& ips = data::CLASS_FUEL_FACTOR();
-    const int season = step.season;
-    int first_sub = 0;
-
-    // 2. Sums over the sub-areas of the loop.
-    for (int pos = first_pos; pos <= last_pos; ++pos) {
-        const int a = list.at(pos);
-        if (a < 1 || a > 70) continue;
-        if (first_sub == 0) first_sub = a;
-        Get_SFrac(scen, step, a);
-        if (speed_dumps_on()) dump_after_lookup(a);
-        for (int v = 1; v <= 21; ++v) {
-            own.veh_class = index_from<VehClass>(v);
-            if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
-                dump_class(kUnitAfterEdit, "In Area_Average AreaSpdFrc AFTER PutCalc1", index_from<VehClass>(v));
-        }
-        Get_Cross_Activity(a, P, T, S);
-        add_block(A.pop.data(), P.data(), AreaAgePop::size());
-        add_block(A.vkt.data(), T.data(), Area1VktTable::size());
-        add_block(A.starts.data(), S.data(), Area1HourAgeTable::size());
-        add_block(A.pop_extra.data(), &data::AREA_AGE_POP_C()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
-        add_block(A.pop_aux.data(), &data::AREA_AGE_POP_B()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
-
-        for (int vi = 1; vi <= 16; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
-            float pv = 0.0f;
-            for (int g = 1; g <= 45; ++g) pv += P(g, v, Fuel::All);
-            for (int f = 1; f <= 3; ++f) {
-                const Fuel fu = index_from<Fuel>(f);
-                for (int g = 1; g <= 45; ++g) A.odo_sum(g, fu, v) += pv * odo(g, fu, v, a);
-            }
-            for (int g = 1; g <= 45; ++g) A.odo_avg_sum(g, v) += pv * odo_avg(g, v, a);
-        }
-
-        // Travel weights of the sub-area.
-        float w_hour[26] = {};
-        float w_day_fuel[4] = {};
-        for (int vi = 1; vi <= 21; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
-            for (int g = 1; g <= 45; ++g) {
-                for (int h = 1; h <= 25; ++h) w_hour[h] += T(h, g, v, Fuel::All);
-                for (int f = 1; f <= 3; ++f) w_day_fuel[f] += T(25, g, v, index_from<Fuel>(f));
-            }
-        }
-        const float w_day = w_hour[25];
-
-        for (int h = 1; h <= 24; ++h) {
-            if (a <= 69) {
-                for (int s = 1; s <= 15; ++s) {
-                    const Season se = index_from<Season>(s);
-                    A.temp(h, se) += w_hour[h] * data::TEMP_PROFILE()(h, se, a);
-                    A.rh(h, se) += w_hour[h] * data::RH_PROFILE()(h, se, a);
-                }
-            }
-            for (int vi = 1; vi <= 21; ++vi) {
-                const VehClass v = index_from<VehClass>(vi);
-                float whv = 0.0f;
-                for (int g = 1; g <= 45; ++g) whv += T(h, g, v, Fuel::All);
-                if (whv == 0.0f) continue;
-                for (int gr = 1; gr <= kSpeedGrades; ++gr) {
-                    float* to = &avg_sf(1, h, v, gr);
-                    const float* from = &sf(1, h, v, gr, a);
-                    for (int b = 0; b < kSpeedBinsMax; ++b) to[b] += whv * from[b];
-                }
-            }
-        }
-        A.factor += w_day * kAreaFactor[a - 1];
-        for (int vi = 1; vi <= 21; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
-            for (int f = 1; f <= 3; ++f) {
-                const Fuel fu = index_from<Fuel>(f);
-                float pvf = 0.0f;
-                for (int g = 1; g <= 45; ++g) pvf += P(g, v, fu);
-                A.idle_per_start(fu, v) += pvf * ips(fu, v, a);
-            }
-        }
-        if (a <= 69) {
-            const float* rvp = &data::RVP_TABLE()(Season::Jan, 1965, a);
-            float* to = A.rvp.data();
-            for (std::size_t i = 0; i < Area1RvpTable::size(); ++i) to[i] += w_day * rvp[i];
-        }
-        if (a <= 69) {
-            if (season >= 1 && season <= 12) {
-                A.fuel_season(month(season)) += w_day_fuel[1] * static_cast<float>(FUEL_SEASON_CLASS(season, a));
-            } else if (season == 13) {
-                A.fuel_season(Season::NA13) = 1.0f;
-            } else if (season == 14) {
-                A.fuel_season(Season::NA14) = 2.0f;
-            } else if (season == 15) {
-                for (int m = 1; m <= 12; ++m)
-                    A.fuel_season(month(m)) += w_day_fuel[1] * static_cast<float>(FUEL_SEASON_CLASS(m, a));
-            }
-        }
-        if (a == 5 || a == 6) {
-            A.sub56 = true;
-            A.sub56_share += w_day;
-        }
-        if (scenario::SubAreaMember(a, scenario::kColBasin) == 15 ||
-            scenario::SubAreaMember(a, scenario::kColCounty) == 56)
-            for (int f = 1; f <= 3; ++f) A.region_share(index_from<Fuel>(f)) += w_day_fuel[f];
-    }
-
-    // Daily travel of the area, all fuels and by fuel.
-    float area_hour[26] = {};
-    float area_day_fuel[5] = {};
-    for (int vi = 1; vi <= 21; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
-        for (int g = 1; g <= 45; ++g) {
-            for (int h = 1; h <= 25; ++h) area_hour[h] += A.vkt(h, g, v, Fuel::All);
-            for (int f = 1; f <= 3; ++f) area_day_fuel[f] += A.vkt(25, g, v, index_from<Fuel>(f));
-        }
-    }
-    const float area_day = std::max(1.0f, area_hour[25]);
-
-    // 3. Temperature and humidity: each hour normalised, then the edits.
     for (int h = 1; h <= 24; ++h) {
-        const float d = std::max(1.0f, area_hour[h]);
+        if (a <= 69) {
+            for (int s = 1; s <= 15; ++s) {
+                const Season se = index_from<Season>(s);
+                A.temp(h, se) += w.hour[h] * data::TEMP_PROFILE()(h, se, a);
+                A.rh(h, se) += w.hour[h] * data::RH_PROFILE()(h, se, a);
+            }
+        }
+        for (VehClass v : kVehClasses) {
+            float whv = 0.0f;
+            for (int g = 1; g <= 45; ++g) whv += vkt(h, g, v, Fuel::All);
+            if (whv == 0.0f) continue;
+            for (int gr = 1; gr <= kSpeedGrades; ++gr) {
+                float* to = &avg_sf(1, h, v, gr);
+                const float* from = &sf(1, h, v, gr, a);
+                for (int b = 0; b < kSpeedBinsMax; ++b) to[b] += whv * from[b];
+            }
+        }
+    }
+}
+
+// The sub-area's idle events per start by class and fuel, weighted by its population.
+void add_idle_per_start(AreaAverages& A, int a, const AreaAgePop& pop) {
+    const auto& ips = data::CLASS_FUEL_FACTOR();
+    for (VehClass v : kVehClasses)
+        for (Fuel fu : kFuels) {
+            float pvf = 0.0f;
+            for (int g = 1; g <= 45; ++g) pvf += pop(g, v, fu);
+            A.idle_per_start(fu, v) += pvf * ips(fu, v, a);
+        }
+}
+
+// The sub-area's vapour pressures and fuel season, weighted by its travel
+// (the day, and the petrol day).
+void add_rvp_and_fuel_season(AreaAverages& A, int a, int season, TravelWeights& w) {
+    if (a > 69) return;
+    const float* rvp = &data::RVP_TABLE()(Season::Jan, 1965, a);
+    float* to = A.rvp.data();
+    for (std::size_t i = 0; i < Area1RvpTable::size(); ++i) to[i] += w.day() * rvp[i];
+    const float petrol = w.fuel(Fuel::Petrol);
+    if (season >= 1 && season <= 12) {
+        A.fuel_season(month(season)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(season, a));
+    } else if (season == 13) {
+        A.fuel_season(Season::NA13) = 1.0f;
+    } else if (season == 14) {
+        A.fuel_season(Season::NA14) = 2.0f;
+    } else if (season == 15) {
+        for (int m = 1; m <= 12; ++m) A.fuel_season(month(m)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(m, a));
+    }
+}
+
+// The sub-area's travel toward the share of sub-areas 5 and 6 and toward the
+// region's shares by fuel.
+void add_region_shares(AreaAverages& A, int a, TravelWeights& w) {
+    if (a == 5 || a == 6) {
+        A.sub56 = true;
+        A.sub56_share += w.day();
+    }
+    if (scenario::SubAreaMember(a, scenario::kColBasin) == 15 || scenario::SubAreaMember(a, scenario::kColCounty) == 56)
+        for (Fuel f : kFuels) A.region_share(f) += w.fuel(f);
+}
+
+// Each hour's temperature and humidity divided by the hour's travel.
+void normalise_weather(AreaAverages& A, const TravelWeights& area) {
+    for (int h = 1; h <= 24; ++h) {
+        const float d = std::max(1.0f, area.hour[h]);
         for (int s = 1; s <= 15; ++s) {
             A.temp(h, index_from<Season>(s)) /= d;
             A.rh(h, index_from<Season>(s)) /= d;
         }
     }
-    scenario::WIS_FindForArea(scen, step, 1);
-    scenario::WIS_FindForArea(scen, step, 3);
+}
 
-    // 4. Speed fractions.
-    for (int vi = 1; vi <= 21; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
-        // Hour by hour: the weighted sums, then the hour normalised.
+// Each class's speed fractions normalised hour by hour, their speed codes from
+// the first sub-area, then the classes' overwriting edits.
+void finish_speed_fracs(scenario::ScenRec& scen, RunPosition& own, int first_sub) {
+    SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
+    const auto& sf = SPDFRAC_SUB();
+    for (VehClass v : kVehClasses) {
         for (int h = 1; h <= kSpeedHours; ++h) {
-            if (speed_dumps_on()) dump_hour(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v, h);
+            if (speed_dumps_on())
+                dump_hour(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v, h);
             normalise_speed_fracs(v, h);
             if (speed_dumps_on()) dump_hour(kUnitNormalised, "In Area_Average AFTER normalizing", v, h);
         }
@@ -366,16 +378,17 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
             for (int h = 1; h <= kSpeedHours; ++h)
                 for (int g = 1; g <= kSpeedGrades; ++g)
                     avg_sf(kSpeedCodeCell, h, v, g) = sf(kSpeedCodeCell, h, v, g, first_sub);
-        own.veh_class = index_from<VehClass>(vi);
+        own.veh_class = v;
         if (scenario::WIS_FindForArea(scen, own, 7) && speed_dumps_on())
             dump_class(kUnitAfterOverwrite, "In Area_Average AFTER WIS_PUT_Calc Overwrite", v);
     }
+}
 
-    // 5. Age shares of the model's classes.
-    for (int f = 1; f <= 4; ++f) {
-        const Fuel fu = index_from<Fuel>(f);
-        for (int vi = 1; vi <= 16; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
+// The age shares of the population, starts and travel of the model's classes,
+// every fuel slot.
+void age_shares(AreaAverages& A) {
+    for (Fuel fu : kFuelSlots)
+        for (VehClass v : kModelClasses) {
             float sp = 0.0f, ss = 0.0f, sv = 0.0f;
             for (int g = 1; g <= 45; ++g) {
                 sp += A.pop(g, v, fu);
@@ -391,51 +404,43 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
                 A.vkt_agefrac(g, v, fu) = A.vkt(25, g, v, fu) / sv;
             }
         }
-    }
+}
 
-    // 6.-8. Area factor, I/M flag, share of sub-areas 5 and 6.
-    A.factor /= area_day;
-    A.im_flag = (whole_area && sched.item_count >= 1 && sched.item(1).start_year <= step.cal_year) ? 1.0f : 0.0f;
-    A.sub56_share /= area_day;
-
-    // 9. Idle events per start.
-    for (int vi = 1; vi <= 21; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
-        for (int f = 1; f <= 3; ++f) {
-            const Fuel fu = index_from<Fuel>(f);
+// The idle events per start divided by the class and fuel's population.
+void normalise_idle_per_start(AreaAverages& A) {
+    for (VehClass v : kVehClasses)
+        for (Fuel fu : kFuels) {
             float sp = 0.0f;
             for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
             A.idle_per_start(fu, v) = sp > 0.0f ? A.idle_per_start(fu, v) / sp : 0.0f;
         }
-    }
+}
 
-    // 10. Vapour pressure and its edits.
-    for (float& x : A.rvp.raw()) x /= area_day;
-    scenario::WIS_FindForArea(scen, step, 5);
-
-    // 11. Fuel season.
-    const float d1 = std::max(1.0f, area_day_fuel[1]);
+// The fuel season divided by the area's petrol day.
+void normalise_fuel_season(AreaAverages& A, int season, float petrol_day) {
+    const float d1 = std::max(1.0f, petrol_day);
     if (season >= 1 && season <= 12) {
         A.fuel_season(month(season)) /= d1;
     } else if (season == 15) {
         for (int m = 1; m <= 12; ++m) A.fuel_season(month(m)) /= d1;
     }
+}
 
-    // 12. Region shares.
-    for (int f = 1; f <= 3; ++f) A.region_share(index_from<Fuel>(f)) /= std::max(1.0f, area_day_fuel[f]);
-
-    // 13. Odometer averages of the model's classes.
-    for (int vi = 1; vi <= 16; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
+// The odometers of the model's classes divided by the class's population.
+void odometer_averages(AreaAverages& A) {
+    for (VehClass v : kModelClasses) {
         float w = 0.0f;
         for (int g = 1; g <= 45; ++g) w += A.pop(g, v, Fuel::All);
         w = std::max(1.0f, w);
-        for (int f = 1; f <= 3; ++f)
-            for (int g = 1; g <= 45; ++g) A.odo(g, index_from<Fuel>(f), v) = A.odo_sum(g, index_from<Fuel>(f), v) / w;
+        for (Fuel fu : kFuels)
+            for (int g = 1; g <= 45; ++g) A.odo(g, fu, v) = A.odo_sum(g, fu, v) / w;
         for (int g = 1; g <= 45; ++g) A.odo_avg(g, v) = A.odo_avg_sum(g, v) / w;
     }
+}
 
-    // 14. Idle time.
+// The idle time of the area: over the whole loop list the sub-areas' idle
+// weighted by their population, else the step's sub-area's own.
+void idle_time(AreaAverages& A, const scenario::AreaLoopListRec& list, bool whole_area, int last_pos) {
     const auto& idle = data::AREA_IDLE();
     const auto& all_pop = data::ALL_AREA_AGE_POP();
     A.idle.zero();
@@ -444,10 +449,8 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
             const int a = list.at(pos);
             if (a == 0) break;
             if (a < 1 || a > 70) continue;
-            for (int f = 1; f <= 3; ++f)
-                for (int vi = 1; vi <= 21; ++vi) {
-                    const VehClass v = index_from<VehClass>(vi);
-                    const Fuel fu = index_from<Fuel>(f);
+            for (Fuel fu : kFuels)
+                for (VehClass v : kVehClasses) {
                     float p = 0.0f;
                     for (int g = 1; g <= 45; ++g) p += all_pop(g, v, fu, a);
                     if (p == 0.0f) continue;
@@ -456,10 +459,8 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
                     for (int i = 0; i < 45 * 25; ++i) to[i] += p * from[i];
                 }
         }
-        for (int vi = 1; vi <= 21; ++vi)
-            for (int f = 1; f <= 3; ++f) {
-                const VehClass v = index_from<VehClass>(vi);
-                const Fuel fu = index_from<Fuel>(f);
+        for (VehClass v : kVehClasses)
+            for (Fuel fu : kFuels) {
                 float sp = 0.0f;
                 for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
                 const float d = std::max(1.0e-20f, sp);
@@ -471,6 +472,55 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
         if (a >= 1 && a <= 70)
             std::copy_n(&idle(1, 1, VehClass::PC, Fuel::Petrol, a), Area1HourAgeTable::size(), A.idle.data());
     }
+}
+
+}  // namespace
+
+void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSched& sched) {
+    AreaAverages& A = Area1();
+    const auto& list = scenario::AreaLoopList();
+    const bool whole_area = scenario::IsAreaMethodAvgOrCounty(scen);
+    const ListPositions positions = step_positions(list, step, whole_area);
+    RunPosition own = step;
+    clear_area_sums(A);
+    SubAreaBlocks& blocks = sub_area_blocks();
+    const int season = step.season;
+    int first_sub = 0;
+
+    // The sums over the sub-areas of the loop.
+    for (int pos = positions.first; pos <= positions.last; ++pos) {
+        const int a = list.at(pos);
+        if (a < 1 || a > 70) continue;
+        if (first_sub == 0) first_sub = a;
+        look_up_speed_fracs(scen, step, own, a);
+        add_activity(A, a, blocks);
+        add_odometers(A, a, blocks.pop);
+        TravelWeights w = travel_weights(blocks.vkt);
+        add_weather_and_speeds(A, a, blocks.vkt, w);
+        A.factor += w.day() * kAreaFactor[a - 1];
+        add_idle_per_start(A, a, blocks.pop);
+        add_rvp_and_fuel_season(A, a, season, w);
+        add_region_shares(A, a, w);
+    }
+
+    // The sums divided by the area's travel or population, each with its edits.
+    TravelWeights area = travel_weights(A.vkt);
+    const float area_day = std::max(1.0f, area.day());
+    normalise_weather(A, area);
+    scenario::WIS_FindForArea(scen, step, 1);
+    scenario::WIS_FindForArea(scen, step, 3);
+    finish_speed_fracs(scen, own, first_sub);
+    age_shares(A);
+    A.factor /= area_day;
+    A.im_flag = (whole_area && sched.item_count >= 1 && sched.item(1).start_year <= step.cal_year) ? 1.0f : 0.0f;
+    A.sub56_share /= area_day;
+    normalise_idle_per_start(A);
+    for (float& x : A.rvp.raw()) x /= area_day;
+    scenario::WIS_FindForArea(scen, step, 5);
+    normalise_fuel_season(A, season, area.fuel(Fuel::Petrol));
+    for (Fuel f : kFuels) A.region_share(f) /= std::max(1.0f, area.fuel(f));
+    odometer_averages(A);
+    idle_time(A, list, whole_area, positions.last);
 }
 
 namespace {

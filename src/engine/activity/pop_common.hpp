@@ -31,8 +31,9 @@ inline constexpr int kLastBaseDataYear = 2016;
 inline constexpr int kFirstBaseDataYear = 2002;
 inline constexpr float kShareNotComputed = 0.0f;
 
-// Classes 1..16: the classes the model covers.
+// Classes 1..16: the classes the model covers, and the loop over them.
 constexpr bool IsModelClass(VehClass v) noexcept { return index_value(v) >= 1 && index_value(v) <= 16; }
+inline constexpr IndexRange<VehClass> kModelClasses = index_range<VehClass>(1, 16);
 
 // num / den, or 1 when den is not above 0.
 inline float SurvivalRatio(float num, float den) noexcept { return den > 0.0f ? num / den : 1.0f; }

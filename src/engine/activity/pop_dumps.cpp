@@ -80,10 +80,10 @@ void Mycy_Prepare() {
 void Mycy_Record(const PopVec& pop, VehClass v, int year, int sub_area) {
     MycyDump& d = dump();
     if (!d.t || sub_area != d.area || year < kFirstYear || year > kLastYear) return;
-    for (int f = 1; f <= 3; ++f)
+    for (Fuel f : kFuels)
         for (int a = 1; a <= 45; ++a) {
             const int m = year - a + 1;
-            if (m >= kFirstYear) (*d.t)(m, year, v, index_from<Fuel>(f)) += pop(a, index_from<Fuel>(f));
+            if (m >= kFirstYear) (*d.t)(m, year, v, f) += pop(a, f);
         }
     d.min_cy = std::min(d.min_cy, year);
     d.max_cy = std::max(d.max_cy, year);
@@ -100,8 +100,7 @@ void Dump_MYrCYr() {
     ch.write_line(kMycyUnit, "");
     static constexpr const char* kFuelTotals[3] = {"MYTot(GAS)", "MYTot(DSL)", "MYTot(LPG)"};
     const int phase = Pop_State().pop_phase;
-    for (int vi = 1; vi <= 21; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
+    for (VehClass v : kVehClasses) {
         switch (phase) {
             case -1: ch.write_line(kMycyUnit, "Get_Pop-backcast"); break;
             case 0: ch.write_line(kMycyUnit, "Get_Pop-baseline"); break;
@@ -109,27 +108,26 @@ void Dump_MYrCYr() {
             case 2: ch.write_line(kMycyUnit, "Get_Pop-baseAdjusted"); break;
             default: break;
         }
-        ch.write_line(kMycyUnit, "MYCY for vehicle " + std::string(Trim(IntToText(vi))));
+        ch.write_line(kMycyUnit, "MYCY for vehicle " + std::string(Trim(IntToText(index_value(v)))));
         write_row(header("MYTot", d));
         for (int y = d.min_cy; y <= d.max_cy; ++y) {
             float total = 0.0f;
             for (int m = kFirstYear; m <= kLastYear; ++m)
-                for (int f = 1; f <= 3; ++f) total += t(m, y, v, index_from<Fuel>(f));
+                for (Fuel f : kFuels) total += t(m, y, v, f);
             std::string line = "\t" + year4(y) + "\t" + cell(total);
             for (int m = d.min_my; m <= d.max_my; ++m) {
                 float s = 0.0f;
-                for (int f = 1; f <= 3; ++f) s += t(m, y, v, index_from<Fuel>(f));
+                for (Fuel f : kFuels) s += t(m, y, v, f);
                 line += "\t" + cell(s);
             }
             write_row(line);
         }
-        for (int f = 1; f <= 3; ++f) {
-            const Fuel fu = index_from<Fuel>(f);
+        for (Fuel fu : kFuels) {
             float all = 0.0f;
             for (int y = kFirstYear; y <= kLastYear; ++y)
                 for (int m = kFirstYear; m <= kLastYear; ++m) all += t(m, y, v, fu);
             if (all == 0.0f) continue;
-            write_row(header(kFuelTotals[f - 1], d));
+            write_row(header(kFuelTotals[index_value(fu) - 1], d));
             for (int y = d.min_cy; y <= d.max_cy; ++y) {
                 float total = 0.0f;
                 for (int m = kFirstYear; m <= kLastYear; ++m) total += t(m, y, v, fu);
@@ -159,26 +157,24 @@ void DumpPopGrowthRate() {
         std::snprintf(b, sizeof b, "%.7g", static_cast<double>(x));
         return std::string(b);
     };
-    for (int f = 1; f <= 3; ++f) {
-        const Fuel fu = index_from<Fuel>(f);
-        for (int vi = 1; vi <= 21; ++vi) {
-            const VehClass v = index_from<VehClass>(vi);
+    for (Fuel fu : kFuels) {
+        for (VehClass v : kVehClasses) {
             net(2016, v) = 1.0f;
             for (int y = 2017; y <= 2041; ++y) net(y, v) = net(y - 1, v) * (1.0f + g(y, v, fu, kArea));
             net(2002, v) = 1.0f;
             for (int y = 2001; y >= 1969; --y) net(y, v) = net(y + 1, v) * (1.0f + g(y, v, fu, kArea));
         }
-        const std::string fuel_text = std::string(Trim(IntToText(f)));
+        const std::string fuel_text = std::string(Trim(IntToText(index_value(fu))));
         ch.write_line(kGrowthDumpUnit, "CYr\tFuel\tNetPopFrom1VehBase by vehicle class -->");
         for (int y = 1969; y <= 2041; ++y) {
             std::string line = year4(y) + "\t" + fuel_text;
-            for (int vi = 1; vi <= 21; ++vi) line += "\t" + real(net(y, index_from<VehClass>(vi)));
+            for (VehClass v : kVehClasses) line += "\t" + real(net(y, v));
             ch.write_line(kGrowthDumpUnit, line);
         }
         ch.write_line(kGrowthDumpUnit, "CYr\tFuel\tPopG by vehicle class -->");
         for (int y = 1969; y <= 2041; ++y) {
             std::string line = year4(y) + "\t" + fuel_text;
-            for (int vi = 1; vi <= 21; ++vi) line += "\t" + real(g(y, index_from<VehClass>(vi), fu, kArea));
+            for (VehClass v : kVehClasses) line += "\t" + real(g(y, v, fu, kArea));
             ch.write_line(kGrowthDumpUnit, line);
         }
     }

@@ -35,10 +35,6 @@ namespace {
 constexpr int kAltStoreSubArea = 70;
 constexpr int kTraceUnit = 2255;
 
-// The fuels of a class's population (slot 4, all fuels, is their sum).
-// Every vehicle class, and the classes the model covers (IsModelClass).
-constexpr IndexRange<VehClass> kModelClasses = index_range<VehClass>(1, 16);
-
 // Ratios K (petrol and LPG, diesel) of classes 1..21.
 constexpr float kTail[21][2] = {
     {0.000405792f, 1.62006e-05f}, {0.00090275f, 7.88634e-07f}, {0.00076706f, 0.000129688f},

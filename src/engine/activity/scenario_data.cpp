@@ -227,12 +227,12 @@ void DumpSurvival(bool short_term) {
     ChannelTable& ch = channels();
     ch.write_line(unit, "Dumping the array " + name + "(0:AGEYR$,VEH$,FUEL$)");
     ch.write_line(unit, "Age\tVeh\t" + name + "(Gas)\t" + name + "(Dsl)\t" + name + "(LPG)");
-    for (int c = 1; c <= kVehClassCount; ++c)
+    for (VehClass c : kVehClasses)
         for (int age = 0; age < scenario::kSurvAges; ++age) {
-            std::string row = IntToText(age) + "\t" + IntToText(c);
-            for (int f = 1; f <= kFuelCount; ++f) {
+            std::string row = IntToText(age) + "\t" + IntToText(index_value(c));
+            for (Fuel f : kFuels) {
                 row += '\t';
-                row += RealToTextFree(t(age, index_from<VehClass>(c), index_from<Fuel>(f)));
+                row += RealToTextFree(t(age, c, f));
             }
             ch.write_line(unit, row);
         }
@@ -316,9 +316,9 @@ void StoreUserFileLines(scenario::UserFileKind kind, const scenario::UserFileLin
     case UserFileKind::PopG: {
         data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
         for (const scenario::PopGLine& l : lines.popg)
-            for (int c = 1; c <= scenario::kPopGRates; ++c)
-                t(l.year, index_from<VehClass>(c), index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
-                    l.rates[static_cast<std::size_t>(c - 1)];
+            for (VehClass c : index_range<VehClass>(1, scenario::kPopGRates))
+                t(l.year, c, index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
+                    l.rates[static_cast<std::size_t>(index_value(c) - 1)];
         break;
     }
     case UserFileKind::RegG: {

@@ -90,9 +90,8 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
     for (int h = 1; h <= kSpeedHours; ++h) {
         for (int g = 1; g <= kSpeedGrades; ++g) {
             if (first == 0) {
-                for (int v = 1; v <= 21; ++v)
-                    for (int b = 1; b <= kBins5; ++b)
-                        block.v[v - 1][g - 1][b - 1] = def(b + 1, h, index_from<VehClass>(v), g);
+                for (VehClass v : kVehClasses)
+                    for (int b = 1; b <= kBins5; ++b) block.v[index_value(v) - 1][g - 1][b - 1] = def(b + 1, h, v, g);
                 continue;
             }
             if (h - 1 > whole(recs(current).last_hour)) {
@@ -105,25 +104,26 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
                 check(current, h, g);
             }
             const data::SpeedDistRec& r = recs(current);
-            for (int v = 1; v <= 21; ++v) {
-                const int col = kClassColumn[v - 1];
-                for (int b = 1; b <= kBins5; ++b) block.v[v - 1][g - 1][b - 1] = r.value(b + 1, col);
+            for (VehClass v : kVehClasses) {
+                const int vi = index_value(v) - 1;
+                const int col = kClassColumn[vi];
+                for (int b = 1; b <= kBins5; ++b) block.v[vi][g - 1][b - 1] = r.value(b + 1, col);
             }
         }
-        for (int v = 1; v <= 21; ++v) {
+        for (VehClass vc : kVehClasses) {
+            const int vi = index_value(vc) - 1;
             float sum = 0.0f;
             for (int g = 0; g < kSpeedGrades; ++g)
-                for (int b = 0; b < kBins5; ++b) sum += block.v[v - 1][g][b];
-            const VehClass vc = index_from<VehClass>(v);
+                for (int b = 0; b < kBins5; ++b) sum += block.v[vi][g][b];
             for (int g = 1; g <= kSpeedGrades; ++g) {
                 float* row = &sf(1, h, vc, g, sub_area);
-                for (int b = 0; b < kBins5; ++b) row[b] = sum > 0.0f ? block.v[v - 1][g - 1][b] / sum : 0.0f;
+                for (int b = 0; b < kBins5; ++b) row[b] = sum > 0.0f ? block.v[vi][g - 1][b] / sum : 0.0f;
                 row[kSpeedCodeCell - 1] = static_cast<float>(kSpeedScheme5);
             }
         }
     }
-    for (int v = 1; v <= 21; ++v) {
-        own.veh_class = index_from<VehClass>(v);
+    for (VehClass v : kVehClasses) {
+        own.veh_class = v;
         scenario::WIS_FindForArea(scen, own, 7);
     }
 }

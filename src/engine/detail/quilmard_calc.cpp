@@ -83,12 +83,12 @@ void collect_slots(Pollutant selector, int model_year, SlotList& list) {
 
 // The groups of the model year, their fuels and flex ages, beside the
 // results: exhaust slots 1..10, evaporative slots 11..20; 0 past the last.
-void record_groups(const SlotList& exh, const SlotList& evap, int myi, int upper) {
+void record_groups(const SlotList& exh, const SlotList& evap, ModelYearIdx myi, int upper) {
     RunArrays& ra = RUN_ARRAYS();
     for (int k = 0; k < 2; ++k) {
         const SlotList& list = k == 0 ? exh : evap;
         for (int j = 1; j <= kTgSlotsUsed; ++j) {
-            const int slot = j + 10 * k;
+            const TgSlot slot = index_from<TgSlot>(j + 10 * k);
             const bool used = j <= list.count;
             const SlotInfo& s = list.slots[static_cast<std::size_t>(j - 1)];
             ra.TG_ID_MY(slot, myi) = used ? static_cast<float>(s.id) : 0.0f;
@@ -162,8 +162,8 @@ void copy_bag_mode() {
         for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POLFLAG(p) || p == Pollutant::EvapHC) continue;
             for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
-                for (int j = 1; j <= kTgSlotsUsed; ++j)
-                    for (int a = 1; a <= kAgeCount; ++a)
+                for (TgSlot j : index_range<TgSlot>(1, kTgSlotsUsed))
+                    for (Age a : kVehAges)
                         (*arr)(a, p, exh_mode::Start, j, set) = (*arr)(a, p, exh_mode::UcBag1, j, set);
         }
     }
@@ -172,14 +172,14 @@ void copy_bag_mode() {
 using HourRates = std::array<float, kHourCount>;
 
 // The fraction-weighted exhaust rates of one age, pollutant and mode.
-void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, int a,
+void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const SlotList& exh, VehClass v, Age a,
                    Pollutant p, BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     const RunArrays& ra = RUN_ARRAYS();
     const Process process = QuilmardProcess(p, mode);
     const bool corrected = scen.correction_option == 2;
     const float inv_months = 1.0f / static_cast<float>(w.month_count);
-    for (int j = 1; j <= exh.count; ++j) {
-        const SlotInfo& s = exh.slots[static_cast<std::size_t>(j - 1)];
+    for (TgSlot j : index_range<TgSlot>(1, exh.count)) {
+        const SlotInfo& s = exh.slots[static_cast<std::size_t>(index_value(j) - 1)];
         float base_no = ra.TG_BER_NO_IM(a, p, mode, j, RegimeSet::ALL);
         float base_im = 0.5f * (ra.TG_BER_PRE_IM(a, p, mode, j, RegimeSet::ALL) +
                                 ra.TG_BER_POST_IM(a, p, mode, j, RegimeSet::ALL));
@@ -188,13 +188,14 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             base_no *= size;
             base_im *= size;
         }
-        const bool ac = Use_AC_Offset(p, mode, j, v);
-        const AcOffsetView offsets = ac ? AC_Offset_View("Get_AC_Offset", p, mode, j, v, false) : AcOffsetView{};
+        const bool ac = Use_AC_Offset(p, mode, index_value(j), v);
+        const AcOffsetView offsets =
+            ac ? AC_Offset_View("Get_AC_Offset", p, mode, index_value(j), v, false) : AcOffsetView{};
         // The factors of the 24 hours: a pointer walked along the hour.
         const float* cf_row = nullptr;
         std::size_t cf_step = 0;
         if (corrected) {
-            cf_row = ra.ALLCF.cptr(a, p, mode, j, 1, RegimeSet::ALL);
+            cf_row = ra.ALLCF.cptr(a, p, mode, j, Hour{1}, RegimeSet::ALL);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
         } else if (mode == exh_mode::Start) {
             cf_row = ra.START_SOAK_CF.cptr(p, j, 1);
@@ -211,7 +212,8 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
             float o = 0.0f;
             if (ac) {
                 float sum = 0.0f;
-                for (int month = w.first_month; month <= w.last_month; ++month) sum += offsets.get(h, a, month);
+                for (int month = w.first_month; month <= w.last_month; ++month)
+                    sum += offsets.get(h, index_value(a), month);
                 o = sum * inv_months;
             }
             float rn = cf * (base_no + o);
@@ -226,12 +228,12 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
     }
 }
 
-void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, int a,
+void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, Age a,
                 BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     HourRates slot_no{}, slot_im{};
     for (int j = 1; j <= evap.count; ++j) {
         const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        Quilmard_EvapDayRates(ctx, mode, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
+        Quilmard_EvapDayRates(ctx, mode, j, index_value(a), s.fuel, scen.correction_option, slot_no, slot_im);
         const QuilmardSpeciesRows species =
             speciate ? Quilmard_SpeciesRows(hc, Pollutant::EvapHC, mode, v, s.fuel, s.my_class, s.cat)
                      : QuilmardSpeciesRows{};
@@ -415,7 +417,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     CopyPolRates_MY(v);
     if (BAGMODE(v, scen.bag_option) == exh_mode::Start) copy_bag_mode();
 
-    record_groups(exh, evap, myi, w.upper_age);
+    const ModelYearIdx my = index_from<ModelYearIdx>(myi);
+    record_groups(exh, evap, my, w.upper_age);
 
     // 11, 12. The rates by age, pollutant, mode and hour, and the day; the
     // species of the HC choice (TOG, VOC or CH4) also under its own index.
@@ -430,7 +433,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     WrittenAges& written = written_ages()[static_cast<std::size_t>(myi)];
     written = written.hi < written.lo ? WrittenAges{w.first_age, w.upper_age}
                                       : WrittenAges{std::min(written.lo, w.first_age), std::max(written.hi, w.upper_age)};
-    for (int a = w.first_age; a <= w.upper_age; ++a) {
+    for (Age a : index_range<Age>(w.first_age, w.upper_age)) {
         for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POLFLAG(p)) continue;
             const bool species_copy = speciate && p == Pollutant::THC;
@@ -441,8 +444,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
                     const BasicMode bag1 = exh_mode::FtpBag1;
-                    const float* n1 = out_no.cptr(1, bag1, q, a, myi);
-                    const float* i1 = out_im.cptr(1, bag1, q, a, myi);
+                    const float* n1 = out_no.cptr(Hour{1}, bag1, q, a, my);
+                    const float* i1 = out_im.cptr(Hour{1}, bag1, q, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         if (UC_CLASS(v)) {
                             no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
@@ -466,8 +469,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     day_im += prof * im[k];
                 }
                 const auto store = [&](Pollutant target) {
-                    float* wn = detail_view::WriteAt(out_no, 1, bm, target, a, myi);
-                    float* wi = detail_view::WriteAt(out_im, 1, bm, target, a, myi);
+                    float* wn = detail_view::WriteAt(out_no, Hour{1}, bm, target, a, my);
+                    float* wi = detail_view::WriteAt(out_im, Hour{1}, bm, target, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         wn[k] = no_im[k];
                         wi[k] = im[k];

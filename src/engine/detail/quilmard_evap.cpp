@@ -15,11 +15,11 @@ void PrepareEvapContext(VehClass veh_class, const SoakHourShares& soak, EvapRate
     ctx.soak = &soak;
     const data::TripDurPctTable& trips = data::TRIP_DUR_PCT();
     for (int h = 1; h <= kHourCount; ++h)
-        for (int f = 1; f <= 3; ++f) {
-            const float* row = &trips(1, h, veh_class, index_from<Fuel>(f));
+        for (Fuel f : kFuels) {
+            const float* row = &trips(1, h, veh_class, f);
             float w = 0.0f;
             for (int b = 0; b < data::kTripDurBins; ++b) w += row[b];
-            ctx.trip_sum[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(f - 1)] = w;
+            ctx.trip_sum[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(index_value(f) - 1)] = w;
         }
 }
 
@@ -44,15 +44,15 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
         fr0[r - 1] = EV_REGFRAC()(g, a, m, j);
         fr1[r - 1] = EV_REGFRAC_PRE_IM()(g, a, m, j);
         fr2[r - 1] = EV_REGFRAC_POST_IM()(g, a, m, j);
-        if (mode == 1) fixed[r - 1] = ra.EV_HTSK(age, g, slot);
-        if (mode == 2) fixed[r - 1] = ra.EV_RUNLS(age, g, slot);
+        if (mode == 1) fixed[r - 1] = ra.EV_HTSK(a, g, j);
+        if (mode == 2) fixed[r - 1] = ra.EV_RUNLS(a, g, j);
     }
     const bool corrected = correction_option == 2;
     const float* cf[kRegimes] = {};
     std::size_t cf_step = 0;
     if (corrected) {
         cf_step = DimStride(ra.EVAP_CF, 4);
-        for (Regime r : kAllRegimes) cf[index_value(r) - 1] = ra.EVAP_CF.cptr(age, r, m, slot, lo);
+        for (Regime r : kAllRegimes) cf[index_value(r) - 1] = ra.EVAP_CF.cptr(age, r, m, j, lo);
     }
     const RunArrays::EvParkedLossArray& loss = (mode == 3 || mode == 4) ? ra.EV_REST : ra.EV_DIUR;
     const std::size_t loss_hour = DimStride(loss, 1);
@@ -83,14 +83,14 @@ void evap_hours(const EvapRateContext& ctx, BasicMode m, int slot, int lo, int h
         case 6: {
             const float share = soak(1, hh, fuel);
             for (Regime g : kAllRegimes)
-                v[index_value(g) - 1] = loss.cptr(1, lo, g, slot)[(h - lo) * loss_hour] * share;
+                v[index_value(g) - 1] = loss.cptr(1, lo, g, j)[(h - lo) * loss_hour] * share;
             break;
         }
         default: {  // 4, 7
             const float s2 = soak(2, hh, fuel), s3 = soak(3, hh, fuel);
             for (Regime g : kAllRegimes) {
-                const float* l2 = loss.cptr(2, lo, g, slot);
-                const float* l3 = loss.cptr(3, lo, g, slot);
+                const float* l2 = loss.cptr(2, lo, g, j);
+                const float* l3 = loss.cptr(3, lo, g, j);
                 const std::size_t k = static_cast<std::size_t>(h - lo) * loss_hour;
                 v[index_value(g) - 1] = l2[k] * s2 + l3[k] * s3;
             }

@@ -50,6 +50,7 @@ Line two_part_fit(int flex, int upper, const AgeValues& x, const AgeValues& y, s
 void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos, const QuilmardWork& w) {
     RunArrays& ra = RUN_ARRAYS();
     const int myi = pos.model_year_index;
+    const ModelYearIdx my = index_from<ModelYearIdx>(myi);
     const int upper = w.upper_age;
     // One flex age for both lines of the model year.
     for (Pollutant p : index_range<Pollutant>(1, 11)) NEGNORM_AGE_MY()(2, myi, p) = NEGNORM_AGE_MY()(1, myi, p);
@@ -67,26 +68,28 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
             for (int k = 0; k < 2; ++k) {
                 const RunArrays::MyRateArray& rates = k == 0 ? ra.MYR_RATE_NOIM : ra.MYR_RATE_IM;
                 y.fill(0.0f);
-                for (int a = 1; a <= upper; ++a) y[static_cast<std::size_t>(a - 1)] = rates(25, m, p, a, myi);
+                for (Age a : index_range<Age>(1, upper))
+                    y[static_cast<std::size_t>(index_value(a) - 1)] = rates(kDayHour, m, p, a, my);
                 const Line l = two_part_fit(flex, upper, odo, y, weight);
-                (k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(myi, p, m) = l.zml;
-                (k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(myi, p, m) = l.det1;
-                (k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(myi, p, m) = l.det2;
+                (k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(my, p, m) = l.zml;
+                (k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(my, p, m) = l.det1;
+                (k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(my, p, m) = l.det2;
             }
             if (!groups) continue;
-            for (int j = 1; j <= kTgSlotsUsed && Get_TG_Id(p, j) > 0; ++j) {
-                const Fuel f = Get_TG_FuelIdx(p, j);
+            for (TgSlot j : index_range<TgSlot>(1, kTgSlotsUsed)) {
+                if (Get_TG_Id(p, index_value(j)) <= 0) break;
+                const Fuel f = Get_TG_FuelIdx(p, index_value(j));
                 AgeValues x{};
                 y.fill(0.0f);
-                for (int a = 1; a <= upper; ++a) {
-                    const auto i = static_cast<std::size_t>(a - 1);
-                    x[i] = w.odo_fuel_age(index_from<Age>(a), f);
+                for (Age a : index_range<Age>(1, upper)) {
+                    const auto i = static_cast<std::size_t>(index_value(a) - 1);
+                    x[i] = w.odo_fuel_age(a, f);
                     y[i] = ber(a, p, m, j, RegimeSet::ALL);
                 }
-                const Line l = two_part_fit(TgFlexAge(j, p, upper), upper, x, y, weight);
-                ra.TG_BEF_ZML(j, p, m, myi) = l.zml;
-                ra.TG_BEF_DET1(j, p, m, myi) = l.det1;
-                ra.TG_BEF_DET2(j, p, m, myi) = l.det2;
+                const Line l = two_part_fit(TgFlexAge(index_value(j), p, upper), upper, x, y, weight);
+                ra.TG_BEF_ZML(j, p, m, my) = l.zml;
+                ra.TG_BEF_DET1(j, p, m, my) = l.det1;
+                ra.TG_BEF_DET2(j, p, m, my) = l.det2;
             }
         }
     }

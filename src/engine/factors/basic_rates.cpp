@@ -63,7 +63,7 @@ class BerSlot {
 public:
     bool bind(RunArrays::BasicRateArray& a, int slot) {
         if (!BerLayout::Matches(a) || slot < 1 || slot > BerLayout::kSlots) return false;
-        base_ = a.data() + a.offset_of(1, Pollutant::THC, exh_mode::FtpBag1, slot, RegimeSet::ALL);
+        base_ = a.data() + a.offset_of(Age{1}, Pollutant::THC, exh_mode::FtpBag1, index_from<TgSlot>(slot), RegimeSet::ALL);
         return true;
     }
     float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {

@@ -57,7 +57,7 @@ std::string at_text(float t, float r) { return real_text(t) + " F and " + real_t
 struct CfStep {
     RunArrays::EvapCfArray* cf = nullptr;
     float* p = nullptr;  // its storage, marked written once for the call
-    int slot = 1;
+    TgSlot slot{1};
     int g = 1;
     VehClass veh_class = VehClass::PC;
     int first_month = 1;
@@ -466,7 +466,7 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     CfStep c;
     c.cf = &cf;
     c.p = cf.data();
-    c.slot = pos.tg_slot;
+    c.slot = index_from<TgSlot>(pos.tg_slot);
     c.g = pos.tg;
     c.veh_class = pos.veh_class;
     c.first = cf.extent(0).lo;

@@ -128,7 +128,7 @@ void parked_worker(BasicMode mode) {
     RunArrays& ra = RUN_ARRAYS();
     RunArrays::EvParkedLossArray& part = rest ? ra.EV_REST : ra.EV_DIUR;
     RunArrays::EvParkedLossArray& all = rest ? ra.EV_REST_ALL : ra.EV_DIUR_ALL;
-    const int s = st.slot;
+    const TgSlot s = index_from<TgSlot>(st.slot);
     const int g = st.tg;
     const ParkedLossCurve curves[kRegimes] = {
         {mode, Regime::Normal, g, data::BER_ZM(Regime::Normal)(kEvap, mode, group_index(g))},
@@ -207,7 +207,7 @@ void multiday_worker(BasicMode mode) {
                                                rest ? &ra.EV_REST_ALL : &ra.EV_DIUR_ALL};
     const MultiDayFactors f = EvapMultiDayFactors(mode, st.tg);
     const int entries = loss_entries();
-    const int s = st.slot;
+    const TgSlot s = index_from<TgSlot>(st.slot);
     for (RunArrays::EvParkedLossArray* a : arrays)
         for (int e = 1; e <= entries; ++e)
             for (Regime r : kAllRegimes) {
@@ -313,7 +313,7 @@ void parked_losses() {
     RunArrays::EvParkedLossArray* const arrays[] = {&ra.EV_REST, &ra.EV_REST_ALL, &ra.EV_DIUR, &ra.EV_DIUR_ALL};
     // The slot is the last index: its plane is one run.
     const auto plane = [&](RunArrays::EvParkedLossArray& a) {
-        return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, st.slot);
+        return a.data() + a.offset_of(1, a.extent(1).lo, Regime::Normal, index_from<TgSlot>(st.slot));
     };
     // Without entries (no temperature listed) there is no plane to keep.
     const bool keep = entries > 0 && k.key.fits();
@@ -501,7 +501,7 @@ void Evap_HotSoak_BER() {
     rb(a, kEvap, evap_mode::HotSoak, Regime::Moderate) *= f;
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_HTSK;
     for (Regime r : {Regime::Normal, Regime::Moderate, Regime::High})
-        out(a, r, st.slot) = rb(a, kEvap, evap_mode::HotSoak, r);
+        out(index_from<Age>(a), r, index_from<TgSlot>(st.slot)) = rb(a, kEvap, evap_mode::HotSoak, r);
     Zero_Regime_BER(evap_mode::HotSoak);
 }
 
@@ -552,7 +552,7 @@ void Evap_RunLoss_BER() {
     }
     note_trip_age(st.slot, a);
     RunArrays::EvAgeRateArray& out = RUN_ARRAYS().EV_RUNLS;
-    for (Regime r : kAllRegimes) out(a, r, st.slot) = base[index_value(r) - 1];
+    for (Regime r : kAllRegimes) out(index_from<Age>(a), r, index_from<TgSlot>(st.slot)) = base[index_value(r) - 1];
     Zero_Regime_BER(evap_mode::RunningLoss);
 }
 
@@ -629,7 +629,8 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     keep_scope(scen, pos);
     float* const fractions = kept_fractions(st.tg);
     float fresh[kFractionRow];
-    for (int a = 1; a <= last; ++a) {
+    for (Age age : index_range<Age>(1, last)) {
+        const int a = index_value(age);
         st.age = a;
         if (a >= rates_first && a <= rates_last) {
             Evap_HotSoak_BER();
@@ -672,11 +673,11 @@ void Calc_Evap_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
             float v = 0.0f;
             for (Regime r : kAllRegimes) {
                 const float fr = f[static_cast<int>(r) - 1];
-                frac(r, index_from<Age>(a), bm, slot) = fr;
+                frac(r, age, bm, slot) = fr;
                 v += fr * REG_BER()(a, kEvap, bm, r);
             }
             for (RegimeSet set : {RegimeSet::ALL, RegimeSet::NORM, RegimeSet::MODR, RegimeSet::HIGH})
-                ber(a, kEvap, bm, s, set) = v;
+                ber(age, kEvap, bm, slot, set) = v;
         }
         if (fractions) fractions[a - 1] = 1.0f;
     }

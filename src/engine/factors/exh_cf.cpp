@@ -747,15 +747,16 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
     Components& c = CF();
     const BasicMode m = ps.m;
     const int slot = st.slot;
+    const TgSlot ts = index_from<TgSlot>(slot);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
     const bool start = (m == exh_mode::FtpBag3 && !st.uc) || (m == exh_mode::UcBag1 && st.uc);
     if (start) {
-        RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
         for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
-                    const float w = share(j, slot);
+                    const float w = share(j, ts);
                     ResultChecked((c.tmpr_z(q, t, r) * w + (1.0f - w) * c.tmpr_z(exh_mode::FtpBag3, t, r)) * fuel, st, ps);
                 }
     }
@@ -807,7 +808,7 @@ bool InventoryReads(const Step& st, const Pass& ps) {
 bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     Components& c = CF();
     const BasicMode m = ps.m;
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && st.uc);
     const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
@@ -815,7 +816,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     const PartRef& tm = c.tmpr_ref[ModeSlot(m)];
     if (start) {
         // fuel x soak x (cold x w + (1 - w) x hot), summed over the months.
-        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         float w[kHourCount], rest[kHourCount], soak[kHourCount];
         for (int h = 1; h <= kHourCount; ++h) {
@@ -871,6 +872,7 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const Pollutant p = ps.p;
     const BasicMode m = ps.m;
     const int slot = st.slot;
+    const TgSlot ts = index_from<TgSlot>(slot);
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
     const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
@@ -878,9 +880,9 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     bool finite = true;
     if (start) {
         float* out = FormZantoCf(p, exh_mode::Start, slot, ZantoCfKind::Start);
-        const RunArray& share = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
-        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, slot);
+        for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, ts);
         const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
         if (out)
             for (RegimeSet r : kSets)
@@ -925,9 +927,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     const Pollutant p = ps.p;
     const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
                     b3 = exh_mode::FtpBag3;
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
-    const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+    const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
     const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(st.months.count);
@@ -935,20 +937,20 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     const bool dump_high =
         dump && st.v == VehClass::TAXI && bm == exh_mode::UcBag2 && st.fuel_letter == 'L' && st.y >= 33;
     std::array<float, 15> set1_running{};
-    for (int a = st.age_first; a <= st.age_max; ++a)
-        for (int h = 1; h <= kHourCount; ++h) {
-            const Hour hr{h};
+    for (Age a : index_range<Age>(st.age_first, st.age_max))
+        for (Hour hr : kDayHours) {
+            const int h = index_value(hr);
             const float w = start ? ssh(h, slot) : 0.0f;
             const float soak = start ? scf(p, slot, h) : 0.0f;
             for (RegimeSet r : kSets) {
                 float s1 = 0.0f, s2 = 0.0f;
                 for (int mo = st.months.first; mo <= st.months.last; ++mo) {
                     const Season sm = static_cast<Season>(mo);
-                    const float fuel = c.fuel(bm, Age{a}, sm);
+                    const float fuel = c.fuel(bm, a, sm);
                     if (start)
                         s2 += fuel * soak * (c.tmpr_hr(bq, hr, sm, r) * w + (1.0f - w) * c.tmpr_hr(b3, hr, sm, r));
                     s1 += fixed * fuel * c.spd_hr(hr, r) * c.tmpr_hr(bm, hr, sm, r) * c.rh_hr(hr, sm, r) *
-                          c.ac_hr(hr, Age{a}, sm);
+                          c.ac_hr(hr, a, sm);
                     if (r == RegimeSet::NORM) set1_running[static_cast<std::size_t>(mo - 1)] = s1;
                     if (!dump) continue;
                     const float running = set1_running[static_cast<std::size_t>(mo - 1)];
@@ -957,8 +959,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
                                                      {index_value(p), 0}, {index_value(bm), 0}, {index_value(st.v), 0},
                                                      {mo, 2}, {h, 2}});
                     DumpRow(kDumpAllcfUnit, index,
-                            {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, Age{a}, sm), ps.alt,
-                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, a, p, bm, slot, st.v, mo), shown});
+                            {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), c.ac_hr(hr, a, sm), ps.alt,
+                             ps.load, fuel, ps.hiidle, Get_AC_Offset(h, index_value(a), p, bm, st.slot, st.v, mo),
+                             shown});
                     if (dump_high && r >= RegimeSet::MODR)
                         DumpRow(kDumpAllcfHighUnit, index,
                                 {c.tmpr_hr(bm, hr, sm, r), c.spd_hr(hr, r), c.rh_hr(hr, sm, r), fuel, shown});
@@ -966,15 +969,15 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
                 if (r > RegimeSet::NORM && st.cfno) s1 = set1_running[static_cast<std::size_t>(st.months.last - 1)];
                 if (start) {
                     const float value = ResultChecked(s2 / count, st, ps);
-                    out(a, p, exh_mode::Start, slot, h, r) = value;
-                    out(a, p, bm, slot, h, r) = value;
+                    out(a, p, exh_mode::Start, slot, hr, r) = value;
+                    out(a, p, bm, slot, hr, r) = value;
                 } else {
-                    out(a, p, bm, slot, h, r) = ResultChecked(s1 / count, st, ps);
+                    out(a, p, bm, slot, hr, r) = ResultChecked(s1 / count, st, ps);
                 }
             }
-            out(a, p, bm, slot, h, RegimeSet::ALL) = out(a, p, bm, slot, h, RegimeSet::NORM);
+            out(a, p, bm, slot, hr, RegimeSet::ALL) = out(a, p, bm, slot, hr, RegimeSet::NORM);
             if (start)
-                out(a, p, exh_mode::Start, slot, h, RegimeSet::ALL) = out(a, p, exh_mode::Start, slot, h, RegimeSet::NORM);
+                out(a, p, exh_mode::Start, slot, hr, RegimeSet::ALL) = out(a, p, exh_mode::Start, slot, hr, RegimeSet::NORM);
         }
 }
 
@@ -987,7 +990,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     const Pollutant p = ps.p;
     const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
                     b3 = exh_mode::FtpBag3;
-    const int slot = st.slot;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
     const int nm = st.months.count;
     const float fixed = ps.alt * ps.load * ps.hiidle;
@@ -1004,7 +1007,7 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     const float* t3 = start ? c.tmpr_ref[ModeSlot(b3)].get() : nullptr;
     const auto cell = [nm](int ri, int i) { return static_cast<std::size_t>((ri * nm + i) * H); };
     if (start) {
-        const RunArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
+        const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
         const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
         for (int h = 0; h < H; ++h) {
             w[h] = ssh(h + 1, slot);
@@ -1019,11 +1022,14 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
     float fuels[12] = {}, prev_fuels[12] = {};
     static float prev_ac[12][H];
     bool have_prev = false;
-    for (int a = st.age_first; a <= st.age_max; ++a) {
+    // Counted as a number, the age typed at once: the loop keeps the shape of
+    // the untyped one in this, the hottest, loop of the factors.
+    for (int age = st.age_first; age <= st.age_max; ++age) {
+        const Age a{age};
         for (int i = 0; i < nm; ++i) {
             const Season sm = static_cast<Season>(st.months.first + i);
-            fuels[i] = c.fuel(bm, Age{a}, sm);
-            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, Age{a}, sm);
+            fuels[i] = c.fuel(bm, a, sm);
+            for (int h = 0; h < H; ++h) ac[i][h] = c.ac_hr(Hour{h + 1}, a, sm);
         }
         const std::size_t nf = static_cast<std::size_t>(nm) * sizeof(float);
         const bool same = have_prev && std::memcmp(fuels, prev_fuels, nf) == 0 &&
@@ -1050,8 +1056,8 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
             }
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
-        float* pm = &out(a, p, bm, slot, 1, RegimeSet::ALL);
-        float* p6 = start ? &out(a, p, exh_mode::Start, slot, 1, RegimeSet::ALL) : nullptr;
+        float* pm = &out(a, p, bm, slot, Hour{1}, RegimeSet::ALL);
+        float* p6 = start ? &out(a, p, exh_mode::Start, slot, Hour{1}, RegimeSet::ALL) : nullptr;
         for (RegimeSet r : index_range<RegimeSet>(1, sets))
             for (int h = 0; h < H; ++h) {
                 const auto ri = static_cast<std::size_t>(index_value(r));

@@ -235,7 +235,7 @@ namespace im_detail {
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
     if (!BerLayout::Matches(a)) return false;
-    v.d = a.data() + a.offset_of(1, Pollutant::THC, exh_mode::FtpBag1, 1, RegimeSet::ALL);
+    v.d = a.data() + a.offset_of(Age{1}, Pollutant::THC, exh_mode::FtpBag1, TgSlot{1}, RegimeSet::ALL);
     return true;
 }
 

@@ -189,7 +189,7 @@ void SplitSoakByDay(VehClass veh_class, SoakDayShares& shares) {
     }
     const SoakGroupEnds e = SoakSplitBins();
     const data::ParkPctTable& park = data::PARK_PCT();
-    for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
+    for (Fuel f : kFuels) {
         float sum[3] = {0.0f, 0.0f, 0.0f};
         for (int b = 1; b <= data::kParkBins; ++b) {
             const int grp = group_of(b, e);
@@ -207,7 +207,7 @@ void SplitSoakByHour(VehClass veh_class, SoakHourShares& shares) {
     }
     const SoakGroupEnds e = SoakSplitBins();
     const data::ParkPctTable& park = data::PARK_PCT();
-    for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
+    for (Fuel f : kFuels)
         for (int h = 1; h <= kHourCount; ++h) {
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (int b = 1; b <= data::kParkBins; ++b) sum[group_of(b, e) - 1] += park(b, h, veh_class, f);

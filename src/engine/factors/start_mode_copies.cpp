@@ -24,8 +24,10 @@ void copy_start_mode(VehClass veh_class, int age_lo, int age_hi, int slot_lo, in
         if (!BerLayout::Matches(*a)) continue;
         constexpr std::size_t age_step = BerLayout::kAgeStep, pol_step = BerLayout::kPolStep,
                               slot_step = BerLayout::kSlotStep, set_step = BerLayout::kSetStep;
-        const std::size_t first = a->offset_of(age_lo, Pollutant::THC, src, slot_lo, RegimeSet::ALL);
-        const std::size_t to_start = a->offset_of(age_lo, Pollutant::THC, start, slot_lo, RegimeSet::ALL) - first;
+        const Age first_age = index_from<Age>(age_lo);
+        const TgSlot first_slot = index_from<TgSlot>(slot_lo);
+        const std::size_t first = a->offset_of(first_age, Pollutant::THC, src, first_slot, RegimeSet::ALL);
+        const std::size_t to_start = a->offset_of(first_age, Pollutant::THC, start, first_slot, RegimeSet::ALL) - first;
         float* const d = a->data() + first;
         for (Pollutant p : index_range<Pollutant>(1, 11)) {
             if (!POL_CALC(p) || p == Pollutant::EvapHC) continue;

@@ -112,7 +112,7 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
     data::TraceStep(kRoutine, index_value(v));
     RunArrays& ra = RUN_ARRAYS();
     RunArrays::StartSoakCfArray& cf = ra.START_SOAK_CF;
-    RunArray& share = ra.START_SOAK_SHARE;
+    RunArrays::StartSoakShareArray& share = ra.START_SOAK_SHARE;
     if (!cf.allocated() || !share.allocated()) return;
     if (!IndexInRange(kRoutine, "Vehicle class", index_value(v), 1, kVehClassCount)) return;
     cf.zero();
@@ -136,8 +136,8 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
     using R = RunArray::Range;
     cf.note_written_within({R{1, 11}, R{1, last_slot}, R{1, entries}});
     share.note_written_within({R{1, share.extent(0).count}, R{1, last_slot}});
-    for (int s = 1; s <= kTgSlotsUsed; ++s) {
-        const int g = TG_SLOTS().exh.id(s);
+    for (TgSlot s : index_range<TgSlot>(1, kTgSlotsUsed)) {
+        const int g = TG_SLOTS().exh.id(index_value(s));
         if (g <= 0) continue;
         if (!IndexInRange(kRoutine, "Technology group", g, 1, kTechGroupCount)) continue;
         const Fuel fuel = Get_TG_Fuel(g, false);

@@ -10,14 +10,14 @@ namespace {
 
 using PiecesArray = RunArrays::ZantoCfArray;
 
-bool block_in_range(const PiecesArray& a, Pollutant p, BasicMode m, int slot) noexcept {
+bool block_in_range(const PiecesArray& a, Pollutant p, BasicMode m, TgSlot slot) noexcept {
     return a.holds(1, index_value(p), index_value(p)) && a.holds(2, index_value(m), index_value(m)) &&
-           a.holds(3, slot, slot);
+           a.holds(3, index_value(slot), index_value(slot));
 }
 
 // The first piece of the block of p, m, slot. Without speeds and
 // temperatures the blocks have no pieces: each starts at the array's start.
-std::size_t block_offset(const PiecesArray& a, Pollutant p, BasicMode m, int slot) noexcept {
+std::size_t block_offset(const PiecesArray& a, Pollutant p, BasicMode m, TgSlot slot) noexcept {
     return a.extent(0).count > 0 ? a.offset_of(a.extent(0).lo, p, m, slot) : 0;
 }
 
@@ -73,7 +73,8 @@ void ZantoCfBlock::row(int t, int h, int first, int n, float (&out)[3][kRow]) co
         for (int s = formed; s < n; ++s) out[r][s] = 0.0f;
 }
 
-ZantoCfBlock ZantoCfOf(Pollutant p, BasicMode m, int slot) noexcept {
+ZantoCfBlock ZantoCfOf(Pollutant p, BasicMode m, int slot_number) noexcept {
+    const TgSlot slot = index_from<TgSlot>(slot_number);
     RunArrays& ra = RUN_ARRAYS();
     const PiecesArray& parts = ra.E_ALLCF;
     const RunArrays::ZantoCfKindArray& kinds = ra.E_ALLCF_KIND;
@@ -87,7 +88,8 @@ float ZantoCombinedCF(int t, int s, int h, Pollutant p, BasicMode m, int slot, R
     return ZantoCfOf(p, m, slot).at(t, s, h, set);
 }
 
-float* FormZantoCf(Pollutant p, BasicMode m, int slot, ZantoCfKind kind) noexcept {
+float* FormZantoCf(Pollutant p, BasicMode m, int slot_number, ZantoCfKind kind) noexcept {
+    const TgSlot slot = index_from<TgSlot>(slot_number);
     RunArrays& ra = RUN_ARRAYS();
     PiecesArray& parts = ra.E_ALLCF;
     RunArrays::ZantoCfKindArray& kinds = ra.E_ALLCF_KIND;

@@ -243,10 +243,12 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     RunArrays& ra = RUN_ARRAYS();
     const int age = f.age;
     const int s = f.slot;
+    const Age ag = index_from<Age>(age);
+    const TgSlot sl = index_from<TgSlot>(s);
     std::array<float, 4> imber_by_mode{};
     for (RegimeSet g : index_range(RegimeSet::NORM, RegimeSet::HIGH))
         imber_by_mode[static_cast<std::size_t>(index_value(g))] =
-            (ra.TG_BER_PRE_IM(age, pol, bm, s, g) + ra.TG_BER_POST_IM(age, pol, bm, s, g)) * 0.5f;
+            (ra.TG_BER_PRE_IM(ag, pol, bm, sl, g) + ra.TG_BER_POST_IM(ag, pol, bm, sl, g)) * 0.5f;
     imber_by_mode[0] = imber_by_mode[1] + imber_by_mode[2] + imber_by_mode[3];
 
     const bool use_ac = Use_AC_Offset(pol, bm, s, f.veh);
@@ -259,9 +261,9 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     // hour hr and set g lie at fixed strides from those of hour 1, set 0.
     std::array<float, 4> ber_by_mode{};
     for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH))
-        ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(age, pol, bm, s, g);
+        ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(ag, pol, bm, sl, g);
     const RunArrays::AllCfArray& allcf = ra.ALLCF;
-    const float* const cf_first = allcf.cptr(age, pol, bm, s, 1, RegimeSet::ALL);
+    const float* const cf_first = allcf.cptr(ag, pol, bm, sl, Hour{1}, RegimeSet::ALL);
     const std::size_t hour_stride = allcf.stride(4);
     const std::size_t set_stride = allcf.stride(5);
 
@@ -328,31 +330,29 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
 float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float runls_weight_sum) {
     const TalvekFrame& f = *c.f;
     RunArrays& ra = RUN_ARRAYS();
-    const int a = f.age;
-    const int s = f.slot;
+    const Age ag = index_from<Age>(f.age);
+    const TgSlot sl = index_from<TgSlot>(f.slot);
     const SoakHourShares& split = f.soak_day_split;
     const Hour hh = index_from<Hour>(hr);
     switch (process) {
-    case Process::HotSoak: return ra.EV_HTSK(a, rg, s);
+    case Process::HotSoak: return ra.EV_HTSK(ag, rg, sl);
     case Process::RunningLoss: {
         float wsum = 0.0f;
         if (runls_weight_sum > 0.0f) {
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
             const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
-            const Age ag = index_from<Age>(a);
-            const TgSlot sl = index_from<TgSlot>(s);
             float sum = 0.0f;
             for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hr, f.veh, f.fuel) * bins(k, rg, ag, sl);
             wsum = sum / runls_weight_sum;
         }
-        return wsum + ra.EV_RUNLS(a, rg, s);
+        return wsum + ra.EV_RUNLS(ag, rg, sl);
     }
-    case Process::PartialDayResting: return ra.EV_REST(1, hr, rg, s) * split(1, hh, f.fuel);
+    case Process::PartialDayResting: return ra.EV_REST(1, hr, rg, sl) * split(1, hh, f.fuel);
     case Process::MultiDayResting:
-        return ra.EV_REST(3, hr, rg, s) * split(3, hh, f.fuel) + ra.EV_REST(2, hr, rg, s) * split(2, hh, f.fuel);
-    case Process::PartialDayDiurnal: return ra.EV_DIUR(1, hr, rg, s) * split(1, hh, f.fuel);
+        return ra.EV_REST(3, hr, rg, sl) * split(3, hh, f.fuel) + ra.EV_REST(2, hr, rg, sl) * split(2, hh, f.fuel);
+    case Process::PartialDayDiurnal: return ra.EV_DIUR(1, hr, rg, sl) * split(1, hh, f.fuel);
     case Process::MultiDayDiurnal:
-        return ra.EV_DIUR(3, hr, rg, s) * split(3, hh, f.fuel) + ra.EV_DIUR(2, hr, rg, s) * split(2, hh, f.fuel);
+        return ra.EV_DIUR(3, hr, rg, sl) * split(3, hh, f.fuel) + ra.EV_DIUR(2, hr, rg, sl) * split(2, hh, f.fuel);
     default: return 0.0f;
     }
 }
@@ -392,7 +392,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         }
         for (Regime r : kAllRegimes)
             h.ev_ber[static_cast<std::size_t>(index_value(r) - 1)] = EvapRate(c, process, r, hr, weight_sum);
-        for (Regime r : kAllRegimes) h.ev_cfac[static_cast<std::size_t>(index_value(r) - 1)] = cf(a, r, bm, s, hr);
+        for (Regime r : kAllRegimes) h.ev_cfac[static_cast<std::size_t>(index_value(r) - 1)] = cf(a, r, bm, sl, hr);
         h.std_ratio = sr;
         h.activity = HourActivity(c, mv, process, hr);
 

@@ -197,7 +197,7 @@ void DumpTG_BER(int base, VehClass veh_class, int model_year_index, int slot, bo
     const RegBerTable& reg = REG_BER();
 
     const auto value = [&](int age, Pollutant p, BasicMode m, RegimeSet set) {
-        return readable ? ber(age, p, m, slot, set) : 0.0f;
+        return readable ? ber(index_from<Age>(age), p, m, index_from<TgSlot>(slot), set) : 0.0f;
     };
     const auto row = [&](int unit, const std::string& age_text, int age, Pollutant p, BasicMode m, RegimeSet set) {
         std::string line = reports::EditI(index_value(veh_class), 2) + '\t' +

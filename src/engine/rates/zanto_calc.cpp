@@ -124,13 +124,15 @@ float im_benefit(const scenario::ScenRec& scen, const RunPosition& pos, const Za
 void exhaust_setup(const scenario::ScenRec& scen, const RunPosition& pos, ZantoStep& st) {
     RunArrays& ra = RUN_ARRAYS();
     const BasicMode m = st.mode;
+    const Age a = index_from<Age>(st.age);
+    const TgSlot s = index_from<TgSlot>(st.slot);
     float sum = 0.0f;
     for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH)) {
         const std::size_t i = static_cast<std::size_t>(index_value(k));
-        st.ber_no_im[i] = ra.TG_BER_NO_IM(st.age, st.pollutant, m, st.slot, k);
+        st.ber_no_im[i] = ra.TG_BER_NO_IM(a, st.pollutant, m, s, k);
         if (k == RegimeSet::ALL) continue;
-        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(st.age, st.pollutant, m, st.slot, k) +
-                               ra.TG_BER_POST_IM(st.age, st.pollutant, m, st.slot, k));
+        st.ber_im[i] = 0.5f * (ra.TG_BER_PRE_IM(a, st.pollutant, m, s, k) +
+                               ra.TG_BER_POST_IM(a, st.pollutant, m, s, k));
         sum += st.ber_im[i];
     }
     st.ber_im[0] = sum;
@@ -170,20 +172,17 @@ std::array<float, 5> evap_entry_rates(const ZantoStep& st, int t, int s) {
     const Fuel f = st.fuel;
     const float share2 = SOAK_DAY_SHARE()(2, f);
     const float share3 = SOAK_DAY_SHARE()(3, f);
+    const Age a = index_from<Age>(st.age);
+    const TgSlot sl = index_from<TgSlot>(st.slot);
     std::array<float, 5> ber{};
     for (Regime rg : kAllRegimes) {
         float v = 0.0f;
         switch (st.process) {
-        case Process::HotSoak: v = ra.EV_HTSK(st.age, rg, st.slot); break;
-        case Process::RunningLoss:
-            v = ra.EV_RUNLS(st.age, rg, st.slot) +
-                EV_RUNLS_TRIP()(s, rg, index_from<Age>(st.age), index_from<TgSlot>(st.slot));
-            break;
-        case Process::PartialDayResting: v = ra.EV_REST(1, t, rg, st.slot); break;
-        case Process::MultiDayResting:
-            v = ra.EV_REST(2, t, rg, st.slot) * share2 + ra.EV_REST(3, t, rg, st.slot) * share3;
-            break;
-        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, t, rg, st.slot); break;
+        case Process::HotSoak: v = ra.EV_HTSK(a, rg, sl); break;
+        case Process::RunningLoss: v = ra.EV_RUNLS(a, rg, sl) + EV_RUNLS_TRIP()(s, rg, a, sl); break;
+        case Process::PartialDayResting: v = ra.EV_REST(1, t, rg, sl); break;
+        case Process::MultiDayResting: v = ra.EV_REST(2, t, rg, sl) * share2 + ra.EV_REST(3, t, rg, sl) * share3; break;
+        case Process::PartialDayDiurnal: v = ra.EV_DIUR(1, t, rg, sl); break;
         default: v = 0.0f; break;
         }
         ber[static_cast<std::size_t>(index_value(rg) - 1)] = v;

@@ -20,7 +20,8 @@ void Put_Zanto_Profile(int age, Pollutant pollutant, int slot) {
         if (!a->allocated() || a->rank() != 5) continue;
         if (age < a->extent(0).lo || age >= a->extent(0).lo + a->extent(0).count) continue;
         if (slot > a->extent(3).count || a->extent(2).count < index_value(start) || a->extent(1).count < p) continue;
-        for (RegimeSet k : {RegimeSet::ALL, RegimeSet::NORM}) (*a)(age, pollutant, start, slot, k) = v;
+        for (RegimeSet k : {RegimeSet::ALL, RegimeSet::NORM})
+            (*a)(index_from<Age>(age), pollutant, start, index_from<TgSlot>(slot), k) = v;
     }
 }
 

@@ -58,17 +58,18 @@ ZantoStepCells cells_of(const ZantoStep& st) {
     }
     const ZantoCfShape& cf = ra.e_allcf_shape;
     const RunArrays::EvapCfArray& ev = ra.EVAP_CF;
+    const TgSlot slot = index_from<TgSlot>(st.slot);
     if (st.evap) {
         if (!fits(ev, 0, t) || !fits(ev, 4, s)) return c;
         for (Regime k : kAllRegimes)
-            c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, st.mode, st.slot, 1);
+            c.evap_cf[index_value(k) - 1] = ev.cptr(1, k, st.mode, slot, 1);
         c.evap_cf_s = ev.stride(4);
         if (st.process == Process::MultiDayDiurnal) {
             const RunArrays::EvParkedLossArray& d = ra.EV_DIUR;
             if (!fits(d, 1, t)) return c;
             for (Regime k : kAllRegimes) {
-                c.diur2[index_value(k) - 1] = d.cptr(2, 1, k, st.slot);
-                c.diur3[index_value(k) - 1] = d.cptr(3, 1, k, st.slot);
+                c.diur2[index_value(k) - 1] = d.cptr(2, 1, k, slot);
+                c.diur3[index_value(k) - 1] = d.cptr(3, 1, k, slot);
             }
             c.diur_t = d.stride(1);
         }
@@ -77,7 +78,7 @@ ZantoStepCells cells_of(const ZantoStep& st) {
         c.allcf = ZantoCfOf(st.pollutant, st.mode, st.slot);
         if (st.process == Process::StartExhaust) {
             if (!fits(ra.START_SOAK_CF, 2, s)) return c;
-            c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, st.slot, 1);
+            c.start_soak = ra.START_SOAK_CF.cptr(st.pollutant, slot, 1);
             c.start_soak_s = ra.START_SOAK_CF.stride(2);
         }
     }

@@ -170,8 +170,10 @@ private:
 
 // A run work array whose dimensions have index types, as a table's do
 // (core/table.hpp): the vehicle class, fuel, pollutant, process, season,
-// basic mode and regime set dimensions take their enums, the others int, so
-// indices given in the wrong order do not compile. The storage, the shape, the clearing and the
+// basic mode, regime set, age, model-year index, technology-group slot and
+// hour dimensions take their index types, the others (entries, columns, days
+// and the dimensions whose meaning the scenario type sets) int, so indices
+// given in the wrong order do not compile. The storage, the shape, the clearing and the
 // strides are the array's own (RunArray); the routines that handle every
 // array alike (the clearing, the views) take it as a RunArray.
 template <class... I>
@@ -258,28 +260,29 @@ struct BerLayout {
 struct RunArrays {
     // Every scenario type. The basic rates without I/M, before and after it
     // (age, pollutant, basic mode, slot, regime set 0..3).
-    using BasicRateArray = RunArrayOf<int, Pollutant, BasicMode, int, RegimeSet>;
+    using BasicRateArray = RunArrayOf<Age, Pollutant, BasicMode, TgSlot, RegimeSet>;
     BasicRateArray TG_BER_NO_IM{"TG_BER_NO_IM"};
     BasicRateArray TG_BER_PRE_IM{"TG_BER_PRE_IM"};
     BasicRateArray TG_BER_POST_IM{"TG_BER_POST_IM"};
     // The hot-soak and running-loss basic rates (age, regime, slot).
-    using EvAgeRateArray = RunArrayOf<int, Regime, int>;
+    using EvAgeRateArray = RunArrayOf<Age, Regime, TgSlot>;
     EvAgeRateArray EV_HTSK{"EV_HTSK"};
     EvAgeRateArray EV_RUNLS{"EV_RUNLS"};
     // Shaped by the scenario type.
     // EVAP_CF: the evaporative correction factors (age or temperature entry,
     // regime, basic mode, slot, hour or ZANTO bin).
-    using EvapCfArray = RunArrayOf<int, Regime, BasicMode, int, int>;
+    using EvapCfArray = RunArrayOf<int, Regime, BasicMode, TgSlot, int>;
     EvapCfArray EVAP_CF{"EVAP_CF"};
     // START_SOAK_CF: the start-soak factors (pollutant, slot, hour or ZANTO
     // soak bin); START_SOAK_SHARE the share of starts after a short soak
     // (hour or soak bin, slot).
-    using StartSoakCfArray = RunArrayOf<Pollutant, int, int>;
+    using StartSoakCfArray = RunArrayOf<Pollutant, TgSlot, int>;
+    using StartSoakShareArray = RunArrayOf<int, TgSlot>;
     StartSoakCfArray START_SOAK_CF{"START_SOAK_CF"};
-    RunArray START_SOAK_SHARE{"START_SOAK_SHARE"};
+    StartSoakShareArray START_SOAK_SHARE{"START_SOAK_SHARE"};
     // The resting and diurnal losses (day 1..3, hour or temperature entry,
     // regime, slot): for the hours the process applies to, and over all hours.
-    using EvParkedLossArray = RunArrayOf<int, int, Regime, int>;
+    using EvParkedLossArray = RunArrayOf<int, int, Regime, TgSlot>;
     EvParkedLossArray EV_REST{"EV_REST"};
     EvParkedLossArray EV_REST_ALL{"EV_REST_ALL"};
     EvParkedLossArray EV_DIUR{"EV_DIUR"};
@@ -290,10 +293,10 @@ struct RunArrays {
     // whose product each factor is (piece, pollutant, basic mode, slot; see
     // ZantoCfShape), E_ALLCF_KIND (pollutant, basic mode, slot) what the
     // model year formed there.
-    using AllCfArray = RunArrayOf<int, Pollutant, BasicMode, int, int, RegimeSet>;
+    using AllCfArray = RunArrayOf<Age, Pollutant, BasicMode, TgSlot, Hour, RegimeSet>;
     AllCfArray ALLCF{"ALLCF"};
-    using ZantoCfArray = RunArrayOf<int, Pollutant, BasicMode, int>;
-    using ZantoCfKindArray = RunArrayOf<Pollutant, BasicMode, int>;
+    using ZantoCfArray = RunArrayOf<int, Pollutant, BasicMode, TgSlot>;
+    using ZantoCfKindArray = RunArrayOf<Pollutant, BasicMode, TgSlot>;
     ZantoCfArray E_ALLCF{"E_ALLCF"};
     ZantoCfKindArray E_ALLCF_KIND{"E_ALLCF_KIND"};
     // QUILMARD.
@@ -301,21 +304,22 @@ struct RunArrays {
     // the model years without and with I/M (model-year index, pollutant,
     // basic mode) and of the exhaust groups without I/M (slot, pollutant,
     // basic mode, model-year index).
-    using DetLineArray = RunArrayOf<int, Pollutant, BasicMode>;
-    using TgDetLineArray = RunArrayOf<int, Pollutant, BasicMode, int>;
+    using DetLineArray = RunArrayOf<ModelYearIdx, Pollutant, BasicMode>;
+    using TgDetLineArray = RunArrayOf<TgSlot, Pollutant, BasicMode, ModelYearIdx>;
     DetLineArray BEF_ZML_NOIM{"BEF_ZML_NOIM"}, BEF_DET1_NOIM{"BEF_DET1_NOIM"}, BEF_DET2_NOIM{"BEF_DET2_NOIM"};
     DetLineArray BEF_ZML_IM{"BEF_ZML_IM"}, BEF_DET1_IM{"BEF_DET1_IM"}, BEF_DET2_IM{"BEF_DET2_IM"};
     TgDetLineArray TG_BEF_ZML{"TG_BEF_ZML"}, TG_BEF_DET1{"TG_BEF_DET1"}, TG_BEF_DET2{"TG_BEF_DET2"};
-    RunArray TG_ID_MY{"TG_ID_MY"};
+    using SlotYearArray = RunArrayOf<TgSlot, ModelYearIdx>;
+    SlotYearArray TG_ID_MY{"TG_ID_MY"};
     // The class's rates without and with I/M (hour 1..24, the day 25 and a
     // spare slot 26, basic mode, pollutant, age, model-year index).
-    using MyRateArray = RunArrayOf<int, BasicMode, Pollutant, int, int>;
+    using MyRateArray = RunArrayOf<Hour, BasicMode, Pollutant, Age, ModelYearIdx>;
     MyRateArray MYR_RATE_NOIM{"MYR_RATE_NOIM"}, MYR_RATE_IM{"MYR_RATE_IM"};
     // Beside TG_ID_MY (slot 1..20, model-year index): the fuel index of each
     // slot's group and its flex-point age by pollutant (slot, model-year
     // index, pollutant).
-    RunArray TG_FUEL_MY{"TG_FUEL_MY"};
-    using FlexAgeArray = RunArrayOf<int, int, Pollutant>;
+    SlotYearArray TG_FUEL_MY{"TG_FUEL_MY"};
+    using FlexAgeArray = RunArrayOf<TgSlot, ModelYearIdx, Pollutant>;
     FlexAgeArray TG_FLEX_AGE_MY{"TG_FLEX_AGE_MY"};
     // ZANTO.
     // The fleet rates of the class without and with I/M (speed-or-time

@@ -195,7 +195,7 @@ void Cyw_Build(const scenario::ScenRec& scen, const RunPosition& pos, const scen
             for (std::size_t c = 0; c < used.size(); ++c) {
                 const Cell& cell = used[c];
                 const float w = share[static_cast<std::size_t>(cell.kind)][static_cast<std::size_t>(a)];
-                const std::size_t at = rate_no.offset_of(25, cell.mode, cell.read, a, f);
+                const std::size_t at = rate_no.offset_of(kDayHour, cell.mode, cell.read, index_from<Age>(a), index_from<ModelYearIdx>(f));
                 sum_im[c] += day_im[at] * w;
                 sum_no[c] += day_no[at] * w;
             }

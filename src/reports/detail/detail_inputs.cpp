@@ -16,8 +16,8 @@ VehClass class_of(VehClass veh_class) noexcept {
     return index_from<VehClass>(c < 1 ? 1 : (c > 21 ? 21 : c));
 }
 
-int model_year_slot(int model_year_index) noexcept {
-    return model_year_index < 1 ? 1 : (model_year_index > 76 ? 76 : model_year_index);
+ModelYearIdx model_year_slot(int model_year_index) noexcept {
+    return index_from<ModelYearIdx>(model_year_index < 1 ? 1 : (model_year_index > 76 ? 76 : model_year_index));
 }
 
 // A stored whole number: ids, fuels and ages are small whole numbers;
@@ -28,9 +28,9 @@ int whole(float v) noexcept {
 
 // A stored whole number of a (slot, model-year index) run array, or 0 when
 // the array is not there.
-int stored_int(const engine::RunArray& a, int slot, int model_year_index) noexcept {
+int stored_int(const engine::RunArrays::SlotYearArray& a, int slot, int model_year_index) noexcept {
     if (!a.allocated() || slot < 1 || slot > 20) return 0;
-    return whole(a(slot, model_year_slot(model_year_index)));
+    return whole(a(index_from<TgSlot>(slot), model_year_slot(model_year_index)));
 }
 
 }  // namespace
@@ -58,14 +58,14 @@ float AreaOdoFuelAge(int age, Fuel fuel, VehClass veh_class) noexcept {
 int FlexAge(int entry, int model_year_index, Pollutant pollutant) noexcept {
     const int p = index_value(pollutant);
     if (entry < 1 || entry > 2 || p < 1 || p > 11) return 0;
-    return engine::NEGNORM_AGE_MY()(entry, model_year_slot(model_year_index), pollutant);
+    return engine::NEGNORM_AGE_MY()(entry, index_value(model_year_slot(model_year_index)), pollutant);
 }
 
 int TgFlexAge(int slot, int model_year_index, Pollutant pollutant) noexcept {
     const engine::RunArrays::FlexAgeArray& a = engine::RUN_ARRAYS().TG_FLEX_AGE_MY;
     const int p = index_value(pollutant);
     if (p < 1 || p > 11 || !a.allocated() || slot < 1 || slot > 20) return 0;
-    return whole(a(slot, model_year_slot(model_year_index), pollutant));
+    return whole(a(index_from<TgSlot>(slot), model_year_slot(model_year_index), pollutant));
 }
 
 Fuel TgFuel(int slot, int model_year_index) noexcept {

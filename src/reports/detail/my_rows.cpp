@@ -71,7 +71,7 @@ void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age
     for (std::size_t c = 0; c < kRates.size(); ++c) {
         const BasicMode m = kRates[c].mode == kBagMode ? bag_mode : kRates[c].mode;
         const Pollutant p = kRates[c].pollutant == kHcChoice ? hc : kRates[c].pollutant;
-        r[c] = (rates.allocated() && m != kNoBasicMode) ? rates(25, m, p, a, i) : 0.0f;
+        r[c] = (rates.allocated() && m != kNoBasicMode) ? rates(kDayHour, m, p, index_from<Age>(a), index_from<ModelYearIdx>(i)) : 0.0f;
     }
     std::array<int, kFlexPollutants.size()> flex{};
     for (std::size_t c = 0; c < flex.size(); ++c)

@@ -127,9 +127,10 @@ void fleet_tables(const scenario::ScenRec& scen, const RunPosition& pos, bool wi
                 const int i = k - 1964;
                 const float x = AreaOdoAge(ClampAge(FlexAge(with_im ? 2 : 1, i, p)), v);
                 const bool have = zml.allocated() && det1.allocated() && det2.allocated();
-                const float z = have ? zml(i, p, m) : 0.0f;
-                const float d1 = have ? det1(i, p, m) : 0.0f;
-                const float d2 = have ? det2(i, p, m) : 0.0f;
+                const ModelYearIdx my = index_from<ModelYearIdx>(i);
+                const float z = have ? zml(my, p, m) : 0.0f;
+                const float d1 = have ? det1(my, p, m) : 0.0f;
+                const float d2 = have ? det2(my, p, m) : 0.0f;
                 if (tabbed()) line.i(k, 4, "ModelYear");
                 else line.blanks(4).i(k, 4, "ModelYear");
                 values(line, z, d1, x, d2);
@@ -158,13 +159,15 @@ void group_tables(const scenario::ScenRec& scen, const RunPosition& pos) {
             const int i = k - 1964;
             // A model year's groups fill its slots from the first; the first
             // empty slot ends them.
-            for (int j = 1; j <= engine::kTgSlotsUsed; ++j) {
+            for (TgSlot slot : index_range<TgSlot>(1, engine::kTgSlotsUsed)) {
+                const int j = index_value(slot);
                 const int g = TgIdOfSlot(j, i);
                 if (g == 0) break;
                 const float x = AreaOdoFuelAge(ClampAge(TgFlexAge(j, i, p)), TgFuel(j, i), v);
-                const float z = have ? ra.TG_BEF_ZML(j, p, m, i) : 0.0f;
-                const float d1 = have ? ra.TG_BEF_DET1(j, p, m, i) : 0.0f;
-                const float d2 = have ? ra.TG_BEF_DET2(j, p, m, i) : 0.0f;
+                const ModelYearIdx my = index_from<ModelYearIdx>(i);
+                const float z = have ? ra.TG_BEF_ZML(slot, p, m, my) : 0.0f;
+                const float d1 = have ? ra.TG_BEF_DET1(slot, p, m, my) : 0.0f;
+                const float d2 = have ? ra.TG_BEF_DET2(slot, p, m, my) : 0.0f;
                 if (tabbed()) line.i(k, 4, "ModelYear").ch('\t').i(g, 4, "TechGroup");
                 else line.blanks(4).i(k, 4, "ModelYear").blanks(1).i(g, 4, "TechGroup");
                 values(line, z, d1, x, d2);

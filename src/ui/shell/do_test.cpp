@@ -58,8 +58,7 @@ void block(int sub_area) {
     const int lo = sub_area == 0 ? 1 : sub_area;
     const int hi = sub_area == 0 ? kSubAreaSlots : sub_area;
     reports::ReportLine line(kPopByAgeUnit, kRoutine);
-    for (int vi = 1; vi <= kVehClassCount; ++vi) {
-        const VehClass v = index_from<VehClass>(vi);
+    for (VehClass v : kVehClasses) {
         double by_age[kAgeCount + 1][4] = {};
         for (int a = 1; a <= kAgeCount; ++a)
             for (int k = 0; k < 4; ++k)
@@ -68,8 +67,8 @@ void block(int sub_area) {
         double total[4] = {};
         for (int a = 1; a <= kAgeCount; ++a)
             for (int k = 0; k < 4; ++k) total[k] += by_age[a][k];
-        row(line, vi, 0, total);
-        for (int a = 1; a <= kAgeCount; ++a) row(line, vi, a, by_age[a]);
+        row(line, index_value(v), 0, total);
+        for (int a = 1; a <= kAgeCount; ++a) row(line, index_value(v), a, by_age[a]);
     }
 }
 

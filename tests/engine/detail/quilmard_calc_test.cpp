@@ -95,17 +95,17 @@ protected:
                 for (int m = 1; m <= 10; ++m)
                     for (int j = 1; j <= 2; ++j) {
                         const float b = Base(a, p, m, j);
-                        ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = b;
-                        ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.9f * b;
-                        ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, j, RegimeSet::ALL) = 0.7f * b;
-                        for (int h = 1; h <= 24; ++h) ra.ALLCF(a, Pollutant{p}, BasicMode{m}, j, h, RegimeSet::ALL) = h == 5 ? 0.0f : 1.0f + 0.05f * h;
+                        ra.TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = b;
+                        ra.TG_BER_PRE_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = 0.9f * b;
+                        ra.TG_BER_POST_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, RegimeSet::ALL) = 0.7f * b;
+                        for (int h = 1; h <= 24; ++h) ra.ALLCF(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{j}, Hour{h}, RegimeSet::ALL) = h == 5 ? 0.0f : 1.0f + 0.05f * h;
                     }
         for (int p = 1; p <= 11; ++p)
             for (int j = 1; j <= 2; ++j)
-                for (int h = 1; h <= 24; ++h) ra.START_SOAK_CF(Pollutant{p}, j, h) = 0.5f + 0.01f * h;
+                for (int h = 1; h <= 24; ++h) ra.START_SOAK_CF(Pollutant{p}, TgSlot{j}, h) = 0.5f + 0.01f * h;
         // The evaporative group: hot soak 0.2 g per trip end, all Normal.
         for (int a = 1; a <= 45; ++a) {
-            ra.EV_HTSK(a, Regime{1}, 1) = 0.2f;
+            ra.EV_HTSK(Age{a}, Regime{1}, TgSlot{1}) = 0.2f;
             for (int m = 1; m <= 10; ++m) {
                 const auto at = [&](auto& t) -> float& {
                     return t(Regime::Normal, index_from<Age>(a), index_from<BasicMode>(m), index_from<TgSlot>(1));
@@ -152,10 +152,10 @@ protected:
         Quilmard_Calc(scen_, pos_);
     }
     float no_im(int h, int m, int p, int a) const {
-        return RUN_ARRAYS().MYR_RATE_NOIM(h, BasicMode{m}, Pollutant{p}, a, pos_.model_year_index);
+        return RUN_ARRAYS().MYR_RATE_NOIM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{pos_.model_year_index});
     }
     float im(int h, int m, int p, int a) const {
-        return RUN_ARRAYS().MYR_RATE_IM(h, BasicMode{m}, Pollutant{p}, a, pos_.model_year_index);
+        return RUN_ARRAYS().MYR_RATE_IM(Hour{h}, BasicMode{m}, Pollutant{p}, Age{a}, ModelYearIdx{pos_.model_year_index});
     }
     std::vector<float> slice() const {
         std::vector<float> v;
@@ -163,7 +163,7 @@ protected:
             for (int a = 1; a <= 45; ++a)
                 for (Pollutant p : index_range<Pollutant>(1, 11))
                     for (BasicMode m : index_range<BasicMode>(1, 10))
-                        for (int h = 1; h <= 26; ++h) v.push_back((*arr)(h, m, p, a, pos_.model_year_index));
+                        for (int h = 1; h <= 26; ++h) v.push_back((*arr)(Hour{h}, m, p, Age{a}, ModelYearIdx{pos_.model_year_index}));
         return v;
     }
 
@@ -200,13 +200,13 @@ TEST_F(QuilmardCalc, FractionWeightedSlotRates) {
     // The groups, fuels and flex ages beside the rates.
     const RunArrays& ra = RUN_ARRAYS();
     const int y = pos_.model_year_index;
-    EXPECT_EQ(ra.TG_ID_MY(1, y), static_cast<float>(g1_));
-    EXPECT_EQ(ra.TG_ID_MY(2, y), static_cast<float>(g2_));
-    EXPECT_EQ(ra.TG_ID_MY(3, y), 0.0f);
-    EXPECT_EQ(ra.TG_ID_MY(11, y), static_cast<float>(ge_));
-    EXPECT_EQ(ra.TG_FUEL_MY(1, y), 1.0f);
-    EXPECT_EQ(ra.TG_FUEL_MY(11, y), 1.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, Pollutant::CO), 10.0f);
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{1}, ModelYearIdx{y}), static_cast<float>(g1_));
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{2}, ModelYearIdx{y}), static_cast<float>(g2_));
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{3}, ModelYearIdx{y}), 0.0f);
+    EXPECT_EQ(ra.TG_ID_MY(TgSlot{11}, ModelYearIdx{y}), static_cast<float>(ge_));
+    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{1}, ModelYearIdx{y}), 1.0f);
+    EXPECT_EQ(ra.TG_FUEL_MY(TgSlot{11}, ModelYearIdx{y}), 1.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, ModelYearIdx{y}, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, EvaporativeSlotAndItsDayValue) {
@@ -293,21 +293,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
     calc(1, 2020);
     int y = pos_.model_year_index;
     for (int p : {1, 2, 4, 6}) {
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(y, Pollutant{p}, BasicMode{2}), no_im(25, 2, p, 1)) << p;
-        EXPECT_EQ(ra.BEF_DET1_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
-        EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant{p}, BasicMode{2}), 0.0f);
-        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(y, Pollutant{p}, BasicMode{2}), im(25, 2, p, 1)) << p;
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), no_im(25, 2, p, 1)) << p;
+        EXPECT_EQ(ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), 0.0f);
+        EXPECT_FLOAT_EQ(ra.BEF_ZML_IM(ModelYearIdx{y}, Pollutant{p}, BasicMode{2}), im(25, 2, p, 1)) << p;
     }
     // No flex point: the second slope is the first.
     calc(1, 2011);
     y = pos_.model_year_index;
-    EXPECT_NE(ra.BEF_DET1_NOIM(y, Pollutant::CO, BasicMode{2}), 0.0f);
+    EXPECT_NE(ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), 0.0f);
     for (int p : {1, 2, 3})
         for (int m : {1, 2, 6, 10}) {
             const Pollutant pol{p};
             const BasicMode mode{m};
-            EXPECT_EQ(ra.BEF_DET2_NOIM(y, pol, mode), ra.BEF_DET1_NOIM(y, pol, mode));
-            EXPECT_EQ(ra.BEF_DET2_IM(y, pol, mode), ra.BEF_DET1_IM(y, pol, mode));
+            EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, pol, mode), ra.BEF_DET1_NOIM(ModelYearIdx{y}, pol, mode));
+            EXPECT_EQ(ra.BEF_DET2_IM(ModelYearIdx{y}, pol, mode), ra.BEF_DET1_IM(ModelYearIdx{y}, pol, mode));
         }
     // A flex point at age 4 of CO: both lines bend there, the with-I/M one
     // too though its own entry said otherwise.
@@ -319,7 +319,7 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
         std::array<float, 45> x{}, r{}, w{}, xs{}, rs{};
         for (int a = 1; a <= 10; ++a) {
             x[a - 1] = 1.2f * static_cast<float>(a);
-            r[a - 1] = rates(25, BasicMode{2}, Pollutant::CO, a, y);
+            r[a - 1] = rates(kDayHour, BasicMode{2}, Pollutant::CO, Age{a}, ModelYearIdx{y});
             w[a - 1] = 1.0f / static_cast<float>(a);
         }
         float zml = 0, det1 = 0, unused = 0, det2 = 0;
@@ -329,21 +329,21 @@ TEST_F(QuilmardCalc, LinesOfTheModelYear) {
             rs[a - 1] = r[a - 1] - (zml + det1 * x[3]);
         }
         LSQ_Fit(2, 0, 5, 10, xs, rs, w, unused, det2);
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(y, Pollutant::CO, BasicMode{2}), zml) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(y, Pollutant::CO, BasicMode{2}), det1) << k;
-        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(y, Pollutant::CO, BasicMode{2}), det2) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_ZML_NOIM : ra.BEF_ZML_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), zml) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET1_NOIM : ra.BEF_DET1_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), det1) << k;
+        EXPECT_FLOAT_EQ((k == 0 ? ra.BEF_DET2_NOIM : ra.BEF_DET2_IM)(ModelYearIdx{y}, Pollutant::CO, BasicMode{2}), det2) << k;
         EXPECT_NE(det2, det1);
     }
-    EXPECT_EQ(ra.BEF_DET2_NOIM(y, Pollutant::THC, BasicMode{2}), ra.BEF_DET1_NOIM(y, Pollutant::THC, BasicMode{2}));
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(2, y, Pollutant::CO), 4.0f);
-    EXPECT_EQ(ra.TG_FLEX_AGE_MY(1, y, Pollutant::CO), 10.0f);
+    EXPECT_EQ(ra.BEF_DET2_NOIM(ModelYearIdx{y}, Pollutant::THC, BasicMode{2}), ra.BEF_DET1_NOIM(ModelYearIdx{y}, Pollutant::THC, BasicMode{2}));
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{2}, ModelYearIdx{y}, Pollutant::CO), 4.0f);
+    EXPECT_EQ(ra.TG_FLEX_AGE_MY(TgSlot{1}, ModelYearIdx{y}, Pollutant::CO), 10.0f);
 }
 
 TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
     const RunArrays& ra = RUN_ARRAYS();
     calc(1, 2011);
     int y = pos_.model_year_index;
-    EXPECT_EQ(ra.TG_BEF_ZML(1, Pollutant::CO, BasicMode{2}, y), 0.0f);
+    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), 0.0f);
     scen_.quilmard_rpt(1, 3) = true;
     flex_ = 4;
     calc(1, 2011);
@@ -356,14 +356,14 @@ TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
         }
         float zml = 0, det1 = 0;
         LSQ_Fit(1, 0, 1, 10, x, r, w, zml, det1);
-        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(j, Pollutant::THC, BasicMode{2}, y), zml) << j;
-        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(j, Pollutant::THC, BasicMode{2}, y), det1) << j;
-        EXPECT_EQ(ra.TG_BEF_DET2(j, Pollutant::THC, BasicMode{2}, y), det1) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_ZML(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), zml) << j;
+        EXPECT_FLOAT_EQ(ra.TG_BEF_DET1(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), det1) << j;
+        EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{j}, Pollutant::THC, BasicMode{2}, ModelYearIdx{y}), det1) << j;
     }
     // The CO line of slot 2 bends at its own flex age.
-    EXPECT_NE(ra.TG_BEF_DET2(2, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(2, Pollutant::CO, BasicMode{2}, y));
-    EXPECT_EQ(ra.TG_BEF_DET2(1, Pollutant::CO, BasicMode{2}, y), ra.TG_BEF_DET1(1, Pollutant::CO, BasicMode{2}, y));
-    EXPECT_EQ(ra.TG_BEF_ZML(3, Pollutant::CO, BasicMode{2}, y), 0.0f);
+    EXPECT_NE(ra.TG_BEF_DET2(TgSlot{2}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), ra.TG_BEF_DET1(TgSlot{2}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}));
+    EXPECT_EQ(ra.TG_BEF_DET2(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), ra.TG_BEF_DET1(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}));
+    EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{3}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), 0.0f);
 }
 
 TEST_F(QuilmardCalc, FlexAgeLiesWithinTheModelYearsAges) {
@@ -430,8 +430,8 @@ TEST_F(QuilmardCalc, GroupsOfFractionZeroGiveZeroRatesAndLines) {
     for (float v : slice()) ASSERT_EQ(v, 0.0f);
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_EQ(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
-            EXPECT_EQ(ra.BEF_DET1_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m}), 0.0f);
+            EXPECT_EQ(ra.BEF_ZML_NOIM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m}), 0.0f);
+            EXPECT_EQ(ra.BEF_DET1_IM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m}), 0.0f);
         }
 }
 
@@ -446,8 +446,8 @@ TEST_F(QuilmardCalc, WithoutAreaPopulationOrSubAreaEverythingStaysFinite) {
     for (float v : slice()) ASSERT_TRUE(std::isfinite(v));
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m) {
-            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
-            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(pos_.model_year_index, Pollutant{p}, BasicMode{m})));
+            EXPECT_TRUE(std::isfinite(ra.BEF_ZML_NOIM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m})));
+            EXPECT_TRUE(std::isfinite(ra.BEF_DET2_IM(ModelYearIdx{pos_.model_year_index}, Pollutant{p}, BasicMode{m})));
         }
     // No hourly profile to weigh by (no fuel shares): the day values are 0.
     EXPECT_EQ(no_im(25, 2, 2, 3), 0.0f);

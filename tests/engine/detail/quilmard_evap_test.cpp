@@ -39,11 +39,11 @@ protected:
         // Regime r has rates 10 r (hot soak), r (running-loss term), and
         // resting and diurnal losses 100 k + r by soak class k.
         for (int r = 1; r <= 5; ++r) {
-            ra.EV_HTSK(kAge, Regime{r}, kSlot) = 10.0f * static_cast<float>(r);
-            ra.EV_RUNLS(kAge, Regime{r}, kSlot) = static_cast<float>(r);
+            ra.EV_HTSK(Age{kAge}, Regime{r}, TgSlot{kSlot}) = 10.0f * static_cast<float>(r);
+            ra.EV_RUNLS(Age{kAge}, Regime{r}, TgSlot{kSlot}) = static_cast<float>(r);
             for (int k = 1; k <= 3; ++k) {
-                ra.EV_REST(k, kHour, Regime{r}, kSlot) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
-                ra.EV_DIUR(k, kHour, Regime{r}, kSlot) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_REST(k, kHour, Regime{r}, TgSlot{kSlot}) = 100.0f * static_cast<float>(k) + static_cast<float>(r);
+                ra.EV_DIUR(k, kHour, Regime{r}, TgSlot{kSlot}) = 200.0f * static_cast<float>(k) + static_cast<float>(r);
             }
             for (int m = 1; m <= 10; ++m) {
                 const Regime g = index_from<Regime>(r);
@@ -53,7 +53,7 @@ protected:
                 EV_REGFRAC()(g, a, bm, j) = kNoIm[r - 1];
                 EV_REGFRAC_PRE_IM()(g, a, bm, j) = kPre[r - 1];
                 EV_REGFRAC_POST_IM()(g, a, bm, j) = kPost[r - 1];
-                ra.EVAP_CF(kAge, g, bm, kSlot, kHour) = 2.0f;
+                ra.EVAP_CF(kAge, g, bm, TgSlot{kSlot}, kHour) = 2.0f;
             }
         }
         data::TRIP_DUR_PCT().zero();
@@ -147,13 +147,13 @@ TEST_F(QuilmardEvap, RunningLossByTripDuration) {
 
 TEST_F(QuilmardEvap, FactorOfZeroStaysZeroAndUncorrectedIgnoresIt) {
     RunArrays& ra = RUN_ARRAYS();
-    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, kSlot, kHour) = r == 1 ? 0.0f : 1.0f;
+    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, TgSlot{kSlot}, kHour) = r == 1 ? 0.0f : 1.0f;
     const float corrected[5] = {0, 20, 30, 40, 50};
     ExpectRates(rates(1, 2), weigh(corrected), "regime 1 factor 0");
     const float plain[5] = {10, 20, 30, 40, 50};
     ExpectRates(rates(1, 1), weigh(plain), "uncorrected");
     // Even a factor that is not a number is not read uncorrected.
-    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, kSlot, kHour) = std::numeric_limits<float>::quiet_NaN();
+    for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, TgSlot{kSlot}, kHour) = std::numeric_limits<float>::quiet_NaN();
     ExpectRates(rates(1, 1), weigh(plain), "uncorrected ignores EVAP_CF");
 }
 

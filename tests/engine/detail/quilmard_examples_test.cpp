@@ -46,7 +46,7 @@ constexpr std::size_t kMyBlock = 26 * 10 * 11 * 45;
 
 // The first element of a model year's block.
 const float* block_of(const RunArrays::MyRateArray& a, int model_year_index) {
-    return a.cptr(1, BasicMode{1}, Pollutant::THC, 1, model_year_index);
+    return a.cptr(Hour{1}, BasicMode{1}, Pollutant::THC, Age{1}, ModelYearIdx{model_year_index});
 }
 
 void check(const scenario::ScenRec& scen, const RunPosition& pos) {
@@ -75,13 +75,13 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
                     for (BasicMode m : index_range<BasicMode>(1, 10))
                         for (const RunArrays::DetLineArray* a :
                              {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_ZML_IM, &ra.BEF_DET2_IM})
-                            t.stale += (*a)(k, p, m) != 0.0f;
+                            t.stale += (*a)(ModelYearIdx{k}, p, m) != 0.0f;
         for (int k = 1; k <= 76; ++k)
             if (k != y)
                 for (int j = 1; j <= 20; ++j) {
-                    t.stale += ra.TG_ID_MY(j, k) != 0.0f;
-                    t.stale += ra.TG_FUEL_MY(j, k) != 0.0f;
-                    t.stale += ra.TG_FLEX_AGE_MY(j, k, Pollutant::CO) != 0.0f;
+                    t.stale += ra.TG_ID_MY(TgSlot{j}, ModelYearIdx{k}) != 0.0f;
+                    t.stale += ra.TG_FUEL_MY(TgSlot{j}, ModelYearIdx{k}) != 0.0f;
+                    t.stale += ra.TG_FLEX_AGE_MY(TgSlot{j}, ModelYearIdx{k}, Pollutant::CO) != 0.0f;
                 }
     }
     t.done.insert(y);
@@ -108,21 +108,21 @@ void check(const scenario::ScenRec& scen, const RunPosition& pos) {
         for (BasicMode m : index_range<BasicMode>(1, 10))
             for (const RunArrays::DetLineArray* a : {&ra.BEF_ZML_NOIM, &ra.BEF_DET1_NOIM, &ra.BEF_DET2_NOIM,
                                                      &ra.BEF_ZML_IM, &ra.BEF_DET1_IM, &ra.BEF_DET2_IM}) {
-                const float v = (*a)(y, p, m);
+                const float v = (*a)(ModelYearIdx{y}, p, m);
                 if (!std::isfinite(v) && t.bad++ == 0) t.first_bad = std::string(a->name()) + " not finite";
             }
     // Every group's flex age lies within the model year's ages.
     const int upper = std::min(pos.cal_year - pos.model_year + 1, 45);
     for (int j = 1; j <= 20; ++j)
         for (int p = 1; p <= 11; ++p) {
-            const float f = ra.TG_FLEX_AGE_MY(j, y, Pollutant{p});
-            if (ra.TG_ID_MY(j, y) > 0.0f && (f < 1.0f || f > static_cast<float>(upper)) && t.bad++ == 0)
+            const float f = ra.TG_FLEX_AGE_MY(TgSlot{j}, ModelYearIdx{y}, Pollutant{p});
+            if (ra.TG_ID_MY(TgSlot{j}, ModelYearIdx{y}) > 0.0f && (f < 1.0f || f > static_cast<float>(upper)) && t.bad++ == 0)
                 t.first_bad = "flex age " + std::to_string(f) + " of slot " + std::to_string(j) + " MY " + std::to_string(pos.model_year) + " pollutant " + std::to_string(p) + " upper " + std::to_string(upper) + " age " + std::to_string(pos.age);
         }
     if (index_value(pos.veh_class) == 1 && pos.model_year == 2020) {
         const BasicMode running = RunningExhaustMode(VehClass::PC);
-        t.pc_thc_new = ra.MYR_RATE_NOIM(25, running, Pollutant::THC, 1, y);
-        t.pc_co_new = ra.MYR_RATE_NOIM(25, running, Pollutant::CO, 1, y);
+        t.pc_thc_new = ra.MYR_RATE_NOIM(Hour{25}, running, Pollutant::THC, Age{1}, ModelYearIdx{y});
+        t.pc_co_new = ra.MYR_RATE_NOIM(Hour{25}, running, Pollutant::CO, Age{1}, ModelYearIdx{y});
     }
     (void)scen;
 }

@@ -23,7 +23,7 @@ namespace {
 using engine::Regime;
 using engine::RUN_ARRAYS;
 
-float cf(int i, int r, int mode, int slot, int k) { return RUN_ARRAYS().EVAP_CF(i, Regime{r}, BasicMode{mode}, slot, k); }
+float cf(int i, int r, int mode, int slot, int k) { return RUN_ARRAYS().EVAP_CF(i, Regime{r}, BasicMode{mode}, TgSlot{slot}, k); }
 
 // The hourly layout's tests run on QUILMARD's arrays, which hold every age.
 class EvapCF : public EvapFixture {
@@ -220,13 +220,13 @@ TEST_F(EvapCF, EthanolStageOfPetrolGroups) {
     // Diurnal: the share from the ratio of resting to diurnal loss of the hour.
     for (int h : {4, 15})
         for (int r = 1; r <= 3; ++r) {
-            const float d = RUN_ARRAYS().EV_DIUR_ALL(1, h, Regime{r}, 1);
-            const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, h, Regime{r}, 1) / d;
+            const float d = RUN_ARRAYS().EV_DIUR_ALL(1, h, Regime{r}, TgSlot{1});
+            const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, h, Regime{r}, TgSlot{1}) / d;
             ASSERT_GT(d, 0.0f);
             EXPECT_FLOAT_EQ(cf(10, r, 6, 1, h), e[r - 1] * f + 1.0f - f) << h << " " << r;
             const Regime rg{r};
-            const float d23 = RUN_ARRAYS().EV_DIUR_ALL(2, h, rg, 1) + RUN_ARRAYS().EV_DIUR_ALL(3, h, rg, 1);
-            const float f23 = 0.9f * (RUN_ARRAYS().EV_REST_ALL(2, h, rg, 1) + RUN_ARRAYS().EV_REST_ALL(3, h, rg, 1)) / d23;
+            const float d23 = RUN_ARRAYS().EV_DIUR_ALL(2, h, rg, TgSlot{1}) + RUN_ARRAYS().EV_DIUR_ALL(3, h, rg, TgSlot{1});
+            const float f23 = 0.9f * (RUN_ARRAYS().EV_REST_ALL(2, h, rg, TgSlot{1}) + RUN_ARRAYS().EV_REST_ALL(3, h, rg, TgSlot{1})) / d23;
             EXPECT_FLOAT_EQ(cf(10, r, 7, 1, h), e[r - 1] * f23 + 1.0f - f23) << h << " " << r;
         }
     // A zero diurnal loss leaves the diurnal factors at 1.
@@ -257,8 +257,8 @@ TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
             EXPECT_FLOAT_EQ(cf(i, 1, 2, 1, k), engine::EvapRunLossTRF(Regime::Normal, 1, t, 9.0f, minutes) *
                                                    (1.0f - w_rl + w_rl * e1));
         }
-        const float d = RUN_ARRAYS().EV_DIUR_ALL(1, i, Regime{1}, 1);
-        const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, i, Regime{1}, 1) / d;
+        const float d = RUN_ARRAYS().EV_DIUR_ALL(1, i, Regime{1}, TgSlot{1});
+        const float f = 0.9f * RUN_ARRAYS().EV_REST_ALL(1, i, Regime{1}, TgSlot{1}) / d;
         for (int k : {1, 37}) EXPECT_FLOAT_EQ(cf(i, 1, 6, 1, k), e1 * f + 1.0f - f);
     }
     // The share is held to the record's bounds.

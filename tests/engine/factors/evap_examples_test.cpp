@@ -108,7 +108,7 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
             // The area's weather is its sub-area 43's (to float sums).
             EXPECT_NEAR(engine::AREA1_TEMP()(15, Season(13)), 88.0f, 1e-4f);
             EXPECT_NEAR(engine::AREA1_RVP()(Season(13), 2020), 7.94f, 1e-5f);
-            EXPECT_NEAR(r.EV_REST_ALL(1, 15, Regime::Normal, st.slot), expected, 2e-6);
+            EXPECT_NEAR(r.EV_REST_ALL(1, 15, Regime::Normal, TgSlot{st.slot}), expected, 2e-6);
             ++cells;
         };
         ASSERT_TRUE(run({file}));

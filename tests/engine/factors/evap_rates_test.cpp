@@ -123,8 +123,8 @@ TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
             for (int a = 1; a <= 45; ++a) {
                 const bool rate = talvek ? a >= c.first && a <= c.last : a <= c.ages;
                 EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, a <= c.ages) << talvek << " " << c.last << " age " << a;
-                EXPECT_EQ(RUN_ARRAYS().EV_HTSK(a, Regime{1}, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
-                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(a, Regime{1}, 1) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{a}, Regime{1}, TgSlot{1}) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(Age{a}, Regime{1}, TgSlot{1}) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
             }
             // The running-loss increments after the steps before are those
             // of this step on an empty table: no age an earlier, wider step
@@ -188,10 +188,10 @@ TEST_F(EvapRates, HotSoakEquationsByType) {
         for (int r = 1; r <= 5; ++r)
             data::EV_HTSK_EQTYPE()(static_cast<Regime>(r), static_cast<TechGroup>(50)) = c.type;
         calc();
-        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(3, Regime{1}, 1), c.want_age3) << c.type;
+        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(Age{3}, Regime{1}, TgSlot{1}), c.want_age3) << c.type;
         // Very High and Super High stay 0 whatever their equations give.
-        EXPECT_EQ(RUN_ARRAYS().EV_HTSK(3, Regime{4}, 1), 0.0f);
-        EXPECT_EQ(RUN_ARRAYS().EV_HTSK(3, Regime{5}, 1), 0.0f);
+        EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{3}, Regime{4}, TgSlot{1}), 0.0f);
+        EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{3}, Regime{5}, TgSlot{1}), 0.0f);
     }
 }
 
@@ -206,12 +206,12 @@ TEST_F(EvapRates, HotSoakClassFactorScalesNormalAndModerateOfGroups15_17_35_37) 
         pos.veh_class = index_from<VehClass>(1);
         calc();
         float base[4];
-        for (int r = 1; r <= 3; ++r) base[r] = RUN_ARRAYS().EV_HTSK(2, Regime{r}, 1);
+        for (int r = 1; r <= 3; ++r) base[r] = RUN_ARRAYS().EV_HTSK(Age{2}, Regime{r}, TgSlot{1});
         pos.veh_class = index_from<VehClass>(c.veh_class);
         calc();
-        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(2, Regime{1}, 1), base[1] * c.factor) << c.group << " " << c.veh_class;
-        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(2, Regime{2}, 1), base[2] * c.factor) << c.group << " " << c.veh_class;
-        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(2, Regime{3}, 1), base[3]) << c.group << " " << c.veh_class;
+        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(Age{2}, Regime{1}, TgSlot{1}), base[1] * c.factor) << c.group << " " << c.veh_class;
+        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(Age{2}, Regime{2}, TgSlot{1}), base[2] * c.factor) << c.group << " " << c.veh_class;
+        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_HTSK(Age{2}, Regime{3}, TgSlot{1}), base[3]) << c.group << " " << c.veh_class;
         EXPECT_GT(base[1], 0.0f);
     }
 }
@@ -236,7 +236,7 @@ TEST_F(EvapRates, RunningLossIncrementsByTripDuration) {
         data::EV_RUNLS_TRIP_A()(Regime::Normal, static_cast<TechGroup>(50)) = c.a;
         data::EV_RUNLS_TRIP_B()(Regime::Normal, static_cast<TechGroup>(50)) = c.b;
         calc();
-        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_RUNLS(2, Regime{1}, 1), c.base);
+        EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_RUNLS(Age{2}, Regime{1}, TgSlot{1}), c.base);
         EXPECT_NEAR(engine::EV_RUNLS_TRIP()(c.bin, Regime::Normal, static_cast<Age>(2), static_cast<TgSlot>(1)),
                     c.want, 1e-4)
             << c.base << " bin " << c.bin;
@@ -252,15 +252,15 @@ TEST_F(EvapRates, RunningLossBaseUsesAgeSlopeAndOdometerInMiles) {
     dr(1, 2, 50) = 1.0e-6f;
     data::EV_AGE_COEF()(Regime::Normal, static_cast<TechGroup>(50)) = 0.02f;
     calc();
-    EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_RUNLS(3, Regime{1}, 1), 0.02f * 3 + 0.3f + 1.0e-6f * 10000.0f * 2.5f);
+    EXPECT_FLOAT_EQ(RUN_ARRAYS().EV_RUNLS(Age{3}, Regime{1}, TgSlot{1}), 0.02f * 3 + 0.3f + 1.0e-6f * 10000.0f * 2.5f);
 }
 
 // ---- Resting and diurnal losses ----
 
-float rest(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST(day, e, Regime{r}, slot); }
-float rest_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST_ALL(day, e, Regime{r}, slot); }
-float diur(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR(day, e, Regime{r}, slot); }
-float diur_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR_ALL(day, e, Regime{r}, slot); }
+float rest(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST(day, e, Regime{r}, TgSlot{slot}); }
+float rest_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_REST_ALL(day, e, Regime{r}, TgSlot{slot}); }
+float diur(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR(day, e, Regime{r}, TgSlot{slot}); }
+float diur_all(int day, int e, int r, int slot = 1) { return RUN_ARRAYS().EV_DIUR_ALL(day, e, Regime{r}, TgSlot{slot}); }
 
 // Group 1's resting curve of a regime at T (the vapour-pressure factor 1).
 float rest_curve(int r, float t) {
@@ -396,15 +396,15 @@ TEST_F(EvapRates, MultiDayFactorsAndClassFactor) {
 TEST_F(EvapRates, ASecondSlotLeavesTheFirstAsItIs) {
     set_group(1, 9);
     calc();
-    const float keep = RUN_ARRAYS().EV_HTSK(2, Regime{1}, 1);
+    const float keep = RUN_ARRAYS().EV_HTSK(Age{2}, Regime{1}, TgSlot{1});
     const float keep_rest = rest(1, 5, 1);
     const float keep_frac = frac(1, 2, 1, 1);
     set_group(2, 14);
     calc();
-    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(2, Regime{1}, 1), keep);
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{2}, Regime{1}, TgSlot{1}), keep);
     EXPECT_EQ(rest(1, 5, 1), keep_rest);
     EXPECT_EQ(frac(1, 2, 1, 1), keep_frac);
-    EXPECT_GT(RUN_ARRAYS().EV_HTSK(2, Regime{1}, 2), 0.0f);
+    EXPECT_GT(RUN_ARRAYS().EV_HTSK(Age{2}, Regime{1}, TgSlot{2}), 0.0f);
 }
 
 TEST_F(EvapRates, BadStepsAreRefusedAndNonFiniteRatesFailTheInputFile) {

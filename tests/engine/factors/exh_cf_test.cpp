@@ -202,7 +202,7 @@ protected:
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
     }
     static float A(int age, Pollutant p, int m, int slot, int hour, int r) {
-        return RUN_ARRAYS().ALLCF(age, p, BasicMode{m}, slot, hour, RegimeSet{r});
+        return RUN_ARRAYS().ALLCF(Age{age}, p, BasicMode{m}, TgSlot{slot}, Hour{hour}, RegimeSet{r});
     }
     static std::vector<std::string> lines_of(const std::string& name) {
         channels().close_all();
@@ -248,7 +248,7 @@ TEST_F(ExhCfPass, StartModeBlendsTheColdModeOfTheClassesCycle) {
             for (RegimeSet r : kSets)
                 for (int j : {1, 8, 30}) {
                     const float temp = scen.temps(t);
-                    const float w = RUN_ARRAYS().START_SOAK_SHARE(j, 1);
+                    const float w = RUN_ARRAYS().START_SOAK_SHARE(j, TgSlot{1});
                     const float want = (TmprCF_Eval(temp, Pollutant::CO, q, kAtwcPetrol, r, v, k, f) * w +
                                         (1.0f - w) * TmprCF_Eval(temp, Pollutant::CO, BasicMode{3}, kAtwcPetrol, r, v, k, f)) *
                                        1.0f;
@@ -298,8 +298,8 @@ TEST_F(ExhCfPass, StartPassesHoldTheBlendAndModeSixTheLastOfThem) {
         const bool inventory = mode == scenario::kModeTalvek;
         const int age = 9;
         for (int hour : {2, 14}) {
-            const float soak = RUN_ARRAYS().START_SOAK_CF(Pollutant::THC, 1, hour);
-            const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, 1);
+            const float soak = RUN_ARRAYS().START_SOAK_CF(Pollutant::THC, TgSlot{1}, hour);
+            const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, TgSlot{1});
             const float temp = Area1().temp(hour, Season::Jan);
             const int k = TG_CatFlag(Pollutant::THC, 1);
             auto tc = [&](int m) {

@@ -77,8 +77,8 @@ Values values_of(const RunPosition& pos) {
     for (int p = 1; p <= 11; ++p)
         for (int m = 1; m <= 10; ++m)
             for (int set = 0; set <= 3; ++set) {
-                v.push_back(ra.TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, pos.tg_slot, RegimeSet{set}));
-                v.push_back(ra.TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, pos.tg_slot, RegimeSet{set}));
+                v.push_back(ra.TG_BER_PRE_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{pos.tg_slot}, RegimeSet{set}));
+                v.push_back(ra.TG_BER_POST_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{pos.tg_slot}, RegimeSet{set}));
             }
     return v;
 }

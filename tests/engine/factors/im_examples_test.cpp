@@ -111,9 +111,9 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                 const bool tail_above = ExhaustTailAbove(pol, a);
                 for (int m = 1; m <= 9; ++m) {
                     if (!engine::MODE_ON(BasicMode{m}, pol) || m == 6) continue;
-                    const float no = ra.TG_BER_NO_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);
-                    const float post = ra.TG_BER_POST_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);
-                    const float pre = ra.TG_BER_PRE_IM(a, pol, BasicMode{m}, pos.tg_slot, RegimeSet::ALL);
+                    const float no = ra.TG_BER_NO_IM(Age{a}, pol, BasicMode{m}, TgSlot{pos.tg_slot}, RegimeSet::ALL);
+                    const float post = ra.TG_BER_POST_IM(Age{a}, pol, BasicMode{m}, TgSlot{pos.tg_slot}, RegimeSet::ALL);
+                    const float pre = ra.TG_BER_PRE_IM(Age{a}, pol, BasicMode{m}, TgSlot{pos.tg_slot}, RegimeSet::ALL);
                     ++cells;
                     nonzero += no != 0.0f;
                     if (std::max(post, pre) > no * (1.0f + 1e-5f) + 1e-12f) {

@@ -334,12 +334,12 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
             for (const auto& [p, regimes] :
                  {std::pair{hc, 1}, std::pair{Pollutant::CO, 2}, std::pair{Pollutant::NOx, 3}})
                 if (bag != kNoBasicMode)
-                    exhaust.add(ra.MYR_RATE_IM(25, bag, p, a, i), ra.MYR_RATE_NOIM(25, bag, p, a, i),
+                    exhaust.add(ra.MYR_RATE_IM(Hour{25}, bag, p, Age{a}, ModelYearIdx{i}), ra.MYR_RATE_NOIM(Hour{25}, bag, p, Age{a}, ModelYearIdx{i}),
                                 causes.of_cell(index_value(pos.veh_class), pos.model_year, a, 0), regimes,
                                 where + " pollutant " + std::to_string(index_value(p)));
             for (int m : {1, 2, 3, 4, 6, 7}) {
-                const float with = ra.MYR_RATE_IM(25, BasicMode{m}, Pollutant::EvapHC, a, i),
-                            without = ra.MYR_RATE_NOIM(25, BasicMode{m}, Pollutant::EvapHC, a, i);
+                const float with = ra.MYR_RATE_IM(Hour{25}, BasicMode{m}, Pollutant::EvapHC, Age{a}, ModelYearIdx{i}),
+                            without = ra.MYR_RATE_NOIM(Hour{25}, BasicMode{m}, Pollutant::EvapHC, Age{a}, ModelYearIdx{i});
                 const bool named = NamedCorrected(index_value(pos.veh_class), pos.model_year, a, m);
                 if (named) named_rates[pos.model_year] = {with, without};
                 evaporative.add(with, without,

@@ -202,9 +202,9 @@ protected:
 
     void call() { engine::Calc_TG_IMBER(scen, pos, programs, sched); }
 
-    static float post(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_POST_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
-    static float pre(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_PRE_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
-    static float no_im(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_NO_IM(a, Pollutant{p}, BasicMode{m}, kSlot, RegimeSet{set}); }
+    static float post(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_POST_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{kSlot}, RegimeSet{set}); }
+    static float pre(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_PRE_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{kSlot}, RegimeSet{set}); }
+    static float no_im(int a, int p, int m, int set) { return RUN_ARRAYS().TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{m}, TgSlot{kSlot}, RegimeSet{set}); }
 
     scenario::ScenRec scen;
     IMProgramTable programs;
@@ -215,8 +215,8 @@ protected:
 TEST_F(ImModelTest, AnAgeOfZeroOrBelowDoesNothing) {
     for (int age : {0, -1, -30}) {
         SCOPED_TRACE(age);
-        RUN_ARRAYS().TG_BER_POST_IM(1, Pollutant::THC, BasicMode{2}, kSlot, RegimeSet::ALL) = 123.0f;
-        RUN_ARRAYS().TG_BER_PRE_IM(1, Pollutant::THC, BasicMode{2}, kSlot, RegimeSet::ALL) = 321.0f;
+        RUN_ARRAYS().TG_BER_POST_IM(Age{1}, Pollutant::THC, BasicMode{2}, TgSlot{kSlot}, RegimeSet::ALL) = 123.0f;
+        RUN_ARRAYS().TG_BER_PRE_IM(Age{1}, Pollutant::THC, BasicMode{2}, TgSlot{kSlot}, RegimeSet::ALL) = 321.0f;
         engine::EV_REGFRAC_PRE_IM()(R(2), AG(1), BM(1), TS(kSlot)) = 7.0f;
         int calls = 0;
         engine::SetIMBERObserver([&](const RunPosition&) { ++calls; });
@@ -410,7 +410,7 @@ TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
                           {3, Pollutant::PM, BM(2), 9}};
     for (const Cell& c : cells)
         for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH))
-            EXPECT_EQ(v.at(c.age, c.p, c.m, c.slot) + v.to_set(k), a.data() + a.offset_of(c.age, c.p, c.m, c.slot, k))
+            EXPECT_EQ(v.at(c.age, c.p, c.m, c.slot) + v.to_set(k), a.data() + a.offset_of(Age{c.age}, c.p, c.m, TgSlot{c.slot}, k))
                 << c.age << " " << index_value(c.p) << " " << index_value(c.m) << " " << c.slot << " "
                 << index_value(k);
     // An array without the model's shape gives no view.
@@ -489,7 +489,7 @@ TEST_F(ImModelTest, NormalisationOfACohort) {
 }
 
 TEST_F(ImModelTest, InspectionLowersTheRatesAndLeavesOtherPollutantsAlone) {
-    for (Pollutant p : {Pollutant::TOG, Pollutant::VOC, Pollutant::CH4}) RUN_ARRAYS().TG_BER_POST_IM(5, p, BasicMode{2}, kSlot, RegimeSet::ALL) = 42.0f;
+    for (Pollutant p : {Pollutant::TOG, Pollutant::VOC, Pollutant::CH4}) RUN_ARRAYS().TG_BER_POST_IM(Age{5}, p, BasicMode{2}, TgSlot{kSlot}, RegimeSet::ALL) = 42.0f;
     call();
     const IMModelState& st = IM_MODEL_STATE();
     EXPECT_TRUE(st.IMSeen);

@@ -37,8 +37,8 @@ protected:
         ASSERT_TRUE(AllocRunArrays(scen_));
         StartSoakCF(scen_, v);
     }
-    static float cf(Pollutant p, int slot, int t) { return RUN_ARRAYS().START_SOAK_CF(p, slot, t); }
-    static float share(int t, int slot) { return RUN_ARRAYS().START_SOAK_SHARE(t, slot); }
+    static float cf(Pollutant p, int slot, int t) { return RUN_ARRAYS().START_SOAK_CF(p, TgSlot{slot}, t); }
+    static float share(int t, int slot) { return RUN_ARRAYS().START_SOAK_SHARE(t, TgSlot{slot}); }
     scenario::ScenRec scen_;
 };
 

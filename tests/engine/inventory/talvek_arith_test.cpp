@@ -166,10 +166,10 @@ protected:
             for (int m = 1; m <= 10; ++m)
                 for (int g = 0; g <= 3; ++g) {
                     const float b = ber_value(p, m, g);
-                    ra.TG_BER_NO_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = b;
-                    ra.TG_BER_PRE_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = 0.8f * b;
-                    ra.TG_BER_POST_IM(kAge, Pollutant{p}, BasicMode{m}, 1, RegimeSet{g}) = 0.6f * b;
-                    for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, 1, h, RegimeSet{g}) = 1.0f + 0.01f * h;
+                    ra.TG_BER_NO_IM(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{1}, RegimeSet{g}) = b;
+                    ra.TG_BER_PRE_IM(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{1}, RegimeSet{g}) = 0.8f * b;
+                    ra.TG_BER_POST_IM(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{1}, RegimeSet{g}) = 0.6f * b;
+                    for (int h = 1; h <= 26; ++h) ra.ALLCF(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{1}, Hour{h}, RegimeSet{g}) = 1.0f + 0.01f * h;
                 }
     }
     void calc() {
@@ -398,8 +398,8 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
     for (int p : kExhaustPollutants)
         for (int m = 1; m <= 10; ++m)
             for (int g = 0; g <= 3; ++g)
-                for (int h = 1; h <= 26; ++h) ra.ALLCF(kAge, Pollutant{p}, BasicMode{m}, 1, h, RegimeSet{g}) = 1.0f;
-    ra.TG_BER_NO_IM(kAge, Pollutant::THC, BasicMode{2}, 1, RegimeSet::NORM) = 0.05f;
+                for (int h = 1; h <= 26; ++h) ra.ALLCF(Age{kAge}, Pollutant{p}, BasicMode{m}, TgSlot{1}, Hour{h}, RegimeSet{g}) = 1.0f;
+    ra.TG_BER_NO_IM(Age{kAge}, Pollutant::THC, BasicMode{2}, TgSlot{1}, RegimeSet::NORM) = 0.05f;
     calc();
     const std::vector<TalvekHour> hours = hours_of(Pollutant::THC, Process::RunningExhaust);
     ASSERT_EQ(hours.size(), 24u);
@@ -445,21 +445,21 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         engine::RunArrays& ra = RUN_ARRAYS();
         for (int r = 1; r <= 5; ++r) {
             const engine::Regime rg = index_from<engine::Regime>(r);
-            ra.EV_HTSK(kAge, Regime{r}, 1) = 0.3f * r;
-            ra.EV_RUNLS(kAge, Regime{r}, 1) = 0.02f * r;
+            ra.EV_HTSK(Age{kAge}, Regime{r}, TgSlot{1}) = 0.3f * r;
+            ra.EV_RUNLS(Age{kAge}, Regime{r}, TgSlot{1}) = 0.02f * r;
             for (int k = 1; k <= engine::kEvTripBins; ++k)
                 engine::EV_RUNLS_TRIP()(k, rg, index_from<Age>(kAge), TgSlot{1}) = 0.001f * k + r;
             for (int d = 1; d <= 3; ++d)
                 for (int h = 1; h <= 24; ++h) {
-                    ra.EV_REST(d, h, Regime{r}, 1) = 0.1f * d + 0.01f * h + r;
-                    ra.EV_DIUR(d, h, Regime{r}, 1) = 0.2f * d + 0.02f * h + r;
+                    ra.EV_REST(d, h, Regime{r}, TgSlot{1}) = 0.1f * d + 0.01f * h + r;
+                    ra.EV_DIUR(d, h, Regime{r}, TgSlot{1}) = 0.2f * d + 0.02f * h + r;
                 }
             for (int m = 1; m <= 10; ++m) {
                 const BasicMode bm = index_from<BasicMode>(m);
                 engine::EV_REGFRAC()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = 0.2f;
                 engine::EV_REGFRAC_PRE_IM()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = r == 1 ? 0.6f : 0.1f;
                 engine::EV_REGFRAC_POST_IM()(rg, index_from<Age>(kAge), bm, TgSlot{1}) = r == 1 ? 0.8f : 0.05f;
-                for (int h = 1; h <= 26; ++h) ra.EVAP_CF(kAge, rg, bm, 1, h) = 1.0f + 0.1f * r;
+                for (int h = 1; h <= 26; ++h) ra.EVAP_CF(kAge, rg, bm, TgSlot{1}, h) = 1.0f + 0.1f * r;
             }
         }
         seen().clear();
@@ -479,7 +479,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                 const auto i = static_cast<std::size_t>(g - 1);
                 float want = 0.0f;
                 switch (h.process) {
-                case Process::HotSoak: want = r.EV_HTSK(kAge, Regime{g}, 1); break;
+                case Process::HotSoak: want = r.EV_HTSK(Age{kAge}, Regime{g}, TgSlot{1}); break;
                 case Process::RunningLoss: {
                     float w = 0.0f;
                     if (wsum > 0.0f) {
@@ -489,16 +489,16 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                                  engine::EV_RUNLS_TRIP()(k, index_from<engine::Regime>(g), index_from<Age>(kAge), TgSlot{1});
                         w = s / wsum;
                     }
-                    want = w + r.EV_RUNLS(kAge, Regime{g}, 1);
+                    want = w + r.EV_RUNLS(Age{kAge}, Regime{g}, TgSlot{1});
                     break;
                 }
-                case Process::PartialDayResting: want = r.EV_REST(1, h.hour, Regime{g}, 1) * split(1); break;
+                case Process::PartialDayResting: want = r.EV_REST(1, h.hour, Regime{g}, TgSlot{1}) * split(1); break;
                 case Process::MultiDayResting:
-                    want = r.EV_REST(3, h.hour, Regime{g}, 1) * split(3) + r.EV_REST(2, h.hour, Regime{g}, 1) * split(2);
+                    want = r.EV_REST(3, h.hour, Regime{g}, TgSlot{1}) * split(3) + r.EV_REST(2, h.hour, Regime{g}, TgSlot{1}) * split(2);
                     break;
-                case Process::PartialDayDiurnal: want = r.EV_DIUR(1, h.hour, Regime{g}, 1) * split(1); break;
+                case Process::PartialDayDiurnal: want = r.EV_DIUR(1, h.hour, Regime{g}, TgSlot{1}) * split(1); break;
                 case Process::MultiDayDiurnal:
-                    want = r.EV_DIUR(3, h.hour, Regime{g}, 1) * split(3) + r.EV_DIUR(2, h.hour, Regime{g}, 1) * split(2);
+                    want = r.EV_DIUR(3, h.hour, Regime{g}, TgSlot{1}) * split(3) + r.EV_DIUR(2, h.hour, Regime{g}, TgSlot{1}) * split(2);
                     break;
                 default: ADD_FAILURE() << "process " << index_value(h.process);
                 }
@@ -700,10 +700,10 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                         const int p = pols[i];
                         double rate = 0.0;
                         if (cfno) {
-                            rate = static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet::ALL)) * ra.ALLCF(a, Pollutant{p}, BasicMode{2}, s, h, RegimeSet::ALL);
+                            rate = static_cast<double>(ra.TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, RegimeSet::ALL)) * ra.ALLCF(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, Hour{h}, RegimeSet::ALL);
                         } else {
                             for (int g = 1; g <= 3; ++g)
-                                rate += static_cast<double>(ra.TG_BER_NO_IM(a, Pollutant{p}, BasicMode{2}, s, RegimeSet{g})) * ra.ALLCF(a, Pollutant{p}, BasicMode{2}, s, h, RegimeSet{g});
+                                rate += static_cast<double>(ra.TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, RegimeSet{g})) * ra.ALLCF(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, Hour{h}, RegimeSet{g});
                         }
                         want[i] += InvAcc().activity(tb, h, engine::kActTravel, 1) * rate / 1.0e6;
                     }

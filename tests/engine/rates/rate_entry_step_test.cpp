@@ -225,10 +225,10 @@ protected:
             form_start(p, start_blend);
         }
         for (int s = 1; s <= 37; ++s)
-            for (Pollutant p : {Pollutant::THC, Pollutant::NOx}) ra.START_SOAK_CF(p, 1, s) = 0.5f;
+            for (Pollutant p : {Pollutant::THC, Pollutant::NOx}) ra.START_SOAK_CF(p, TgSlot{1}, s) = 0.5f;
         for (int s = 1; s <= kZantoEvapBins; ++s)
             for (int k = 1; k <= 5; ++k)
-                for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, Regime{k}, BasicMode{3}, 1, s) = 1.0f;
+                for (int t = 1; t <= scen.temp_count; ++t) ra.EVAP_CF(t, Regime{k}, BasicMode{3}, TgSlot{1}, s) = 1.0f;
     }
     ZantoStep prepared(ZantoStep st) {
         const ZantoExtents ext = ZantoLoopExtents(st.process, scen);
@@ -392,7 +392,7 @@ TEST_F(RateEntryOnRunArrays, AnEvaporativeEntryAtEveryHumidityAddsWhatItsEntries
     for (int s = 1; s <= 30; ++s)
         for (int k = 1; k <= 5; ++k)
             for (int t = 1; t <= scen.temp_count; ++t)
-                ra.EVAP_CF(t, Regime{k}, BasicMode{3}, 1, s) = 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) +
+                ra.EVAP_CF(t, Regime{k}, BasicMode{3}, TgSlot{1}, s) = 1.0f + 0.1f * static_cast<float>(t) + 0.01f * static_cast<float>(s) +
                                             0.001f * static_cast<float>(k);
     ZantoStep st = prepared(EvapStep(Process::RunningLoss));
     ASSERT_TRUE(st.cells.ok);

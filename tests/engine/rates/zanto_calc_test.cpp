@@ -136,8 +136,8 @@ protected:
         for (int slot = 1; slot <= 10; ++slot)
             for (int r = 1; r <= 5; ++r) {
                 for (int a = 1; a <= 45; ++a) {
-                    ra.EV_HTSK(a, Regime{r}, slot) = 0.1f * static_cast<float>(r) + 0.001f * static_cast<float>(a);
-                    ra.EV_RUNLS(a, Regime{r}, slot) = 0.2f * static_cast<float>(r);
+                    ra.EV_HTSK(Age{a}, Regime{r}, TgSlot{slot}) = 0.1f * static_cast<float>(r) + 0.001f * static_cast<float>(a);
+                    ra.EV_RUNLS(Age{a}, Regime{r}, TgSlot{slot}) = 0.2f * static_cast<float>(r);
                     for (int m = 1; m <= 10; ++m) {
                         const auto rg = static_cast<engine::Regime>(r);
                         engine::EV_REGFRAC_PRE_IM()(rg, Age{a}, BasicMode{m}, TgSlot{slot}) = 0.1f * static_cast<float>(r);
@@ -146,8 +146,8 @@ protected:
                 }
                 for (int d = 1; d <= 3; ++d)
                     for (int t = 1; t <= scen.temp_count; ++t) {
-                        ra.EV_REST(d, t, Regime{r}, slot) = static_cast<float>(d) + 0.1f * static_cast<float>(t);
-                        ra.EV_DIUR(d, t, Regime{r}, slot) = 2.0f * static_cast<float>(d) + 0.1f * static_cast<float>(t);
+                        ra.EV_REST(d, t, Regime{r}, TgSlot{slot}) = static_cast<float>(d) + 0.1f * static_cast<float>(t);
+                        ra.EV_DIUR(d, t, Regime{r}, TgSlot{slot}) = 2.0f * static_cast<float>(d) + 0.1f * static_cast<float>(t);
                     }
             }
     }
@@ -542,7 +542,7 @@ TEST_F(ZantoCalcTest, FuelLettersAndTheirErrors) {
 
 TEST_F(ZantoCalcTest, ANonFiniteStepValueFailsTheInputFile) {
     set_slots();
-    RUN_ARRAYS().TG_BER_NO_IM(age(), Pollutant::CO, BasicMode{5}, 1, RegimeSet::MODR) = std::nanf("");
+    RUN_ARRAYS().TG_BER_NO_IM(Age{age()}, Pollutant::CO, BasicMode{5}, TgSlot{1}, RegimeSet::MODR) = std::nanf("");
     EXPECT_THROW(run(), InputFileFailed);
 }
 

@@ -116,12 +116,12 @@ TEST_F(WorkArraysTest, TheNextScenarioKeepsArraysOfItsShapeClearedAndFreesTheRes
     engine::RunArray& ber = RUN_ARRAYS().TG_BER_PRE_IM;
     const float* storage = ber.data();
     ber(3, 1, 1, 1, 0) = 4.0f;
-    RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1) = 6.0f;
+    RUN_ARRAYS().EV_RUNLS(Age{1}, Regime{1}, TgSlot{1}) = 6.0f;
 
     ASSERT_TRUE(engine::AllocRunArrays(scen_of(scenario::kModeTalvek)));
     EXPECT_EQ(ber.data(), storage);  // kept, not allocated again
     EXPECT_EQ(ber(3, 1, 1, 1, 0), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1), 0.0f);  // a new scenario starts from zeros
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(Age{1}, Regime{1}, TgSlot{1}), 0.0f);  // a new scenario starts from zeros
     EXPECT_FALSE(RUN_ARRAYS().MYR_RATE_NOIM.allocated());
     EXPECT_TRUE(RUN_ARRAYS().ALLCF.allocated());
 
@@ -175,54 +175,81 @@ TEST(RunArrayOf, SwappedIndicesDoNotCompile) {
     static_assert(!Indexable<Tot, Pollutant, Process, int>);
     static_assert(!Indexable<Tot, int, Process, Pollutant>);
     using DetLine = engine::RunArrays::DetLineArray;
-    static_assert(Indexable<DetLine, int, Pollutant, BasicMode>);
+    static_assert(Indexable<DetLine, ModelYearIdx, Pollutant, BasicMode>);
+    static_assert(!Indexable<DetLine, int, Pollutant, BasicMode>);
     static_assert(!Indexable<DetLine, int, BasicMode, Pollutant>);
     static_assert(!Indexable<DetLine, int, int, int>);
     using TgDetLine = engine::RunArrays::TgDetLineArray;
-    static_assert(Indexable<TgDetLine, int, Pollutant, BasicMode, int>);
+    static_assert(Indexable<TgDetLine, TgSlot, Pollutant, BasicMode, ModelYearIdx>);
+    static_assert(!Indexable<TgDetLine, ModelYearIdx, Pollutant, BasicMode, TgSlot>);
+    static_assert(!Indexable<TgDetLine, int, Pollutant, BasicMode, int>);
     static_assert(!Indexable<TgDetLine, int, BasicMode, Pollutant, int>);
     static_assert(!Indexable<const TgDetLine, int, int, int, int>);
     using MyRate = engine::RunArrays::MyRateArray;
-    static_assert(Indexable<MyRate, int, BasicMode, Pollutant, int, int>);
+    static_assert(Indexable<MyRate, Hour, BasicMode, Pollutant, Age, ModelYearIdx>);
+    static_assert(!Indexable<MyRate, Hour, BasicMode, Pollutant, ModelYearIdx, Age>);
+    static_assert(!Indexable<MyRate, int, BasicMode, Pollutant, int, int>);
+    static_assert(!Indexable<MyRate, Age, BasicMode, Pollutant, Hour, int>);
     static_assert(!Indexable<MyRate, int, Pollutant, BasicMode, int, int>);
     static_assert(!Indexable<const MyRate, int, int, int, int, int>);
     // The flex ages are read with their pollutant only, never without it.
     using FlexAge = engine::RunArrays::FlexAgeArray;
-    static_assert(Indexable<FlexAge, int, int, Pollutant>);
+    static_assert(Indexable<FlexAge, TgSlot, ModelYearIdx, Pollutant>);
+    static_assert(!Indexable<FlexAge, ModelYearIdx, TgSlot, Pollutant>);
+    static_assert(!Indexable<FlexAge, int, int, Pollutant>);
     static_assert(!Indexable<FlexAge, int, int, int>);
     static_assert(!Indexable<const FlexAge, int, int>);
     using Ber = engine::RunArrays::BasicRateArray;
-    static_assert(Indexable<Ber, int, Pollutant, BasicMode, int, RegimeSet>);
+    static_assert(Indexable<Ber, Age, Pollutant, BasicMode, TgSlot, RegimeSet>);
+    static_assert(!Indexable<Ber, int, Pollutant, BasicMode, int, RegimeSet>);
+    static_assert(!Indexable<Ber, TgSlot, Pollutant, BasicMode, Age, RegimeSet>);
     static_assert(!Indexable<Ber, int, Pollutant, int, int, int>);
     static_assert(!Indexable<Ber, int, Pollutant, BasicMode, RegimeSet, int>);
     static_assert(!Indexable<const Ber, int, BasicMode, Pollutant, int, RegimeSet>);
     using AllCf = engine::RunArrays::AllCfArray;
-    static_assert(Indexable<AllCf, int, Pollutant, BasicMode, int, int, RegimeSet>);
+    static_assert(Indexable<AllCf, Age, Pollutant, BasicMode, TgSlot, Hour, RegimeSet>);
+    static_assert(!Indexable<AllCf, int, Pollutant, BasicMode, int, int, RegimeSet>);
+    static_assert(!Indexable<AllCf, Age, Pollutant, BasicMode, Hour, TgSlot, RegimeSet>);
     static_assert(!Indexable<AllCf, int, int, int, int, int, int>);
     static_assert(!Indexable<AllCf, int, BasicMode, Pollutant, int, int, RegimeSet>);
     using ZantoCf = engine::RunArrays::ZantoCfArray;
-    static_assert(Indexable<ZantoCf, int, Pollutant, BasicMode, int>);
+    static_assert(Indexable<ZantoCf, int, Pollutant, BasicMode, TgSlot>);
+    static_assert(!Indexable<ZantoCf, int, Pollutant, BasicMode, int>);
     static_assert(!Indexable<ZantoCf, int, BasicMode, Pollutant, int>);
     static_assert(!Indexable<ZantoCf, int, int, int, int>);
     using ZantoCfKind = engine::RunArrays::ZantoCfKindArray;
-    static_assert(Indexable<ZantoCfKind, Pollutant, BasicMode, int>);
+    static_assert(Indexable<ZantoCfKind, Pollutant, BasicMode, TgSlot>);
+    static_assert(!Indexable<ZantoCfKind, Pollutant, BasicMode, int>);
     static_assert(!Indexable<ZantoCfKind, BasicMode, Pollutant, int>);
     static_assert(!Indexable<const ZantoCfKind, int, int, int>);
     using EvapCf = engine::RunArrays::EvapCfArray;
-    static_assert(Indexable<EvapCf, int, Regime, BasicMode, int, int>);
+    static_assert(Indexable<EvapCf, int, Regime, BasicMode, TgSlot, int>);
+    static_assert(!Indexable<EvapCf, int, Regime, BasicMode, int, int>);
     static_assert(!Indexable<EvapCf, int, BasicMode, Regime, int, int>);
     static_assert(!Indexable<EvapCf, int, int, int, int, int>);
     using EvAge = engine::RunArrays::EvAgeRateArray;
-    static_assert(Indexable<EvAge, int, Regime, int>);
+    static_assert(Indexable<EvAge, Age, Regime, TgSlot>);
+    static_assert(!Indexable<EvAge, TgSlot, Regime, Age>);
+    static_assert(!Indexable<EvAge, int, Regime, int>);
     static_assert(!Indexable<EvAge, int, int, int>);
     using ParkedLoss = engine::RunArrays::EvParkedLossArray;
-    static_assert(Indexable<ParkedLoss, int, int, Regime, int>);
+    static_assert(Indexable<ParkedLoss, int, int, Regime, TgSlot>);
+    static_assert(!Indexable<ParkedLoss, int, int, Regime, int>);
     static_assert(!Indexable<ParkedLoss, int, int, int, int>);
     static_assert(!Indexable<ParkedLoss, int, Regime, int, int>);
     using StartSoak = engine::RunArrays::StartSoakCfArray;
-    static_assert(Indexable<StartSoak, Pollutant, int, int>);
+    static_assert(Indexable<StartSoak, Pollutant, TgSlot, int>);
+    static_assert(!Indexable<StartSoak, Pollutant, int, int>);
     static_assert(!Indexable<StartSoak, int, int, int>);
     static_assert(!Indexable<StartSoak, int, Pollutant, int>);
+    using StartSoakShare = engine::RunArrays::StartSoakShareArray;
+    static_assert(Indexable<StartSoakShare, int, TgSlot>);
+    static_assert(!Indexable<StartSoakShare, int, int>);
+    using SlotYear = engine::RunArrays::SlotYearArray;
+    static_assert(Indexable<SlotYear, TgSlot, ModelYearIdx>);
+    static_assert(!Indexable<SlotYear, ModelYearIdx, TgSlot>);
+    static_assert(!Indexable<SlotYear, int, TgSlot>);
+    static_assert(!Indexable<const SlotYear, int, int>);
     using ClassActivity = engine::RunArrays::ClassActivityArray;
     static_assert(Indexable<ClassActivity, ClassRow, int>);
     static_assert(!Indexable<ClassActivity, int, int>);
@@ -281,9 +308,9 @@ TEST_F(WorkArraysTest, AFailedAllocationFreesEverything) {
 TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     scenario::ScenRec talvek = scen_of(scenario::kModeTalvek);
     ASSERT_TRUE(engine::AllocRunArrays(talvek));
-    RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1) = 5.0f;
-    RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1) = 6.0f;
-    RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL) = 7.0f;
+    RUN_ARRAYS().EV_HTSK(Age{1}, Regime{1}, TgSlot{1}) = 5.0f;
+    RUN_ARRAYS().EV_RUNLS(Age{1}, Regime{1}, TgSlot{1}) = 6.0f;
+    RUN_ARRAYS().ALLCF(Age{1}, Pollutant::THC, BasicMode{1}, TgSlot{1}, Hour{1}, RegimeSet::ALL) = 7.0f;
     using engine::ResultStage;
     float& area_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
@@ -300,8 +327,8 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     engine::NoteResultWritten(ResultStage::Total, ClassRowOf(VehClass::PC), engine::kTabNonCat, Hour{1});
 
     run::ZeroMYWork(talvek);
-    EXPECT_EQ(RUN_ARRAYS().ALLCF(1, Pollutant::THC, BasicMode{1}, 1, 1, RegimeSet::ALL), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1), 5.0f);
+    EXPECT_EQ(RUN_ARRAYS().ALLCF(Age{1}, Pollutant::THC, BasicMode{1}, TgSlot{1}, Hour{1}, RegimeSet::ALL), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{1}, Regime{1}, TgSlot{1}), 5.0f);
 
     run::ZeroAreaAccum(talvek);
     EXPECT_EQ(area_emis, 0.0f);
@@ -309,8 +336,8 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
     EXPECT_EQ(area_fuel, 3.0f);  // the fuel is overwritten by the close-out, not cleared
 
     run::ZeroRunArrays(talvek);
-    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(1, Regime{1}, 1), 0.0f);
-    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(1, Regime{1}, 1), 6.0f);  // kept from one calendar year to the next
+    EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{1}, Regime{1}, TgSlot{1}), 0.0f);
+    EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(Age{1}, Regime{1}, TgSlot{1}), 6.0f);  // kept from one calendar year to the next
     EXPECT_EQ(total_emis, 0.0f);
     EXPECT_EQ(total_pop, 0.0f);
 

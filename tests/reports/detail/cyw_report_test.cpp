@@ -49,8 +49,8 @@ protected:
     }
     // Without I/M the value, with I/M three quarters of it.
     static void set_rate(int m, int p, int age, int model_year, float v) {
-        ra().MYR_RATE_NOIM(25, BasicMode{m}, Pollutant{p}, age, model_year - 1964) = v;
-        ra().MYR_RATE_IM(25, BasicMode{m}, Pollutant{p}, age, model_year - 1964) = 0.75f * v;
+        ra().MYR_RATE_NOIM(Hour{25}, BasicMode{m}, Pollutant{p}, Age{age}, ModelYearIdx{model_year - 1964}) = v;
+        ra().MYR_RATE_IM(Hour{25}, BasicMode{m}, Pollutant{p}, Age{age}, ModelYearIdx{model_year - 1964}) = 0.75f * v;
     }
     // A schedule of the step's sub-area with one programme in force from 2010.
     void im_from_2010() { im_from(2010); }
@@ -168,8 +168,8 @@ TEST_F(CywReportTest, EarlyRowsTakeModelYear1965ForTheOlderAges) {
     scen.myr(1965) = true;
     scen.quilmard_rpt(2, 1) = true;
     // Model year 1965 at ages 16 (its own age in 1980) and 45.
-    ra().MYR_RATE_NOIM(25, BasicMode{10}, Pollutant::CO, 16, 1) = 1.0f;
-    ra().MYR_RATE_NOIM(25, BasicMode{10}, Pollutant::CO, 45, 1) = 2.0f;
+    ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{16}, ModelYearIdx{1}) = 1.0f;
+    ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{45}, ModelYearIdx{1}) = 2.0f;
     engine::Area1().vkt_agefrac(16, VehClass::PC, Fuel::All) = 0.5f;
     engine::Area1().vkt_agefrac(45, VehClass::PC, Fuel::All) = 0.25f;
     pos.cal_year = 1985;
@@ -240,7 +240,7 @@ TEST_F(CywReportTest, NothingWithoutItsOptionsAndNoNanReachesTheFile) {
     // written whole, with 0.0 for it.
     im_from_2010();
     scen.quilmard_rpt(2, 3) = true;
-    ra().MYR_RATE_NOIM(25, BasicMode{10}, Pollutant::CO, 1, 56) = std::numeric_limits<float>::infinity();
+    ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{1}, ModelYearIdx{56}) = std::numeric_limits<float>::infinity();
     const Lines credits = run();
     ASSERT_FALSE(credits.empty());
     EXPECT_EQ(credits.back().substr(0, 23), "    1 2020  25.0    0.0");

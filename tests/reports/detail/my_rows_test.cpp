@@ -30,11 +30,11 @@ protected:
                          {1, 4, 0.5f * s},     {2, 4, 0.25f * s},      {3, 4, s},            {4, 4, 2.0f * s},
                          {6, 4, 3.0f * s},     {7, 4, 0.0f}};
             for (const auto& c : cells) {
-                ra().MYR_RATE_NOIM(25, BasicMode{c.m}, Pollutant{c.p}, a, i) = c.v;
-                ra().MYR_RATE_IM(25, BasicMode{c.m}, Pollutant{c.p}, a, i) = c.v / 2.0f;
+                ra().MYR_RATE_NOIM(Hour{25}, BasicMode{c.m}, Pollutant{c.p}, Age{a}, ModelYearIdx{i}) = c.v;
+                ra().MYR_RATE_IM(Hour{25}, BasicMode{c.m}, Pollutant{c.p}, Age{a}, ModelYearIdx{i}) = c.v / 2.0f;
             }
-            if (hc != 1) ra().MYR_RATE_NOIM(25, BasicMode{mode}, Pollutant::THC, a, i) = 99.0f;
-            if (mode != 1) ra().MYR_RATE_NOIM(25, BasicMode{1}, Pollutant::CO, a, i) = 77.0f;
+            if (hc != 1) ra().MYR_RATE_NOIM(Hour{25}, BasicMode{mode}, Pollutant::THC, Age{a}, ModelYearIdx{i}) = 99.0f;
+            if (mode != 1) ra().MYR_RATE_NOIM(Hour{25}, BasicMode{1}, Pollutant::CO, Age{a}, ModelYearIdx{i}) = 77.0f;
             engine::Area1().vkt_agefrac(a, VehClass::PC, Fuel::All) = a == 1 ? 0.5f : 0.3f;
             engine::Area1().odo_avg(a, VehClass::PC) = a == 1 ? 1.2345f : 2.5f;
         }
@@ -113,7 +113,7 @@ TEST_F(MyRowsTest, RowsPerModelYearAndTheColumnsOfModeAndChoice) {
 
 TEST_F(MyRowsTest, ARateThatIsNotFiniteFailsTheFileAndIsNotWritten) {
     fill(2020, 1, 1, 10);
-    ra().MYR_RATE_IM(25, BasicMode{3}, Pollutant::EvapHC, 1, 56) = std::numeric_limits<float>::quiet_NaN();
+    ra().MYR_RATE_IM(Hour{25}, BasicMode{3}, Pollutant::EvapHC, Age{1}, ModelYearIdx{56}) = std::numeric_limits<float>::quiet_NaN();
     for (bool tab : {false, true}) {
         option_flags().set(OptionFlag::EFOR, tab);
         const std::string p1 = open(53, "n.my1"), p2 = open(54, "n.my2");

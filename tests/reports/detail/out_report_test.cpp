@@ -41,16 +41,16 @@ protected:
                     const float z = y * 0.5f + static_cast<float>(p) + static_cast<float>(m) / 10.0f;
                     const Pollutant pol{p};
                     const BasicMode mode{m};
-                    ra().BEF_ZML_NOIM(i, pol, mode) = z;
-                    ra().BEF_DET1_NOIM(i, pol, mode) = 0.25f * static_cast<float>(p);
-                    ra().BEF_DET2_NOIM(i, pol, mode) = 0.5f * static_cast<float>(p);
-                    ra().BEF_ZML_IM(i, pol, mode) = z / 2.0f;
-                    ra().BEF_DET1_IM(i, pol, mode) = 0.125f * static_cast<float>(p);
-                    ra().BEF_DET2_IM(i, pol, mode) = 0.25f * static_cast<float>(p);
+                    ra().BEF_ZML_NOIM(ModelYearIdx{i}, pol, mode) = z;
+                    ra().BEF_DET1_NOIM(ModelYearIdx{i}, pol, mode) = 0.25f * static_cast<float>(p);
+                    ra().BEF_DET2_NOIM(ModelYearIdx{i}, pol, mode) = 0.5f * static_cast<float>(p);
+                    ra().BEF_ZML_IM(ModelYearIdx{i}, pol, mode) = z / 2.0f;
+                    ra().BEF_DET1_IM(ModelYearIdx{i}, pol, mode) = 0.125f * static_cast<float>(p);
+                    ra().BEF_DET2_IM(ModelYearIdx{i}, pol, mode) = 0.25f * static_cast<float>(p);
                     for (int j = 1; j <= 4; ++j) {
-                        ra().TG_BEF_ZML(j, pol, mode, i) = z + static_cast<float>(j);
-                        ra().TG_BEF_DET1(j, pol, mode, i) = 0.0625f * static_cast<float>(j);
-                        ra().TG_BEF_DET2(j, pol, mode, i) = 0.125f * static_cast<float>(j);
+                        ra().TG_BEF_ZML(TgSlot{j}, pol, mode, ModelYearIdx{i}) = z + static_cast<float>(j);
+                        ra().TG_BEF_DET1(TgSlot{j}, pol, mode, ModelYearIdx{i}) = 0.0625f * static_cast<float>(j);
+                        ra().TG_BEF_DET2(TgSlot{j}, pol, mode, ModelYearIdx{i}) = 0.125f * static_cast<float>(j);
                     }
                 }
                 engine::NEGNORM_AGE_MY()(1, i, index_from<Pollutant>(p)) = i == 55 ? 2 : 1;
@@ -59,12 +59,12 @@ protected:
             // Groups 101 and 202 (petrol, flex age 3; diesel, flex age 2), an
             // empty slot, then 404 that the empty slot hides.
             const int ids[] = {101, 202, 0, 404};
-            for (int j = 1; j <= 4; ++j) ra().TG_ID_MY(j, i) = static_cast<float>(ids[j - 1]);
-            ra().TG_FUEL_MY(1, i) = 1.0f;
-            ra().TG_FUEL_MY(2, i) = 2.0f;
+            for (int j = 1; j <= 4; ++j) ra().TG_ID_MY(TgSlot{j}, ModelYearIdx{i}) = static_cast<float>(ids[j - 1]);
+            ra().TG_FUEL_MY(TgSlot{1}, ModelYearIdx{i}) = 1.0f;
+            ra().TG_FUEL_MY(TgSlot{2}, ModelYearIdx{i}) = 2.0f;
             for (Pollutant p : index_range<Pollutant>(1, 11)) {
-                ra().TG_FLEX_AGE_MY(1, i, p) = 3.0f;
-                ra().TG_FLEX_AGE_MY(2, i, p) = 2.0f;
+                ra().TG_FLEX_AGE_MY(TgSlot{1}, ModelYearIdx{i}, p) = 3.0f;
+                ra().TG_FLEX_AGE_MY(TgSlot{2}, ModelYearIdx{i}, p) = 2.0f;
             }
         }
     }
