@@ -201,6 +201,20 @@ Digits ExpansionRoundedDigits(float v, RoundAt at) noexcept {
     return g;
 }
 
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10U;
+    return p;
+}();
+// 10^0 to 10^22, each exact in double (5^22 < 2^53).
+constexpr std::array<double, 23> kPow10Double = [] {
+    std::array<double, 23> p{};
+    p[0] = 1.0;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10.0;
+    return p;
+}();
+
 #if defined(__SIZEOF_INT128__)
 
 // ---- The rounded digits in integer arithmetic ----
@@ -230,12 +244,6 @@ constexpr std::array<std::uint64_t, 28> kPow5Narrow = [] {  // 5^27 < 2^64
 }();
 constexpr std::array<Wide, kMaxPow10 + 1> kPow10Wide = [] {
     std::array<Wide, kMaxPow10 + 1> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10U;
-    return p;
-}();
-constexpr std::array<std::uint64_t, 20> kPow10 = [] {
-    std::array<std::uint64_t, 20> p{};
     p[0] = 1;
     for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10U;
     return p;
@@ -430,8 +438,6 @@ void PutEight(std::uint32_t n, char* out) noexcept { Store8(out, EightDigits(n) 
 // asked of the fraction (a part near 0 or 1, half-way, or a digit count in
 // doubt gives false, and the caller takes the exact path).
 bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noexcept {
-    static constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kExactScale = 12;       // 5^12 < 2^29: 24 + 29 bits
     constexpr double kMargin = 0x1p-20;   // far above one rounding of a product below 10^9 (2^-23)
     // floor(log10 |v|) is t or t + 1.
@@ -440,12 +446,13 @@ bool DoubleSignificant(float value, int keep, std::uint32_t& n, int& exp10) noex
     if ((bits >> 23) == 0) return false;  // subnormal: the exact path
     const int e2 = static_cast<int>(bits >> 23) - 127;
     const int t = (e2 * 78913) >> 18;
-    const double top = kPow10d[keep];
+    const double top = kPow10Double[static_cast<std::size_t>(keep)];
     for (int e = t + 1; e <= t + 2; ++e) {
         const int k = keep - e;
         if (k > 22 || k < -22) return false;
         const bool exact = k >= 0 && k <= kExactScale;
-        const double p = k >= 0 ? a * kPow10d[k] : a / kPow10d[-k];
+        const double p = k >= 0 ? a * kPow10Double[static_cast<std::size_t>(k)]
+                                : a / kPow10Double[static_cast<std::size_t>(-k)];
         if (!exact && std::fabs(p - top) < kMargin) return false;
         if (p >= top) continue;  // one more digit before the point
         // p is below 10^8: its whole part is its truncation.
@@ -811,18 +818,14 @@ namespace {
 // is left below one half decide the rounding exactly. The end of the text,
 // or null for any other value (the general path).
 char* FixedHalfEvenExact(char* out, float value, int decimals) noexcept {
-    static constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-    static constexpr std::uint64_t kUnit[] = {1ULL,          10ULL,          100ULL,          1000ULL,
-                                              10000ULL,      100000ULL,      1000000ULL,      10000000ULL,
-                                              100000000ULL,  1000000000ULL,  10000000000ULL,  100000000000ULL,
-                                              1000000000000ULL};
     if (decimals < 0 || decimals > 12 || !std::isfinite(value)) return nullptr;
-    const double p = std::fabs(static_cast<double>(value)) * kPow10d[decimals];
+    const auto d = static_cast<std::size_t>(decimals);
+    const double p = std::fabs(static_cast<double>(value)) * kPow10Double[d];
     if (!(p < 0x1p62)) return nullptr;
     auto n = static_cast<std::uint64_t>(p);
     const double rest = p - static_cast<double>(n);
     if (rest > 0.5 || (rest == 0.5 && (n & 1U) != 0)) ++n;
-    const std::uint64_t unit = kUnit[decimals];
+    const std::uint64_t unit = kPow10[d];
     const std::uint64_t whole = n / unit;
     std::uint64_t fraction = n % unit;
     char* q = out;
