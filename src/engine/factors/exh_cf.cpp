@@ -727,6 +727,21 @@ void KeptPart(const Step& st, Part part, Pollutant p, BasicMode m, Eval&& eval) 
 
 // ---- the combination ----
 
+// The passes that form start factors: of the hourly types every cold-start
+// bag (FTP bags 1 and 3, and bag 1 of the Unified Cycle where the class
+// runs it); of the rates type the one pass that forms the start mode (FTP
+// bag 3, or bag 1 of the Unified Cycle).
+constexpr bool FormsHourlyStart(BasicMode m, bool uc) noexcept {
+    return m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && uc);
+}
+constexpr bool FormsRateStart(BasicMode m, bool uc) noexcept {
+    return (m == exh_mode::FtpBag3 && !uc) || (m == exh_mode::UcBag1 && uc);
+}
+// The cold bag a start pass of mode m weighs against FTP bag 3.
+constexpr BasicMode ColdBagOf(BasicMode m) noexcept {
+    return m == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1;
+}
+
 [[gnu::noinline, gnu::cold]] void FailNotFinite(float value, const Step& st, const Pass& ps) {
     FailInputFile(kCombine, "The combined correction factor of pollutant " + IntToText(index_value(ps.p)) + " mode " +
                                 IntToText(index_value(ps.m)) + " of technology group " + IntToText(st.g) +
@@ -749,10 +764,10 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
     const int slot = st.slot;
     const TgSlot ts = index_from<TgSlot>(slot);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == exh_mode::FtpBag3 && !st.uc) || (m == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsRateStart(m, st.uc);
     if (start) {
         const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
-        const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
+        const BasicMode q = ColdBagOf(m);
         for (RegimeSet r : kSets)
             for (int t = 1; t <= st.nt; ++t)
                 for (int j = 1; j <= kStartIndices; ++j) {
@@ -791,7 +806,7 @@ void CheckAndListRates(const Step& st, const Pass& ps) {
 // and, on the unified cycle, 4).
 bool InventoryReads(const Step& st, const Pass& ps) {
     const BasicMode m = ps.m;
-    const bool start = m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsHourlyStart(m, st.uc);
     if (!start) return m != COMP_MODE(ps.p) && ModeProcess(ps.p, m, m == RunningExhaustMode(st.v)) != kNoProcess;
     for (BasicMode later : index_range(index_from<BasicMode>(index_value(m) + 1), exh_mode::UcBag1))
         if ((later == exh_mode::FtpBag3 || (later == exh_mode::UcBag1 && st.uc)) && MODE_ON(later, ps.p)) return false;
@@ -809,7 +824,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
     Components& c = CF();
     const BasicMode m = ps.m;
     const TgSlot slot = index_from<TgSlot>(st.slot);
-    const bool start = m == exh_mode::FtpBag1 || m == exh_mode::FtpBag3 || (m == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsHourlyStart(m, st.uc);
     const double months = st.months.count;
     const auto big = [](float x) { return std::max(1.0, static_cast<double>(x)); };
     constexpr double kSafe = 1.0e37;
@@ -827,7 +842,7 @@ bool SetsSureFinite(const Step& st, const Pass& ps, int read) {
         }
         constexpr auto H = static_cast<std::size_t>(kHourCount);
         const float w_max = MaxMagnitude(w, H), rest_max = MaxMagnitude(rest, H), soak_max = MaxMagnitude(soak, H);
-        const PartRef& tq = c.tmpr_ref[ModeSlot(m == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1)];
+        const PartRef& tq = c.tmpr_ref[ModeSlot(ColdBagOf(m))];
         const PartRef& t3 = c.tmpr_ref[ModeSlot(exh_mode::FtpBag3)];
         for (RegimeSet r : index_range<RegimeSet>(read + 1, 3)) {
             const double blend = big(tq.max_of_set(r)) * big(w_max) + big(rest_max) * big(t3.max_of_set(r));
@@ -876,14 +891,14 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
     const int nt = std::min(st.nt, z.nt), ns = std::min(st.ns, z.ns), nh = std::min(st.nh, z.nh);
     const auto unt = static_cast<std::size_t>(nt), uns = static_cast<std::size_t>(ns), unh = static_cast<std::size_t>(nh);
     const float fuel = c.fuel(m, Age{st.age_last}, static_cast<Season>(st.season));
-    const bool start = (m == exh_mode::FtpBag3 && !st.uc) || (m == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsRateStart(m, st.uc);
     bool finite = true;
     if (start) {
         float* out = FormZantoCf(p, exh_mode::Start, slot, ZantoCfKind::Start);
         const RunArrays::StartSoakShareArray& share = RUN_ARRAYS().START_SOAK_SHARE;
         float w[kStartIndices];
         for (int j = 1; j <= kStartIndices; ++j) w[j - 1] = share(j, ts);
-        const BasicMode q = m == exh_mode::FtpBag3 ? exh_mode::FtpBag1 : exh_mode::UcBag1;
+        const BasicMode q = ColdBagOf(m);
         if (out)
             for (RegimeSet r : kSets)
                 for (int t = 1; t <= nt; ++t) {
@@ -925,10 +940,9 @@ bool FormRatePieces(const Step& st, const Pass& ps) {
 void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
     Components& c = CF();
     const Pollutant p = ps.p;
-    const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
-                    b3 = exh_mode::FtpBag3;
+    const BasicMode bm = ps.m, bq = ColdBagOf(bm), b3 = exh_mode::FtpBag3;
     const TgSlot slot = index_from<TgSlot>(st.slot);
-    const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsHourlyStart(bm, st.uc);
     const RunArrays::StartSoakShareArray& ssh = RUN_ARRAYS().START_SOAK_SHARE;
     const RunArrays::StartSoakCfArray& scf = RUN_ARRAYS().START_SOAK_CF;
     const float fixed = ps.alt * ps.load * ps.hiidle;
@@ -988,10 +1002,9 @@ void CombineHourly(const Step& st, const Pass& ps, RunArrays::AllCfArray& out) {
 void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& out, int sets) {
     Components& c = CF();
     const Pollutant p = ps.p;
-    const BasicMode bm = ps.m, bq = bm == exh_mode::UcBag1 ? exh_mode::UcBag1 : exh_mode::FtpBag1,
-                    b3 = exh_mode::FtpBag3;
+    const BasicMode bm = ps.m, bq = ColdBagOf(bm), b3 = exh_mode::FtpBag3;
     const TgSlot slot = index_from<TgSlot>(st.slot);
-    const bool start = bm == exh_mode::FtpBag1 || bm == exh_mode::FtpBag3 || (bm == exh_mode::UcBag1 && st.uc);
+    const bool start = FormsHourlyStart(bm, st.uc);
     const int nm = st.months.count;
     const float fixed = ps.alt * ps.load * ps.hiidle;
     const float count = static_cast<float>(nm);
