@@ -157,15 +157,6 @@ float* kept_rows(const scenario::ScenRec& scen, const RunPosition& pos, const Ro
     return k.rows.at(at);
 }
 
-// The first ages of a negative Normal fraction, lowered to `age` as the
-// regime-fraction step lowers them.
-void NoteNegativeNormal(int slot, int model_year_index, Pollutant p, int age) {
-    int& s_age = NEGNORM_AGE_SLOT()(slot, p);
-    s_age = std::min(s_age, age);
-    int& m_age = NEGNORM_AGE_MY()(1, model_year_index, p);
-    m_age = std::min(m_age, age);
-}
-
 }  // namespace
 
 void ForgetKeptBasicRates() noexcept {

@@ -90,6 +90,13 @@ void WarnZeroWidth(int group, Pollutant p) {
 
 }  // namespace
 
+void NoteNegativeNormal(int slot, int model_year_index, Pollutant p, int age) {
+    int& s_age = NEGNORM_AGE_SLOT()(slot, p);
+    s_age = std::min(s_age, age);
+    int& m_age = NEGNORM_AGE_MY()(1, model_year_index, p);
+    m_age = std::min(m_age, age);
+}
+
 RegGrowthTable& REGG_TAB() {
     static RegGrowthTable t;
     return t;
@@ -236,12 +243,7 @@ bool Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int ag
     Normalise(tab);
     for (int ri = 0; ri < 5; ++ri) st.REGFRAC_TAB(kAllRegimes[ri], age, p) = tab[ri];
     // 5. First ages of a negative Normal share.
-    if (negative_normal) {
-        int& s_age = NEGNORM_AGE_SLOT()(slot, p);
-        s_age = std::min(s_age, age);
-        int& m_age = NEGNORM_AGE_MY()(1, model_year_index, p);
-        m_age = std::min(m_age, age);
-    }
+    if (negative_normal) NoteNegativeNormal(slot, model_year_index, p, age);
     // 6. Normalised listing.
     if (listing) {
         for (int ri = 0; ri < 5; ++ri) {

@@ -87,4 +87,8 @@ void Set_RegSizeFac(int cal_year, VehClass veh_class, Fuel fuel);
 bool Calc_RegFrac(int group, int slot, int model_year_index, Pollutant p, int age, float x, int cal_year,
                   VehClass veh_class, Fuel fuel, float step_odometer);
 
+// The first ages of a negative Normal fraction of slot and model-year index,
+// lowered to `age` (Calc_RegFrac's note, also made for rates taken again).
+void NoteNegativeNormal(int slot, int model_year_index, Pollutant p, int age);
+
 }  // namespace zanto::engine
