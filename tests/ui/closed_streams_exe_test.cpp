@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-fs::path Example(const std::string& name) { return fs::path(ZANTO_SOURCE_DIR) / "examples" / name; }
-
 // The files of the folder whose names hold the text.
 std::vector<std::string> FilesWith(const fs::path& dir, const std::string& text) {
     std::vector<std::string> names;
@@ -58,8 +56,9 @@ void ExpectBothFilesRunAndNothingLeft(const fs::path& dir, const std::vector<std
 // pipe without a reader while a file's lock and temporary files are made.
 TEST(ClosedStreamsTest, AConsolePipedToAReaderThatEndsLetsTheBatchFinish) {
     test::TempDir dir;
-    fs::copy_file(Example("territory-annual.inp"), dir.path() / "a.inp");
-    fs::copy_file(Example("territory-rates.inp"), dir.path() / "b.inp");
+    const fs::path examples = fs::path(ZANTO_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "territory-annual.inp", dir.path() / "a.inp");
+    fs::copy_file(examples / "territory-rates.inp", dir.path() / "b.inp");
     test::RunOptions options;
     options.wrapper = {"/bin/bash", "-c",
                        "\"$@\" 2>&1 | grep -q -m 1 'Status: File \"a.inp\"'; exit \"${PIPESTATUS[0]}\"",
