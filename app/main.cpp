@@ -68,6 +68,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened: closed standard streams on the null device,
+    // a broken pipe an error of the write rather than the end of the program.
+    zanto::platform::guard_standard_streams();
     // "-h", "-?" or "--help" anywhere on the command line: the usage text on
     // standard output, and nothing else is run (no window, no log).
     for (int i = 1; i < argc; ++i)

@@ -73,6 +73,11 @@ std::string FileBehindName(std::string_view name) {
     return resolved(p.string()).string();
 }
 
+bool IsDanglingLink(std::string_view name) {
+    std::error_code ec;
+    return fs::is_symlink(as_path(name), ec) && KindOfFile(name) == FileKind::Missing;
+}
+
 std::string LinkOutsideFolder(std::string_view name) {
     const fs::path p = as_path(name);
     std::error_code ec;

@@ -30,6 +30,9 @@ bool SameFileName(std::string_view a, std::string_view b);
 // also a link that points to no file (the name it points to then).
 std::string FileBehindName(std::string_view name);
 
+// True for a name that is a symbolic link to no file (through every link).
+bool IsDanglingLink(std::string_view name);
+
 // Where a name that is a symbolic link points when that is outside the
 // folder of the name itself (also when it points nowhere there); "" for a
 // name that is no link or a link into its own folder.
@@ -41,6 +44,8 @@ public:
     void reset(const std::vector<std::string>& inputs);
     // One more input file of the batch (queued after the batch began).
     void add_input(std::string_view name);
+    // The input files of the batch, in the order they were added.
+    const std::vector<std::string>& inputs() const noexcept { return inputs_; }
     // A file that is read: `what` says which ("user data file", "argument
     // file"), `reader` the input file that reads it ("" for the command
     // line).

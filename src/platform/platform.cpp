@@ -10,6 +10,8 @@
 #include <iostream>
 
 #if !defined(_WIN32)
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -66,6 +68,24 @@ void capture_startup(const char* argv0) {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
     program_path_storage() = ec ? std::string(argv0 ? argv0 : "") : exe.string();
+}
+
+void guard_standard_streams() {
+#if !defined(_WIN32)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: fd itself, which is closed.
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGPIPE, &sa, nullptr);
+#endif
 }
 
 const std::string& startup_directory() { return startup_dir_storage(); }

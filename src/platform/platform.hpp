@@ -92,6 +92,14 @@ inline Shell& shell() { return *services().shell; }
 // trailing separator; blank when unknown) and the program file's full path.
 // capture_startup() records them; the entry point calls it first of all.
 void capture_startup(const char* argv0);
+// The standard streams as the program needs them, set before anything else
+// opens a file: a standard input, output or error that is closed is opened
+// on the null device, so that no file the program opens takes its place
+// (a report or lock file would otherwise receive the console's lines); and a
+// write to a pipe whose reader is gone (a console piped to "head") fails
+// with EPIPE instead of ending the process, so the console loses its line
+// and the run goes on with its logs and reports.
+void guard_standard_streams();
 const std::string& startup_directory();
 const std::string& program_path();
 

@@ -51,6 +51,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace zanto::run {
@@ -318,12 +319,46 @@ void note_written(const std::string& output, const std::string& input) {
     g_book.add_written(output, input);
 }
 
+// Everything an input file writes beside itself: its reports, its log and
+// its lock file.
+std::vector<std::string> own_output_names(const std::string& input) {
+    std::vector<std::string> names = AllReportNames(input);
+    names.push_back(ScenLogName(input));
+    names.push_back(ReportLockName(input));
+    return names;
+}
+
+// Each input file's user data files as they were resolved the first time the
+// batch met the file (guarded by g_book_mu, as the book). The book's check of
+// names and the reader both take these, so a file that appears beside a
+// scenario file while the batch runs (a report of an earlier input) does not
+// change which file a name stands for. A file beside the scenario file that
+// an input file of the batch writes (its own reports among them) is passed
+// over: the batch replaces it, so it is no user's file, and the same command
+// finds the same files run after run.
+std::map<std::string, std::vector<scenario::ResolvedUserFile>> g_user_files;
+
+std::vector<scenario::ResolvedUserFile> user_files_of(const std::string& input) {
+    std::vector<std::string> writers = {input};
+    {
+        std::lock_guard guard(g_book_mu);
+        if (const auto it = g_user_files.find(input); it != g_user_files.end()) return it->second;
+        if (g_in_batch) writers.insert(writers.end(), g_book.inputs().begin(), g_book.inputs().end());
+    }
+    std::vector<std::string> outputs;
+    for (const std::string& writer : writers)
+        for (std::string& name : own_output_names(writer)) outputs.push_back(std::move(name));
+    std::vector<scenario::ResolvedUserFile> files;
+    if (KindOfFile(input) == FileKind::Regular) files = scenario::ResolveUserDataFiles(input, outputs);
+    std::lock_guard guard(g_book_mu);
+    return g_user_files.emplace(input, std::move(files)).first->second;
+}
+
 // The user data files the input file names go into the book as read by it.
 void note_user_files(const std::string& input) {
-    if (KindOfFile(input) != FileKind::Regular) return;
-    const std::vector<std::string> names = scenario::UserDataFileNames(input);
+    const std::vector<scenario::ResolvedUserFile> files = user_files_of(input);
     std::lock_guard guard(g_book_mu);
-    for (const std::string& name : names) g_book.add_read(name, "user data file", input);
+    for (const scenario::ResolvedUserFile& f : files) g_book.add_read(f.look.path, "user data file", input);
 }
 
 // The report files the input file's scenarios ask for: every one may be
@@ -336,15 +371,9 @@ bool claim_report_names(const std::string& input) {
         else
             g_book.reset({input});
     }
-    // The user data files as the reader took them.
-    for (const ScenRec& scen : scenario::ScenList())
-        for (int kind = 1; kind <= 4; ++kind)
-            if (scen.use_file(kind)) {
-                const std::string file = scenario::FindUserDataFile(
-                    scenario::UserFileOf(scen, static_cast<scenario::UserFileKind>(kind)), input).path;
-                std::lock_guard guard(g_book_mu);
-                g_book.add_read(file, "user data file", input);
-            }
+    // The user data files as the reader took them: where the run resolved
+    // them for it.
+    note_user_files(input);
     const std::vector<std::string> names = WantedReportNames(input);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!output_name_free(names[i], input, kReportNameLength)) return false;
@@ -442,6 +471,43 @@ bool claim_report_set(const std::string& input) {
     return true;
 }
 
+// One input file of the batch, from its start in the logs to its result
+// there (its record of failure open).
+void run_batch_file(const std::string& name) {
+    PostEventText(kEvFileStart, name, LogRun);
+    // The report set is let go on every way out of the file.
+    struct ReportSetEnd {
+        ~ReportSetEnd() { EndReportSet(); }
+    } set_end;
+    if (!claim_report_set(name)) {
+        g_file_failed = true;
+        count_file(FileOutcome::Failed);
+        PostEventText(kEvFileEnd, name, LogRun);
+        return;
+    }
+    OpenScenLog(name);
+    // Without a log of its own the file's lines go to the main log, once.
+    if (log_settings().file_log_open) PostEventText(kEvFileStart, name, LogRun);
+    data::Reset_All_ProgData();
+    const FileOutcome outcome = RunInputFile(name);
+    g_file_failed = file_failed(outcome);
+    if (log_settings().file_log_open) PostEventText(kEvFileEnd, name, LogRun);
+    CloseScenLogChecked();
+    EndReportSet();
+    g_file_failed = file_failed(outcome);
+    count_file(g_file_failed ? FileOutcome::Failed : FileOutcome::Run);
+    PostEventText(kEvFileEnd, name, LogRun);
+}
+
+// The main log's entry of an input file of the batch that a fatal error
+// left unrun.
+void log_not_run(std::string_view name) {
+    if (!MainLogIsCurrent()) return;
+    std::lock_guard guard(message_lock());
+    log_line("File: " + std::string(name));
+    log_line("  Result: not run");
+}
+
 }  // namespace
 
 RunControlRec& RunControl() {
@@ -531,7 +597,16 @@ FileOutcome RunInputFile(std::string_view file_name) {
     // The report files are named after the file being run.
     set_current_file(file_name);
     reports::ResetReportWarnings();
-    if (!scenario::Read_Scenario_File(file_name)) {
+    // The reader takes each user data file from where the run resolved it
+    // (for the batch; a file run on its own resolves them afresh).
+    {
+        std::lock_guard guard(g_book_mu);
+        if (!g_in_batch) g_user_files.clear();
+    }
+    scenario::PinnedUserDataFiles() = user_files_of(std::string(TrimRight(file_name)));
+    const bool read = scenario::Read_Scenario_File(file_name);
+    scenario::PinnedUserDataFiles().clear();
+    if (!read) {
         // Nothing of the file may stay open or half in memory.
         CloseAllUnits();
         return FileOutcome::Failed;
@@ -606,6 +681,7 @@ void ZaziZizuzo() {
     {
         std::lock_guard guard(g_book_mu);
         g_book.reset(batch.names());
+        g_user_files.clear();
         for (const std::string& arg_file : scenario::ArgFilesRead()) g_book.add_read(arg_file, "argument file", "");
         g_in_batch = true;
     }
@@ -648,30 +724,19 @@ void ZaziZizuzo() {
         set_current_file(name);
         // From here every error fails this file (core/input_failure.hpp).
         StartInputFileRecord();
-        PostEventText(kEvFileStart, name, LogRun);
-        // The report set is let go on every way out of the file.
-        struct ReportSetEnd {
-            ~ReportSetEnd() { EndReportSet(); }
-        } set_end;
-        if (!claim_report_set(name)) {
+        try {
+            run_batch_file(name);
+        } catch (const FatalError&) {
+            // A fatal error ends the program. Its report has closed the file's
+            // log, so the main log is the current one: it still tells how this
+            // file went and names each file of the batch left unrun.
             g_file_failed = true;
             count_file(FileOutcome::Failed);
             PostEventText(kEvFileEnd, name, LogRun);
             EndInputFileRecord();
-            continue;
+            while (const std::optional<std::string> rest = batch.take_first()) log_not_run(TrimRight(*rest));
+            throw;
         }
-        OpenScenLog(name);
-        // Without a log of its own the file's lines go to the main log, once.
-        if (log_settings().file_log_open) PostEventText(kEvFileStart, name, LogRun);
-        data::Reset_All_ProgData();
-        const FileOutcome outcome = RunInputFile(name);
-        g_file_failed = file_failed(outcome);
-        if (log_settings().file_log_open) PostEventText(kEvFileEnd, name, LogRun);
-        CloseScenLogChecked();
-        EndReportSet();
-        g_file_failed = file_failed(outcome);
-        count_file(g_file_failed ? FileOutcome::Failed : FileOutcome::Run);
-        PostEventText(kEvFileEnd, name, LogRun);
         EndInputFileRecord();
     }
     set_current_file("");

@@ -80,8 +80,8 @@ bool read_sub_values(const SubKey& k, const ScenTokens& rec, IMProgram& prog) {
     for (int s = 1; s <= n; ++s) {
         const std::string& t = rec.tok(s);
         switch (k.kind) {
-        case Kind::Int: v[static_cast<std::size_t>(s - 1)] = TextToInt(t); break;
-        case Kind::Real: v[static_cast<std::size_t>(s - 1)] = TextToReal(t); break;
+        case Kind::Int: v[static_cast<std::size_t>(s - 1)] = TokenToInt(t); break;
+        case Kind::Real: v[static_cast<std::size_t>(s - 1)] = TokenToReal(t); break;
         case Kind::Logical: v[static_cast<std::size_t>(s - 1)] = token_logical(t) ? 1.0 : 0.0; break;
         }
         if (k.kind != Kind::Logical) {
@@ -102,7 +102,7 @@ bool read_sub_values(const SubKey& k, const ScenTokens& rec, IMProgram& prog) {
 }
 
 bool read_veh_included(const ScenTokens& rec, IMProgram& prog) {
-    const int group = TextToInt(rec.tok(1));
+    const int group = TokenToInt(rec.tok(1));
     if (group < 1 || group > kIMVehGroups) return false;
     for (int s = 1; s <= prog.subprogram_count; ++s)
         prog.subprog(s).veh_included[static_cast<std::size_t>(group - 1)] = token_logical(rec.tok(s + 1));
@@ -148,14 +148,14 @@ bool Read_IM_OneProgram(int channel, IMProgram& prog) {
         const std::string& key = r.key;
         bool accepted = true;
         if (key == "IM-PROGRAM-KEY") {
-            prog.key = TextToInt(r.tok(1));
+            prog.key = TokenToInt(r.tok(1));
         } else if (key == "IM-PROGRAM-DESCRIPT") {
             prog.description = ReReadCaseKept(channel, 19, 32);
         } else if (key == "IM-START") {
-            prog.start_year = TextToInt(r.tok(1));
-            prog.start_month = TextToInt(r.tok(2));
+            prog.start_year = TokenToInt(r.tok(1));
+            prog.start_month = TokenToInt(r.tok(2));
         } else if (key == "IM-SUBPROGRAMS") {
-            const int n = TextToInt(r.tok(1));
+            const int n = TokenToInt(r.tok(1));
             if ((accepted = n >= 0 && n <= kIMSubprogMax)) prog.subprogram_count = n;
             else allowed = "allowed: 0 to " + IntToText(kIMSubprogMax);
         } else if (key == "IM-VEHICLEINCLUDED") {

@@ -76,10 +76,10 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
     bool ok = false;
     bool known = true;
     if (kind == "CYR") {
-        const int y = TextToInt(value);
+        const int y = TokenToInt(value);
         if ((ok = IsValidCYr(y))) at.cal_year = y;
     } else if (kind == "BYR") {
-        const int y = TextToInt(value);
+        const int y = TokenToInt(value);
         if ((ok = IsValidBYr(y))) at.base_year = y;
     } else if (kind == "SEASON") {
         const int c = ScenNameCode(ScenMonthNames(), value);
@@ -91,22 +91,22 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
         const int c = ScenAreaTypeCode(value);
         if ((ok = c > 0)) at.area_type = c;
     } else if (kind == "AREA-NUMBER") {
-        const int n = TextToInt(value);
+        const int n = TokenToInt(value);
         if ((ok = n >= 0)) at.area_number = n;
     } else if (kind == "SUB-AREA") {
-        const int n = TextToInt(value);
+        const int n = TokenToInt(value);
         if ((ok = IsValidSubArea(n))) at.sub_area = n;
     } else if (kind == "VEHICLE") {
         const int c = ScenVehicleClassCode(value);
         if ((ok = IsValidVeh(c))) at.veh_class = c;
     } else if (kind == "MYR") {
-        const int y = TextToInt(value);
+        const int y = TokenToInt(value);
         if ((ok = IsValidMYr(y))) at.model_year = y;
     } else if (kind == "MYR-TECH") {
-        const int y = TextToInt(value);
+        const int y = TokenToInt(value);
         if ((ok = IsValidMYr(y))) at.myr_index = y - 1964;
     } else if (kind == "AGE") {
-        const int a = TextToInt(value);
+        const int a = TokenToInt(value);
         if ((ok = a >= 1 && a <= 45)) at.age = a;
     } else if (kind == "TG") {
         const bool evap = starts_with(third, "EV");
@@ -115,7 +115,7 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
             at.tech_group = -1;
             at.evap = evap;
         } else {
-            const int g = TextToInt(value);
+            const int g = TokenToInt(value);
             if ((ok = IsValidTG(g, evap))) {
                 at.tech_group = g;
                 at.evap = evap;
@@ -165,7 +165,7 @@ bool read_dims(const ScenTokens& rec, WISItem& item) {
     bool readable = rec.count >= 4;
     long long total = 1;
     for (int d = 0; d < 4; ++d) {
-        const int v = TextToInt(rec.tok(d + 1));
+        const int v = TokenToInt(rec.tok(d + 1));
         if (v == kBadInt || v > kDataItemMaxExtent) readable = false;
         ext[static_cast<std::size_t>(d)] = v < 1 ? 0 : v;
         total *= ext[static_cast<std::size_t>(d)];
@@ -255,16 +255,16 @@ bool Read_DataItem(int channel, ScenRec& scen) {
         const std::string& key = r.key;
         bool ok = true;
         if (key == "DATATYPE") {
-            const int type = TextToInt(r.tok(1));
+            const int type = TokenToInt(r.tok(1));
             if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) item.item_type = type;
             else allowed = "allowed: 1 to " + IntToText(kItemTypeMax);
         } else if (key == "APPLIES-TO") {
             ok = read_applies_to(r, item.applies_to);
         } else if (key == "REAL-VALUE") {
-            const float v = TextToReal(r.tok(1));
+            const float v = TokenToReal(r.tok(1));
             if ((ok = r.count > 0 && v != kBadReal)) item.real_value = v;
         } else if (key == "INTEGER-VALUE") {
-            const int v = TextToInt(r.tok(1));
+            const int v = TokenToInt(r.tok(1));
             if ((ok = r.count > 0 && v != kBadInt)) item.int_value = v;
         } else if (key == "BEGIN-REAL-ARRAY") {
             item.array.reset();

@@ -50,7 +50,7 @@ bool year_list(const ScenTokens& rec, ScenRec& scen, bool calendar) {
     }
     set_all(false);
     for (int i = 1; i <= rec.count; ++i) {
-        const int y = TextToInt(rec.tok(i));
+        const int y = TokenToInt(rec.tok(i));
         if (calendar ? IsValidCYr(y) : IsValidMYr(y)) {
             if (calendar) scen.cyr(y) = true;
             else scen.myr(y) = true;
@@ -76,8 +76,8 @@ bool base_year(const ScenTokens& rec, ScenRec& scen) {
         return false;
     }
     scen.byr.fill(false);
-    if (rec.tok(1) == "DEFAULT" || TextToInt(rec.tok(1)) == -1) return true;
-    const int y = TextToInt(rec.tok(1));
+    if (rec.tok(1) == "DEFAULT" || TokenToInt(rec.tok(1)) == -1) return true;
+    const int y = TokenToInt(rec.tok(1));
     if (!IsValidBYr(y)) {
         ComposeMsg("Base year out of valid range " + Pad32(rec.tok(1)),
                    "allowed: " + IntToText(kFirstBaseYear) + " to " + IntToText(kLastCalYear) +
@@ -199,10 +199,52 @@ std::string invalid_value_hint(const ScenTokens& rec) {
     return {};
 }
 
+// The keys that take one value; a note in square brackets may follow it (the
+// writer notes the area's name after AREA-NUMBER).
+constexpr std::string_view kOneValueKeys[] = {"PROGRAM-MODE", "AREA-METHOD", "AREA-TYPE",
+                                              "AREA-NUMBER",  "HC-MODE",     "PM-MODE",
+                                              "TALVEK-SPEEDS", "QUILMARD-BAGOPTIONS", "QUILMARD-CORRECTIONFACTORS"};
+// The keys whose values are numbers.
+constexpr std::string_view kNumberKeys[] = {"CYR", "MYR", "BYR", "AREA-NUMBER", "TALVEK-SPEEDS"};
+// The keys whose value is the rest of the line, its case kept.
+constexpr std::string_view kLineValueKeys[] = {"TITLE", "FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
+
+bool listed(std::span<const std::string_view> keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// A line whose values the key cannot take as they stand: a value that is not
+// one value (a comma, or in a number a slash, would end it there and leave
+// the rest unread), or a second value of a key that takes one. False, with
+// the message composed.
+bool values_as_written(const ScenTokens& rec) {
+    const std::string& key = rec.key;
+    if (listed(kLineValueKeys, key)) return true;
+    const bool one = listed(kOneValueKeys, key);
+    const bool numbers = listed(kNumberKeys, key) || ZantoListOf(key).has_value();
+    const int last = one ? std::min(rec.count, 1) : rec.count;
+    for (int i = 1; i <= last; ++i) {
+        const std::string& t = rec.tok(i);
+        if (t.find(',') == std::string::npos && (!numbers || IsOneValue(t))) continue;
+        ComposeMsg(key + " value " + t + (numbers ? " is not one number" : " is not one value"),
+                   std::string("allowed: ") + (one ? (numbers ? "one number" : "one value")
+                                                   : (numbers ? "numbers" : "values") +
+                                                         std::string(" separated by blanks")));
+        return false;
+    }
+    if (one && rec.count >= 2 && !rec.tok(2).starts_with('[')) {
+        ComposeMsg(key + " takes one value: " + rec.tok(1) + ", not also " + rec.tok(2),
+                   "allowed: one value, which a note in square brackets may follow");
+        return false;
+    }
+    return true;
+}
+
 // One keyed line of the block; false refuses it.
 bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
     const std::string& key = rec.key;
     const std::string& v = rec.tok(1);
+    if (!values_as_written(rec)) return false;
     if (key == "TITLE") {
         scen.title = ReReadCaseKept(channel, 5, 100);
         return true;
@@ -227,7 +269,7 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
         return true;
     }
     if (key == "AREA-NUMBER") {
-        const int n = TextToInt(v);
+        const int n = TokenToInt(v);
         if (n < 0) return false;
         scen.area_number = n;
         return true;
@@ -257,7 +299,7 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
         return true;
     }
     if (key == "TALVEK-SPEEDS") {
-        const int w = TextToInt(v);
+        const int w = TokenToInt(v);
         if (!one_of(w, {1, 5, 10})) return false;
         scen.talvek_speed_bin = w;
         return true;
@@ -316,7 +358,7 @@ bool ConvertZantoList(const ScenTokens& rec, ScenRec& scen) {
     std::string outside_editor;  // the values the list editor would not take
     int outside = 0;
     for (int i = 1; i <= n; ++i) {
-        const float x = TextToReal(rec.tok(i), kBadReal, kBadReal);
+        const float x = TokenToReal(rec.tok(i), kBadReal, kBadReal);
         if (x == kBadReal) {
             ComposeMsg("Error converting " + key + " " + Pad32(rec.tok(i)));
             return false;

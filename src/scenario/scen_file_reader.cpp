@@ -10,6 +10,7 @@
 #include "core/numeric.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
+#include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
@@ -68,7 +69,7 @@ void read_regime_changes(const ScenTokens& rec) {
     }
     int differences = 0;
     for (int i = 0; i < 12; ++i)
-        if (TextToInt(rec.tok(i + 2)) != kExistingRegimeParams[static_cast<std::size_t>(i)]) ++differences;
+        if (TokenToInt(rec.tok(i + 2)) != kExistingRegimeParams[static_cast<std::size_t>(i)]) ++differences;
     if (differences == 0) {
         regime_warning_reset("Regime Parameters of Existing I&M Program used in the Input file!");
         return;
@@ -76,9 +77,9 @@ void read_regime_changes(const ScenTokens& rec) {
     bool in_range = true;
     for (int row = 0; row < kIMRegimeRows; ++row) {
         IMRegimeRow& r = in.IMRegimeParams[static_cast<std::size_t>(row)];
-        r.very_high_pct = TextToInt(rec.tok(2 + 3 * row));
-        r.super_high_pct = TextToInt(rec.tok(3 + 3 * row));
-        r.start_year = TextToInt(rec.tok(4 + 3 * row));
+        r.very_high_pct = TokenToInt(rec.tok(2 + 3 * row));
+        r.super_high_pct = TokenToInt(rec.tok(3 + 3 * row));
+        r.start_year = TokenToInt(rec.tok(4 + 3 * row));
         if (r.very_high_pct < 0 || r.very_high_pct > 99 || r.super_high_pct < 0 || r.super_high_pct > 99 ||
             r.start_year < 2013 || r.start_year > 2040)
             in_range = false;
@@ -95,7 +96,7 @@ void read_version(const ScenTokens& rec, bool& predates) {
     Version v{};
     std::string text;
     for (int i = 0; i < 4; ++i) {
-        v[static_cast<std::size_t>(i)] = TextToInt(rec.tok(i + 1));
+        v[static_cast<std::size_t>(i)] = TokenToInt(rec.tok(i + 1));
         if (i > 0) text += ".";
         text += Trim(rec.tok(i + 1));
     }
@@ -159,7 +160,7 @@ bool Read_IM() {
                 ComposeMsg("Error: Multiple tokens " + Pad32(r.key));
                 return RecordUse::Refused;
             }
-            const int n = TextToInt(r.tok(1));
+            const int n = TokenToInt(r.tok(1));
             if (n < 0 || n > kIMProgSlots) {
                 allowed = "allowed: 0 to " + IntToText(kIMProgSlots);
                 return RecordUse::Refused;
@@ -190,6 +191,16 @@ bool Read_IM() {
     return false;
 }
 
+// "sub-area 43", "sub-areas 41, 43": the sub-areas a By-Area run of the
+// scenario steps through.
+std::string run_sub_areas(const ScenRec& scen) {
+    std::string list;
+    int n = 0;
+    for (int s = 1; s <= kNamedSubAreas; ++s)
+        if (AreaInScenSel(scen, s)) list += (n++ > 0 ? ", " : "") + IntToText(s);
+    return (n == 1 ? "sub-area " : "sub-areas ") + list;
+}
+
 bool Read_ScenIM(ScenRec& scen) {
     ScenFileMsg().clear();
     IMAllocScenSched(scen);
@@ -201,10 +212,17 @@ bool Read_ScenIM(ScenRec& scen) {
         if (r.key == "BEGIN-IM-AREASCHED") {
             current = nullptr;
         } else if (r.key == "AREA-NUMBER") {
-            const int area = TextToInt(r.tok(1));
+            const int area = TokenToInt(r.tok(1));
             if (area < 1 || area > kIMAreaCount || scen.im_sched_count >= kAreaSchedRecords) {
                 allowed = "allowed: 1 to " + IntToText(kIMAreaCount) + ", at most " + IntToText(kAreaSchedRecords) +
                           " area schedules";
+                return RecordUse::Refused;
+            }
+            // A By-Area run looks up the schedule of each sub-area it steps
+            // through, and of no other.
+            if (scen.area_method == kAreaMethodByArea && !AreaInScenSel(scen, area)) {
+                ComposeMsg("No step of the scenario runs sub-area " + IntToText(area) + ", the area of this IM schedule",
+                           "allowed: " + run_sub_areas(scen) + ", which the scenario runs By-Area");
                 return RecordUse::Refused;
             }
             current = &scen.im_sched[static_cast<std::size_t>(scen.im_sched_count)];
@@ -216,11 +234,19 @@ bool Read_ScenIM(ScenRec& scen) {
                 allowed = "allowed: at most " + IntToText(kIMSchedItems) + " items of an area schedule, after its AREA-NUMBER";
                 return RecordUse::Refused;
             }
+            // Each of the three values is one number: none is taken in part.
+            for (int i = 1; i <= 3; ++i)
+                if (TokenToInt(r.tok(i)) == kBadInt) {
+                    ComposeMsg("Invalid SCHEDULE-ITEM value " + r.tok(i),
+                               "allowed: a programme key, a start year and a start month, whole numbers "
+                               "separated by blanks");
+                    return RecordUse::Refused;
+                }
             ++current->item_count;
             IMSchedItem& item = current->item(current->item_count);
-            item.key = TextToInt(r.tok(1));
-            item.start_year = TextToInt(r.tok(2));
-            item.start_month = TextToInt(r.tok(3));
+            item.key = TokenToInt(r.tok(1));
+            item.start_year = TokenToInt(r.tok(2));
+            item.start_month = TokenToInt(r.tok(3));
         } else if (r.key != "END-IM-AREASCHED") {
             return RecordUse::Unknown;
         }

@@ -67,6 +67,18 @@ const std::string& ScenTokens::tok(int i) const noexcept {
     return slots[static_cast<std::size_t>(i - 1)];
 }
 
+bool IsOneValue(std::string_view token) noexcept { return token.find_first_of(",/") == std::string_view::npos; }
+
+int TokenToInt(std::string_view token, std::optional<int> error_value, std::optional<int> blank_value) {
+    if (!IsOneValue(token)) return error_value ? *error_value : kBadInt;
+    return TextToInt(token, error_value, blank_value);
+}
+
+float TokenToReal(std::string_view token, std::optional<float> error_value, std::optional<float> blank_value) {
+    if (!IsOneValue(token)) return error_value ? *error_value : kBadReal;
+    return TextToReal(token, error_value, blank_value);
+}
+
 std::string& ScenFileRecord() {
     static std::string record;
     return record;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,18 @@ struct ScenTokens {
     // Slot i, 1-based; blank outside 1..99.
     const std::string& tok(int i) const noexcept;
 };
+
+// True when the token is one value as the number readers take it: it holds
+// neither a comma nor a slash, at which the free-format readers end a value
+// and leave the rest unread ("10,20,30" would read as 10).
+bool IsOneValue(std::string_view token) noexcept;
+// A value token read as one number: TextToInt and TextToReal, except that a
+// token that is not one value (IsOneValue) is unreadable (the error value,
+// else the readers' own sentinel), so no reader takes its first item alone.
+int TokenToInt(std::string_view token, std::optional<int> error_value = std::nullopt,
+               std::optional<int> blank_value = std::nullopt);
+float TokenToReal(std::string_view token, std::optional<float> error_value = std::nullopt,
+                  std::optional<float> blank_value = std::nullopt);
 
 // The last line read, cleaned and upper-cased.
 std::string& ScenFileRecord();

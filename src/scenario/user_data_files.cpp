@@ -168,20 +168,30 @@ bool is_startup_folder(const std::string& folder) {
 
 }  // namespace
 
-UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file) {
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file,
+                                std::span<const std::string> outputs) {
     UserFileLookup look;
     look.path = std::string(TrimRight(name));
     const std::string folder = SplitPathDir(scen_file);
     if (!is_absolute(look.path) && !folder.empty() && !look.path.empty() && !is_startup_folder(folder)) {
         look.beside = folder + look.path;
-        if (KindOfFile(look.beside) != FileKind::Missing) {
+        const bool there = KindOfFile(look.beside) != FileKind::Missing || IsDanglingLink(look.beside);
+        look.beside_is_output =
+            there && std::any_of(outputs.begin(), outputs.end(),
+                                 [&](const std::string& out) { return SameFileName(out, look.beside); });
+        if (there && !look.beside_is_output) {
             look.path = look.beside;
             look.found = true;
             return look;
         }
     }
-    look.found = KindOfFile(look.path) != FileKind::Missing;
+    look.found = KindOfFile(look.path) != FileKind::Missing || IsDanglingLink(look.path);
     return look;
+}
+
+std::vector<ResolvedUserFile>& PinnedUserDataFiles() {
+    static std::vector<ResolvedUserFile> pinned;
+    return pinned;
 }
 
 bool ReadPopGLine(const std::string& line) {
@@ -272,7 +282,14 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     const KindInfo info = kind_info(kind);
     const int flag = static_cast<int>(kind);
     UserFileOf(scen, kind) = std::string(TrimRight(name));
-    const UserFileLookup look = FindUserDataFile(name, ScenFileBeingRead());
+    UserFileLookup look;
+    const auto& pinned = PinnedUserDataFiles();
+    const auto pin = std::find_if(pinned.begin(), pinned.end(),
+                                  [&](const ResolvedUserFile& f) { return f.given == TrimRight(name); });
+    if (pin != pinned.end())
+        look = pin->look;
+    else
+        look = FindUserDataFile(name, ScenFileBeingRead());
     const std::string& file = look.path;
     ChannelTable& ch = channels();
     ch.close(info.unit);
@@ -282,7 +299,9 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     bool read_to_end = false;
     // Only a regular file of 8-bit text is read: a device or a FIFO may
     // never end, and a file saved as UTF-16 holds no line that reads.
-    std::string not_readable = NotRegularFileText(KindOfFile(file));
+    std::string not_readable = IsDanglingLink(file) ? "is a link to " + QuotedName(FileBehindName(file)) +
+                                                          ", which is not there"
+                                                    : NotRegularFileText(KindOfFile(file));
     if (not_readable.empty()) not_readable = NotTextFileText(file);
     const int open_status = not_readable.empty() ? ch.open(info.unit, file, OpenMode::Read) : EINVAL;
     if (!not_readable.empty()) {
@@ -293,6 +312,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             looked = look.beside.empty()
                          ? " Looked for in the start-up folder (" + QuotedName(in_startup_folder(file)) + ")."
                          : " Looked for beside the scenario file (" + QuotedName(look.beside) +
+                               (look.beside_is_output ? ", passed over: a file this run writes" : "") +
                                ") and in the start-up folder (" + QuotedName(in_startup_folder(file)) + ").";
         ComposeMsg(OpenErrText(open_status, file, "READ") + looked);
     } else {
@@ -337,26 +357,28 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     return read_to_end;
 }
 
-std::vector<std::string> UserDataFileNames(std::string_view scen_file) {
+std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file,
+                                                   std::span<const std::string> outputs) {
     static constexpr std::string_view kKeys[] = {"FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
-    std::vector<std::string> names;
+    std::vector<ResolvedUserFile> files;
     ChannelTable& ch = channels();
-    if (ch.is_open(kScenFileUnit) || ch.open(kScenFileUnit, Trim(scen_file), OpenMode::Read) != kStatusOk) return names;
+    if (ch.is_open(kScenFileUnit) || ch.open(kScenFileUnit, Trim(scen_file), OpenMode::Read) != kStatusOk) return files;
     std::string raw;
     while (ch.read_line(kScenFileUnit, raw) == kStatusOk) {
         const std::vector<std::string> words = SplitWords(CleanScenRecord(raw), kScenTokenWidth);
         if (words.empty()) continue;
         for (std::string_view key : kKeys) {
             if (words[0] != key) continue;
-            const std::string given = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
-            if (given.empty()) continue;
-            std::string name = FindUserDataFile(given, scen_file).path;
-            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(std::move(name));
+            std::string given = CaseKeptValue(raw, key.size() + 1, kUserFileNameLength);
+            if (given.empty() || std::any_of(files.begin(), files.end(),
+                                             [&](const ResolvedUserFile& f) { return f.given == given; }))
+                continue;
+            UserFileLookup look = FindUserDataFile(given, scen_file, outputs);
+            files.push_back({std::move(given), std::move(look)});
         }
     }
     ch.close(kScenFileUnit);
-    return names;
+    return files;
 }
 
 }  // namespace zanto::scenario

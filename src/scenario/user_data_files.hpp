@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,31 +82,48 @@ std::string& UserFileOf(ScenRec& scen, UserFileKind kind);
 // Where a user data file a scenario file names is read from. A relative
 // name is looked for beside the scenario file first (in its folder), then in
 // the start-up folder (the name as it stands); an absolute name, or one read
-// with no scenario file, stands as it is.
+// with no scenario file, stands as it is. A file beside the scenario file
+// that the run writes (`outputs`: the reports, logs and lock files of its
+// input files, the scenario file's own among them) is passed over: the run
+// replaces it, so it is never the user's file.
 struct UserFileLookup {
     std::string path;     // the file to open: the first place that holds it,
                           // else the name as it stands
     std::string beside;   // the name in the scenario file's folder; "" when
                           // that is the start-up folder or the name is absolute
-    bool found = false;   // a file (of any kind) is there
+    bool found = false;   // a file (of any kind, or a link) is there
+    bool beside_is_output = false;  // `beside` is a file the run writes, passed over
 };
-UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file);
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file,
+                                std::span<const std::string> outputs = {});
 
-// Reads the named file of the kind (name with its case kept), looked for as
-// FindUserDataFile does beside the scenario file being read
-// (ScenFileBeingRead). True when it was read to its end and its values were
-// stored; the scenario's file name (as given) and use flag are set to the
-// outcome. On an open failure the open-error text is left in ScenFileMsg,
-// followed, for a file found nowhere, by the places it was looked for.
-bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
-
-// The user data files the scenario file names, each once: the files its
-// FILEPOPG, FILEREGG, FILESURV and FILESURVST lines name, where the reader
-// reads them from (FindUserDataFile), wherever the lines stand (a file the
-// reader would stop before is named too).
+// A user data file name of a scenario file (as given, its case kept) and
+// where it is read from.
+struct ResolvedUserFile {
+    std::string given;
+    UserFileLookup look;
+};
+// The user data files the scenario file names, each name once, resolved
+// (FindUserDataFile with the files the run writes): the files its
+// FILEPOPG, FILEREGG, FILESURV and FILESURVST lines name, wherever the lines
+// stand (a file the reader would stop before is named too).
 // Read on the scenario file's channel, which must be free; none when the
 // file cannot be read.
-std::vector<std::string> UserDataFileNames(std::string_view scen_file);
+std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file,
+                                                   std::span<const std::string> outputs);
+// The resolution the run made of the input file it reads, once for the
+// input file, so that the batch's check of names and the reader take one
+// file for each name: the reader reads a name found here from its file and
+// looks any other name up itself (FindUserDataFile beside ScenFileBeingRead).
+std::vector<ResolvedUserFile>& PinnedUserDataFiles();
+
+// Reads the named file of the kind (name with its case kept), from where
+// PinnedUserDataFiles holds it or FindUserDataFile finds it. True when it
+// was read to its end and its values were stored; the scenario's file name
+// (as given) and use flag are set to the outcome. On an open failure the
+// open-error text is left in ScenFileMsg, followed, for a file found
+// nowhere, by the places it was looked for.
+bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
 
 // The line checks: a cleaned line (comment removed, control characters as
 // blanks, left-adjusted); true when it is accepted, with its values staged.

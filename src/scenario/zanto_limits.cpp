@@ -9,17 +9,18 @@ namespace zanto::scenario {
 namespace {
 
 // The highest speed the program offers, in km/h (the speed equations carry
-// on beyond the top bin of 90 mph), and the top of the resting, diurnal and
-// running-loss corrections, in degrees F.
+// on beyond the top bin of 90 mph), the top of the resting, diurnal and
+// running-loss corrections, in degrees F, and the coldest temperature a rate
+// is computed for, in degrees C (the floor of the header's reasons).
 constexpr double kTopSpeedKmh = 160.0;
 constexpr double kTopEvapF = 110.0;
-constexpr double kAbsoluteZeroC = -273.15;
+constexpr double kColdestC = -40.0;
 
 constexpr double CelsiusOf(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
 
 constexpr ZantoListLimits kLimits[] = {
     {"ZANTO-SPEED", "speed", "km/h", 0.0, kTopSpeedKmh, 0.0f, static_cast<float>(kTopSpeedKmh), 35.0f},
-    {"ZANTO-TEMP", "temperature", "C", kAbsoluteZeroC, CelsiusOf(kTopEvapF), 0.0f, 40.0f, 25.0f},
+    {"ZANTO-TEMP", "temperature", "C", kColdestC, CelsiusOf(kTopEvapF), 0.0f, 40.0f, 25.0f},
     {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
 };
 

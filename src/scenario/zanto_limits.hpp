@@ -10,9 +10,17 @@
 //   list: the speed equations are evaluated beyond the top speed bin (90 mph)
 //   as they stand, and a speed far beyond it would carry their exponential
 //   and polynomial forms out of any measured range;
-// - temperatures from absolute zero to 110 F, where the resting, diurnal and
-//   running-loss corrections end (they hold their 110 F value above it, while
-//   the hot-soak and exhaust temperature factors grow on until they overflow);
+// - temperatures from -40 C (-40 F) to 110 F. At 110 F the resting, diurnal
+//   and running-loss corrections end (they hold their 110 F value above it,
+//   while the hot-soak and exhaust temperature factors grow on until they
+//   overflow). Below 40 F no correction is stated: the humidity,
+//   air-conditioning, resting and diurnal terms are held at their value there
+//   (or higher up), while the exhaust temperature factors and the hot-soak
+//   exponent carry on with no stated domain. -40 C is colder than the
+//   coldest month's mean temperature of any large city (the coldest,
+//   Yakutsk, averages about -39 C in January), and every report labels it
+//   (the impact files' whole degrees F in three columns end at -99 F, the
+//   rate reports' whole degrees C at -99 C);
 // - relative humidities from 0 to 100 percent.
 #pragma once
 

@@ -24,27 +24,6 @@ using ::testing::HasSubstr;
 
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-// The quick input with speed fractions of the light vans that do not sum to
-// 1: the run ends with a fatal error.
-std::string FatalInput() {
-    std::string item =
-        "Begin-Scenario-ProgData\n"
-        "    Begin-Data-Item\n"
-        "        DataType 7\n"
-        "        Applies-To Vehicle LGV3\n"
-        "        Applies-To Sub-Area 43\n"
-        "        Integer-Value 5\n"
-        "        Begin-Real-Array\n"
-        "            Dims 18 24 1 1\n"
-        "            Data\n";
-    for (int row = 0; row < 24; ++row) {
-        item += "            ";
-        for (int bin = 0; bin < 18; ++bin) item += " 0.05";
-        item += "\n";
-    }
-    return test::QuickInput() + item + "        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
-}
-
 struct Case {
     // The README's words for the cause.
     const char* readme;
@@ -113,7 +92,7 @@ TEST(ExitStatusProgramTest, EveryExitStatusTheReadmeListsIsWhatARunGives) {
          [](const fs::path&) { return std::vector<std::string>{"-BATCH"}; }, 1, "No input files to run."},
         {"2 when a fatal error (\"Unrecoverable error\") ended the program",
          [](const fs::path& d) {
-             Write(d / "a.inp", FatalInput());
+             Write(d / "a.inp", test::FatalQuickInput());
              return std::vector<std::string>{"-BATCH", "a.inp"};
          },
          2, "Unrecoverable error"},
