@@ -333,23 +333,27 @@ std::vector<std::string> own_output_names(const std::string& input) {
 // names and the reader both take these, so a file that appears beside a
 // scenario file while the batch runs (a report of an earlier input) does not
 // change which file a name stands for. A file beside the scenario file that
-// an input file of the batch writes (its own reports among them) is passed
-// over: the batch replaces it, so it is no user's file, and the same command
-// finds the same files run after run.
+// its own input file writes is passed over, and one another input file of
+// the batch writes where the start-up folder holds the name
+// (FindUserDataFile): the batch replaces it, so it is no user's file, and
+// the same command finds the same files run after run.
 std::map<std::string, std::vector<scenario::ResolvedUserFile>> g_user_files;
 
 std::vector<scenario::ResolvedUserFile> user_files_of(const std::string& input) {
-    std::vector<std::string> writers = {input};
+    std::vector<std::string> others;
     {
         std::lock_guard guard(g_book_mu);
         if (const auto it = g_user_files.find(input); it != g_user_files.end()) return it->second;
-        if (g_in_batch) writers.insert(writers.end(), g_book.inputs().begin(), g_book.inputs().end());
+        if (g_in_batch) others = g_book.inputs();
     }
-    std::vector<std::string> outputs;
-    for (const std::string& writer : writers)
-        for (std::string& name : own_output_names(writer)) outputs.push_back(std::move(name));
+    const std::vector<std::string> own = own_output_names(input);
+    std::vector<std::string> other_outputs;
+    for (const std::string& writer : others)
+        if (!SameFileName(writer, input))
+            for (std::string& name : own_output_names(writer)) other_outputs.push_back(std::move(name));
     std::vector<scenario::ResolvedUserFile> files;
-    if (KindOfFile(input) == FileKind::Regular) files = scenario::ResolveUserDataFiles(input, outputs);
+    if (KindOfFile(input) == FileKind::Regular)
+        files = scenario::ResolveUserDataFiles(input, {own, other_outputs});
     std::lock_guard guard(g_book_mu);
     return g_user_files.emplace(input, std::move(files)).first->second;
 }

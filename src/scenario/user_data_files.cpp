@@ -168,17 +168,23 @@ bool is_startup_folder(const std::string& folder) {
 
 }  // namespace
 
-UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file,
-                                std::span<const std::string> outputs) {
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file, BatchOutputs outputs) {
     UserFileLookup look;
     look.path = std::string(TrimRight(name));
     const std::string folder = SplitPathDir(scen_file);
     if (!is_absolute(look.path) && !folder.empty() && !look.path.empty() && !is_startup_folder(folder)) {
         look.beside = folder + look.path;
         const bool there = KindOfFile(look.beside) != FileKind::Missing || IsDanglingLink(look.beside);
+        const auto written_in = [&](std::span<const std::string> names) {
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& out) { return SameFileName(out, look.beside); });
+        };
+        // Another input file's report is passed over only for a file of the
+        // name in the start-up folder: were it the user's file after all, the
+        // check of names then keeps it from being replaced.
         look.beside_is_output =
-            there && std::any_of(outputs.begin(), outputs.end(),
-                                 [&](const std::string& out) { return SameFileName(out, look.beside); });
+            there && (written_in(outputs.own) ||
+                      (written_in(outputs.others) && KindOfFile(look.path) != FileKind::Missing));
         if (there && !look.beside_is_output) {
             look.path = look.beside;
             look.found = true;
@@ -357,8 +363,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     return read_to_end;
 }
 
-std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file,
-                                                   std::span<const std::string> outputs) {
+std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file, BatchOutputs outputs) {
     static constexpr std::string_view kKeys[] = {"FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
     std::vector<ResolvedUserFile> files;
     ChannelTable& ch = channels();

@@ -83,9 +83,12 @@ std::string& UserFileOf(ScenRec& scen, UserFileKind kind);
 // name is looked for beside the scenario file first (in its folder), then in
 // the start-up folder (the name as it stands); an absolute name, or one read
 // with no scenario file, stands as it is. A file beside the scenario file
-// that the run writes (`outputs`: the reports, logs and lock files of its
-// input files, the scenario file's own among them) is passed over: the run
-// replaces it, so it is never the user's file.
+// that its own input file writes (`outputs.own`: its reports, log and lock
+// file) is passed over: its run replaces it, so it is never the user's file.
+// One that another input file of the batch writes (`outputs.others`) is
+// passed over only when the start-up folder holds the name; otherwise it is
+// taken, and the batch's check of names keeps the other file from replacing
+// what this one reads.
 struct UserFileLookup {
     std::string path;     // the file to open: the first place that holds it,
                           // else the name as it stands
@@ -94,8 +97,11 @@ struct UserFileLookup {
     bool found = false;   // a file (of any kind, or a link) is there
     bool beside_is_output = false;  // `beside` is a file the run writes, passed over
 };
-UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file,
-                                std::span<const std::string> outputs = {});
+struct BatchOutputs {
+    std::span<const std::string> own;     // what the scenario file's input file writes
+    std::span<const std::string> others;  // what the batch's other input files write
+};
+UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file, BatchOutputs outputs = {});
 
 // A user data file name of a scenario file (as given, its case kept) and
 // where it is read from.
@@ -109,8 +115,7 @@ struct ResolvedUserFile {
 // stand (a file the reader would stop before is named too).
 // Read on the scenario file's channel, which must be free; none when the
 // file cannot be read.
-std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file,
-                                                   std::span<const std::string> outputs);
+std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file, BatchOutputs outputs);
 // The resolution the run made of the input file it reads, once for the
 // input file, so that the batch's check of names and the reader take one
 // file for each name: the reader reads a name found here from its file and

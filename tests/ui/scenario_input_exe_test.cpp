@@ -402,6 +402,23 @@ TEST(ScenarioInputTest, AReportOfTheBatchIsNeverTakenAsAUserDataFile) {
                       std::to_string(LineOf(input, "FilePopG")) + ")");
         EXPECT_EQ(test::read_file(dir.path() / "sub" / "a.tvk"), "an earlier report\n");
     }
+    {
+        // sub/b.inp's a.tvk is beside it and nowhere else: it may be the
+        // user's file, so it is read and sub/a.inp may not replace it.
+        for (const std::vector<std::string>& order :
+             {std::vector<std::string>{"sub/a.inp", "sub/b.inp"}, std::vector<std::string>{"sub/b.inp", "sub/a.inp"}}) {
+            SCOPED_TRACE(order.front());
+            test::TempDir dir;
+            Write(dir.path() / "sub" / "a.inp", test::read_file(Example("territory-annual.inp")));
+            scenario(dir.path() / "sub" / "b.inp");
+            Write(dir.path() / "sub" / "a.tvk", rates);
+            const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", order[0], order[1]});
+            EXPECT_EQ(run.exit_status, 1) << run.console;
+            EXPECT_EQ(test::read_file(dir.path() / "sub" / "a.tvk"), rates);
+            EXPECT_TRUE(fs::exists(dir.path() / "sub" / "b.tvk")) << run.console;
+            EXPECT_THAT(run.console, HasSubstr("User-specific Population Growth Rate File: sub/a.tvk")) << run.console;
+        }
+    }
 }
 
 }  // namespace
