@@ -239,6 +239,8 @@ bool write_failed(int status, int channel) {
 
 }  // namespace
 
+std::span<const std::string_view> AppliesToKinds() { return kAppliesToKinds; }
+
 void ResetDataItemBudget() { elements_read() = 0; }
 
 DataItemHooks& data_item_hooks() {
