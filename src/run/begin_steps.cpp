@@ -11,6 +11,7 @@
 #include "reports/inventory/tkn_records.hpp"
 #include "reports/inventory/wt_file.hpp"
 #include "reports/detail/year_heads.hpp"
+#include "run/report_units.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/model_dims.hpp"
@@ -19,12 +20,6 @@ namespace zanto::run {
 
 // The run layer drives the engine's subsystems, named as they name themselves.
 using namespace engine;
-
-namespace {
-
-bool any3(const scenario::QuilmardRptFlags& f, int file) { return f(file, 1) || f(file, 2) || f(file, 3); }
-
-}  // namespace
 
 void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("WIS_Read_Pop", pos.cal_year);
@@ -37,11 +32,11 @@ void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
     if (scen.mode == scenario::kModeTalvek) {
         ZeroAreaResults(kLevelCalYear);
     } else if (scen.mode == scenario::kModeQuilmard) {
-        if (any3(scen.quilmard_rpt, 3)) {
+        if (ReportFileWanted(scen, 3)) {
             data::TraceStep("Print_RegFrac_Heads");
             reports::Print_RegFrac_Heads(scen, pos);
         }
-        if (any3(scen.quilmard_rpt, 4)) {
+        if (ReportFileWanted(scen, 4)) {
             data::TraceStep("Print_MYr_Heads");
             reports::Print_MYr_Heads(scen, pos);
         }

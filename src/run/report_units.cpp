@@ -108,22 +108,34 @@ std::string ReportFileName(std::string_view scen_file, std::string_view extensio
     return name;
 }
 
+bool ReportFileWanted(const scenario::ScenRec& scen, int file) {
+    // The option of a kind writes into the file unless it is a placeholder
+    // ("None") or CSV_ModelYears, for which no table is written.
+    auto writes = [](int entry) {
+        const std::string_view option = scenario::ReportOptionName(entry);
+        return option != "None" && option != "CSV_ModelYears";
+    };
+    if (scenario::IsTalvekMode(scen) && file >= 1 && file <= 6) {
+        for (int kind = 1; kind <= 3; ++kind)
+            if (scen.talvek_rpt(file, kind) && writes(3 * (file - 1) + kind)) return true;
+    } else if (scenario::IsZantoMode(scen) && file >= 1 && file <= 4) {
+        return scen.zanto_rpt(file);
+    } else if (scenario::IsQuilmardMode(scen) && file >= 1 && file <= 4) {
+        for (int kind = 1; kind <= 3; ++kind)
+            if (scen.quilmard_rpt(file, kind) && writes(22 + 3 * (file - 1) + kind)) return true;
+    }
+    return false;
+}
+
 std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen) {
     std::vector<ReportUnit> units;
-    auto any3 = [](const auto& flags, int file) {
-        return flags(file, 1) || flags(file, 2) || flags(file, 3);
-    };
-    if (scenario::IsTalvekMode(scen)) {
-        for (int i = 1; i <= 6; ++i)
-            if (any3(scen.talvek_rpt, i)) units.push_back(kTalvekUnits[i - 1]);
-    } else if (scenario::IsZantoMode(scen)) {
-        for (int i = 1; i <= 4; ++i)
-            if (scen.zanto_rpt(i)) units.push_back(kZantoUnits[i - 1]);
-    } else if (scenario::IsQuilmardMode(scen)) {
-        for (int i = 1; i <= 2; ++i)
-            if (any3(scen.quilmard_rpt, i)) units.push_back(kQuilmardUnits[i - 1]);
-        if (any3(scen.quilmard_rpt, 3)) units.insert(units.end(), std::begin(kRegFamily), std::end(kRegFamily));
-        if (any3(scen.quilmard_rpt, 4)) units.insert(units.end(), std::begin(kMyFamily), std::end(kMyFamily));
+    const std::span<const ReportUnit> table = ReportUnitTable(scen.mode);
+    for (int file = 1; file <= static_cast<int>(table.size()); ++file) {
+        if (!ReportFileWanted(scen, file)) continue;
+        const ReportUnit& u = table[static_cast<std::size_t>(file - 1)];
+        if (u.unit > 0) units.push_back(u);
+        else if (file == 3) units.insert(units.end(), std::begin(kRegFamily), std::end(kRegFamily));
+        else units.insert(units.end(), std::begin(kMyFamily), std::end(kMyFamily));
     }
     return units;
 }

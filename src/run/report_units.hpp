@@ -40,6 +40,11 @@ std::span<const int> ShellUnitList();
 // then the extension.
 std::string ReportFileName(std::string_view scen_file, std::string_view extension);
 
+// Whether the scenario asks for report file `file` (the entry number) of its
+// type: one of the file's options that write into it is set. The
+// placeholders ("None") and CSV_ModelYears write nothing, so a file that
+// only they ask for is not opened and an earlier report of its name stays.
+bool ReportFileWanted(const scenario::ScenRec& scen, int file);
 // The report files the scenario asks for, in opening order.
 std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen);
 

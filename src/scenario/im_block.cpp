@@ -144,7 +144,7 @@ bool Read_IM_OneProgram(int channel, IMProgram& prog) {
     ScenFileMsg().clear();
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
-    const bool ok = ReadBlock(channel, "END-IM-PROGRAM", rec, [&](const ScenTokens& r) {
+    const bool ok = ReadBlock(channel, ScenBlock::IMProgram, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool accepted = true;
         if (key == "IM-PROGRAM-KEY") {

@@ -218,7 +218,7 @@ bool read_data_rows(int channel, WISItem& item) {
 // The array block after BEGIN-REAL-ARRAY; false with the message composed.
 bool read_array_block(int channel, WISItem& item) {
     ScenTokens rec;
-    return ReadBlock(channel, "END-REAL-ARRAY", rec, [&](const ScenTokens& r) {
+    return ReadBlock(channel, ScenBlock::RealArray, rec, [&](const ScenTokens& r) {
         bool ok = true;
         if (r.key == "DIMS")
             ok = read_dims(r, item);
@@ -239,6 +239,8 @@ bool write_failed(int status, int channel) {
 
 }  // namespace
 
+std::span<const std::string_view> AppliesToKinds() { return kAppliesToKinds; }
+
 void ResetDataItemBudget() { elements_read() = 0; }
 
 DataItemHooks& data_item_hooks() {
@@ -251,7 +253,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     WISItem item;
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
-    const bool read = ReadBlock(channel, "END-DATA-ITEM", rec, [&](const ScenTokens& r) {
+    const bool read = ReadBlock(channel, ScenBlock::DataItem, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool ok = true;
         if (key == "DATATYPE") {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ inline constexpr int kDataItemMaxExtent = 100000;
 // Elements that the arrays of all data items of one scenario file may hold
 // together; a file beyond it is refused as out of memory.
 inline constexpr long long kDataItemFileBudget = 16000000;
+// The kinds of an APPLIES-TO line, as the reader compares them (CYR, BYR,
+// SEASON, ...).
+std::span<const std::string_view> AppliesToKinds();
+
 // Starts the budget of a new scenario file.
 void ResetDataItemBudget();
 

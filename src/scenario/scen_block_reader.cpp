@@ -4,6 +4,7 @@
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/scen_file_keys.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/user_data_files.hpp"
@@ -244,6 +245,10 @@ bool values_as_written(const ScenTokens& rec) {
 bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
     const std::string& key = rec.key;
     const std::string& v = rec.tok(1);
+    if (!IsScenFileKey(ScenBlock::Scenario, key)) {
+        ComposeUnexpected(rec);
+        return false;
+    }
     if (!values_as_written(rec)) return false;
     if (key == "TITLE") {
         scen.title = ReReadCaseKept(channel, 5, 100);
@@ -311,7 +316,7 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
     if (key == "FILEREGG") return user_file(channel, rec, scen, UserFileKind::RegG);
     if (key == "FILESURV") return user_file(channel, rec, scen, UserFileKind::Surv);
     if (key == "FILESURVST") return user_file(channel, rec, scen, UserFileKind::SurvST);
-    ComposeMsg("Error: Unexpected token = " + Pad32(key));
+    ComposeUnexpected(rec);
     return false;
 }
 
@@ -447,7 +452,7 @@ bool ReadScenData(int channel, ScenRec& scen) {
             ComposeMsg(rec.count < 0 ? std::string("Unexpected end of file ") : "I/O Error " + IntToText(rec.count));
             break;
         }
-        if (rec.key == "END-SCENARIO") {
+        if (rec.key == ScenFileBlock(ScenBlock::Scenario).end_key) {
             if (ScenComplete(scen)) {
                 FixModeOptions(scen);
                 return true;

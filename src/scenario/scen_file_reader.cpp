@@ -18,6 +18,7 @@
 #include "scenario/im_schedules.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_reader.hpp"
+#include "scenario/scen_file_keys.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 
@@ -29,17 +30,6 @@ namespace zanto::scenario {
 namespace {
 
 constexpr int kUnit = kScenFileUnit;
-
-constexpr std::string_view kHeaderWords[] = {
-    "ZANTOVQ42-HEADER",  "ZANTOVQ41-HEADER", "ZANTOVQ34-HEADER", "ZANTOVQ337-HEADER", "ZANTOVQ335-HEADER",
-    "ZANTOVQ33-HEADER",  "ZANTOVQ32B-HEADER", "ZANTOVQ31-HEADER", "ZANTOVQ3B-HEADER", "ZANTOVQ30-HEADER",
-    "ZANTOVQ26-HEADER",  "ZANTOVQ25-HEADER", "ZANTOVQ21-HEADER"};
-
-bool is_header_word(const std::string& key) {
-    for (std::string_view w : kHeaderWords)
-        if (key == w) return true;
-    return false;
-}
 
 // The regime parameters of the existing I/M programmes (rows 1 to 4).
 constexpr std::array<int, 12> kExistingRegimeParams = {20, 20, 2014, 85, 85, 2014, 40, 40, 2014, 20, 20, 2014};
@@ -117,7 +107,7 @@ bool Read_Scen_Header() {
 
     ScenTokens rec;
     bool saw_version = false;
-    bool ok = ReadBlock(kUnit, "END-HEADER", rec, [&](const ScenTokens& r) {
+    bool ok = ReadBlock(kUnit, ScenBlock::Header, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         if (key == "VERSION") {
             bool predates = false;
@@ -154,7 +144,7 @@ bool Read_IM() {
     bool count_seen = false;
     int next_slot = 1;
     std::string allowed;  // what a refused value may be
-    const bool ok = ReadBlock(kUnit, "END-IM", rec, [&](const ScenTokens& r) {
+    const bool ok = ReadBlock(kUnit, ScenBlock::IMBlock, rec, [&](const ScenTokens& r) {
         if (r.key == "IM-PROGRAM-COUNT") {
             if (count_seen) {
                 ComposeMsg("Error: Multiple tokens " + Pad32(r.key));
@@ -208,7 +198,7 @@ bool Read_ScenIM(ScenRec& scen) {
     IMAreaSched* current = nullptr;
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
-    const bool ok = ReadBlock(kUnit, "END-SCENARIO-IM", rec, [&](const ScenTokens& r) {
+    const bool ok = ReadBlock(kUnit, ScenBlock::ScenarioIM, rec, [&](const ScenTokens& r) {
         if (r.key == "BEGIN-IM-AREASCHED") {
             current = nullptr;
         } else if (r.key == "AREA-NUMBER") {
@@ -263,7 +253,7 @@ bool Read_ScenProgData(ScenRec& scen) {
     ScenTokens rec;
     const ScenReaderHooks& hooks = scen_reader_hooks();
     const DataItemHooks& items = data_item_hooks();
-    const bool ok = ReadBlock(kUnit, "END-SCENARIO-PROGDATA", rec, [&](const ScenTokens& r) {
+    const bool ok = ReadBlock(kUnit, ScenBlock::ProgData, rec, [&](const ScenTokens& r) {
         if (r.key != "BEGIN-DATA-ITEM") return RecordUse::Unknown;
         return Read_DataItem(kUnit, scen) ? RecordUse::Accepted : RecordUse::Refused;
     });
@@ -372,7 +362,10 @@ bool Read_Scenario_File(std::string_view file_name) {
         ++records;
         const std::string& key = rec.key;
         bool ok = false;
-        if (is_header_word(key)) {
+        // BEGIN-PROGDATA is known, and refused wherever it stands.
+        if (!IsScenHeaderWord(key) && key != "BEGIN-PROGDATA" && !IsScenFileKey(ScenBlock::File, key)) {
+            ComposeUnexpected(rec);
+        } else if (IsScenHeaderWord(key)) {
             if (records != 1) {
                 out_of_order(key);
             } else if ((ok = Read_Scen_Header())) {

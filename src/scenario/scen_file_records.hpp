@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/numeric.hpp"
+#include "scenario/scen_file_keys.hpp"
 
 #include <array>
 #include <cstddef>
@@ -109,19 +110,25 @@ std::string AtScenFilePlace(std::string_view text);
 // What a block reader makes of one record of its block.
 enum class RecordUse { Accepted, Refused, Unknown };
 
-// The loop of a block reader: reads records up to the closing key, handing
-// every other record to `on_record`. True when the closing key was reached.
-// A refused record ends the block (its message composed by the handler); an
-// unknown key ends it with "Error: Unexpected token = " and the key; a failed
-// read with the read-failure text.
+// The loop of a block reader: reads records up to the block's closing key
+// (scen_file_keys.hpp), handing every record of a key the block takes to
+// `on_record`. True when the closing key was reached. A refused record ends
+// the block (its message composed by the handler); a key the block does not
+// take ends it with "Error: Unexpected token = " and the key; a failed read
+// with the read-failure text.
 template <class OnRecord>
-bool ReadBlock(int channel, std::string_view end_key, ScenTokens& rec, OnRecord on_record) {
+bool ReadBlock(int channel, ScenBlock block, ScenTokens& rec, OnRecord on_record) {
+    const std::string_view end_key = ScenFileBlock(block).end_key;
     while (true) {
         if (!NextScenRec(channel, rec)) {
             ComposeReadFailure(rec.count, channel);
             return false;
         }
         if (rec.key == end_key) return true;
+        if (!IsScenFileKey(block, rec.key)) {
+            ComposeUnexpected(rec);
+            return false;
+        }
         switch (on_record(rec)) {
         case RecordUse::Accepted: continue;
         case RecordUse::Refused: return false;

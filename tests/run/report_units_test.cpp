@@ -53,6 +53,15 @@ TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
         {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(3, 1) = true; }, {61, 62, 63, 64, 65, 66}},
         {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(4, 1) = s.quilmard_rpt(2, 3) = true; },
          {52, 53, 54}},
+        // Options that write nothing open no file: CSV_ModelYears, and the
+        // placeholders ("None", which the reader takes as the type's first).
+        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(2, 2) = true; }, {}},
+        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(2, 2) = s.talvek_rpt(2, 1) = true; }, {33}},
+        {scenario::kModeTalvek,
+         [](scenario::ScenRec& s) { s.talvek_rpt(1, 3) = s.talvek_rpt(4, 2) = s.talvek_rpt(5, 3) = true; },
+         {}},
+        {scenario::kModeQuilmard,
+         [](scenario::ScenRec& s) { s.quilmard_rpt(3, 2) = s.quilmard_rpt(4, 3) = true; }, {}},
     };
     for (const Case& c : cases) {
         scenario::ScenRec s = scen_of(c.mode);

@@ -8,6 +8,7 @@
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/progdata_block.hpp"
+#include "scenario/scen_file_keys.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scen_fixture.hpp"
@@ -225,6 +226,21 @@ TEST_F(ReaderTest, CommentsCaseAndReportOptions) {
     int bcd = 0;
     for (const std::string& l : console()) bcd += l == "  BCD Output Has Been Disabled";
     EXPECT_EQ(bcd, 1);
+}
+
+// Every key of the scenario block's list has its reading: none of them is
+// answered as an unexpected token, and a key that is not on the list is.
+TEST_F(ReaderTest, EveryKeyOfTheScenarioBlockListIsRead) {
+    for (std::string_view key : ScenFileBlock(ScenBlock::Scenario).keys) {
+        SCOPED_TRACE(std::string(key));
+        zanto::test::headless().console.clear();
+        read_text(kHeader + scenario_block("    " + std::string(key) + " 1\n"));
+        for (const std::string& line : console()) EXPECT_EQ(line.find("Unexpected token"), std::string::npos) << line;
+    }
+    zanto::test::headless().console.clear();
+    EXPECT_FALSE(read_text(kHeader + scenario_block("    Zanto-Speedss 10\n")));
+    EXPECT_TRUE(reported("ERROR", "RetStatus",
+                         "Error: Unexpected token = ZANTO-SPEEDSS (\"" + dir_.file("set.inp") + "\", line 11)"));
 }
 
 TEST_F(ReaderTest, RegimeChangeParameters) {

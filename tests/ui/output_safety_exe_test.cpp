@@ -532,6 +532,49 @@ TEST(OutputSafetyTest, ANormalRunWritesTheSameFilesAsBefore) {
     for (const char* report : {"n.csv", "n.tvk"}) EXPECT_EQ(WithoutDates(twice[report]), WithoutDates(once[report]));
 }
 
+// Report options that write nothing (CSV_ModelYears, and the placeholder
+// "None" of the inventory and detailed types) open no file: the earlier
+// reports of those names stay as they were, byte for byte, and no other
+// file appears.
+TEST(OutputSafetyTest, OptionsThatWriteNothingReplaceNoReport) {
+    struct Case {
+        const char* mode;
+        const char* writes;   // the reports line of the first run
+        const char* nothing;  // the reports line of the second
+    };
+    const Case cases[] = {
+        {"Talvek", "Talvek-Reports TVK_Standard CSV_Standard", "Talvek-Reports CSV_ModelYears"},
+        {"Talvek", "Talvek-Reports TVK_Standard CSV_Standard", "Talvek-Reports None"},
+        {"Quilmard", "Quilmard-Reports RGn_RegFracs MYn_ModelYearEF", "Quilmard-Reports None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nothing);
+        test::TempDir dir;
+        std::string text = PassengerCarInput();
+        text.replace(text.find("Program-Mode Talvek"), 19, std::string("Program-Mode ") + c.mode);
+        const std::string reports = "Talvek-Reports TVK_Standard CSV_Standard";
+        const std::size_t at = text.find(reports);
+        Write(dir.path() / "p.inp", std::string(text).replace(at, reports.size(), c.writes));
+        {
+            ZantoChild first(dir.path(), {"-BATCH", "p.inp"});
+            ASSERT_EQ(first.wait(), 0) << first.console();
+        }
+        Files before = TakeFiles(dir.path());
+        Write(dir.path() / "p.inp", std::string(text).replace(at, reports.size(), c.nothing));
+        ZantoChild second(dir.path(), {"-BATCH", "p.inp"});
+        EXPECT_EQ(second.wait(), 0) << second.console();
+        Files after = TakeFiles(dir.path());
+        for (Files* files : {&before, &after})
+            std::erase_if(*files, [](const auto& f) {
+                return f.first.starts_with("Zanto_") || f.first == "p.inp" || f.first == "p.log";
+            });
+        EXPECT_GE(before.size(), 2u);
+        EXPECT_EQ(Names(after), Names(before));
+        EXPECT_TRUE(after == before);
+        EXPECT_THAT(test::read_file(dir.path() / "p.log"), Not(HasSubstr("Opened output file type")));
+    }
+}
+
 TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     test::TempDir dir;
     Write(dir.path() / "k.inp", SmallInput());

@@ -1,0 +1,103 @@
+// Runs the built zanto program on every worked example of the help book's
+// page on the scenario file, as the page prints it: each runs without an
+// error, writes the reports the page says it writes, and its first report
+// shows the text the page says it shows. So the page cannot drift from the
+// reader and the run.
+#include "support/test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// One worked example: the file name, the reports it writes (extensions),
+// the text its first report shows, and the file as the page prints it.
+struct Example {
+    std::string name;
+    std::vector<std::string> reports;
+    std::string shows;
+    std::string text;
+};
+
+std::string Unescaped(std::string s) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    return s;
+}
+
+// The examples of the page: each is the <pre> block after a comment
+// <!-- example: NAME writes EXT ... shows "TEXT" -->.
+std::vector<Example> PageExamples() {
+    const std::string page = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "help" / "scenario-file.html");
+    static const std::regex kExample(
+        R"re(<!-- example: (\S+) writes ([^"]+?) shows "([^"]*)" -->\s*<pre>([\s\S]*?)</pre>)re");
+    std::vector<Example> examples;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), kExample); it != std::sregex_iterator(); ++it) {
+        Example e;
+        e.name = (*it)[1];
+        std::istringstream reports((*it)[2]);
+        for (std::string r; reports >> r;) e.reports.push_back(r);
+        e.shows = Unescaped((*it)[3]);
+        e.text = Unescaped((*it)[4]) + "\n";
+        examples.push_back(std::move(e));
+    }
+    return examples;
+}
+
+TEST(HelpExamples, ThePageHasAWorkedExampleOfEachScenarioType) {
+    std::vector<std::string> modes;
+    for (const Example& e : PageExamples())
+        for (const char* mode : {"Program-Mode Talvek", "Program-Mode Zanto", "Program-Mode Quilmard"})
+            if (e.text.find(mode) != std::string::npos) modes.emplace_back(mode);
+    EXPECT_THAT(modes, ::testing::IsSupersetOf({"Program-Mode Talvek", "Program-Mode Zanto", "Program-Mode Quilmard"}));
+    // The I/M examples: a built-in programme, and one of the file's own.
+    int im = 0;
+    for (const Example& e : PageExamples()) im += e.text.find("Schedule-Item") != std::string::npos;
+    EXPECT_GE(im, 2);
+}
+
+TEST(HelpExamples, EachWorkedExampleRunsAndWritesTheReportsThePageNames) {
+    const std::vector<Example> examples = PageExamples();
+    ASSERT_GE(examples.size(), 4u);
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        test::TempDir dir;
+        std::ofstream(dir.path() / e.name) << e.text;
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", e.name});
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+        EXPECT_THAT(run.console, HasSubstr("Status: Finished"));
+        const std::string stem = fs::path(e.name).stem().string();
+        ASSERT_FALSE(e.reports.empty());
+        for (const std::string& ext : e.reports) {
+            const fs::path report = dir.path() / (stem + ext);
+            ASSERT_TRUE(fs::exists(report)) << report;
+            EXPECT_GT(fs::file_size(report), 0u) << report;
+        }
+        EXPECT_THAT(test::read_file(dir.path() / (stem + e.reports.front())), HasSubstr(e.shows));
+        // No report beyond those the page names.
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string file = entry.path().filename().string();
+            if (file == e.name || file == stem + ".log" || file.starts_with("Zanto_")) continue;
+            bool named = false;
+            for (const std::string& ext : e.reports) named = named || file == stem + ext;
+            EXPECT_TRUE(named) << file;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zanto
