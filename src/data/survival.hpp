@@ -17,7 +17,7 @@
 namespace zanto::data {
 
 // Age 0..45 (fastest), class 1..21, fuel 1..3.
-using SurvivalTable = Table<float, Dim<int, 0, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
+using SurvivalTable = Table<float, Dim<Age, 0, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
 
 SurvivalTable& ST_Survival_Rate();
 SurvivalTable& LT_Survival_Rate();

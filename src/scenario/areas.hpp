@@ -76,6 +76,11 @@ struct AreaLoopListRec {
     std::array<int, kNamedSubAreas> sub_areas{};
     // Entry i, 1-based.
     int at(int i) const { return sub_areas[static_cast<std::size_t>(i - 1)]; }
+    // Entry i as a table index; kNoSubArea for an entry outside 1..70.
+    SubArea slot(int i) const {
+        const int d = at(i);
+        return d >= 1 && d <= kSubAreaSlots ? index_from<SubArea>(d) : kNoSubArea;
+    }
 };
 // The sub-areas that the current run step or editor loops over.
 AreaLoopListRec& AreaLoopList();

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
     EXPECT_TRUE(Surv_Fix_Pending());
-    EXPECT_EQ(ST_Survival_Rate()(0, VehClass::P1, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{0}, VehClass::P1, Fuel::Petrol), 0.0f);
     for (bool fixed : {false, true}) {
         if (fixed) Reset_All_ProgData();
         const auto st = test::check_survival(ST_Survival_Rate(), false, fixed);
@@ -37,24 +37,24 @@ TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
         EXPECT_TRUE(vq.empty()) << test::joined(vq);
     }
     EXPECT_FALSE(Surv_Fix_Pending());
-    for (int a = 0; a <= 45; ++a) EXPECT_EQ(ST_Survival_Rate()(a, VehClass::P1, Fuel::Petrol), 1.0f);
+    for (int a = 0; a <= 45; ++a) EXPECT_EQ(ST_Survival_Rate()(Age{a}, VehClass::P1, Fuel::Petrol), 1.0f);
     // Plausible scrappage: most cars of 10 years survive, few of 30.
-    EXPECT_GT(LT_Survival_Rate()(10, VehClass::PC, Fuel::Petrol), 0.7f);
-    EXPECT_LT(LT_Survival_Rate()(30, VehClass::PC, Fuel::Petrol), 0.05f);
+    EXPECT_GT(LT_Survival_Rate()(Age{10}, VehClass::PC, Fuel::Petrol), 0.7f);
+    EXPECT_LT(LT_Survival_Rate()(Age{30}, VehClass::PC, Fuel::Petrol), 0.05f);
 }
 
 TEST_F(Survival, ZeroToOneRunsOnceAndSparesNaN) {
     SurvivalTable& lt = LT_Survival_Rate();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    lt(5, VehClass::PC, Fuel::Petrol) = -0.0f;
-    lt(6, VehClass::PC, Fuel::Petrol) = nan;
+    lt(Age{5}, VehClass::PC, Fuel::Petrol) = -0.0f;
+    lt(Age{6}, VehClass::PC, Fuel::Petrol) = nan;
     Surv_Zero_To_One();
-    EXPECT_EQ(lt(5, VehClass::PC, Fuel::Petrol), 1.0f);
-    EXPECT_TRUE(std::isnan(lt(6, VehClass::PC, Fuel::Petrol)));
+    EXPECT_EQ(lt(Age{5}, VehClass::PC, Fuel::Petrol), 1.0f);
+    EXPECT_TRUE(std::isnan(lt(Age{6}, VehClass::PC, Fuel::Petrol)));
     // Later calls change nothing, a zero written after the pass included.
-    lt(7, VehClass::PC, Fuel::Petrol) = 0.0f;
+    lt(Age{7}, VehClass::PC, Fuel::Petrol) = 0.0f;
     Surv_Zero_To_One();
-    EXPECT_EQ(lt(7, VehClass::PC, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(lt(Age{7}, VehClass::PC, Fuel::Petrol), 0.0f);
 }
 
 TEST_F(Survival, EveryResetRestoresTheTablesOfTheFirst) {
@@ -63,17 +63,17 @@ TEST_F(Survival, EveryResetRestoresTheTablesOfTheFirst) {
 
     // A user survival file of one input file replaces rows, zeros included.
     for (int a = 0; a <= 45; ++a) {
-        LT_Survival_Rate()(a, VehClass::PC, Fuel::Petrol) = 0.5f;
-        ST_Survival_Rate()(a, VehClass::P1, Fuel::Petrol) = 0.0f;
+        LT_Survival_Rate()(Age{a}, VehClass::PC, Fuel::Petrol) = 0.5f;
+        ST_Survival_Rate()(Age{a}, VehClass::P1, Fuel::Petrol) = 0.0f;
     }
-    VQ25_Survival_Rate()(3, VehClass::MC, Fuel::Diesel) = 0.25f;
+    VQ25_Survival_Rate()(Age{3}, VehClass::MC, Fuel::Diesel) = 0.25f;
     Surv_Zero_To_One();  // the reader's call before its dumps changes nothing
-    EXPECT_EQ(ST_Survival_Rate()(3, VehClass::P1, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{3}, VehClass::P1, Fuel::Petrol), 0.0f);
 
     // The next input file starts from the same tables as the first.
     Reset_All_ProgData();
     EXPECT_TRUE(bit_equal(st0, ST_Survival_Rate()));
     EXPECT_TRUE(bit_equal(lt0, LT_Survival_Rate()));
     EXPECT_TRUE(bit_equal(vq0, VQ25_Survival_Rate()));
-    EXPECT_EQ(ST_Survival_Rate()(3, VehClass::P1, Fuel::Petrol), 1.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{3}, VehClass::P1, Fuel::Petrol), 1.0f);
 }

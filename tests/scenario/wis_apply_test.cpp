@@ -70,7 +70,7 @@ protected:
         case Kind::VmtHours: {
             HourDetailSums s;
             engine::Get_Vmt_Sum(scen, c, nullptr, nullptr, nullptr, &s);
-            for (int h = 1; h <= 24; ++h) out.push_back(s(h, C(c.veh_class), F(c.fuel)));
+            for (int h = 1; h <= 24; ++h) out.push_back(s(Hour{h}, C(c.veh_class), F(c.fuel)));
             break;
         }
         case Kind::StartsCF: { ClassFuelSums s; engine::Get_Starts_Sum(scen, c, nullptr, nullptr, &s); take(s.raw()); break; }
@@ -91,10 +91,10 @@ protected:
         FillActivity(kSub, factor);
         for (int s = 1; s <= 15; ++s)
             for (int h = 1; h <= 24; ++h) {
-                data::TEMP_PROFILE()(h, index_from<Season>(s), kSub) = factor * (60.0f + static_cast<float>(h));
-                data::RH_PROFILE()(h, index_from<Season>(s), kSub) = factor * (50.0f + static_cast<float>(h) / 2);
+                data::TEMP_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = factor * (60.0f + static_cast<float>(h));
+                data::RH_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = factor * (50.0f + static_cast<float>(h) / 2);
             }
-        for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, kSub) = factor * (7.0f + 0.1f * s);
+        for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}) = factor * (7.0f + 0.1f * s);
         FillSpeedFracs(3, kSub, factor == 1.0f ? 0 : 2);
         for (auto* t : {&data::EXH_TG_FRAC(), &data::EVAP_TG_FRAC()}) {
             for (int g = 1; g <= 330; ++g) (*t)(g, 2005, C(3)) = 0.0f;
@@ -168,10 +168,10 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     temp.applies_to.sub_area = kSub;
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, temp));
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(h, Season::Jul, kSub), 68.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}), 68.0f);
     VQUnitsFlag() = false;
     ASSERT_TRUE(PutWISDataToProg(scen, temp));
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(h, Season::Jul, kSub), 20.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}), 20.0f);
 
     // Vapour pressure: 62.05 kPa is 9.0 psi, in the slots of its year only.
     WISItem rvp = ArrayEdit(5, {15, 1, 1, 1}, 62.05f);
@@ -180,9 +180,9 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, rvp));
     for (int s = 1; s <= 15; ++s) {
-        EXPECT_NEAR(data::RVP_TABLE()(index_from<Season>(s), 2020, kSub), 9.0f, 0.005f);
-        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2019, kSub), 0.0f);
-        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2021, kSub), 0.0f);
+        EXPECT_NEAR(data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}), 9.0f, 0.005f);
+        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2019, SubArea{kSub}), 0.0f);
+        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2021, SubArea{kSub}), 0.0f);
     }
 
     // Humidity is never converted; a temperature of the area as a whole goes
@@ -193,7 +193,7 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     rh.applies_to.area_method = 2;
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, rh));
-    EXPECT_FLOAT_EQ(data::RH_PROFILE()(5, Season::Jul, kSub), 20.0f);
+    EXPECT_FLOAT_EQ(data::RH_PROFILE()(Hour{5}, Season::Jul, SubArea{kSub}), 20.0f);
     EXPECT_FLOAT_EQ(rh_avg[6 * 24 + 4], 20.0f);
     temp.applies_to.sub_area = -1;
     temp.applies_to.area_method = 2;
@@ -203,9 +203,9 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     float others = 0.0f;
     for (int s = 1; s <= 69; ++s)
         if (s != kSub)
-            for (int h = 1; h <= 24; ++h) others += std::fabs(data::TEMP_PROFILE()(h, Season::Jul, s));
+            for (int h = 1; h <= 24; ++h) others += std::fabs(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{s}));
     EXPECT_EQ(others, 0.0f);
-    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(1, Season::Jul, kSub), 68.0f);
+    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{1}, Season::Jul, SubArea{kSub}), 68.0f);
 
     // Travel in kilometres is converted whatever the switch says.
     FillActivity(kSub, 1.0f);
@@ -245,8 +245,8 @@ WISItem SpeedEdit(float hour5_sum) {
 
 TEST_F(WISApplyTest, SpeedFractionsWithinTheRangeAreStored) {
     ASSERT_TRUE(PutWISDataToProg(scen, SpeedEdit(0.995f)));
-    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(2, 5, C(4), 1, kSub), 0.495f);
-    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, 5, C(4), 1, kSub), 10.0f);
+    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(2, Hour{5}, C(4), 1, SubArea{kSub}), 0.495f);
+    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, Hour{5}, C(4), 1, SubArea{kSub}), 10.0f);
     EXPECT_TRUE(console().empty());
 }
 
@@ -481,7 +481,7 @@ TEST_F(WISApplyTest, StepAppliesTheFirstTypeWithAMatchingEdit) {
     ClassFuelSums cf;
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, &cf);
     EXPECT_NEAR(cf(C(5), F(3)), 450.0f, 0.01f);  // type 21 applied...
-    EXPECT_NE(ages(1, C(5), F(3)), 7.0f);        // ...and type 22 not
+    EXPECT_NE(ages(Age{1}, C(5), F(3)), 7.0f);        // ...and type 22 not
 
     // Another calendar year matches nothing.
     pos.cal_year = 2021;
@@ -490,7 +490,7 @@ TEST_F(WISApplyTest, StepAppliesTheFirstTypeWithAMatchingEdit) {
     pos.cal_year = 2020;
     EXPECT_TRUE(WIS_ApplyForStep(scen, pos, 22, 21, 20, 19));
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, nullptr, &ages);
-    EXPECT_FLOAT_EQ(ages(1, C(5), F(3)), 7.0f);
+    EXPECT_FLOAT_EQ(ages(Age{1}, C(5), F(3)), 7.0f);
 }
 
 TEST_F(WISApplyTest, StepWalksTheAreaLoopListUntilAnEditApplies) {
@@ -566,7 +566,7 @@ TEST_F(WISApplyTest, ScenarioStartReplaysOnlyStartTimeEdits) {
     kept.item_type = 42;
     WIS_LinkAtTail(scen.wis, kept);
     EXPECT_TRUE(WIS_ApplyScenEdits(scen));
-    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(3, Season::Feb, 5), 55.0f);
+    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{3}, Season::Feb, SubArea{5}), 55.0f);
     EXPECT_TRUE(bit_equal(pop, data::ALL_AREA_AGE_POP()));
     // A refused edit is reported and the result says so.
     WISItem bad = t;

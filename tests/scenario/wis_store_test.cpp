@@ -135,7 +135,7 @@ TEST_F(WISStoreTest, SplitPromoteAndMerge) {
 TEST_F(WISStoreTest, EachCellHoldsItsOwnValue) {
     // Each month keeps its own profile; each travel cell its own value.
     for (int s = 1; s <= 12; ++s)
-        for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(h, index_from<Season>(s), kSub) = 50.0f + s;
+        for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = 50.0f + s;
     WISAppliesTo ctx = Context();
     ctx.season = 15;
     WIS_AddEdit(scen, ctx, 1);
@@ -211,8 +211,8 @@ TEST_F(WISStoreTest, PopulationEditMovesToTheCalendarYearBasis) {
 }
 
 TEST_F(WISStoreTest, SnapshotUnits) {
-    for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(h, Season::Jul, kSub) = 68.0f;
-    for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, kSub) = 9.0f;
+    for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}) = 68.0f;
+    for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}) = 9.0f;
     WISAppliesTo ctx = Context();
     for (const bool metric : {true, false}) {
         SCOPED_TRACE(metric);
@@ -231,14 +231,14 @@ TEST_F(WISStoreTest, SnapshotUnits) {
         EXPECT_NEAR(WIS_NthNode(scen.wis, 2)->array->at(15), metric ? 62.05f : 9.0f, 0.005f);
         engine::AgeDetailSums odo;
         engine::Get_Odo_Sum(scen, Context(), nullptr, nullptr, nullptr, &odo);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 3)->array->at(2, 3, 1), odo(2, C(3), F(1)) * (metric ? 1.609344f : 1.0f));
+        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 3)->array->at(2, 3, 1), odo(Age{2}, C(3), F(1)) * (metric ? 1.609344f : 1.0f));
         engine::HourDetailSums hours;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, nullptr, &hours);
         engine::ClassFuelSums cf;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &cf);
         // Kilometre travel always in km, mile travel always in miles.
         EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 4)->real_value, cf(C(3), F(2)) * 1.609344f);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 5)->array->at(9), hours(9, C(3), F(1)) * 1.609344f);
+        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 5)->array->at(9), hours(Hour{9}, C(3), F(1)) * 1.609344f);
         EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 6)->real_value, cf(C(3), F(2)));
     }
     // The interim constants as stored.

@@ -76,9 +76,11 @@ struct CfStep {
 };
 
 // The area's tables live for the program run.
+// The area's temperature at an hour (the EVAP_CF array's time slot of an
+// hourly type) of a month.
 float temp_at(int hour, int month) {
     static const Area1DiurnalTable& t = AREA1_TEMP();
-    return t(hour, index_from<Season>(month));
+    return t(index_from<Hour>(hour), index_from<Season>(month));
 }
 float rvp_at(int season, int year) {
     static const Area1RvpTable& r = AREA1_RVP();
@@ -168,7 +170,7 @@ std::uint64_t months_generation(const CfStep& c) {
     static Months kept;  // calculation thread only
     const auto n = static_cast<std::size_t>(c.last_month - c.first_month + 1) * kHourCount;
     // The hours of one month, then those of the next.
-    const float* t = &AREA1_TEMP()(1, index_from<Season>(c.first_month));
+    const float* t = &AREA1_TEMP()(kFirstHour, index_from<Season>(c.first_month));
     if (kept.generation == 0 || kept.first_month != c.first_month || kept.last_month != c.last_month ||
         !same_bits(kept.divisor, c.divisor) || std::memcmp(kept.temps, t, n * sizeof(float)) != 0) {
         ++kept.generation;
@@ -218,7 +220,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
     const Fuel fuel = IsFuel(pos.fuel) ? pos.fuel : Fuel::Petrol;
     float duration[kHourCount];
-    for (int h = 1; h <= kHourCount; ++h) {
+    for (Hour h : kDayHours) {
         float num = 0.0f;
         float den = 0.0f;
         for (int k = 1; k <= data::kTripDurBins; ++k) {
@@ -227,7 +229,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             den += v;
         }
         const float mean = den > 0.0f ? num / den : 0.0f;
-        duration[h - 1] = std::min(mean, 60.0f);
+        duration[index_value(h) - 1] = std::min(mean, 60.0f);
     }
     bool rl_data[kRegimes];
     for (Regime r : kAllRegimes) {

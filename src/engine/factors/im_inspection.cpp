@@ -148,7 +148,7 @@ void IM_Prepare_Evap(bool changed) {
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         const int a = st.GCAge[static_cast<std::size_t>(index_value(m) - 1)];
-        const float o = odo(a, Fuel::Petrol, st.veh_class);
+        const float o = odo(index_from<Age>(a), Fuel::Petrol, st.veh_class);
         const float fa = static_cast<float>(a);
         const float g = by_age ? GCF_AGE(fa) : GCF_ODO(o);
         if (gcde) {
@@ -156,7 +156,7 @@ void IM_Prepare_Evap(bool changed) {
             CheckedWriteLine(7171, GasCapRow7171(st.veh_class, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
             CheckedWriteLine(7172,
                              GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j,
-                                           st.veh_class, st.tg, g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
+                                           st.veh_class, st.tg, g2, g1, o, odo(index_from<Age>(j), Fuel::Petrol, st.veh_class)),
                              "IM_Prepare_Evap");
         }
         // The gas-cap share at the start of the year, as the cohorts hold it.
@@ -172,7 +172,7 @@ void IM_Prepare_Evap(bool changed) {
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
             st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)] = 1.0f - st.IM_ID_EV(R(2), m);
     if (scenario::IMIsEvapItem(st.tg)) {
-        const float v = odo(j, Fuel::Petrol, st.veh_class) >= 7.0f ? 0.95f : 0.0f;
+        const float v = odo(index_from<Age>(j), Fuel::Petrol, st.veh_class) >= 7.0f ? 0.95f : 0.0f;
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) st.IM_ID_EV(R(2), m) = v;
     }
     if (changed) {

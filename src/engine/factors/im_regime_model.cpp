@@ -59,9 +59,10 @@ void begin_pollutant(IMModelState& st, Pollutant p) {
 float coverage(const IMModelState& st, int j) {
     const Fuel f = st.fuel;
     if (!IsFuel(f) && f != Fuel::All) return 0.0f;
-    const float pop = AREA1_POP()(j, st.veh_class, f);
+    const Age age = index_from<Age>(j);
+    const float pop = AREA1_POP()(age, st.veh_class, f);
     if (!(pop > 0.0f)) return 0.0f;
-    return 1.0f - AREA1_POP_AUX()(j, st.veh_class, f) / pop;
+    return 1.0f - AREA1_POP_AUX()(age, st.veh_class, f) / pop;
 }
 
 // The regime update of an inspected year at age j: the caught shares leave
@@ -235,7 +236,7 @@ namespace im_detail {
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
     if (!BerLayout::Matches(a)) return false;
-    v.d = a.data() + a.offset_of(Age{1}, Pollutant::THC, exh_mode::FtpBag1, TgSlot{1}, RegimeSet::ALL);
+    v.d = a.data() + a.offset_of(kFirstAge, Pollutant::THC, exh_mode::FtpBag1, TgSlot{1}, RegimeSet::ALL);
     return true;
 }
 
@@ -284,7 +285,7 @@ void Zero_EV_RegFrac_IM() noexcept {
     for (EvRegFracImTable* t : {&EV_REGFRAC_PRE_IM(), &EV_REGFRAC_POST_IM()})
         for (TgSlot slot : index_range<TgSlot>(1, n))
             for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-                std::fill_n(&(*t)(Regime::Normal, Age{1}, m, slot), run, 0.0f);
+                std::fill_n(&(*t)(Regime::Normal, kFirstAge, m, slot), run, 0.0f);
     n = 0;
     ages = 0;
 }

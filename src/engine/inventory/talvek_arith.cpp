@@ -148,8 +148,9 @@ float HourActivity(const CallValues& c, const ModeValues& mv, Process process, i
     float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
     if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
-        if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(f.age, f.veh, f.fuel) > 0.0f)
-            idle_hours = AREA1_IDLE()(f.age, hour, f.veh, f.fuel) / 60.0f;
+        const Age age = index_from<Age>(f.age);
+        if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(age, f.veh, f.fuel) > 0.0f)
+            idle_hours = AREA1_IDLE()(age, index_from<Hour>(hour), f.veh, f.fuel) / 60.0f;
         a = a * idle_hours;
     }
     return a;
@@ -263,7 +264,7 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH))
         ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(ag, pol, bm, sl, g);
     const RunArrays::AllCfArray& allcf = ra.ALLCF;
-    const float* const cf_first = allcf.cptr(ag, pol, bm, sl, Hour{1}, RegimeSet::ALL);
+    const float* const cf_first = allcf.cptr(ag, pol, bm, sl, kFirstHour, RegimeSet::ALL);
     const std::size_t hour_stride = allcf.stride(4);
     const std::size_t set_stride = allcf.stride(5);
 
@@ -342,7 +343,7 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
             const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
             float sum = 0.0f;
-            for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hr, f.veh, f.fuel) * bins(k, rg, ag, sl);
+            for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hh, f.veh, f.fuel) * bins(k, rg, ag, sl);
             wsum = sum / runls_weight_sum;
         }
         return wsum + ra.EV_RUNLS(ag, rg, sl);
@@ -388,7 +389,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         float weight_sum = 0.0f;
         if (running_loss) {
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
-            for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, hr, f.veh, f.fuel);
+            for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, index_from<Hour>(hr), f.veh, f.fuel);
         }
         for (Regime r : kAllRegimes)
             h.ev_ber[static_cast<std::size_t>(index_value(r) - 1)] = EvapRate(c, process, r, hr, weight_sum);

@@ -41,20 +41,21 @@ void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, con
     const AreaAverages& area = Area1();
     const DetailTable tb = f.table;
     // The oldest model year also carries every older age up to 45.
-    const int last_age = f.model_year_index == 1 ? kMaxAge : f.age;
+    const IndexRange<Age> ages = index_range<Age>(f.age, f.model_year_index == 1 ? kMaxAge : f.age);
 
     float pop = 0.0f;
-    for (int a = f.age; a <= last_age; ++a) pop += area.pop(a, f.veh, f.fuel);
+    for (Age a : ages) pop += area.pop(a, f.veh, f.fuel);
     for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, kActPop, kL1) = pop;
 
     std::array<float, kSpeedBins> fracs{};
     MarkWritten(InvMember::Activity, kL1, tb);
     MarkWritten(InvMember::SpeedTravel, kL1, tb);
     for (int h = 1; h <= 24; ++h) {
+        const Hour hour = index_from<Hour>(h);
         float vkt = 0.0f;
         float trips = 0.0f;
-        for (int a = f.age; a <= last_age; ++a) vkt += area.vkt(h, a, f.veh, f.fuel);
-        for (int a = f.age; a <= last_age; ++a) trips += area.starts(a, h, f.veh, f.fuel);
+        for (Age a : ages) vkt += area.vkt(hour, a, f.veh, f.fuel);
+        for (Age a : ages) trips += area.starts(a, hour, f.veh, f.fuel);
         acc.activity(tb, h, kActTravel, kL1) = vkt;
         acc.activity(tb, h, kActTrips, kL1) = trips;
 

@@ -82,13 +82,12 @@ struct AgeActivity {
     float vmt = 0.0f;
     float starts = 0.0f;
 };
-AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
+AgeActivity activity_of(Age age, VehClass c, Fuel f, bool all_older) {
     AgeActivity a;
-    const int last = all_older ? kAgeCount : age;
-    for (int g = age; g <= last; ++g) {
+    for (Age g : index_range(age, all_older ? kLastAge : age)) {
         a.pop += AREA1_POP()(g, c, f);
-        a.vmt += AREA1_VKT()(25, g, c, f);
-        a.starts += AREA1_STARTS()(g, 25, c, f);
+        a.vmt += AREA1_VKT()(kDayHour, g, c, f);
+        a.starts += AREA1_STARTS()(g, kDayHour, c, f);
     }
     return a;
 }
@@ -96,7 +95,8 @@ AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
 // The step's Activity by ACT_TYPE; idle exhaust takes the idle hours per
 // vehicle of the step's own age.
 float step_activity(const ZantoStep& st) {
-    const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
+    const Age age = index_from<Age>(st.age);
+    const AgeActivity a = activity_of(age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
     switch (ACT_TYPE(st.pollutant, st.mode)) {
     case kActTravel: v = a.vmt; break;
@@ -106,8 +106,8 @@ float step_activity(const ZantoStep& st) {
     }
     if (st.process == Process::IdleExhaust) {
         const Fuel f = st.fuel;
-        const float idle = AREA1_POP()(st.age, st.veh_class, f) > 0.0f
-                               ? AREA1_IDLE()(st.age, 25, st.veh_class, f) / 60.0f
+        const float idle = AREA1_POP()(age, st.veh_class, f) > 0.0f
+                               ? AREA1_IDLE()(age, kDayHour, st.veh_class, f) / 60.0f
                                : 0.0f;
         v = v * idle / 24.0f;
     }
@@ -245,7 +245,7 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
     const Fuel fuel = fuel_of_letter(EXH_TG_FUEL(group));
     const int etech = etech_of(fuel, TG_CatFlagById(Pollutant::THC, group));
     const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
-    const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
+    const AgeActivity a = activity_of(index_from<Age>(st.age), st.veh_class, fuel, st.model_year_index == 1);
     RunArrays& ra = RUN_ARRAYS();
     const ClassRow row = ClassRowOf(st.veh_class);
     ra.VEH_CLS(row, etech) += a.pop * tpf;

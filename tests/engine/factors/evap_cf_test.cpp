@@ -84,8 +84,8 @@ TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
                     // Mean trip duration of the hour, at most 60 minutes.
                     float num = 0.0f, den = 0.0f;
                     for (int k = 1; k <= 124; ++k) {
-                        num += static_cast<float>(data::TRIP_DUR_BINS()(k)) * data::TRIP_DUR_PCT()(k, h, VehClass::PC, Fuel::Diesel);
-                        den += data::TRIP_DUR_PCT()(k, h, VehClass::PC, Fuel::Diesel);
+                        num += static_cast<float>(data::TRIP_DUR_BINS()(k)) * data::TRIP_DUR_PCT()(k, Hour{h}, VehClass::PC, Fuel::Diesel);
+                        den += data::TRIP_DUR_PCT()(k, Hour{h}, VehClass::PC, Fuel::Diesel);
                     }
                     want = engine::EvapRunLossTRF(c.r, c.group, 95.0f, 8.0f, std::min(num / den, 60.0f));
                     EXPECT_GT(want, 1.0f);
@@ -103,7 +103,7 @@ TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
 TEST_F(EvapCF, AnHourWithoutTripsUsesDurationZero) {
     pos.fuel = Fuel::Diesel;
     set_group(1, 60);
-    for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, 6, VehClass::PC, Fuel::Diesel) = 0.0f;
+    for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, Hour{6}, VehClass::PC, Fuel::Diesel) = 0.0f;
     const int rec = data::EvTgRecord(2, Regime::Normal);
     data::EV_TG_COEF()(1, rec, static_cast<TechGroup>(60)) = 2.0f;  // p0
     data::EV_TG_COEF()(5, rec, static_cast<TechGroup>(60)) = 4.0f;  // p4
@@ -331,7 +331,7 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
     const auto vary_area = [] {
         for (int m = 1; m <= 15; ++m)
             for (int h = 1; h <= 24; ++h)
-                engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 55.0f + 1.5f * static_cast<float>(h) + static_cast<float>(m);
+                engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 55.0f + 1.5f * static_cast<float>(h) + static_cast<float>(m);
         for (int y = 1965; y <= 2040; ++y)
             for (int m = 1; m <= 15; ++m)
                 engine::AREA1_RVP()(static_cast<Season>(m), y) = 7.0f + 0.05f * static_cast<float>(m + y % 7);
@@ -341,12 +341,12 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
              pos.cal_year += 3;
              pos.model_year += 3;
          }},
-        {"one hour of one month warmer", [] { engine::AREA1_TEMP()(7, Season::Mar) += 3.0f; }},
+        {"one hour of one month warmer", [] { engine::AREA1_TEMP()(Hour{7}, Season::Mar) += 3.0f; }},
         {"the vapour pressure of one month", [&] { engine::AREA1_RVP()(Season::Aug, pos.cal_year) += 0.5f; }},
         {"one month alone", [&] { pos.season = 7; }},
         {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(1, Regime::Moderate), tg) += 0.01f; }},
         {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(2, Regime::Normal), tg) *= 1.5f; }},
-        {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, 9, VehClass::PC, Fuel::Petrol) += 50.0f; }},
+        {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, Hour{9}, VehClass::PC, Fuel::Petrol) += 50.0f; }},
         {"another class", [&] { pos.veh_class = VehClass::TAXI; }},
         {"an ethanol share", [&] { set_share(engine::ETOH_SHARE_RL(), g, Regime::Moderate, 0.3f); }},
         {"an ethanol multiplier", [] { engine::ETOH_MULT()(2) = 1.7f; }},

@@ -77,7 +77,7 @@ protected:
         for (int a = 1; a <= 45; ++a)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
                 for (int c = 1; c <= 21; ++c)
-                    engine::AREA1_ODO()(a, f, static_cast<VehClass>(c)) = odo_per_age * static_cast<float>(a);
+                    engine::AREA1_ODO()(Age{a}, f, static_cast<VehClass>(c)) = odo_per_age * static_cast<float>(a);
     }
 
     void set_group(int slot, int group) {

@@ -246,7 +246,7 @@ TEST_F(EvapRates, RunningLossIncrementsByTripDuration) {
 TEST_F(EvapRates, RunningLossBaseUsesAgeSlopeAndOdometerInMiles) {
     set_group(1, 50);  // no fuel letter: petrol odometer
     set_area(75.0f, 9.0f, 1.0f);
-    engine::AREA1_ODO()(3, Fuel::Petrol, VehClass::PC) = 2.5f;
+    engine::AREA1_ODO()(Age{3}, Fuel::Petrol, VehClass::PC) = 2.5f;
     pos.fuel = index_from<Fuel>(0);
     zm(1, 2, 50) = 0.3f;
     dr(1, 2, 50) = 1.0e-6f;
@@ -332,7 +332,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     // stay empty and the resting hours take every loss.
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h)
-            engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 60.0f + 2.0f * static_cast<float>(m);
+            engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 60.0f + 2.0f * static_cast<float>(m);
     calc();
     float mean = 0.0f;
     for (int m = 1; m <= 12; ++m)
@@ -347,7 +347,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     // One month with a rising morning: hours 7-14 rise.
     pos.season = 7;
     for (int h = 1; h <= 24; ++h)
-        engine::AREA1_TEMP()(h, Season::Jul) = (h >= 7 && h <= 14) ? 60.0f + 3.0f * static_cast<float>(h - 6) : 60.0f;
+        engine::AREA1_TEMP()(Hour{h}, Season::Jul) = (h >= 7 && h <= 14) ? 60.0f + 3.0f * static_cast<float>(h - 6) : 60.0f;
     calc();
     for (int h = 1; h <= 24; ++h) {
         const bool rising = h >= 7 && h <= 14;
@@ -355,7 +355,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
             EXPECT_EQ(rest(1, h, r) == 0.0f, rising) << h;
             EXPECT_EQ(diur(1, h, r) == diur_all(1, h, r), rising) << h;
             EXPECT_EQ(rest_all(1, h, r),
-                      engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(h, Season::Jul), 9.0f,
+                      engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(Hour{h}, Season::Jul), 9.0f,
                                              data::BER_ZM(static_cast<Regime>(r))(
                                                  Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))));
         }
@@ -463,7 +463,7 @@ TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
         {"warmer mornings",
          [] {
              for (int m = 1; m <= 12; ++m)
-                 for (int h = 6; h <= 12; ++h) engine::AREA1_TEMP()(h, static_cast<Season>(m)) += 1.5f * h;
+                 for (int h = 6; h <= 12; ++h) engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) += 1.5f * h;
          }},
         {"another vapour pressure", [] { engine::AREA1_RVP()(Season::Mar, 2020) = 11.0f; }},
         {"a class with another class factor", [&] { pos.veh_class = VehClass::LGV4; }},
@@ -485,7 +485,7 @@ TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
     };
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h)
-            engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 58.0f + 2.0f * m + 0.6f * h;
+            engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 58.0f + 2.0f * m + 0.6f * h;
     engine::AgeRange() = {1, 20};
     std::vector<float> before;
     engine::ForgetKeptEvapRates();

@@ -194,9 +194,9 @@ protected:
                     weighted(no_im, a, p, m, share);
                 }
         for (int a = 1; a <= 45; ++a) {
-            engine::AREA1_POP()(a, VehClass::PC, Fuel::Petrol) = 1000.0f;
-            engine::AREA1_POP_AUX()(a, VehClass::PC, Fuel::Petrol) = 0.0f;
-            engine::AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = 1.2f * static_cast<float>(a);
+            engine::AREA1_POP()(Age{a}, VehClass::PC, Fuel::Petrol) = 1000.0f;
+            engine::AREA1_POP_AUX()(Age{a}, VehClass::PC, Fuel::Petrol) = 0.0f;
+            engine::AREA1_ODO()(Age{a}, Fuel::Petrol, VehClass::PC) = 1.2f * static_cast<float>(a);
         }
     }
 
@@ -773,7 +773,7 @@ TEST_F(ImModelTest, GasCapIdentification) {
         st.age = 8;
         st.IMSeen = false;
         st.GCPrev.fill(0.0f);
-        engine::AREA1_ODO()(8, Fuel::Petrol, VehClass::PC) = c.odo;
+        engine::AREA1_ODO()(Age{8}, Fuel::Petrol, VehClass::PC) = c.odo;
         // The gas-cap share of the year's start, half in each cohort.
         for (int m = 1; m <= 10; ++m)
             for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, R(2), AG(8), BM(m)) = 0.5f * c.x;
@@ -789,13 +789,13 @@ TEST_F(ImModelTest, GasCapIdentification) {
             for (int src = 1; src <= 5; ++src) EXPECT_EQ(st.IM_TRANS_EV(R(1), R(src), BM(m)), 1.0f);
         }
     }
-    engine::AREA1_ODO()(8, Fuel::Petrol, VehClass::PC) = 1.2f * 8.0f;
+    engine::AREA1_ODO()(Age{8}, Fuel::Petrol, VehClass::PC) = 1.2f * 8.0f;
 }
 
 TEST_F(ImModelTest, EvaporativeCallMovesFailedCapsToRegimeOne) {
     pos = position(true);
     pos.tg = 14;  // gas-cap group: 0.95 identified from 70,000 miles
-    for (int a = 1; a <= 45; ++a) engine::AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = 0.5f * static_cast<float>(a);
+    for (int a = 1; a <= 45; ++a) engine::AREA1_ODO()(Age{a}, Fuel::Petrol, VehClass::PC) = 0.5f * static_cast<float>(a);
     call();
     const engine::EvRegFracImTable& post_ev = engine::EV_REGFRAC_POST_IM();
     const engine::EvRegFracImTable& pre_ev = engine::EV_REGFRAC_PRE_IM();

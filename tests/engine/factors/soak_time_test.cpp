@@ -21,8 +21,8 @@ protected:
     }
     // Every trip of the hour in one bin, every parked minute in one bin.
     static void concentrate(int hour, int trip_bin, int park_bin, VehClass c = VehClass::PC) {
-        data::TRIP_DUR_PCT()(trip_bin, hour, c, Fuel::Petrol) = 100.0f;
-        data::PARK_PCT()(park_bin, hour, c, Fuel::Petrol) = 100.0f;
+        data::TRIP_DUR_PCT()(trip_bin, Hour{hour}, c, Fuel::Petrol) = 100.0f;
+        data::PARK_PCT()(park_bin, Hour{hour}, c, Fuel::Petrol) = 100.0f;
     }
 };
 
@@ -65,8 +65,8 @@ TEST_F(SoakTime, HourlyFactorsOfOneSoakAndTripLength) {
 
 TEST_F(SoakTime, WholeDayFormUsesTheTripsOfAllHours) {
     // Half the day's trips long enough, spread over two hours.
-    data::TRIP_DUR_PCT()(2, 3, VehClass::PC, Fuel::Petrol) = 50.0f;
-    data::TRIP_DUR_PCT()(10, 17, VehClass::PC, Fuel::Petrol) = 50.0f;
+    data::TRIP_DUR_PCT()(2, Hour{3}, VehClass::PC, Fuel::Petrol) = 50.0f;
+    data::TRIP_DUR_PCT()(10, Hour{17}, VehClass::PC, Fuel::Petrol) = 50.0f;
     struct Case {
         Regime r;
         int bin;
@@ -115,8 +115,8 @@ TEST_F(SoakTime, SplitGroupsOfTheBuiltInBins) {
     // diesel only in the first day.
     for (int h = 1; h <= 24; ++h)
         for (int b = 1; b <= 180; ++b) {
-            data::PARK_PCT()(b, h, VehClass::LGV3, Fuel::Petrol) = 100.0f / 180.0f;
-            data::PARK_PCT()(b, h, VehClass::LGV3, Fuel::Diesel) = b <= 35 ? 100.0f / 35.0f : 0.0f;
+            data::PARK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Petrol) = 100.0f / 180.0f;
+            data::PARK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Diesel) = b <= 35 ? 100.0f / 35.0f : 0.0f;
         }
     engine::SoakDayShares day;
     engine::SplitSoakByDay(VehClass::LGV3, day);
@@ -157,8 +157,8 @@ TEST_F(SoakTime, KeptFactorsAndSplitFollowTheirInputs) {
     };
     const auto moved = [](auto& table, VehClass c, Fuel f) {
         for (int h = 1; h <= 24; ++h) {
-            std::swap(table(2, h, c, f), table(9, h, c, f));
-            table(3, h, c, f) += 1.0f;
+            std::swap(table(2, Hour{h}, c, f), table(9, Hour{h}, c, f));
+            table(3, Hour{h}, c, f) += 1.0f;
         }
     };
     check(VehClass::PC, "first inputs");

@@ -108,11 +108,11 @@ TEST_F(SpeedBins, PutThenGetGivesTheSameFractionsAndCode) {
     EXPECT_EQ(code, 5);
     EXPECT_EQ(count, 18);
     // The code cell is read rounded, halves away from zero.
-    SPDFRAC_AVG()(91, 1, VehClass::LGV3, 1) = 0.5f;
+    SPDFRAC_AVG()(91, zanto::Hour{1}, VehClass::LGV3, 1) = 0.5f;
     ASSERT_TRUE(Get_SpeedBinCode({true, C(3), 0}, code, count));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(count, 90);
-    SPDFRAC_AVG()(91, 1, VehClass::LGV3, 1) = 0.0f;
+    SPDFRAC_AVG()(91, zanto::Hour{1}, VehClass::LGV3, 1) = 0.0f;
 }
 
 TEST_F(SpeedBins, PutChangesOnlyTheAddressedTable) {
@@ -120,16 +120,16 @@ TEST_F(SpeedBins, PutChangesOnlyTheAddressedTable) {
     const SpdFracSubTable sub_before = SPDFRAC_SUB();
     ASSERT_TRUE(Put_SpeedFracs24({true, C(12), 5}, 5, 18, 2, in));
     EXPECT_TRUE(bit_equal(SPDFRAC_SUB(), sub_before));
-    EXPECT_EQ(SPDFRAC_AVG()(18, 24, VehClass::NFB7, 2), 0.25f);
-    EXPECT_EQ(SPDFRAC_AVG()(19, 24, VehClass::NFB7, 2), 0.0f);  // bins past n untouched
-    EXPECT_EQ(SPDFRAC_AVG()(1, 1, VehClass::NFB7, 1), 0.0f);    // other grade untouched
+    EXPECT_EQ(SPDFRAC_AVG()(18, zanto::Hour{24}, VehClass::NFB7, 2), 0.25f);
+    EXPECT_EQ(SPDFRAC_AVG()(19, zanto::Hour{24}, VehClass::NFB7, 2), 0.0f);  // bins past n untouched
+    EXPECT_EQ(SPDFRAC_AVG()(1, zanto::Hour{1}, VehClass::NFB7, 1), 0.0f);    // other grade untouched
 
     const SpdFracAvgTable avg_before = SPDFRAC_AVG();
     ASSERT_TRUE(Put_SpeedFracs24({false, C(12), 5}, 5, 18, 3, in));
     EXPECT_TRUE(bit_equal(SPDFRAC_AVG(), avg_before));
-    EXPECT_EQ(SPDFRAC_SUB()(1, 1, VehClass::NFB7, 3, 5), 0.25f);
-    EXPECT_EQ(SPDFRAC_SUB()(91, 24, VehClass::NFB7, 3, 5), 5.0f);
-    EXPECT_EQ(SPDFRAC_SUB()(1, 1, VehClass::NFB7, 3, 6), 0.0f);  // other sub-area untouched
+    EXPECT_EQ(SPDFRAC_SUB()(1, zanto::Hour{1}, VehClass::NFB7, 3, zanto::SubArea{5}), 0.25f);
+    EXPECT_EQ(SPDFRAC_SUB()(91, zanto::Hour{24}, VehClass::NFB7, 3, zanto::SubArea{5}), 5.0f);
+    EXPECT_EQ(SPDFRAC_SUB()(1, zanto::Hour{1}, VehClass::NFB7, 3, zanto::SubArea{6}), 0.0f);  // other sub-area untouched
 }
 
 TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
@@ -142,8 +142,8 @@ TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
 
     scen.area_method = 1;  // By-Area: the sub-area's rows
     ASSERT_TRUE(Put_SpeedFracs24(scen, at, 10, 9, 1, in));
-    EXPECT_EQ(SPDFRAC_SUB()(91, 12, VehClass::PV4, 1, 43), 10.0f);
-    EXPECT_EQ(SPDFRAC_AVG()(91, 12, VehClass::PV4, 1), 0.0f);
+    EXPECT_EQ(SPDFRAC_SUB()(91, zanto::Hour{12}, VehClass::PV4, 1, zanto::kTerritorySlot), 10.0f);
+    EXPECT_EQ(SPDFRAC_AVG()(91, zanto::Hour{12}, VehClass::PV4, 1), 0.0f);
     zanto::RunPosition pos;
     pos.veh_class = zanto::index_from<zanto::VehClass>(9);
     pos.sub_area = 43;
@@ -157,7 +157,7 @@ TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
     EXPECT_EQ(code, 5);
     at.sub_area = 0;  // not read for the area average
     ASSERT_TRUE(Put_SpeedFracs24(scen, at, 1, 9, 0, in));
-    EXPECT_EQ(SPDFRAC_AVG()(91, 12, VehClass::PV4, 1), 1.0f);
+    EXPECT_EQ(SPDFRAC_AVG()(91, zanto::Hour{12}, VehClass::PV4, 1), 1.0f);
 }
 
 TEST_F(SpeedBins, HourFractionsInAnotherSchemeAndTheirCount) {

@@ -119,11 +119,11 @@ protected:
         for (int v = 1; v <= 21; ++v)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
                 const VehClass c = index_from<VehClass>(v);
-                area.pop(kAge, c, f) = 10.0f;
+                area.pop(Age{kAge}, c, f) = 10.0f;
                 for (int h = 1; h <= 24; ++h) {
-                    area.vkt(h, kAge, c, f) = 100.0f;
-                    area.starts(kAge, h, c, f) = 20.0f;
-                    area.idle(kAge, h, c, f) = 30.0f;
+                    area.vkt(Hour{h}, Age{kAge}, c, f) = 100.0f;
+                    area.starts(Age{kAge}, Hour{h}, c, f) = 20.0f;
+                    area.idle(Age{kAge}, Hour{h}, c, f) = 30.0f;
                 }
             }
         engine::TG_SLOTS().exh = {};
@@ -359,7 +359,7 @@ TEST_F(TalvekArithTest, ActivityOfEachProcess) {
         EXPECT_EQ(InvAcc().emissions(1, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_no_im * h.emis_weight);
         EXPECT_EQ(InvAcc().emissions(2, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_im * h.emis_weight);
     }
-    engine::Area1().pop(kAge, VehClass::HGV7, Fuel::Diesel) = 0.0f;
+    engine::Area1().pop(Age{kAge}, VehClass::HGV7, Fuel::Diesel) = 0.0f;
     seen().clear();
     calc();
     for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) EXPECT_EQ(h.activity, 0.0f);
@@ -441,7 +441,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         use_group(c.cls, group, true);
         if (!c.weights)
             for (int h = 1; h <= 24; ++h)
-                for (int k = 1; k <= engine::kEvTripBins; ++k) data::TRIP_DUR_PCT()(k, h, c.cls, Fuel::Petrol) = 0.0f;
+                for (int k = 1; k <= engine::kEvTripBins; ++k) data::TRIP_DUR_PCT()(k, Hour{h}, c.cls, Fuel::Petrol) = 0.0f;
         engine::RunArrays& ra = RUN_ARRAYS();
         for (int r = 1; r <= 5; ++r) {
             const engine::Regime rg = index_from<engine::Regime>(r);
@@ -473,7 +473,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
             engine::RunArrays& r = RUN_ARRAYS();
             const auto split = [&](int d) { return f.soak_day_split(d, index_from<Hour>(h.hour), f.fuel); };
             float wsum = 0.0f;
-            for (int k = 1; k <= engine::kEvTripBins; ++k) wsum += data::TRIP_DUR_PCT()(k, h.hour, f.veh, f.fuel);
+            for (int k = 1; k <= engine::kEvTripBins; ++k) wsum += data::TRIP_DUR_PCT()(k, Hour{h.hour}, f.veh, f.fuel);
             EXPECT_EQ(wsum > 0.0f, with_weights);
             for (int g = 1; g <= 5; ++g) {
                 const auto i = static_cast<std::size_t>(g - 1);
@@ -485,7 +485,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                     if (wsum > 0.0f) {
                         float s = 0.0f;
                         for (int k = 1; k <= engine::kEvTripBins; ++k)
-                            s += data::TRIP_DUR_PCT()(k, h.hour, f.veh, f.fuel) *
+                            s += data::TRIP_DUR_PCT()(k, Hour{h.hour}, f.veh, f.fuel) *
                                  engine::EV_RUNLS_TRIP()(k, index_from<engine::Regime>(g), index_from<Age>(kAge), TgSlot{1});
                         w = s / wsum;
                     }

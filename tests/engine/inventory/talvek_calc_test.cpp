@@ -65,9 +65,9 @@ protected:
         area.starts.fill(0.0f);
         for (int a = 1; a <= 45; ++a)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel}) {
-                area.pop(a, VehClass::PC, f) = static_cast<float>(a);
-                for (int h = 1; h <= 24; ++h) area.vkt(h, a, VehClass::PC, f) = static_cast<float>(a * index_value(f));
-                area.starts(a, 8, VehClass::PC, f) = 2.0f * static_cast<float>(a);
+                area.pop(Age{a}, VehClass::PC, f) = static_cast<float>(a);
+                for (int h = 1; h <= 24; ++h) area.vkt(Hour{h}, Age{a}, VehClass::PC, f) = static_cast<float>(a * index_value(f));
+                area.starts(Age{a}, Hour{8}, VehClass::PC, f) = 2.0f * static_cast<float>(a);
             }
         // 18 bins, a quarter of each hour in bins 4 and 7, half in bin 10.
         std::vector<float> fracs(18 * 24, 0.0f);
@@ -340,7 +340,7 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
                 double want_pop = 0.0, got_pop = 0.0;
                 for (int a = 1; a <= 45; ++a)
-                    if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want_pop += area.pop(a, v, f);
+                    if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want_pop += area.pop(Age{a}, v, f);
                 const std::vector<int> tables =
                     f == Fuel::Petrol ? std::vector<int>{1, 2} : std::vector<int>{f == Fuel::Diesel ? 4 : 5};
                 for (int tb : tables) got_pop += pop(ClassRowOf(v), static_cast<engine::DetailTable>(tb));
@@ -349,7 +349,7 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
                 for (int h = 1; h <= 24; ++h) {
                     double want = 0.0, got = 0.0;
                     for (int a = 1; a <= 45; ++a)
-                        if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want += area.vkt(h, a, v, f);
+                        if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want += area.vkt(Hour{h}, Age{a}, v, f);
                     for (int tb : tables) got += vkt(index_from<Hour>(h), ClassRowOf(v), static_cast<engine::DetailTable>(tb));
                     EXPECT_TRUE(close_rel(got, want, 1e-5))
                         << index_value(v) << " " << index_value(f) << " " << h << " " << got << " " << want;
