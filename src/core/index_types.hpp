@@ -3,6 +3,7 @@
 // (class, fuel) does not accept (fuel, class).
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 namespace zanto {
@@ -172,5 +173,11 @@ template <class I>
 constexpr IndexRange<I> index_range(int lo, int hi) noexcept {
     return IndexRange<I>(index_from<I>(lo), index_from<I>(hi));
 }
+
+// The five regimes as a counted range, for the loops of hot routines
+// (kAllRegimes holds them as an array).
+inline constexpr IndexRange<Regime> kRegimeRange = index_range(Regime::Normal, Regime::SuperHigh);
+// The place of a regime in an array of the five, Normal first.
+constexpr std::size_t RegimePlace(Regime r) noexcept { return static_cast<std::size_t>(static_cast<int>(r) - 1); }
 
 }  // namespace zanto

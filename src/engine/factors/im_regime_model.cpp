@@ -70,39 +70,40 @@ float coverage(const IMModelState& st, int j) {
 // cohort's shares are normalised.
 void transition_exhaust(IMModelState& st, int j) {
     const Pollutant p = st.pol;
+    const Age age = index_from<Age>(j);
     for (int h = 1; h <= 2; ++h) {
-        for (int r = 1; r <= 5; ++r) {
+        for (Regime r : kRegimeRange) {
             float in = 0.0f;
-            for (int s = 1; s <= 5; ++s) in += st.IM_TRANS_EX(R(r), R(s)) * st.IM_SHARE_EX(h, R(s));
-            st.REGDIST_EX_IM(h, R(r), AG(j), p) = st.REGDIST_EX(h, R(r), AG(j), p) - st.IM_SHARE_EX(h, R(r)) + in;
+            for (Regime s : kRegimeRange) in += st.IM_TRANS_EX(r, s) * st.IM_SHARE_EX(h, s);
+            st.REGDIST_EX_IM(h, r, age, p) = st.REGDIST_EX(h, r, age, p) - st.IM_SHARE_EX(h, r) + in;
         }
-        NormalizeCohort(&st.REGDIST_EX_IM(h, R(1), AG(j), p), 2);
+        NormalizeCohort(&st.REGDIST_EX_IM(h, Regime::Normal, age, p), 2);
     }
 }
 
 void transition_evap(IMModelState& st, int j) {
+    const Age age = index_from<Age>(j);
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
-            for (int r = 1; r <= 5; ++r) {
+            for (Regime r : kRegimeRange) {
                 float in = 0.0f;
-                for (int s = 1; s <= 5; ++s)
-                    in += st.IM_TRANS_EV(R(r), R(s), m) * st.IM_SHARE_EV(h, R(s), m);
-                st.REGDIST_EV_IM(h, R(r), AG(j), m) =
-                    st.REGDIST_EV(h, R(r), AG(j), m) - st.IM_SHARE_EV(h, R(r), m) + in;
+                for (Regime s : kRegimeRange) in += st.IM_TRANS_EV(r, s, m) * st.IM_SHARE_EV(h, s, m);
+                st.REGDIST_EV_IM(h, r, age, m) = st.REGDIST_EV(h, r, age, m) - st.IM_SHARE_EV(h, r, m) + in;
             }
-            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), m), 2);
+            NormalizeCohort(&st.REGDIST_EV_IM(h, Regime::Normal, age, m), 2);
         }
     }
 }
 
 // A year without I/M: the after-inspection shares are the start-of-year ones.
 void copy_year(IMModelState& st, int j) {
+    const Age age = index_from<Age>(j);
     if (st.evap) {
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), m), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), m));
+            std::copy_n(&st.REGDIST_EV(1, Regime::Normal, age, m), 10, &st.REGDIST_EV_IM(1, Regime::Normal, age, m));
     } else {
-        std::copy_n(&st.REGDIST_EX(1, R(1), AG(j), st.pol), 10, &st.REGDIST_EX_IM(1, R(1), AG(j), st.pol));
+        std::copy_n(&st.REGDIST_EX(1, Regime::Normal, age, st.pol), 10, &st.REGDIST_EX_IM(1, Regime::Normal, age, st.pol));
     }
 }
 
@@ -361,11 +362,13 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
 
 void im_detail::FullYearExhaustShares(const RegDistExTable& d, int j, float* share) noexcept {
     const Pollutant p = IM_MODEL_STATE().pol;
-    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), p) + d(2, R(r), AG(j), p);
+    const Age age = index_from<Age>(j);
+    for (Regime r : kRegimeRange) share[RegimePlace(r)] = d(1, r, age, p) + d(2, r, age, p);
 }
 
 void im_detail::FullYearEvapShares(const RegDistEvTable& d, int j, BasicMode m, float* share) noexcept {
-    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), m) + d(2, R(r), AG(j), m);
+    const Age age = index_from<Age>(j);
+    for (Regime r : kRegimeRange) share[RegimePlace(r)] = d(1, r, age, m) + d(2, r, age, m);
 }
 
 void Store_TG_IMBER(int j) {
@@ -375,9 +378,9 @@ void Store_TG_IMBER(int j) {
         EvRegFracImTable& post = EV_REGFRAC_POST_IM();
         for (BasicMode k : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(k, Pollutant::EvapHC)) continue;
-            float share[5];
+            float share[kRegimes];
             FullYearEvapShares(st.REGDIST_EV_IM, j, k, share);
-            for (int r = 1; r <= 5; ++r) post(R(r), AG(j), k, TS(s)) = share[r - 1];
+            for (Regime r : kRegimeRange) post(r, index_from<Age>(j), k, index_from<TgSlot>(s)) = share[RegimePlace(r)];
         }
         return;
     }
