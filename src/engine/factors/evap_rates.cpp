@@ -431,7 +431,7 @@ MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group) {
 
 ParkedLossCurve::ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const) : b(b_const) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(mode), r);
+    const int rec = data::EvTgRecord(mode, r);
     const TechGroup tg = group_index(g);
     k1 = k(1, rec, tg);
     k2 = k(2, rec, tg);

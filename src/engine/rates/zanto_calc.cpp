@@ -1,6 +1,7 @@
 // The fleet-rate routine of a ZANTO scenario (see the header).
 #include "engine/rates/zanto_calc.hpp"
 
+#include "core/basic_modes.hpp"
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
@@ -276,12 +277,12 @@ void rebuild_totals() {
 }  // namespace
 
 ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
-    const int mode = index_value(bm);
-    if (mode < 1 || mode > 10) return kActNone;
+    if (bm < exh_mode::FtpBag1 || bm > exh_mode::FtpComposite) return kActNone;
     if (p == Pollutant::EvapHC) {
-        constexpr ActivityQuantity evap[10] = {kActTrips, kActTrips, kActPop, kActPop, kActPop,
-                                               kActPop,   kActPop,   kActPop, kActNone, kActNone};
-        return evap[mode - 1];
+        // The trip-end and trip losses by trips, the parked losses (and their
+        // totals) by vehicles; modes 9 and 10 are no evaporative mode.
+        if (bm == evap_mode::HotSoak || bm == evap_mode::RunningLoss) return kActTrips;
+        return bm <= evap_mode::DiurnalTotal ? kActPop : kActNone;
     }
     if (bm <= exh_mode::UcBag2 || bm == exh_mode::FtpComposite) return kActTravel;
     if (bm == exh_mode::Start) return kActTrips;

@@ -104,7 +104,7 @@ TEST_F(EvapCF, AnHourWithoutTripsUsesDurationZero) {
     pos.fuel = Fuel::Diesel;
     set_group(1, 60);
     for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, Hour{6}, VehClass::PC, Fuel::Diesel) = 0.0f;
-    const int rec = data::EvTgRecord(2, Regime::Normal);
+    const int rec = data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal);
     data::EV_TG_COEF()(1, rec, static_cast<TechGroup>(60)) = 2.0f;  // p0
     data::EV_TG_COEF()(5, rec, static_cast<TechGroup>(60)) = 4.0f;  // p4
     data::EV_TG_COEF()(6, rec, static_cast<TechGroup>(60)) = 1.0f;  // p5
@@ -344,8 +344,8 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
         {"one hour of one month warmer", [] { engine::AREA1_TEMP()(Hour{7}, Season::Mar) += 3.0f; }},
         {"the vapour pressure of one month", [&] { engine::AREA1_RVP()(Season::Aug, pos.cal_year) += 0.5f; }},
         {"one month alone", [&] { pos.season = 7; }},
-        {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(1, Regime::Moderate), tg) += 0.01f; }},
-        {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(2, Regime::Normal), tg) *= 1.5f; }},
+        {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::HotSoak, Regime::Moderate), tg) += 0.01f; }},
+        {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) *= 1.5f; }},
         {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, Hour{9}, VehClass::PC, Fuel::Petrol) += 50.0f; }},
         {"another class", [&] { pos.veh_class = VehClass::TAXI; }},
         {"an ethanol share", [&] { set_share(engine::ETOH_SHARE_RL(), g, Regime::Moderate, 0.3f); }},
@@ -367,8 +367,8 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
         engine::AgeRange() = {pos.age, pos.age};
         vary_area();
         // Running loss that depends on the trip duration (p0 and p4).
-        data::EV_TG_COEF()(1, data::EvTgRecord(2, Regime::Normal), tg) = 2.0f;
-        data::EV_TG_COEF()(5, data::EvTgRecord(2, Regime::Normal), tg) = 4.0f;
+        data::EV_TG_COEF()(1, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) = 2.0f;
+        data::EV_TG_COEF()(5, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) = 4.0f;
         pos.fuel = Fuel::Petrol;
         set_group(1, g);
         run_group();

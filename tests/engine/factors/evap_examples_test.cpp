@@ -101,7 +101,7 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
             EXPECT_EQ(data::TEMP_PROFILE()(Hour{15}, Season(13), kTerritorySlot), 88.0f);
             EXPECT_NEAR(data::RVP_TABLE()(Season(13), 2020, kTerritorySlot), 7.94f, 1e-6f);
             for (int i = 1; i <= 4; ++i) {
-                EXPECT_FLOAT_EQ(data::EV_TG_COEF()(i, data::EvTgRecord(3, Regime::Normal), TechGroup(1)), k[i - 1]);
+                EXPECT_FLOAT_EQ(data::EV_TG_COEF()(i, data::EvTgRecord(evap_mode::PartialDayResting, Regime::Normal), TechGroup(1)), k[i - 1]);
                 EXPECT_FLOAT_EQ(data::EV_REST_TCOEF()(i, Regime::Normal, TechGroup(1)), c[i - 1]);
             }
             EXPECT_FLOAT_EQ(data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, BasicMode(3), TechGroup(1)), b);

@@ -468,7 +468,7 @@ TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
         {"another vapour pressure", [] { engine::AREA1_RVP()(Season::Mar, 2020) = 11.0f; }},
         {"a class with another class factor", [&] { pos.veh_class = VehClass::LGV4; }},
         {"vapour-pressure coefficients",
-         [] { data::EV_TG_COEF()(2, data::EvTgRecord(3, Regime::Normal), TechGroup{kGroup}) *= 0.5f; }},
+         [] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::PartialDayResting, Regime::Normal), TechGroup{kGroup}) *= 0.5f; }},
         {"diurnal temperature curve", [] { data::EV_DIUR_TCOEF()(4, Regime::Normal, TechGroup{kGroup}) += 0.01f; }},
         {"resting curve constant", [] { zm(2, 3, kGroup) += 0.25f; }},
         {"regime-fraction curves",
