@@ -2,10 +2,13 @@
 // lookup and the area averages of the territory.
 #include "engine/pop_fixture.hpp"
 
+#include "data/activity.hpp"
 #include "data/climate_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/hourly_profiles.hpp"
+#include "engine/activity/activity_sums.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/activity/pop_common.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/activity/speed_fractions.hpp"
 
@@ -222,6 +225,43 @@ TEST_F(AreaActivityTest, FuelSeasonClassByRule) {
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(4, 38), 1);
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(3, 60), 2);
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(7, 1), 1);
+}
+
+// Callable with the given index types?
+template <class T, class... I>
+concept Indexable = requires(T t, I... i) { t(i...); };
+
+TEST(ActivityTables, SwappedAgeHourOrSubAreaDoesNotCompile) {
+    // Travel keeps the hour first, starts and idle time the age first.
+    using Vkt = data::AreaVktTable;
+    static_assert(Indexable<Vkt, Hour, Age, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Vkt, Age, Hour, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Vkt, int, int, VehClass, Fuel, int>);
+    using Starts = data::AreaHourAgeTable;
+    static_assert(Indexable<Starts, Age, Hour, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Starts, Hour, Age, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<data::AreaAgePopTable, SubArea, VehClass, Fuel, Age>);
+    static_assert(!Indexable<data::AreaAgePopTable, int, VehClass, Fuel, int>);
+    static_assert(!Indexable<data::OdoAgeTable, int, Fuel, VehClass, SubArea>);
+    // The area averages.
+    static_assert(Indexable<engine::Area1VktTable, Hour, Age, VehClass, Fuel>);
+    static_assert(!Indexable<engine::Area1VktTable, Age, Hour, VehClass, Fuel>);
+    static_assert(Indexable<engine::Area1HourAgeTable, Age, Hour, VehClass, Fuel>);
+    static_assert(!Indexable<engine::Area1HourAgeTable, Hour, Age, VehClass, Fuel>);
+    static_assert(!Indexable<engine::AreaAgePop, int, VehClass, Fuel>);
+    static_assert(!Indexable<engine::AreaOdoAge, Hour, Fuel, VehClass>);
+    static_assert(!Indexable<engine::Area1DiurnalTable, int, Season>);
+    static_assert(!Indexable<engine::SpdFracAvgTable, int, Age, VehClass, int>);
+    // The population build, the activity sums and the speed fractions of a
+    // sub-area.
+    static_assert(!Indexable<engine::PopVec, int, Fuel>);
+    static_assert(Indexable<engine::SurvCurve, Age, Fuel>);
+    static_assert(!Indexable<engine::AgeDetailSums, Hour, VehClass, Fuel>);
+    static_assert(!Indexable<engine::HourDetailSums, Age, VehClass, Fuel>);
+    static_assert(Indexable<engine::SpdFracSubTable, int, Hour, VehClass, int, SubArea>);
+    static_assert(!Indexable<engine::SpdFracSubTable, int, int, VehClass, int, int>);
+    static_assert(!Indexable<data::TripDurPctTable, int, int, VehClass, Fuel>);
+    SUCCEED();
 }
 
 }  // namespace
