@@ -92,14 +92,6 @@ const ReportGroup* ReportGroupOfRow(ClassRow row) {
     return &kReportGroups[static_cast<std::size_t>(r - kFirstGroupRow)];
 }
 
-bool InReportGroup(ClassRow row, VehClass cls) {
-    const ReportGroup* group = ReportGroupOfRow(row);
-    if (group == nullptr) return false;
-    for (VehClass member : group->members)
-        if (member == cls) return true;
-    return false;
-}
-
 std::span<const std::string_view> PollutantShortNames() { return kPollutantShort; }
 std::string_view PollutantShortName(int p) { return Row(kPollutantShort, p); }
 std::string_view PollutantShortName(Pollutant p) { return PollutantShortName(index_value(p)); }

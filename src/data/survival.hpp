@@ -23,9 +23,6 @@ SurvivalTable& ST_Survival_Rate();
 SurvivalTable& LT_Survival_Rate();
 SurvivalTable& VQ25_Survival_Rate();
 
-// True until the first Surv_Zero_To_One.
-bool Surv_Fix_Pending() noexcept;
-
 // Once in the program run: every value equal to zero (of either sign) in the
 // three tables becomes 1.0; not-a-number and every other value stay. Later
 // calls return at once.

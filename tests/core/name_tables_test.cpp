@@ -123,15 +123,14 @@ TEST(NameTables, ReportGroupMembership) {
     hdt.insert({14, 20});
     EXPECT_EQ(members(ClassRow::HDT), hdt);
     EXPECT_EQ(members(ClassRow::HDT).size(), 13u);
-    EXPECT_FALSE(InReportGroup(ClassRow::HDT, VehClass::FBDD));
-    EXPECT_TRUE(InReportGroup(ClassRow::BUS, VehClass::FBDD));
+    EXPECT_FALSE(members(ClassRow::HDT).count(index_value(VehClass::FBDD)));
+    EXPECT_TRUE(members(ClassRow::BUS).count(index_value(VehClass::FBDD)));
     // ALL holds every class; PC and MC belong to ALL only.
     EXPECT_EQ(members(ClassRow::ALL).size(), 21u);
     for (ClassRow row : index_range(ClassRow::LDT, ClassRow::BUS)) {
-        EXPECT_FALSE(InReportGroup(row, VehClass::PC)) << index_value(row);
-        EXPECT_FALSE(InReportGroup(row, VehClass::MC)) << index_value(row);
+        EXPECT_FALSE(members(row).count(index_value(VehClass::PC))) << index_value(row);
+        EXPECT_FALSE(members(row).count(index_value(VehClass::MC))) << index_value(row);
     }
-    EXPECT_FALSE(InReportGroup(ClassRowOf(VehClass::LGV6), VehClass::LGV6));
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ protected:
 }  // namespace
 
 TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
-    EXPECT_TRUE(Surv_Fix_Pending());
     EXPECT_EQ(ST_Survival_Rate()(Age{0}, VehClass::P1, Fuel::Petrol), 0.0f);
     for (bool fixed : {false, true}) {
         if (fixed) Reset_All_ProgData();
@@ -36,7 +35,6 @@ TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
         EXPECT_TRUE(lt.empty()) << test::joined(lt);
         EXPECT_TRUE(vq.empty()) << test::joined(vq);
     }
-    EXPECT_FALSE(Surv_Fix_Pending());
     for (int a = 0; a <= 45; ++a) EXPECT_EQ(ST_Survival_Rate()(Age{a}, VehClass::P1, Fuel::Petrol), 1.0f);
     // Plausible scrappage: most cars of 10 years survive, few of 30.
     EXPECT_GT(LT_Survival_Rate()(Age{10}, VehClass::PC, Fuel::Petrol), 0.7f);
