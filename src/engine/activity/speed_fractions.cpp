@@ -109,7 +109,7 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, SubArea s
             const data::SpeedDistRec& r = recs(current);
             for (VehClass v : kVehClasses) {
                 const int vi = index_value(v) - 1;
-                const int col = kClassColumn[vi];
+                const int col = SPEED_CLASS_COLUMN(v);
                 for (int b = 1; b <= kBins5; ++b) block.v[vi][g - 1][b - 1] = r.value(b + 1, col);
             }
         }

@@ -458,10 +458,6 @@ float ParkedLossCurve::loss(float temp_f, float rvp_psi) const noexcept {
     return f * c4 * (tl - start);
 }
 
-float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
-    return ParkedLossCurve(mode, r, g, b).loss(temp_f, rvp_psi);
-}
-
 void Zero_Regime_BER(BasicMode mode) {
     const EvapStepRec& st = EvapStep();
     for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, mode, r) = 0.0f;

@@ -440,13 +440,6 @@ void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_
     row.assign(buf, p);
 }
 
-std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
-                           const std::array<float, 5>& shares) {
-    std::string row;
-    RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
-    return row;
-}
-
 std::string GasCapRow7171(VehClass veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3) {
     std::string row = "GCF Age and Odo";
     for (int v : {index_value(veh_class), tg, age, gc_age}) {

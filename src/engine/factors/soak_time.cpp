@@ -23,7 +23,6 @@ bool empty_curve(Regime r) {
     return true;
 }
 
-bool valid_regime(Regime r) { return static_cast<int>(r) >= 1 && static_cast<int>(r) <= kRegimes; }
 bool valid_class(VehClass c) { return static_cast<int>(c) >= 1 && static_cast<int>(c) <= kVehClassCount; }
 
 // Share of the trips of the hour (or of the day, hour 0) that last 5
@@ -141,26 +140,6 @@ void HotSoakTimeCF_Bins(VehClass veh_class, int bins, HotSoakBinFactors& out) {
     const float f = warm_trip_share(0, veh_class);
     for (Regime r : kAllRegimes)
         for (int k = 1; k <= bins; ++k) out(r, k) = empty_curve(r) ? 1.0f : bin_factor(r, k, f);
-}
-
-float HotSoakTimeCF(Regime regime, int hour, VehClass veh_class, int bin) {
-    const bool whole_day = hour == kWholeDayHour;
-    if (!valid_regime(regime) || !valid_class(veh_class) || (!whole_day && (hour < 1 || hour > kHourCount)) ||
-        (whole_day && (bin < 1 || bin > data::kParkBins))) {
-        ErrorMsg("HotSoakTimeCF", "Index out of range: regime " + IntToText(static_cast<int>(regime)) + ", hour " +
-                                      IntToText(hour) + ", class " + IntToText(static_cast<int>(veh_class)) +
-                                      ", bin " + IntToText(bin));
-        return 0.0f;
-    }
-    if (empty_curve(regime)) return 1.0f;
-    if (whole_day) return bin_factor(regime, bin, warm_trip_share(0, veh_class));
-    HourSoaks soaks;
-    hour_soaks(index_from<Hour>(hour), veh_class, soaks);
-    return hourly_factor(regime, soaks, warm_trip_share(hour, veh_class));
-}
-
-float HotSoakTimeCF_Bin(Regime regime, VehClass veh_class, int bin) {
-    return HotSoakTimeCF(regime, kWholeDayHour, veh_class, bin);
 }
 
 SoakGroupEnds SoakSplitBins() {

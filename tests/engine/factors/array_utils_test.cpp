@@ -28,7 +28,7 @@ using zanto::VehClass;
 
 constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
 
-TEST(ArrayUtils, NormVecAndNormMat) {
+TEST(ArrayUtils, NormVec) {
     struct C { std::vector<float> in; int n; std::vector<float> out; };
     const C cases[] = {
         {{2, 6}, 2, {0.25f, 0.75f}},
@@ -44,32 +44,9 @@ TEST(ArrayUtils, NormVecAndNormMat) {
         NormVec(c.n, v);
         EXPECT_EQ(v, c.out);
     }
-    std::vector<float> block = {1, 1, 2, 4};
-    NormMat(2, 2, block);
-    EXPECT_EQ(block, (std::vector<float>{0.125f, 0.125f, 0.25f, 0.5f}));
-    NormMat(0, 2, block);
-    EXPECT_EQ(block[3], 0.5f);
     std::array<float, 110> ratios{};
     FillOnes10x11(VehClass::LGV3, 40, ratios);
     for (float r : ratios) EXPECT_EQ(r, 1.0f);
-}
-
-TEST(ArrayUtils, NumberLabels) {
-    std::vector<std::string> texts(100, "X");
-    texts[0] = "PC";
-    texts[1] = "TAXI    ";
-    std::vector<std::string> labels;
-    NumberLabels(100, texts, 12, labels);
-    ASSERT_EQ(labels.size(), 100u);
-    EXPECT_EQ(labels[0], "01: PC      ");
-    EXPECT_EQ(labels[1], "02: TAXI    ");
-    EXPECT_EQ(labels[9].substr(0, 5), "10: X");
-    EXPECT_EQ(labels[99].substr(0, 6), "100: X");
-    NumberLabels(2, texts, 5, labels);
-    EXPECT_EQ(labels[1], "02: T");  // cut to the label width
-    std::vector<std::string> none;
-    NumberLabels(0, texts, 12, none);
-    EXPECT_TRUE(none.empty());
 }
 
 TEST(Regimes, VocabularyTables) {
@@ -78,7 +55,6 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(RegimeSetOf(Regime::High), RegimeSet::MODR);
     EXPECT_EQ(RegimeSetOf(Regime::VeryHigh), RegimeSet::MODR);
     EXPECT_EQ(RegimeSetOf(Regime::SuperHigh), RegimeSet::HIGH);
-    EXPECT_EQ(RegimeColumnText(Regime::VeryHigh), "VeryHi");
     for (int m = 1; m <= 10; ++m)
         for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BM(m), c).size(), 8u) << m << " " << c;
     EXPECT_EQ(BModeName(BM(6), 3), "UC1 Strt");

@@ -50,7 +50,7 @@ TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
         run_group();
         for (int r = 1; r <= 5; ++r)
             for (int h : {1, 8, 17, 24}) {
-                const float tcf = engine::HotSoakTimeCF(static_cast<Regime>(r), h, VehClass::PC);
+                const float tcf = SoakHourFactor(static_cast<Regime>(r), h, VehClass::PC);
                 EXPECT_FLOAT_EQ(cf(1, r, 1, 1, h), tcf) << g << " " << r << " " << h;
                 EXPECT_FLOAT_EQ(cf(4, r, 1, 1, h), tcf);
             }
@@ -60,7 +60,7 @@ TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
     set_group(1, 1);
     run_group();
     const float want = std::exp(2.337071f + 0.0239f * 10.0f + 0.241183f * 1.0f) / std::exp(2.337071f);
-    EXPECT_NEAR(cf(2, 1, 1, 1, 5) / engine::HotSoakTimeCF(Regime::Normal, 5, VehClass::PC), want, 1e-5);
+    EXPECT_NEAR(cf(2, 1, 1, 1, 5) / SoakHourFactor(Regime::Normal, 5, VehClass::PC), want, 1e-5);
 }
 
 TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
@@ -124,7 +124,7 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
     pos.model_year = 2038;
     pos.season = 7;
     run_group();
-    const float tcf = engine::HotSoakTimeCF(Regime::Normal, 5, VehClass::PC);
+    const float tcf = SoakHourFactor(Regime::Normal, 5, VehClass::PC);
     EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 10.0f));
     EXPECT_FLOAT_EQ(cf(3, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 11.0f));
     EXPECT_FLOAT_EQ(cf(4, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 11.0f));  // past 2040
@@ -151,7 +151,7 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
     for (int y = 1965; y <= 2040; ++y) engine::AREA1_RVP()(Season::Annual, y) = 8.0f;
     run_group();
     for (int k : {1, 6, 37}) {
-        EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, k), engine::HotSoakTimeCF_Bin(Regime::Normal, VehClass::PC, k) *
+        EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, k), SoakBinFactor(Regime::Normal, VehClass::PC, k) *
                                                engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 8.0f));
         EXPECT_FLOAT_EQ(cf(2, 1, 2, 1, k),
                         engine::EvapRunLossTRF(Regime::Normal, 1, 90.0f, 8.0f,
@@ -250,7 +250,7 @@ TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
         const float w_hs = engine::ClampQuartic(engine::ETOH_SHARE_HS(), 1, Regime::Normal, t);
         const float w_rl = engine::ClampQuartic(engine::ETOH_SHARE_RL(), 1, Regime::Normal, t);
         for (int k : {1, 20}) {
-            EXPECT_FLOAT_EQ(cf(i, 1, 1, 1, k), engine::HotSoakTimeCF_Bin(Regime::Normal, VehClass::PC, k) *
+            EXPECT_FLOAT_EQ(cf(i, 1, 1, 1, k), SoakBinFactor(Regime::Normal, VehClass::PC, k) *
                                                    engine::EvapHotSoakTRF(Regime::Normal, 1, t, 9.0f) *
                                                    (1.0f - w_hs + w_hs * e1));
             const float minutes = std::min(static_cast<float>(data::TRIP_DUR_BINS()(k)), 60.0f);

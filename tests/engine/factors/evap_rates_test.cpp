@@ -290,7 +290,7 @@ TEST_F(EvapRates, ParkedLossesByTemperature) {
     };
     for (const Case& c : cases)
         for (int r = 1; r <= 3; ++r)
-            EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, c.t, 9.0f, rest_b(r)), c.want[r - 1], 2e-5)
+            EXPECT_NEAR(engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, rest_b(r)).loss(c.t, 9.0f), c.want[r - 1], 2e-5)
                 << c.t << " regime " << r;
     // Each curve meets its low line at its break.
     for (int r = 1; r <= 3; ++r) {
@@ -312,19 +312,19 @@ TEST_F(EvapRates, VapourPressureLimitsAndFactor) {
         for (int r = 1; r <= 5; ++r) {
             const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                  static_cast<TechGroup>(1));
-            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, 80.0f, c.as, b))
+            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, b).loss(80.0f, c.as))
                 << c.rvp << " regime " << r;
             EXPECT_EQ(rest_all(1, 1, r), rest(1, 1, r));
         }
     }
     // At 9 psi the factor is 1: the loss is the curve itself.
-    EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 80.0f, 9.0f, 0.0f),
+    EXPECT_NEAR(engine::ParkedLossCurve(BasicMode{3}, Regime::Normal, 1, 0.0f).loss(80.0f, 9.0f),
                 rest_curve(1, 80.0f) - data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(1)),
                 1e-5);
     // A record with all four coefficients zero gives the factor 1.
     data::EV_REST_TCOEF()(4, Regime::VeryHigh, static_cast<TechGroup>(50)) = 1.0f;
-    EXPECT_FLOAT_EQ(engine::EvapParkedLoss(BasicMode{3}, Regime::VeryHigh, 50, 60.0f, 12.0f, 0.0f), 5.0f);
+    EXPECT_FLOAT_EQ(engine::ParkedLossCurve(BasicMode{3}, Regime::VeryHigh, 50, 0.0f).loss(60.0f, 12.0f), 5.0f);
 }
 
 TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
@@ -336,9 +336,8 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     calc();
     float mean = 0.0f;
     for (int m = 1; m <= 12; ++m)
-        mean += engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 60.0f + 2.0f * static_cast<float>(m), 9.0f,
-                                       data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
-                                                                    static_cast<TechGroup>(1)));
+        mean += engine::ParkedLossCurve(BasicMode{3}, Regime::Normal, 1, data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
+                                                                    static_cast<TechGroup>(1))).loss(60.0f + 2.0f * static_cast<float>(m), 9.0f);
     EXPECT_NEAR(rest(1, 5, 1), mean / 12.0f, 1e-5);
     EXPECT_EQ(rest(1, 5, 1), rest_all(1, 5, 1));
     EXPECT_EQ(diur(1, 5, 1), 0.0f);
@@ -355,9 +354,8 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
             EXPECT_EQ(rest(1, h, r) == 0.0f, rising) << h;
             EXPECT_EQ(diur(1, h, r) == diur_all(1, h, r), rising) << h;
             EXPECT_EQ(rest_all(1, h, r),
-                      engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(Hour{h}, Season::Jul), 9.0f,
-                                             data::BER_ZM(static_cast<Regime>(r))(
-                                                 Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))));
+                      engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, data::BER_ZM(static_cast<Regime>(r))(
+                                                 Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))).loss(engine::AREA1_TEMP()(Hour{h}, Season::Jul), 9.0f));
         }
     }
 }
@@ -382,8 +380,7 @@ TEST_F(EvapRates, MultiDayFactorsAndClassFactor) {
                 const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(c.group));
                 const float day1 = rest(1, e, r);
-                EXPECT_FLOAT_EQ(day1, engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), c.group,
-                                                             scen.temps(e), 9.0f, b) * c.class_factor);
+                EXPECT_FLOAT_EQ(day1, engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), c.group, b).loss(scen.temps(e), 9.0f) * c.class_factor);
                 EXPECT_EQ(rest(2, e, r), day1 * c.rest2) << c.group;
                 EXPECT_EQ(rest(3, e, r), day1 * c.rest3) << c.group;
                 EXPECT_EQ(diur(2, e, r), diur(1, e, r) * c.diur2) << c.group;

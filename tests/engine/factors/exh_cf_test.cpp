@@ -149,7 +149,7 @@ protected:
         }
     }
     static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
-        return ZantoCombinedCF(t, s, h, p, BasicMode{m}, slot, RegimeSet{r});
+        return ZantoCfOf(p, BasicMode{m}, slot).at(t, s, h, RegimeSet{r});
     }
     // Every factor of E_ALLCF a reader may ask for, in index order.
     static std::vector<float> every_z() {
@@ -161,7 +161,7 @@ protected:
                     for (int p = 1; p <= 11; ++p)
                         for (int h = 1; h <= z.h; ++h)
                             for (int s = 1; s <= z.s; ++s)
-                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, Pollutant{p}, BasicMode{m}, slot, RegimeSet{r}));
+                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCfOf(Pollutant{p}, BasicMode{m}, slot).at(t, s, h, RegimeSet{r}));
         return out;
     }
     // True for the cells of ALLCF that the scenario type reads, with those

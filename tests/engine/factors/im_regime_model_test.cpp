@@ -48,6 +48,14 @@ using scenario::IMAreaSched;
 using scenario::IMProgramTable;
 using scenario::IMSubprogram;
 
+// The with-I/M regime-fraction row as the listing writes it.
+std::string RegFracRow(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
+                       const std::array<float, 5>& shares) {
+    std::string row;
+    engine::RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
+    return row;
+}
+
 constexpr Regime R(int r) { return static_cast<Regime>(r); }
 constexpr Age AG(int a) { return static_cast<Age>(a); }
 constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
@@ -282,7 +290,7 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
             std::array<float, 5> want{};
             for (int r = 1; r <= 5; ++r) want[static_cast<std::size_t>(r - 1)] = regfrac(r, age);
             EXPECT_EQ(line,
-                      engine::RegFracRowText(1, VehClass::PC, kModelYear - 1964, kGroup, age, Pollutant::THC, want));
+                      RegFracRow(1, VehClass::PC, kModelYear - 1964, kGroup, age, Pollutant::THC, want));
         }
         EXPECT_EQ(age, pos.age);
     }
@@ -379,12 +387,12 @@ TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
 TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
     using engine::im_detail::BerView;
     static_assert(std::is_same_v<decltype(IMModelState::fuel), Fuel>);
-    static_assert(std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, Pollutant,
-                                      const std::array<float, 5>&>);
-    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, int, int, int, int, Pollutant,
-                                       const std::array<float, 5>&>);
-    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, int,
-                                       const std::array<float, 5>&>);
+    static_assert(std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, VehClass, int, int, int,
+                                      Pollutant, const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, int, int, int, int,
+                                       Pollutant, const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, VehClass, int, int, int,
+                                       int, const std::array<float, 5>&>);
     static_assert(
         !std::is_invocable_v<decltype(&engine::GasCapRow7171), int, int, int, int, float, float, float, float>);
     static_assert(!std::is_invocable_v<decltype(&engine::GasCapRow7172), int, int, int, int, int, int, int, float,
@@ -421,10 +429,10 @@ TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
 }
 
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
-    EXPECT_EQ(engine::RegFracRowText(1, VehClass::PC, 56, 29, 5, Pollutant::NOx,
+    EXPECT_EQ(RegFracRow(1, VehClass::PC, 56, 29, 5, Pollutant::NOx,
                                      {0.98f, 0.01f, 0.006f, 0.003f, 0.001f}),
               " 1  1 56  29  5  3 0.98000 0.01000 0.00600 0.00300 0.00100 ");
-    EXPECT_EQ(engine::RegFracRowText(1, VehClass::P5, 76, 330, 45, Pollutant::THC, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
+    EXPECT_EQ(RegFracRow(1, VehClass::P5, 76, 330, 45, Pollutant::THC, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 1 21 76 330 45  1 1.00000 0.00000 0.00000 0.00000 0.00000 ");
 }
 
@@ -459,7 +467,7 @@ TEST_F(ImModelTest, RowFieldsAreThoseOfTheCLibrary) {
         f[static_cast<std::size_t>(i % 5)] = static_cast<float>(2 * odd(rng) + 1) / 64.0f - 16.0f * static_cast<float>(i % 2);
         if (i % 7 == 0) f[static_cast<std::size_t>((i + 1) % 5)] = i % 3 == 0 ? -0.0f : 10.0f + share(rng);
         const int tg = i % 11 == 0 ? 1234 : i % 331, age = i % 13 == 0 ? -5 : i % 46;
-        ASSERT_EQ(engine::RegFracRowText(i % 2, index_from<VehClass>(1 + i % 21), i % 77, tg, age,
+        ASSERT_EQ(RegFracRow(i % 2, index_from<VehClass>(1 + i % 21), i % 77, tg, age,
                                          index_from<Pollutant>(1 + i % 3), f),
                   PrintfRow(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f));
     }
@@ -851,7 +859,7 @@ TEST_F(ImModelTest, NonFiniteResultsFailTheInputFile) {
     EXPECT_TRUE(console_has("not a finite number"));
     std::array<float, 5> shares{};
     shares[1] = std::numeric_limits<float>::infinity();
-    EXPECT_THROW(engine::RegFracRowText(1, VehClass::PC, 1, 1, 1, Pollutant::THC, shares), InputFileFailed);
+    EXPECT_THROW(RegFracRow(1, VehClass::PC, 1, 1, 1, Pollutant::THC, shares), InputFileFailed);
 }
 
 TEST_F(ImModelTest, GasCapListings) {
