@@ -52,7 +52,6 @@ std::string_view AreaTypeLabel(int area_type);
 std::string_view AreaMethodSuffix(int area_method);
 std::string_view BasinCode(int basin);          // 1..15
 std::string_view BasinName(int basin);          // 19-character form, 1..15
-std::string BasinNameLong(int basin);            // 30-character form
 std::string_view DistrictName(int district);    // 1..35
 std::string_view CountyName(int county);        // 30-character form, 1..58
 std::string CountyNameRight(int county);         // right-aligned in 15 columns

@@ -117,8 +117,6 @@ bool IsZantoMode(const ScenRec& scen);
 bool IsQuilmardMode(const ScenRec& scen);
 // Area method 2 or 3 (not By-Area).
 bool IsAreaMethodAvgOrCounty(const ScenRec& scen);
-// Always false: a scenario switch this edition never turns on.
-bool NoOpFalse();
 // 1 when the inventory is hourly, else 25 (the whole-day slot).
 int Get_FirstHourSlot(const ScenRec& scen);
 // The lowest selected season code; 15 (annual) when none is set.

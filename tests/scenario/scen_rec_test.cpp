@@ -282,7 +282,6 @@ TEST_F(ScenRecTest, ModeNamesAndPredicates) {
     s.season(Season::Dec) = true;
     s.season(Season::Jul) = true;
     EXPECT_EQ(Get_Season(s), 7);
-    EXPECT_FALSE(NoOpFalse());
 }
 
 TEST_F(ScenRecTest, ReportTitleAppendsEditsAndFlags) {

@@ -140,7 +140,7 @@ TEST_F(WISStoreTest, EachCellHoldsItsOwnValue) {
     ctx.season = 15;
     WIS_AddEdit(scen, ctx, 1);
     ASSERT_EQ(scen.wis.size(), 12u);
-    for (int s = 1; s <= 12; ++s) EXPECT_EQ(WIS_NthNode(scen.wis, s)->array->at(24), 50.0f + s);
+    for (int s = 1; s <= 12; ++s) EXPECT_EQ(scen.wis[static_cast<std::size_t>(s - 1)].array->at(24), 50.0f + s);
 
     scen.wis.clear();
     scen.veh.fill(false);
@@ -150,11 +150,11 @@ TEST_F(WISStoreTest, EachCellHoldsItsOwnValue) {
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &vmt);
     ASSERT_EQ(scen.wis.size(), 3u);
     for (int f = 1; f <= 3; ++f) {
-        const WISItem& e = *WIS_NthNode(scen.wis, f);
+        const WISItem& e = scen.wis[static_cast<std::size_t>(f - 1)];
         EXPECT_EQ(e.real_value, vmt(C(2), F(f)));
         EXPECT_FALSE(e.array.has_value());
     }
-    EXPECT_NE(WIS_NthNode(scen.wis, 1)->real_value, WIS_NthNode(scen.wis, 2)->real_value);
+    EXPECT_NE(scen.wis[static_cast<std::size_t>(1 - 1)].real_value, scen.wis[static_cast<std::size_t>(2 - 1)].real_value);
 }
 
 TEST_F(WISStoreTest, RecordingAgainTakesTheLatestValues) {
@@ -227,19 +227,19 @@ TEST_F(WISStoreTest, SnapshotUnits) {
         WIS_AddEdit(scen, petrol, 40);
         WIS_AddEdit(scen, ctx, 13);
         ASSERT_EQ(scen.wis.size(), 6u);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 1)->array->at(3), metric ? 20.0f : 68.0f);
-        EXPECT_NEAR(WIS_NthNode(scen.wis, 2)->array->at(15), metric ? 62.05f : 9.0f, 0.005f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(1 - 1)].array->at(3), metric ? 20.0f : 68.0f);
+        EXPECT_NEAR(scen.wis[static_cast<std::size_t>(2 - 1)].array->at(15), metric ? 62.05f : 9.0f, 0.005f);
         engine::AgeDetailSums odo;
         engine::Get_Odo_Sum(scen, Context(), nullptr, nullptr, nullptr, &odo);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 3)->array->at(2, 3, 1), odo(Age{2}, C(3), F(1)) * (metric ? 1.609344f : 1.0f));
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(3 - 1)].array->at(2, 3, 1), odo(Age{2}, C(3), F(1)) * (metric ? 1.609344f : 1.0f));
         engine::HourDetailSums hours;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, nullptr, &hours);
         engine::ClassFuelSums cf;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &cf);
         // Kilometre travel always in km, mile travel always in miles.
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 4)->real_value, cf(C(3), F(2)) * 1.609344f);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 5)->array->at(9), hours(Hour{9}, C(3), F(1)) * 1.609344f);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 6)->real_value, cf(C(3), F(2)));
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(4 - 1)].real_value, cf(C(3), F(2)) * 1.609344f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(5 - 1)].array->at(9), hours(Hour{9}, C(3), F(1)) * 1.609344f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(6 - 1)].real_value, cf(C(3), F(2)));
     }
     // The interim constants as stored.
     scen.wis.clear();
