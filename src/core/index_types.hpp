@@ -1,6 +1,8 @@
 // Strong index types of the model's tables: vehicle class, fuel, pollutant,
-// emission process and season. Each is its own enum, so a table indexed by
-// (class, fuel) does not accept (fuel, class).
+// emission process, season, regime, and the integer-like indices (age, hour,
+// sub-area, basic mode, ...). Each is its own enum, so a table indexed by
+// (class, fuel) does not accept (fuel, class), nor one by (age, hour) an
+// (hour, age).
 #pragma once
 
 #include <cstddef>
