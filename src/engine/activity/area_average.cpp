@@ -31,6 +31,10 @@ constexpr int kUnitWeighted = 8387;
 constexpr int kUnitNormalised = 8388;
 constexpr int kUnitAfterOverwrite = 8389;
 constexpr std::size_t kDumpLineLength = 1024;
+// The hours and ages of one class and fuel, the block the area tables keep
+// together (travel, starts and idle time alike).
+constexpr std::size_t kHourAgeBlock = Area1VktTable::stride(2);
+static_assert(kHourAgeBlock == Area1HourAgeTable::stride(2));
 // The per-sub-area area factor: no data give it a value, so every entry is 0.
 constexpr float kAreaFactor[70] = {};
 
@@ -179,10 +183,10 @@ void Get_Cross_Activity(SubArea sub_area, AreaAgePop& pop, Area1VktTable& vkt, A
                 for (Age g : kVehAges) pop(g, v, fu) += x * all_pop(g, v, fu, j);
                 const float* tv = &all_vkt(kFirstHour, kFirstAge, v, fu, j);
                 float* to_v = &vkt(kFirstHour, kFirstAge, v, fu);
-                for (std::size_t i = 0; i < 25 * 45; ++i) to_v[i] += x * tv[i];
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to_v[i] += x * tv[i];
                 const float* ts = &all_starts(kFirstAge, kFirstHour, v, fu, j);
                 float* to_s = &starts(kFirstAge, kFirstHour, v, fu);
-                for (std::size_t i = 0; i < 25 * 45; ++i) to_s[i] += x * ts[i];
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to_s[i] += x * ts[i];
             }
         }
 }
@@ -460,7 +464,7 @@ void idle_time(AreaAverages& A, const scenario::AreaLoopListRec& list, bool whol
                     if (p == 0.0f) continue;
                     const float* from = &idle(kFirstAge, kFirstHour, v, fu, a);
                     float* to = &A.idle(kFirstAge, kFirstHour, v, fu);
-                    for (int i = 0; i < 45 * 25; ++i) to[i] += p * from[i];
+                    for (std::size_t i = 0; i < kHourAgeBlock; ++i) to[i] += p * from[i];
                 }
         }
         for (VehClass v : kVehClasses)
@@ -469,7 +473,7 @@ void idle_time(AreaAverages& A, const scenario::AreaLoopListRec& list, bool whol
                 for (Age g : kVehAges) sp += A.pop(g, v, fu);
                 const float d = std::max(1.0e-20f, sp);
                 float* to = &A.idle(kFirstAge, kFirstHour, v, fu);
-                for (int i = 0; i < 45 * 25; ++i) to[i] /= d;
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to[i] /= d;
             }
     } else if (last_pos >= 1) {
         const SubArea a = list.slot(last_pos);
