@@ -32,7 +32,6 @@ constexpr int kFirstModelYear = 1965;
 constexpr int kLastModelYear = 2040;
 constexpr int kMaxAge = 45;
 constexpr int kClassCount = 21;
-constexpr int kDaySlot = 25;
 using units::kKmPerMile;
 // The area odometer is held in 10,000 miles.
 constexpr float kKmPer10kMiles = 16093.44f;
