@@ -16,7 +16,10 @@ shape times TAIL, which steepens every curve: few vehicles of the territory
 outlive 30 years). The one-year retention r_w falls with age for every shape
 above 1, so scrappage never falls as a model year ages; the last few vehicles
 of a model year, kept as classics or spares, leave at a constant pace once
-the curve would take more than half of them in a year (LAST_RETENTION).
+the curve would take more than 40 % of them in a year (LAST_RETENTION: so
+that a model year of one vehicle in 2016 still holds a thousandth of one
+when the forecast last rewrites its technology fractions from its own
+vehicles, in 2028, twelve years on, and its fractions keep its groups).
 
 The forecast carries the vehicles of age a to age a + 1 with S(a) / S(a - 1);
 the base population gives a cohort of age 2 or more S(age - 1) of its
@@ -32,21 +35,24 @@ PETROL, DIESEL, LPG = 1, 2, 3
  NFB6, NFB7, NFB8, FBSD, FBDD, MC) = range(1, 17)
 
 TAIL = 1.8
-LAST_RETENTION = 0.5
+LAST_RETENTION = 0.6
 FIRST_YEAR_SHARE = 0.85  # share of a model year's vehicles registered in its own year
 AGES = 45
 
 # Life L (years) and shape k (before TAIL) of each class and fuel with
 # vehicles in the base data years. FITTED: fitted to the given columns of both
 # ends of the base data years (pop_base.fitted_curves): the life and shape of
-# the petrol cars, the life of the LPG taxis.
+# the petrol cars, the life of the LPG taxis. The hybrid petrol taxis, ten of
+# them in 2016, leave within a few years of a battery's life at a taxi's
+# mileage: their starts, which grow with the odometer of their car groups,
+# stay within what measured fleets show.
 FITTED = "fitted"
 LIFE = {
     (PC, PETROL): FITTED,
     (PC, DIESEL): (15.0, 3.0),
     (TAXI, DIESEL): (12.0, 2.6),
     (TAXI, LPG): (FITTED, 2.6),
-    (TAXI, PETROL): (7.5, 2.6),     # the hybrid taxis from 2015: a taxi's mileage wears their batteries out sooner
+    (TAXI, PETROL): (7.5, 3.5),
     (LGV3, PETROL): (15.0, 2.8),
     (LGV3, DIESEL): (26.0, 2.9),
     (LGV4, PETROL): (15.5, 2.9),
@@ -70,9 +76,8 @@ LIFE = {
 }
 
 # A class and fuel without vehicles in the base data years lasts as the same
-# class on the fuel named here (the same vehicles: hybrid petrol taxis as the
-# LPG taxis, LPG cars as petrol cars), else as the class on diesel, else on
-# petrol.
+# class on the fuel named here (the same vehicles: LPG cars as petrol cars),
+# else as the class on diesel, else on petrol.
 STANDS_FOR = {(PC, LPG): (PC, PETROL), (PV4, LPG): (PV4, PETROL)}
 
 # The placeholder classes (in the rates of the earlier edition only): a life

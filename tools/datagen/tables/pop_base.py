@@ -614,7 +614,8 @@ def fill_forecast_tails(out):
 
 def fit_zero_count(out, skip_year=None):
     """Moves single vehicles at the old end of columns until exactly
-    ZERO_COUNT stored values are zero; every total stays as it was."""
+    ZERO_COUNT stored values are zero, from or to the column's largest age;
+    every total stays as it was."""
     keys = sorted(k for k in out if adjustable(k) and k[2] != skip_year)
     z = zeros(out)
     turn = 0
@@ -624,11 +625,12 @@ def fit_zero_count(out, skip_year=None):
             col = out[key]
             last = last_nonzero(col)
             if z < ZERO_COUNT:
-                # Fold the oldest few vehicles into the age before them.
+                # The oldest few vehicles go to the column's largest age.
                 prev = [i for i in range(last) if col[i]]
                 if not prev or col[last] > 2:
                     continue
-                col[prev[-1]] += col[last]
+                top = max(prev, key=lambda i: (col[i], -i))
+                col[top] += col[last]
                 col[last] = 0
                 z += 1
             else:
