@@ -262,8 +262,10 @@ using scenario::ScenRec;
 
 void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     data::TraceStep("Print_Cyw", index_value(pos.veh_class));
-    // Report options CYW_NoIM, CYW_WithIM, CYW_IMBenefits.
-    const bool no_im = scen.quilmard_rpt(2, 1), with_im = scen.quilmard_rpt(2, 2), credits = scen.quilmard_rpt(2, 3);
+    using scenario::QuilmardReport;
+    const bool no_im = scen.quilmard_rpt(QuilmardReport::CYW_NoIM);
+    const bool with_im = scen.quilmard_rpt(QuilmardReport::CYW_WithIM);
+    const bool credits = scen.quilmard_rpt(QuilmardReport::CYW_IMBenefits);
     if (!no_im && !with_im && !credits) return;
     reports::Cyw_Build(scen, pos, programs);
     const reports::CywTables& t = reports::CywLastTables();

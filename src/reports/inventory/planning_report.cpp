@@ -169,12 +169,13 @@ void activity_row(PlanReportKind kind, Activity what, int time_index, ReportLine
 }  // namespace
 
 bool PlanKindSelected(const scenario::ScenRec& scen, PlanReportKind kind) {
+    using scenario::TalvekReport;
     switch (kind) {
-        case PlanReportKind::TvkStandard: return scen.talvek_rpt(1, 1);
-        case PlanReportKind::TvkHDDetail: return scen.talvek_rpt(1, 2);
-        case PlanReportKind::CsvStandard: return scen.talvek_rpt(2, 1);
-        case PlanReportKind::Bcd: return scen.talvek_rpt(3, 1);
-        case PlanReportKind::Pyrante: return scen.talvek_rpt(4, 1);
+        case PlanReportKind::TvkStandard: return scen.talvek_rpt(TalvekReport::TVK_Standard);
+        case PlanReportKind::TvkHDDetail: return scen.talvek_rpt(TalvekReport::TVK_HD_Detail);
+        case PlanReportKind::CsvStandard: return scen.talvek_rpt(TalvekReport::CSV_Standard);
+        case PlanReportKind::Bcd: return scen.talvek_rpt(TalvekReport::BCD);
+        case PlanReportKind::Pyrante: return scen.talvek_rpt(TalvekReport::PYRANTE);
     }
     return false;
 }

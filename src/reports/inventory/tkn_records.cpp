@@ -466,15 +466,8 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     l.flush(kSpeedRoutine);
 }
 
-namespace {
-
-bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
-
-}  // namespace
-
 bool AnyDetailOption(const scenario::ScenRec& scen) {
-    const auto& f = scen.talvek_rpt;
-    return f(6, 1) || f(6, 2) || f(6, 3);
+    return scenario::AnyOptionOfFile(scen.talvek_rpt, scenario::report_file::kTkn);
 }
 
 void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
@@ -486,7 +479,7 @@ void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPos
             for (DetailTable table : index_range(kTabGas, kTabTotal))
                 Print_Tkn_Rec(label, kTables[index_value(table) - index_value(kTabGas)], level, scen, pos, table, t);
         }
-        if (detail_speeds(scen)) Print_Tkn_Speeds(label, scen, pos, t);
+        if (scen.talvek_rpt(scenario::TalvekReport::Detail_Speeds)) Print_Tkn_Speeds(label, scen, pos, t);
     }
 }
 

@@ -233,17 +233,16 @@ namespace zanto::reports {
 
 using scenario::ScenRec;
 
-void Print_Wt(int stage, ScenRec& scen, RunPosition& pos) {
-    data::TraceStep("Print_Wt", stage);
+void Print_Wt(WtStage stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Wt", index_value(stage));
     int lowest = 0;
     int highest = 0;
     int count = 0;
     scenario::Get_MYr_Range_ForCYr(scen.myr, pos.cal_year, lowest, highest, count);
     switch (stage) {
-        case 1: reports::stage_header(scen, pos, lowest, highest); break;
-        case 2: reports::stage_accumulate(pos); break;
-        case 3: reports::stage_rows(scen, pos, lowest, highest); break;
-        default: break;
+        case WtStage::AreaHeader: reports::stage_header(scen, pos, lowest, highest); break;
+        case WtStage::TechGroup: reports::stage_accumulate(pos); break;
+        case WtStage::ClassRows: reports::stage_rows(scen, pos, lowest, highest); break;
     }
 }
 

@@ -4,12 +4,14 @@
 // catalyst petrol, diesel, LPG), each weighted by the technology-group
 // fractions of the model year.
 //
-// Print_Wt (a step entry of the run loops) works in three
-// stages: 1 at the start of an area clears the accumulators and writes the
-// header; 2 after each exhaust technology group adds the group's weighted
-// population, daily VKT and trips and sets the accrual and odometer of its
-// category; 3 at the end of a vehicle class writes the class's rows. The
-// rows are fixed columns, or tab-separated values with the option EFOR.
+// Print_Wt (a step entry of the run loops) works in the three stages of
+// WtStage: at the start of an area it clears the accumulators and writes the
+// header (AreaHeader); after each exhaust technology group it adds the
+// group's weighted population, daily VKT and trips and sets the accrual and
+// odometer of its category (TechGroup); at the end of a vehicle class it
+// writes the class's rows (ClassRows). The rows are fixed columns, or
+// tab-separated values with the option EFOR; their columns are one table,
+// WtColumns.
 //
 // Units: VKT in km per day, accrual in km per year and vehicle, odometer in
 // km per vehicle (the area tables hold miles and 10,000 miles).
@@ -25,6 +27,9 @@
 namespace zanto::reports {
 
 inline constexpr int kWtUnit = 11;
+
+// The stages of Print_Wt, numbered as the step trace shows them.
+enum class WtStage : int { AreaHeader = 1, TechGroup, ClassRows };
 
 // Technology category of a row.
 enum class WtTech : int { NCAT = 1, CAT, DSL, LPG };
@@ -52,7 +57,7 @@ float WtWeight(float slot_percent, float fuel_share) noexcept;
 
 namespace zanto::reports {
 
-// Stage 1..3 of the weighted activity file (see above).
-void Print_Wt(int stage, scenario::ScenRec& scen, RunPosition& pos);
+// One stage of the weighted activity file (see above).
+void Print_Wt(WtStage stage, scenario::ScenRec& scen, RunPosition& pos);
 
 }  // namespace zanto::reports

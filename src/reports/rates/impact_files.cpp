@@ -49,10 +49,11 @@ struct Flags {
 };
 Flags flags_of(const scenario::ScenRec& scen) {
     Flags f;
-    f.bin = scen.zanto_rpt(1);
-    f.erp = scen.zanto_rpt(2);
+    using scenario::ZantoReport;
+    f.bin = scen.zanto_rpt(ZantoReport::BIN);
+    f.erp = scen.zanto_rpt(ZantoReport::ERP);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
-    f.rates = (scen.zanto_rpt(3) || scen.zanto_rpt(4)) && ra.RATE_SPD.allocated();
+    f.rates = (scen.zanto_rpt(ZantoReport::RTS) || scen.zanto_rpt(ZantoReport::RTL)) && ra.RATE_SPD.allocated();
     return f;
 }
 
@@ -580,14 +581,13 @@ namespace zanto::reports {
 
 using scenario::ScenRec;
 
-void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) {
-    data::TraceStep("Print_Impacts", stage);
+void Print_Impacts(ImpactStage stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Impacts", index_value(stage));
     switch (stage) {
-    case 1: reports::WriteImpactHeaders(scen, pos); break;
-    case 2: Zanto_Calc(scen, pos); break;
-    case 3: reports::WriteImpactClassRecords(scen, pos); break;
-    case 4: reports::WriteImpactData(scen, pos); break;
-    default: break;
+    case ImpactStage::Headers: reports::WriteImpactHeaders(scen, pos); break;
+    case ImpactStage::Rates: Zanto_Calc(scen, pos); break;
+    case ImpactStage::ClassRecords: reports::WriteImpactClassRecords(scen, pos); break;
+    case ImpactStage::Data: reports::WriteImpactData(scen, pos); break;
     }
 }
 

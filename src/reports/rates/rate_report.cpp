@@ -30,9 +30,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_Rates";
 constexpr int kRuleWidth = 89;
-// Rate report options of a ZANTO scenario.
-constexpr int kOptRts = 3;
-constexpr int kOptRtl = 4;
 
 using engine::RUN_ARRAYS;
 using engine::RunArray;
@@ -512,8 +509,8 @@ using scenario::ScenRec;
 
 void Print_Rates(ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Print_Rates", pos.area_index);
-    const bool rts = scen.zanto_rpt(reports::kOptRts);
-    const bool rtl = scen.zanto_rpt(reports::kOptRtl);
+    const bool rts = scen.zanto_rpt(scenario::ZantoReport::RTS);
+    const bool rtl = scen.zanto_rpt(scenario::ZantoReport::RTL);
     if (!rts && !rtl) return;
     if (scen.hc_mode < 1 || scen.hc_mode > zanto::kPollutantCount) {
         ErrorMsg("Print_Rates", "Invalid HC choice " + IntToText(scen.hc_mode) + "; no rate report is written.");

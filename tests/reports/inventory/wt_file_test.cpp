@@ -30,6 +30,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,7 +123,7 @@ protected:
         s.myr.fill(false);
         for (int y : {1965, 1980, 2000}) s.myr(y) = true;
         s.talvek_rpt = scenario::TalvekRptFlags{};
-        s.talvek_rpt(5, 1) = true;
+        s.talvek_rpt(TalvekReport::Weight) = true;
         return s;
     }
     static RunPosition pos(int cal_year = 2000) {
@@ -156,16 +159,16 @@ protected:
             p.tg_slot = slot;
             p.tg = engine::TG_SLOTS().exh.id(slot);
             p.fuel = engine::Get_TG_Fuel(p.tg, false);
-            reports::Print_Wt(2, s, p);
+            reports::Print_Wt(WtStage::TechGroup, s, p);
         }
     }
 
     // A whole area of one class: header, the selected model years, rows.
     Lines area(ScenRec s, RunPosition p) {
         return write([&] {
-            reports::Print_Wt(1, s, p);
+            reports::Print_Wt(WtStage::AreaHeader, s, p);
             for (int y : {1965, 1980, 2000}) accumulate(s, p, y);
-            reports::Print_Wt(3, s, p);
+            reports::Print_Wt(WtStage::ClassRows, s, p);
         });
     }
 
@@ -288,7 +291,7 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
     ScenRec s = scen();
     RunPosition p = pos();
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         groups_of(2000);
         engine::TG_SLOTS().exh.frac(3) = 30.0f;
         engine::TG_FUEL_FRAC_EXH()(Fuel::Diesel, 2000, kPC) = 0.5f;
@@ -296,8 +299,8 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
         p.tg_slot = 3;
         p.tg = dsl_;
         p.fuel = Fuel::Diesel;
-        reports::Print_Wt(2, s, p);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::TechGroup, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     const std::string* r = row_of(l, "DSL", 2000);
     ASSERT_NE(r, nullptr);
@@ -312,10 +315,8 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     s.myr.fill(false);
     RunPosition p = pos();
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
-        reports::Print_Wt(3, s, p);
-        reports::Print_Wt(4, s, p);  // no such stage: nothing
-        reports::Print_Wt(0, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     ASSERT_EQ(l.size(), 12u);
     EXPECT_EQ(l[2], "   Model Years: 2041 to 1964");
@@ -324,10 +325,10 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     // What a class accumulated is gone at the next area start.
     ScenRec full = scen();
     const Lines again = write([&] {
-        reports::Print_Wt(1, full, p);
+        reports::Print_Wt(WtStage::AreaHeader, full, p);
         for (int y : {1965, 1980, 2000}) accumulate(full, p, y);
-        reports::Print_Wt(1, full, p);
-        reports::Print_Wt(3, full, p);
+        reports::Print_Wt(WtStage::AreaHeader, full, p);
+        reports::Print_Wt(WtStage::ClassRows, full, p);
     });
     ASSERT_EQ(again.size(), 11u + 11u + 1u + 12u);
     for (std::size_t i = 23; i < again.size(); ++i)
@@ -341,9 +342,9 @@ TEST_F(WtFileTest, OldestModelYearPastTheTablesGetsNothing) {
     s.myr(1966) = true;
     RunPosition p = pos(2010);
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         accumulate(s, p, 1965);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     EXPECT_EQ(l[2], "   Model Years: 1966 to 2000");
     EXPECT_EQ(row_of(l, "NCAT", 1965), nullptr);
@@ -356,8 +357,8 @@ TEST_F(WtFileTest, AverageAreaHeaderAndTheClassCheck) {
     RunPosition p = pos();
     p.veh_class = index_from<VehClass>(0);
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     ASSERT_EQ(l.size(), 11u);
     EXPECT_EQ(l[5], "       SubArea: Average");
@@ -382,10 +383,10 @@ TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
         ScenRec s = scen();
         RunPosition p = pos();
         ASSERT_EQ(channels().open(kWtUnit, dir.file("inf.wt"), OpenMode::Write), kStatusOk);
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         accumulate(s, p, 2000);
         try {
-            reports::Print_Wt(3, s, p);
+            reports::Print_Wt(WtStage::ClassRows, s, p);
             ADD_FAILURE() << "an infinity was written";
         } catch (const InputFileFailed& f) {
             EXPECT_NE(f.text.find("VEH POP"), std::string::npos) << f.text;
