@@ -38,29 +38,6 @@ using units::kKmPerMile;
 constexpr float kKmPer10kMiles = 16093.44f;
 constexpr float kOdometerFloor = 0.001f;
 
-constexpr std::string_view kHeadFixed10[] = {"SCEN",
-                                             " VEH",
-                                             "    ",
-                                             "    ",
-                                             "        VEH POP",
-                                             "            VKT",
-                                             "          TRIPS",
-                                             "        ACCRUAL",
-                                             "       ODOMETER"};
-constexpr std::string_view kHeadFixed11[] = {"YEAR",
-                                             " CLS",
-                                             "TECH",
-                                             " MYR",
-                                             "       (number)",
-                                             "       (km/day)",
-                                             "      (per day)",
-                                             "    (km/yr/veh)",
-                                             "       (km/veh)"};
-constexpr std::string_view kHeadTab10[] = {"SCEN", "VEHICLE", " ", " ", "VEH POP", "VKT", "TRIPS", "ACCRUAL",
-                                           "ODOMETER"};
-constexpr std::string_view kHeadTab11[] = {"YEAR",     "CLASS",    "TECH",      "MYR",        "(number)",
-                                           "(km/day)", "(per day)", "(km/yr/veh)", "(km/veh)"};
-
 bool efor() { return option_flags().is_set(OptionFlag::EFOR); }
 
 std::string trimmed(std::string_view s) { return std::string(Trim(s)); }
@@ -103,15 +80,13 @@ void stage_header(const scenario::ScenRec& scen, const RunPosition& pos, int low
     header_line(l, "     Run Date: ", "Run Date:", pos.stamp_text());
     if (!tabs) l.ch(' ');
     l.write();
-    for (const auto* head : {kHeadFixed10, kHeadFixed11}) {
-        const auto* tab_head = head == kHeadFixed10 ? kHeadTab10 : kHeadTab11;
-        for (int i = 0; i < 9; ++i) {
+    for (int line = 0; line < 2; ++line) {
+        for (const WtColumn& c : kWtColumns) {
             if (tabs) {
-                if (i > 0) l.ch('\t');
-                l.text(tab_head[i]);
+                if (&c != kWtColumns) l.ch('\t');
+                l.text(c.tab_head[line]);
             } else {
-                if (i < 5) l.ch(' ');
-                l.text(head[i]);
+                l.blanks(static_cast<std::size_t>(c.lead)).a(c.head[line], static_cast<std::size_t>(c.width));
             }
         }
         l.write();
@@ -165,9 +140,40 @@ void stage_accumulate(const RunPosition& pos) {
     acc.odometer(tech, v, y) = odo * kKmPer10kMiles;
 }
 
-void tab_real(ReportLine& l, float value, std::string_view field) {
-    RequireFinite(kWtUnit, value, field, kRoutine);
-    l.ch('\t').text(RealToTextF(value, std::nullopt, "0"));
+// One row of the class: each column of the layout in turn.
+void row(ReportLine& l, bool tabs, const RunPosition& pos, WtTech tech, int model_year) {
+    const WtAccRec& acc = WtAcc();
+    for (const WtColumn& c : kWtColumns) {
+        if (tabs) {
+            if (&c != kWtColumns) l.ch('\t');
+        } else {
+            l.blanks(static_cast<std::size_t>(c.lead));
+        }
+        const auto width = static_cast<std::size_t>(c.width);
+        int key = 0;
+        switch (c.field) {
+            case WtField::CalYear: key = pos.cal_year; break;
+            case WtField::VehClass: key = index_value(pos.veh_class); break;
+            case WtField::ModelYear: key = model_year; break;
+            case WtField::Tech:
+                if (tabs) l.text(WtTechCode(tech));
+                else l.text(WtTechCode(tech), width);
+                continue;
+            case WtField::Quantity: {
+                const float value = (acc.*c.quantity)(tech, pos.veh_class, model_year);
+                if (tabs) {
+                    RequireFinite(kWtUnit, value, c.name(), kRoutine);
+                    l.text(RealToTextF(value, std::nullopt, "0"));
+                } else {
+                    l.f(value, c.width, c.decimals, c.name());
+                }
+                continue;
+            }
+        }
+        if (tabs) l.text(IntToText(key));
+        else l.i(key, c.width, c.name());
+    }
+    l.write();
 }
 
 void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {
@@ -176,31 +182,13 @@ void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowes
                                UnitFileName(kWtUnit) + "\".");
         return;
     }
-    const VehClass v = pos.veh_class;
     const bool tabs = efor();
-    const WtAccRec& acc = WtAcc();
     ReportLine l(kWtUnit, kRoutine);
     l.ch(' ').write();
-    for (int c = 1; c <= 4; ++c) {
-        const WtTech tech = index_from<WtTech>(c);
+    for (WtTech tech : index_range(WtTech::NCAT, WtTech::LPG)) {
         for (int y = lowest; y <= highest; ++y) {
             if (!scen.myr.in_range(y) || !scen.myr(y)) continue;
-            if (tabs) {
-                l.text(IntToText(pos.cal_year)).ch('\t').text(IntToText(index_value(pos.veh_class))).ch('\t');
-                l.text(WtTechCode(tech)).ch('\t').text(IntToText(y));
-                tab_real(l, acc.pop(tech, v, y), "VEH POP");
-                tab_real(l, acc.vkt(tech, v, y), "VKT");
-                tab_real(l, acc.trips(tech, v, y), "TRIPS");
-                tab_real(l, acc.accrual(tech, v, y), "ACCRUAL");
-                tab_real(l, acc.odometer(tech, v, y), "ODOMETER");
-            } else {
-                l.ch(' ').i(pos.cal_year, 4, "YEAR").ch(' ').i(index_value(pos.veh_class), 4, "CLS").ch(' ');
-                l.text(WtTechCode(tech), 4).ch(' ').i(y, 4, "MYR").ch(' ');
-                l.f(acc.pop(tech, v, y), 15, 0, "VEH POP").f(acc.vkt(tech, v, y), 15, 2, "VKT");
-                l.f(acc.trips(tech, v, y), 15, 0, "TRIPS").f(acc.accrual(tech, v, y), 15, 0, "ACCRUAL");
-                l.f(acc.odometer(tech, v, y), 15, 0, "ODOMETER");
-            }
-            l.write();
+            row(l, tabs, pos, tech, y);
         }
     }
 }
