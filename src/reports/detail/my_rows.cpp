@@ -21,37 +21,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_My";
 
-// A column's stand-ins: the bag option's exhaust mode and the hydrocarbon
-// choice.
-constexpr BasicMode kBagMode = kNoBasicMode;
-constexpr Pollutant kHcChoice = static_cast<Pollutant>(0);
-
-// The rate columns: (mode, pollutant).
-struct RateColumn {
-    BasicMode mode;
-    Pollutant pollutant;
-    std::string_view field;
-};
-constexpr std::array<RateColumn, 10> kRates = {{{kBagMode, kHcChoice, "HC"},
-                                                 {kBagMode, Pollutant::CO, "CO"},
-                                                 {kBagMode, Pollutant::NOx, "NOX"},
-                                                 {kBagMode, Pollutant::PM, "PM10"},
-                                                 {evap_mode::HotSoak, Pollutant::EvapHC, "HTSK"},
-                                                 {evap_mode::RunningLoss, Pollutant::EvapHC, "RUNL"},
-                                                 {evap_mode::PartialDayResting, Pollutant::EvapHC, "PRL"},
-                                                 {evap_mode::MultiDayResting, Pollutant::EvapHC, "MDRL"},
-                                                 {evap_mode::PartialDayDiurnal, Pollutant::EvapHC, "PDI"},
-                                                 {evap_mode::MultiDayDiurnal, Pollutant::EvapHC, "MDDI"}}};
-// The flex-point columns HFP, CFP, NFP, PFP, EFP by pollutant.
-constexpr std::array<Pollutant, 5> kFlexPollutants = {kHcChoice, Pollutant::CO, Pollutant::NOx, Pollutant::PM,
-                                                      Pollutant::EvapHC};
-constexpr std::array<std::string_view, 5> kFlexFields = {"HFP", "CFP", "NFP", "PFP", "EFP"};
-
-void tab_real(ReportLine& line, float value, std::string_view field) {
-    RequireFinite(line.unit(), value, field, kRoutine);
-    line.ch('\t').text(TrimRight(RealToTextF(value, std::nullopt, "0")));
-}
-
 }  // namespace
 
 void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
@@ -67,29 +36,42 @@ void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age
     const float odom = AreaOdoAge(a, veh) * 10000.0f;
     const float tfrac = AreaAgeShare(a, veh, 1);
 
-    std::array<float, kRates.size()> r{};
-    for (std::size_t c = 0; c < kRates.size(); ++c) {
-        const BasicMode m = kRates[c].mode == kBagMode ? bag_mode : kRates[c].mode;
-        const Pollutant p = kRates[c].pollutant == kHcChoice ? hc : kRates[c].pollutant;
-        r[c] = (rates.allocated() && m != kNoBasicMode) ? rates(kDayHour, m, p, index_from<Age>(a), index_from<ModelYearIdx>(i)) : 0.0f;
-    }
-    std::array<int, kFlexPollutants.size()> flex{};
-    for (std::size_t c = 0; c < flex.size(); ++c)
-        flex[c] = FlexAge(1, i, kFlexPollutants[c] == kHcChoice ? hc : kFlexPollutants[c]);
-
+    const bool tabs = OptionIsSet(OptionFlag::EFOR);
     ReportLine line(channel, kRoutine);
-    if (OptionIsSet(OptionFlag::EFOR)) {
-        line.text(TrimRight(IntToText(v))).ch('\t').text(TrimRight(IntToText(k))).ch('\t').text(
-            TrimRight(IntToText(a)));
-        tab_real(line, odom, "ODOM");
-        tab_real(line, tfrac, "TFRAC");
-        for (std::size_t c = 0; c < kRates.size(); ++c) tab_real(line, r[c], kRates[c].field);
-        for (int f : flex) line.ch('\t').text(TrimRight(IntToText(f)));
-    } else {
-        line.blanks(2).i(v, 2, "VEH").blanks(1).i(k, 4, "MYR").blanks(1).i(a, 2, "AGE");
-        line.blanks(1).f(odom, 8, 0, "ODOM").blanks(1).f(tfrac, 7, 5, "TFRAC");
-        for (std::size_t c = 0; c < kRates.size(); ++c) line.blanks(1).f(r[c], 9, 4, kRates[c].field);
-        for (std::size_t c = 0; c < flex.size(); ++c) line.blanks(1).i(flex[c], 3, kFlexFields[c]);
+    for (const MyColumn& c : kMyColumns) {
+        if (!tabs) line.blanks(static_cast<std::size_t>(c.lead));
+        else if (&c != kMyColumns) line.ch('\t');
+        const Pollutant p = c.pollutant == kMyHcChoice ? hc : c.pollutant;
+        int key = 0;
+        float value = 0.0f;
+        switch (c.field) {
+            case MyField::VehClass: key = v; break;
+            case MyField::ModelYear: key = k; break;
+            case MyField::Age: key = a; break;
+            case MyField::FlexAge: key = FlexAge(1, i, p); break;
+            case MyField::Odometer: value = odom; break;
+            case MyField::TravelShare: value = tfrac; break;
+            case MyField::Rate: {
+                const BasicMode m = c.mode == kMyBagMode ? bag_mode : c.mode;
+                if (rates.allocated() && m != kNoBasicMode)
+                    value = rates(kDayHour, m, p, index_from<Age>(a), index_from<ModelYearIdx>(i));
+                break;
+            }
+        }
+        const bool integer = c.field == MyField::VehClass || c.field == MyField::ModelYear ||
+                             c.field == MyField::Age || c.field == MyField::FlexAge;
+        if (tabs) {
+            if (integer) {
+                line.text(TrimRight(IntToText(key)));
+            } else {
+                RequireFinite(line.unit(), value, c.name, kRoutine);
+                line.text(TrimRight(RealToTextF(value, std::nullopt, "0")));
+            }
+        } else if (integer) {
+            line.i(key, c.width, c.name);
+        } else {
+            line.f(value, c.width, c.decimals, c.name);
+        }
     }
     line.write();
 }
