@@ -10,7 +10,8 @@
 #include "reports/report_output.hpp"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <utility>
 
 namespace zanto::reports {
 
@@ -21,59 +22,81 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_My";
 
-}  // namespace
+// What the columns of one row read.
+struct RowValues {
+    const RunArrays::MyRateArray& rates;
+    int veh_class, model_year, age, model_year_index;
+    BasicMode bag_mode;
+    Pollutant hc;
+    float odometer, travel_share;
+};
 
-void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
-    const RunArrays::MyRateArray& rates = channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM
-                                                                      : engine::RUN_ARRAYS().MYR_RATE_NOIM;
-    const VehClass veh = pos.veh_class;
-    const int v = index_value(veh);
-    const int k = pos.model_year;
-    const int i = std::clamp(k - 1964, 1, 76);
-    const int a = ClampAge(age);
-    const BasicMode bag_mode = BAGMODE(veh, scen.bag_option);
-    const Pollutant hc = HcChoice(scen.hc_mode);
-    const float odom = AreaOdoAge(a, veh) * 10000.0f;
-    const float tfrac = AreaAgeShare(a, veh, 1);
-
-    const bool tabs = OptionIsSet(OptionFlag::EFOR);
-    ReportLine line(channel, kRoutine);
-    for (const MyColumn& c : kMyColumns) {
-        if (!tabs) line.blanks(static_cast<std::size_t>(c.lead));
-        else if (&c != kMyColumns) line.ch('\t');
-        const Pollutant p = c.pollutant == kMyHcChoice ? hc : c.pollutant;
-        int key = 0;
-        float value = 0.0f;
-        switch (c.field) {
-            case MyField::VehClass: key = v; break;
-            case MyField::ModelYear: key = k; break;
-            case MyField::Age: key = a; break;
-            case MyField::FlexAge: key = FlexAge(1, i, p); break;
-            case MyField::Odometer: value = odom; break;
-            case MyField::TravelShare: value = tfrac; break;
-            case MyField::Rate: {
-                const BasicMode m = c.mode == kMyBagMode ? bag_mode : c.mode;
-                if (rates.allocated() && m != kNoBasicMode)
-                    value = rates(kDayHour, m, p, index_from<Age>(a), index_from<ModelYearIdx>(i));
-                break;
-            }
-        }
-        const bool integer = c.field == MyField::VehClass || c.field == MyField::ModelYear ||
+// One column of a row, in the tab-separated form or the fixed one: each
+// column of the layout is put by its own instance, as if written out by hand.
+template <bool kTabs, std::size_t I>
+void put_column(ReportLine& line, const RowValues& r) {
+    constexpr const MyColumn& c = kMyColumns[I];
+    if constexpr (kTabs) {
+        if constexpr (I > 0) line.ch('\t');
+    } else {
+        line.blanks(static_cast<std::size_t>(c.lead));
+    }
+    constexpr bool integer = c.field == MyField::VehClass || c.field == MyField::ModelYear ||
                              c.field == MyField::Age || c.field == MyField::FlexAge;
-        if (tabs) {
-            if (integer) {
-                line.text(TrimRight(IntToText(key)));
-            } else {
-                RequireFinite(line.unit(), value, c.name, kRoutine);
-                line.text(TrimRight(RealToTextF(value, std::nullopt, "0")));
-            }
-        } else if (integer) {
-            line.i(key, c.width, c.name);
+    const Pollutant p = c.pollutant == kMyHcChoice ? r.hc : c.pollutant;
+    if constexpr (integer) {
+        int key = 0;
+        if constexpr (c.field == MyField::VehClass) key = r.veh_class;
+        else if constexpr (c.field == MyField::ModelYear) key = r.model_year;
+        else if constexpr (c.field == MyField::Age) key = r.age;
+        else key = FlexAge(1, r.model_year_index, p);
+        if constexpr (kTabs) line.text(TrimRight(IntToText(key)));
+        else line.i(key, c.width, c.name);
+    } else {
+        float value = 0.0f;
+        if constexpr (c.field == MyField::Odometer) {
+            value = r.odometer;
+        } else if constexpr (c.field == MyField::TravelShare) {
+            value = r.travel_share;
+        } else {
+            const BasicMode m = c.mode == kMyBagMode ? r.bag_mode : c.mode;
+            if (r.rates.allocated() && m != kNoBasicMode)
+                value = r.rates(kDayHour, m, p, index_from<Age>(r.age), index_from<ModelYearIdx>(r.model_year_index));
+        }
+        if constexpr (kTabs) {
+            RequireFinite(line.unit(), value, c.name, kRoutine);
+            line.text(TrimRight(RealToTextF(value, std::nullopt, "0")));
         } else {
             line.f(value, c.width, c.decimals, c.name);
         }
     }
+}
+
+template <bool kTabs, std::size_t... I>
+void put_row(ReportLine& line, const RowValues& r, std::index_sequence<I...>) {
+    (put_column<kTabs, I>(line, r), ...);
     line.write();
+}
+
+}  // namespace
+
+void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
+    const VehClass veh = pos.veh_class;
+    const int k = pos.model_year;
+    const int a = ClampAge(age);
+    const RowValues r{channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM : engine::RUN_ARRAYS().MYR_RATE_NOIM,
+                      index_value(veh),
+                      k,
+                      a,
+                      std::clamp(k - 1964, 1, 76),
+                      BAGMODE(veh, scen.bag_option),
+                      HcChoice(scen.hc_mode),
+                      AreaOdoAge(a, veh) * 10000.0f,
+                      AreaAgeShare(a, veh, 1)};
+    ReportLine line(channel, kRoutine);
+    constexpr auto columns = std::make_index_sequence<std::size(kMyColumns)>{};
+    if (OptionIsSet(OptionFlag::EFOR)) put_row<true>(line, r, columns);
+    else put_row<false>(line, r, columns);
 }
 
 }  // namespace zanto::reports

@@ -17,8 +17,10 @@
 #include "scenario/selections.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zanto::reports {
 
@@ -140,40 +142,48 @@ void stage_accumulate(const RunPosition& pos) {
     acc.odometer(tech, v, y) = odo * kKmPer10kMiles;
 }
 
-// One row of the class: each column of the layout in turn.
-void row(ReportLine& l, bool tabs, const RunPosition& pos, WtTech tech, int model_year) {
-    const WtAccRec& acc = WtAcc();
-    for (const WtColumn& c : kWtColumns) {
-        if (tabs) {
-            if (&c != kWtColumns) l.ch('\t');
+// One column of a row, in the tab-separated form or the fixed one: each
+// column of the layout is put by its own instance, as if written out by hand.
+template <bool kTabs, std::size_t I>
+void put_column(ReportLine& l, const WtAccRec& acc, const RunPosition& pos, WtTech tech, int model_year) {
+    constexpr const WtColumn& c = kWtColumns[I];
+    if constexpr (kTabs) {
+        if constexpr (I > 0) l.ch('\t');
+    } else if constexpr (c.lead > 0) {
+        l.blanks(static_cast<std::size_t>(c.lead));
+    }
+    if constexpr (c.field == WtField::Tech) {
+        if constexpr (kTabs) l.text(WtTechCode(tech));
+        else l.text(WtTechCode(tech), static_cast<std::size_t>(c.width));
+    } else if constexpr (c.field == WtField::Quantity) {
+        const float value = (acc.*c.quantity)(tech, pos.veh_class, model_year);
+        if constexpr (kTabs) {
+            RequireFinite(kWtUnit, value, c.name(), kRoutine);
+            l.text(RealToTextF(value, std::nullopt, "0"));
         } else {
-            l.blanks(static_cast<std::size_t>(c.lead));
+            l.f(value, c.width, c.decimals, c.name());
         }
-        const auto width = static_cast<std::size_t>(c.width);
-        int key = 0;
-        switch (c.field) {
-            case WtField::CalYear: key = pos.cal_year; break;
-            case WtField::VehClass: key = index_value(pos.veh_class); break;
-            case WtField::ModelYear: key = model_year; break;
-            case WtField::Tech:
-                if (tabs) l.text(WtTechCode(tech));
-                else l.text(WtTechCode(tech), width);
-                continue;
-            case WtField::Quantity: {
-                const float value = (acc.*c.quantity)(tech, pos.veh_class, model_year);
-                if (tabs) {
-                    RequireFinite(kWtUnit, value, c.name(), kRoutine);
-                    l.text(RealToTextF(value, std::nullopt, "0"));
-                } else {
-                    l.f(value, c.width, c.decimals, c.name());
-                }
-                continue;
-            }
-        }
-        if (tabs) l.text(IntToText(key));
+    } else {
+        const int key = c.field == WtField::CalYear    ? pos.cal_year
+                        : c.field == WtField::VehClass ? index_value(pos.veh_class)
+                                                       : model_year;
+        if constexpr (kTabs) l.text(IntToText(key));
         else l.i(key, c.width, c.name());
     }
+}
+
+template <bool kTabs, std::size_t... I>
+void put_row(ReportLine& l, const RunPosition& pos, WtTech tech, int model_year, std::index_sequence<I...>) {
+    const WtAccRec& acc = WtAcc();
+    (put_column<kTabs, I>(l, acc, pos, tech, model_year), ...);
     l.write();
+}
+
+// One row of the class: each column of the layout in turn.
+void row(ReportLine& l, bool tabs, const RunPosition& pos, WtTech tech, int model_year) {
+    constexpr auto columns = std::make_index_sequence<std::size(kWtColumns)>{};
+    if (tabs) put_row<true>(l, pos, tech, model_year, columns);
+    else put_row<false>(l, pos, tech, model_year, columns);
 }
 
 void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {

@@ -70,7 +70,7 @@ struct WtColumn {
     WtField field;
     WtTable WtAccRec::* quantity;  // the accumulated table of a quantity, else none
 
-    std::string_view name() const noexcept { return head[field == WtField::Quantity ? 0 : 1]; }
+    constexpr std::string_view name() const noexcept { return head[field == WtField::Quantity ? 0 : 1]; }
 };
 
 // A key column: an integer right-aligned in its width, or the technology
