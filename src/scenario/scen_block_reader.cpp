@@ -409,8 +409,7 @@ std::string MissingScenKeys(const ScenRec& scen) {
         if (!IsValidHCMode(scen.hc_mode)) keys.push_back("HC-MODE");
         if (scen.mode == kModeTalvek) {
             if (!AnyFlagSet(scen.talvek_rpt)) keys.push_back("TALVEK-REPORTS");
-            if (scen.talvek_rpt(TalvekReport::Detail_Speeds) && !IsValidSpeedBin(scen))
-                keys.push_back("TALVEK-SPEEDS");
+            if (SpeedBinMissing(scen)) keys.push_back("TALVEK-SPEEDS");
         } else if (scen.mode == kModeZanto) {
             if (!AnyFlagSet(scen.zanto_rpt)) keys.push_back("ZANTO-REPORTS");
             if (scen.speed_count <= 0) keys.push_back("ZANTO-SPEED");

@@ -14,7 +14,7 @@ bool CommonOptionsValid(const ScenRec& s) { return IsValidPMMode(s.pm_mode) && I
 
 bool TalvekPart(const ScenRec& s) {
     if (!AnyFlagSet(s.talvek_rpt)) return false;
-    return !s.talvek_rpt(TalvekReport::Detail_Speeds) || IsValidSpeedBin(s);
+    return !SpeedBinMissing(s);
 }
 
 bool ZantoPart(const ScenRec& s) {
@@ -27,7 +27,7 @@ bool QuilmardPart(const ScenRec& s) {
 }
 
 void RepairSpeedBin(ScenRec& s) {
-    if (s.talvek_rpt(TalvekReport::Detail_Speeds) && !IsValidSpeedBin(s)) s.talvek_speed_bin = 5;
+    if (SpeedBinMissing(s)) s.talvek_speed_bin = 5;
 }
 
 }  // namespace
@@ -67,6 +67,10 @@ bool IsValidHCMode(int hc) { return hc == 1 || hc == 8 || hc == 9 || hc == 11; }
 
 bool IsValidSpeedBin(const ScenRec& s) {
     return s.talvek_speed_bin == 1 || s.talvek_speed_bin == 5 || s.talvek_speed_bin == 10;
+}
+
+bool SpeedBinMissing(const ScenRec& s) {
+    return s.talvek_rpt(TalvekReport::Detail_Speeds) && !IsValidSpeedBin(s);
 }
 
 bool IsValidFuel(int fuel) { return fuel >= 1 && fuel <= 3; }

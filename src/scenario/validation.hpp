@@ -26,6 +26,10 @@ void NormaliseAreaSel(int area_type, int& area_number, int& area_method);
 bool IsValidPMMode(int pm_mode);  // 1..3
 bool IsValidHCMode(int hc_mode);  // 1, 8, 9, 11
 bool IsValidSpeedBin(const ScenRec& scen);  // 1, 5, 10
+// "Detail_Speeds" is set without a valid speed-bin width: the one rule the
+// check of the options, their repair and the reader's list of missing keys
+// apply.
+bool SpeedBinMissing(const ScenRec& scen);
 bool IsValidFuel(int fuel);       // 1..3
 // Group 1..330 whose name in the exhaust (evap false) or evaporative bank is
 // not the no-data name.

@@ -79,9 +79,11 @@ TEST_F(ValidationTest, TalvekOptions) {
     EXPECT_FALSE(CheckModeOptions(s));
     s.talvek_rpt(TalvekReport::Detail_Speeds) = true;  // only "Detail_Speeds"
     s.talvek_speed_bin = 7;
+    EXPECT_TRUE(SpeedBinMissing(s));
     EXPECT_FALSE(CheckModeOptions(s));
     EXPECT_TRUE(FixModeOptions(s));
     EXPECT_EQ(s.talvek_speed_bin, 5);
+    EXPECT_FALSE(SpeedBinMissing(s));
     s.talvek_rpt(TalvekReport::Detail_Speeds) = false;
     s.talvek_rpt(TalvekReport::TVK_Standard) = true;
     s.talvek_speed_bin = 7;  // not examined without "Detail_Speeds"
