@@ -44,7 +44,11 @@ BoxAnswer answer_of(int id, BoxButtons b) {
         case wxID_CANCEL: return BoxAnswer::Cancel;
         case wxID_YES: return BoxAnswer::Yes;
         case wxID_NO: return BoxAnswer::No;
-        default: return b == BoxButtons::OkCancel ? BoxAnswer::Cancel : default_answer(b);
+        // A box ended some other way answers as Escape does.
+        default:
+            return b == BoxButtons::OkCancel ? BoxAnswer::Cancel
+                   : b == BoxButtons::YesNo  ? BoxAnswer::No
+                                             : BoxAnswer::Ok;
     }
 }
 
@@ -86,6 +90,9 @@ int show_box(const BoxRequest& r) {
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
     wxGenericMessageDialog dlg(owner, text, wxs(r.title), WxBoxes::style_of(r));
+    // A box without Cancel would answer Escape and its close box with its
+    // affirmative button: a question is answered No.
+    if (r.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NO);
     dlg.Bind(wxEVT_SHOW, [&dlg](wxShowEvent& e) {
         e.Skip();
         if (e.IsShown()) widen_for_title(dlg);
@@ -112,7 +119,7 @@ long WxBoxes::style_of(const BoxRequest& r) {
     switch (r.buttons) {
         case BoxButtons::Ok: s = wxOK; break;
         case BoxButtons::OkCancel: s = wxOK | wxCANCEL; break;
-        case BoxButtons::YesNo: s = wxYES_NO; break;
+        case BoxButtons::YesNo: s = wxYES_NO | (r.default_button == BoxDefault::No ? wxNO_DEFAULT : 0); break;
     }
     switch (r.icon) {
         case BoxIcon::None: s |= wxICON_NONE; break;

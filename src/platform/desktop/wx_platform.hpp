@@ -61,7 +61,7 @@ private:
 class WxBoxes final : public MessageBoxes {
 public:
     BoxAnswer show(const BoxRequest& request) override;
-    // The toolkit style of a request (buttons and icon).
+    // The toolkit style of a request (buttons, default button and icon).
     static long style_of(const BoxRequest& request);
 };
 
