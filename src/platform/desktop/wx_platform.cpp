@@ -15,6 +15,8 @@
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/notebook.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 // After the box declarations it builds on.
@@ -24,6 +26,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -111,6 +114,40 @@ int show_box(const BoxRequest& r) {
     }
     return answer;
 }
+
+// The help viewer, its frame laid out before it is first shown: the
+// toolkit would otherwise give the pages of its tabs that are not in view
+// (the index, the search) their first sizes, too small for the scroll bars
+// of their lists, which it reports on standard error.
+class HelpViewer final : public wxHtmlHelpController {
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        auto* frame = new wxHtmlHelpFrame(data);
+        frame->SetController(this);
+        frame->SetTitleFormat(m_titleFormat);
+        frame->Create(m_parentWindow, wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
+        frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+        m_helpFrame = frame;
+        frame->SendSizeEvent();
+        lay_out_tab_pages(frame);
+        return frame;
+    }
+
+private:
+    static void lay_out_tab_pages(wxWindow* w) {
+        if (auto* tabs = dynamic_cast<wxNotebook*>(w)) {
+            wxSize page = tabs->GetClientSize();
+            // What the strip of tabs takes, about: the toolkit sizes the
+            // pages again once it shows them.
+            page.y = std::max(0, page.y - 2 * tabs->GetCharHeight() - 8);
+            for (std::size_t i = 0; i < tabs->GetPageCount(); ++i) {
+                tabs->GetPage(i)->SetSize(page);
+                tabs->GetPage(i)->Layout();
+            }
+        }
+        for (wxWindow* c : w->GetChildren()) lay_out_tab_pages(c);
+    }
+};
 
 }  // namespace
 
@@ -531,7 +568,7 @@ bool WxHelp::load(const std::string& help_file) {
         return true;
     }();
     (void)archives;
-    if (!help_) help_ = new wxHtmlHelpController;
+    if (!help_) help_ = new HelpViewer;
     if (book_ == help_file) return true;
     wxLogNull quiet;
     if (!help_->AddBook(wxFileName(wxs(help_file)), false)) return false;
