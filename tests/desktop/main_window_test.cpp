@@ -6,6 +6,7 @@
 #include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
+#include "core/options.hpp"
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
@@ -322,6 +323,34 @@ TEST(ShellDialogs, AboutBoxInTheProgramsColoursWithItsRule) {
     EXPECT_EQ(back, 2) << "not on the panel colour";
     EXPECT_GT(ink, 20) << "no text in the text colour";
     EXPECT_GE(rule, rule_len - 2) << "no rule";
+    ui::SetupFonts(false);
+}
+
+// The scientific-notation dialog as the program draws it: the panel colour
+// behind its check box, whose text is in the program's text colour; Escape
+// leaves it as Cancel does.
+TEST(ShellDialogs, ScientificNotationDialogInTheProgramsColours) {
+    sh::RegisterShellLayouts();
+    ui::SetupFonts(true);
+    const ui::UISettings& ui = ui::ui_settings();
+    int back = 0, ink = 0;
+    test::desktop().dialogs.script(sh::kDlgSciNotation, [&](platform::DialogRecord& rec) {
+        wxWindow* win = WxDialogs::window_of(rec);
+        test::AfterPaint(win, [&, win, r = &rec] {
+            const wxImage img = ClientPixels(win);
+            for (wxPoint p : {wxPoint(2, 2), wxPoint(img.GetWidth() - 3, img.GetHeight() - 3),
+                              wxPoint(img.GetWidth() / 2, img.GetHeight() / 2)})
+                back += PixelIs(img, p, ui.PanelColor);
+            const wxRect t = WxDialogs::control_window(*r, sh::kSciCheckBox)->GetRect();
+            for (int y = t.y; y < t.GetBottom(); ++y)
+                for (int x = t.x; x < t.GetRight(); ++x) ink += PixelIs(img, wxPoint(x, y), ui.TextColor);
+            test::SaveScreenshot(win, "dialog-164-colours");
+            test::RealKey(WXK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(sh::ShowSciNotationDialog(), SciNotationDialog::kCancelButton);
+    EXPECT_EQ(back, 3) << "not on the panel colour";
+    EXPECT_GT(ink, 20) << "the check box's text is not in the text colour";
     ui::SetupFonts(false);
 }
 
