@@ -478,7 +478,7 @@ private:
 // The calculation thread only notes each change (the latest text,
 // visibility, range and position of each control, the latest title) and
 // never waits for the window, which shows what was noted at its own pace
-// (at most every 75 ms), and at once when a run has finished, so the last
+// (at most every 250 ms), and at once when a run has finished, so the last
 // state of a run is always shown.
 class WindowStatusSink final : public run::StatusSink {
 public:
@@ -535,23 +535,27 @@ private:
         }
         if (!g_frame) return;
         DialogRecord& r = g_frame->status_page();
+        // Only what differs from what the page shows: the window redraws
+        // and lays out nothing for a value set again.
         for (const auto& [control, c] : p.controls) {
-            if (c.range) {
+            const platform::ControlState* now = r.control(control);
+            if (!now) continue;
+            if (c.range && (now->lo != c.range->first || now->hi != c.range->second)) {
                 platform::DialogSetInt(r, control, c.range->first, platform::kAttrRangeMin);
                 platform::DialogSetInt(r, control, c.range->second, platform::kAttrRangeMax);
             }
-            if (c.pos) platform::DialogSetInt(r, control, *c.pos);
-            if (c.visible) platform::DialogSetVisible(r, control, *c.visible);
+            if (c.pos && now->pos != *c.pos) platform::DialogSetInt(r, control, *c.pos);
+            if (c.visible && now->visible != *c.visible) platform::DialogSetVisible(r, control, *c.visible);
             if (c.font)
                 if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
-            if (c.text) platform::DialogSetText(r, control, *c.text);
+            if (c.text && now->text != *c.text) platform::DialogSetText(r, control, *c.text);
         }
-        if (p.title) g_frame->SetTitle(wxs(*p.title));
+        if (p.title && g_frame->GetTitle() != wxs(*p.title)) g_frame->SetTitle(wxs(*p.title));
     }
 
     std::mutex mu_;
     Pending pending_;
-    platform::desktop::PacedShow paced_{std::chrono::milliseconds(75), [this] { apply(); }};
+    platform::desktop::PacedShow paced_{std::chrono::milliseconds(250), [this] { apply(); }};
 };
 
 std::weak_ptr<WindowStatusSink> g_status_sink;

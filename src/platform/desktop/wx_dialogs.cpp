@@ -478,13 +478,23 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
 // its text at the label's width; the text keeps the dialog font.
 // It wraps the text as the record has it, not the lines of an earlier
 // width (a label first laid out narrower keeps no break of that width).
-void wrap_label(wxWindow* w, const ControlState& c) {
+// A text of one line that fits the label's width is set as it stands (the
+// run status page's texts, set many times a run, so: wrapping measures
+// every word). False where the label is not one that wraps (it then leaves
+// it alone).
+bool wrap_label(wxWindow* w, const ControlState& c) {
     auto* t = dynamic_cast<wxStaticText*>(w);
-    if (!t || c.text.empty() || c.w <= 0) return;
+    if (!t || c.text.empty() || c.w <= 0) return false;
+    const wxString text = wxs(c.text);
+    if (text.Find('\n') == wxNOT_FOUND && t->GetTextExtent(text).x <= c.w) {
+        t->SetLabelText(text);
+        return true;
+    }
     const int th = t->GetCharHeight();
-    if (th <= 0 || c.h / th < 2) return;
-    t->SetLabelText(wxs(c.text));
+    if (th <= 0 || c.h / th < 2) return false;
+    t->SetLabelText(text);
     t->Wrap(c.w);
+    return true;
 }
 
 bool in_foot(const WxDlg& d, const ControlState& c) {
@@ -700,10 +710,8 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 shown.Replace("\n", " ");
                 wxString want = text;
                 want.Replace("\n", " ");
-                if (shown != want || t->GetLabelText().empty() != text.empty()) {
+                if ((shown != want || t->GetLabelText().empty() != text.empty()) && !wrap_label(w, c))
                     t->SetLabelText(text);
-                    wrap_label(w, c);
-                }
             } else if (w->GetLabel() != text) {
                 w->SetLabel(text);
             }

@@ -21,7 +21,6 @@
 #include <wx/msgdlg.h>
 // After the box declarations it builds on.
 #include <wx/generic/msgdlgg.h>
-#include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -203,9 +202,12 @@ void WxConsole::open(const std::string& title) {
     wxFrame* f = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, kConsoleSize);
     frame_ = f;
     f->SetIcon(ProgramIcon());
-    text_ = new wxTextCtrl(f, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+    auto lines = std::make_shared<ConsoleLines>();
+    {
+        std::lock_guard lock(lines_mu_);
+        lines_ = lines;
+    }
+    view_ = new ConsoleView(f, lines);
     // The close box minimises it: the console stays until the program ends.
     f->Bind(wxEVT_CLOSE_WINDOW, [f](wxCloseEvent& e) {
         if (!e.CanVeto()) {
@@ -315,7 +317,7 @@ void WxConsole::close() {
     if (!frame_) return;
     wxFrame* f = frame_;
     frame_ = nullptr;
-    text_ = nullptr;
+    view_ = nullptr;
     f->Destroy();
 }
 
@@ -323,21 +325,24 @@ void WxConsole::write_line(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     if (!wxTheApp) return;
-    {
-        std::lock_guard lock(lines_mu_);
-        lines_ += wxs(line);
-        lines_ += '\n';
-    }
+    const std::shared_ptr<ConsoleLines> to = lines();
+    if (!to) return;
+    to->add(line);
     show_lines_.changed();
 }
 
-void WxConsole::append_lines() {
-    wxString lines;
-    {
-        std::lock_guard lock(lines_mu_);
-        lines.swap(lines_);
-    }
-    if (text_ && !lines.empty()) text_->AppendText(lines);
+std::shared_ptr<ConsoleLines> WxConsole::lines() const {
+    std::lock_guard lock(lines_mu_);
+    return lines_;
+}
+
+std::string WxConsole::text() const {
+    const std::shared_ptr<ConsoleLines> l = lines();
+    return l ? l->text() : std::string();
+}
+
+void WxConsole::show_added() {
+    if (view_) view_->show_added();
 }
 
 void WxConsole::flush() { std::fflush(stderr); }
