@@ -182,6 +182,10 @@ public:
 
 wxWindow* add_holder(wxNotebook* nb) {
     auto* holder = new LayerPanel(nb);
+    // The holder itself never takes the keys (an empty one, under a strip
+    // of tabs that chooses no page, would be a stop of the Tab key that
+    // shows no focus); the controls of the page in it do.
+    holder->SetCanFocus(false);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
         e.Skip();
         fill_holder(holder);
