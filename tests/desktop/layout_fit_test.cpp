@@ -60,7 +60,8 @@ TEST(LayoutFit, EveryLayoutFitsAtALargerSystemFont) {
     ASSERT_EQ(std::getenv("GDK_DPI_SCALE"), nullptr) << "run from the plain pass";
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
                                   "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
-                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole:"
+                                  "MainWindowTest.AfterARunTheClosingLineIsWholeAndThePageScrolls",
                                   "1.5", ""),
               0)
         << "the walks at the larger font failed (their output is above)";
@@ -74,7 +75,8 @@ TEST(LayoutFit, EveryLayoutFitsASmallScreen) {
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
                                   "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen:"
                                   "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
-                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole:"
+                                  "MainWindowTest.AfterARunTheClosingLineIsWholeAndThePageScrolls",
                                   "", "800x600"),
               0)
         << "the walks on the small screen failed (their output is above)";

@@ -29,6 +29,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/scrolbar.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -190,6 +191,49 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->GetItemLabel().utf8_string(), "Run " + dir.file("territory-annual.inp"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("territory-annual.tvk")));
+}
+
+// After a run the status page shows its closing line and time whole; where
+// the page is shorter than its texts (the small screen, the larger font;
+// run so from layout_fit_test.cpp) its scroll bar, clicked with the mouse,
+// brings its first line back into view.
+TEST_F(MainWindowTest, AfterARunTheClosingLineIsWholeAndThePageScrolls) {
+    files.script(example(dir, "territory-annual.inp"));
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
+    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    test::Settle(300);
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    wxWindow* page = WxDialogs::window_of(*status);
+    const wxRect view = page->GetScreenRect();
+    // The lines of a label as it shows them, on the screen.
+    auto text_rect = [](int id, const platform::DialogRecord& rec) {
+        auto* t = dynamic_cast<wxStaticText*>(WxDialogs::control_window(rec, id));
+        if (!t) return wxRect();
+        const int lines = static_cast<int>(t->GetLabel().Freq('\n')) + 1;
+        const wxRect r = t->GetScreenRect();
+        return wxRect(r.x, r.y, r.width, lines * t->GetCharHeight());
+    };
+    const wxRect closing = text_rect(run::kCtlMYrText, *status);
+    EXPECT_NE(label(*status, run::kCtlMYrText).find(" seconds"), std::string::npos);
+    EXPECT_TRUE(view.Contains(closing)) << "the closing line at " << closing.y - view.y << ".." << closing.GetBottom() - view.y
+                                       << " of a page " << view.height << " high";
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished-closing-line"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    wxScrollBar* bar = nullptr;
+    for (wxWindow* c : frame->GetChildren())
+        if (auto* b = dynamic_cast<wxScrollBar*>(c); b && b->IsShown()) bar = b;
+    const wxRect description = text_rect(run::kCtlDescription, *status);
+    if (view.Contains(description)) return;  // the whole page in view
+    ASSERT_NE(bar, nullptr) << "the page's first lines are out of view and it does not scroll";
+    for (int i = 0; i < 40 && !view.Contains(text_rect(run::kCtlDescription, *status)); ++i)
+        test::RealClickAt(bar, bar->GetClientSize().x / 2, 6);
+    EXPECT_TRUE(view.Contains(text_rect(run::kCtlDescription, *status)));
 }
 
 TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {

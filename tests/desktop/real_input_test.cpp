@@ -442,6 +442,21 @@ TEST_F(RealInputTest, TypedTitleKeepsEveryKey) {
     EXPECT_NE(test::read_file(saved).find(before + " by hand"), std::string::npos);
 }
 
+// Finish on a page with the mouse: back on the list page, the keys are at
+// the list of scenarios, where the focus shows (not at the page behind it),
+// and its arrow keys choose the scenario there.
+TEST_F(RealInputTest, FinishLeavesTheKeysAtTheScenarioList) {
+    OpenExample("territory-annual.inp");
+    ToTitlePage();
+    Mouse(3, wz::nav::kFinish);
+    ASSERT_EQ(current(), 1);
+    wxWindow* list = Control(1, wz::dlg127::kList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == list; }))
+        << "the keys are at " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+    Shot("finished-keys-at-the-list");
+}
+
 // File > Exit with the editor open: the editor's windows go before the main
 // window, so nothing is left to touch a window already destroyed.
 TEST_F(RealInputTest, ExitWithTheEditorOpen) {

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zanto::platform::desktop {
@@ -170,9 +171,22 @@ void show_tabs(wxNotebook* nb, bool show) {
 // A panel of the layer (a page, the holder of a page in a tab control, the
 // main window's panels). It is a stop of the Tab key only through the
 // controls in it: a panel with none (the banner) is passed over.
+// A panel given the keys (a page shown by Finish, say, or the holder of a
+// tab control's page) passes them on to its first control in the order of
+// the Tab key, as a dialog does: a panel shows no focus.
 class LayerPanel final : public wxPanel {
 public:
-    using wxPanel::wxPanel;
+    template <class... Args>
+    explicit LayerPanel(Args&&... args) : wxPanel(std::forward<Args>(args)...) {
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+            e.Skip();
+            const wxWeakRef<wxWindow> self(this);
+            CallAfter([self] {
+                if (!self || wxWindow::FindFocus() != self.get()) return;
+                if (wxWindow* first = FirstKeyStop(self.get())) first->SetFocus();
+            });
+        });
+    }
     bool AcceptsFocusFromKeyboard() const override {
         for (const wxWindow* c : GetChildren())
             if (c->AcceptsFocusFromKeyboard()) return true;

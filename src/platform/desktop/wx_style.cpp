@@ -3,6 +3,7 @@
 
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/panel.h>
 #include <wx/toplevel.h>
 #include <wx/settings.h>
 #include <wx/app.h>
@@ -205,6 +206,20 @@ bool KeysInView(const wxTopLevelWindow& top) {
 #endif
     const wxWindow* f = wxWindow::FindFocus();
     return f && f->IsShownOnScreen() && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == &top;
+}
+
+wxWindow* FirstKeyStop(wxWindow* w) {
+    if (!w) return nullptr;
+    for (wxWindow* c : w->GetChildren()) {
+        if (c->IsTopLevel() || !c->IsShownOnScreen() || !c->IsEnabled()) continue;
+        // A panel is passed through to its controls.
+        if (dynamic_cast<wxPanel*>(c)) {
+            if (wxWindow* inner = FirstKeyStop(c)) return inner;
+            continue;
+        }
+        if (c->AcceptsFocusFromKeyboard()) return c;
+    }
+    return nullptr;
 }
 
 bool ToolkitShows(const wxWindow* w) {
