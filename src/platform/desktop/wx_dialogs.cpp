@@ -1025,6 +1025,23 @@ void fit_on_screen(wxDialog& dlg, const wxSize& want, std::optional<wxPoint> at 
     if (p != dlg.GetPosition()) dlg.Move(p);
 }
 
+// The client size a dialog asks for its layout: on a screen too short for
+// it, wider by the scroll bar it then shows, where the screen has room (so
+// that the bar takes nothing of its width, which would make it scroll
+// across as well and cut one more row at its foot); likewise taller by the
+// bar across a screen too narrow for it.
+wxSize with_scroll_bars(const wxDialog& dlg, wxSize want) {
+    const wxRect area = work_area(&dlg);
+    const wxSize room = area.GetSize() - frame_extra(dlg);
+    const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &dlg));
+    const int bh = std::max(8, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &dlg));
+    const bool down = want.y > room.y;
+    if (down) want.x += bw;
+    if (want.x > room.x) want.y += bh;
+    if (!down && want.y > room.y) want.x += bw;
+    return want;
+}
+
 // Until the dialog's own routine places it, it sits centred on its owner (the
 // screen when it has none), kept on the screen.
 void place_on_owner(wxDialog& dlg) {
@@ -1048,7 +1065,7 @@ void sync_dialog(WxDlg& d) {
         // The place the layer gave is that of the whole client area it
         // knows; a dialog the screen has less room for keeps its centre.
         std::optional<wxPoint> at;
-        const wxSize want(rec.width(), rec.height());
+        const wxSize want = with_scroll_bars(*d.dialog, wxSize(rec.width(), rec.height()));
         if (rec.place) at = wxPoint(rec.place->first, rec.place->second);
         fit_on_screen(*d.dialog, want, at);
         if (at) {
@@ -1247,7 +1264,7 @@ void WxDialogs::run_modal(DialogRecord& rec) {
         e.Skip();
         if (!e.IsShown() || !wxTheApp) return;
         wxTheApp->CallAfter([dlg, want] {
-            if (dlg) fit_on_screen(*dlg, want);
+            if (dlg) fit_on_screen(*dlg, with_scroll_bars(*dlg, want));
         });
     });
     modal_stack().push_back(&rec);
