@@ -170,7 +170,7 @@ TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
 
 // The program started on the display with a window manager, its window
 // framed and shown, then closed: the toolkit writes no warning or critical
-// message on standard error ("Gtk-..." or "GLib-..." lines).
+// message on standard error ("Gtk-...", "GLib-..." or "Gdk-..." lines).
 TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
@@ -182,7 +182,9 @@ TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
     std::istringstream err(test::read_file(program.errors_file()));
     std::string toolkit;
     for (std::string line; std::getline(err, line);)
-        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos) toolkit += "\n  " + line;
+        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos ||
+            line.find("Gdk-") != std::string::npos)
+            toolkit += "\n  " + line;
     EXPECT_TRUE(toolkit.empty()) << "the toolkit's messages on standard error:" << toolkit;
 }
 
