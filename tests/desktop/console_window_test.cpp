@@ -152,19 +152,6 @@ void AltTab() {
     test::Settle(200);
 }
 
-// A click on a button of a window's title bar, counted from the frame's
-// right edge as the window manager's theme draws them (minimise, then
-// maximise, then close).
-constexpr int kMinimiseBox = 44, kCloseBox = 12;
-void ClickTitleBox(wxFrame* f, int from_right) {
-    const wxRect r = f->GetScreenRect();
-    wxUIActionSimulator sim;
-    sim.MouseMove(r.GetRight() - from_right, r.y + 10);
-    test::Settle(100);
-    sim.MouseClick();
-    test::Settle(300);
-}
-
 struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
@@ -222,7 +209,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
         EXPECT_EQ(WmState(main), "Normal");
         EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
         if (round == 1) ShootScreen("console-alt-tab");
-        ClickTitleBox(con().frame(), kMinimiseBox);
+        test::RealClickTitleBox(con().frame(), test::kTitleMinimiseBox);
         ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; })) << "round " << round;
         EXPECT_EQ(WmState(main), "Normal");
         EXPECT_FALSE(Hidden(main));
@@ -237,7 +224,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
 TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
     AltTab();
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
-    ClickTitleBox(con().frame(), kCloseBox);
+    test::RealClickTitleBox(con().frame(), test::kTitleCloseBox);
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; }));
     ASSERT_NE(con().frame(), nullptr);
     test::BoxHook hook;

@@ -36,7 +36,6 @@
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -87,6 +86,16 @@ struct RealInputTest : test::MainWindowFixture {
         Mouse(3, wz::dlg129::kTitle);
         test::RealKey(WXK_END);
         test::RealType(text);
+    }
+    // An example with its first title changed by hand and committed with
+    // Finish, not saved: the list page in view.
+    void CommitChangedTitle() {
+        OpenExample("territory-annual.inp");
+        ToTitlePage();
+        TypeIntoTitle(" changed");
+        Mouse(3, wz::nav::kFinish);
+        ASSERT_EQ(current(), 1);
+        ASSERT_TRUE(scenario::ProgEditState().SetEdited);
     }
     static std::string PageTitle() {
         std::string t;
@@ -539,16 +548,7 @@ std::string AnswerQuestion(Answer how, const std::string& name, const std::funct
             case Answer::Escape: test::RealKey(WXK_ESCAPE); break;
             case Answer::Return: test::RealKey(WXK_RETURN); break;
             case Answer::ClickYes: test::RealClick(box->FindWindow(wxID_YES)); break;
-            case Answer::CloseBox: {
-                // The close box of the window manager's title bar, at its right end.
-                const wxRect r = box->GetScreenRect();
-                wxUIActionSimulator sim;
-                sim.MouseMove(r.GetRight() - 12, r.y + 10);
-                test::Settle(100);
-                sim.MouseClick();
-                test::Settle(300);
-                break;
-            }
+            case Answer::CloseBox: test::RealClickTitleBox(box, test::kTitleCloseBox); break;
         }
     });
     probe.Start(50);
@@ -568,12 +568,8 @@ std::string AnswerQuestion(Answer how, const std::string& name, const std::funct
 // and Return (No is its default button) keep the program running with the
 // edit; a click on Yes ends it.
 TEST_F(RealInputTest, ExitQuestionKeepsTheEditUnlessYesIsClicked) {
-    OpenExample("territory-annual.inp");
-    ToTitlePage();
-    TypeIntoTitle(" changed");
-    Mouse(3, wz::nav::kFinish);
-    ASSERT_EQ(current(), 1);
-    ASSERT_TRUE(scenario::ProgEditState().SetEdited);
+    CommitChangedTitle();
+    if (HasFatalFailure()) return;
     for (Answer how : {Answer::Escape, Answer::CloseBox, Answer::Return, Answer::ClickYes}) {
         SCOPED_TRACE(NameOf(how));
         const std::string asked = AnswerQuestion(how, "real-exit-question", [&] { test::RealMenuExit(frame); });
@@ -593,12 +589,8 @@ TEST_F(RealInputTest, ExitQuestionKeepsTheEditUnlessYesIsClicked) {
 // The same for the list page's Cancel, which drops the whole edited set on
 // Yes only.
 TEST_F(RealInputTest, ListPageCancelKeepsTheSetUnlessYesIsClicked) {
-    OpenExample("territory-annual.inp");
-    ToTitlePage();
-    TypeIntoTitle(" changed");
-    Mouse(3, wz::nav::kFinish);
-    ASSERT_EQ(current(), 1);
-    ASSERT_TRUE(scenario::ProgEditState().SetEdited);
+    CommitChangedTitle();
+    if (HasFatalFailure()) return;
     for (Answer how : {Answer::Escape, Answer::CloseBox, Answer::Return, Answer::ClickYes}) {
         SCOPED_TRACE(NameOf(how));
         const std::string asked =

@@ -17,9 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
-#include <wx/html/helpfrm.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,22 +34,7 @@ namespace {
 namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
 
-wxTopLevelWindow* HelpFrame() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (dynamic_cast<wxHtmlHelpFrame*>(w) && w->IsShown()) return static_cast<wxTopLevelWindow*>(w);
-    return nullptr;
-}
-
-// A click on the close box at the right end of a window's title bar, as the
-// window manager draws it.
-void ClickCloseBox(wxTopLevelWindow* w) {
-    const wxRect r = w->GetScreenRect();
-    wxUIActionSimulator sim;
-    sim.MouseMove(r.GetRight() - 12, r.y + 10);
-    test::Settle(100);
-    sim.MouseClick();
-    test::Settle(300);
-}
+using test::HelpFrame;
 
 // While it lives, every dialog that comes up (an editor, a box, a dialog
 // an editor opens) is closed with Escape once it is active and on the
@@ -180,7 +163,7 @@ TEST_F(ToolkitMessagesTest, NoneFromHelpAboutEveryEditorAndExit) {
         ASSERT_TRUE(test::PumpUntil([] { return HelpFrame() && platform::desktop::ToolkitShows(HelpFrame()); }))
             << "F1, round " << round;
         test::Settle(500);
-        ClickCloseBox(HelpFrame());
+        test::RealClickTitleBox(HelpFrame(), test::kTitleCloseBox);
         ASSERT_TRUE(test::PumpUntil([] { return HelpFrame() == nullptr; })) << "the help window did not close";
         ASSERT_TRUE(test::PumpUntil([&] { return frame->IsActive(); }));
         test::Settle(200);
