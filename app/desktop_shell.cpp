@@ -297,6 +297,8 @@ public:
         const bool editor_open = ui::wizard::EditorState().open;
         if (status->IsShown() == !editor_open) return;
         status->Show(!editor_open);
+        // The page's scroll bar goes and comes with it.
+        layout();
     }
 
     void sync_menu() {
@@ -450,7 +452,9 @@ private:
     // to the page.
     int place_status_scroll(const wxRect& area) {
         const int content = status_content_height();
-        if (area.height <= 0 || content <= area.height) {
+        // The editor in its place: the page is hidden, and the editor takes
+        // its whole rectangle.
+        if (area.height <= 0 || content <= area.height || ui::wizard::EditorState().open) {
             status_top_ = 0;
             if (status_bar_ && status_bar_->IsShown()) status_bar_->Hide();
             return area.width;
