@@ -437,12 +437,12 @@ private:
         }
     }
 
-    // What the status page's texts and bars take, pixels, with the margin
-    // below them.
+    // What the status page's texts and bars in view take, pixels, with the
+    // margin below them.
     int status_content_height() {
         int bottom = 0;
         for (const platform::ControlState& c : status_.controls())
-            if (const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id))
+            if (const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id); at && c.visible)
                 bottom = std::max(bottom, at->GetBottom() + 1);
         return g_desktop ? bottom + g_desktop->dialogs.dlu_y(10) : bottom;
     }
@@ -498,6 +498,9 @@ private:
     }
 
 public:
+    // The panels laid out again (the status page showed or hid a text).
+    void relayout() { layout(); }
+
     // After a run: a page that scrolls brings its last text whole into view
     // (the run's closing line and its time), as little scrolled as it can.
     void show_status_end() {
@@ -632,6 +635,7 @@ private:
         DialogRecord& r = g_frame->status_page();
         // Only what differs from what the page shows: the window redraws
         // and lays out nothing for a value set again.
+        bool shown_or_hidden = false;
         for (const auto& [control, c] : p.controls) {
             const platform::ControlState* now = r.control(control);
             if (!now) continue;
@@ -640,12 +644,17 @@ private:
                 platform::DialogSetInt(r, control, c.range->second, platform::kAttrRangeMax);
             }
             if (c.pos && now->pos != *c.pos) platform::DialogSetInt(r, control, *c.pos);
-            if (c.visible && now->visible != *c.visible) platform::DialogSetVisible(r, control, *c.visible);
+            if (c.visible && now->visible != *c.visible) {
+                platform::DialogSetVisible(r, control, *c.visible);
+                shown_or_hidden = true;
+            }
             if (c.font)
                 if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
             if (c.text && now->text != *c.text) platform::DialogSetText(r, control, *c.text);
         }
         if (p.title && g_frame->GetTitle() != wxs(*p.title)) g_frame->SetTitle(wxs(*p.title));
+        // What the page shows decides whether it scrolls.
+        if (shown_or_hidden) g_frame->relayout();
     }
 
     std::mutex mu_;
