@@ -35,6 +35,9 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -140,6 +143,7 @@ public:
             case platform::kCmdRunFinished:
                 // The run's last state, before what comes after it.
                 show_status_now();
+                show_status_end();
                 sh::RunFinishedCmd();
                 break;
             case sh::kCmdHelpContents:
@@ -269,8 +273,9 @@ public:
     // While this window is the active one the keys go to one of its
     // controls in view: when the control that had them went away or out of
     // view with its window (the editor closed by Finish Editing or by Run
-    // while a page had the focus, the status page hidden by the editor), the
-    // page in view or the status page takes them.
+    // while a page had the focus, the status page hidden by the editor, the
+    // page left by Finish), the first control of the page in view or the
+    // status page takes them.
     void keep_keys() {
         if (closing_ || !IsActive()) return;
         if (platform::desktop::KeysInView(*this)) return;
@@ -278,7 +283,12 @@ public:
         const ui::wizard::ScenEditorState& ed = ui::wizard::EditorState();
         if (ed.open && ed.current_page >= 1) to = WxDialogs::window_of(ui::wizard::Page(ed.current_page));
         if (!to || !to->IsShownOnScreen()) to = WxDialogs::window_of(status_);
-        if (to && to->IsShownOnScreen()) to->SetFocus();
+        if (!to || !to->IsShownOnScreen()) return;
+        // The page's first control in the order of the Tab key (the list
+        // of scenarios after Finish), where the focus shows; the page itself
+        // when it has none.
+        if (wxWindow* first = platform::desktop::FirstKeyStop(to)) to = first;
+        to->SetFocus();
     }
 
     void show_status_page() {
@@ -287,6 +297,8 @@ public:
         const bool editor_open = ui::wizard::EditorState().open;
         if (status->IsShown() == !editor_open) return;
         status->Show(!editor_open);
+        // The page's scroll bar goes and comes with it.
+        layout();
     }
 
     void sync_menu() {
@@ -346,8 +358,10 @@ private:
         banner->SetSize(0, 0, client.x, client.y);
         const int b = layout_banner(client.x);
         banner->SetSize(0, 0, client.x, b);
-        status->SetSize(0, b, client.x, std::max(0, client.y - b));
-        fit_status_page(client.x);
+        const int room = std::max(0, client.y - b);
+        const int width = place_status_scroll(wxRect(0, b, client.x, room));
+        status->SetSize(0, b, width, room);
+        fit_status_page(width);
         fit_editor(false);
         // The window manager's frame is known only once the window is on the
         // screen: the toolkit then keeps the window's outer size, and the
@@ -411,15 +425,95 @@ private:
 
     // The status page's texts and bars end within the window, as far from
     // its right edge as they start from its left one: a bar wider than the
-    // window would hide how far it has come.
+    // window would hide how far it has come. Where the page is shorter than
+    // its texts (a small screen, a large font), they scroll.
     void fit_status_page(int client_w) {
         for (const platform::ControlState& c : status_.controls()) {
             const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id);
             if (!at) continue;
             const int w = std::max(1, std::min(at->width, client_w - 2 * at->x));
-            if (w != c.w || !c.placed) platform::DialogMoveControl(status_, c.id, at->x, at->y, w, at->height);
+            const int y = at->y - status_top_;
+            if (w != c.w || y != c.y || !c.placed) platform::DialogMoveControl(status_, c.id, at->x, y, w, at->height);
         }
     }
+
+    // What the status page's texts and bars in view take, pixels, with the
+    // margin below them.
+    int status_content_height() {
+        int bottom = 0;
+        for (const platform::ControlState& c : status_.controls())
+            if (const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, c.id); at && c.visible)
+                bottom = std::max(bottom, at->GetBottom() + 1);
+        return g_desktop ? bottom + g_desktop->dialogs.dlu_y(10) : bottom;
+    }
+
+    // The status page's scroll bar at the right of its area when the area
+    // is shorter than what the page shows, hidden otherwise; the width left
+    // to the page.
+    int place_status_scroll(const wxRect& area) {
+        const int content = status_content_height();
+        // The editor in its place: the page is hidden, and the editor takes
+        // its whole rectangle.
+        if (area.height <= 0 || content <= area.height || ui::wizard::EditorState().open) {
+            status_top_ = 0;
+            if (status_bar_ && status_bar_->IsShown()) status_bar_->Hide();
+            return area.width;
+        }
+        const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+        if (!status_bar_) {
+            status_bar_ = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+            status_bar_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent& e) {
+                e.Skip();
+                scroll_status_to(status_bar_->GetThumbPosition());
+            });
+            status_bar_->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) {
+                e.Skip();
+                scroll_status_to(status_bar_->GetThumbPosition());
+            });
+            if (wxWindow* status = WxDialogs::window_of(status_))
+                status->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+                    const int lines = e.GetWheelDelta() > 0 ? e.GetWheelRotation() / e.GetWheelDelta() : 0;
+                    scroll_status_to(status_top_ - lines * 3 * GetCharHeight());
+                });
+        }
+        status_top_ = std::clamp(status_top_, 0, content - area.height);
+        const wxRect at(area.GetRight() + 1 - bw, area.y, bw, area.height);
+        if (status_bar_->GetRect() != at) status_bar_->SetSize(at);
+        status_bar_->SetScrollbar(status_top_, area.height, content, std::max(1, area.height * 9 / 10));
+        if (!status_bar_->IsShown()) status_bar_->Show();
+        status_bar_->Raise();
+        return area.width - bw;
+    }
+
+    // The status page scrolled to `top` (pixels from its first line; kept
+    // within what it can scroll).
+    void scroll_status_to(int top) {
+        if (!status_bar_ || !status_bar_->IsShown()) return;
+        const int most = std::max(0, status_bar_->GetRange() - status_bar_->GetThumbSize());
+        top = std::clamp(top, 0, most);
+        if (top == status_top_) return;
+        status_top_ = top;
+        status_bar_->SetThumbPosition(top);
+        layout();
+    }
+
+public:
+    // The panels laid out again (the status page showed or hid a text).
+    void relayout() { layout(); }
+
+    // After a run: a page that scrolls brings its last text whole into view
+    // (the run's closing line and its time), as little scrolled as it can.
+    void show_status_end() {
+        if (!status_bar_ || !status_bar_->IsShown()) return;
+        const std::optional<wxRect> at = layout_rect(sh::kDlgStatusPage, run::kCtlMYrText);
+        auto* text = dynamic_cast<wxStaticText*>(WxDialogs::control_window(status_, run::kCtlMYrText));
+        if (!at || !text || !g_desktop) return;
+        const int lines = static_cast<int>(text->GetLabel().Freq('\n')) + 1;
+        const int bottom = at->y + lines * text->GetCharHeight() + g_desktop->dialogs.dlu_y(4);
+        scroll_status_to(std::max(status_top_, bottom - status_bar_->GetThumbSize()));
+    }
+
+private:
 
     void help(int c) {
         bool ok = false;
@@ -463,6 +557,10 @@ private:
     }
 
     DialogRecord banner_, status_;
+    // The status page's scroll bar (made when first needed) and how far the
+    // page is scrolled, pixels.
+    wxScrollBar* status_bar_ = nullptr;
+    int status_top_ = 0;
     // The client size the window was last grown to, checked on the next
     // few size changes.
     wxSize client_wanted_ = wxDefaultSize;
@@ -478,7 +576,7 @@ private:
 // The calculation thread only notes each change (the latest text,
 // visibility, range and position of each control, the latest title) and
 // never waits for the window, which shows what was noted at its own pace
-// (at most every 75 ms), and at once when a run has finished, so the last
+// (at most every 250 ms), and at once when a run has finished, so the last
 // state of a run is always shown.
 class WindowStatusSink final : public run::StatusSink {
 public:
@@ -535,23 +633,33 @@ private:
         }
         if (!g_frame) return;
         DialogRecord& r = g_frame->status_page();
+        // Only what differs from what the page shows: the window redraws
+        // and lays out nothing for a value set again.
+        bool shown_or_hidden = false;
         for (const auto& [control, c] : p.controls) {
-            if (c.range) {
+            const platform::ControlState* now = r.control(control);
+            if (!now) continue;
+            if (c.range && (now->lo != c.range->first || now->hi != c.range->second)) {
                 platform::DialogSetInt(r, control, c.range->first, platform::kAttrRangeMin);
                 platform::DialogSetInt(r, control, c.range->second, platform::kAttrRangeMax);
             }
-            if (c.pos) platform::DialogSetInt(r, control, *c.pos);
-            if (c.visible) platform::DialogSetVisible(r, control, *c.visible);
+            if (c.pos && now->pos != *c.pos) platform::DialogSetInt(r, control, *c.pos);
+            if (c.visible && now->visible != *c.visible) {
+                platform::DialogSetVisible(r, control, *c.visible);
+                shown_or_hidden = true;
+            }
             if (c.font)
                 if (wxWindow* w = WxDialogs::control_window(r, control)) w->SetFont(ui_font(2));
-            if (c.text) platform::DialogSetText(r, control, *c.text);
+            if (c.text && now->text != *c.text) platform::DialogSetText(r, control, *c.text);
         }
-        if (p.title) g_frame->SetTitle(wxs(*p.title));
+        if (p.title && g_frame->GetTitle() != wxs(*p.title)) g_frame->SetTitle(wxs(*p.title));
+        // What the page shows decides whether it scrolls.
+        if (shown_or_hidden) g_frame->relayout();
     }
 
     std::mutex mu_;
     Pending pending_;
-    platform::desktop::PacedShow paced_{std::chrono::milliseconds(75), [this] { apply(); }};
+    platform::desktop::PacedShow paced_{std::chrono::milliseconds(250), [this] { apply(); }};
 };
 
 std::weak_ptr<WindowStatusSink> g_status_sink;

@@ -6,7 +6,9 @@
 // Windows zanto is the desktop program itself, on the desktop always there.
 // The desktop program starts the toolkit and runs the desktop start-up with
 // the main window (desktop_shell.cpp); when the toolkit does not start (or
-// the desktop program cannot be run) the program runs headless. Headless it
+// the desktop program cannot be run) the program runs headless, unless the
+// display named cannot be opened and the run is not unattended: then it
+// cannot make its main window, a fatal error. Headless it
 // captures the start-up facts, installs the
 // headless platform, takes the command line (batch list, run priority,
 // unattended mode, log switches, option flags), reads the version data,
@@ -65,6 +67,13 @@ public:
 #endif
 }
 
+// The display named, as the user named it ("The display DISPLAY=:0").
+[[maybe_unused]] std::string display_words() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return std::string("The display ") + var + "=" + v;
+    return "The desktop";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +98,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Why the desktop program could not be run, for the console.
     [[maybe_unused]] std::string no_desktop;
+    // The display named could not be opened: the main window cannot be made.
+    [[maybe_unused]] bool no_display = false;
 #ifdef ZANTO_DESKTOP_PROGRAM
     if (display_named() && argc > 0) {
         const std::string desktop = zanto::platform::program_sibling(ZANTO_DESKTOP_PROGRAM);
@@ -108,6 +119,7 @@ int main(int argc, char** argv) {
             wxEntryCleanup();
             return rc;
         }
+        no_display = true;
     }
 #endif
     static zanto::platform::HeadlessPlatform headless;
@@ -125,6 +137,16 @@ int main(int argc, char** argv) {
     // default answer, as in an unattended run.
     zanto::message_switches().console_on = true;
     zanto::message_switches().boxes_on = false;
+    if (no_display) {
+        // A display was named and cannot be opened: a run meant for the
+        // window does not go on unattended behind the user's back; one asked
+        // for unattended (-BATCH, -EXIT) does, and says so.
+        const std::string display = display_words() + " cannot be opened";
+        if (zanto::scenario::program_settings().stay_open)
+            zanto::FatalErrorMsg("WinMain", "Unable to create main window. " + display +
+                                                "; zanto -BATCH runs the files unattended, without a window.");
+        no_desktop = display + "; the files run unattended, without a window.";
+    }
     zanto::OpenMainLog();
     zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
     zanto::scenario::FlushArgMessages();

@@ -25,6 +25,9 @@
 
 namespace {
 
+using zanto::scenario::TalvekReport;
+
+
 using namespace zanto;
 
 class QuietSink final : public run::StatusSink {
@@ -102,9 +105,11 @@ BENCHMARK(BM_TalvekFinal)->Arg(1)->Arg(0)->Arg(99)->Unit(benchmark::kMillisecond
 void BM_CloseOutOneCalendarYear(benchmark::State& state) {
     quiet();
     scenario::ScenRec scen = talvek_scen(scenario::kAreaMethodOneCounty);
-    for (int file = 1; file <= 4; ++file) scen.talvek_rpt(file, 1) = true;
-    scen.talvek_rpt(1, 2) = scen.talvek_rpt(2, 2) = true;
-    scen.talvek_rpt(6, 1) = true;
+    for (TalvekReport o : {TalvekReport::TVK_Standard, TalvekReport::CSV_Standard, TalvekReport::BCD,
+                           TalvekReport::PYRANTE})
+        scen.talvek_rpt(o) = true;
+    scen.talvek_rpt(TalvekReport::TVK_HD_Detail) = scen.talvek_rpt(TalvekReport::CSV_ModelYears) = true;
+    scen.talvek_rpt(TalvekReport::Detail_ModelYear) = true;
     scenario::Area_LoopList_TypeNum(4, 38);
     fill_area_stage();
     // The planning reports write into the temporary folder.

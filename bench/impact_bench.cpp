@@ -23,6 +23,9 @@
 
 namespace {
 
+using zanto::scenario::ZantoReport;
+
+
 using namespace zanto;
 
 void Open(const std::string& dir) {
@@ -37,9 +40,9 @@ void BM_ImpactStage4_24x24x24(benchmark::State& state) {
     scenario::InitScenRec(scen);
     scen.mode = scenario::kModeZanto;
     scen.zanto_rpt.fill(false);
-    scen.zanto_rpt(1) = true;
-    scen.zanto_rpt(2) = true;
-    scen.zanto_rpt(3) = true;
+    scen.zanto_rpt(ZantoReport::BIN) = true;
+    scen.zanto_rpt(ZantoReport::ERP) = true;
+    scen.zanto_rpt(ZantoReport::RTS) = true;
     scen.speed_count = scen.temp_count = scen.rh_count = 24;
     for (int i = 1; i <= 24; ++i) {
         scen.speeds(i) = 2.5f * static_cast<float>(i);

@@ -18,6 +18,9 @@
 
 namespace {
 
+using zanto::scenario::TalvekReport;
+
+
 using namespace zanto;
 using engine::ResultStage;
 
@@ -55,7 +58,9 @@ scenario::ScenRec all_kinds_scen(bool hourly) {
     s.hc_mode = 9;
     s.pm_mode = 2;
     s.talvek_hourly = hourly;
-    s.talvek_rpt(1, 1) = s.talvek_rpt(1, 2) = s.talvek_rpt(2, 1) = s.talvek_rpt(3, 1) = s.talvek_rpt(4, 1) = true;
+    for (TalvekReport o : {TalvekReport::TVK_Standard, TalvekReport::TVK_HD_Detail, TalvekReport::CSV_Standard,
+                           TalvekReport::BCD, TalvekReport::PYRANTE})
+        s.talvek_rpt(o) = true;
     return s;
 }
 

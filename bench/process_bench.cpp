@@ -12,11 +12,13 @@
 // cars, one year). The same with a class the territory's fleet holds no
 // vehicles of (P2) measures what every scenario costs whatever it computes:
 // reading, set-up, clearing, closing and reports. A long file of 40 TALVEK
-// scenarios is timed unattended and in the main window (on a display). Run
-// with --benchmark_repetitions=5 for medians.
+// scenarios is timed unattended and in the main window (on a display), with
+// the window thread's processor time. Run with --benchmark_repetitions=5
+// for medians.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -40,12 +44,32 @@ const char* zanto_program() {
 
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
 
+// The processor time (user and system) of thread `tid` of process `pid`,
+// from its /proc entry; -1 when it cannot be read.
+double thread_cpu_seconds(pid_t pid, pid_t tid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) return -1.0;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    // After the name: state, then fields 4 to 13; utime and stime are 14 and 15.
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // Runs `zanto -BATCH <input>` in a fresh folder; false when it did not end
 // with status 0. peak_kib: the child's peak resident memory; cpu_seconds:
-// its user and system time. In the window (`window`, the display kept) the
-// same file runs in the main window, which closes itself at the end.
+// its user and system time; window_seconds: that of its first thread (the
+// window's, in the main window), read once it has ended, before it is
+// reaped. In the window (`window`, the display kept) the same file runs in
+// the main window, which closes itself at the end.
 bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool window = false,
-               double* cpu_seconds = nullptr) {
+               double* cpu_seconds = nullptr, double* window_seconds = nullptr) {
     const fs::path dir = fs::temp_directory_path() / ("zanto_process_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -67,8 +91,11 @@ bool run_zanto(const fs::path& input, double& seconds, long& peak_kib, bool wind
     }
     int status = 0;
     rusage usage{};
-    const bool ok = pid > 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    siginfo_t ended{};
+    if (pid > 0 && ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) == 0 && window_seconds)
+        *window_seconds = thread_cpu_seconds(pid, pid);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool ok = pid > 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     peak_kib = usage.ru_maxrss;
     if (cpu_seconds) *cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     fs::remove_all(dir);
@@ -161,15 +188,24 @@ void BM_LongTalvekFile(benchmark::State& state, bool window) {
     }
     const fs::path input = long_talvek_file(40);
     long peak_kib = 0;
+    double wall = 0.0, first_thread = 0.0;
     for (auto _ : state) {
-        double seconds = 0.0;
-        if (!run_zanto(input, seconds, peak_kib, window)) {
+        double seconds = 0.0, thread_seconds = 0.0;
+        if (!run_zanto(input, seconds, peak_kib, window, nullptr, &thread_seconds)) {
             state.SkipWithError("the run failed");
             break;
         }
         state.SetIterationTime(seconds);
+        wall += seconds;
+        first_thread += thread_seconds;
     }
     state.counters["peak_RSS_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    // In the window, the window thread's processor time and its share of
+    // the run's wall time.
+    if (window) {
+        state.counters["window_thread_cpu_s"] = benchmark::Counter(first_thread, benchmark::Counter::kAvgIterations);
+        if (wall > 0.0) state.counters["window_thread_share"] = first_thread / wall;
+    }
     fs::remove(input);
 }
 BENCHMARK_CAPTURE(BM_LongTalvekFile, unattended, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -38,7 +38,8 @@ scenario::ScenRec every_option_scen() {
     s.bag_option = 6;
     s.correction_option = 2;
     s.quilmard_rpt.fill(false);
-    for (int m = 1; m <= 3; ++m) s.quilmard_rpt(1, m) = s.quilmard_rpt(2, m) = true;
+    for (const auto& o : scenario::kQuilmardReports)
+        if (o.file == scenario::report_file::kOut || o.file == scenario::report_file::kCyw) s.quilmard_rpt(o.option) = true;
     return s;
 }
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+using zanto::scenario::ZantoReport;
+
+
 using namespace zanto;
 
 scenario::ScenRec big_scen() {
@@ -33,7 +36,7 @@ scenario::ScenRec big_scen() {
     s.hc_mode = 9;
     s.pm_mode = 2;
     s.zanto_rpt.fill(false);
-    s.zanto_rpt(3) = s.zanto_rpt(4) = true;
+    s.zanto_rpt(ZantoReport::RTS) = s.zanto_rpt(ZantoReport::RTL) = true;
     s.speed_count = s.temp_count = s.rh_count = 24;
     for (int i = 1; i <= 24; ++i) {
         s.speeds(i) = 3.0f * static_cast<float>(i);    // mph

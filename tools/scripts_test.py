@@ -172,5 +172,68 @@ class CiRunTest(unittest.TestCase):
             self.assertTrue(out.rstrip().endswith("test.sh ran"), out)
 
 
+# A stand-in zanto: writes a report beside the input file, its text the
+# input's second line, with a run date.
+FAKE_ZANTO = """#!/bin/bash
+input=$2
+{ sed -n 2p "$input"; echo "run 2024/01/02 03:04:05"; } > "${input%.inp}.out"
+"""
+
+
+class GoldenTest(unittest.TestCase):
+    """The golden check of the reports, on a tree of two cases."""
+
+    def tree(self, tmp):
+        tree = os.path.join(tmp, "tree")
+        os.makedirs(os.path.join(tree, "tools", "golden"))
+        shutil.copy(os.path.join(ROOT, "tools", "golden", "golden.py"), os.path.join(tree, "tools", "golden"))
+        write(os.path.join(tree, "tests", "golden", "big.inp"), "header\nsame\n")
+        write(os.path.join(tree, "examples", "small.inp"), "header\nfirst\n")
+        zanto = os.path.join(tmp, "zanto")
+        write(zanto, FAKE_ZANTO, executable=True)
+        return tree, zanto
+
+    def golden(self, tree, zanto, *args):
+        return subprocess.run([sys.executable, os.path.join(tree, "tools", "golden", "golden.py"), "--zanto", zanto,
+                               "--jobs", "1", *args], cwd=tree, capture_output=True, text=True, timeout=60,
+                              env={"PATH": SYSTEM_PATH, "HOME": tree, "LANG": "C.UTF-8", "TMPDIR": tree})
+
+    def test_a_failure_keeps_the_reports_that_differ_and_says_how_to_read_and_record(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree, zanto = self.tree(tmp)
+            self.assertEqual(self.golden(tree, zanto, "--update").returncode, 0)
+            run = self.golden(tree, zanto)
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            self.assertIn("golden: 2 passed, 0 failed", run.stdout)
+            self.assertNotIn("zanto_golden_differing_", " ".join(os.listdir(tree)))
+
+            write(os.path.join(tree, "examples", "small.inp"), "header\nsecond\n")
+            run = self.golden(tree, zanto)
+            out = run.stdout
+            self.assertEqual(run.returncode, 1, out + run.stderr)
+            self.assertIn("report differs: small/small.out", out)
+            self.assertIn("golden: 1 passed, 1 failed", out)
+            # The report that differs is kept, its run date masked; the other not.
+            kept = re.search(r"The reports of this run that differ are in (\S+)/\.", out)
+            self.assertIsNotNone(kept, out)
+            with open(os.path.join(kept.group(1), "small", "small.out"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), "second\nrun yyyy/mm/dd hh:mm:ss\n")
+            self.assertFalse(os.path.exists(os.path.join(kept.group(1), "big")))
+            # Read the diff first: the commands that keep the earlier reports
+            # and compare them, then the one that records the hashes.
+            self.assertIn("Read the diff before recording anything", out)
+            keep_old = f"golden.py --zanto OLD/zanto --only small --keep {kept.group(1)}.before"
+            self.assertIn(keep_old, out)
+            self.assertIn(f"diff -r {kept.group(1)}.before {kept.group(1)}", out)
+            self.assertLess(out.find(keep_old), out.find("--update"))
+            self.assertIn(f"python3 tools/golden/golden.py --zanto {zanto} --update", out)
+
+            # --keep keeps every report of the run.
+            keep = os.path.join(tmp, "kept")
+            run = self.golden(tree, zanto, "--only", "big", "--keep", keep)
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            self.assertEqual(os.listdir(keep), ["big"])
+
+
 if __name__ == "__main__":
     unittest.main()

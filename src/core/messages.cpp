@@ -359,8 +359,10 @@ bool WarnOkCancel(std::string_view line1, std::string_view line2, std::string_vi
            platform::BoxAnswer::Ok;
 }
 
-bool AskYesNo(platform::BoxOwner owner, std::string_view question, std::string_view caption,
-              std::optional<platform::BoxIcon> style) {
+namespace {
+
+bool ask_yes_no(platform::BoxOwner owner, std::string_view question, std::string_view caption,
+                std::optional<platform::BoxIcon> style, platform::BoxDefault default_button) {
     if (!message_switches().boxes_on) {
         unattended_question("Info", "AskYesNo",
                             {caption, question, "Unattended run, answer taken: Yes"});
@@ -368,7 +370,19 @@ bool AskYesNo(platform::BoxOwner owner, std::string_view question, std::string_v
     }
     platform::BoxIcon icon = style ? *style : platform::BoxIcon::Information;
     return show_box({std::string(TrimRight(caption)), std::string(TrimRight(question)),
-                     platform::BoxButtons::YesNo, icon, owner}) == platform::BoxAnswer::Yes;
+                     platform::BoxButtons::YesNo, icon, owner, default_button}) == platform::BoxAnswer::Yes;
+}
+
+}  // namespace
+
+bool AskYesNo(platform::BoxOwner owner, std::string_view question, std::string_view caption,
+              std::optional<platform::BoxIcon> style) {
+    return ask_yes_no(owner, question, caption, style, platform::BoxDefault::First);
+}
+
+bool AskDiscard(platform::BoxOwner owner, std::string_view question, std::string_view caption,
+                std::optional<platform::BoxIcon> style) {
+    return ask_yes_no(owner, question, caption, style, platform::BoxDefault::No);
 }
 
 // ---- Fatal errors ----

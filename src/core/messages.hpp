@@ -97,6 +97,11 @@ bool WarnOkCancel(std::string_view line1, std::string_view line2, std::string_vi
 // the question goes to the console and the log and Yes is taken.
 bool AskYesNo(platform::BoxOwner owner, std::string_view question, std::string_view caption,
               std::optional<platform::BoxIcon> style = std::nullopt);
+// The same question where Yes throws work away (unsaved edits, a deleted
+// entry, a table pasted over): No is the box's default button, so Return,
+// as Escape and the close box always do, answers No.
+bool AskDiscard(platform::BoxOwner owner, std::string_view question, std::string_view caption,
+                std::optional<platform::BoxIcon> style = std::nullopt);
 
 // What a fatal error on the calculation thread throws. It does not derive
 // from std::exception, so handlers of ordinary failures let it pass on to the

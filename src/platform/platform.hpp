@@ -16,6 +16,10 @@ enum class BoxIcon { None, Error, Exclamation, Information };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 // The window that owns a box: the main window, the scenario editor, or none.
 enum class BoxOwner { None, MainWindow, Editor };
+// The button that Return presses in a box: its first (OK, Yes), or No (a
+// question whose Yes throws work away). Escape and the box's close box
+// never answer Yes: they answer Cancel, or No.
+enum class BoxDefault { First, No };
 
 struct BoxRequest {
     std::string title;
@@ -23,6 +27,7 @@ struct BoxRequest {
     BoxButtons buttons = BoxButtons::Ok;
     BoxIcon icon = BoxIcon::None;
     BoxOwner owner = BoxOwner::MainWindow;
+    BoxDefault default_button = BoxDefault::First;
 };
 
 // The answer a box gives when nobody is there to choose: OK, or Yes.

@@ -50,11 +50,11 @@ void Begin_Area(scenario::ScenRec& scen, RunPosition& pos, scenario::IMAreaSched
     Get_Area1_Average(scen, pos, sched);
     if (scen.mode == scenario::kModeTalvek) {
         ZeroAreaResults(kLevelArea);
-        const auto& f = scen.talvek_rpt;
-        if (f(6, 1) || f(6, 2) || f(6, 3)) reports::Print_Tkn_Header(scen, pos);
-        if (f(5, 1)) reports::Print_Wt(1, scen, pos);
+        if (reports::AnyDetailOption(scen)) reports::Print_Tkn_Header(scen, pos);
+        if (scen.talvek_rpt(scenario::TalvekReport::Weight)) reports::Print_Wt(reports::WtStage::AreaHeader, scen, pos);
     } else if (scen.mode == scenario::kModeZanto) {
-        if (scen.zanto_rpt(1) || scen.zanto_rpt(2)) reports::Print_Impacts(1, scen, pos);
+        if (scen.zanto_rpt(scenario::ZantoReport::BIN) || scen.zanto_rpt(scenario::ZantoReport::ERP))
+            reports::Print_Impacts(reports::ImpactStage::Headers, scen, pos);
     }
 }
 

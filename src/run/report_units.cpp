@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,6 +40,12 @@ constexpr ReportUnit kRegFamily[] = {
     {64, ".rg4", false}, {65, ".rg5", false}, {66, ".rg6", false},
 };
 constexpr ReportUnit kMyFamily[] = {{53, ".my1", false}, {54, ".my2", false}};
+// Each type's files in the places the report options name them by.
+static_assert(std::size(kTalvekUnits) == scenario::report_file::kTkn &&
+              kTalvekUnits[scenario::report_file::kWt - 1].unit == 11 &&
+              std::size(kZantoUnits) == scenario::report_file::kRtl &&
+              std::size(kQuilmardUnits) == scenario::report_file::kMy &&
+              kQuilmardUnits[scenario::report_file::kRg - 1].unit == -1);
 
 constexpr int kShellUnits[] = {8,  9,  10, 11, 12, 16, 17, 18, 21, 22, 23, 24, 31, 33, 34,
                                35, 36, 51, 52, 53, 54, 61, 62, 63, 64, 65, 66, 71, 72};
@@ -109,21 +116,11 @@ std::string ReportFileName(std::string_view scen_file, std::string_view extensio
 }
 
 bool ReportFileWanted(const scenario::ScenRec& scen, int file) {
-    // The option of a kind writes into the file unless it is a placeholder
-    // ("None") or CSV_ModelYears, for which no table is written.
-    auto writes = [](int entry) {
-        const std::string_view option = scenario::ReportOptionName(entry);
-        return option != "None" && option != "CSV_ModelYears";
-    };
-    if (scenario::IsTalvekMode(scen) && file >= 1 && file <= 6) {
-        for (int kind = 1; kind <= 3; ++kind)
-            if (scen.talvek_rpt(file, kind) && writes(3 * (file - 1) + kind)) return true;
-    } else if (scenario::IsZantoMode(scen) && file >= 1 && file <= 4) {
-        return scen.zanto_rpt(file);
-    } else if (scenario::IsQuilmardMode(scen) && file >= 1 && file <= 4) {
-        for (int kind = 1; kind <= 3; ++kind)
-            if (scen.quilmard_rpt(file, kind) && writes(22 + 3 * (file - 1) + kind)) return true;
-    }
+    // A set option of the file writes into it unless it is kept for nothing
+    // (the placeholder "None", CSV_ModelYears).
+    if (scenario::IsTalvekMode(scen)) return scenario::ReportFileHasTables(scen.talvek_rpt, file);
+    if (scenario::IsZantoMode(scen)) return scenario::ReportFileHasTables(scen.zanto_rpt, file);
+    if (scenario::IsQuilmardMode(scen)) return scenario::ReportFileHasTables(scen.quilmard_rpt, file);
     return false;
 }
 
@@ -134,7 +131,7 @@ std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen) {
         if (!ReportFileWanted(scen, file)) continue;
         const ReportUnit& u = table[static_cast<std::size_t>(file - 1)];
         if (u.unit > 0) units.push_back(u);
-        else if (file == 3) units.insert(units.end(), std::begin(kRegFamily), std::end(kRegFamily));
+        else if (file == scenario::report_file::kRg) units.insert(units.end(), std::begin(kRegFamily), std::end(kRegFamily));
         else units.insert(units.end(), std::begin(kMyFamily), std::end(kMyFamily));
     }
     return units;

@@ -21,7 +21,7 @@ using namespace engine;
 void EndModelYearStep(scenario::ScenRec& scen, RunPosition& pos) {
     switch (scen.mode) {
         case scenario::kModeZanto:
-            reports::Print_Impacts(2, scen, pos);
+            reports::Print_Impacts(reports::ImpactStage::Rates, scen, pos);
             break;
         case scenario::kModeQuilmard:
             Quilmard_Calc(scen, pos);
@@ -43,8 +43,8 @@ void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProg
     switch (scen.mode) {
         case scenario::kModeZanto:
             Zanto_EndClass(pos);
-            reports::Print_Impacts(3, scen, pos);
-            reports::Print_Impacts(4, scen, pos);
+            reports::Print_Impacts(reports::ImpactStage::ClassRecords, scen, pos);
+            reports::Print_Impacts(reports::ImpactStage::Data, scen, pos);
             break;
         case scenario::kModeQuilmard:
             reports::Print_Cyw(scen, pos, programs);
@@ -56,7 +56,7 @@ void EndVehClassStep(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProg
                 pos.model_year = -1;
                 reports::Print_Level_Records("Vh", scen, pos);
             }
-            if (scen.talvek_rpt(5, 1)) reports::Print_Wt(3, scen, pos);
+            if (scen.talvek_rpt(scenario::TalvekReport::Weight)) reports::Print_Wt(reports::WtStage::ClassRows, scen, pos);
             break;
         default:
             break;

@@ -19,10 +19,6 @@ namespace zanto::scenario {
 
 namespace {
 
-constexpr int kTalvekFirst = 1, kTalvekLast = 18;
-constexpr int kZantoFirst = 19, kZantoLast = 22;
-constexpr int kQuilmardFirst = 23, kQuilmardLast = 34;
-
 std::array<std::string, 4>& user_files_of_input() {
     static std::array<std::string, 4> names;
     return names;
@@ -103,41 +99,36 @@ bool seasons(const ScenTokens& rec, ScenRec& scen) {
     return true;
 }
 
-// The flag of report option entry e (1..34) of the scenario.
-bool& report_flag(ScenRec& scen, int e) {
-    if (e <= kTalvekLast) return scen.talvek_rpt((e - 1) / 3 + 1, (e - 1) % 3 + 1);
-    if (e <= kZantoLast) return scen.zanto_rpt(e - kZantoFirst + 1);
-    const int q = e - kQuilmardFirst;
-    return scen.quilmard_rpt(q / 3 + 1, q % 3 + 1);
-}
-
-bool report_flag(const ScenRec& scen, int e) { return report_flag(const_cast<ScenRec&>(scen), e); }
-
-// The report options of entries first..last that select a report (not the
-// placeholders "None" nor the disabled "BCD").
-std::string valid_report_options(int first, int last) {
+// The options of a type that select something (not the placeholder "None"
+// nor the disabled "BCD"), for the message of a refusal.
+template <class Option>
+std::string valid_report_options() {
     std::vector<std::string_view> names;
-    for (int e = first; e <= last; ++e)
-        if (ReportOptionName(e) != "None" && e != 7) names.push_back(ReportOptionName(e));
+    for (const ReportOption<Option>& o : ReportOptions<Option>())
+        if (o.use == OptionUse::Writes || o.use == OptionUse::NoTable) names.push_back(o.name);
     return ValidNames(names);
 }
 
-bool report_options(const ScenTokens& rec, ScenRec& scen, int first, int last) {
-    for (int e = first; e <= last; ++e) report_flag(scen, e) = false;
+template <class Option>
+bool report_options(const ScenTokens& rec, ReportFlags<Option>& flags) {
+    flags.fill(false);
     for (int i = 1; i <= rec.count; ++i) {
         const std::string& t = rec.tok(i);
-        int found = 0;
-        for (int e = first; e <= last && found == 0; ++e)
-            if (SameTextNoCase(ReportOptionName(e), t)) found = e;
-        if (found == 0) {
-            ComposeMsg("Unknown report option " + Pad32(rec.key) + " " + Pad32(t), valid_report_options(first, last));
+        const ReportOption<Option>* found = nullptr;
+        for (const ReportOption<Option>& o : ReportOptions<Option>())
+            if (SameTextNoCase(o.name, t)) {
+                found = &o;
+                break;
+            }
+        if (found == nullptr) {
+            ComposeMsg("Unknown report option " + Pad32(rec.key) + " " + Pad32(t), valid_report_options<Option>());
             return false;
         }
-        if (found == 7) {  // "BCD": this output is no longer written
+        if (found->use == OptionUse::Disabled) {  // "BCD": this output is no longer written
             InfoMsgConLog("ReadScenData", "BCD Output Has Been Disabled");
             continue;
         }
-        report_flag(scen, found) = true;
+        flags(found->option) = true;
     }
     return true;
 }
@@ -296,9 +287,9 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
     if (key == "MYR") return ConvertMYrList(rec, scen);
     if (key == "VEHICLES") return ConvertVehList(rec, scen);
     if (key == "SEASON") return seasons(rec, scen);
-    if (key == "TALVEK-REPORTS") return report_options(rec, scen, kTalvekFirst, kTalvekLast);
-    if (key == "ZANTO-REPORTS") return report_options(rec, scen, kZantoFirst, kZantoLast);
-    if (key == "QUILMARD-REPORTS") return report_options(rec, scen, kQuilmardFirst, kQuilmardLast);
+    if (key == "TALVEK-REPORTS") return report_options(rec, scen.talvek_rpt);
+    if (key == "ZANTO-REPORTS") return report_options(rec, scen.zanto_rpt);
+    if (key == "QUILMARD-REPORTS") return report_options(rec, scen.quilmard_rpt);
     if (key == "TALVEK-HOURLY" || key == "TALVEK-DAILY") {
         scen.talvek_hourly = key == "TALVEK-HOURLY";
         return true;
@@ -416,21 +407,16 @@ std::string MissingScenKeys(const ScenRec& scen) {
         if (scen.mode < 1 || scen.mode > 3) keys.push_back("PROGRAM-MODE");
         if (!IsValidPMMode(scen.pm_mode)) keys.push_back("PM-MODE");
         if (!IsValidHCMode(scen.hc_mode)) keys.push_back("HC-MODE");
-        auto any = [&](int first, int last) {
-            for (int e = first; e <= last; ++e)
-                if (report_flag(scen, e)) return true;
-            return false;
-        };
         if (scen.mode == kModeTalvek) {
-            if (!any(kTalvekFirst, kTalvekLast)) keys.push_back("TALVEK-REPORTS");
-            if (scen.talvek_rpt(6, 3) && !IsValidSpeedBin(scen)) keys.push_back("TALVEK-SPEEDS");
+            if (!AnyFlagSet(scen.talvek_rpt)) keys.push_back("TALVEK-REPORTS");
+            if (SpeedBinMissing(scen)) keys.push_back("TALVEK-SPEEDS");
         } else if (scen.mode == kModeZanto) {
-            if (!any(kZantoFirst, kZantoLast)) keys.push_back("ZANTO-REPORTS");
+            if (!AnyFlagSet(scen.zanto_rpt)) keys.push_back("ZANTO-REPORTS");
             if (scen.speed_count <= 0) keys.push_back("ZANTO-SPEED");
             if (scen.temp_count <= 0) keys.push_back("ZANTO-TEMP");
             if (scen.rh_count <= 0) keys.push_back("ZANTO-RH");
         } else if (scen.mode == kModeQuilmard) {
-            if (!any(kQuilmardFirst, kQuilmardLast)) keys.push_back("QUILMARD-REPORTS");
+            if (!AnyFlagSet(scen.quilmard_rpt)) keys.push_back("QUILMARD-REPORTS");
             if (scen.bag_option < 1 || scen.bag_option > 6) keys.push_back("QUILMARD-BAGOPTIONS");
             if (scen.correction_option < 1 || scen.correction_option > 2)
                 keys.push_back("QUILMARD-CORRECTIONFACTORS");

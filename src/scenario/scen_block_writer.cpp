@@ -74,15 +74,12 @@ std::string vehicle_line(const ScenRec& scen) {
     return line;
 }
 
-// The names of the set report flags of a (group, member) table, group by
-// group and in each group member by member; `first_entry` is the entry of
-// group 1, member 1 among the report option names.
-template <class Flags>
-std::string report_line(std::string_view key, const Flags& flags, int groups, int first_entry) {
+// The names of the set report options, in the order of the type's table.
+template <class Option>
+std::string report_line(std::string_view key, const ReportFlags<Option>& flags) {
     std::string line(key);
-    for (int g = 1; g <= groups; ++g)
-        for (int m = 1; m <= 3; ++m)
-            if (flags(g, m)) append_word(line, ReportOptionName(first_entry + 3 * (g - 1) + (m - 1)));
+    for (const ReportOption<Option>& o : ReportOptions<Option>())
+        if (flags(o.option)) append_word(line, o.name);
     return line;
 }
 
@@ -156,22 +153,19 @@ bool Write_ScenData(int channel, const ScenRec& scen, int position) {
 
     switch (scen.mode) {
     case kModeTalvek:
-        if (!setting(report_line("Talvek-Reports", scen.talvek_rpt, 6, 1))) return false;
+        if (!setting(report_line("Talvek-Reports", scen.talvek_rpt))) return false;
         if (!setting(scen.talvek_hourly ? "Talvek-Hourly" : "Talvek-Daily")) return false;
         if (!setting("Talvek-Speeds " + IntToText(scen.talvek_speed_bin))) return false;
         break;
     case kModeZanto: {
-        std::string line("Zanto-Reports");
-        for (int r = 1; r <= 4; ++r)
-            if (scen.zanto_rpt(r)) append_word(line, ReportOptionName(18 + r));
-        if (!setting(line)) return false;
+        if (!setting(report_line("Zanto-Reports", scen.zanto_rpt))) return false;
         if (scen.speed_count > 0 && !setting(real_list("Zanto-Speed", scen.speeds, scen.speed_count))) return false;
         if (scen.rh_count > 0 && !setting(real_list("Zanto-RH", scen.rhs, scen.rh_count))) return false;
         if (scen.temp_count > 0 && !setting(real_list("Zanto-Temp", scen.temps, scen.temp_count))) return false;
         break;
     }
     case kModeQuilmard:
-        if (!setting(report_line("Quilmard-Reports", scen.quilmard_rpt, 4, 23))) return false;
+        if (!setting(report_line("Quilmard-Reports", scen.quilmard_rpt))) return false;
         if (!setting(with_value("Quilmard-BagOptions", table_name(ScenBagNames(), scen.bag_option)))) return false;
         if (!setting(with_value("Quilmard-CorrectionFactors",
                                 table_name(ScenCorrectionNames(), scen.correction_option))))

@@ -1,5 +1,5 @@
-// The scenario record: initialisers, deep copy, output options, mode and
-// report-option names, and the version text of report headers.
+// The scenario record: initialisers, deep copy, output options, mode names,
+// and the version text of report headers.
 #include "scenario/scen_rec.hpp"
 
 #include "core/options.hpp"
@@ -20,7 +20,7 @@ void SetBlank(ScenRec& s) { s = ScenRec{}; }
 // 0..40 C by 5, humidities 0..100 % by 10.
 void SetZantoDefaults(ScenRec& s) {
     s.zanto_rpt.zero();
-    s.zanto_rpt(4) = true;  // "RTL"
+    s.zanto_rpt(ZantoReport::RTL) = true;
     s.speed_count = 14;
     s.temp_count = 9;
     s.rh_count = 11;
@@ -86,10 +86,10 @@ void InitScenDefaults(ScenRec& s) {
     s.veh = DefaultClassSelection();
     s.hc_mode = 9;   // VOC
     s.pm_mode = 2;   // PM10
-    s.talvek_rpt(2, 1) = true;  // "CSV_Standard"
+    s.talvek_rpt(TalvekReport::CSV_Standard) = true;
     s.talvek_speed_bin = 5;
     SetZantoDefaults(s);
-    s.quilmard_rpt(1, 1) = true;  // "OUT_NoIM"
+    s.quilmard_rpt(QuilmardReport::OUT_NoIM) = true;
     s.bag_option = 6;             // "FTP_Composite"
     s.correction_option = 2;      // "Corrected"
 }
@@ -182,30 +182,6 @@ void CopyOutOpts_Quilmard(const ScenRec& src, ScenRec& dst) {
     dst.quilmard_rpt = src.quilmard_rpt;
     dst.bag_option = src.bag_option;
     dst.correction_option = src.correction_option;
-}
-
-const std::array<std::string_view, kReportOptionCount>& ReportOptionNames() {
-    static constexpr std::array<std::string_view, kReportOptionCount> names = {
-        // inventory: groups 1..6, members 1..3
-        "TVK_Standard", "TVK_HD_Detail", "None",
-        "CSV_Standard", "CSV_ModelYears", "None",
-        "BCD", "None", "None",
-        "PYRANTE", "None", "None",
-        "Weight", "None", "None",
-        "Detail_ModelYear", "Detail_TechGroup", "Detail_Speeds",
-        // rate
-        "BIN", "ERP", "RTS", "RTL",
-        // detailed: groups 1..4, members 1..3
-        "OUT_NoIM", "OUT_WithIM", "OUT_TGDetail",
-        "CYW_NoIM", "CYW_WithIM", "CYW_IMBenefits",
-        "RGn_RegFracs", "None", "None",
-        "MYn_ModelYearEF", "None", "None"};
-    return names;
-}
-
-std::string_view ReportOptionName(int entry) {
-    if (entry < 1 || entry > kReportOptionCount) return {};
-    return ReportOptionNames()[static_cast<std::size_t>(entry - 1)];
 }
 
 const VehFlags& DefaultClassSelection() {

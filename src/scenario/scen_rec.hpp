@@ -2,14 +2,15 @@
 // base and model years, vehicle classes, season, output options, user data
 // files, its own area I/M schedules and its what-if data edits), with the two
 // initialisers, the deep copy, the comparison and copying of each mode's
-// output options, the mode and report-option names and the version text of
-// report headers.
+// output options, the mode names and the version text of report headers. The
+// report options are named in scenario/report_options.hpp.
 #pragma once
 
 #include "core/index_types.hpp"
 #include "core/table.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/model_dims.hpp"
+#include "scenario/report_options.hpp"
 #include "scenario/wis_records.hpp"
 
 #include <array>
@@ -26,12 +27,6 @@ using BYrFlags = Table<bool, Dim<int, kFirstBaseYear, kLastCalYear>>;     // alt
 using MYrFlags = Table<bool, Dim<int, kFirstModelYear, kLastModelYear>>;  // model years
 using VehFlags = Table<bool, Dim<VehClass, 1, kVehClassCount>>;          // vehicle classes
 using SeasonFlags = Table<bool, Dim<Season, 1, 15>>;      // months, N/A, annual
-// Inventory report flags by (group 1..6, member 1..3), detailed report flags
-// by (group 1..4, member 1..3), rate report flags 1..4 ("BIN", "ERP", "RTS",
-// "RTL"); the group index varies fastest.
-using TalvekRptFlags = Table<bool, Dim<int, 1, 6>, Dim<int, 1, 3>>;
-using QuilmardRptFlags = Table<bool, Dim<int, 1, 4>, Dim<int, 1, 3>>;
-using ZantoRptFlags = Table<bool, Dim<int, 1, 4>>;
 // The rate-mode lists: 24 entries.
 using ZantoList = Table<float, Dim<int, 1, 24>>;
 // One flag per user data file: population growth, regime growth, survival,
@@ -75,7 +70,7 @@ struct ScenRec {
     std::int32_t area_number = 0; // the territory is 38 of type 4
     std::int32_t hc_mode = 0;     // pollutant 1 THC, 8 TOG, 9 VOC, 11 CH4
     std::int32_t pm_mode = 0;     // 1 PM30, 2 PM10, 3 PM2.5
-    TalvekRptFlags talvek_rpt;
+    TalvekRptFlags talvek_rpt;    // by option (scenario/report_options.hpp)
     bool talvek_hourly = false;   // inventory by hour, else daily only
     std::int32_t talvek_speed_bin = 0;  // 1, 5 or 10 km/h
     ZantoRptFlags zanto_rpt;
@@ -136,12 +131,6 @@ bool SameOutOpts_Quilmard(const ScenRec& a, const ScenRec& b);
 void CopyOutOpts_Talvek(const ScenRec& source, ScenRec& dest);
 void CopyOutOpts_Zanto(const ScenRec& source, ScenRec& dest);
 void CopyOutOpts_Quilmard(const ScenRec& source, ScenRec& dest);
-
-// The 34 report option names: entry 3(g-1)+m inventory flag (g, m); 19..22
-// the rate flags; 22+3(g-1)+m detailed flag (g, m). 1-based.
-inline constexpr int kReportOptionCount = 34;
-const std::array<std::string_view, kReportOptionCount>& ReportOptionNames();
-std::string_view ReportOptionName(int entry);
 
 // The default class selection: classes 1..16 true, placeholders 17..21 false.
 const VehFlags& DefaultClassSelection();

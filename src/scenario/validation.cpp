@@ -10,14 +10,11 @@ namespace zanto::scenario {
 
 namespace {
 
-// "Detail_Speeds": inventory group 6, member 3.
-bool DetailSpeedsSet(const ScenRec& s) { return s.talvek_rpt(6, 3); }
-
 bool CommonOptionsValid(const ScenRec& s) { return IsValidPMMode(s.pm_mode) && IsValidHCMode(s.hc_mode); }
 
 bool TalvekPart(const ScenRec& s) {
     if (!AnyFlagSet(s.talvek_rpt)) return false;
-    return !DetailSpeedsSet(s) || IsValidSpeedBin(s);
+    return !SpeedBinMissing(s);
 }
 
 bool ZantoPart(const ScenRec& s) {
@@ -30,7 +27,7 @@ bool QuilmardPart(const ScenRec& s) {
 }
 
 void RepairSpeedBin(ScenRec& s) {
-    if (DetailSpeedsSet(s) && !IsValidSpeedBin(s)) s.talvek_speed_bin = 5;
+    if (SpeedBinMissing(s)) s.talvek_speed_bin = 5;
 }
 
 }  // namespace
@@ -69,6 +66,10 @@ bool IsValidSpeedBin(const ScenRec& s) {
     return s.talvek_speed_bin == 1 || s.talvek_speed_bin == 5 || s.talvek_speed_bin == 10;
 }
 
+bool SpeedBinMissing(const ScenRec& s) {
+    return s.talvek_rpt(TalvekReport::Detail_Speeds) && !IsValidSpeedBin(s);
+}
+
 bool IsValidFuel(int fuel) { return fuel >= 1 && fuel <= 3; }
 
 TechGroupHasData& tech_group_has_data_hook() {
@@ -94,18 +95,9 @@ bool CheckModeOptions(const ScenRec& s) {
     }
 }
 
-bool CheckTalvekOptions(const ScenRec& s) { return s.mode == kModeTalvek && CheckModeOptions(s); }
-bool CheckZantoOptions(const ScenRec& s) { return s.mode == kModeZanto && CheckModeOptions(s); }
-bool CheckQuilmardOptions(const ScenRec& s) { return s.mode == kModeQuilmard && CheckModeOptions(s); }
-
 bool FixModeOptions(ScenRec& s) {
     if (s.mode == kModeTalvek) RepairSpeedBin(s);
     return CheckModeOptions(s);
-}
-
-bool FixTalvekOptions(ScenRec& s) {
-    RepairSpeedBin(s);
-    return CheckTalvekOptions(s);
 }
 
 bool ScenComplete(const ScenRec& s) {

@@ -24,6 +24,10 @@ void NormaliseAreaSel(int area_type, int& area_number, int& area_method);
 bool IsValidPMMode(int pm_mode);  // 1..3
 bool IsValidHCMode(int hc_mode);  // 1, 8, 9, 11
 bool IsValidSpeedBin(const ScenRec& scen);  // 1, 5, 10
+// "Detail_Speeds" is set without a valid speed-bin width: the one rule the
+// check of the options, their repair and the reader's list of missing keys
+// apply.
+bool SpeedBinMissing(const ScenRec& scen);
 bool IsValidFuel(int fuel);       // 1..3
 // Group 1..330 whose name in the exhaust (evap false) or evaporative bank is
 // not the no-data name.
@@ -36,15 +40,12 @@ TechGroupHasData& tech_group_has_data_hook();
 // The title differs from "<Untitled>" (an all-blank title counts as one).
 bool ScenHasTitle(const ScenRec& scen);
 
+// The output options of the scenario's type are complete (the type's own
+// check, by the scenario's mode; false for a mode outside 1..3).
 bool CheckModeOptions(const ScenRec& scen);
-bool CheckTalvekOptions(const ScenRec& scen);
-bool CheckZantoOptions(const ScenRec& scen);
-bool CheckQuilmardOptions(const ScenRec& scen);
 // A TALVEK scenario with "Detail_Speeds" and an invalid speed-bin width gets
 // width 5; then CheckModeOptions.
 bool FixModeOptions(ScenRec& scen);
-// The same repair whatever the mode; then CheckTalvekOptions.
-bool FixTalvekOptions(ScenRec& scen);
 
 // The scenario can run: the territory with an allowed method, a calendar
 // year, a season, a model year and a class selected, a title, complete

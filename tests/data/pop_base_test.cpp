@@ -6,6 +6,7 @@
 #include "data/defaults/gen_pop_base.hpp"
 #include "data/step_trace.hpp"
 #include "data/tg_fractions.hpp"
+#include "engine/activity/pop_forecast.hpp"
 #include "table_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ const std::vector<Telling>& telling_columns() {
 }
 
 bool is_pos_zero(float v) { return std::bit_cast<std::uint32_t>(v) == 0u; }
+
+// The share of the diesel vehicles of a class and model year that the
+// phase-out of old diesel commercial vehicles removes in a calendar year (its
+// steps of 2014 to 2016 are in the base data).
+double phase_out_share(int cls, int fuel, int model_year, int year) {
+    const VehClass v = index_from<VehClass>(cls);
+    if (fuel != 2 || !engine::IsDcvClass(v)) return 0.0;
+    for (int k = 1; k <= 3; ++k)
+        if (model_year <= engine::DCV_MY_BOUND(v, k) && (k == 1 || model_year > engine::DCV_MY_BOUND(v, k - 1)))
+            return engine::DCV_PHASE_OUT(engine::kDcvDeadline[k - 1] - year);
+    return 0.0;
+}
 
 double column_sum(const float* c) {
     double s = 0.0;
@@ -201,7 +214,9 @@ test::Faults check_pop_base(const PopBaseTable& t) {
     }
 
     // A fleet that ages: a cohort of 100 vehicles or more keeps within a
-    // plausible band one base data year later (two years from 2002 to 2004).
+    // plausible band one base data year later (two years from 2002 to 2004),
+    // less what the phase-out removes; and the phase-out's cohorts keep no
+    // more than it leaves of them.
     for (int y = kFirstYear; y < kLastYear; ++y) {
         if (y == 2003) continue;
         const int next = y == 2002 ? 2004 : y + 1, step = next - y;
@@ -211,9 +226,15 @@ test::Faults check_pop_base(const PopBaseTable& t) {
                 if (!listed(cls, fuel, y) || !listed(cls, fuel, next)) continue;
                 const float* c = column(t, cls, fuel, y);
                 const float* n = column(t, cls, fuel, next);
-                for (int a = 1; a + step < kAgeCount - 1; ++a)
-                    if (c[a] >= 100.0f && (n[a + step] < lo * c[a] || n[a + step] > hi * c[a]))
+                for (int a = 1; a + step < kAgeCount - 1; ++a) {
+                    const double kept = step == 1 ? 1.0 - phase_out_share(cls, fuel, y - a, next) : 1.0;
+                    if (c[a] >= 100.0f && (n[a + step] < kept * lo * c[a] || n[a + step] > hi * c[a]))
                         fault("cohort of age " + std::to_string(a + 1) + " jumps, " + where(cls, fuel, y));
+                    // Whole vehicles: one more than the share left.
+                    if (kept < 1.0 && n[a + step] > kept * c[a] + 1.0)
+                        fault("the phase-out leaves more of the cohort of age " + std::to_string(a + 1) + ", " +
+                              where(cls, fuel, y));
+                }
             }
     }
     return f;
@@ -316,6 +337,9 @@ TEST(PopBase, TerritoryPopulationMeetsEveryStatedInvariant) {
         {"LPG taxi older than 1997", 2, 3, 2010, 1, 20, 0.0f},
         {"zero count", 16, 1, 2010, 1, 45, 0.0f},
         {"cohort jump", 7, 2, 2012, 5, 6, 0.5f},
+        // Heavy lorries of model year 1995 (the phase-out's first group) kept
+        // in 2016 as if it had removed none.
+        {"phase-out", 7, 2, 2016, 1, 22, 0.02f},
     };
     for (const Probe& p : probes) {
         PopBaseTable probe = t;

@@ -1,7 +1,9 @@
 // Survival-rate tables: built-in shape, the once-per-run zero-to-one pass,
-// and the restore of the tables at every program-data reset.
+// the restore of the tables at every program-data reset, and the rows'
+// agreement with the base population they continue.
 #include "data/survival.hpp"
 
+#include "data/default_tables.hpp"
 #include "data/reset.hpp"
 #include "table_checks.hpp"
 
@@ -39,6 +41,38 @@ TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
     // Plausible scrappage: most cars of 10 years survive, few of 30.
     EXPECT_GT(LT_Survival_Rate()(Age{10}, VehClass::PC, Fuel::Petrol), 0.7f);
     EXPECT_LT(LT_Survival_Rate()(Age{30}, VehClass::PC, Fuel::Petrol), 0.05f);
+
+    // The checker sees a row whose scrappage falls with age: the taxis'
+    // vehicles of 20 and more years all kept from one year to the next.
+    SurvivalTable probe = ST_Survival_Rate();
+    for (int a = 21; a <= 45; ++a) probe(Age{a}, VehClass::TAXI, Fuel::LPG) = probe(Age{20}, VehClass::TAXI, Fuel::LPG);
+    const auto faults = test::check_survival(probe, false, true);
+    ASSERT_EQ(faults.size(), 1u) << test::joined(faults);
+    EXPECT_NE(faults[0].find("retention rises at age 21"), std::string::npos) << faults[0];
+}
+
+// The forecast ages the fleet as the base data years did: the LPG taxis of
+// 2002 carried to 2016 along the short-term row, as the forecast carries a
+// model year, are those of the given 2016 column, each model year up to 2001
+// within 2 % (of the model year 2002 the forecast misses those registered
+// after its first year) and all of them within a few per cent.
+TEST_F(Survival, LpgTaxisOf2002CarriedTo2016AreThoseOfThe2016Column) {
+    Reset_All_ProgData();
+    const PopBaseTable& pb = POP_BASE();
+    const SurvivalTable& st = ST_Survival_Rate();
+    double carried = 0.0, held = 0.0;
+    for (int a = 1; a <= 6; ++a) {  // model years 2002 down to 1997
+        const double then = pb(Age{a}, VehClass::TAXI, Fuel::LPG, 2002, kTerritorySlot);
+        const double now = pb(Age{a + 14}, VehClass::TAXI, Fuel::LPG, 2016, kTerritorySlot);
+        const double c = then * st(Age{a + 13}, VehClass::TAXI, Fuel::LPG) / st(Age{a - 1}, VehClass::TAXI, Fuel::LPG);
+        if (a > 1 && now >= 500.0) {
+            EXPECT_NEAR(c, now, 0.02 * now) << "model year " << 2003 - a;
+        }
+        carried += c;
+        held += now;
+    }
+    EXPECT_EQ(held, 7094.0);
+    EXPECT_NEAR(carried / held, 1.0, 0.05) << carried;
 }
 
 TEST_F(Survival, ZeroToOneRunsOnceAndSparesNaN) {

@@ -306,6 +306,10 @@ Faults check_survival(const data::SurvivalTable& t, bool vq25, bool fixed) {
                         f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v, " in a row without data"));
                 } else if (a == 0 ? v != 1.0f : !(v > 0.0f && v <= t(Age{a - 1}, cls, fuel))) {
                     f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v));
+                } else if (a >= 2 && v / t(Age{a - 1}, cls, fuel) > t(Age{a - 1}, cls, fuel) / t(Age{a - 2}, cls, fuel)) {
+                    // The one-year retention, as the forecast divides it, never
+                    // rises with age: scrappage never falls as vehicles age.
+                    f.push_back(text("survival class ", c, " fuel ", fu, ": the one-year retention rises at age ", a));
                 }
             }
         }

@@ -18,7 +18,6 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -153,19 +152,6 @@ void AltTab() {
     test::Settle(200);
 }
 
-// A click on a button of a window's title bar, counted from the frame's
-// right edge as the window manager's theme draws them (minimise, then
-// maximise, then close).
-constexpr int kMinimiseBox = 44, kCloseBox = 12;
-void ClickTitleBox(wxFrame* f, int from_right) {
-    const wxRect r = f->GetScreenRect();
-    wxUIActionSimulator sim;
-    sim.MouseMove(r.GetRight() - from_right, r.y + 10);
-    test::Settle(100);
-    sim.MouseClick();
-    test::Settle(300);
-}
-
 struct ConsoleWindowTest : test::MainWindowFixture {
     unsigned long console = 0, main = 0;
     void SetUp() override {
@@ -181,12 +167,7 @@ struct ConsoleWindowTest : test::MainWindowFixture {
         })) << "console " << console << " main " << main;
     }
     static WxConsole& con() { return test::desktop().console; }
-    static std::string ConsoleText() { return con().frame() ? text()->GetValue().utf8_string() : std::string(); }
-    static wxTextCtrl* text() {
-        for (wxWindow* c : con().frame()->GetChildren())
-            if (auto* t = dynamic_cast<wxTextCtrl*>(c)) return t;
-        return nullptr;
-    }
+    static std::string ConsoleText() { return con().frame() ? con().text() : std::string(); }
     // The console wholly on the screen's work area, its frame included, as
     // the X server has it (not as the toolkit believes it placed it).
     bool OnScreen() const {
@@ -228,7 +209,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
         EXPECT_EQ(WmState(main), "Normal");
         EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
         if (round == 1) ShootScreen("console-alt-tab");
-        ClickTitleBox(con().frame(), kMinimiseBox);
+        test::RealClickTitleBox(con().frame(), test::kTitleMinimiseBox);
         ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; })) << "round " << round;
         EXPECT_EQ(WmState(main), "Normal");
         EXPECT_FALSE(Hidden(main));
@@ -243,7 +224,7 @@ TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLe
 TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
     AltTab();
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
-    ClickTitleBox(con().frame(), kCloseBox);
+    test::RealClickTitleBox(con().frame(), test::kTitleCloseBox);
     ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; }));
     ASSERT_NE(con().frame(), nullptr);
     test::BoxHook hook;
@@ -278,7 +259,7 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
         test::Settle(300);  // the console paints its lines before the shot
         ShootScreen("console-restored-on-error");
         // The console's lines scroll with the wheel while the box waits.
-        wxTextCtrl* t = text();
+        wxWindow* t = con().view();
         const long before = t->GetScrollPos(wxVERTICAL);
         const wxRect r = t->GetScreenRect();
         // The wheel is X button 4 (up), turned six notches.
@@ -303,6 +284,79 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
     calc.join();
     EXPECT_TRUE(checked);
     EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
+}
+
+// A run's flood of lines (thirty thousand, from another thread): the
+// console keeps every one and shows the last, taking them in a few batches
+// at the window's pace; scrolled up with the wheel it stays where the user
+// put it while lines come, a click and a Shift+click select lines that
+// Ctrl+C copies, and End takes it back to the end, which it then follows.
+TEST_F(ConsoleWindowTest, KeepsEveryLineFollowsTheEndAndCopiesTheLinesSelected) {
+    AltTab();
+    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal" && ActiveWindow() == console; }));
+    platform::desktop::ConsoleView* view = con().view();
+    ASSERT_NE(view, nullptr);
+    const auto write = [](int from, int n) {
+        std::thread t([=] {
+            for (int i = from; i < from + n; ++i) con().write_line("Warning from Check_Tech_Fracs: line " + std::to_string(i));
+        });
+        t.join();
+    };
+    const auto count = [] {
+        std::size_t n = 0;
+        for (const char c : con().text()) n += c == '\n';
+        return n;
+    };
+    const std::size_t before = count();
+    constexpr int kFlood = 30000;
+    write(1, kFlood);
+    ASSERT_EQ(count(), before + kFlood);
+    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood; }));
+    const auto at_end = [&] { return view->first_shown() + view->rows() >= view->shown_count(); };
+    test::Settle(300);
+    EXPECT_TRUE(at_end()) << view->first_shown() << " + " << view->rows() << " of " << view->shown_count();
+    ShootScreen("console-flood");
+
+    // The wheel over the lines, six notches up.
+    const wxRect r = view->GetScreenRect();
+    Sh("xdotool mousemove " + std::to_string(r.x + 60) + " " + std::to_string(r.y + r.height / 2) +
+       " sleep 0.1 click --repeat 6 --delay 30 4");
+    ASSERT_TRUE(WaitFor([&] { return !at_end(); })) << "the wheel did not scroll";
+    test::Settle(200);
+    const std::size_t first = view->first_shown();
+    write(kFlood + 1, 500);
+    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood + 500; }));
+    test::Settle(300);
+    EXPECT_EQ(view->first_shown(), first) << "the view left where the user put it";
+
+    // Rows 2 to 5 of the view selected with the mouse, copied with Ctrl+C.
+    const int line_h = view->GetCharHeight();
+    test::RealClickAt(view, 60, 2 * line_h + line_h / 2);
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(view->ClientToScreen(wxPoint(60, 5 * line_h + line_h / 2)));
+        test::Settle(100);
+        sim.KeyDown(WXK_SHIFT);
+        sim.MouseClick();
+        sim.KeyUp(WXK_SHIFT);
+        test::Settle(200);
+    }
+    ShootScreen("console-lines-selected");
+    test::RealKey('C', wxMOD_CONTROL);
+    std::string copied;
+    ASSERT_EQ(test::desktop().clipboard.get_text(copied), platform::Clipboard::Read::Ok);
+    std::string want;
+    for (std::size_t i = first + 2; i <= first + 5; ++i)
+        want += "Warning from Check_Tech_Fracs: line " + std::to_string(i - before + 1) + "\n";
+    EXPECT_EQ(copied, want + '\0');
+
+    // End: back at the end, and the next lines keep it there.
+    test::RealKey(WXK_END);
+    ASSERT_TRUE(WaitFor([&] { return at_end(); })) << "End did not go to the end";
+    write(kFlood + 501, 200);
+    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood + 700; }));
+    test::Settle(300);
+    EXPECT_TRUE(at_end());
 }
 
 // Where the console goes the first time it is seen: wholly on the work area,

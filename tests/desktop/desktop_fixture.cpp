@@ -8,6 +8,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -131,6 +132,21 @@ void RealMenuExit(wxWindow* frame) {
     RealClickAt(bar, 16, bar->GetClientSize().y / 2);
     RealKey(WXK_UP);
     RealKey(WXK_RETURN);
+}
+
+void RealClickTitleBox(wxWindow* top, int from_right) {
+    const wxRect r = top->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.GetRight() - from_right, r.y + 10);
+    Settle(100);
+    sim.MouseClick();
+    Settle(300);
+}
+
+wxTopLevelWindow* HelpFrame() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<wxHtmlHelpFrame*>(w) && w->IsShown()) return static_cast<wxTopLevelWindow*>(w);
+    return nullptr;
 }
 
 std::string Sh(const std::string& command) {

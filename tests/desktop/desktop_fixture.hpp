@@ -11,6 +11,7 @@
 #include <vector>
 
 class wxWindow;
+class wxTopLevelWindow;
 
 namespace zanto::test {
 
@@ -57,6 +58,13 @@ void RealType(const std::string& text);
 void RealKey(int key_code, int modifiers = 0);
 // File > the menu's last item (Exit) with the mouse and keys, on a frame.
 void RealMenuExit(wxWindow* frame);
+// A click on a button of a top-level window's title bar, counted in pixels
+// from the frame's right edge as the window manager's theme draws them
+// (close, then maximise, then minimise).
+inline constexpr int kTitleCloseBox = 12, kTitleMinimiseBox = 44;
+void RealClickTitleBox(wxWindow* top, int from_right);
+// The help viewer's frame on the screen; null when none is shown.
+wxTopLevelWindow* HelpFrame();
 // After the window has painted (a one-shot timer), saves it with its frame
 // as build/<type>/screenshots/<name>.png and then runs next.
 void AfterPaint(wxWindow* w, std::function<void()> next);

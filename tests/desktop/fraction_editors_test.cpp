@@ -205,12 +205,25 @@ TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {
     f(5, kYear, c3) = 60.0f;
     f(7, kYear, c3) = 40.0f;
     namespace d = ed::dlg144;
-    std::string total, title;
+    std::string total, title, total_cut;
     bool others_on = false;
     Shoot(ed::kDlgTechFrac, "dialog-144-exhaust", [&](DialogRecord& r) {
         total = Label(r, d::kTotal);
         title = WxDialogs::window_of(r)->GetLabel().utf8_string();
         others_on = Enabled(r, d::kApplyOthers);
+        // The total's line whole in view as the editor opens (on the small
+        // screen too, run so from layout_fit_test.cpp): within the part of
+        // the dialog that scrolls, none of it under the row of buttons.
+        auto* t = dynamic_cast<wxStaticText*>(WxDialogs::control_window(r, d::kTotal));
+        if (t) {
+            int w = 0, h = 0;
+            t->GetTextExtent(t->GetLabel(), &w, &h);
+            const wxRect text(t->GetScreenPosition(), wxSize(w, h));
+            const wxRect view = t->GetParent()->GetScreenRect();
+            if (!view.Contains(text))
+                total_cut = "text " + std::to_string(text.y) + ".." + std::to_string(text.GetBottom()) + ", view " +
+                            std::to_string(view.y) + ".." + std::to_string(view.GetBottom());
+        }
         platform::act::Click(r, d::kDone);
     });
     DialogRecord page;
@@ -218,6 +231,7 @@ TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {
     EXPECT_TRUE(std::filesystem::exists(test::ScreenshotPath("dialog-144-exhaust")));
     EXPECT_EQ(title, "Exhaust Technology Fractions");
     EXPECT_EQ(total, "EXHAUST Technology Groups Total: 100.0000%  OK");
+    EXPECT_TRUE(total_cut.empty()) << "the total's line is cut: " << total_cut;
     EXPECT_TRUE(others_on);
 }
 

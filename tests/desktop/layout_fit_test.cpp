@@ -5,9 +5,10 @@
 // controls, and each dialog stands wholly on the screen. The same again with
 // the system's text scaled by 1.5 and on a screen of 800x600 (the test
 // program run once more with the toolkit's text scaling, or on a display of
-// its own), with the walk of the editor's pages, the start-up window and the
-// activity editors opened from their pages. Each layout's picture is
-// saved as layout-NNN.png (layout-NNN-large.png when scaled,
+// its own), with the walk of the editor's pages, the start-up window, the
+// status page after a run, the activity editors opened from their pages and
+// the fraction editors (their spin buttons and totals whole). Each layout's
+// picture is saved as layout-NNN.png (layout-NNN-large.png when scaled,
 // layout-NNN-800x600.png on the small screen).
 #include "desktop/desktop_fixture.hpp"
 #include "desktop/layout_check.hpp"
@@ -60,7 +61,9 @@ TEST(LayoutFit, EveryLayoutFitsAtALargerSystemFont) {
     ASSERT_EQ(std::getenv("GDK_DPI_SCALE"), nullptr) << "run from the plain pass";
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
                                   "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
-                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole:"
+                                  "MainWindowTest.AfterARunTheClosingLineIsWholeAndThePageScrolls:"
+                                  "FractionEditorsTest.*",
                                   "1.5", ""),
               0)
         << "the walks at the larger font failed (their output is above)";
@@ -74,7 +77,9 @@ TEST(LayoutFit, EveryLayoutFitsASmallScreen) {
     EXPECT_EQ(test::RunTestsAgain("LayoutFit.EveryLayoutFitsAtTheSystemFont:PageWalkTest.*:"
                                   "RealInputTest.EveryButtonOfTheEditorTakesClicksOnTheScreen:"
                                   "RealInputTest.ActivityEditorsOpenAtTheirTopLeftWithTheirButtonsInView:"
-                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole",
+                                  "MainWindowTest.StartUpWindowShowsTheBannerAndStatusPageWhole:"
+                                  "MainWindowTest.AfterARunTheClosingLineIsWholeAndThePageScrolls:"
+                                  "FractionEditorsTest.*",
                                   "", "800x600"),
               0)
         << "the walks on the small screen failed (their output is above)";

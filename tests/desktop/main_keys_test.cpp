@@ -16,7 +16,6 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/html/helpfrm.h>
 #include <wx/toplevel.h>
 
 #include <filesystem>
@@ -29,12 +28,7 @@ namespace sh = ui::shell;
 namespace wz = ui::wizard;
 using platform::desktop::WxDialogs;
 
-// The help frame on the screen, if any.
-wxTopLevelWindow* HelpFrame() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (dynamic_cast<wxHtmlHelpFrame*>(w) && w->IsShown()) return static_cast<wxTopLevelWindow*>(w);
-    return nullptr;
-}
+using test::HelpFrame;
 
 bool ModalShown() {
     for (wxWindow* w : wxTopLevelWindows)

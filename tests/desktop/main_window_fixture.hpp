@@ -14,6 +14,7 @@
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
+#include "scenario/edit_state.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/version_data.hpp"
 #include "ui/wizard/wizard.hpp"
@@ -35,6 +36,9 @@ struct MainWindowFixture : ::testing::Test {
 
     void SetUp() override {
         ui::shell::ResetShell();
+        // No edits left pending by a test before (in one run of several
+        // tests): the close would ask about them.
+        scenario::ResetEditFlags();
         run::RunControl().quit_request.store(false);
         run::RunControl().stop_request.store(false);
         scenario::BatchList().clear();

@@ -6,6 +6,7 @@
 #include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
+#include "core/options.hpp"
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
@@ -28,6 +29,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/scrolbar.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -191,6 +193,49 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("territory-annual.tvk")));
 }
 
+// After a run the status page shows its closing line and time whole; where
+// the page is shorter than its texts (the small screen, the larger font;
+// run so from layout_fit_test.cpp) its scroll bar, clicked with the mouse,
+// brings its first line back into view.
+TEST_F(MainWindowTest, AfterARunTheClosingLineIsWholeAndThePageScrolls) {
+    files.script(example(dir, "territory-annual.inp"));
+    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
+    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
+    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    test::Settle(300);
+    const platform::DialogRecord* status = app::StatusPage();
+    ASSERT_NE(status, nullptr);
+    wxWindow* page = WxDialogs::window_of(*status);
+    const wxRect view = page->GetScreenRect();
+    // The lines of a label as it shows them, on the screen.
+    auto text_rect = [](int id, const platform::DialogRecord& rec) {
+        auto* t = dynamic_cast<wxStaticText*>(WxDialogs::control_window(rec, id));
+        if (!t) return wxRect();
+        const int lines = static_cast<int>(t->GetLabel().Freq('\n')) + 1;
+        const wxRect r = t->GetScreenRect();
+        return wxRect(r.x, r.y, r.width, lines * t->GetCharHeight());
+    };
+    const wxRect closing = text_rect(run::kCtlMYrText, *status);
+    EXPECT_NE(label(*status, run::kCtlMYrText).find(" seconds"), std::string::npos);
+    EXPECT_TRUE(view.Contains(closing)) << "the closing line at " << closing.y - view.y << ".." << closing.GetBottom() - view.y
+                                       << " of a page " << view.height << " high";
+    bool shot = false;
+    test::AfterPaint(frame, [&] {
+        EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished-closing-line"));
+        shot = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    wxScrollBar* bar = nullptr;
+    for (wxWindow* c : frame->GetChildren())
+        if (auto* b = dynamic_cast<wxScrollBar*>(c); b && b->IsShown()) bar = b;
+    const wxRect description = text_rect(run::kCtlDescription, *status);
+    if (view.Contains(description)) return;  // the whole page in view
+    ASSERT_NE(bar, nullptr) << "the page's first lines are out of view and it does not scroll";
+    for (int i = 0; i < 40 && !view.Contains(text_rect(run::kCtlDescription, *status)); ++i)
+        test::RealClickAt(bar, bar->GetClientSize().x / 2, 6);
+    EXPECT_TRUE(view.Contains(text_rect(run::kCtlDescription, *status)));
+}
+
 TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
@@ -322,6 +367,34 @@ TEST(ShellDialogs, AboutBoxInTheProgramsColoursWithItsRule) {
     EXPECT_EQ(back, 2) << "not on the panel colour";
     EXPECT_GT(ink, 20) << "no text in the text colour";
     EXPECT_GE(rule, rule_len - 2) << "no rule";
+    ui::SetupFonts(false);
+}
+
+// The scientific-notation dialog as the program draws it: the panel colour
+// behind its check box, whose text is in the program's text colour; Escape
+// leaves it as Cancel does.
+TEST(ShellDialogs, ScientificNotationDialogInTheProgramsColours) {
+    sh::RegisterShellLayouts();
+    ui::SetupFonts(true);
+    const ui::UISettings& ui = ui::ui_settings();
+    int back = 0, ink = 0;
+    test::desktop().dialogs.script(sh::kDlgSciNotation, [&](platform::DialogRecord& rec) {
+        wxWindow* win = WxDialogs::window_of(rec);
+        test::AfterPaint(win, [&, win, r = &rec] {
+            const wxImage img = ClientPixels(win);
+            for (wxPoint p : {wxPoint(2, 2), wxPoint(img.GetWidth() - 3, img.GetHeight() - 3),
+                              wxPoint(img.GetWidth() / 2, img.GetHeight() / 2)})
+                back += PixelIs(img, p, ui.PanelColor);
+            const wxRect t = WxDialogs::control_window(*r, sh::kSciCheckBox)->GetRect();
+            for (int y = t.y; y < t.GetBottom(); ++y)
+                for (int x = t.x; x < t.GetRight(); ++x) ink += PixelIs(img, wxPoint(x, y), ui.TextColor);
+            test::SaveScreenshot(win, "dialog-164-colours");
+            test::RealKey(WXK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(sh::ShowSciNotationDialog(), SciNotationDialog::kCancelButton);
+    EXPECT_EQ(back, 3) << "not on the panel colour";
+    EXPECT_GT(ink, 20) << "the check box's text is not in the text colour";
     ui::SetupFonts(false);
 }
 

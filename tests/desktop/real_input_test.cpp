@@ -3,7 +3,9 @@
 // toolkit (no dialog-layer actions), and each step's picture is saved as
 // real-*.png. Covered: the pages reached by Edit and Next take clicks, a
 // typed title keeps every key, Exit with the editor open closes it first,
-// Exit with an uncommitted title asks before anything is lost, the editor
+// Exit with an uncommitted title asks before anything is lost, the close
+// question and the list page's Cancel throw the edited set away only on a
+// click on Yes (Escape, their close box and Return answer No), the editor
 // fills the window and follows its size, and refused regime values are not
 // kept.
 #include "desktop/main_window_fixture.hpp"
@@ -14,6 +16,7 @@
 #include "run/run_status.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_platform.hpp"
+#include "platform/desktop/wx_style.hpp"
 #include "scenario/edit_state.hpp"
 #include "ui/editors/activity_editor.hpp"
 #include "ui/shell/main_shell.hpp"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -31,8 +35,10 @@
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +86,16 @@ struct RealInputTest : test::MainWindowFixture {
         Mouse(3, wz::dlg129::kTitle);
         test::RealKey(WXK_END);
         test::RealType(text);
+    }
+    // An example with its first title changed by hand and committed with
+    // Finish, not saved: the list page in view.
+    void CommitChangedTitle() {
+        OpenExample("territory-annual.inp");
+        ToTitlePage();
+        TypeIntoTitle(" changed");
+        Mouse(3, wz::nav::kFinish);
+        ASSERT_EQ(current(), 1);
+        ASSERT_TRUE(scenario::ProgEditState().SetEdited);
     }
     static std::string PageTitle() {
         std::string t;
@@ -163,7 +179,7 @@ TEST(RealProgram, ExitWithTheEditorOpenEndsWithStatusZero) {
 
 // The program started on the display with a window manager, its window
 // framed and shown, then closed: the toolkit writes no warning or critical
-// message on standard error ("Gtk-..." or "GLib-..." lines).
+// message on standard error ("Gtk-...", "GLib-..." or "Gdk-..." lines).
 TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
     ASSERT_TRUE(test::ToolsInstalled({test::kXdotool, test::kImport}));
     ASSERT_TRUE(test::WindowManagerRuns());
@@ -175,7 +191,9 @@ TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
     std::istringstream err(test::read_file(program.errors_file()));
     std::string toolkit;
     for (std::string line; std::getline(err, line);)
-        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos) toolkit += "\n  " + line;
+        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos ||
+            line.find("Gdk-") != std::string::npos)
+            toolkit += "\n  " + line;
     EXPECT_TRUE(toolkit.empty()) << "the toolkit's messages on standard error:" << toolkit;
 }
 
@@ -435,6 +453,21 @@ TEST_F(RealInputTest, TypedTitleKeepsEveryKey) {
     EXPECT_NE(test::read_file(saved).find(before + " by hand"), std::string::npos);
 }
 
+// Finish on a page with the mouse: back on the list page, the keys are at
+// the list of scenarios, where the focus shows (not at the page behind it),
+// and its arrow keys choose the scenario there.
+TEST_F(RealInputTest, FinishLeavesTheKeysAtTheScenarioList) {
+    OpenExample("territory-annual.inp");
+    ToTitlePage();
+    Mouse(3, wz::nav::kFinish);
+    ASSERT_EQ(current(), 1);
+    wxWindow* list = Control(1, wz::dlg127::kList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == list; }))
+        << "the keys are at " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+    Shot("finished-keys-at-the-list");
+}
+
 // File > Exit with the editor open: the editor's windows go before the main
 // window, so nothing is left to touch a window already destroyed.
 TEST_F(RealInputTest, ExitWithTheEditorOpen) {
@@ -472,6 +505,108 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
     boxes.answer(wxID_YES);
     Mouse(3, wz::nav::kCancel);
     ASSERT_EQ(current(), 1);
+}
+
+// The question box (a message box with Yes and No) once it is up, active
+// and holding the keys; null before.
+wxDialog* QuestionUp() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d) &&
+                                                  d->FindWindow(wxID_NO) && d->IsActive() &&
+                                                  platform::desktop::ToolkitShows(d))
+            return d;
+    return nullptr;
+}
+
+// How a question is answered as a user answers it.
+enum class Answer { Escape, CloseBox, Return, ClickYes };
+
+const char* NameOf(Answer a) {
+    switch (a) {
+        case Answer::Escape: return "Escape";
+        case Answer::CloseBox: return "the close box";
+        case Answer::Return: return "Return";
+        case Answer::ClickYes: return "a click on Yes";
+    }
+    return "";
+}
+
+// While `ask` runs, the question it puts up is answered with real input
+// through the X server (its picture saved as name.png first); the text it
+// showed, empty when none came up.
+std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask) {
+    std::string text;
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* box = QuestionUp();
+        if (!box || !text.empty()) return;
+        probe.Stop();
+        text = dynamic_cast<wxMessageDialogBase*>(box)->GetMessage().utf8_string();
+        test::Settle(150);
+        test::SaveScreenshot(box, name);
+        switch (how) {
+            case Answer::Escape: test::RealKey(WXK_ESCAPE); break;
+            case Answer::Return: test::RealKey(WXK_RETURN); break;
+            case Answer::ClickYes: test::RealClick(box->FindWindow(wxID_YES)); break;
+            case Answer::CloseBox: test::RealClickTitleBox(box, test::kTitleCloseBox); break;
+        }
+    });
+    probe.Start(50);
+    ask();
+    probe.Stop();
+    // A box the input did not answer would keep the test waiting.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d)) {
+            ADD_FAILURE() << NameOf(how) << " did not answer the question";
+            d->EndModal(wxID_NO);
+        }
+    return text;
+}
+
+// A changed title, committed with Finish and not saved: File > Exit asks
+// "Cancel all changes to all scenarios?". Escape, the question's close box
+// and Return (No is its default button) keep the program running with the
+// edit; a click on Yes ends it.
+TEST_F(RealInputTest, ExitQuestionKeepsTheEditUnlessYesIsClicked) {
+    CommitChangedTitle();
+    if (HasFatalFailure()) return;
+    for (Answer how : {Answer::Escape, Answer::CloseBox, Answer::Return, Answer::ClickYes}) {
+        SCOPED_TRACE(NameOf(how));
+        const std::string asked = AnswerQuestion(how, "real-exit-question", [&] { test::RealMenuExit(frame); });
+        EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+        if (how == Answer::ClickYes) {
+            EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+            break;
+        }
+        test::Settle(200);
+        ASSERT_FALSE(app::MainWindowClosed());
+        EXPECT_TRUE(wz::EditorState().open);
+        EXPECT_TRUE(scenario::ProgEditState().SetEdited);
+        EXPECT_NE(PageTitle().find(" changed"), std::string::npos);
+    }
+}
+
+// The same for the list page's Cancel, which drops the whole edited set on
+// Yes only.
+TEST_F(RealInputTest, ListPageCancelKeepsTheSetUnlessYesIsClicked) {
+    CommitChangedTitle();
+    if (HasFatalFailure()) return;
+    for (Answer how : {Answer::Escape, Answer::CloseBox, Answer::Return, Answer::ClickYes}) {
+        SCOPED_TRACE(NameOf(how));
+        const std::string asked =
+            AnswerQuestion(how, "real-cancel-question", [&] { Mouse(1, wz::dlg127::kCancel); });
+        EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+        test::Settle(200);
+        if (how == Answer::ClickYes) {
+            EXPECT_FALSE(wz::EditorState().open);
+            EXPECT_EQ(sh::ProgState(), 0);
+            break;
+        }
+        ASSERT_TRUE(wz::EditorState().open);
+        EXPECT_EQ(current(), 1);
+        EXPECT_TRUE(scenario::ProgEditState().SetEdited);
+        EXPECT_NE(PageTitle().find(" changed"), std::string::npos);
+    }
 }
 
 // The editor fills the area below the banner at the window's first size,

@@ -12,6 +12,9 @@
 
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/desktop/wx_style.hpp"
+#include "ui/editors/activity_editor.hpp"
+#include "ui/editors/profile_editor.hpp"
+#include "ui/editors/speed_frac_editor.hpp"
 #include "ui/setup/ui_setup.hpp"
 #include "ui/shell/file_commands.hpp"
 #include "ui/shell/main_shell.hpp"
@@ -26,6 +29,7 @@
 #include <wx/window.h>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,9 +93,10 @@ void PressTab(bool back, const std::vector<const DialogRecord*>& recs, Stop& at)
                     best_depth = depth;
                 }
             }
-        // The keys at a window of the program that is none of the controls.
-        if (best_depth < 0)
-            if (const wxWindow* f = wxWindow::FindFocus(); f && !f->IsTopLevel()) return kNoControl;
+        // The keys at a window of the program that is none of the controls
+        // (a panel, also one inside a tab control, which shows no focus).
+        const wxWindow* f = wxWindow::FindFocus();
+        if (dynamic_cast<const wxPanel*>(f) || (best_depth < 0 && f && !f->IsTopLevel())) return kNoControl;
         return best;
     };
     const Stop was = where();
@@ -295,6 +300,73 @@ TEST_F(TabWalkEditor, EveryPageBothWays) {
         }
         if (current() == wz::kPageCount) break;
         Next();
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Joined(faults);
+}
+
+// The editors with a strip of area tabs above their pages (population,
+// accrual, trips and VKT; RVP, temperature and humidity profiles; speed
+// fractions), opened with real clicks from their pages as the program fills
+// them: Tab and Shift+Tab stop only at controls, never at the empty holder
+// under the strip's tabs, where no focus shows.
+TEST_F(TabWalkEditor, EditorsWithAnAreaStripStopOnlyAtControls) {
+    OpenExample("territory-annual.inp");
+    ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
+    test::Settle(150);
+    while (current() < 7) Next();
+    struct Editor {
+        int page, button, dialog;
+        const char* name;
+    };
+    const Editor editors[] = {
+        {7, wz::dlg135::kPopulation, ui::editors::kDlgActivity, "population"},
+        {7, wz::dlg135::kAccrual, ui::editors::kDlgActivity, "accrual"},
+        {8, wz::dlg136::kTrips, ui::editors::kDlgActivity, "trips"},
+        {8, wz::dlg136::kVkt, ui::editors::kDlgActivity, "VKT"},
+        {9, wz::dlg137::kRvp, ui::editors::kDlgProfile, "RVP"},
+        {9, wz::dlg137::kTemp, ui::editors::kDlgProfile, "temperature"},
+        {9, wz::dlg137::kHumid, ui::editors::kDlgProfile, "humidity"},
+        {9, wz::dlg137::kSpeed, ui::editors::kDlgSpeedFrac, "speed fractions"},
+    };
+    std::vector<std::string> faults;
+    for (const Editor& e : editors) {
+        while (current() < e.page) Next();
+        bool walked = false;
+        test::desktop().dialogs.script(e.dialog, [&](DialogRecord& rec) {
+            wxWindow* win = WxDialogs::window_of(rec);
+            test::AfterPaint(win, [&, win] {
+                for (int back = 0; back < 2; ++back) {
+                    wxString stops;
+                    bool fault = false;
+                    for (int i = 0; i < 16; ++i) {
+                        const wxWindow* was = wxWindow::FindFocus();
+                        wxUIActionSimulator sim;
+                        sim.Char(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
+                        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+                        test::PumpUntil([&] {
+                            return wxWindow::FindFocus() != was || std::chrono::steady_clock::now() > until;
+                        });
+                        // A drop-down list holds the keys in a part the
+                        // toolkit does not report (no window has them).
+                        const wxWindow* f = wxWindow::FindFocus();
+                        const bool panel = f == win || dynamic_cast<const wxPanel*>(f);
+                        fault = fault || panel;
+                        stops += panel ? wxString("[panel] ")
+                                 : f   ? wxString(f->GetClassInfo()->GetClassName()) + " "
+                                       : wxString("[list] ");
+                    }
+                    if (fault)
+                        faults.push_back(std::string(e.name) + (back ? " Shift+Tab: " : " Tab: ") +
+                                         stops.utf8_string());
+                }
+                walked = true;
+                test::RealKey(WXK_ESCAPE);
+            });
+        });
+        ASSERT_TRUE(platform::act::Click(wz::Page(e.page), e.button)) << e.name;
+        test::Settle(200);
+        EXPECT_TRUE(walked) << e.name;
+        EXPECT_TRUE(test::desktop().dialogs.all_used()) << e.name;
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Joined(faults);
 }

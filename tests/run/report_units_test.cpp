@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 namespace zanto::test {
+
+using scenario::QuilmardReport;
+using scenario::TalvekReport;
+using scenario::ZantoReport;
+
 namespace {
 
 class ReportUnitsTest : public RunFixture {
@@ -41,27 +46,35 @@ TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
     };
     const Case cases[] = {
         {scenario::kModeTalvek, [](scenario::ScenRec&) {}, {}},
-        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(6, 3) = true; }, {36}},
+        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(TalvekReport::Detail_Speeds) = true; }, {36}},
         {scenario::kModeTalvek,
          [](scenario::ScenRec& s) {
-             s.talvek_rpt(1, 1) = true;
-             s.talvek_rpt(6, 2) = true;
-             s.zanto_rpt(1) = true;
+             s.talvek_rpt(TalvekReport::TVK_Standard) = true;
+             s.talvek_rpt(TalvekReport::Detail_TechGroup) = true;
+             s.zanto_rpt(ZantoReport::BIN) = true;
          },
          {31, 36}},
-        {scenario::kModeZanto, [](scenario::ScenRec& s) { s.zanto_rpt(1) = s.zanto_rpt(4) = true; }, {21, 24}},
-        {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(3, 1) = true; }, {61, 62, 63, 64, 65, 66}},
-        {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(4, 1) = s.quilmard_rpt(2, 3) = true; },
+        {scenario::kModeZanto,
+         [](scenario::ScenRec& s) { s.zanto_rpt(ZantoReport::BIN) = s.zanto_rpt(ZantoReport::RTL) = true; },
+         {21, 24}},
+        {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(QuilmardReport::RGn_RegFracs) = true; },
+         {61, 62, 63, 64, 65, 66}},
+        {scenario::kModeQuilmard,
+         [](scenario::ScenRec& s) {
+             s.quilmard_rpt(QuilmardReport::MYn_ModelYearEF) = true;
+             s.quilmard_rpt(QuilmardReport::CYW_IMBenefits) = true;
+         },
          {52, 53, 54}},
         // Options that write nothing open no file: CSV_ModelYears, and the
-        // placeholders ("None", which the reader takes as the type's first).
-        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(2, 2) = true; }, {}},
-        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(2, 2) = s.talvek_rpt(2, 1) = true; }, {33}},
+        // placeholders ("None").
+        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(TalvekReport::CSV_ModelYears) = true; }, {}},
         {scenario::kModeTalvek,
-         [](scenario::ScenRec& s) { s.talvek_rpt(1, 3) = s.talvek_rpt(4, 2) = s.talvek_rpt(5, 3) = true; },
-         {}},
-        {scenario::kModeQuilmard,
-         [](scenario::ScenRec& s) { s.quilmard_rpt(3, 2) = s.quilmard_rpt(4, 3) = true; }, {}},
+         [](scenario::ScenRec& s) {
+             s.talvek_rpt(TalvekReport::CSV_ModelYears) = s.talvek_rpt(TalvekReport::CSV_Standard) = true;
+         },
+         {33}},
+        {scenario::kModeTalvek, [](scenario::ScenRec& s) { s.talvek_rpt(TalvekReport::None) = true; }, {}},
+        {scenario::kModeQuilmard, [](scenario::ScenRec& s) { s.quilmard_rpt(QuilmardReport::None) = true; }, {}},
     };
     for (const Case& c : cases) {
         scenario::ScenRec s = scen_of(c.mode);
@@ -85,11 +98,11 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
     log_settings().log_level = 2;
     OpenScenLog(dir.file("two.inp"));
     scenario::ScenRec a = scen_of(scenario::kModeZanto);
-    a.zanto_rpt(1) = a.zanto_rpt(2) = true;
+    a.zanto_rpt(ZantoReport::BIN) = a.zanto_rpt(ZantoReport::ERP) = true;
     run::OpenReportFiles(dir.file("two.inp"), a);
     channels().write_line(22, "first scenario");
     scenario::ScenRec b = scen_of(scenario::kModeZanto);
-    b.zanto_rpt(2) = true;
+    b.zanto_rpt(ZantoReport::ERP) = true;
     run::OpenReportFiles(dir.file("two.inp"), b);
     EXPECT_TRUE(run::ReportUnitIsBinary(21));
     EXPECT_FALSE(run::ReportUnitIsBinary(22));
@@ -110,10 +123,10 @@ TEST_F(ReportUnitsTest, SelfOverwriteIsFoundForReportsAndTheLog) {
     scenario::ScenRec* s = scenario::ScenListAppend(scenario::ScenList());
     s->scen_no = 1;
     s->mode = scenario::kModeTalvek;
-    s->talvek_rpt(6, 1) = true;
+    s->talvek_rpt(TalvekReport::Detail_ModelYear) = true;
     EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.tkn.csv")), "");  // stripped to x.tkn, then .tkn.csv
     EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), "");
-    s->talvek_rpt(2, 1) = true;
+    s->talvek_rpt(TalvekReport::CSV_Standard) = true;
     EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), dir.file("x.csv"));
     EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.log")), dir.file("x.log"));
     EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.inp")), "");

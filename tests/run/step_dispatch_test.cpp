@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 class StepDispatchTest : public RunFixture {
@@ -55,14 +58,14 @@ TEST_F(StepDispatchTest, CallsByTypeAndOption) {
     scenario::ScenRec plain = scen_of(scenario::kModeTalvek);
     EXPECT_TRUE(dispatch(plain, false).empty());
     EXPECT_TRUE(dispatch(plain, true).empty());
-    plain.talvek_rpt(5, 1) = true;
+    plain.talvek_rpt(TalvekReport::Weight) = true;
     EXPECT_EQ(dispatch(plain, true), (std::vector<Step>{{"Print_Wt", 3}}));
     EXPECT_EQ(last_model_year, 2010);
 }
 
 TEST_F(StepDispatchTest, DetailRecordsPerTimeIndex) {
     scenario::ScenRec s = scen_of(scenario::kModeTalvek);
-    s.talvek_rpt(6, 3) = true;  // Detail_Speeds only, daily
+    s.talvek_rpt(TalvekReport::Detail_Speeds) = true;  // Detail_Speeds only, daily
     std::vector<Step> want = {{"Rollup_Level", 2}};
     for (int table = 3; table <= 6; ++table) want.push_back({"Print_Tkn_Rec", 2000 + table * 100 + 25});
     want.push_back({"Print_Tkn_Speeds", 25});

@@ -132,7 +132,7 @@ TEST_F(ReaderTest, FullFileReadsIntoTheExpectedScenarioSet) {
     wz.veh.fill(true);
     wz.season(Season::NA13) = wz.season(Season::Annual) = true;
     wz.zanto_rpt.fill(false);
-    wz.zanto_rpt(1) = wz.zanto_rpt(4) = true;
+    wz.zanto_rpt(ZantoReport::BIN) = wz.zanto_rpt(ZantoReport::RTL) = true;
     wz.speed_count = 3;
     wz.speeds(1) = 10.0f;
     wz.speeds(2) = 20.0f;
@@ -196,7 +196,7 @@ TEST_F(ReaderTest, FullFileReadsIntoTheExpectedScenarioSet) {
     EXPECT_EQ(q.mode, kModeQuilmard);
     QuilmardRptFlags wq;
     wq.fill(false);
-    wq(1, 2) = wq(2, 3) = true;
+    wq(QuilmardReport::OUT_WithIM) = wq(QuilmardReport::CYW_IMBenefits) = true;
     EXPECT_TRUE(bit_equal(q.quilmard_rpt, wq));
     EXPECT_EQ(q.bag_option, 5);
     EXPECT_EQ(q.correction_option, 1);
@@ -219,7 +219,7 @@ TEST_F(ReaderTest, CommentsCaseAndReportOptions) {
     EXPECT_TRUE(s.season(Season::Annual));
     TalvekRptFlags want;
     want.fill(false);
-    want(1, 1) = want(5, 1) = true;  // TVK_Standard and Weight; BCD sets nothing
+    want(TalvekReport::TVK_Standard) = want(TalvekReport::Weight) = true;  // BCD sets nothing
     EXPECT_TRUE(bit_equal(s.talvek_rpt, want));
     EXPECT_TRUE(s.talvek_hourly);
     EXPECT_EQ(s.talvek_speed_bin, 10);

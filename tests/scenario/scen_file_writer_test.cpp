@@ -171,24 +171,8 @@ ScenRec as_read_back(const ScenRec& s) {
     list(r.speed_count, r.speeds, d.speed_count, d.speeds);
     list(r.temp_count, r.temps, d.temp_count, d.temps);
     list(r.rh_count, r.rhs, d.rh_count, d.rhs);
-    // A placeholder report name reads back as the first placeholder of its
-    // mode; the BCD output reads back off.
-    auto placeholders = [](auto& flags, int groups, int first_entry) {
-        bool any = false;
-        int first = 0;
-        for (int g = 1; g <= groups; ++g)
-            for (int m = 1; m <= 3; ++m) {
-                const int e = first_entry + 3 * (g - 1) + (m - 1);
-                if (ReportOptionName(e) != "None") continue;
-                if (first == 0) first = e;
-                any = any || flags(g, m);
-                flags(g, m) = false;
-            }
-        if (any) flags((first - first_entry) / 3 + 1, (first - first_entry) % 3 + 1) = true;
-    };
-    placeholders(r.talvek_rpt, 6, 1);
-    placeholders(r.quilmard_rpt, 4, 23);
-    r.talvek_rpt(3, 1) = false;
+    // The BCD output reads back off.
+    r.talvek_rpt(TalvekReport::BCD) = false;
     r.wis_count = static_cast<std::int32_t>(r.wis.size());
     return r;
 }
@@ -364,13 +348,13 @@ TEST_F(WriterTest, SelectionsAndModeLinesTakeTheirForms) {
     t.myr.fill(false);
     t.myr(1990) = t.myr(2001) = true;
     t.talvek_rpt.zero();
-    t.talvek_rpt(1, 1) = t.talvek_rpt(6, 3) = true;
+    t.talvek_rpt(TalvekReport::TVK_Standard) = t.talvek_rpt(TalvekReport::Detail_Speeds) = true;
     t.season(Season::Jul) = true;
     ScenRec& z = add_scenario(kModeZanto);
     z.cyr(2010) = true;
     z.veh.fill(true);
     z.zanto_rpt.zero();
-    z.zanto_rpt(1) = z.zanto_rpt(4) = true;
+    z.zanto_rpt(ZantoReport::BIN) = z.zanto_rpt(ZantoReport::RTL) = true;
     z.speed_count = 3;
     z.speeds(1) = 10.0f;
     z.speeds(2) = 0.0f;
@@ -378,7 +362,7 @@ TEST_F(WriterTest, SelectionsAndModeLinesTakeTheirForms) {
     z.temp_count = z.rh_count = 0;
     ScenRec& q = add_scenario(kModeQuilmard);
     q.quilmard_rpt.zero();
-    q.quilmard_rpt(2, 3) = q.quilmard_rpt(1, 2) = true;
+    q.quilmard_rpt(QuilmardReport::CYW_IMBenefits) = q.quilmard_rpt(QuilmardReport::OUT_WithIM) = true;
     q.bag_option = 4;
     q.correction_option = 1;
     q.hc_mode = 11;
@@ -751,8 +735,9 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     t.veh(VehClass::PC) = t.veh(VehClass::MC) = true;
     t.season(Season::Jul) = t.season(Season::Dec) = true;  // loss: December
     t.talvek_rpt.zero();
-    t.talvek_rpt(1, 1) = t.talvek_rpt(2, 2) = t.talvek_rpt(6, 3) = true;
-    t.talvek_rpt(2, 3) = true;  // loss: a placeholder reads back as the first
+    for (TalvekReport o : {TalvekReport::TVK_Standard, TalvekReport::CSV_ModelYears, TalvekReport::Detail_Speeds,
+                           TalvekReport::None})
+        t.talvek_rpt(o) = true;  // the placeholder is kept as any option
     t.talvek_hourly = true;
     t.talvek_speed_bin = 10;
     t.file_pop_g = corpus("user/popg_good.txt").string();
@@ -762,7 +747,7 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     t.file_surv_st = corpus("user/surv_good.txt").string();  // loss: not written
     t.use_file(4) = true;
     t.speed_count = 2;  // loss: the rate lists of another mode
-    t.zanto_rpt(1) = true;
+    t.zanto_rpt(ZantoReport::BIN) = true;
     IMAllocScenSched(t);
     t.im_sched_count = 0;
 
@@ -770,7 +755,7 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     z.cyr.fill(true);
     z.area_method = 3;
     z.zanto_rpt.zero();
-    z.zanto_rpt(1) = z.zanto_rpt(2) = z.zanto_rpt(3) = true;
+    z.zanto_rpt(ZantoReport::BIN) = z.zanto_rpt(ZantoReport::ERP) = z.zanto_rpt(ZantoReport::RTS) = true;
     z.speed_count = 3;
     z.speeds(1) = 1.6093441f;  // a converted speed: seven digits would read back as 1.609344
     z.speeds(2) = 1.0e-3f;
@@ -805,8 +790,8 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
 
     ScenRec& q = add_scenario(kModeQuilmard);
     q.quilmard_rpt.zero();
-    q.quilmard_rpt(1, 3) = q.quilmard_rpt(4, 1) = true;
-    q.quilmard_rpt(4, 2) = true;  // loss: a placeholder
+    q.quilmard_rpt(QuilmardReport::OUT_TGDetail) = q.quilmard_rpt(QuilmardReport::MYn_ModelYearEF) = true;
+    q.quilmard_rpt(QuilmardReport::None) = true;
     q.bag_option = 5;
     q.correction_option = 1;
     q.season(Season::NA13) = true;
@@ -823,12 +808,11 @@ TEST_F(WriterTest, HandBuiltSetRoundTripsWithOnlyTheDocumentedLosses) {
     EXPECT_FALSE(t2.season(Season::Dec));
     EXPECT_TRUE(t2.file_surv_st.empty());
     EXPECT_FALSE(t2.use_file(4));
-    EXPECT_FALSE(t2.talvek_rpt(2, 3));
-    EXPECT_TRUE(t2.talvek_rpt(1, 3));
+    EXPECT_TRUE(t2.talvek_rpt(TalvekReport::None));
     EXPECT_EQ(t2.speed_count, 14);
     EXPECT_EQ(after.scens[1].rh_count, 11);
     EXPECT_EQ(after.scens[1].bag_option, 6);
-    EXPECT_TRUE(after.scens[2].quilmard_rpt(3, 2));
+    EXPECT_TRUE(after.scens[2].quilmard_rpt(QuilmardReport::None));
 }
 
 TEST_F(WriterTest, HeaderLossesOfTheFormat) {

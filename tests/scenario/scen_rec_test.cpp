@@ -77,13 +77,11 @@ TEST_F(ScenRecTest, InitScenDefaultsValues) {
     EXPECT_EQ(s.hc_mode, 9);
     EXPECT_EQ(s.pm_mode, 2);
     EXPECT_EQ(CountSet(s.talvek_rpt.raw()), 1);
-    EXPECT_TRUE(s.talvek_rpt(2, 1));  // "CSV_Standard"
-    EXPECT_EQ(ReportOptionName(3 * (2 - 1) + 1), "CSV_Standard");
+    EXPECT_TRUE(s.talvek_rpt(TalvekReport::CSV_Standard));
     EXPECT_EQ(s.talvek_speed_bin, 5);
     EXPECT_FALSE(s.talvek_hourly);
     EXPECT_EQ(CountSet(s.zanto_rpt.raw()), 1);
-    EXPECT_TRUE(s.zanto_rpt(4));  // "RTL"
-    EXPECT_EQ(ReportOptionName(22), "RTL");
+    EXPECT_TRUE(s.zanto_rpt(ZantoReport::RTL));
     EXPECT_EQ(s.speed_count, 14);
     EXPECT_EQ(s.temp_count, 9);
     EXPECT_EQ(s.rh_count, 11);
@@ -93,8 +91,7 @@ TEST_F(ScenRecTest, InitScenDefaultsValues) {
         EXPECT_EQ(s.rhs(i), i <= 11 ? 10.0f * static_cast<float>(i - 1) : -1.0f) << i;
     }
     EXPECT_EQ(CountSet(s.quilmard_rpt.raw()), 1);
-    EXPECT_TRUE(s.quilmard_rpt(1, 1));  // "OUT_NoIM"
-    EXPECT_EQ(ReportOptionName(23), "OUT_NoIM");
+    EXPECT_TRUE(s.quilmard_rpt(QuilmardReport::OUT_NoIM));
     EXPECT_EQ(s.bag_option, 6);
     EXPECT_EQ(s.correction_option, 2);
     EXPECT_EQ(s.wis_count, 0);
@@ -102,24 +99,42 @@ TEST_F(ScenRecTest, InitScenDefaultsValues) {
     EXPECT_EQ(Get_Season(s), 15);
 }
 
-TEST_F(ScenRecTest, ReportOptionNamesLayout) {
-    const auto& n = ReportOptionNames();
-    ASSERT_EQ(n.size(), 34u);
-    // Inventory (g, m) at 3(g-1)+m, rate at 19..22, detailed at 22+3(g-1)+m.
-    EXPECT_EQ(ReportOptionName(1), "TVK_Standard");
-    EXPECT_EQ(ReportOptionName(2), "TVK_HD_Detail");
-    EXPECT_EQ(ReportOptionName(18), "Detail_Speeds");
-    EXPECT_EQ(ReportOptionName(19), "BIN");
-    EXPECT_EQ(ReportOptionName(28), "CYW_IMBenefits");
-    EXPECT_EQ(ReportOptionName(30), "None");
-    EXPECT_EQ(ReportOptionName(34), "None");
-    EXPECT_EQ(ReportOptionName(32), "MYn_ModelYearEF");
-    EXPECT_EQ(ReportOptionName(0), "");
-    EXPECT_EQ(ReportOptionName(35), "");
-    // Inventory flag (g, m) is stored at (m-1)*6+g: "Detail_Speeds" (6, 3) last.
+// Each option's name is its enumerator's own, and each option writes into
+// the file of the scenario type's report files that its name says.
+TEST_F(ScenRecTest, ReportOptionsByName) {
+    EXPECT_EQ(ReportOptionName(TalvekReport::TVK_Standard), "TVK_Standard");
+    EXPECT_EQ(ReportOptionName(TalvekReport::Detail_Speeds), "Detail_Speeds");
+    EXPECT_EQ(ReportOptionName(ZantoReport::RTL), "RTL");
+    EXPECT_EQ(ReportOptionName(QuilmardReport::MYn_ModelYearEF), "MYn_ModelYearEF");
+    EXPECT_EQ(kReportOptionCount<TalvekReport>, 11);
+    EXPECT_EQ(kReportOptionCount<ZantoReport>, 4);
+    EXPECT_EQ(kReportOptionCount<QuilmardReport>, 9);
+    const struct {
+        std::string_view prefix;
+        int file;
+    } talvek_files[] = {{"TVK_", report_file::kTvk}, {"CSV_", report_file::kCsv}, {"BCD", report_file::kBcd},
+                        {"PYRANTE", report_file::kCtf}, {"Weight", report_file::kWt}, {"Detail_", report_file::kTkn}};
+    for (const auto& o : kTalvekReports) {
+        if (o.option == TalvekReport::None) continue;
+        int file = 0;
+        for (const auto& f : talvek_files)
+            if (o.name.starts_with(f.prefix)) file = f.file;
+        EXPECT_EQ(o.file, file) << o.name;
+    }
+    for (const auto& o : kQuilmardReports) {
+        if (o.option == QuilmardReport::None) continue;
+        const int file = o.name.starts_with("OUT_") ? report_file::kOut
+                         : o.name.starts_with("CYW_") ? report_file::kCyw
+                         : o.name.starts_with("RGn_") ? report_file::kRg
+                                                      : report_file::kMy;
+        EXPECT_EQ(o.file, file) << o.name;
+    }
+    // A flag is found by its option.
     TalvekRptFlags f;
-    f(6, 3) = true;
-    EXPECT_TRUE(f.raw()[17]);
+    f(TalvekReport::Detail_Speeds) = true;
+    EXPECT_TRUE(f.raw().back());
+    EXPECT_TRUE(AnyOptionOfFile(f, report_file::kTkn));
+    EXPECT_FALSE(AnyOptionOfFile(f, report_file::kTvk));
 }
 
 // A scenario with three edits (one with an array) and its own schedules.
@@ -226,11 +241,11 @@ TEST_F(ScenRecTest, OutputOptionsCompareAndCopyPerMode) {
     EXPECT_TRUE(SameOutOpts_Zanto(a, b));  // not a rate option
     CopyOutOpts_Talvek(b, a);
     EXPECT_TRUE(SameOutOpts_Talvek(a, b));
-    b.talvek_rpt(6, 3) = true;
+    b.talvek_rpt(TalvekReport::Detail_Speeds) = true;
     b.talvek_speed_bin = 10;
     EXPECT_FALSE(SameOutOpts_Talvek(a, b));
     CopyOutOpts_Talvek(b, a);
-    EXPECT_TRUE(a.talvek_rpt(6, 3));
+    EXPECT_TRUE(a.talvek_rpt(TalvekReport::Detail_Speeds));
     EXPECT_EQ(a.talvek_speed_bin, 10);
 
     // Rate lists compare over their counts only; the copy takes all 24.

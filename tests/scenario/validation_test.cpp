@@ -67,30 +67,34 @@ TEST_F(ValidationTest, NormaliseAreaSelection) {
 TEST_F(ValidationTest, TalvekOptions) {
     ScenRec s = Runnable(kModeTalvek);
     EXPECT_TRUE(CheckModeOptions(s));
-    EXPECT_TRUE(CheckTalvekOptions(s));
-    EXPECT_FALSE(CheckZantoOptions(s));
+    // The options of the scenario's own type are checked: as a ZANTO
+    // scenario it has no rate report.
+    ScenRec as_zanto = s;
+    as_zanto.mode = kModeZanto;
+    as_zanto.zanto_rpt.zero();
+    EXPECT_FALSE(CheckModeOptions(as_zanto));
     s.talvek_rpt.zero();
     EXPECT_FALSE(CheckModeOptions(s));
-    s.talvek_rpt(6, 3) = true;  // only "Detail_Speeds"
+    s.talvek_rpt(TalvekReport::Detail_Speeds) = true;  // only "Detail_Speeds"
     s.talvek_speed_bin = 7;
+    EXPECT_TRUE(SpeedBinMissing(s));
     EXPECT_FALSE(CheckModeOptions(s));
     EXPECT_TRUE(FixModeOptions(s));
     EXPECT_EQ(s.talvek_speed_bin, 5);
-    s.talvek_rpt(6, 3) = false;
-    s.talvek_rpt(1, 1) = true;
+    EXPECT_FALSE(SpeedBinMissing(s));
+    s.talvek_rpt(TalvekReport::Detail_Speeds) = false;
+    s.talvek_rpt(TalvekReport::TVK_Standard) = true;
     s.talvek_speed_bin = 7;  // not examined without "Detail_Speeds"
     EXPECT_TRUE(CheckModeOptions(s));
     EXPECT_TRUE(FixModeOptions(s));
     EXPECT_EQ(s.talvek_speed_bin, 7);
 
-    // FixModeOptions repairs only TALVEK scenarios; FixTalvekOptions any.
+    // FixModeOptions repairs only TALVEK scenarios.
     ScenRec z = Runnable(kModeZanto);
-    z.talvek_rpt(6, 3) = true;
+    z.talvek_rpt(TalvekReport::Detail_Speeds) = true;
     z.talvek_speed_bin = 7;
     EXPECT_TRUE(FixModeOptions(z));
     EXPECT_EQ(z.talvek_speed_bin, 7);
-    EXPECT_FALSE(FixTalvekOptions(z));
-    EXPECT_EQ(z.talvek_speed_bin, 5);
 }
 
 TEST_F(ValidationTest, CommonAndRateAndDetailedOptions) {
@@ -103,7 +107,7 @@ TEST_F(ValidationTest, CommonAndRateAndDetailedOptions) {
     EXPECT_FALSE(CheckModeOptions(s));
 
     ScenRec q = Runnable(kModeQuilmard);
-    EXPECT_TRUE(CheckQuilmardOptions(q));
+    EXPECT_TRUE(CheckModeOptions(q));
     q.correction_option = 0;
     EXPECT_FALSE(CheckModeOptions(q));
     q.correction_option = 1;

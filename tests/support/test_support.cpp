@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +53,15 @@ std::string EditedLines(const std::filesystem::path& file, const LineEdits& edit
     return out;
 }
 
+std::string GoldenUpdateCommand() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string command = "ZANTO_UPDATE_GOLDEN=1 " + (ec ? std::string("<the test program>") : program.string());
+    if (test != nullptr) command += " --gtest_filter='" + std::string(test->test_suite_name()) + "." + test->name() + "'";
+    return command;
+}
+
 void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden) {
     if (std::getenv("ZANTO_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(golden.parent_path());
@@ -61,9 +71,29 @@ void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::
     std::vector<std::string> want;
     std::istringstream in(read_file(golden));
     for (std::string line; std::getline(in, line);) want.push_back(line);
-    ASSERT_FALSE(want.empty()) << golden;
-    ASSERT_EQ(lines.size(), want.size()) << golden;
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], want[i]) << golden << " line " << i + 1;
+
+    // The differences, the first few of them shown.
+    constexpr int kShown = 8;
+    std::ostringstream diff;
+    if (want.empty()) diff << "  the file is missing or empty\n";
+    else if (lines.size() != want.size())
+        diff << "  " << lines.size() << " lines made, " << want.size() << " in the file\n";
+    int differing = 0;
+    for (std::size_t i = 0; !want.empty() && i < std::max(lines.size(), want.size()); ++i) {
+        const std::string* made = i < lines.size() ? &lines[i] : nullptr;
+        const std::string* kept = i < want.size() ? &want[i] : nullptr;
+        if (made != nullptr && kept != nullptr && *made == *kept) continue;
+        if (differing++ < kShown)
+            diff << "  line " << i + 1 << "\n    made: " << (made ? *made : "(none)") << "\n    file: "
+                 << (kept ? *kept : "(none)") << "\n";
+    }
+    if (differing > kShown) diff << "  ... " << differing - kShown << " more lines differ\n";
+    if (diff.str().empty()) return;
+    const std::string file = golden.string();
+    ADD_FAILURE() << "The report lines differ from the golden file " << file << ":\n"
+                  << diff.str() << "Read the whole diff before taking the new lines: write the file anew from them and "
+                  << "compare it with the committed one,\n    " << GoldenUpdateCommand() << "\n    git diff -- " << file
+                  << "\nand commit it only when every change is meant (otherwise git checkout -- " << file << ").";
 }
 
 ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args,

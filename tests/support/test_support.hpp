@@ -43,8 +43,14 @@ std::string EditedLines(const std::filesystem::path& file, const LineEdits& edit
 
 // Compares the lines with a golden file, line by line. With
 // ZANTO_UPDATE_GOLDEN=1 in the environment the file is first written anew
-// from the lines (for reviewing the change in version control).
+// from the lines (for reviewing the change in version control). A
+// difference is one failure that shows the first lines that differ, the
+// command that writes the file anew for the running test, and says to read
+// the whole diff before committing it.
 void ExpectGolden(const std::vector<std::string>& lines, const std::filesystem::path& golden);
+// That command: ZANTO_UPDATE_GOLDEN=1, the running test program and a filter
+// of the running test.
+std::string GoldenUpdateCommand();
 
 // What a run of the built zanto program left: its exit status (-1 when it
 // did not exit normally), the signal that ended it (0 when none), and its

@@ -76,7 +76,7 @@ TEST(CommandLineProgramTest, HelpPrintsTheUsageOnStandardOutputAndRunsNothing) {
         for (const char* part : {"zanto -BATCH FILE ...", "zanto @ARGFILE", "-HIGH, -NORMAL, -LOWER", "-NOLOG",
                                  "-LOGFIL NAME", "-LOGLEV Q|S|D|V", "  -ACTT  ", "  -EFOR  ", "  -REGL  ",
                                  "  -GEN9  ", "Zanto_<yyyymmddhhmmss>.log", "Exit status:", "  0  ", "  1  ",
-                                 "  2  ", "SIGTERM"})
+                                 "  2  ", "SIGTERM", "cannot be opened", "\"Unable\nto create main window.\""})
             EXPECT_THAT(run.out, HasSubstr(part));
         for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
         EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"a.inp"});

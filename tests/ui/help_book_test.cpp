@@ -148,9 +148,17 @@ TEST(HelpBookTest, EachReportOptionsRowNamesTheFilesItWrites) {
     test::TempDir dir;
     struct Type {
         std::string_view mode;
-        int first, last;  // the type's entries of the option table
+        std::vector<std::string_view> options;  // the type's option table
     };
-    for (const Type& type : {Type{"Talvek", 1, 18}, Type{"Zanto", 19, 22}, Type{"Quilmard", 23, 34}}) {
+    const auto names = [](const auto& table) {
+        std::vector<std::string_view> n;
+        for (const auto& o : table) n.push_back(o.name);
+        return n;
+    };
+    const Type types[] = {{"Talvek", names(scenario::kTalvekReports)},
+                          {"Zanto", names(scenario::kZantoReports)},
+                          {"Quilmard", names(scenario::kQuilmardReports)}};
+    for (const Type& type : types) {
         // The type's rows run from its key's cell to the next key's.
         const std::string key_cell = "<tt>" + std::string(type.mode) + "-Reports</tt></td>";
         const std::size_t from = page.find(key_cell, table);
@@ -158,8 +166,8 @@ TEST(HelpBookTest, EachReportOptionsRowNamesTheFilesItWrites) {
         std::size_t to = page.find("-Reports</tt></td>", from + key_cell.size());
         if (to > table_end) to = table_end;
         const std::string rows = page.substr(from, to - from);
-        for (int e = type.first; e <= type.last; ++e) {
-            const std::string option(scenario::ReportOptionName(e));
+        for (std::string_view name : type.options) {
+            const std::string option(name);
             SCOPED_TRACE(std::string(type.mode) + " " + option);
             const std::size_t at = rows.find("<td><tt>" + option + "</tt></td>");
             ASSERT_NE(at, std::string::npos) << "the option has no row of its own";

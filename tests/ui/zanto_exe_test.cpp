@@ -142,5 +142,49 @@ TEST(ZantoProgramTest, WithADisplayButNoDesktopProgramTheBatchRunsHeadless) {
     EXPECT_TRUE(fs::exists(dir.path() / "small.tvk")) << console;
 }
 
+#ifdef ZANTO_HAS_DESKTOP_PROGRAM
+// A display named that cannot be opened: the desktop program cannot make
+// its main window, a fatal error that names the display and the way to run
+// the files unattended (no report written, nothing run behind the user's
+// back); an unattended run (-BATCH) runs its files after a warning that
+// says so, and without a display named the files run unattended as ever.
+TEST(ZantoProgramTest, ADisplayThatCannotBeOpenedIsFatalUnlessTheRunIsUnattended) {
+    const std::string display = ":1097";
+    ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X1097")) << "a display " << display << " is there";
+    struct Case {
+        std::vector<std::string> args;
+        std::string display;
+        int exit_status;
+        bool reports;
+        std::vector<std::string> says;
+    };
+    const std::string fatal = "ERROR from WinMain:\n  Unable to create main window. The display DISPLAY=" + display +
+                              " cannot be opened; zanto -BATCH runs the files unattended, without a window.\n"
+                              "Unrecoverable error\nProgram exiting!!\n";
+    const std::vector<Case> cases = {
+        {{"small.inp"}, display, 2, false, {fatal}},
+        {{}, display, 2, false, {fatal}},
+        {{"-BATCH", "small.inp"},
+         display,
+         0,
+         true,
+         {"Warning from ZantoMain:\n  The display DISPLAY=" + display +
+          " cannot be opened; the files run unattended, without a window.\n"}},
+        {{"small.inp"}, "", 0, true, {"Files in batch run list:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args) + " DISPLAY=" + c.display);
+        test::TempDir dir;
+        fs::copy_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", dir.path() / "small.inp");
+        test::RunOptions options;
+        options.display = c.display;
+        const test::ProgramRun run = RunZanto(dir.path(), c.args, options);
+        EXPECT_EQ(run.exit_status, c.exit_status) << run.console;
+        for (const std::string& text : c.says) EXPECT_THAT(run.console, ::testing::HasSubstr(text));
+        EXPECT_EQ(fs::exists(dir.path() / "small.tvk"), c.reports) << run.console;
+    }
+}
+#endif
+
 }  // namespace
 }  // namespace zanto

@@ -4,8 +4,10 @@ program computes them, beside what measured fleets show.
 
 Runs the built `zanto` on scenarios it writes (the One-County territory,
 annual, no I/M): the planning inventory of every fifth calendar year from
-2000 to 2040 with the detailed model-year and technology-group records, and
-the fleet rates of the same years by soak time at -5 to 40 C. Then it
+2000 to 2040 with the detailed model-year and technology-group records, the
+fleet rates of the same years by soak time at -5 to 40 C, and the calendar
+years 2002 to 2040 one after the other with the population dump, as given
+and without the programmes the options DCVS and XE4D switch off. Then it
 writes into the output folder
 
 - calibration.txt: for every class and fuel that carries vehicles in a
@@ -26,18 +28,24 @@ writes into the output folder
   and the given part alone lies out on the same side. Both parts are
   printed. Every other cell out of range fails. Then the shape checks, each
   case a given number accounts for listed apart with the table, and that
-  table checked too;
+  table checked too; then the judgement of time: the territory's pollutants
+  and their change from one year to the next, each class and fuel's share
+  of new vehicles and share kept from the year before, 2002-2040, a step that
+  neither the run without the programmes nor a given number explains
+  failing, and the survival rows' one-year retention, which must never rise
+  with age;
 - calibration.md: the cells of 2000, 2020 and 2040 as Markdown tables;
-- fleet_by_year.png, model_years.png, evaporative.png and
-  starts_by_temperature.png: every exhaust cell's place in its range by
-  calendar year, g/km by model year, the evaporative processes of the petrol
-  classes, and the starts by temperature.
+- fleet_by_year.png, model_years.png, evaporative.png,
+  starts_by_temperature.png and territory_by_year.png: every exhaust cell's
+  place in its range by calendar year, g/km by model year, the evaporative
+  processes of the petrol classes, the starts by temperature, and the
+  territory's pollutants by calendar year.
 
     python3 tools/datagen/calibrate.py [--zanto build/release/app/zanto] [--out build/calibration]
 
 Exit status 0 when no cell is out of range other than the given ones, no
-class and fuel carries more than its share allows and every shape holds, 1
-otherwise.
+class and fuel carries more than its share allows, every shape holds and no
+step in time fails, 1 otherwise.
 """
 
 import argparse
@@ -106,6 +114,19 @@ TALVEK_OPTIONS = """    Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYea
     Talvek-Daily
     Talvek-Speeds 5
 """
+TIME_YEARS = tuple(range(2002, 2041))
+TIME_OPTIONS = """    Talvek-Reports CSV_Standard
+    Talvek-Daily
+    Talvek-Speeds 5
+"""
+# The runs of the time judgement: as given, and without the programmes that
+# options switch off (the phase-out and life limit of old diesel commercial
+# vehicles; the EuroIVDCV programme and the programme years).
+TIME_RUNS = (("time", ()), ("time_without", ("-DCVS", "-XE4D")))
+# The territory's pollutants it follows: (name, the block of the CSV planning
+# report that holds it).
+TIME_POLS = (("CO", "Carbon Monoxide"), ("NOx", "Oxides of Nitrogen"), ("PM10", "PM10"), ("HC", "Total Organic Gas"),
+             ("CO2", "Carbon Dioxide"))
 ZANTO_OPTIONS = """    Zanto-Reports RTL
     Zanto-Speed 30
     Zanto-Temps {temps}
@@ -115,11 +136,13 @@ ZANTO_OPTIONS = """    Zanto-Reports RTL
 
 # ---------------------------------------------------------------- running
 
-def write_and_run(zanto, folder, name, text):
+def write_and_run(zanto, folder, name, text, switches=()):
+    os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, name + ".inp")
     with open(path, "w") as f:
         f.write(HEADER + text)
-    res = subprocess.run([zanto, "-BATCH", name + ".inp"], cwd=folder, capture_output=True, text=True)
+    res = subprocess.run([zanto, "-BATCH"] + list(switches) + [name + ".inp"], cwd=folder, capture_output=True,
+                         text=True)
     if res.returncode != 0:
         log = ""
         if os.path.exists(path[:-4] + ".log"):
@@ -134,12 +157,19 @@ def run_all(zanto, folder, jobs):
         shutil.rmtree(folder)      # the report's own run folder: no stale reports or logs
     os.makedirs(folder)
     rates = ZANTO_OPTIONS.format(temps=" ".join(str(t) for t in RATE_TEMPS))
-    tasks = [("rates%d" % cy, SCENARIO.format(title="Calibration rates", mode="Zanto", cy=cy, options=rates))
-             for cy in RATE_YEARS]
-    tasks += [("cal%d" % cy, SCENARIO.format(title="Calibration", mode="Talvek", cy=cy, options=TALVEK_OPTIONS))
-              for cy in YEARS]
+    # The years of the time judgement one after the other in one run each, as
+    # given and without the programmes, each in a folder of its own (the
+    # population dump has a fixed name); they take longest and start first.
+    years = " ".join(str(cy) for cy in TIME_YEARS)
+    tasks = [(os.path.join(folder, run), "time", SCENARIO.format(title="Calibration years", mode="Talvek", cy=years,
+                                                                 options=TIME_OPTIONS), ("-MYCY",) + switches)
+             for run, switches in TIME_RUNS]
+    tasks += [(folder, "rates%d" % cy, SCENARIO.format(title="Calibration rates", mode="Zanto", cy=cy, options=rates),
+               ()) for cy in RATE_YEARS]
+    tasks += [(folder, "cal%d" % cy, SCENARIO.format(title="Calibration", mode="Talvek", cy=cy, options=TALVEK_OPTIONS),
+               ()) for cy in YEARS]
     with ThreadPoolExecutor(max_workers=jobs) as ex:
-        list(ex.map(lambda t: write_and_run(zanto, folder, *t), tasks))
+        list(ex.map(lambda t: write_and_run(zanto, *t), tasks))
 
 
 # ---------------------------------------------------------------- reading
@@ -620,6 +650,8 @@ class Cells:
         self.share_out = 0
         self.table_rows = []
         self.given_starts = {}    # class and fuel -> [(year, cell, value, made part)]
+        self.new_fleets = self.given_new_fleets(checks)
+        self.new_fleet_lines = []
 
     def given_evaporative(self, checks):
         """{(evaporative group, process)} whose numbers are given, each with
@@ -633,6 +665,46 @@ class Cells:
                     keys.add((e["group"], p))
                     why[(e["group"], p)] = e["why"]
         return keys, why
+
+    def given_new_fleets(self, checks):
+        """{(class and fuel, calendar year): entry} of the fleets the given
+        growth rates make new (given_new_fleets), each with its growth rates
+        checked in the committed table."""
+        out = {}
+        for e in self.ranges.get("given_new_fleets", []):
+            gr = e["growth"]
+            first = (gr["first_year"] - 1969) + 73 * ((e["class"] - 1) + 21 * ((e["fuel"] - 1) + 3 * (TERRITORY - 1)))
+            if checks.table_values("%s: the growth rates of %d-%d" % (e["group"], gr["first_year"], gr["first_year"] +
+                                                                        len(gr["values"]) - 1),
+                                   gr["module"], gr["table"], first, gr["values"]):
+                out[(e["group"], e["calendar_year"])] = e
+        return out
+
+    def new_fleet(self, g, spec, p, cy, v, rng, accs, rows):
+        """True where the cell is low because its fleet is new by the given
+        growth rates: at least first_year_share_min of it in its first year
+        by them and in the run, and the same vehicles' cell of the next
+        report year in range."""
+        e = self.new_fleets.get((g, cy))
+        if e is None or p not in e["pollutants"] or mark(v, rng) != "<<":
+            return False
+        gr = e["growth"]
+        older = 1.0 + gr["values"][cy - 1 - gr["first_year"]]   # the fleet of the year before, of this year's
+        code, word = CLASS_CODES[e["class"] - 1], FUEL_WORDS[e["fuel"] - 1]
+        mys = [(int(r["MdlYr"]), num(r["Pop"])) for r in self.years[cy].my if r["Veh"] == code and r["Tech"] == word]
+        pop = sum(n for _, n in mys)
+        first = sum(n for m, n in mys if m == cy) / pop if pop > 0 else 0.0
+        nxt = cy + (YEARS[1] - YEARS[0])
+        later = accs.get(nxt)
+        v_next = later[p] / later["VKT"] if later and later["VKT"] > 0 else None
+        in_range = v_next is not None and not mark(v_next, reference_range(rows[p], self.ranges["range_years"], nxt))
+        ok = 1.0 - older >= e["first_year_share_min"] and first >= e["first_year_share_min"] and in_range
+        if ok:
+            self.new_fleet_lines.append(
+                "  %s %s %d: %s g/km [%s]: %s of its vehicles of model year %d; the given growth rates leave %s of the "
+                "fleet on the road in %d; in %d: %s g/km, in range (%s)" % (
+                    g, p, cy, fmt(v), fmt_range(rng), pct(first), cy, pct(older), cy - 1, nxt, fmt(v_next), e["why"]))
+        return ok
 
     def verdict(self, key, value, rng, made, given, made_extra=()):
         """"" in range; "given" where the made part is in range (or there
@@ -716,7 +788,11 @@ class Cells:
                     v = acc[p] / acc["VKT"]
                     rng = reference_range(cells, R["range_years"], cy) if cells else None
                     self.values[("exhaust", g, p, cy)] = (v, None, None)
-                    vals.append("%s%s" % (fmt(v), self.verdict(("exhaust", g, p, cy), v, rng, v, None) if rng else ""))
+                    made, given = v, None
+                    if rng and self.new_fleet(g, spec, p, cy, v, rng, accs, rows):
+                        made, given = None, v     # all of the cell's place below the range is the fleet's age
+                    verdict = self.verdict(("exhaust", g, p, cy), v, rng, made, given) if rng else ""
+                    vals.append("%s%s" % (fmt(v), "*" if verdict == "given" else verdict))
                     rngs.append(fmt_range(rng) if rng else "-")
                 self.row("%-8s %-5s" % (g, p), vals)
                 self.row("", rngs)
@@ -904,6 +980,9 @@ class Cells:
         (g per vehicle-day of the vehicles of each part), then the given
         numbers behind them."""
         lines = []
+        if self.new_fleet_lines:
+            lines.append("  New fleets (the cell below the range by the fleet's age, which the given growth rates set):")
+            lines += ["    " + l.strip() for l in self.new_fleet_lines]
         if self.given_starts:
             lines.append("  Diesel starts (given part: the groups without a start factor, 0 g; made part: the SCR "
                          "groups' NOx):")
@@ -1537,6 +1616,396 @@ def shape_lines(ranges, years, by_year, curves, checks):
     return lines, failed
 
 
+# ---------------------------------------------------------------- time
+
+def read_territory(path):
+    """{calendar year: {pollutant: t/day}} of the territory: the last column
+    (ALL-TOT) of the CSV planning report, summed over each pollutant's
+    processes (CO2 in thousand t/day)."""
+    out = {}
+    cy = block = None
+    with open(path, newline="") as f:
+        for rec in csv.reader(f):
+            if not rec:
+                continue
+            head = rec[0].strip()
+            m = re.match(r"Scen Year: (\d+)", head)
+            if m:
+                cy, block = int(m.group(1)), None
+                continue
+            if len(rec) == 1 and "Emissions" in head:
+                block = next((p for p, title in TIME_POLS if head.startswith(title)), None)
+                continue
+            if cy is None or block is None or len(rec) < 3 or not head or head.startswith("-"):
+                continue
+            try:
+                v = float(rec[-1])
+            except ValueError:
+                continue
+            out.setdefault(cy, {}).setdefault(block, 0.0)
+            out[cy][block] += v
+    return out
+
+
+def read_population_dump(path):
+    """{(class, fuel, calendar year): {model year: vehicles}} of the model-year
+    by calendar-year dump of a run of calendar years: each population build's
+    own year (a forecast build lists the years from the base year up to it)."""
+    fuels = {"MYTot(GAS)": 1, "MYTot(DSL)": 2, "MYTot(LPG)": 3}
+    builds, cur, cls, fuel, head = [], None, 0, None, []
+    with open(path) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0].startswith("MYCY for vehicle"):
+                last, cls = cls, int(fields[0].split()[-1])
+                if cur is None or cls <= last:     # the next build starts again at its first class
+                    cur = {}
+                    builds.append(cur)
+                continue
+            if fields[0] == "MYCY":
+                fuel, head = fuels.get(fields[2]), [int(x) for x in fields[3:]]
+                continue
+            if fuel and len(fields) > 2 and fields[0] == "" and fields[1].strip().isdigit():
+                row = {my: float(v) for my, v in zip(head, fields[3:]) if v.strip()}
+                cur.setdefault((cls, fuel), {})[int(fields[1])] = row
+    out = {}
+    for b in builds:
+        last = max(cy for rows in b.values() for cy in rows)
+        for (c, fu), rows in b.items():
+            if last in rows:
+                out[(c, fu, last)] = rows[last]
+    return out
+
+
+def turnover(pop):
+    """{(class, fuel or 0 for the class): {calendar year: (vehicles, new share,
+    share kept from the year before)}}: new, the vehicles of the year's own
+    model year over all; kept, the others over all of the year before."""
+    sums = {}
+    for (c, fu, cy), row in pop.items():
+        tot = sum(row.values())
+        new = row.get(cy, 0.0)
+        for key in ((c, fu), (c, 0)):
+            a = sums.setdefault(key, {}).setdefault(cy, [0.0, 0.0])
+            a[0] += tot
+            a[1] += new
+    out = {}
+    for key, by_year in sums.items():
+        out[key] = {}
+        for cy, (tot, new) in by_year.items():
+            prev = by_year.get(cy - 1, [0.0])[0]
+            out[key][cy] = (tot, new / tot if tot > 0 else None, (tot - new) / prev if prev > 0 else None)
+    return out
+
+
+def median(xs):
+    xs = sorted(xs)
+    n = len(xs)
+    return xs[n // 2] if n % 2 else 0.5 * (xs[n // 2 - 1] + xs[n // 2])
+
+
+def territory_steps(terr, pol):
+    """{calendar year: (change, step)}: the change from the year before and
+    the change less the median change of the two years before and the two
+    after."""
+    change = {cy: terr[cy][pol] / terr[cy - 1][pol] - 1.0 for cy in TIME_YEARS[1:]
+              if terr.get(cy - 1, {}).get(pol, 0.0) > 0 and cy in terr}
+    out = {}
+    for cy, d in change.items():
+        near = [change[y] for y in (cy - 2, cy - 1, cy + 1, cy + 2) if y in change]
+        out[cy] = (d, d - median(near))
+    return out
+
+
+def group_name(cls, fuel):
+    return "%s-%s" % (CLASS_NAMES[cls - 1], "GDL"[fuel - 1]) if fuel else CLASS_NAMES[cls - 1]
+
+
+CLASS_NAMES = CLASS_CODES + ["P1", "P2", "P3", "P4", "P5"]
+
+
+class TimeJudgement:
+    """The territory's pollutants and the fleet's turnover by calendar year,
+    their steps and the verdict on each (time of ranges.json)."""
+
+    def __init__(self, ranges, runs, checks):
+        self.spec = ranges["time"]
+        self.terr = {run: read_territory(os.path.join(runs, run, "time.csv")) for run, _ in TIME_RUNS}
+        self.turn = {run: turnover(read_population_dump(os.path.join(runs, run, "MYrCYrDump.txt")))
+                     for run, _ in TIME_RUNS}
+        self.causes = [g for g in self.spec["given"] if self.check_cause(g, checks)]
+        self.failures = []
+        self.given = []
+        self.lines = []
+        self.marks = {}     # (what, group or pollutant, year) -> "!" fails, "*" given
+
+    # -- the given causes
+
+    def check_cause(self, g, checks):
+        c = g["check"]
+        what = "%s (years %d-%d)" % (g["what"], g["years"][0], g["years"][1])
+        if c["kind"] == "source":
+            return checks.source_has(what, c["source"], c["pattern"])
+        if c["kind"] == "repeat":
+            cells = read_gen_table(c["module"], c["table"])
+            n = 45 * 21 * 3
+            ok = all(cells.get(o + n, 0.0) == cells.get(o, 0.0) for o in range(n))
+            checks.note(ok, "%s: every cell of 2003 equals its cell of 2002 in %s" % (what, c["table"]))
+            return ok
+        raise SystemExit("time: no check of the kind %s" % c["kind"])
+
+    def cause_of(self, kind, name, cy):
+        """The given cause of a step: kind "pol" (name a pollutant) or
+        "share" (name a class and fuel, or a class)."""
+        for g in self.causes:
+            y0, y1 = g.get("share_years", g["years"]) if kind == "share" else g["years"]
+            if not y0 <= cy <= y1:
+                continue
+            if kind == "pol":
+                if g.get("pollutants") == "all" or name in g.get("pollutants", ()):
+                    return g
+                continue
+            code, _, letter = name.partition("-")
+            classes, fuels = g.get("classes"), g.get("fuels")
+            if classes is None:
+                continue
+            # A class's new share over its fuels: the programmes of one fuel
+            # move the sales of the class.
+            if (classes == "all" or code in classes) and (fuels == "all" or not letter or letter in fuels):
+                return g
+        return None
+
+    # -- the steps
+
+    def share_steps(self, run):
+        """{("kept" or "new", group, year): (value, value of the year before)}
+        of every step of the run's turnover: a class and fuel's kept share
+        off the year before's by more than kept_step_max, a class's new share
+        more than new_ratio_max times and new_rise_max above the year
+        before's (in the years of new_years); judged where the class (and fuel) has min_vehicles or more
+        in the year and the two before."""
+        sp = self.spec
+        out = {}
+        for (c, fu), by_year in self.turn[run].items():
+            for cy in TIME_YEARS[1:]:
+                rows = [by_year.get(cy - k) for k in (0, 1, 2)]
+                if any(r is None or r[0] < sp["min_vehicles"] for r in rows):
+                    continue
+                (_, new, kept), (_, new0, kept0) = rows[0], rows[1]
+                name = group_name(c, fu)
+                if fu and kept is not None and kept0 is not None and abs(kept - kept0) > sp["kept_step_max"]:
+                    out[("kept", name, cy)] = (kept, kept0)
+                if (not fu and sp["new_years"][0] <= cy <= sp["new_years"][1] and new > sp["new_ratio_max"] * new0
+                        and new - new0 > sp["new_rise_max"]):
+                    out[("new", name, cy)] = (new, new0)
+        return out
+
+    def pol_steps(self, run):
+        out = {}
+        for pol, _ in TIME_POLS:
+            for cy, (d, step) in territory_steps(self.terr[run], pol).items():
+                if abs(step) > self.spec["step_max"]:
+                    out[("territory", pol, cy)] = (d, step)
+        return out
+
+    def judge(self):
+        without = {**self.share_steps("time_without"), **self.pol_steps("time_without")}
+        steps = {**self.share_steps("time"), **self.pol_steps("time")}
+        for key in sorted(steps, key=lambda k: (k[2], k[0], k[1])):
+            what, name, cy = key
+            text = self.step_text(key, steps[key])
+            if key not in without:
+                self.marks[key] = "*"
+                self.given.append((text, "the programmes the run without them leaves out (DCVS, XE4D): no step there"))
+                continue
+            g = self.cause_of("pol" if what == "territory" else "share", name, cy)
+            if g is not None:
+                self.marks[key] = "*"
+                self.given.append((text, "%s: %s" % (g["what"], g["why"])))
+            else:
+                self.marks[key] = "!"
+                self.failures.append(text)
+
+    def step_text(self, key, vals):
+        what, name, cy = key
+        if what == "territory":
+            d, step = vals
+            return "territory %s %d: %+.1f %% from %d, %+.1f points off the changes around it" % (
+                name, cy, 100 * d, cy - 1, 100 * step)
+        v, v0 = vals
+        return "%s %s %d: %.1f %% of the vehicles, %.1f %% in %d" % (name, what, cy, 100 * v, 100 * v0, cy - 1)
+
+    # -- the report
+
+    def report(self):
+        sp = self.spec
+        L = self.lines
+        L.append("Time: the territory and its fleet by calendar year, %d-%d, in one run of the years as given and one "
+                 "without the programmes the options DCVS and XE4D switch off (the phase-out and life limit of old "
+                 "diesel commercial vehicles, the EuroIVDCV programme and the programme years)" % (
+                     TIME_YEARS[0], TIME_YEARS[-1]))
+        L.append("The territory, t/day (CO2: thousand t/day), the change from the year before and the step (the "
+                 "change less the median change of the two years before and the two after, points); a step over %d "
+                 "points fails (!) unless given (*: none in the run without the programmes, or a given number below)"
+                 % round(100 * sp["step_max"]))
+        head = "year " + "".join("%24s" % ("%s  change   step" % p) for p, _ in TIME_POLS)
+        for run, title in (("time", "as given"), ("time_without", "without the programmes")):
+            L.append("  " + title + ":")
+            L.append("  " + head)
+            steps = {p: territory_steps(self.terr[run], p) for p, _ in TIME_POLS}
+            for cy in TIME_YEARS:
+                cells = []
+                for p, _ in TIME_POLS:
+                    v = self.terr[run].get(cy, {}).get(p)
+                    if v is None:
+                        cells.append("%24s" % "-")
+                        continue
+                    if cy in steps[p]:
+                        d, st = steps[p][cy]
+                        mark = self.marks.get(("territory", p, cy), "") if run == "time" else ""
+                        cells.append("%9s %+6.1f%% %+6.1f%-1s" % (fmt(v), 100 * d, 100 * st, mark))
+                    else:
+                        cells.append("%9s %15s" % (fmt(v), ""))
+                L.append("  %d " % cy + "".join("%24s" % c for c in cells).rstrip())
+        L.append("")
+        L.append("Turnover, as given: each class and fuel's share of new vehicles (of the year's own model year) and "
+                 "share kept from the year before, percent, and each class's share of new vehicles over its fuels; a "
+                 "kept share more than %d points off the year before's, or in %d-%d a class's new share more than %g "
+                 "times and %d points above the year before's, is a step: ! fails, * given; classes and fuels of "
+                 "fewer than %d vehicles in the year or the two before are not judged (.)" % (
+                     round(100 * sp["kept_step_max"]), sp["new_years"][0], sp["new_years"][1], sp["new_ratio_max"],
+                     round(100 * sp["new_rise_max"]), sp["min_vehicles"]))
+        turn = self.turn["time"]
+        keys = sorted((k for k, v in turn.items() if any(r[0] > 0 for r in v.values())),
+                      key=lambda k: (k[0], k[1] if k[1] else 9))
+        for part in (TIME_YEARS[:20], TIME_YEARS[20:]):
+            L.append("  %-12s" % "" + "".join("%6d" % cy for cy in part))
+            for c, fu in keys:
+                name = group_name(c, fu)
+                for what in (("new", "kept") if fu else ("new",)):
+                    cells = []
+                    for cy in part:
+                        r = turn[(c, fu)].get(cy)
+                        v = None if r is None else (r[1] if what == "new" else r[2])
+                        if v is None or r[0] <= 0:
+                            cells.append("%6s" % "-")
+                            continue
+                        small = any(turn[(c, fu)].get(cy - k, (sp["min_vehicles"],))[0] < sp["min_vehicles"]
+                                    for k in (0, 1, 2))
+                        mark = self.marks.get((what, name, cy), "." if small else "")
+                        cells.append("%6s" % ("%.1f%s" % (100 * v, mark)))
+                    L.append("  %-7s %-4s" % (name, what) + "".join(cells))
+        L.append("")
+        first, change = 2017, 2022
+        for cy, title in ((first, "First forecast year against the last base year, %d against %d" % (first, first - 1)),
+                          (change, "Short-term to long-term survival rates, %d against %d" % (change, change - 1))):
+            fails = [f for f in self.failures if (" %d:" % cy) in f]
+            L.append("%s: %s" % (title, "holds" if not fails else "FAILS (%d cases)" % len(fails)))
+            rows = []
+            for (c, fu) in keys:
+                r, r0 = turn[(c, fu)].get(cy), turn[(c, fu)].get(cy - 1)
+                if not fu or r is None or r0 is None or r[0] < sp["min_vehicles"] or None in (r[2], r0[2]):
+                    continue
+                rows.append("%s kept %.1f (%.1f), new %.1f (%.1f)" % (group_name(c, fu), 100 * r[2], 100 * r0[2],
+                                                                   100 * r[1], 100 * r0[1]))
+            for i in range(0, len(rows), 4):
+                L.append("    " + "; ".join(rows[i:i + 4]))
+            chg = []
+            for p, _ in TIME_POLS:
+                d = territory_steps(self.terr["time"], p).get(cy)
+                d0 = territory_steps(self.terr["time"], p).get(cy - 1)
+                if d and d0:
+                    chg.append("%s %+.1f %% (%+.1f %%)" % (p, 100 * d[0], 100 * d0[0]))
+            L.append("    the territory: " + ", ".join(chg) + " (in brackets: the year before)")
+        L.append("Every step %d-%d: %s" % (TIME_YEARS[1], TIME_YEARS[-1],
+                                           "holds" if not self.failures else "FAILS (%d cases)" % len(self.failures)))
+        for f in self.failures[:20]:
+            L.append("    " + f)
+        by_why = {}
+        for text, why in self.given:
+            by_why.setdefault(why, []).append(text)
+        for why, cases in by_why.items():
+            L.append("    given: %d %s (%s)" % (len(cases), "case" if len(cases) == 1 else "cases", why))
+            for t in cases[:4]:
+                L.append("      " + t)
+
+    # -- the survival rows
+
+    def survival_rows(self):
+        """The forecast's survival rows (the committed tables, or those of
+        --tables): every row with data starts at 1, never rises, holds no
+        zero, and its one-year retention S(a) / S(a - 1), worked out in
+        single precision as the forecast does, never rises with age."""
+        bad = []
+        for name in ("ST_SURVIVAL_DEFAULTS", "LT_SURVIVAL_DEFAULTS", "VQ25_SURVIVAL_DEFAULTS"):
+            cells = read_gen_table("survival", name)
+            short = name.split("_")[0]
+            for fu in (1, 2, 3):
+                for c in range(1, 22):
+                    row = [f32(cells.get(a + 46 * ((c - 1) + 21 * (fu - 1)), 0.0)) for a in range(46)]
+                    if not any(row):
+                        continue
+                    where = "%s %s survival row" % (group_name(c, fu), short)
+                    if row[0] != 1.0 or any(not 0.0 < v <= 1.0 for v in row):
+                        bad.append("%s: not 1 at age 0, or a value outside (0, 1]" % where)
+                        continue
+                    ret = [f32(row[a] / row[a - 1]) for a in range(1, 46)]
+                    rise = next((a for a in range(2, 46) if ret[a - 1] > ret[a - 2] or row[a] > row[a - 1]), None)
+                    if rise is not None:
+                        bad.append("%s: the one-year retention rises with age, %.3g from age %d, %.3g from age %d" % (
+                            where, ret[rise - 2], rise - 1, ret[rise - 1], rise))
+        self.lines.append("Survival rows of the forecast (ST, LT, VQ25): the one-year retention never rises with age "
+                          "(scrappage never falls as a model year ages): %s" % (
+                              "holds" if not bad else "FAILS (%d rows)" % len(bad)))
+        for b in bad[:12]:
+            self.lines.append("    " + b)
+        self.failures += bad
+
+
+def time_plot(judgement, folder, plt):
+    """territory_by_year.png: the territory's pollutants by calendar year, as
+    given and without the programmes, the steps that fail marked; and the
+    turnover of the larger petrol and LPG classes."""
+    fig, axes = plt.subplots(2, 3, figsize=(18, 10))
+    for ax, (p, title) in zip(axes.flat, TIME_POLS):
+        for run, style, label in (("time", "o-", "as given"), ("time_without", "x--", "without the programmes")):
+            terr = judgement.terr[run]
+            ys = [cy for cy in TIME_YEARS if p in terr.get(cy, {})]
+            ax.plot(ys, [terr[cy][p] for cy in ys], style, ms=3, label=label)
+        bad = [k[2] for k, m in judgement.marks.items() if k[0] == "territory" and k[1] == p and m == "!"]
+        if bad:
+            terr = judgement.terr["time"]
+            ax.plot(bad, [terr[cy][p] for cy in bad], "o", ms=10, mfc="none", color="red", label="step that fails")
+        ax.axvline(2016.5, color="grey", ls=":")
+        ax.axvline(2021.5, color="grey", ls=":")
+        ax.set_title("%s, %s" % (title, "thousand t/day" if p == "CO2" else "t/day"), fontsize=10)
+        ax.set_xlabel("calendar year")
+        ax.set_ylim(bottom=0)
+        ax.grid(True, alpha=0.3)
+        ax.legend(fontsize=8)
+    ax = axes.flat[5]
+    turn = judgement.turn["time"]
+    big = sorted((k for k, v in turn.items() if k[1] in (1, 3) and v.get(2016, (0,))[0] >= 1000),
+                 key=lambda k: -turn[k][2016][0])
+    for i, key in enumerate(big):
+        ys = [cy for cy in TIME_YEARS if turn[key].get(cy, (0, None, None))[2] is not None]
+        ax.plot(ys, [100 * turn[key][cy][2] for cy in ys], "-", color="C%d" % i, label="%s kept" % group_name(*key))
+        ys = [cy for cy in TIME_YEARS if turn[key].get(cy, (0, None, None))[1] is not None]
+        ax.plot(ys, [100 * turn[key][cy][1] for cy in ys], "--", color="C%d" % i, label="%s new" % group_name(*key))
+    ax.axvline(2016.5, color="grey", ls=":")
+    ax.axvline(2021.5, color="grey", ls=":")
+    ax.set_title("Petrol and LPG classes of 1,000 vehicles or more: kept (solid), new (dashed), %", fontsize=10)
+    ax.set_xlabel("calendar year")
+    ax.grid(True, alpha=0.3)
+    ax.legend(fontsize=7, ncol=2)
+    fig.suptitle("The territory's emissions by calendar year, One-County territory, annual, no I/M (2002-2016 the "
+                 "base data years, from 2017 the forecast; dotted: the last base year and the last year of the "
+                 "short-term survival rates)")
+    fig.tight_layout(rect=(0, 0, 1, 0.96))
+    fig.savefig(os.path.join(folder, "territory_by_year.png"), dpi=70)
+    plt.close(fig)
+
+
 # ---------------------------------------------------------------- plots
 
 def import_matplotlib():
@@ -1562,7 +2031,7 @@ def place_in_range(v, rng):
     return v / hi if hi > 0 else float("nan")
 
 
-def plots(ranges, cells, by_year, curves, folder):
+def plots(ranges, cells, by_year, curves, judgement, folder):
     matplotlib = import_matplotlib()
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -1663,6 +2132,7 @@ def plots(ranges, cells, by_year, curves, folder):
     fig.tight_layout(rect=(0, 0, 1, 0.94))
     fig.savefig(os.path.join(folder, "starts_by_temperature.png"), dpi=80)
     plt.close(fig)
+    time_plot(judgement, folder, plt)
 
 
 def legend_below(fig, axes, ncol=None):
@@ -1711,20 +2181,28 @@ def main(argv=None):
     lines = ["Calibration of the built-in data: One-County territory, annual, no I/M, %d-%d" % (YEARS[0], YEARS[-1]),
              ""] + cells.lines
     lines.append("  (* given: the cell is out of range, its made part in range; >> high, << low: fails)")
-    if cells.given_cells:
+    if cells.given_cells or cells.new_fleet_lines:
         lines += ["", "Given cells: out of range by the numbers the model gives outright; made part: the cell over "
                   "the other vehicles, and what the made numbers of a given group give its vehicles"]
         lines += cells.given_text()
     lines += [""] + cells.share_lines
     shapes, failed = shape_lines(ranges, years, by_year, shape_curves, checks)
     lines += ["", "Shapes"] + shapes
+    judgement = TimeJudgement(ranges, runs, checks)
+    judgement.judge()
+    judgement.report()
+    judgement.survival_rows()
+    lines += [""] + judgement.lines
     lines += ["", "Given numbers the report relies on, checked against the committed tables and sources:"]
     lines += checks.lines
     if cells.failures:
         lines += ["", "Out of range (%d):" % len(cells.failures)] + ["  " + f for f in cells.failures]
+    if judgement.failures:
+        lines += ["", "Steps in time (%d):" % len(judgement.failures)] + ["  " + f for f in judgement.failures]
     lines += ["", "Summary: %d cells out of range, %d given cells out of range, %d class and fuel shares above the "
-              "vehicle-km rule, %d shapes fail, %d given numbers not as the tables hold them" % (
-                  cells.out, cells.given, cells.share_out, failed, checks.failed)]
+              "vehicle-km rule, %d shapes fail, %d steps in time fail (%d given), %d given numbers not as the tables "
+              "hold them" % (cells.out, cells.given, cells.share_out, failed, len(judgement.failures),
+                             len(judgement.given), checks.failed)]
     lines += ["", "Reference ranges: " + "; ".join(ranges["sources"])]
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "calibration.txt"), "w") as f:
@@ -1732,12 +2210,13 @@ def main(argv=None):
     with open(os.path.join(out, "calibration.md"), "w") as f:
         f.write(markdown_table(ranges, cells))
     if not args.no_plots:
-        plots(ranges, cells, by_year, shape_curves, out)
+        plots(ranges, cells, by_year, shape_curves, judgement, out)
     sys.stdout.write(text)
     print("Written: %s%s" % (os.path.join(out, "calibration.txt"),
                              "" if args.no_plots else
-                             " and fleet_by_year.png, model_years.png, evaporative.png, starts_by_temperature.png"))
-    ok = cells.out == 0 and cells.share_out == 0 and failed == 0 and checks.failed == 0
+                             " and fleet_by_year.png, model_years.png, evaporative.png, starts_by_temperature.png, "
+                             "territory_by_year.png"))
+    ok = cells.out == 0 and cells.share_out == 0 and failed == 0 and not judgement.failures and checks.failed == 0
     return 0 if ok else 1
 
 

@@ -482,7 +482,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     }
 
     // 13. The model-year rows.
-    if (scen.quilmard_rpt(4, 1)) reports::Print_My(scen, pos);
+    if (scen.quilmard_rpt(scenario::QuilmardReport::MYn_ModelYearEF)) reports::Print_My(scen, pos);
 
     // 14. The deterioration lines.
     Quilmard_Regressions(scen, pos, w);

@@ -57,7 +57,7 @@ void Quilmard_Regressions(const scenario::ScenRec& scen, const RunPosition& pos,
     AgeValues odo{}, y{};
     for (int a = 1; a <= kAgeCount; ++a) odo[static_cast<std::size_t>(a - 1)] = w.odo_my_age(index_from<Age>(a));
     const std::span<const float> weight(&w.reg_weight(index_from<Age>(1), Fuel::All), kAgeCount);
-    const bool groups = scen.quilmard_rpt(1, 3) && ra.TG_BEF_ZML.allocated();
+    const bool groups = scen.quilmard_rpt(scenario::QuilmardReport::OUT_TGDetail) && ra.TG_BEF_ZML.allocated();
     const RunArrays::BasicRateArray& ber = ra.TG_BER_NO_IM;
 
     for (Pollutant p : index_range<Pollutant>(1, 11)) {

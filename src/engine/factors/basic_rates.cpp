@@ -171,7 +171,7 @@ bool RepairResetGroup(int group) noexcept {
     }
 }
 
-bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept { return scen.quilmard_rpt(3, 1); }
+bool RegFracReportWanted(const scenario::ScenRec& scen) noexcept { return scen.quilmard_rpt(scenario::QuilmardReport::RGn_RegFracs); }
 
 const std::string& RegFracRow(int im, VehClass veh_class, int model_year_index, int group, int age,
                               Pollutant pollutant, const float (&fractions)[5]) {

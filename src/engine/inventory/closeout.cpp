@@ -19,8 +19,6 @@ namespace zanto::engine {
 namespace {
 
 // Rate-report options of a ZANTO scenario.
-constexpr int kRateRts = 3;
-constexpr int kRateRtl = 4;
 
 void planning_reports(scenario::ScenRec& scen, RunPosition& pos) {
     for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) reports::Print_Talvek(scen, pos, t);
@@ -39,16 +37,17 @@ void all_vehicle_records(std::string_view label, scenario::ScenRec& scen, RunPos
 }  // namespace
 
 bool AnyPlanningReport(const scenario::ScenRec& scen) {
-    for (int file = 1; file <= 4; ++file)
-        for (int kind = 1; kind <= 3; ++kind)
-            if (scen.talvek_rpt(file, kind)) return true;
+    namespace report_file = scenario::report_file;
+    for (int file : {report_file::kTvk, report_file::kCsv, report_file::kBcd, report_file::kCtf})
+        if (scenario::AnyOptionOfFile(scen.talvek_rpt, file)) return true;
     return false;
 }
 
 void Close_Area(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Close_Area", pos.area_index);
     if (scenario::IsZantoMode(scen)) {
-        if (scen.zanto_rpt(kRateRts) || scen.zanto_rpt(kRateRtl)) reports::Print_Rates(scen, pos);
+        if (scen.zanto_rpt(scenario::ZantoReport::RTS) || scen.zanto_rpt(scenario::ZantoReport::RTL))
+            reports::Print_Rates(scen, pos);
     } else if (scenario::IsTalvekMode(scen)) {
         if (!scenario::IsAreaMethodAvgOrCounty(scen)) {
             Talvek_Final(scen, pos);

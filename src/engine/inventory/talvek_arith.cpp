@@ -50,8 +50,6 @@ constexpr InvPolSlot kTogSlot = InvPolSlotOf(Pollutant::TOG), kVocSlot = InvPolS
 
 TalvekHourObserver g_observer = nullptr;
 
-bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
-
 // What one call fixes for all its pollutants, modes and hours.
 struct CallValues {
     const scenario::ScenRec* scen = nullptr;
@@ -456,7 +454,7 @@ void Talvek_Age_Pass(scenario::ScenRec& scen, RunPosition& pos, const TalvekFram
     c.pm_choice = scen.pm_mode >= 1 && scen.pm_mode <= 3 ? scen.pm_mode : 1;
     c.cfno = OptionIsSet(OptionFlag::CFNO);
     c.test = OptionIsSet(OptionFlag::TEST);
-    c.speeds = detail_speeds(scen);
+    c.speeds = scen.talvek_rpt(scenario::TalvekReport::Detail_Speeds);
     c.month_div = static_cast<float>(f.month_count >= 1 ? f.month_count : 1);
     c.fuel_era = TalvekFuelEra(f.fuel, f.cal_year);
     if (f.slot >= 1 && f.slot <= scenario::kIMStepSlots && f.age >= 1 && f.age <= scenario::kIMStepAges)

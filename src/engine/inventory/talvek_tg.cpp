@@ -21,15 +21,10 @@ using scenario::ScenRec;
 
 namespace {
 
-// Report options of the inventory: the weighted activity file and the
-// technology-group records of the detailed file.
-bool weight_set(const ScenRec& scen) { return scen.talvek_rpt(5, 1); }
-bool detail_tech_group_set(const ScenRec& scen) { return scen.talvek_rpt(6, 2); }
-
 void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     ZeroAreaResults(kLevelTechGroup);
     Talvek_Calc(scen, pos);
-    const bool records = detail_tech_group_set(scen) && scen.veh.in_range(pos.veh_class) &&
+    const bool records = scen.talvek_rpt(scenario::TalvekReport::Detail_TechGroup) && scen.veh.in_range(pos.veh_class) &&
                          scen.veh(pos.veh_class);
     // The levels above the group's are read by the detailed file's records
     // alone: without them nothing is summed into the model-year level.
@@ -48,7 +43,7 @@ void Talvek_Ex_TG(ScenRec& scen, RunPosition& pos) {
     if (!scenario::IsTalvekMode(scen)) return;
     data::TraceStep("Talvek_Ex_TG", pos.tg);
     tech_group_step(scen, pos, false);
-    if (weight_set(scen)) reports::Print_Wt(2, scen, pos);
+    if (scen.talvek_rpt(scenario::TalvekReport::Weight)) reports::Print_Wt(reports::WtStage::TechGroup, scen, pos);
 }
 
 void Talvek_Ev_TG(ScenRec& scen, RunPosition& pos) {

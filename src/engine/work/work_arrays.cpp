@@ -107,7 +107,7 @@ bool alloc_zanto(const scenario::ScenRec& scen) {
         return false;
     if (!alloc_evap_soak(true, t, 0)) return false;
     // "RTS" and "RTL" are rate report options 3 and 4.
-    if (!scen.zanto_rpt(3) && !scen.zanto_rpt(4)) return true;
+    if (!scen.zanto_rpt(scenario::ZantoReport::RTS) && !scen.zanto_rpt(scenario::ZantoReport::RTL)) return true;
     return alloc(r.RATE_SPD, {{1, t}, {1, std::max(scen.rh_count, 0)}, {1, ns}, {1, 22}, {1, 28}, {1, 5}}) &&
            alloc(r.RATE_SOAK, {{1, t}, {1, 18}, {1, 22}, {1, 28}, {1, 5}}) &&
            alloc(r.RATE_HOTSOAK, {{1, t}, {1, 5}, {1, 28}, {1, 5}}) &&

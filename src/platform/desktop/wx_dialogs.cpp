@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zanto::platform::desktop {
@@ -170,9 +171,22 @@ void show_tabs(wxNotebook* nb, bool show) {
 // A panel of the layer (a page, the holder of a page in a tab control, the
 // main window's panels). It is a stop of the Tab key only through the
 // controls in it: a panel with none (the banner) is passed over.
+// A panel given the keys (a page shown by Finish, say, or the holder of a
+// tab control's page) passes them on to its first control in the order of
+// the Tab key, as a dialog does: a panel shows no focus.
 class LayerPanel final : public wxPanel {
 public:
-    using wxPanel::wxPanel;
+    template <class... Args>
+    explicit LayerPanel(Args&&... args) : wxPanel(std::forward<Args>(args)...) {
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+            e.Skip();
+            const wxWeakRef<wxWindow> self(this);
+            CallAfter([self] {
+                if (!self || wxWindow::FindFocus() != self.get()) return;
+                if (wxWindow* first = FirstKeyStop(self.get())) first->SetFocus();
+            });
+        });
+    }
     bool AcceptsFocusFromKeyboard() const override {
         for (const wxWindow* c : GetChildren())
             if (c->AcceptsFocusFromKeyboard()) return true;
@@ -182,6 +196,10 @@ public:
 
 wxWindow* add_holder(wxNotebook* nb) {
     auto* holder = new LayerPanel(nb);
+    // The holder itself never takes the keys (an empty one, under a strip
+    // of tabs that chooses no page, would be a stop of the Tab key that
+    // shows no focus); the controls of the page in it do.
+    holder->SetCanFocus(false);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
         e.Skip();
         fill_holder(holder);
@@ -478,13 +496,23 @@ void bind_control(const WxDlgPtr& st, wxWindow* w, const ControlState& c) {
 // its text at the label's width; the text keeps the dialog font.
 // It wraps the text as the record has it, not the lines of an earlier
 // width (a label first laid out narrower keeps no break of that width).
-void wrap_label(wxWindow* w, const ControlState& c) {
+// A text of one line that fits the label's width is set as it stands (the
+// run status page's texts, set many times a run, so: wrapping measures
+// every word). False where the label is not one that wraps (it then leaves
+// it alone).
+bool wrap_label(wxWindow* w, const ControlState& c) {
     auto* t = dynamic_cast<wxStaticText*>(w);
-    if (!t || c.text.empty() || c.w <= 0) return;
+    if (!t || c.text.empty() || c.w <= 0) return false;
+    const wxString text = wxs(c.text);
+    if (text.Find('\n') == wxNOT_FOUND && t->GetTextExtent(text).x <= c.w) {
+        t->SetLabelText(text);
+        return true;
+    }
     const int th = t->GetCharHeight();
-    if (th <= 0 || c.h / th < 2) return;
-    t->SetLabelText(wxs(c.text));
+    if (th <= 0 || c.h / th < 2) return false;
+    t->SetLabelText(text);
     t->Wrap(c.w);
+    return true;
 }
 
 bool in_foot(const WxDlg& d, const ControlState& c) {
@@ -700,10 +728,8 @@ void sync_control(WxDlg& d, const ControlState& c) {
                 shown.Replace("\n", " ");
                 wxString want = text;
                 want.Replace("\n", " ");
-                if (shown != want || t->GetLabelText().empty() != text.empty()) {
+                if ((shown != want || t->GetLabelText().empty() != text.empty()) && !wrap_label(w, c))
                     t->SetLabelText(text);
-                    wrap_label(w, c);
-                }
             } else if (w->GetLabel() != text) {
                 w->SetLabel(text);
             }
@@ -999,6 +1025,23 @@ void fit_on_screen(wxDialog& dlg, const wxSize& want, std::optional<wxPoint> at 
     if (p != dlg.GetPosition()) dlg.Move(p);
 }
 
+// The client size a dialog asks for its layout: on a screen too short for
+// it, wider by the scroll bar it then shows, where the screen has room (so
+// that the bar takes nothing of its width, which would make it scroll
+// across as well and cut one more row at its foot); likewise taller by the
+// bar across a screen too narrow for it.
+wxSize with_scroll_bars(const wxDialog& dlg, wxSize want) {
+    const wxRect area = work_area(&dlg);
+    const wxSize room = area.GetSize() - frame_extra(dlg);
+    const int bw = std::max(8, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &dlg));
+    const int bh = std::max(8, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &dlg));
+    const bool down = want.y > room.y;
+    if (down) want.x += bw;
+    if (want.x > room.x) want.y += bh;
+    if (!down && want.y > room.y) want.x += bw;
+    return want;
+}
+
 // Until the dialog's own routine places it, it sits centred on its owner (the
 // screen when it has none), kept on the screen.
 void place_on_owner(wxDialog& dlg) {
@@ -1022,7 +1065,7 @@ void sync_dialog(WxDlg& d) {
         // The place the layer gave is that of the whole client area it
         // knows; a dialog the screen has less room for keeps its centre.
         std::optional<wxPoint> at;
-        const wxSize want(rec.width(), rec.height());
+        const wxSize want = with_scroll_bars(*d.dialog, wxSize(rec.width(), rec.height()));
         if (rec.place) at = wxPoint(rec.place->first, rec.place->second);
         fit_on_screen(*d.dialog, want, at);
         if (at) {
@@ -1221,7 +1264,7 @@ void WxDialogs::run_modal(DialogRecord& rec) {
         e.Skip();
         if (!e.IsShown() || !wxTheApp) return;
         wxTheApp->CallAfter([dlg, want] {
-            if (dlg) fit_on_screen(*dlg, want);
+            if (dlg) fit_on_screen(*dlg, with_scroll_bars(*dlg, want));
         });
     });
     modal_stack().push_back(&rec);

@@ -15,15 +15,17 @@
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/notebook.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 // After the box declarations it builds on.
 #include <wx/generic/msgdlgg.h>
-#include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +46,11 @@ BoxAnswer answer_of(int id, BoxButtons b) {
         case wxID_CANCEL: return BoxAnswer::Cancel;
         case wxID_YES: return BoxAnswer::Yes;
         case wxID_NO: return BoxAnswer::No;
-        default: return b == BoxButtons::OkCancel ? BoxAnswer::Cancel : default_answer(b);
+        // A box ended some other way answers as Escape does.
+        default:
+            return b == BoxButtons::OkCancel ? BoxAnswer::Cancel
+                   : b == BoxButtons::YesNo  ? BoxAnswer::No
+                                             : BoxAnswer::Ok;
     }
 }
 
@@ -86,6 +92,9 @@ int show_box(const BoxRequest& r) {
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
     wxGenericMessageDialog dlg(owner, text, wxs(r.title), WxBoxes::style_of(r));
+    // A box without Cancel would answer Escape and its close box with its
+    // affirmative button: a question is answered No.
+    if (r.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NO);
     dlg.Bind(wxEVT_SHOW, [&dlg](wxShowEvent& e) {
         e.Skip();
         if (e.IsShown()) widen_for_title(dlg);
@@ -105,6 +114,40 @@ int show_box(const BoxRequest& r) {
     return answer;
 }
 
+// The help viewer, its frame laid out before it is first shown: the
+// toolkit would otherwise give the pages of its tabs that are not in view
+// (the index, the search) their first sizes, too small for the scroll bars
+// of their lists, which it reports on standard error.
+class HelpViewer final : public wxHtmlHelpController {
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        auto* frame = new wxHtmlHelpFrame(data);
+        frame->SetController(this);
+        frame->SetTitleFormat(m_titleFormat);
+        frame->Create(m_parentWindow, wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
+        frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+        m_helpFrame = frame;
+        frame->SendSizeEvent();
+        lay_out_tab_pages(frame);
+        return frame;
+    }
+
+private:
+    static void lay_out_tab_pages(wxWindow* w) {
+        if (auto* tabs = dynamic_cast<wxNotebook*>(w)) {
+            wxSize page = tabs->GetClientSize();
+            // What the strip of tabs takes, about: the toolkit sizes the
+            // pages again once it shows them.
+            page.y = std::max(0, page.y - 2 * tabs->GetCharHeight() - 8);
+            for (std::size_t i = 0; i < tabs->GetPageCount(); ++i) {
+                tabs->GetPage(i)->SetSize(page);
+                tabs->GetPage(i)->Layout();
+            }
+        }
+        for (wxWindow* c : w->GetChildren()) lay_out_tab_pages(c);
+    }
+};
+
 }  // namespace
 
 long WxBoxes::style_of(const BoxRequest& r) {
@@ -112,7 +155,7 @@ long WxBoxes::style_of(const BoxRequest& r) {
     switch (r.buttons) {
         case BoxButtons::Ok: s = wxOK; break;
         case BoxButtons::OkCancel: s = wxOK | wxCANCEL; break;
-        case BoxButtons::YesNo: s = wxYES_NO; break;
+        case BoxButtons::YesNo: s = wxYES_NO | (r.default_button == BoxDefault::No ? wxNO_DEFAULT : 0); break;
     }
     switch (r.icon) {
         case BoxIcon::None: s |= wxICON_NONE; break;
@@ -159,9 +202,12 @@ void WxConsole::open(const std::string& title) {
     wxFrame* f = new wxFrame(main, wxID_ANY, wxs(title), wxDefaultPosition, kConsoleSize);
     frame_ = f;
     f->SetIcon(ProgramIcon());
-    text_ = new wxTextCtrl(f, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    text_->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+    auto lines = std::make_shared<ConsoleLines>();
+    {
+        std::lock_guard lock(lines_mu_);
+        lines_ = lines;
+    }
+    view_ = new ConsoleView(f, lines);
     // The close box minimises it: the console stays until the program ends.
     f->Bind(wxEVT_CLOSE_WINDOW, [f](wxCloseEvent& e) {
         if (!e.CanVeto()) {
@@ -271,7 +317,7 @@ void WxConsole::close() {
     if (!frame_) return;
     wxFrame* f = frame_;
     frame_ = nullptr;
-    text_ = nullptr;
+    view_ = nullptr;
     f->Destroy();
 }
 
@@ -279,21 +325,24 @@ void WxConsole::write_line(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     if (!wxTheApp) return;
-    {
-        std::lock_guard lock(lines_mu_);
-        lines_ += wxs(line);
-        lines_ += '\n';
-    }
+    const std::shared_ptr<ConsoleLines> to = lines();
+    if (!to) return;
+    to->add(line);
     show_lines_.changed();
 }
 
-void WxConsole::append_lines() {
-    wxString lines;
-    {
-        std::lock_guard lock(lines_mu_);
-        lines.swap(lines_);
-    }
-    if (text_ && !lines.empty()) text_->AppendText(lines);
+std::shared_ptr<ConsoleLines> WxConsole::lines() const {
+    std::lock_guard lock(lines_mu_);
+    return lines_;
+}
+
+std::string WxConsole::text() const {
+    const std::shared_ptr<ConsoleLines> l = lines();
+    return l ? l->text() : std::string();
+}
+
+void WxConsole::show_added() {
+    if (view_) view_->show_added();
 }
 
 void WxConsole::flush() { std::fflush(stderr); }
@@ -524,7 +573,7 @@ bool WxHelp::load(const std::string& help_file) {
         return true;
     }();
     (void)archives;
-    if (!help_) help_ = new wxHtmlHelpController;
+    if (!help_) help_ = new HelpViewer;
     if (book_ == help_file) return true;
     wxLogNull quiet;
     if (!help_->AddBook(wxFileName(wxs(help_file)), false)) return false;

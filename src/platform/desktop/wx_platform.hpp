@@ -6,13 +6,13 @@
 // the screen.
 #pragma once
 
+#include "platform/desktop/wx_console_view.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
 #include "platform/platform.hpp"
 #include "platform/window_services.hpp"
 
 #include <wx/event.h>
 #include <wx/frame.h>
-#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <atomic>
@@ -23,7 +23,6 @@
 #include <string>
 
 class wxFrame;
-class wxTextCtrl;
 class wxHtmlHelpController;
 
 namespace zanto::platform::desktop {
@@ -61,12 +60,12 @@ private:
 class WxBoxes final : public MessageBoxes {
 public:
     BoxAnswer show(const BoxRequest& request) override;
-    // The toolkit style of a request (buttons and icon).
+    // The toolkit style of a request (buttons, default button and icon).
     static long style_of(const BoxRequest& request);
 };
 
-// The console window: lines in a text window and on standard error. It
-// starts minimised, as a window of its own that the window manager's window
+// The console window: every line in its view (wx_console_view.hpp) and on
+// standard error. It starts minimised, as a window of its own that the window manager's window
 // switching reaches (Alt+Tab, a taskbar or the window list), and comes back
 // in its normal size, in front, when an error is written and when a batch
 // from the command line starts. Its close box minimises it: it lives until
@@ -81,6 +80,9 @@ public:
     // seen it is placed beside the main window (see place_beside).
     void restore() override;
     wxFrame* frame() const { return frame_; }
+    // The view of the lines, and every line it holds (each ended by '\n').
+    ConsoleView* view() const { return view_; }
+    std::string text() const;
 
     // Where the console goes the first time it is seen: wholly inside the
     // screen's work area, covering as little of the main window as it can;
@@ -98,13 +100,15 @@ private:
     // manager keeps it apart (it is minimised, restored and switched to on
     // its own). Its life ends with the main window's, so both are held weakly.
     wxWeakRef<wxFrame> frame_;
-    wxWeakRef<wxTextCtrl> text_;
-    // The lines written on other threads that the window does not show yet:
-    // shown together, at the window's pace.
-    std::mutex lines_mu_;
-    wxString lines_;
-    PacedShow show_lines_{std::chrono::milliseconds(75), [this] { append_lines(); }};
-    void append_lines();
+    wxWeakRef<ConsoleView> view_;
+    // The lines of the window open (each writer adds its own; the view
+    // takes the new ones together, at the window's pace). The lock guards
+    // the pointer, which the window thread replaces when it opens one.
+    std::shared_ptr<ConsoleLines> lines() const;
+    mutable std::mutex lines_mu_;
+    std::shared_ptr<ConsoleLines> lines_;
+    PacedShow show_lines_{std::chrono::milliseconds(500), [this] { show_added(); }};
+    void show_added();
     bool placed_ = false;
     bool main_up_ = true, forward_again_ = false;
     std::chrono::steady_clock::time_point opened_;

@@ -3,6 +3,7 @@
 
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/panel.h>
 #include <wx/toplevel.h>
 #include <wx/settings.h>
 #include <wx/app.h>
@@ -38,14 +39,16 @@ constexpr const char* kLayerName = "zanto-layer";
 
 // The toolkit's controls of the layer's windows without the room the theme
 // gives them around their text: a button, a drop-down list, an edit field,
-// a check box, a radio, a spin button or a tab keeps to its layout's row.
+// a check box, a radio, a spin button or a tab keeps to its layout's row. A
+// spin button's arrows are as wide as the text is large (they grow taller
+// with a larger system font and would be squeezed at a fixed width).
 constexpr const char* kLayerStyle =
     "#zanto-layer button { min-height: 0; min-width: 0; padding: 1px 6px; }"
     "#zanto-layer combobox button { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer entry { min-height: 0; padding: 1px 4px; }"
     "#zanto-layer spinbutton { min-height: 0; padding: 0; }"
     "#zanto-layer spinbutton entry { min-width: 0; padding: 0; margin: 0; }"
-    "#zanto-layer spinbutton button { min-height: 0; min-width: 0; padding: 0 3px; }"
+    "#zanto-layer spinbutton button { min-height: 0; min-width: 1.6em; padding: 0; }"
     "#zanto-layer checkbutton, #zanto-layer radiobutton { min-height: 0; padding: 0; }"
     "#zanto-layer check, #zanto-layer radio { margin: 0 4px 0 0; }"
     "#zanto-layer notebook tab { min-height: 0; min-width: 0; padding: 2px 5px; }";
@@ -205,6 +208,20 @@ bool KeysInView(const wxTopLevelWindow& top) {
 #endif
     const wxWindow* f = wxWindow::FindFocus();
     return f && f->IsShownOnScreen() && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == &top;
+}
+
+wxWindow* FirstKeyStop(wxWindow* w) {
+    if (!w) return nullptr;
+    for (wxWindow* c : w->GetChildren()) {
+        if (c->IsTopLevel() || !c->IsShownOnScreen() || !c->IsEnabled()) continue;
+        // A panel is passed through to its controls.
+        if (dynamic_cast<wxPanel*>(c)) {
+            if (wxWindow* inner = FirstKeyStop(c)) return inner;
+            continue;
+        }
+        if (c->AcceptsFocusFromKeyboard()) return c;
+    }
+    return nullptr;
 }
 
 bool ToolkitShows(const wxWindow* w) {

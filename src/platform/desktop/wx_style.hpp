@@ -50,6 +50,10 @@ void PlaceOnScreen(wxTopLevelWindow& w, const wxRect& want);
 bool HoldsKeys(const wxWindow* w);
 // Whether the keys of the top-level window are at a window in view.
 bool KeysInView(const wxTopLevelWindow& top);
+// The first control inside the window, in the order of the Tab key, that
+// takes the keys (in view and enabled); null when none does. A page given
+// the keys passes them to it, as a dialog does.
+wxWindow* FirstKeyStop(wxWindow* w);
 
 // Whether the toolkit has put the window on the screen (mapped it; a top-
 // level window only once the window manager has framed it).

@@ -65,23 +65,41 @@ void complete(CywTables& t, int year, Pollutant p, CywItem i) {
     }
 }
 
-// The eight columns of a row: (pollutant, item), with the stand-ins for the
-// hydrocarbon choice and the bag option's exhaust mode.
+// The columns of a row after its key (the table's code in the tab form, the
+// class and the calendar year), with the stand-ins for the hydrocarbon
+// choice and the bag option's exhaust mode. Each column whole: its piece of
+// the plain heading (the hydrocarbon column's name is the choice's short
+// name between its piece's dashes), its name (the tab heading's, the
+// hydrocarbon column's the choice's long name, and the field's in the
+// messages), its widths in the plain form of a factor (F w.2) and of a
+// credit (F w.1), and what it shows. A column without one of them does not
+// compile.
 constexpr Pollutant kHcChoice = static_cast<Pollutant>(0);
 constexpr CywItem kBagItem = item(0);
 struct Column {
+    std::string_view head;
+    std::string_view field;
+    int width;
+    int credit_width;
     Pollutant pollutant;
     CywItem item;
-    std::string_view field;
 };
-constexpr std::array<Column, 8> kColumns = {{{kHcChoice, kBagItem, "HC"},
-                                              {Pollutant::CO, kBagItem, "CO"},
-                                              {Pollutant::NOx, kBagItem, "NOx"},
-                                              {Pollutant::EvapHC, item(1), "HtSk"},
-                                              {Pollutant::EvapHC, item(2), "RunL"},
-                                              {Pollutant::EvapHC, item(11), "Rest"},
-                                              {Pollutant::EvapHC, item(12), "Drnl"},
-                                              {Pollutant::PM, kBagItem, "PM10"}}};
+consteval Column column(std::string_view head, std::string_view field, int width, int credit_width,
+                        Pollutant pollutant, CywItem item) {
+    return Column{head, field, width, credit_width, pollutant, item};
+}
+constexpr Column kColumns[] = {
+    column("  -", "HC", 6, 5, kHcChoice, kBagItem),
+    column(" --CO--", "CO", 6, 6, Pollutant::CO, kBagItem),
+    column(" --NOx-", "NOx", 6, 6, Pollutant::NOx, kBagItem),
+    column(" -HtSk-", "HtSk", 6, 6, Pollutant::EvapHC, item(1)),
+    column(" -RunL-", "RunL", 6, 6, Pollutant::EvapHC, item(2)),
+    column(" -Rest-", "Rest", 6, 6, Pollutant::EvapHC, item(11)),
+    column(" -Drnl-", "Drnl", 6, 6, Pollutant::EvapHC, item(12)),
+    column(" -PM10-", "PM10", 6, 6, Pollutant::PM, kBagItem),
+};
+constexpr int kFactorDecimals = 2, kCreditDecimals = 1;
+constexpr int kTabWidth = 14, kTabDecimals = 7;
 
 Pollutant hc_choice(const scenario::ScenRec& scen) { return HcChoice(scen.hc_mode); }
 
@@ -104,14 +122,14 @@ void rows(const scenario::ScenRec& scen, const RunPosition& pos, const CywTable&
         if (tab) line.text(code).ch(sep).i(v, 2, "VEH");
         else line.blanks(2).i(v, 3, "VEH");
         line.ch(sep).i(year, 4, "CYR");
-        for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const Pollutant p = kColumns[c].pollutant == kHcChoice ? hc : kColumns[c].pollutant;
-            const CywItem i = kColumns[c].item == kBagItem ? bag_item : kColumns[c].item;
+        for (const Column& c : kColumns) {
+            const Pollutant p = c.pollutant == kHcChoice ? hc : c.pollutant;
+            const CywItem i = c.item == kBagItem ? bag_item : c.item;
             const float value = table(year, p, i);
             line.ch(sep);
-            if (tab) line.e(value, 14, 7, kColumns[c].field);
-            else if (credit) line.f(value, c == 0 ? 5 : 6, 1, kColumns[c].field);
-            else line.f(value, 6, 2, kColumns[c].field);
+            if (tab) line.e(value, kTabWidth, kTabDecimals, c.field);
+            else if (credit) line.f(value, c.credit_width, kCreditDecimals, c.field);
+            else line.f(value, c.width, kFactorDecimals, c.field);
         }
         line.write();
     }
@@ -228,9 +246,11 @@ void Cyw_Table(const scenario::ScenRec& scen, const RunPosition& pos, std::strin
     if (OptionIsSet(OptionFlag::EFOR)) {
         if (!head_pending) return;
         Print_Header(scen, pos, kCywChannel, kCywRule, 0);
-        std::string names = "ID\tVEH\tCYR\t";
-        names += TrimRight(PollutantLongName(hc));
-        names += "\tCO\tNOx\tHtSk\tRunL\tRest\tDrnl\tPM10";
+        std::string names = "ID\tVEH\tCYR";
+        for (const Column& c : kColumns) {
+            names += '\t';
+            names += c.pollutant == kHcChoice ? TrimRight(PollutantLongName(hc)) : c.field;
+        }
         WriteRecord(kCywChannel, names, kRoutine);
         return;
     }
@@ -238,10 +258,12 @@ void Cyw_Table(const scenario::ScenRec& scen, const RunPosition& pos, std::strin
     WriteRecord(kCywChannel, "", kRoutine);
     WriteRecord(kCywChannel, " " + std::string(title), kRoutine);
     if (!IsBlank(subtitle)) WriteRecord(kCywChannel, " " + std::string(subtitle), kRoutine);
-    WriteRecord(kCywChannel,
-                " VEH  CYR  -" + PadRight(PollutantShortName(hc), kPollutantShortWidth) +
-                    "- --CO-- --NOx- -HtSk- -RunL- -Rest- -Drnl- -PM10-",
-                kRoutine);
+    std::string heading = " VEH  CYR";
+    for (const Column& c : kColumns) {
+        heading += c.head;
+        if (c.pollutant == kHcChoice) heading += PadRight(PollutantShortName(hc), kPollutantShortWidth) + "-";
+    }
+    WriteRecord(kCywChannel, heading, kRoutine);
 }
 
 void Cyw_Line(const scenario::ScenRec& scen, const RunPosition& pos, const CywTable& table, std::string_view code) {
@@ -262,8 +284,10 @@ using scenario::ScenRec;
 
 void Print_Cyw(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     data::TraceStep("Print_Cyw", index_value(pos.veh_class));
-    // Report options CYW_NoIM, CYW_WithIM, CYW_IMBenefits.
-    const bool no_im = scen.quilmard_rpt(2, 1), with_im = scen.quilmard_rpt(2, 2), credits = scen.quilmard_rpt(2, 3);
+    using scenario::QuilmardReport;
+    const bool no_im = scen.quilmard_rpt(QuilmardReport::CYW_NoIM);
+    const bool with_im = scen.quilmard_rpt(QuilmardReport::CYW_WithIM);
+    const bool credits = scen.quilmard_rpt(QuilmardReport::CYW_IMBenefits);
     if (!no_im && !with_im && !credits) return;
     reports::Cyw_Build(scen, pos, programs);
     const reports::CywTables& t = reports::CywLastTables();

@@ -10,7 +10,8 @@
 #include "reports/report_output.hpp"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <utility>
 
 namespace zanto::reports {
 
@@ -21,77 +22,81 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_My";
 
-// A column's stand-ins: the bag option's exhaust mode and the hydrocarbon
-// choice.
-constexpr BasicMode kBagMode = kNoBasicMode;
-constexpr Pollutant kHcChoice = static_cast<Pollutant>(0);
-
-// The rate columns: (mode, pollutant).
-struct RateColumn {
-    BasicMode mode;
-    Pollutant pollutant;
-    std::string_view field;
+// What the columns of one row read.
+struct RowValues {
+    const RunArrays::MyRateArray& rates;
+    int veh_class, model_year, age, model_year_index;
+    BasicMode bag_mode;
+    Pollutant hc;
+    float odometer, travel_share;
 };
-constexpr std::array<RateColumn, 10> kRates = {{{kBagMode, kHcChoice, "HC"},
-                                                 {kBagMode, Pollutant::CO, "CO"},
-                                                 {kBagMode, Pollutant::NOx, "NOX"},
-                                                 {kBagMode, Pollutant::PM, "PM10"},
-                                                 {evap_mode::HotSoak, Pollutant::EvapHC, "HTSK"},
-                                                 {evap_mode::RunningLoss, Pollutant::EvapHC, "RUNL"},
-                                                 {evap_mode::PartialDayResting, Pollutant::EvapHC, "PRL"},
-                                                 {evap_mode::MultiDayResting, Pollutant::EvapHC, "MDRL"},
-                                                 {evap_mode::PartialDayDiurnal, Pollutant::EvapHC, "PDI"},
-                                                 {evap_mode::MultiDayDiurnal, Pollutant::EvapHC, "MDDI"}}};
-// The flex-point columns HFP, CFP, NFP, PFP, EFP by pollutant.
-constexpr std::array<Pollutant, 5> kFlexPollutants = {kHcChoice, Pollutant::CO, Pollutant::NOx, Pollutant::PM,
-                                                      Pollutant::EvapHC};
-constexpr std::array<std::string_view, 5> kFlexFields = {"HFP", "CFP", "NFP", "PFP", "EFP"};
 
-void tab_real(ReportLine& line, float value, std::string_view field) {
-    RequireFinite(line.unit(), value, field, kRoutine);
-    line.ch('\t').text(TrimRight(RealToTextF(value, std::nullopt, "0")));
+// One column of a row, in the tab-separated form or the fixed one: each
+// column of the layout is put by its own instance, as if written out by hand.
+template <bool kTabs, std::size_t I>
+void put_column(ReportLine& line, const RowValues& r) {
+    constexpr const MyColumn& c = kMyColumns[I];
+    if constexpr (kTabs) {
+        if constexpr (I > 0) line.ch('\t');
+    } else {
+        line.blanks(static_cast<std::size_t>(c.lead));
+    }
+    constexpr bool integer = c.field == MyField::VehClass || c.field == MyField::ModelYear ||
+                             c.field == MyField::Age || c.field == MyField::FlexAge;
+    const Pollutant p = c.pollutant == kMyHcChoice ? r.hc : c.pollutant;
+    if constexpr (integer) {
+        int key = 0;
+        if constexpr (c.field == MyField::VehClass) key = r.veh_class;
+        else if constexpr (c.field == MyField::ModelYear) key = r.model_year;
+        else if constexpr (c.field == MyField::Age) key = r.age;
+        else key = FlexAge(1, r.model_year_index, p);
+        if constexpr (kTabs) line.text(TrimRight(IntToText(key)));
+        else line.i(key, c.width, c.name);
+    } else {
+        float value = 0.0f;
+        if constexpr (c.field == MyField::Odometer) {
+            value = r.odometer;
+        } else if constexpr (c.field == MyField::TravelShare) {
+            value = r.travel_share;
+        } else {
+            const BasicMode m = c.mode == kMyBagMode ? r.bag_mode : c.mode;
+            if (r.rates.allocated() && m != kNoBasicMode)
+                value = r.rates(kDayHour, m, p, index_from<Age>(r.age), index_from<ModelYearIdx>(r.model_year_index));
+        }
+        if constexpr (kTabs) {
+            RequireFinite(line.unit(), value, c.name, kRoutine);
+            line.text(TrimRight(RealToTextF(value, std::nullopt, "0")));
+        } else {
+            line.f(value, c.width, c.decimals, c.name);
+        }
+    }
+}
+
+template <bool kTabs, std::size_t... I>
+void put_row(ReportLine& line, const RowValues& r, std::index_sequence<I...>) {
+    (put_column<kTabs, I>(line, r), ...);
+    line.write();
 }
 
 }  // namespace
 
 void Print_My_Row(const scenario::ScenRec& scen, const RunPosition& pos, int age, int channel) {
-    const RunArrays::MyRateArray& rates = channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM
-                                                                      : engine::RUN_ARRAYS().MYR_RATE_NOIM;
     const VehClass veh = pos.veh_class;
-    const int v = index_value(veh);
     const int k = pos.model_year;
-    const int i = std::clamp(k - 1964, 1, 76);
     const int a = ClampAge(age);
-    const BasicMode bag_mode = BAGMODE(veh, scen.bag_option);
-    const Pollutant hc = HcChoice(scen.hc_mode);
-    const float odom = AreaOdoAge(a, veh) * 10000.0f;
-    const float tfrac = AreaAgeShare(a, veh, 1);
-
-    std::array<float, kRates.size()> r{};
-    for (std::size_t c = 0; c < kRates.size(); ++c) {
-        const BasicMode m = kRates[c].mode == kBagMode ? bag_mode : kRates[c].mode;
-        const Pollutant p = kRates[c].pollutant == kHcChoice ? hc : kRates[c].pollutant;
-        r[c] = (rates.allocated() && m != kNoBasicMode) ? rates(kDayHour, m, p, index_from<Age>(a), index_from<ModelYearIdx>(i)) : 0.0f;
-    }
-    std::array<int, kFlexPollutants.size()> flex{};
-    for (std::size_t c = 0; c < flex.size(); ++c)
-        flex[c] = FlexAge(1, i, kFlexPollutants[c] == kHcChoice ? hc : kFlexPollutants[c]);
-
+    const RowValues r{channel == kMyRowChannelIM ? engine::RUN_ARRAYS().MYR_RATE_IM : engine::RUN_ARRAYS().MYR_RATE_NOIM,
+                      index_value(veh),
+                      k,
+                      a,
+                      std::clamp(k - 1964, 1, 76),
+                      BAGMODE(veh, scen.bag_option),
+                      HcChoice(scen.hc_mode),
+                      AreaOdoAge(a, veh) * 10000.0f,
+                      AreaAgeShare(a, veh, 1)};
     ReportLine line(channel, kRoutine);
-    if (OptionIsSet(OptionFlag::EFOR)) {
-        line.text(TrimRight(IntToText(v))).ch('\t').text(TrimRight(IntToText(k))).ch('\t').text(
-            TrimRight(IntToText(a)));
-        tab_real(line, odom, "ODOM");
-        tab_real(line, tfrac, "TFRAC");
-        for (std::size_t c = 0; c < kRates.size(); ++c) tab_real(line, r[c], kRates[c].field);
-        for (int f : flex) line.ch('\t').text(TrimRight(IntToText(f)));
-    } else {
-        line.blanks(2).i(v, 2, "VEH").blanks(1).i(k, 4, "MYR").blanks(1).i(a, 2, "AGE");
-        line.blanks(1).f(odom, 8, 0, "ODOM").blanks(1).f(tfrac, 7, 5, "TFRAC");
-        for (std::size_t c = 0; c < kRates.size(); ++c) line.blanks(1).f(r[c], 9, 4, kRates[c].field);
-        for (std::size_t c = 0; c < flex.size(); ++c) line.blanks(1).i(flex[c], 3, kFlexFields[c]);
-    }
-    line.write();
+    constexpr auto columns = std::make_index_sequence<std::size(kMyColumns)>{};
+    if (OptionIsSet(OptionFlag::EFOR)) put_row<true>(line, r, columns);
+    else put_row<false>(line, r, columns);
 }
 
 }  // namespace zanto::reports

@@ -264,15 +264,15 @@ using scenario::ScenRec;
 
 void Print_Out(ScenRec& scen, RunPosition& pos, IMProgramTable& programs) {
     data::TraceStep("Print_Out", index_value(pos.veh_class));
-    // Detailed report options: OUT_NoIM, OUT_WithIM, OUT_TGDetail.
-    if (scen.quilmard_rpt(1, 1)) reports::fleet_tables(scen, pos, false);
-    if (scen.quilmard_rpt(1, 2)) {
+    using scenario::QuilmardReport;
+    if (scen.quilmard_rpt(QuilmardReport::OUT_NoIM)) reports::fleet_tables(scen, pos, false);
+    if (scen.quilmard_rpt(QuilmardReport::OUT_WithIM)) {
         int lowest = 0, highest = 0, count = 0;
         scenario::Get_Veh_Range(scen.veh, lowest, highest, count);
         if (index_value(pos.veh_class) == lowest) reports::Print_Out_IM(scen, pos, programs);
         reports::fleet_tables(scen, pos, true);
     }
-    if (scen.quilmard_rpt(1, 3)) reports::group_tables(scen, pos);
+    if (scen.quilmard_rpt(QuilmardReport::OUT_TGDetail)) reports::group_tables(scen, pos);
 }
 
 }  // namespace zanto::reports

@@ -4,6 +4,7 @@
 
 #include "core/options.hpp"
 #include "core/text.hpp"
+#include "reports/detail/my_rows.hpp"
 #include "reports/inventory/report_header.hpp"
 #include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
@@ -22,21 +23,21 @@ constexpr int kModelYearRule = 139;
 std::string RegFracColumnRecord() { return "IMVehMYr  TGAgePol Normal  ModerateHigh    VeryHi  SuperHi"; }
 
 std::string MYrColumnNamesTabbed(Pollutant hc) {
-    const std::array<std::string_view, 20> names = {
-        "VEH",  "MYR", "AGE",  "ODOM", "TFRAC", PollutantShortName(hc), "CO",  "NOX", "PM10", "HTSK",
-        "RUNL", "PRL", "MDRL", "PDI",  "MDDI",  "HFP",                  "CFP", "NFP", "PFP",  "EFP"};
     std::string record;
-    for (std::string_view name : names) {
-        if (!record.empty()) record += '\t';
-        record += TrimRight(name);
+    for (const MyColumn& c : kMyColumns) {
+        if (&c != kMyColumns) record += '\t';
+        record += TrimRight(c.headed_by_hc_choice() ? PollutantShortName(hc) : c.name);
     }
     return record;
 }
 
 std::string MYrColumnNamesFixed(Pollutant hc) {
-    return " VEH  MYR AGE   ODOM   TFRAC      " + PadRight(PollutantShortName(hc), kPollutantShortWidth) +
-           "      CO" + "        NOX       PM10      HTSK      RUNL      PRL" +
-           "       MDRL      PDI       MDDI   HFP CFP NFP PFP EFP";
+    std::string record;
+    for (const MyColumn& c : kMyColumns) {
+        record += c.head;
+        if (c.headed_by_hc_choice()) record += PadRight(PollutantShortName(hc), kPollutantShortWidth);
+    }
+    return record;
 }
 
 void Print_RegFrac_Heads(const scenario::ScenRec& scen, const RunPosition& pos) {

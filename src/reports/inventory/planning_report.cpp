@@ -140,27 +140,37 @@ void activity_cell(ReportLine& l, float value, bool vkt, std::string_view field)
     l.text(text);
 }
 
+// The activity rows of a table, each whole: its label, the name of its
+// cells in the messages, whether its cells take the VKT form and its source.
 enum class Activity { Vehicles, VKT, Trips };
+struct ActivityRow {
+    Activity what;
+    std::string_view label;
+    std::string_view field;
+    bool vkt;
+};
+constexpr ActivityRow kActivityRows[] = {
+    {Activity::Vehicles, "Vehicles", "vehicles", false},
+    {Activity::VKT, "VKT     ", "VKT", true},
+    {Activity::Trips, "Trips   ", "trips", false},
+};
 
-void activity_row(PlanReportKind kind, Activity what, int time_index, ReportLine& l) {
+void activity_row(PlanReportKind kind, const ActivityRow& what, int time_index, ReportLine& l) {
     const bool csv = kind == PlanReportKind::CsvStandard;
-    static constexpr std::array<std::string_view, 3> kLabels{"Vehicles", "VKT     ", "Trips   "};
-    static constexpr std::array<std::string_view, 3> kFields{"vehicles", "VKT", "trips"};
-    const auto k = static_cast<std::size_t>(what);
     if (!csv) l.ch(' ');
-    l.text(kLabels[k]);
+    l.text(what.label);
     if (csv) l.ch(',');
     const Hour t = index_from<Hour>(time_index);
     for (const PlanColumn& c : PlanLayout(kind)) {
         const ClassRow row = index_from<ClassRow>(c.row);
         const auto table = static_cast<engine::DetailTable>(c.table);
         float v = 0.0f;
-        switch (what) {
+        switch (what.what) {
             case Activity::Vehicles: v = engine::RES_POP()(row, table, ResultStage::Report); break;
             case Activity::VKT: v = engine::RES_VKT()(t, row, table, ResultStage::Report); break;
             case Activity::Trips: v = engine::RES_TRIPS()(t, row, table, ResultStage::Report); break;
         }
-        activity_cell(l, v, what == Activity::VKT, kFields[k]);
+        activity_cell(l, v, what.vkt, what.field);
         if (csv) l.ch(',');
     }
     l.write();
@@ -169,12 +179,13 @@ void activity_row(PlanReportKind kind, Activity what, int time_index, ReportLine
 }  // namespace
 
 bool PlanKindSelected(const scenario::ScenRec& scen, PlanReportKind kind) {
+    using scenario::TalvekReport;
     switch (kind) {
-        case PlanReportKind::TvkStandard: return scen.talvek_rpt(1, 1);
-        case PlanReportKind::TvkHDDetail: return scen.talvek_rpt(1, 2);
-        case PlanReportKind::CsvStandard: return scen.talvek_rpt(2, 1);
-        case PlanReportKind::Bcd: return scen.talvek_rpt(3, 1);
-        case PlanReportKind::Pyrante: return scen.talvek_rpt(4, 1);
+        case PlanReportKind::TvkStandard: return scen.talvek_rpt(TalvekReport::TVK_Standard);
+        case PlanReportKind::TvkHDDetail: return scen.talvek_rpt(TalvekReport::TVK_HD_Detail);
+        case PlanReportKind::CsvStandard: return scen.talvek_rpt(TalvekReport::CSV_Standard);
+        case PlanReportKind::Bcd: return scen.talvek_rpt(TalvekReport::BCD);
+        case PlanReportKind::Pyrante: return scen.talvek_rpt(TalvekReport::PYRANTE);
     }
     return false;
 }
@@ -186,9 +197,7 @@ void Print_Plan_Tables(const scenario::ScenRec& scen, const RunPosition& pos, Pl
     ReportLine& l = line_for(unit);
     write_heading(kind, l);
 
-    activity_row(kind, Activity::Vehicles, time_index, l);
-    activity_row(kind, Activity::VKT, time_index, l);
-    activity_row(kind, Activity::Trips, time_index, l);
+    for (const ActivityRow& row : kActivityRows) activity_row(kind, row, time_index, l);
     dash_rule(kind, l);
 
     PlanRowState s;

@@ -153,7 +153,8 @@ std::string_view area_field(const scenario::ScenRec& scen, int sub_area) {
 
 // The most a record of a level takes: its lead fields and 31 numbers.
 std::size_t most_of_record(std::string_view rec_type, std::string_view label, std::string_view area) noexcept {
-    return rec_type.size() + label.size() + area.size() + 8 * kMostNumber + kTknFields * kMostNumber;
+    constexpr std::size_t kLeadTexts = TknLeadField("Pop") - 1;  // RecType to Period
+    return rec_type.size() + label.size() + area.size() + kLeadTexts * kMostNumber + kTknFields * kMostNumber;
 }
 
 // Fields RecType to Period of a record at p; the end of them. The fields
@@ -215,32 +216,14 @@ bool choices_valid(const scenario::ScenRec& scen, std::string_view routine) {
 
 bool time_index_valid(int time_index) { return time_index >= 1 && time_index <= kLastTimeIndex; }
 
-// The processes of the columns: the hydrocarbons' six, the running and start
-// exhaust of the others.
-constexpr Process kHcProcesses[] = {Process::RunningExhaust, Process::StartExhaust, Process::TotalDiurnal,
-                                    Process::HotSoak,        Process::RunningLoss,  Process::TotalResting};
-constexpr Process kExhaustProcesses[] = {Process::RunningExhaust, Process::StartExhaust};
-
 }  // namespace
 
-const std::array<TknSlot, kTknSlotCount>& TknSlots() {
-    static const std::array<TknSlot, kTknSlotCount> slots{{
-        {Pollutant::THC, "", kHcProcesses},
-        {Pollutant::CO, "CO", kExhaustProcesses},
-        {Pollutant::NOx, "NOx", kExhaustProcesses},
-        {Pollutant::NOx, "NO2", kExhaustProcesses},
-        {Pollutant::CO2, "CO2", kExhaustProcesses},
-        {Pollutant::PM, "PM30", kExhaustProcesses},
-        {Pollutant::PM, "PM10", kExhaustProcesses},
-        {Pollutant::PM, "PM2.5", kExhaustProcesses},
-        {Pollutant::Pb, "Pb", {}},
-        {Pollutant::SOx, "SOx", {}},
-    }};
-    return slots;
-}
-
 std::string TknColumnLine(int hc_choice) {
-    std::string line = "RecType,ScenNum,CalYr,Area,Veh,MdlYr,Tech,Period,Pop,VKT,Trips";
+    std::string line;
+    for (std::string_view column : kTknLeadColumns) {
+        if (!line.empty()) line += ',';
+        line += column;
+    }
     for (const TknSlot& slot : TknSlots()) {
         const std::string_view name = slot.pollutant == Pollutant::THC ? PollutantShortName(hc_choice) : slot.name;
         for (Process p : slot.processes) {
@@ -327,10 +310,11 @@ void speed_line(std::string_view rec_type, std::string_view label, int level, co
     TknLine& l = tkn_line();
     char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
     p = lead_fields(p, rec_type, label, scen, pos, time_index);
-    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kLineRoutine);
-    p = put_real(p, acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, 10, kLineRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, TknLeadField("Pop"), kLineRoutine);
+    p = put_real(p, acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, TknLeadField("VKT"),
+                 kLineRoutine);
     p = put_zero(p);
-    int field = 11;
+    int field = TknLeadField("Trips");
     for (const TknSlot& slot : TknSlots()) {
         const InvPolSlot g = InvPolSlotOf(slot_pollutant(slot, hc));
         for (Process q : slot.processes) {
@@ -388,13 +372,14 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     l.begin_batch();
     char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
     p = lead_fields(p, rec_type, label, scen, pos, time_index);
-    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, 9, kRecRoutine);
-    p = put_real(p, acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, 10, kRecRoutine);
-    p = put_real(p, acc.activity(table, time_index, kActTrips, level), hc, 11, kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, TknLeadField("Pop"), kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, TknLeadField("VKT"),
+                 kRecRoutine);
+    p = put_real(p, acc.activity(table, time_index, kActTrips, level), hc, TknLeadField("Trips"), kRecRoutine);
 
     int pm_ordinal = 0;
     int nox_count = 0;
-    int field = 11;
+    int field = TknLeadField("Trips");
     for (const TknSlot& slot : TknSlots()) {
         const Pollutant g = slot_pollutant(slot, hc);
         const InvPolSlot gs = InvPolSlotOf(g);
@@ -466,15 +451,8 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
     l.flush(kSpeedRoutine);
 }
 
-namespace {
-
-bool detail_speeds(const scenario::ScenRec& scen) { return scen.talvek_rpt(6, 3); }
-
-}  // namespace
-
 bool AnyDetailOption(const scenario::ScenRec& scen) {
-    const auto& f = scen.talvek_rpt;
-    return f(6, 1) || f(6, 2) || f(6, 3);
+    return scenario::AnyOptionOfFile(scen.talvek_rpt, scenario::report_file::kTkn);
 }
 
 void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
@@ -486,7 +464,7 @@ void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPos
             for (DetailTable table : index_range(kTabGas, kTabTotal))
                 Print_Tkn_Rec(label, kTables[index_value(table) - index_value(kTabGas)], level, scen, pos, table, t);
         }
-        if (detail_speeds(scen)) Print_Tkn_Speeds(label, scen, pos, t);
+        if (scen.talvek_rpt(scenario::TalvekReport::Detail_Speeds)) Print_Tkn_Speeds(label, scen, pos, t);
     }
 }
 

@@ -5,9 +5,10 @@
 //
 // For every area step the file receives the standard header block ("#"-led
 // labels, "," separators) and the column line; then the records of the
-// levels as they close, each of the same 31 fields: RecType, ScenNum, CalYr,
-// Area, Veh, MdlYr, Tech, Period, Pop, VKT (km), Trips and the 20 with-I/M
-// emission columns of the pollutant slots (TknSlots). Integers are plain
+// levels as they close, each of the same 31 fields: the lead columns RecType,
+// ScenNum, CalYr, Area, Veh, MdlYr, Tech, Period, Pop, VKT (km), Trips
+// (kTknLeadColumns) and the 20 with-I/M emission columns of the pollutant
+// slots (kTknSlots); the column line is written from the two tables. Integers are plain
 // decimal; reals the free form of seven significant digits, "0" for zero.
 // Speed-bin records break a level's travel and running exhaust down by the
 // scenario's speed bins.
@@ -25,6 +26,8 @@
 #include "scenario/scen_rec.hpp"
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,11 +35,21 @@
 namespace zanto::reports {
 
 inline constexpr int kTknUnit = 36;
-// 11 leading fields and 20 emission columns.
-inline constexpr int kTknFields = 31;
 inline constexpr int kTknSlotCount = 10;
 // Running exhaust, the only process a speed-bin record fills.
 inline constexpr Process kTknRunex = Process::RunningExhaust;
+
+// ---- The columns of a record ----
+// The lead columns, in order; the record builders write them in this order
+// and name a value that cannot be written by its column (its field number
+// from 1, TknLeadField).
+inline constexpr std::string_view kTknLeadColumns[] = {"RecType", "ScenNum", "CalYr", "Area", "Veh", "MdlYr",
+                                                       "Tech",    "Period",  "Pop",   "VKT",  "Trips"};
+consteval int TknLeadField(std::string_view column) {
+    for (std::size_t i = 0; i < std::size(kTknLeadColumns); ++i)
+        if (kTknLeadColumns[i] == column) return static_cast<int>(i) + 1;
+    throw "no such lead column";
+}
 
 // One pollutant slot of the emission columns: its pollutant (THC stands for
 // the scenario's HC choice), its column name (empty for slot 1, which takes
@@ -46,8 +59,34 @@ struct TknSlot {
     std::string_view name;
     std::span<const Process> processes;
 };
-// The ten slots in column order; Pb and SOx have no processes.
-const std::array<TknSlot, kTknSlotCount>& TknSlots();
+// The processes of the columns: the hydrocarbons' six, the running and start
+// exhaust of the others.
+inline constexpr Process kTknHcProcesses[] = {Process::RunningExhaust, Process::StartExhaust, Process::TotalDiurnal,
+                                              Process::HotSoak,        Process::RunningLoss,  Process::TotalResting};
+inline constexpr Process kTknExhaustProcesses[] = {Process::RunningExhaust, Process::StartExhaust};
+// The ten slots in column order, after the lead columns; Pb and SOx have no
+// processes.
+inline constexpr std::array<TknSlot, kTknSlotCount> kTknSlots{{
+    {Pollutant::THC, "", kTknHcProcesses},
+    {Pollutant::CO, "CO", kTknExhaustProcesses},
+    {Pollutant::NOx, "NOx", kTknExhaustProcesses},
+    {Pollutant::NOx, "NO2", kTknExhaustProcesses},
+    {Pollutant::CO2, "CO2", kTknExhaustProcesses},
+    {Pollutant::PM, "PM30", kTknExhaustProcesses},
+    {Pollutant::PM, "PM10", kTknExhaustProcesses},
+    {Pollutant::PM, "PM2.5", kTknExhaustProcesses},
+    {Pollutant::Pb, "Pb", {}},
+    {Pollutant::SOx, "SOx", {}},
+}};
+inline const std::array<TknSlot, kTknSlotCount>& TknSlots() { return kTknSlots; }
+
+// The fields of a record: the lead columns and the emission columns.
+consteval int TknFieldCount() {
+    std::size_t n = std::size(kTknLeadColumns);
+    for (const TknSlot& slot : kTknSlots) n += slot.processes.size();
+    return static_cast<int>(n);
+}
+inline constexpr int kTknFields = TknFieldCount();
 
 // The column line for an HC choice (1, 8, 9 or 11): "RecType,...,Trips,"
 // then "<slot>_<process>" for each slot and process in order.

@@ -347,9 +347,8 @@ void Print_Ctf_Block(const scenario::ScenRec& scen, const RunPosition& pos, int 
                 const std::string eic = CtfEic(cls, table, p);
                 const bool invalid = eic.find('-') != std::string::npos;
                 if (invalid && FirstInFile(kCtfUnit, eic)) InfoMsgConLog(kRoutine, "Invalid EIC " + eic);
-                for (int slot = 0; slot < 7; ++slot) {
-                    const Pollutant q = slot == 0 ? index_from<Pollutant>(scen.hc_mode)
-                                                  : kCtfPollutantsAfterHC[static_cast<std::size_t>(slot - 1)];
+                for (std::size_t slot = 0; slot <= kCtfPollutantsAfterHC.size(); ++slot) {
+                    const Pollutant q = slot == 0 ? index_from<Pollutant>(scen.hc_mode) : kCtfPollutantsAfterHC[slot - 1];
                     const float e = emission(q, p, cls, table, t);
                     const float ef = rate > 0.0f ? (730000.0f * e) / rate : 0.0f;
                     l.clear();

@@ -17,8 +17,10 @@
 #include "scenario/selections.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zanto::reports {
 
@@ -36,29 +38,6 @@ using units::kKmPerMile;
 // The area odometer is held in 10,000 miles.
 constexpr float kKmPer10kMiles = 16093.44f;
 constexpr float kOdometerFloor = 0.001f;
-
-constexpr std::string_view kHeadFixed10[] = {"SCEN",
-                                             " VEH",
-                                             "    ",
-                                             "    ",
-                                             "        VEH POP",
-                                             "            VKT",
-                                             "          TRIPS",
-                                             "        ACCRUAL",
-                                             "       ODOMETER"};
-constexpr std::string_view kHeadFixed11[] = {"YEAR",
-                                             " CLS",
-                                             "TECH",
-                                             " MYR",
-                                             "       (number)",
-                                             "       (km/day)",
-                                             "      (per day)",
-                                             "    (km/yr/veh)",
-                                             "       (km/veh)"};
-constexpr std::string_view kHeadTab10[] = {"SCEN", "VEHICLE", " ", " ", "VEH POP", "VKT", "TRIPS", "ACCRUAL",
-                                           "ODOMETER"};
-constexpr std::string_view kHeadTab11[] = {"YEAR",     "CLASS",    "TECH",      "MYR",        "(number)",
-                                           "(km/day)", "(per day)", "(km/yr/veh)", "(km/veh)"};
 
 bool efor() { return option_flags().is_set(OptionFlag::EFOR); }
 
@@ -102,15 +81,13 @@ void stage_header(const scenario::ScenRec& scen, const RunPosition& pos, int low
     header_line(l, "     Run Date: ", "Run Date:", pos.stamp_text());
     if (!tabs) l.ch(' ');
     l.write();
-    for (const auto* head : {kHeadFixed10, kHeadFixed11}) {
-        const auto* tab_head = head == kHeadFixed10 ? kHeadTab10 : kHeadTab11;
-        for (int i = 0; i < 9; ++i) {
+    for (int line = 0; line < 2; ++line) {
+        for (const WtColumn& c : kWtColumns) {
             if (tabs) {
-                if (i > 0) l.ch('\t');
-                l.text(tab_head[i]);
+                if (&c != kWtColumns) l.ch('\t');
+                l.text(c.tab_head[line]);
             } else {
-                if (i < 5) l.ch(' ');
-                l.text(head[i]);
+                l.blanks(static_cast<std::size_t>(c.lead)).a(c.head[line], static_cast<std::size_t>(c.width));
             }
         }
         l.write();
@@ -165,9 +142,48 @@ void stage_accumulate(const RunPosition& pos) {
     acc.odometer(tech, v, y) = odo * kKmPer10kMiles;
 }
 
-void tab_real(ReportLine& l, float value, std::string_view field) {
-    RequireFinite(kWtUnit, value, field, kRoutine);
-    l.ch('\t').text(RealToTextF(value, std::nullopt, "0"));
+// One column of a row, in the tab-separated form or the fixed one: each
+// column of the layout is put by its own instance, as if written out by hand.
+template <bool kTabs, std::size_t I>
+void put_column(ReportLine& l, const WtAccRec& acc, const RunPosition& pos, WtTech tech, int model_year) {
+    constexpr const WtColumn& c = kWtColumns[I];
+    if constexpr (kTabs) {
+        if constexpr (I > 0) l.ch('\t');
+    } else if constexpr (c.lead > 0) {
+        l.blanks(static_cast<std::size_t>(c.lead));
+    }
+    if constexpr (c.field == WtField::Tech) {
+        if constexpr (kTabs) l.text(WtTechCode(tech));
+        else l.text(WtTechCode(tech), static_cast<std::size_t>(c.width));
+    } else if constexpr (c.field == WtField::Quantity) {
+        const float value = (acc.*c.quantity)(tech, pos.veh_class, model_year);
+        if constexpr (kTabs) {
+            RequireFinite(kWtUnit, value, c.name(), kRoutine);
+            l.text(RealToTextF(value, std::nullopt, "0"));
+        } else {
+            l.f(value, c.width, c.decimals, c.name());
+        }
+    } else {
+        const int key = c.field == WtField::CalYear    ? pos.cal_year
+                        : c.field == WtField::VehClass ? index_value(pos.veh_class)
+                                                       : model_year;
+        if constexpr (kTabs) l.text(IntToText(key));
+        else l.i(key, c.width, c.name());
+    }
+}
+
+template <bool kTabs, std::size_t... I>
+void put_row(ReportLine& l, const RunPosition& pos, WtTech tech, int model_year, std::index_sequence<I...>) {
+    const WtAccRec& acc = WtAcc();
+    (put_column<kTabs, I>(l, acc, pos, tech, model_year), ...);
+    l.write();
+}
+
+// One row of the class: each column of the layout in turn.
+void row(ReportLine& l, bool tabs, const RunPosition& pos, WtTech tech, int model_year) {
+    constexpr auto columns = std::make_index_sequence<std::size(kWtColumns)>{};
+    if (tabs) put_row<true>(l, pos, tech, model_year, columns);
+    else put_row<false>(l, pos, tech, model_year, columns);
 }
 
 void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowest, int highest) {
@@ -176,31 +192,13 @@ void stage_rows(const scenario::ScenRec& scen, const RunPosition& pos, int lowes
                                UnitFileName(kWtUnit) + "\".");
         return;
     }
-    const VehClass v = pos.veh_class;
     const bool tabs = efor();
-    const WtAccRec& acc = WtAcc();
     ReportLine l(kWtUnit, kRoutine);
     l.ch(' ').write();
-    for (int c = 1; c <= 4; ++c) {
-        const WtTech tech = index_from<WtTech>(c);
+    for (WtTech tech : index_range(WtTech::NCAT, WtTech::LPG)) {
         for (int y = lowest; y <= highest; ++y) {
             if (!scen.myr.in_range(y) || !scen.myr(y)) continue;
-            if (tabs) {
-                l.text(IntToText(pos.cal_year)).ch('\t').text(IntToText(index_value(pos.veh_class))).ch('\t');
-                l.text(WtTechCode(tech)).ch('\t').text(IntToText(y));
-                tab_real(l, acc.pop(tech, v, y), "VEH POP");
-                tab_real(l, acc.vkt(tech, v, y), "VKT");
-                tab_real(l, acc.trips(tech, v, y), "TRIPS");
-                tab_real(l, acc.accrual(tech, v, y), "ACCRUAL");
-                tab_real(l, acc.odometer(tech, v, y), "ODOMETER");
-            } else {
-                l.ch(' ').i(pos.cal_year, 4, "YEAR").ch(' ').i(index_value(pos.veh_class), 4, "CLS").ch(' ');
-                l.text(WtTechCode(tech), 4).ch(' ').i(y, 4, "MYR").ch(' ');
-                l.f(acc.pop(tech, v, y), 15, 0, "VEH POP").f(acc.vkt(tech, v, y), 15, 2, "VKT");
-                l.f(acc.trips(tech, v, y), 15, 0, "TRIPS").f(acc.accrual(tech, v, y), 15, 0, "ACCRUAL");
-                l.f(acc.odometer(tech, v, y), 15, 0, "ODOMETER");
-            }
-            l.write();
+            row(l, tabs, pos, tech, y);
         }
     }
 }
@@ -233,17 +231,16 @@ namespace zanto::reports {
 
 using scenario::ScenRec;
 
-void Print_Wt(int stage, ScenRec& scen, RunPosition& pos) {
-    data::TraceStep("Print_Wt", stage);
+void Print_Wt(WtStage stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Wt", index_value(stage));
     int lowest = 0;
     int highest = 0;
     int count = 0;
     scenario::Get_MYr_Range_ForCYr(scen.myr, pos.cal_year, lowest, highest, count);
     switch (stage) {
-        case 1: reports::stage_header(scen, pos, lowest, highest); break;
-        case 2: reports::stage_accumulate(pos); break;
-        case 3: reports::stage_rows(scen, pos, lowest, highest); break;
-        default: break;
+        case WtStage::AreaHeader: reports::stage_header(scen, pos, lowest, highest); break;
+        case WtStage::TechGroup: reports::stage_accumulate(pos); break;
+        case WtStage::ClassRows: reports::stage_rows(scen, pos, lowest, highest); break;
     }
 }
 

@@ -49,10 +49,11 @@ struct Flags {
 };
 Flags flags_of(const scenario::ScenRec& scen) {
     Flags f;
-    f.bin = scen.zanto_rpt(1);
-    f.erp = scen.zanto_rpt(2);
+    using scenario::ZantoReport;
+    f.bin = scen.zanto_rpt(ZantoReport::BIN);
+    f.erp = scen.zanto_rpt(ZantoReport::ERP);
     const engine::RunArrays& ra = engine::RUN_ARRAYS();
-    f.rates = (scen.zanto_rpt(3) || scen.zanto_rpt(4)) && ra.RATE_SPD.allocated();
+    f.rates = (scen.zanto_rpt(ZantoReport::RTS) || scen.zanto_rpt(ZantoReport::RTL)) && ra.RATE_SPD.allocated();
     return f;
 }
 
@@ -95,26 +96,45 @@ std::string_view column_code(int column) {
     return kCodes[column - 1];
 }
 
-// The first four characters of the particulate codes of a choice.
-std::string particulate_codes(int pm_mode) {
-    static constexpr std::string_view kCodes[3][3] = {{"EX30 ", "TW30 ", "BW30 "},
-                                                      {"EX10 ", "TW10 ", "BW10 "},
-                                                      {"EX2_5", "TW2_5", "BW2_5"}};
-    const int m = pm_mode >= 1 && pm_mode <= 3 ? pm_mode : 1;
-    std::string s;
-    for (std::string_view c : kCodes[m - 1]) s.append(c.substr(0, 4));
-    return s;
-}
-
 char season_letter(int season) {
     return season >= 1 && season <= 15 ? kSeasonLetters[static_cast<std::size_t>(season - 1)] : ' ';
 }
 
 // ---- Data records ----
 
+// The values of a data record "9", in order; record "8" gives each its
+// code (value_code).
+enum ImpactValue : std::size_t {
+    kValHc, kValCo, kValNox, kValCo2, kValPm, kValTyreWear, kValBrakeWear, kValFuel, kValEvap, kImpactValues
+};
+
+// The 4-character code of a value in record "8": the hydrocarbon choice's
+// short name, the pollutants', the particulate codes of the scenario's size
+// (exhaust, tyre wear, brake wear) and the fuel's and evaporative losses'.
+std::string value_code(ImpactValue value, const scenario::ScenRec& scen) {
+    static constexpr std::string_view kParticulates[3][3] = {{"EX30", "TW30", "BW30"},
+                                                             {"EX10", "TW10", "BW10"},
+                                                             {"EX2_", "TW2_", "BW2_"}};
+    const int m = scen.pm_mode >= 1 && scen.pm_mode <= 3 ? scen.pm_mode : 1;
+    const auto particulate = [&](int k) { return std::string(kParticulates[m - 1][k]); };
+    switch (value) {
+        case kValHc: return PadRight(PollutantShortName(scen.hc_mode), 4);
+        case kValCo: return "CO  ";
+        case kValNox: return "NOX ";
+        case kValCo2: return "CO2 ";
+        case kValPm: return particulate(0);
+        case kValTyreWear: return particulate(1);
+        case kValBrakeWear: return particulate(2);
+        case kValFuel: return "FUEL";
+        case kValEvap: return "EVAP";
+        case kImpactValues: break;
+    }
+    return "    ";
+}
+
 struct DataRecord {
     int rh = 0, temp = 0, speed = 0;
-    float v[9] = {};
+    float v[kImpactValues] = {};
     int n = 0;
 };
 
@@ -225,8 +245,8 @@ void kind_losses(const ColumnStep& c, Process md_process, Process pd_process, in
         }
         DataRecord r;
         r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
-        r.v[0] = a;
-        r.v[8] = b;
+        r.v[kValHc] = a;
+        r.v[kValEvap] = b;
         data_writer().write(r);
         if (c.flags.rates) {
             ra.RATE_EVAP(md_table, t, c.row, c.column) = a;
@@ -251,7 +271,7 @@ void kind_hot_soak(const ColumnStep& c) {
         if (c.trips > 0.0f) v = (w[0] * g[0] + w[1] * g[1] + w[2] * g[2] + w[3] * g[3] + w[4] * g[4]) / c.trips;
         DataRecord r;
         r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
-        r.v[8] = v;
+        r.v[kValEvap] = v;
         data_writer().write(r);
         if (c.flags.rates)
             for (int m = 1; m <= kHotSoakWeights; ++m)
@@ -263,25 +283,25 @@ void kind_hot_soak(const ColumnStep& c) {
 // each read by `get` from its pollutant slot.
 template <class Get>
 void fill_pollutants(DataRecord& r, Pollutant hc, Get get) {
-    r.v[0] = get(hc);
-    r.v[1] = get(Pollutant::CO);
-    r.v[2] = get(Pollutant::NOx);
-    r.v[3] = get(Pollutant::CO2);
-    r.v[4] = get(Pollutant::PM);
+    r.v[kValHc] = get(hc);
+    r.v[kValCo] = get(Pollutant::CO);
+    r.v[kValNox] = get(Pollutant::NOx);
+    r.v[kValCo2] = get(Pollutant::CO2);
+    r.v[kValPm] = get(Pollutant::PM);
 }
 
 // The rate slots of a data record, each handed to `put` with its slot: the
 // five pollutants, with `wear` the tyre and brake wear, then NO2 and SOx.
 template <class Put>
 void put_rate_slots(Put put, const DataRecord& r, Pollutant hc, float no2v, float sox, bool wear) {
-    put(index_value(hc), r.v[0]);
-    put(index_value(Pollutant::CO), r.v[1]);
-    put(index_value(Pollutant::NOx), r.v[2]);
-    put(index_value(Pollutant::CO2), r.v[3]);
-    put(index_value(Pollutant::PM), r.v[4]);
+    put(index_value(hc), r.v[kValHc]);
+    put(index_value(Pollutant::CO), r.v[kValCo]);
+    put(index_value(Pollutant::NOx), r.v[kValNox]);
+    put(index_value(Pollutant::CO2), r.v[kValCo2]);
+    put(index_value(Pollutant::PM), r.v[kValPm]);
     if (wear) {
-        put(kSlotTyre, r.v[5]);
-        put(kSlotBrake, r.v[6]);
+        put(kSlotTyre, r.v[kValTyreWear]);
+        put(kSlotBrake, r.v[kValBrakeWear]);
     }
     put(kSlotNO2, no2v);
     put(index_value(Pollutant::SOx), sox);
@@ -300,7 +320,7 @@ void kind_starts(const ColumnStep& c) {
             if (c.trips > 0.0f) {
                 const auto s = [&](Pollutant q) { return grams(c, k, t, 1, Process::StartExhaust, q) / c.trips; };
                 fill_pollutants(r, c.hc, s);
-                r.v[7] = fuel(c, k, t, 1, Process::StartExhaust) / c.trips;
+                r.v[kValFuel] = fuel(c, k, t, 1, Process::StartExhaust) / c.trips;
                 no2v = no2(c, k, t, 1, Process::StartExhaust) / c.trips;
                 sox = s(Pollutant::SOx);
             }
@@ -366,20 +386,20 @@ void kind_running(const ColumnStep& c) {
                         fill_pollutants(r, c.hc, x);
                         sox = x(Pollutant::SOx);
                         no2v = no2(c, s, t, h, Process::IdleExhaust) / c.veh;
-                        r.v[7] = fuel(c, s, t, h, Process::IdleExhaust) / c.veh;
+                        r.v[kValFuel] = fuel(c, s, t, h, Process::IdleExhaust) / c.veh;
                     } else {
                         const auto x = [&](Pollutant q, Process proc) {
                             return grams(c, s, t, h, proc, q) / c.vkt * spd;
                         };
                         fill_pollutants(r, c.hc, [&](Pollutant q) { return x(q, Process::RunningExhaust); });
                         sox = x(Pollutant::SOx, Process::RunningExhaust);
-                        r.v[5] = x(Pollutant::PM, Process::TyreWear);
-                        r.v[6] = x(Pollutant::PM, Process::BrakeWear);
+                        r.v[kValTyreWear] = x(Pollutant::PM, Process::TyreWear);
+                        r.v[kValBrakeWear] = x(Pollutant::PM, Process::BrakeWear);
                         no2v = no2(c, s, t, h, Process::RunningExhaust) / c.vkt * spd;
-                        r.v[7] = fuel(c, s, t, h, Process::RunningExhaust) / c.vkt * spd;
+                        r.v[kValFuel] = fuel(c, s, t, h, Process::RunningExhaust) / c.vkt * spd;
                     }
                 }
-                r.v[8] = v9;
+                r.v[kValEvap] = v9;
                 r.rh = c.lists.rh[static_cast<std::size_t>(h - 1)];
                 r.temp = c.lists.temp[static_cast<std::size_t>(t - 1)];
                 r.speed = c.lists.speed[static_cast<std::size_t>(s - 1)];
@@ -390,9 +410,9 @@ void kind_running(const ColumnStep& c) {
                     ra.RATE_SPD(t, h, s, slot, c.row, c.column) = k != 0.0f ? v / k : 0.0f;
                 };
                 put_rate_slots(put, r, c.hc, no2v, sox, true);
-                if (r.v[7] > 0.0f && k != 0.0f)
+                if (r.v[kValFuel] > 0.0f && k != 0.0f)
                     ra.RATE_SPD(t, h, s, kSlotKmPerLitre + index_value(c.fs), c.row, c.column) =
-                        1.0f / ((r.v[7] * kLitresPerGallon) / k);
+                        1.0f / ((r.v[kValFuel] * kLitresPerGallon) / k);
             }
             // The running-loss rates have no speed or humidity index: the
             // last humidity entry's values remain.
@@ -482,10 +502,8 @@ void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& p
     const bool erp8 = f.erp && codes_pending(kImpactErpUnit);
     if (bin8 || erp8) {
         std::string codes;
-        codes.append(PadRight(PollutantShortName(scen.hc_mode), 4));
-        codes.append("CO  NOX CO2 ");
-        codes.append(particulate_codes(scen.pm_mode));
-        codes.append("FUELEVAP");
+        for (std::size_t value = 0; value < kImpactValues; ++value)
+            codes.append(value_code(static_cast<ImpactValue>(value), scen));
         write_text_record('8', ' ', codes, bin8, erp8);
         if (bin8) codes_pending(kImpactBinUnit) = false;
         if (erp8) codes_pending(kImpactErpUnit) = false;
@@ -580,14 +598,13 @@ namespace zanto::reports {
 
 using scenario::ScenRec;
 
-void Print_Impacts(int stage, ScenRec& scen, RunPosition& pos) {
-    data::TraceStep("Print_Impacts", stage);
+void Print_Impacts(ImpactStage stage, ScenRec& scen, RunPosition& pos) {
+    data::TraceStep("Print_Impacts", index_value(stage));
     switch (stage) {
-    case 1: reports::WriteImpactHeaders(scen, pos); break;
-    case 2: Zanto_Calc(scen, pos); break;
-    case 3: reports::WriteImpactClassRecords(scen, pos); break;
-    case 4: reports::WriteImpactData(scen, pos); break;
-    default: break;
+    case ImpactStage::Headers: reports::WriteImpactHeaders(scen, pos); break;
+    case ImpactStage::Rates: Zanto_Calc(scen, pos); break;
+    case ImpactStage::ClassRecords: reports::WriteImpactClassRecords(scen, pos); break;
+    case ImpactStage::Data: reports::WriteImpactData(scen, pos); break;
     }
 }
 

@@ -2,14 +2,15 @@
 // 21) and the text impact file (.erp, unit 22) carry the same records, the
 // text file as fixed-column lines, the binary file as framed records.
 //
-// Print_Impacts (a step entry of the run loops) writes them along the run:
-// stage 1 at each area start the header records "1" to "5"; stage 2 at each
-// model year's end the fleet rates (Zanto_Calc); stage 3 at each class end
-// the class activity shares and the class records "6", "7" and, once per
-// opened file, the pollutant codes "8"; stage 4 the class's fuel and sulfur
-// oxides and its data records "9" of the six kinds B, L, K, G, S, R by
-// technology column, filling the rate-report rows (RATE_*) when a rate
-// report is wanted. Every write is checked (a failed write fails the input
+// Print_Impacts (a step entry of the run loops) writes them along the run,
+// in the stages of ImpactStage: at each area start the header records "1" to
+// "5" (Headers); at each model year's end the fleet rates (Rates,
+// Zanto_Calc); at each class end the class activity shares and the class
+// records "6", "7" and, once per opened file, the pollutant codes "8"
+// (ClassRecords), then the class's fuel and sulfur oxides and its data
+// records "9" of the six kinds B, L, K, G, S, R by technology column,
+// filling the rate-report rows (RATE_*) when a rate report is wanted
+// (Data). Every write is checked (a failed write fails the input
 // file) and no value that is not finite is written.
 //
 // Units: speeds mph, temperatures F inside the run; fuel in US gallons;
@@ -47,19 +48,22 @@ ImpactLists ImpactListsOf(const scenario::ScenRec& scen) noexcept;
 // class end that writes to that file writes it.
 void ArmImpactCodes(int unit) noexcept;
 
-// The stages.
+// The stages of Print_Impacts, numbered as the step trace shows them.
+enum class ImpactStage : int { Headers = 1, Rates, ClassRecords, Data };
+
+// The stages' writers.
 void WriteImpactHeaders(const scenario::ScenRec& scen, const RunPosition& pos);
 void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& pos);
-// Stage 4, step 1: CLASS_FUEL and pollutant 5 (SOx) of Grams_IM of the class.
+// Stage Data, step 1: CLASS_FUEL and pollutant 5 (SOx) of Grams_IM of the class.
 void ClassFuelAndSox(int cal_year);
-// Stage 4 whole: fuel and sulfur oxides, soak shares, the data records.
+// Stage Data whole: fuel and sulfur oxides, soak shares, the data records.
 void WriteImpactData(const scenario::ScenRec& scen, const RunPosition& pos);
 
 }  // namespace zanto::reports
 
 namespace zanto::reports {
 
-// The impact-file stage 1..4 of the run (see above).
-void Print_Impacts(int stage, scenario::ScenRec& scen, RunPosition& pos);
+// One stage of the impact files (see above).
+void Print_Impacts(ImpactStage stage, scenario::ScenRec& scen, RunPosition& pos);
 
 }  // namespace zanto::reports

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,9 +31,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "Print_Rates";
 constexpr int kRuleWidth = 89;
-// Rate report options of a ZANTO scenario.
-constexpr int kOptRts = 3;
-constexpr int kOptRtl = 4;
 
 using engine::RUN_ARRAYS;
 using engine::RunArray;
@@ -80,13 +78,22 @@ constexpr std::array<ClassRow, kDetailClassCount> kDetailRows = [] {
     return rows;
 }();
 static_assert(kDetailRows.back() == ClassRow::ALL);
-constexpr std::array<std::string_view, kTechColumns> kColumnCodes = {"NCAT", "CAT", "DSL", "LPG"};
-// The size classes of the particulate lines.
-constexpr std::array<std::string_view, 3> kPmSizeCodes = {"PM30", "PM10", "PM2.5"};
-constexpr std::array<std::string_view, 3> kTireWearNames = {"PM30  - Tire Wear", "PM10  - Tire Wear",
-                                                            "PM2.5 - Tire Wear"};
-constexpr std::array<std::string_view, 3> kBrakeWearNames = {"PM30  - Brake Wear", "PM10  - Brake Wear",
-                                                             "PM2.5 - Brake Wear"};
+// The technology columns of a class in the detailed report, in order: the
+// heading code and the inventory table whose size fractions convert its
+// particulates. The class's ALL column follows them.
+struct TechColumn {
+    std::string_view code;
+    int inventory_table;
+};
+constexpr TechColumn kTechColumnsOf[] = {{"NCAT", 1}, {"CAT", 2}, {"DSL", 4}, {"LPG", 5}};
+static_assert(std::size(kTechColumnsOf) == kTechColumns);
+// The size classes of the particulate lines, each with its line names.
+struct PmSize {
+    std::string_view exhaust, tyre_wear, brake_wear;
+};
+constexpr PmSize kPmSizes[] = {{"PM30", "PM30  - Tire Wear", "PM30  - Brake Wear"},
+                               {"PM10", "PM10  - Tire Wear", "PM10  - Brake Wear"},
+                               {"PM2.5", "PM2.5 - Tire Wear", "PM2.5 - Brake Wear"}};
 
 enum class HeadList { Humidity, Temperature, All };
 enum class RowSet { Speeds, Temperatures, SoakTimes, HotSoakTimes, TripTimes, Shares };
@@ -341,7 +348,7 @@ private:
             d_.write();
             d_.text(TrimRight(t.head2)).ch(',');
             for (int i = 0; i < kDetailClassCount; ++i) {
-                for (std::string_view c : kColumnCodes) d_.text(c).ch(',');
+                for (const TechColumn& c : kTechColumnsOf) d_.text(c.code).ch(',');
                 d_.text("ALL,");
             }
             d_.write();
@@ -373,12 +380,11 @@ private:
     // area's shares.
     void convert_pm(const Slice& stored, int table, int size) {
         const int m = scen_.pm_mode;
-        static constexpr std::array<int, kTechColumns> kInvTables = {1, 2, 4, 5};  // NCAT, CAT, DSL, LPG
         std::array<float, kTechColumns> ratio{};
-        for (int k = 0; k < kTechColumns; ++k) {
-            const float den = data::PM_SIZE_FRAC(m, kInvTables[static_cast<std::size_t>(k)], table);
-            ratio[static_cast<std::size_t>(k)] =
-                den != 0.0f ? data::PM_SIZE_FRAC(size, kInvTables[static_cast<std::size_t>(k)], table) / den : 0.0f;
+        for (std::size_t k = 0; k < ratio.size(); ++k) {
+            const int tb = kTechColumnsOf[k].inventory_table;
+            const float den = data::PM_SIZE_FRAC(m, tb, table);
+            ratio[k] = den != 0.0f ? data::PM_SIZE_FRAC(size, tb, table) / den : 0.0f;
         }
         const engine::RunArrays& ra = RUN_ARRAYS();
         const int w = table == 1 ? 1 : 3;  // VKT shares, vehicle shares
@@ -483,15 +489,17 @@ private:
 }  // namespace
 
 std::string_view RateLineName(int code, int& pm_size) {
-    const auto size_index = [&] { return static_cast<std::size_t>(std::clamp(pm_size, 1, 3) - 1); };
+    const auto size_index = [&] {
+        return static_cast<std::size_t>(std::clamp(pm_size, 1, static_cast<int>(std::size(kPmSizes))) - 1);
+    };
     switch (code) {
         case 0: return {};
         case 6:
             ++pm_size;
-            return kPmSizeCodes[size_index()];
+            return kPmSizes[size_index()].exhaust;
         case 12: return "Nitrogen Dioxide";
-        case 14: return pm_size < 1 ? std::string_view{} : kTireWearNames[size_index()];
-        case 15: return pm_size < 1 ? std::string_view{} : kBrakeWearNames[size_index()];
+        case 14: return pm_size < 1 ? std::string_view{} : kPmSizes[size_index()].tyre_wear;
+        case 15: return pm_size < 1 ? std::string_view{} : kPmSizes[size_index()].brake_wear;
         case 16: return "Petrol - km/litre";
         case 17: return "Diesel - km/litre";
         case 18: return "LPG - km/litre";
@@ -512,8 +520,8 @@ using scenario::ScenRec;
 
 void Print_Rates(ScenRec& scen, RunPosition& pos) {
     data::TraceStep("Print_Rates", pos.area_index);
-    const bool rts = scen.zanto_rpt(reports::kOptRts);
-    const bool rtl = scen.zanto_rpt(reports::kOptRtl);
+    const bool rts = scen.zanto_rpt(scenario::ZantoReport::RTS);
+    const bool rtl = scen.zanto_rpt(scenario::ZantoReport::RTL);
     if (!rts && !rtl) return;
     if (scen.hc_mode < 1 || scen.hc_mode > zanto::kPollutantCount) {
         ErrorMsg("Print_Rates", "Invalid HC choice " + IntToText(scen.hc_mode) + "; no rate report is written.");

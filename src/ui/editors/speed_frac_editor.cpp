@@ -208,7 +208,7 @@ void paste(DialogRecord& rec) {
             paste_failed(rec);
             return;
         }
-    if (!AskYesNo(platform::BoxOwner::Editor, "Paste 24 hours of speed fractions data?", "Editing speed fractions")) {
+    if (!AskDiscard(platform::BoxOwner::Editor, "Paste 24 hours of speed fractions data?", "Editing speed fractions")) {
         paste_failed(rec);
         return;
     }

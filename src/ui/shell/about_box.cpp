@@ -103,6 +103,11 @@ int ShowSciNotationDialog() {
             CenterDlgInit(r, id, reason);
             platform::DialogSetTitle(r, SciNotationDialog::kTitle);
             platform::DialogSetLogical(r, kSciCheckBox, logic.checked());
+            // The dialog and its check box's text in the program's text
+            // colour on its panel colour; the buttons keep the system's.
+            const UISettings& ui = ui_settings();
+            platform::DialogSetColors(r, kDlgSciNotation, ui.TextColor, ui.PanelColor);
+            platform::DialogSetColors(r, kSciCheckBox, ui.TextColor, ui.PanelColor);
         },
         platform::kReasonInit);
     const int r = platform::DialogModal(rec);

@@ -292,8 +292,8 @@ void RunFinishedCmd() {
 
 bool CloseRequested() {
     if (edits_pending() &&
-        !AskYesNo(platform::BoxOwner::MainWindow, "Cancel all changes to all scenarios?", "Editing scenario data",
-                  platform::BoxIcon::Exclamation))
+        !AskDiscard(platform::BoxOwner::MainWindow, "Cancel all changes to all scenarios?", "Editing scenario data",
+                    platform::BoxIcon::Exclamation))
         return false;
     run::RunControl().quit_request.store(true);
     run::RunControl().stop_request.store(true);

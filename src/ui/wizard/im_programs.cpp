@@ -331,7 +331,7 @@ void IMProgramDlgProc(DialogRecord& rec, int id, int reason) {
             return;
         }
         case kIMDelete:
-            if (!AskYesNo(platform::BoxOwner::Editor, "REALLY delete this program?", "Delete I/M Program")) return;
+            if (!AskDiscard(platform::BoxOwner::Editor, "REALLY delete this program?", "Delete I/M Program")) return;
             s.edit_program.key = 0;
             s.edit_program.description = "EMPTY";
             ++c.applied;
@@ -430,7 +430,8 @@ void IMProgramsDlgProc(DialogRecord& rec, int id, int reason) {
             return;
         case kIMCancel:
             if (c.applied > 0 &&
-                !AskYesNo(platform::BoxOwner::Editor, "Discard changes?", "Editing I/M", platform::BoxIcon::Information))
+                !AskDiscard(platform::BoxOwner::Editor, "Discard changes?", "Editing I/M",
+                            platform::BoxIcon::Information))
                 return;
             end_with(rec, platform::kIdCancel);
             return;

@@ -359,8 +359,8 @@ void item_done(platform::DialogRecord& rec) {
 }
 
 void item_delete(platform::DialogRecord& rec) {
-    if (!AskYesNo(platform::BoxOwner::Editor, "REALLY delete?", "Delete I/M Schedule Item",
-                  platform::BoxIcon::Information))
+    if (!AskDiscard(platform::BoxOwner::Editor, "REALLY delete?", "Delete I/M Schedule Item",
+                    platform::BoxIcon::Information))
         return;
     IMSchedEditState& s = S();
     s.item_work.key = -1;

@@ -273,7 +273,7 @@ void IMSubprogDlgProc(DialogRecord& rec, int id, int reason) {
             return;
         }
         case kIMDelete:
-            if (!AskYesNo(platform::BoxOwner::Editor, "REALLY delete this subprogram?", "Delete I/M Subprogram"))
+            if (!AskDiscard(platform::BoxOwner::Editor, "REALLY delete this subprogram?", "Delete I/M Subprogram"))
                 return;
             slot().frequency = -1;
             end_with(rec, platform::kIdOk);

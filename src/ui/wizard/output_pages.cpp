@@ -29,11 +29,58 @@ bool Checked(DialogRecord& page, int id) { return GetCtlCheck(page, id); }
 void Tick(DialogRecord& page, int id, bool on) { DialogSetLogical(page, id, on, kAttrState); }
 void Enable(DialogRecord& page, int id, bool on) { DialogSetLogical(page, id, on, kAttrEnabled); }
 
-bool AnyOfFamily(const scenario::TalvekRptFlags& f, int family) {
-    return f(family, 1) || f(family, 2) || f(family, 3);
+using scenario::AnyOptionOfFile;
+using scenario::QuilmardReport;
+using scenario::TalvekReport;
+using scenario::ZantoReport;
+namespace report_file = scenario::report_file;
+
+// The box of each report option on its page.
+template <class Option>
+struct OptionBox {
+    Option option;
+    int box;
+};
+constexpr OptionBox<TalvekReport> kTalvekBoxes[] = {
+    {TalvekReport::TVK_Standard, dlg131::kTvkStandard},
+    {TalvekReport::TVK_HD_Detail, dlg131::kTvkHD},
+    {TalvekReport::CSV_Standard, dlg131::kCsvStandard},
+    {TalvekReport::CSV_ModelYears, dlg131::kCsvModelYears},
+    {TalvekReport::BCD, dlg131::kBcd},
+    {TalvekReport::PYRANTE, dlg131::kCtf},
+    {TalvekReport::Weight, dlg131::kWeight},
+    {TalvekReport::Detail_ModelYear, dlg131::kTknModelYears},
+    {TalvekReport::Detail_TechGroup, dlg131::kTknTechGroups},
+    {TalvekReport::Detail_Speeds, dlg131::kTknSpeeds},
+};
+constexpr OptionBox<ZantoReport> kZantoBoxes[] = {
+    {ZantoReport::BIN, dlg133::kBin},
+    {ZantoReport::ERP, dlg133::kErp},
+    {ZantoReport::RTS, dlg133::kRts},
+    {ZantoReport::RTL, dlg133::kRtl},
+};
+constexpr OptionBox<QuilmardReport> kQuilmardBoxes[] = {
+    {QuilmardReport::OUT_NoIM, dlg132::kOutNoIM},
+    {QuilmardReport::OUT_WithIM, dlg132::kOutIM},
+    {QuilmardReport::OUT_TGDetail, dlg132::kOutTG},
+    {QuilmardReport::CYW_NoIM, dlg132::kCywNoIM},
+    {QuilmardReport::CYW_WithIM, dlg132::kCywIM},
+    {QuilmardReport::CYW_IMBenefits, dlg132::kCywCredits},
+    {QuilmardReport::RGn_RegFracs, dlg132::kRegFracs},
+    {QuilmardReport::MYn_ModelYearEF, dlg132::kModelYears},
+};
+
+// Each option's box ticked as its flag.
+template <class Option>
+void TickOptions(DialogRecord& page, std::span<const OptionBox<Option>> boxes,
+                 const scenario::ReportFlags<Option>& flags) {
+    for (const OptionBox<Option>& b : boxes) Tick(page, b.box, flags(b.option));
 }
-bool AnyOfFamily(const scenario::QuilmardRptFlags& f, int family) {
-    return f(family, 1) || f(family, 2) || f(family, 3);
+// Each option's flag set from its box; an option without a box keeps its flag.
+template <class Option>
+void ReadOptions(DialogRecord& page, std::span<const OptionBox<Option>> boxes,
+                 scenario::ReportFlags<Option>& flags) {
+    for (const OptionBox<Option>& b : boxes) flags(b.option) = Checked(page, b.box);
 }
 
 // The particulate choice of the radios: 1 when Total PM is selected, else 2
@@ -109,20 +156,11 @@ void EnableSpeedCats(DialogRecord& page, bool enable) {
 
 void LoadTalvekPage(const scenario::ScenRec& s, DialogRecord& page) {
     const auto& f = s.talvek_rpt;
-    Tick(page, dlg131::kTvk, AnyOfFamily(f, 1));
-    Tick(page, dlg131::kTvkStandard, f(1, 1));
-    Tick(page, dlg131::kTvkHD, f(1, 2));
-    Tick(page, dlg131::kCsv, AnyOfFamily(f, 2));
-    Tick(page, dlg131::kCsvStandard, f(2, 1));
-    Tick(page, dlg131::kCsvModelYears, f(2, 2));
+    Tick(page, dlg131::kTvk, AnyOptionOfFile(f, report_file::kTvk));
+    Tick(page, dlg131::kCsv, AnyOptionOfFile(f, report_file::kCsv));
+    Tick(page, dlg131::kTkn, AnyOptionOfFile(f, report_file::kTkn));
+    TickOptions<TalvekReport>(page, kTalvekBoxes, f);
     Enable(page, dlg131::kCsvModelYears, false);
-    Tick(page, dlg131::kBcd, f(3, 1));
-    Tick(page, dlg131::kCtf, f(4, 1));
-    Tick(page, dlg131::kWeight, f(5, 1));
-    Tick(page, dlg131::kTkn, AnyOfFamily(f, 6));
-    Tick(page, dlg131::kTknModelYears, f(6, 1));
-    Tick(page, dlg131::kTknTechGroups, f(6, 2));
-    Tick(page, dlg131::kTknSpeeds, f(6, 3));
     Tick(page, s.talvek_hourly ? dlg131::kHour : dlg131::kDay, true);
     SetPMRadios(s, page);
     SetHCRadios(s, page);
@@ -134,30 +172,20 @@ void LoadTalvekPage(const scenario::ScenRec& s, DialogRecord& page) {
             for (int id : {dlg131::kBin1, dlg131::kBin5, dlg131::kBin10}) Tick(page, id, false);
             break;
     }
-    EnableSpeedCats(page, f(6, 3));
+    EnableSpeedCats(page, f(TalvekReport::Detail_Speeds));
 }
 
 void LoadZantoPage(const scenario::ScenRec& s, DialogRecord& page) {
-    Tick(page, dlg133::kBin, s.zanto_rpt(1));
-    Tick(page, dlg133::kErp, s.zanto_rpt(2));
-    Tick(page, dlg133::kRts, s.zanto_rpt(3));
-    Tick(page, dlg133::kRtl, s.zanto_rpt(4));
+    TickOptions<ZantoReport>(page, kZantoBoxes, s.zanto_rpt);
     SetPMRadios(s, page);
     SetHCRadios(s, page);
 }
 
 void LoadQuilmardPage(const scenario::ScenRec& s, DialogRecord& page) {
     const auto& f = s.quilmard_rpt;
-    Tick(page, dlg132::kOut, AnyOfFamily(f, 1));
-    Tick(page, dlg132::kOutNoIM, f(1, 1));
-    Tick(page, dlg132::kOutIM, f(1, 2));
-    Tick(page, dlg132::kOutTG, f(1, 3));
-    Tick(page, dlg132::kCyw, AnyOfFamily(f, 2));
-    Tick(page, dlg132::kCywNoIM, f(2, 1));
-    Tick(page, dlg132::kCywIM, f(2, 2));
-    Tick(page, dlg132::kCywCredits, f(2, 3));
-    Tick(page, dlg132::kRegFracs, f(3, 1));
-    Tick(page, dlg132::kModelYears, f(4, 1));
+    Tick(page, dlg132::kOut, AnyOptionOfFile(f, report_file::kOut));
+    Tick(page, dlg132::kCyw, AnyOptionOfFile(f, report_file::kCyw));
+    TickOptions<QuilmardReport>(page, kQuilmardBoxes, f);
     // A stored option outside 1..6 (1..2) leaves every radio of its group clear.
     for (int k = 1; k <= 6; ++k) Tick(page, dlg132::kBag1 + k - 1, false);
     if (s.bag_option >= 1 && s.bag_option <= 6) Tick(page, dlg132::kBag1 + s.bag_option - 1, true);
@@ -170,18 +198,8 @@ void LoadQuilmardPage(const scenario::ScenRec& s, DialogRecord& page) {
 }
 
 void ReadTalvekPage(scenario::ScenRec& w, DialogRecord& page) {
-    auto& f = w.talvek_rpt;
-    f.fill(false);
-    f(1, 1) = Checked(page, dlg131::kTvkStandard);
-    f(1, 2) = Checked(page, dlg131::kTvkHD);
-    f(2, 1) = Checked(page, dlg131::kCsvStandard);
-    f(2, 2) = Checked(page, dlg131::kCsvModelYears);
-    f(3, 1) = Checked(page, dlg131::kBcd);
-    f(4, 1) = Checked(page, dlg131::kCtf);
-    f(5, 1) = Checked(page, dlg131::kWeight);
-    f(6, 1) = Checked(page, dlg131::kTknModelYears);
-    f(6, 2) = Checked(page, dlg131::kTknTechGroups);
-    f(6, 3) = Checked(page, dlg131::kTknSpeeds);
+    w.talvek_rpt.fill(false);
+    ReadOptions<TalvekReport>(page, kTalvekBoxes, w.talvek_rpt);
     w.talvek_hourly = Checked(page, dlg131::kHour);
     w.pm_mode = GetPMRadios(page);
     w.hc_mode = GetHCRadios(page);
@@ -198,10 +216,7 @@ void ReadZantoPage(scenario::ScenRec& w, DialogRecord& page) {
     w.speeds = s.speeds;
     w.temps = s.temps;
     w.rhs = s.rhs;
-    w.zanto_rpt(1) = Checked(page, dlg133::kBin);
-    w.zanto_rpt(2) = Checked(page, dlg133::kErp);
-    w.zanto_rpt(3) = Checked(page, dlg133::kRts);
-    w.zanto_rpt(4) = Checked(page, dlg133::kRtl);
+    ReadOptions<ZantoReport>(page, kZantoBoxes, w.zanto_rpt);
     w.pm_mode = GetPMRadios(page);
     w.hc_mode = GetHCRadios(page);
 }
@@ -211,15 +226,7 @@ void ReadQuilmardPage(scenario::ScenRec& w, DialogRecord& page) {
     w.quilmard_rpt = s.quilmard_rpt;
     w.bag_option = s.bag_option;
     w.correction_option = s.correction_option;
-    auto& f = w.quilmard_rpt;
-    f(1, 1) = Checked(page, dlg132::kOutNoIM);
-    f(1, 2) = Checked(page, dlg132::kOutIM);
-    f(1, 3) = Checked(page, dlg132::kOutTG);
-    f(2, 1) = Checked(page, dlg132::kCywNoIM);
-    f(2, 2) = Checked(page, dlg132::kCywIM);
-    f(2, 3) = Checked(page, dlg132::kCywCredits);
-    f(3, 1) = Checked(page, dlg132::kRegFracs);
-    f(4, 1) = Checked(page, dlg132::kModelYears);
+    ReadOptions<QuilmardReport>(page, kQuilmardBoxes, w.quilmard_rpt);
     w.bag_option = 6;
     for (int k = 1; k <= 5; ++k)
         if (Checked(page, dlg132::kBag1 + k - 1)) {

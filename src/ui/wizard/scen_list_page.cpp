@@ -96,7 +96,7 @@ void EditCurrent() {
 }
 
 void DeleteCurrent(DialogRecord& page) {
-    if (!AskYesNo(platform::BoxOwner::Editor, "REALLY delete the scenario?", "Editing scenarios")) return;
+    if (!AskDiscard(platform::BoxOwner::Editor, "REALLY delete the scenario?", "Editing scenarios")) return;
     scenario::EditState& es = scenario::ProgEditState();
     scenario::ScenarioList& list = scenario::ScenList();
     scenario::DeleteOneScenario(es.CurScenNo, list);
@@ -131,8 +131,8 @@ void FinishOrRun(DialogRecord& page, bool run) {
 
 void CancelAll() {
     if (scenario::ProgEditState().SetEdited &&
-        !AskYesNo(platform::BoxOwner::Editor, "Cancel all changes to all scenarios?", "Editing scenario data",
-                  platform::BoxIcon::Exclamation))
+        !AskDiscard(platform::BoxOwner::Editor, "Cancel all changes to all scenarios?", "Editing scenario data",
+                    platform::BoxIcon::Exclamation))
         return;
     CloseEditor();
     shell::SetProgState(0);

@@ -287,8 +287,8 @@ void WizStep(int t) {
     } else if (t == kNavFinish) {
         r = 1;
     } else if (t == kNavCancel) {
-        if (es.ScenEdited && !AskYesNo(platform::BoxOwner::Editor, "Cancel all current scenario edits?",
-                                       "Editing scenario data"))
+        if (es.ScenEdited && !AskDiscard(platform::BoxOwner::Editor, "Cancel all current scenario edits?",
+                                         "Editing scenario data"))
             return;
         if (es.NewScenAdded) {
             es.NewScenAdded = false;

@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace zanto::test {
+
+using scenario::QuilmardReport;
+
 namespace {
 
 using namespace engine;
@@ -344,7 +347,7 @@ TEST_F(QuilmardCalc, GroupLinesOnlyWithTheGroupDetail) {
     calc(1, 2011);
     int y = pos_.model_year_index;
     EXPECT_EQ(ra.TG_BEF_ZML(TgSlot{1}, Pollutant::CO, BasicMode{2}, ModelYearIdx{y}), 0.0f);
-    scen_.quilmard_rpt(1, 3) = true;
+    scen_.quilmard_rpt(QuilmardReport::OUT_TGDetail) = true;
     flex_ = 4;
     calc(1, 2011);
     for (int j = 1; j <= 2; ++j) {

@@ -31,6 +31,9 @@
 
 namespace {
 
+using zanto::scenario::QuilmardReport;
+
+
 using namespace zanto::engine;
 using zanto::BasicMode;
 using zanto::Fuel;
@@ -313,7 +316,7 @@ TEST_F(BasicRates, RowsByAgeToTheRegimeFractionFiles) {
                   zanto::kStatusOk);
     AgeRange() = {1, 3};
     Run(2020, kPC, 24);  // no report option, no REGF: no rows
-    scen_.quilmard_rpt(3, 1) = true;
+    scen_.quilmard_rpt(QuilmardReport::RGn_RegFracs) = true;
     Run(2020, kPC, 29, 52);
     for (int p = 1; p <= 3; ++p) zanto::CheckedClose(60 + p, "test");
     std::istringstream rows(zanto::test::read_file(dir.path() / "t.rg3"));

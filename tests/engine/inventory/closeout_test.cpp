@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,7 +82,7 @@ protected:
 
 TEST_F(CloseOutTest, ByAreaReportsEveryAreaThenTheTotal) {
     scenario::ScenRec s = talvek_scen(scenario::kAreaMethodByArea);
-    s.talvek_rpt(1, 1) = true;  // TVK_Standard
+    s.talvek_rpt(TalvekReport::TVK_Standard) = true;  // TVK_Standard
     EXPECT_EQ(close_year(s, 3), (std::vector<Step>{talvek(1, 25), talvek(2, 25), talvek(3, 25), talvek(0, 25),
                                                    {"Rollup_CY", 5}}));
     EXPECT_EQ(pos.area_index, 0);
@@ -99,27 +103,31 @@ TEST_F(CloseOutTest, AveragedAreasReportOnceAtTheYearsEnd) {
     for (int method : {scenario::kAreaMethodAverage, scenario::kAreaMethodOneCounty}) {
         SCOPED_TRACE(method);
         scenario::ScenRec s = talvek_scen(method);
-        s.talvek_rpt(2, 1) = true;  // CSV_Standard
+        s.talvek_rpt(TalvekReport::CSV_Standard) = true;  // CSV_Standard
         EXPECT_EQ(close_year(s, 1), (std::vector<Step>{talvek(99, 25), {"Rollup_CY", 5}}));
         EXPECT_EQ(pos.area_index, 99);
         EXPECT_EQ(pos.sub_area, method == scenario::kAreaMethodOneCounty ? 43 : -1);
     }
 }
 
-// Any of the twelve slots of the first four files, "None" slots included,
-// calls the planning writer at the area's end; Weight and the detail options
-// do not. The year's end always calls it.
+// Any option of the first four files, "None" included, calls the planning
+// writer at the area's end; Weight and the detail options do not, nor no
+// option at all. The year's end always calls it.
 TEST_F(CloseOutTest, PlanningReportTestAtTheAreaEnd) {
+    using scenario::TalvekReport;
     const struct {
-        int file, kind;
+        std::optional<TalvekReport> option;
         bool planning;
-    } cases[] = {{1, 1, true}, {1, 2, true}, {1, 3, true}, {2, 1, true}, {2, 2, true}, {2, 3, true},
-                 {3, 1, true}, {3, 2, true}, {4, 1, true}, {4, 3, true}, {5, 1, false}, {6, 1, false},
-                 {6, 3, false}, {0, 0, false}};
+    } cases[] = {{TalvekReport::TVK_Standard, true},     {TalvekReport::TVK_HD_Detail, true},
+                 {TalvekReport::None, true},             {TalvekReport::CSV_Standard, true},
+                 {TalvekReport::CSV_ModelYears, true},   {TalvekReport::BCD, true},
+                 {TalvekReport::PYRANTE, true},          {TalvekReport::Weight, false},
+                 {TalvekReport::Detail_ModelYear, false}, {TalvekReport::Detail_TechGroup, false},
+                 {TalvekReport::Detail_Speeds, false},   {std::nullopt, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file * 10 + c.kind);
+        SCOPED_TRACE(c.option ? scenario::ReportOptionName(*c.option) : "no option");
         scenario::ScenRec s = talvek_scen(scenario::kAreaMethodByArea);
-        if (c.file > 0) s.talvek_rpt(c.file, c.kind) = true;
+        if (c.option) s.talvek_rpt(*c.option) = true;
         EXPECT_EQ(engine::AnyPlanningReport(s), c.planning);
         close_year(s, 1);
         const std::vector<Step> written = steps_of({"Print_Talvek"});
@@ -130,8 +138,8 @@ TEST_F(CloseOutTest, PlanningReportTestAtTheAreaEnd) {
 
 TEST_F(CloseOutTest, DetailRecordsOfTheAreaAndTheYear) {
     scenario::ScenRec s = talvek_scen(scenario::kAreaMethodByArea);
-    s.talvek_rpt(1, 1) = true;
-    s.talvek_rpt(6, 1) = true;  // Detail_ModelYear
+    s.talvek_rpt(TalvekReport::TVK_Standard) = true;
+    s.talvek_rpt(TalvekReport::Detail_ModelYear) = true;  // Detail_ModelYear
     std::vector<Step> want = {talvek(1, 25), {"Rollup_Level", 4}};
     append(want, table_recs(4, 25));
     want.push_back(talvek(0, 25));
@@ -145,8 +153,8 @@ TEST_F(CloseOutTest, DetailRecordsOfTheAreaAndTheYear) {
 
     // Detail_Speeds alone is a detail option: table and speed-bin records,
     // time index by time index, the whole day last.
-    s.talvek_rpt(6, 1) = false;
-    s.talvek_rpt(6, 3) = true;
+    s.talvek_rpt(TalvekReport::Detail_ModelYear) = false;
+    s.talvek_rpt(TalvekReport::Detail_Speeds) = true;
     s.talvek_hourly = true;
     const std::vector<Step> got = close_year(s, 1);
     want.clear();
@@ -167,7 +175,7 @@ TEST_F(CloseOutTest, DetailRecordsOfTheAreaAndTheYear) {
 
 TEST_F(CloseOutTest, AveragedAreaStillWritesItsAreaRecords) {
     scenario::ScenRec s = talvek_scen(scenario::kAreaMethodOneCounty);
-    s.talvek_rpt(6, 2) = true;  // Detail_TechGroup
+    s.talvek_rpt(TalvekReport::Detail_TechGroup) = true;  // Detail_TechGroup
     std::vector<Step> want = {{"Rollup_Level", 4}};
     append(want, table_recs(4, 25));
     want.push_back(talvek(99, 25));
@@ -179,24 +187,27 @@ TEST_F(CloseOutTest, AveragedAreaStillWritesItsAreaRecords) {
 TEST_F(CloseOutTest, RateAndDetailedTypesOnlyHandOverOrFlush) {
     RunPosition p;
     p.area_index = 1;
+    using scenario::ZantoReport;
     const struct {
         int mode;
-        int rate_option;  // 0 none, 3 RTS, 4 RTL
+        std::optional<ZantoReport> rate_option;
         bool rates;
-    } cases[] = {{scenario::kModeZanto, 3, true},     {scenario::kModeZanto, 4, true},
-                 {scenario::kModeZanto, 1, false},    {scenario::kModeZanto, 0, false},
-                 {scenario::kModeQuilmard, 0, false}};
+    } cases[] = {{scenario::kModeZanto, ZantoReport::RTS, true},
+                 {scenario::kModeZanto, ZantoReport::RTL, true},
+                 {scenario::kModeZanto, ZantoReport::BIN, false},
+                 {scenario::kModeZanto, std::nullopt, false},
+                 {scenario::kModeQuilmard, std::nullopt, false}};
     // The results are not touched by these types.
     float& report = engine::RES_EMIS()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabCat,
                                        Hour{1}, engine::ResultStage::Report);
     engine::NoteResultWritten(engine::ResultStage::Report, ClassRowOf(VehClass::PC), engine::kTabCat, Hour{1});
     report = 5.0f;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode * 10 + c.rate_option);
+        SCOPED_TRACE(c.mode * 10 + (c.rate_option ? index_value(*c.rate_option) : 0));
         scenario::ScenRec s = scen_of_mode(c.mode);
-        s.talvek_rpt(1, 1) = true;  // a TALVEK option left over does not count
-        s.talvek_rpt(6, 1) = true;
-        if (c.rate_option > 0) s.zanto_rpt(c.rate_option) = true;
+        s.talvek_rpt(TalvekReport::TVK_Standard) = true;  // a TALVEK option left over does not count
+        s.talvek_rpt(TalvekReport::Detail_ModelYear) = true;
+        if (c.rate_option) s.zanto_rpt(*c.rate_option) = true;
         steps.clear();
         engine::Close_Area(s, p);
         engine::Close_CY(s, p);
@@ -224,8 +235,8 @@ TEST_F(CloseOutTest, AreaEndFlushesTheOpenReportFiles) {
 // a second time: the year is not finalised and the error says so.
 TEST_F(CloseOutTest, UnknownAreaMethodFinalisesNothing) {
     scenario::ScenRec s = talvek_scen(scenario::kAreaMethodByArea);
-    s.talvek_rpt(1, 1) = true;
-    s.talvek_rpt(6, 1) = true;
+    s.talvek_rpt(TalvekReport::TVK_Standard) = true;
+    s.talvek_rpt(TalvekReport::Detail_ModelYear) = true;
     engine::ZeroTotalStage();
     engine::ZeroAreaStage();
     float& area_co = engine::AREA_EMIS_IM()(Pollutant::CO, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabCat,

@@ -38,6 +38,9 @@
 #include <vector>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 using engine::InvAcc;
@@ -531,7 +534,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
 // species) spread over the speed bins adds up to the hour's emissions; the
 // other processes have no speed bins.
 TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
-    scen.talvek_rpt(6, 3) = true;
+    scen.talvek_rpt(TalvekReport::Detail_Speeds) = true;
     std::vector<float> fracs(18 * 24, 0.0f);
     for (int h = 0; h < 24; ++h) {
         fracs[static_cast<std::size_t>(h * 18 + 3)] = 0.25f;
@@ -564,7 +567,7 @@ TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
                 EXPECT_TRUE(near_rel(bins, hour, 1e-5)) << s << " " << p << " " << h << " " << bins << " " << hour;
             }
     // Without the option, no speed bins at all.
-    scen.talvek_rpt(6, 3) = false;
+    scen.talvek_rpt(TalvekReport::Detail_Speeds) = false;
     calc();
     double any = 0.0;
     for (float v : se.raw()) any += std::fabs(v);

@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace zanto::test {
+
+using scenario::ZantoReport;
+
 namespace {
 
 using engine::RUN_ARRAYS;
@@ -72,7 +75,7 @@ TEST_F(WorkArraysTest, AllocationSetOfEachType) {
     engine::DeallocRunArrays();
 
     scenario::ScenRec rts = scen_of(scenario::kModeZanto, 5, 7, 3);
-    rts.zanto_rpt(3) = true;
+    rts.zanto_rpt(ZantoReport::RTS) = true;
     ASSERT_TRUE(engine::AllocRunArrays(rts));
     EXPECT_EQ(allocated(), join({every, shaped, zn,
                                  {"RATE_SPD", "RATE_SOAK", "RATE_HOTSOAK", "RATE_EVAP", "ACT_SHARE", "RATE_RUNLOSS"}}));

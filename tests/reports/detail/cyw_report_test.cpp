@@ -16,6 +16,9 @@
 #include <string>
 
 namespace zanto::test {
+
+using scenario::QuilmardReport;
+
 namespace {
 
 using reports::CywItem;
@@ -77,7 +80,7 @@ protected:
 };
 
 TEST_F(CywReportTest, FactorsWeightedByTheAgeSharesOfEachMode) {
-    scen.quilmard_rpt(2, 1) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_NoIM) = true;
     run();
     const reports::CywTable& no = t().ef_noim;
     // TOG in place of THC, with the travel share: 2 * 0.625 + 4 * 0.375.
@@ -108,7 +111,8 @@ TEST_F(CywReportTest, FactorsWeightedByTheAgeSharesOfEachMode) {
 TEST_F(CywReportTest, TheImTestOfTheRowDecidesTheWithImRowAndTheCredits) {
     im_from_2010();
     scen.myr.fill(true);
-    scen.quilmard_rpt(2, 1) = scen.quilmard_rpt(2, 2) = scen.quilmard_rpt(2, 3) = true;
+    for (QuilmardReport o : {QuilmardReport::CYW_NoIM, QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits})
+        scen.quilmard_rpt(o) = true;
     const Lines l = run();
     const auto rows_of = [&](std::string_view title) {
         const auto at = std::find(l.begin(), l.end(), " " + std::string(title));
@@ -143,7 +147,7 @@ TEST_F(CywReportTest, TheImTestOfTheRowDecidesTheWithImRowAndTheCredits) {
 }
 
 TEST_F(CywReportTest, RowsRunFrom1980ToTheStepsYearUpTo2040) {
-    scen.quilmard_rpt(2, 1) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_NoIM) = true;
     struct Case {
         int cal_year;
         std::size_t rows;
@@ -166,7 +170,7 @@ TEST_F(CywReportTest, RowsRunFrom1980ToTheStepsYearUpTo2040) {
 TEST_F(CywReportTest, EarlyRowsTakeModelYear1965ForTheOlderAges) {
     scen.myr.fill(false);
     scen.myr(1965) = true;
-    scen.quilmard_rpt(2, 1) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_NoIM) = true;
     // Model year 1965 at ages 16 (its own age in 1980) and 45.
     ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{16}, ModelYearIdx{1}) = 1.0f;
     ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{45}, ModelYearIdx{1}) = 2.0f;
@@ -182,7 +186,8 @@ TEST_F(CywReportTest, EarlyRowsTakeModelYear1965ForTheOlderAges) {
 }
 
 TEST_F(CywReportTest, HeadingsOfBothFormsAndTheHeadOncePerFile) {
-    scen.quilmard_rpt(2, 1) = scen.quilmard_rpt(2, 2) = scen.quilmard_rpt(2, 3) = true;
+    for (QuilmardReport o : {QuilmardReport::CYW_NoIM, QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits})
+        scen.quilmard_rpt(o) = true;
     pos.cal_year = 1982;
     // Model years 1980 to 1982 at their ages, I/M from 1981.
     scen.myr(1980) = scen.myr(1981) = scen.myr(1982) = true;
@@ -239,13 +244,13 @@ TEST_F(CywReportTest, NothingWithoutItsOptionsAndNoNanReachesTheFile) {
     // A rate that is not finite gives no credit: the credit table alone is
     // written whole, with 0.0 for it.
     im_from_2010();
-    scen.quilmard_rpt(2, 3) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_IMBenefits) = true;
     ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{1}, ModelYearIdx{56}) = std::numeric_limits<float>::infinity();
     const Lines credits = run();
     ASSERT_FALSE(credits.empty());
     EXPECT_EQ(credits.back().substr(0, 23), "    1 2020  25.0    0.0");
     // The factor table would have to write it: the file fails before that row.
-    scen.quilmard_rpt(2, 1) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_NoIM) = true;
     const std::string path = open(52, "n.cyw");
     EXPECT_THROW(reports::Print_Cyw(scen, pos, programs), InputFileFailed);
     const Lines l = take(52, path);
@@ -254,7 +259,7 @@ TEST_F(CywReportTest, NothingWithoutItsOptionsAndNoNanReachesTheFile) {
 }
 
 TEST_F(CywReportTest, AValueTooWideKeepsItsAsterisksWithOneWarningPerFile) {
-    scen.quilmard_rpt(2, 1) = scen.quilmard_rpt(2, 3) = true;
+    scen.quilmard_rpt(QuilmardReport::CYW_NoIM) = scen.quilmard_rpt(QuilmardReport::CYW_IMBenefits) = true;
     set_rate(10, 2, 1, 2020, 4000.0f);  // CO 2500 in 2020: too wide for F6.2
     const Lines l = run();
     const auto row = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("    1 2020", 0) == 0; });

@@ -14,6 +14,27 @@
 namespace zanto::test {
 namespace {
 
+// A field of a fixed-form row: the text of the first column of the layout
+// that the predicate takes, from the layout's places.
+template <class Pred>
+std::string field_of(const std::string& row, Pred pred) {
+    std::size_t at = 0;
+    for (const reports::MyColumn& c : reports::kMyColumns) {
+        at += static_cast<std::size_t>(c.lead);
+        if (pred(c)) return row.substr(at, static_cast<std::size_t>(c.width));
+        at += static_cast<std::size_t>(c.width);
+    }
+    return {};
+}
+std::string rate_of(const std::string& row, Pollutant p) {
+    return field_of(row, [&](const reports::MyColumn& c) {
+        return c.field == reports::MyField::Rate && c.pollutant == p && c.mode == reports::kMyBagMode;
+    });
+}
+std::string age_of(const std::string& row) {
+    return field_of(row, [](const reports::MyColumn& c) { return c.field == reports::MyField::Age; });
+}
+
 class MyRowsTest : public DetailReportFixture {
 protected:
     // Day rates of model year `k` at ages 1..n: without I/M the values below
@@ -105,9 +126,11 @@ TEST_F(MyRowsTest, RowsPerModelYearAndTheColumnsOfModeAndChoice) {
         ASSERT_EQ(r1.size(), c.rows);
         ASSERT_EQ(r2.size(), c.rows);
         // Age 1: HC 2.5, CO 10.25 without I/M; halves with I/M.
-        EXPECT_EQ(r1[0].substr(29, 20), "    2.5000   10.2500");
-        EXPECT_EQ(r2[0].substr(29, 20), "    1.2500    5.1250");
-        EXPECT_EQ(r1.back().substr(10, 2), c.rows < 10 ? " " + std::to_string(c.rows) : std::to_string(c.rows));
+        EXPECT_EQ(rate_of(r1[0], reports::kMyHcChoice), "   2.5000");
+        EXPECT_EQ(rate_of(r1[0], Pollutant::CO), "  10.2500");
+        EXPECT_EQ(rate_of(r2[0], reports::kMyHcChoice), "   1.2500");
+        EXPECT_EQ(rate_of(r2[0], Pollutant::CO), "   5.1250");
+        EXPECT_EQ(age_of(r1.back()), c.rows < 10 ? " " + std::to_string(c.rows) : std::to_string(c.rows));
     }
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 
 namespace zanto::test {
+
+using scenario::QuilmardReport;
+
 namespace {
 
 class OutReportTest : public DetailReportFixture {
@@ -25,7 +28,8 @@ protected:
         scen.veh.fill(false);
         scen.veh(VehClass::PC) = true;
         scen.veh(VehClass::LGV4) = true;
-        scen.quilmard_rpt(1, 1) = scen.quilmard_rpt(1, 2) = scen.quilmard_rpt(1, 3) = true;
+        for (QuilmardReport o : {QuilmardReport::OUT_NoIM, QuilmardReport::OUT_WithIM, QuilmardReport::OUT_TGDetail})
+            scen.quilmard_rpt(o) = true;
         programs.count = 0;
         for (VehClass v : {VehClass::PC, VehClass::LGV4}) {
             engine::Area1().odo_avg(Age{1}, v) = 1.0f;
@@ -167,14 +171,14 @@ TEST_F(OutReportTest, TablesInOrderAndTheBagOptionsMode) {
         EXPECT_EQ(headings(run(c.veh_class)), expected(c.mode, c.summary));
     }
     // One option alone gives only its own tables.
-    scen.quilmard_rpt(1, 1) = scen.quilmard_rpt(1, 3) = false;
+    scen.quilmard_rpt(QuilmardReport::OUT_NoIM) = scen.quilmard_rpt(QuilmardReport::OUT_TGDetail) = false;
     const Lines with_only = headings(run(1));
     ASSERT_EQ(with_only.size(), 13u);
     EXPECT_EQ(with_only.front(), "I/M summary");
 }
 
 TEST_F(OutReportTest, RowsLevelsAndGroupSlots) {
-    scen.quilmard_rpt(1, 2) = false;
+    scen.quilmard_rpt(QuilmardReport::OUT_WithIM) = false;
     const Lines l = run(1);
     // The first table: hydrocarbons, mode 10, model years 2019 and 2020.
     ASSERT_GT(l.size(), 20u);
@@ -200,7 +204,7 @@ TEST_F(OutReportTest, RowsLevelsAndGroupSlots) {
               0);
     // A calendar year whose window has no selected model year: headings only.
     pos.cal_year = 2018;
-    scen.quilmard_rpt(1, 3) = false;
+    scen.quilmard_rpt(QuilmardReport::OUT_TGDetail) = false;
     const Lines none = run(1);
     EXPECT_EQ(none.size(), 12u * (12 + 7));
 }

@@ -32,6 +32,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,11 +182,11 @@ protected:
         s.talvek_rpt = scenario::TalvekRptFlags{};
         for (PlanReportKind k : kinds) {
             switch (k) {
-                case PlanReportKind::TvkStandard: s.talvek_rpt(1, 1) = true; break;
-                case PlanReportKind::TvkHDDetail: s.talvek_rpt(1, 2) = true; break;
-                case PlanReportKind::CsvStandard: s.talvek_rpt(2, 1) = true; break;
-                case PlanReportKind::Bcd: s.talvek_rpt(3, 1) = true; break;
-                case PlanReportKind::Pyrante: s.talvek_rpt(4, 1) = true; break;
+                case PlanReportKind::TvkStandard: s.talvek_rpt(TalvekReport::TVK_Standard) = true; break;
+                case PlanReportKind::TvkHDDetail: s.talvek_rpt(TalvekReport::TVK_HD_Detail) = true; break;
+                case PlanReportKind::CsvStandard: s.talvek_rpt(TalvekReport::CSV_Standard) = true; break;
+                case PlanReportKind::Bcd: s.talvek_rpt(TalvekReport::BCD) = true; break;
+                case PlanReportKind::Pyrante: s.talvek_rpt(TalvekReport::PYRANTE) = true; break;
             }
         }
         return s;

@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,8 +97,10 @@ protected:
         s.pm_mode = 2;
         s.talvek_hourly = hourly;
         s.talvek_rpt = scenario::TalvekRptFlags{};
-        s.talvek_rpt(1, 1) = s.talvek_rpt(1, 2) = s.talvek_rpt(2, 1) = true;
-        if (!hourly) s.talvek_rpt(3, 1) = s.talvek_rpt(4, 1) = true;  // the transfer files, daily
+        for (TalvekReport o : {TalvekReport::TVK_Standard, TalvekReport::TVK_HD_Detail, TalvekReport::CSV_Standard})
+            s.talvek_rpt(o) = true;
+        // The transfer files, daily.
+        if (!hourly) s.talvek_rpt(TalvekReport::BCD) = s.talvek_rpt(TalvekReport::PYRANTE) = true;
         return s;
     }
 

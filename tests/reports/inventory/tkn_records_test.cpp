@@ -30,6 +30,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,7 +170,7 @@ protected:
         s.hc_mode = hc;
         s.pm_mode = pm;
         s.talvek_rpt = scenario::TalvekRptFlags{};
-        s.talvek_rpt(6, 1) = s.talvek_rpt(6, 3) = true;
+        s.talvek_rpt(TalvekReport::Detail_ModelYear) = s.talvek_rpt(TalvekReport::Detail_Speeds) = true;
         s.talvek_speed_bin = 5;
         s.talvek_hourly = false;
         return s;
@@ -476,7 +479,7 @@ TEST_F(TknRecordsTest, TrailingBlanksOfAFieldAreDropped) {
 TEST_F(TknRecordsTest, HourlyLevelsWriteEachHourThenTheDay) {
     ScenRec s = scen();
     s.talvek_hourly = true;
-    s.talvek_rpt(6, 3) = false;
+    s.talvek_rpt(TalvekReport::Detail_Speeds) = false;
     RunPosition p = pos();
     p.model_year = -1;
     const Lines l = write([&] { reports::Print_Level_Records("Vh", s, p); });

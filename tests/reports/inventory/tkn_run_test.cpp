@@ -11,6 +11,7 @@
 #include "engine/run_fixture.hpp"
 #include "reports/inventory/planning_check.hpp"
 #include "reports/inventory/tkn_records.hpp"
+#include "reports/inventory/wt_file.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/scen_list.hpp"
 
@@ -173,7 +174,7 @@ TknCounts check_tkn(const Lines& lines, int periods, const std::string& hc_colum
 }
 
 // Checks the .wt blocks: per area the 11 header lines, then per class the
-// blank line and 4 categories x `model_years` rows of 96 columns.
+// blank line and 4 categories x `model_years` rows of the layout's width.
 void check_wt(const Lines& lines, int areas, int classes, int model_years) {
     const std::size_t per_area = 11 + static_cast<std::size_t>(classes) * (1 + 4 * static_cast<std::size_t>(model_years));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(areas) * per_area);
@@ -182,7 +183,7 @@ void check_wt(const Lines& lines, int areas, int classes, int model_years) {
         EXPECT_EQ(lines[at], " " + std::string(79, '-'));
         for (std::size_t k = at + 11; k < at + per_area; ++k) {
             if ((k - at - 11) % (1 + 4 * static_cast<std::size_t>(model_years)) == 0) EXPECT_EQ(lines[k], " ");
-            else EXPECT_EQ(lines[k].size(), 96u) << lines[k];
+            else EXPECT_EQ(lines[k].size(), reports::kWtLineWidth) << lines[k];
         }
     }
 }

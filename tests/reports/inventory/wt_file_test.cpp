@@ -26,10 +26,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::TalvekReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,7 +124,7 @@ protected:
         s.myr.fill(false);
         for (int y : {1965, 1980, 2000}) s.myr(y) = true;
         s.talvek_rpt = scenario::TalvekRptFlags{};
-        s.talvek_rpt(5, 1) = true;
+        s.talvek_rpt(TalvekReport::Weight) = true;
         return s;
     }
     static RunPosition pos(int cal_year = 2000) {
@@ -156,16 +160,16 @@ protected:
             p.tg_slot = slot;
             p.tg = engine::TG_SLOTS().exh.id(slot);
             p.fuel = engine::Get_TG_Fuel(p.tg, false);
-            reports::Print_Wt(2, s, p);
+            reports::Print_Wt(WtStage::TechGroup, s, p);
         }
     }
 
     // A whole area of one class: header, the selected model years, rows.
     Lines area(ScenRec s, RunPosition p) {
         return write([&] {
-            reports::Print_Wt(1, s, p);
+            reports::Print_Wt(WtStage::AreaHeader, s, p);
             for (int y : {1965, 1980, 2000}) accumulate(s, p, y);
-            reports::Print_Wt(3, s, p);
+            reports::Print_Wt(WtStage::ClassRows, s, p);
         });
     }
 
@@ -183,20 +187,67 @@ protected:
     int ncat_ = 0, cat_ = 0, dsl_ = 0;
 };
 
+// Where a column stands in a fixed-layout line, from the layout: its first
+// character and its width.
+struct Place {
+    std::size_t at = 0, width = 0;
+};
+Place place_of(const WtColumn& column) {
+    std::size_t at = 0;
+    for (const WtColumn& c : kWtColumns) {
+        if (&c == &column) return {at + static_cast<std::size_t>(c.lead), static_cast<std::size_t>(c.width)};
+        at += static_cast<std::size_t>(c.lead + c.width);
+    }
+    return {};
+}
+const WtColumn& column_of(WtField field) {
+    for (const WtColumn& c : kWtColumns)
+        if (c.field == field) return c;
+    throw std::logic_error("no such column");
+}
+const WtColumn& column_of(WtTable WtAccRec::* quantity) {
+    for (const WtColumn& c : kWtColumns)
+        if (c.quantity == quantity) return c;
+    throw std::logic_error("no such column");
+}
+std::string field_of(const std::string& line, const WtColumn& column) {
+    const Place p = place_of(column);
+    return line.substr(p.at, p.width);
+}
+// The quantities of a row and after: from the first quantity to the end.
+std::string quantities_of(const std::string& line) { return line.substr(place_of(column_of(&WtAccRec::pop)).at); }
+
 // The row of a category and model year in a fixed-column file.
 const std::string* row_of(const Lines& lines, std::string_view tech, int model_year) {
     for (const std::string& l : lines) {
-        if (l.size() != 96) continue;
-        if (std::string(Trim(l.substr(11, 4))) == tech && l.substr(16, 4) == std::to_string(model_year)) return &l;
+        if (l.size() != kWtLineWidth) continue;
+        if (std::string(Trim(field_of(l, column_of(WtField::Tech)))) == tech &&
+            std::string(Trim(field_of(l, column_of(WtField::ModelYear)))) == std::to_string(model_year))
+            return &l;
     }
     return nullptr;
 }
 // Population, VKT, trips, accrual, odometer of a row.
 std::vector<double> values_of(const std::string& row) {
     std::vector<double> v;
-    for (int i = 0; i < 5; ++i) v.push_back(std::strtod(row.substr(21 + 15 * static_cast<std::size_t>(i), 15).c_str(), nullptr));
+    for (const WtColumn& c : kWtColumns)
+        if (c.field == WtField::Quantity) v.push_back(std::strtod(field_of(row, c).c_str(), nullptr));
     return v;
 }
+
+// Every part of a column is an argument of its maker: one left out does not
+// compile.
+template <class... Parts>
+concept KeyColumnOf = requires(Parts... parts) { WtKeyColumn(parts...); };
+static_assert(KeyColumnOf<std::string_view, std::string_view, std::string_view, std::string_view, int, WtField>);
+static_assert(!KeyColumnOf<std::string_view, std::string_view, std::string_view, std::string_view, int>);
+static_assert(!KeyColumnOf<std::string_view, std::string_view, std::string_view, int, WtField>);
+template <class... Parts>
+concept QuantityColumnOf = requires(Parts... parts) { WtQuantityColumn(parts...); };
+static_assert(QuantityColumnOf<std::string_view, std::string_view, std::string_view, std::string_view, int, int, int,
+                               WtTable WtAccRec::*>);
+static_assert(!QuantityColumnOf<std::string_view, std::string_view, std::string_view, std::string_view, int, int,
+                                WtTable WtAccRec::*>);
 
 TEST_F(WtFileTest, GoldenAreaWithTheExponentOptionOffAndOn) {
     for (bool efor : {false, true}) {
@@ -222,15 +273,21 @@ TEST_F(WtFileTest, GoldenAreaWithTheExponentOptionOffAndOn) {
             EXPECT_EQ(l[3], "         Title: Weights, 2000");
             EXPECT_EQ(l[7], "      Run Date: 2019/12/18 10:30:05");
             EXPECT_EQ(l[8], " ");
-            EXPECT_EQ(l[9].size(), 96u);
-            EXPECT_EQ(l[10].size(), 96u);
+            EXPECT_EQ(l[9].size(), kWtLineWidth);
+            EXPECT_EQ(l[10].size(), kWtLineWidth);
             EXPECT_EQ(l[11], " ");
-            for (std::size_t i = 12; i < l.size(); ++i) EXPECT_EQ(l[i].size(), 96u) << l[i];
+            for (std::size_t i = 12; i < l.size(); ++i) EXPECT_EQ(l[i].size(), kWtLineWidth) << l[i];
+            // Each heading stands over its column, right-aligned.
+            for (const WtColumn& c : kWtColumns) {
+                EXPECT_EQ(Trim(field_of(l[9], c)), c.head[0]);
+                EXPECT_EQ(Trim(field_of(l[10], c)), c.head[1]);
+            }
             // Grouped by category, model years ascending within each.
             const char* techs[] = {"NCAT", "CAT", "DSL", "LPG"};
             for (std::size_t i = 0; i < 12; ++i) {
-                EXPECT_EQ(std::string(Trim(l[12 + i].substr(11, 4))), techs[i / 3]);
-                EXPECT_EQ(l[12 + i].substr(16, 4), std::to_string(std::vector<int>{1965, 1980, 2000}[i % 3]));
+                EXPECT_EQ(std::string(Trim(field_of(l[12 + i], column_of(WtField::Tech)))), techs[i / 3]);
+                EXPECT_EQ(field_of(l[12 + i], column_of(WtField::ModelYear)),
+                          std::to_string(std::vector<int>{1965, 1980, 2000}[i % 3]));
             }
         }
     }
@@ -260,23 +317,27 @@ TEST_F(WtFileTest, WeightsAgesAccrualAndOdometer) {
     ASSERT_NE(r, nullptr);
     v = values_of(*r);
     EXPECT_TRUE(near(v[0], 0.4 * 11));
-    EXPECT_EQ(r->substr(66, 15), r->substr(81, 15));
+    const WtColumn& accrual = column_of(&WtAccRec::accrual);
+    const WtColumn& odometer = column_of(&WtAccRec::odometer);
+    EXPECT_EQ(field_of(*r, accrual), field_of(*r, odometer));
     EXPECT_TRUE(near(v[3], 1.5 * 16093.44));
     // An odometer of 0.001 or less: no accrual, the odometer still written.
     r = row_of(l, "NCAT", 1980);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->substr(66, 15), std::string(13, ' ') + "0.");
-    EXPECT_EQ(r->substr(81, 15), std::string(13, ' ') + "8.");
+    EXPECT_EQ(Trim(field_of(*r, accrual)), "0.");
+    EXPECT_EQ(Trim(field_of(*r, odometer)), "8.");
     // A zero diesel share with a 0 % group: no activity and no division,
     // while accrual and odometer are the area's; LPG has no group at all.
     for (int y : {1965, 1980, 2000}) {
         r = row_of(l, "DSL", y);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->substr(21, 45), "             0.           0.00             0.") << y;
+        EXPECT_EQ(Trim(field_of(*r, column_of(&WtAccRec::pop))), "0.") << y;
+        EXPECT_EQ(Trim(field_of(*r, column_of(&WtAccRec::vkt))), "0.00") << y;
+        EXPECT_EQ(Trim(field_of(*r, column_of(&WtAccRec::trips))), "0.") << y;
         EXPECT_TRUE(near(values_of(*r)[4], 3.0 * (2000 - y + 1) * 16093.44)) << y;
         r = row_of(l, "LPG", y);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->substr(21), "             0.           0.00             0.             0.             0.") << y;
+        EXPECT_EQ(quantities_of(*r), "             0.           0.00             0.             0.             0.") << y;
     }
     EXPECT_EQ(WtWeight(0.0f, 0.0f), 0.0f);
     EXPECT_EQ(WtWeight(50.0f, -1.0f), 0.0f);
@@ -288,7 +349,7 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
     ScenRec s = scen();
     RunPosition p = pos();
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         groups_of(2000);
         engine::TG_SLOTS().exh.frac(3) = 30.0f;
         engine::TG_FUEL_FRAC_EXH()(Fuel::Diesel, 2000, kPC) = 0.5f;
@@ -296,8 +357,8 @@ TEST_F(WtFileTest, DieselGroupsGoToTheDieselRows) {
         p.tg_slot = 3;
         p.tg = dsl_;
         p.fuel = Fuel::Diesel;
-        reports::Print_Wt(2, s, p);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::TechGroup, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     const std::string* r = row_of(l, "DSL", 2000);
     ASSERT_NE(r, nullptr);
@@ -312,10 +373,8 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     s.myr.fill(false);
     RunPosition p = pos();
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
-        reports::Print_Wt(3, s, p);
-        reports::Print_Wt(4, s, p);  // no such stage: nothing
-        reports::Print_Wt(0, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     ASSERT_EQ(l.size(), 12u);
     EXPECT_EQ(l[2], "   Model Years: 2041 to 1964");
@@ -324,14 +383,14 @@ TEST_F(WtFileTest, EmptyWindowAndTheAreaStartClears) {
     // What a class accumulated is gone at the next area start.
     ScenRec full = scen();
     const Lines again = write([&] {
-        reports::Print_Wt(1, full, p);
+        reports::Print_Wt(WtStage::AreaHeader, full, p);
         for (int y : {1965, 1980, 2000}) accumulate(full, p, y);
-        reports::Print_Wt(1, full, p);
-        reports::Print_Wt(3, full, p);
+        reports::Print_Wt(WtStage::AreaHeader, full, p);
+        reports::Print_Wt(WtStage::ClassRows, full, p);
     });
     ASSERT_EQ(again.size(), 11u + 11u + 1u + 12u);
     for (std::size_t i = 23; i < again.size(); ++i)
-        EXPECT_EQ(again[i].substr(21), "             0.           0.00             0.             0.             0.");
+        EXPECT_EQ(quantities_of(again[i]), "             0.           0.00             0.             0.             0.");
 }
 
 TEST_F(WtFileTest, OldestModelYearPastTheTablesGetsNothing) {
@@ -341,9 +400,9 @@ TEST_F(WtFileTest, OldestModelYearPastTheTablesGetsNothing) {
     s.myr(1966) = true;
     RunPosition p = pos(2010);
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         accumulate(s, p, 1965);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     EXPECT_EQ(l[2], "   Model Years: 1966 to 2000");
     EXPECT_EQ(row_of(l, "NCAT", 1965), nullptr);
@@ -356,8 +415,8 @@ TEST_F(WtFileTest, AverageAreaHeaderAndTheClassCheck) {
     RunPosition p = pos();
     p.veh_class = index_from<VehClass>(0);
     const Lines l = write([&] {
-        reports::Print_Wt(1, s, p);
-        reports::Print_Wt(3, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
+        reports::Print_Wt(WtStage::ClassRows, s, p);
     });
     ASSERT_EQ(l.size(), 11u);
     EXPECT_EQ(l[5], "       SubArea: Average");
@@ -371,7 +430,7 @@ TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
     const Lines l = area(scen(), pos());
     const std::string* r = row_of(l, "NCAT", 2000);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->substr(21, 15), std::string(15, '*'));
+    EXPECT_EQ(field_of(*r, column_of(&WtAccRec::pop)), std::string(column_of(&WtAccRec::pop).width, '*'));
     int warnings = 0;
     for (const std::string& line : console()) warnings += line.find("asterisks") != std::string::npos;
     EXPECT_EQ(warnings, 1);
@@ -382,10 +441,10 @@ TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
         ScenRec s = scen();
         RunPosition p = pos();
         ASSERT_EQ(channels().open(kWtUnit, dir.file("inf.wt"), OpenMode::Write), kStatusOk);
-        reports::Print_Wt(1, s, p);
+        reports::Print_Wt(WtStage::AreaHeader, s, p);
         accumulate(s, p, 2000);
         try {
-            reports::Print_Wt(3, s, p);
+            reports::Print_Wt(WtStage::ClassRows, s, p);
             ADD_FAILURE() << "an infinity was written";
         } catch (const InputFileFailed& f) {
             EXPECT_NE(f.text.find("VEH POP"), std::string::npos) << f.text;

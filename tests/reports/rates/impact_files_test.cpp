@@ -24,6 +24,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::ZantoReport;
+
 namespace {
 
 using engine::RUN_ARRAYS;
@@ -81,8 +84,8 @@ protected:
         scen.mode = scenario::kModeZanto;
         scen.title = "Impact test scenario whose title is longer than forty-three characters";
         scen.zanto_rpt.fill(false);
-        scen.zanto_rpt(1) = true;
-        scen.zanto_rpt(2) = true;
+        scen.zanto_rpt(ZantoReport::BIN) = true;
+        scen.zanto_rpt(ZantoReport::ERP) = true;
         scen.hc_mode = 1;
         scen.pm_mode = 2;
         set_lists({0.0f, 30.0f}, {75.0f, -40.0f}, {50.0f});
@@ -283,9 +286,9 @@ TEST_F(ImpactFilesTest, DataRecordsOfAClass) {
 }
 
 TEST_F(ImpactFilesTest, NeitherFileWritesNothingButFillsTheRateRows) {
-    scen.zanto_rpt(1) = false;
-    scen.zanto_rpt(2) = false;
-    scen.zanto_rpt(3) = true;
+    scen.zanto_rpt(ZantoReport::BIN) = false;
+    scen.zanto_rpt(ZantoReport::ERP) = false;
+    scen.zanto_rpt(ZantoReport::RTS) = true;
     ASSERT_TRUE(engine::AllocRunArrays(scen));
     FillActivity();
     engine::RunArrays& ra = RUN_ARRAYS();
@@ -305,7 +308,7 @@ TEST_F(ImpactFilesTest, NeitherFileWritesNothingButFillsTheRateRows) {
 
 TEST_F(ImpactFilesTest, AreaStepWritesTheHeadersOfTheChosenFileOnly) {
     // An unknown area method: one error per area, and the headers still follow.
-    scen.zanto_rpt(1) = false;
+    scen.zanto_rpt(ZantoReport::BIN) = false;
     pos.area_method = 0;
     scenario::IMAreaSched sched;
     for (int area = 1; area <= 2; ++area) {
@@ -318,7 +321,7 @@ TEST_F(ImpactFilesTest, AreaStepWritesTheHeadersOfTheChosenFileOnly) {
     EXPECT_EQ(erp().size(), 12u);
     EXPECT_TRUE(bin().empty());
     // Neither file chosen: nothing at the area start.
-    scen.zanto_rpt(2) = false;
+    scen.zanto_rpt(ZantoReport::ERP) = false;
     run::Begin_Area(scen, pos, sched);
     EXPECT_EQ(erp().size(), 12u);
 }

@@ -20,6 +20,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::ZantoReport;
+
 namespace {
 
 using engine::RUN_ARRAYS;
@@ -162,7 +165,7 @@ class RateTablesTest : public test::RunFixture {
 protected:
     static scenario::ScenRec zanto(int nt, int nh, int ns) {
         scenario::ScenRec s = test::scen_of_mode(scenario::kModeZanto);
-        s.zanto_rpt(3) = true;
+        s.zanto_rpt(ZantoReport::RTS) = true;
         s.temp_count = nt;
         s.rh_count = nh;
         s.speed_count = ns;

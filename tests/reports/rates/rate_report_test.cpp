@@ -30,6 +30,9 @@
 #include <vector>
 
 namespace zanto::reports {
+
+using scenario::ZantoReport;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,8 +70,8 @@ scenario::ScenRec scen(const std::vector<float>& kmh, const std::vector<float>& 
     s.myr.fill(false);
     for (int y = 1990; y <= 2020; ++y) s.myr(y) = true;
     s.zanto_rpt.fill(false);
-    s.zanto_rpt(3) = rts;
-    s.zanto_rpt(4) = rtl;
+    s.zanto_rpt(ZantoReport::RTS) = rts;
+    s.zanto_rpt(ZantoReport::RTL) = rtl;
     s.speed_count = static_cast<int>(kmh.size());
     s.temp_count = static_cast<int>(celsius.size());
     s.rh_count = static_cast<int>(rh.size());
@@ -153,7 +156,7 @@ protected:
     Files write(scenario::ScenRec s, bool fill = true) {
         EXPECT_TRUE(engine::AllocRunArrays(s));
         if (fill) fill_tables();
-        const bool rts = s.zanto_rpt(3), rtl = s.zanto_rpt(4);
+        const bool rts = s.zanto_rpt(ZantoReport::RTS), rtl = s.zanto_rpt(ZantoReport::RTL);
         if (rts) {
             EXPECT_EQ(channels().open(kRtsUnit, dir.file("r.rts"), OpenMode::Write), kStatusOk);
         }

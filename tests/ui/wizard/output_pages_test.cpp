@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 using namespace ui::wizard;
@@ -160,9 +163,9 @@ TEST_F(OutputPagesTest, MainBoxesFollowTheirSubOptions) {
     ASSERT_TRUE(click(4, nav::kNext));
     const scenario::ScenRec& s = scenario::EditScen();
     EXPECT_EQ(s.mode, 1);
-    EXPECT_TRUE(s.talvek_rpt(2, 1));
-    EXPECT_FALSE(s.talvek_rpt(2, 2));
-    EXPECT_FALSE(s.talvek_rpt(5, 1));
+    EXPECT_TRUE(s.talvek_rpt(TalvekReport::CSV_Standard));
+    EXPECT_FALSE(s.talvek_rpt(TalvekReport::CSV_ModelYears));
+    EXPECT_FALSE(s.talvek_rpt(TalvekReport::Weight));
 }
 
 TEST_F(OutputPagesTest, SpeedBinWidthReadBackAndSpeedCategories) {
@@ -181,7 +184,7 @@ TEST_F(OutputPagesTest, SpeedBinWidthReadBackAndSpeedCategories) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         s.talvek_speed_bin = c.width;
-        s.talvek_rpt(6, 3) = c.speeds;
+        s.talvek_rpt(TalvekReport::Detail_Speeds) = c.speeds;
         LoadTalvekPage(s, talvek());
         EXPECT_TRUE(Ticked(talvek(), dlg131::kTknSpeeds) == c.speeds);
         EXPECT_FALSE(On(talvek(), dlg131::kTknSpeeds)) << "Speeds stays disabled";

@@ -13,6 +13,9 @@
 #include <sstream>
 
 namespace zanto::test {
+
+using scenario::TalvekReport;
+
 namespace {
 
 using namespace ui::wizard;
@@ -114,8 +117,8 @@ TEST_F(WizardWalkTest, NewTalvekScenarioFromNewToSaveAs) {
     EXPECT_TRUE(scenario::Is_CYr_Selected(*s, 2020));
     EXPECT_FALSE(s->veh(static_cast<VehClass>(16)));
     EXPECT_TRUE(s->veh(static_cast<VehClass>(15)));
-    EXPECT_TRUE(s->talvek_rpt(6, 1));
-    EXPECT_TRUE(s->talvek_rpt(5, 1));
+    EXPECT_TRUE(s->talvek_rpt(TalvekReport::Detail_ModelYear));
+    EXPECT_TRUE(s->talvek_rpt(TalvekReport::Weight));
     EXPECT_TRUE(scenario::IM_REGIME_INPUTS().IMRegimeSwitch);
 
 #ifdef NDEBUG

@@ -57,8 +57,8 @@ How the values are made:
   of the same emission stage, can overtake the group it replaces as the
   vehicles age. So, class by class and fuel by fuel, the model year ten years
   newer is compared at the same age, ten calendar years later, with the
-  older one (calendar years 1997 to 2030, the ages at which the class keeps
-  2 % of its vehicles by its survival curve, the territory's odometer at that
+  older one (calendar years 1997 to 2030, the ages up to the life of the
+  class's vehicles over which its groups deteriorate, the territory's odometer at that
   age, the regime-growth table of each calendar year): the running mode of
   the class, and its start mode where both model years are of one
   technology (catalyst, non-catalyst or diesel), weighted over each model
@@ -76,7 +76,7 @@ import math
 import random
 
 from gentable import f32, offsets
-from tables import accrual_age, regime_growth, scf_eqn, survival, tg_fractions
+from tables import accrual_age, regime_growth, scf_eqn, tg_fractions
 
 SEED = 8112
 GROUPS = 330
@@ -128,9 +128,9 @@ def fleet_use():
 
 def life_odometers():
     """{group: odometer (10,000 miles)} over which the group's vehicles
-    deteriorate: in each class that uses the group, the odometer at the last
-    age at which the class keeps HOLD_SURVIVAL of its vehicles of the group's
-    fuel (its vehicles' life), at least NORMAL_LIFE; the shortest of the
+    deteriorate: in each class that uses the group, the odometer at the end
+    of the life of the class's vehicles of the group's fuel (LIFE_AGES), at
+    least NORMAL_LIFE; the shortest of the
     classes (the groups that taxis share with cars deteriorate over the
     cars' life). Taxis, public light buses and franchised buses run ten
     times a car's yearly mileage, and a vehicle does not grow dirtier
@@ -462,12 +462,21 @@ def class_odometers():
     return out
 
 
+# The life of the vehicles of each class over which its groups deteriorate,
+# in years, by fuel (petrol, diesel, LPG): the last age at which a model year
+# keeps about HOLD_SURVIVAL of its vehicles by a Weibull curve of the class's
+# typical life and shape (taxis wear out in under ten years, heavy lorries and
+# buses run for twenty; diesel and LPG vehicles retire a little earlier).
+LIFE_AGES = {
+    1: (27, 26, 22), 2: (14, 13, 11), 3: (25, 24, 21), 4: (25, 23, 20), 5: (27, 25, 22), 6: (30, 29, 25),
+    7: (33, 31, 27), 8: (22, 21, 18), 9: (23, 22, 19), 10: (23, 21, 19), 11: (26, 25, 21), 12: (28, 26, 23),
+    13: (30, 28, 24), 14: (26, 25, 22), 15: (28, 26, 23), 16: (22, 21, 18),
+}
+
+
 def kept_ages(cls, fuel):
-    """Ages 1..44 at which the class keeps HOLD_SURVIVAL of its vehicles by
-    its Weibull survival curve."""
-    life, shape = survival.LIFE[cls]
-    life *= survival.FUEL_LIFE["GDL".index(fuel) + 1]
-    return [a for a in range(1, 45) if math.exp(-((a / life) ** shape)) >= HOLD_SURVIVAL]
+    """Ages 1.. up to the class's life for the fuel (LIFE_AGES)."""
+    return list(range(1, LIFE_AGES[cls]["GDL".index(fuel)] + 1))
 
 
 def table_release(cy):

@@ -40,18 +40,19 @@ every forecast starts, also keep the old model years that a forecast's
 oldest age meets (see fill_forecast_tails).
 """
 
+import functools
 import math
 import random
 
 from gentable import f32, offsets
+from tables.fleet_life import (AGES, DIESEL, FBDD, FBSD, FIRST_YEAR_SHARE, HGV7, HGV8, LGV3, LGV4, LGV6, LIFE, LPG,
+                               MC, NFB6, NFB7, NFB8, PC, PETROL, PLB, PV4, PV5, TAIL, TAXI, carried, fit_life,
+                               fit_life_shape, log_cohort_share)
+from tables.fleet_life import curve as life_curve
 from tables.tg_fractions import EXH_GROUP_FUEL, exhaust_rows
 
 SEED = 4343
-AGES = 45
 YEARS = list(range(2002, 2017))
-PETROL, DIESEL, LPG = 1, 2, 3
-(PC, TAXI, LGV3, LGV4, LGV6, HGV7, HGV8, PLB, PV4, PV5,
- NFB6, NFB7, NFB8, FBSD, FBDD, MC) = range(1, 17)
 
 # Vehicles per base data year: petrol, diesel, LPG.
 FUEL_TOTALS = {
@@ -97,9 +98,7 @@ TAXI_LPG_2016 = [
     1783, 2323, 1679, 681, 294, 268, 392, 342, 559, 324, 372, 410, 532, 1237, 1893, 4335, 847, 18, 0,
     1] + [0] * 25
 PC_PETROL_2015_AGE1 = 45005
-# The LPG taxis of 2002 (model years 2002 down to 1997, the first LPG taxis).
-TAXI_LPG_2002 = [3100, 7300, 4300, 1500, 450, 74] + [0] * 39
-TAXI_LPG_FIRST_MY = 1997
+TAXI_LPG_FIRST_MY = 1997  # the first LPG taxis; the 2002 column holds model years 2002 down to it
 
 MAX_VALUE = 45187
 ZERO_COUNT = 8289
@@ -125,37 +124,95 @@ def listed(cls, fuel, year):
     return cls in (TAXI, PLB, PV5)
 
 
-# Cohort model per (class, fuel): Weibull life L and shape k, yearly growth
-# of the registrations before 2002, the oldest model year on the road, and
-# the last model year registered (None: still registered).
+# Cohort model per (class, fuel), beside its survival curve (fleet_life):
+# yearly growth of the registrations before 2002, the oldest model year on the
+# road, and the last model year registered (None: still registered).
 MODELS = {
-    (LGV3, PETROL): (15.0, 2.8, -0.12, 1972, None),
-    (LGV4, PETROL): (15.5, 2.9, -0.02, 1970, None),
-    (MC, PETROL): (13.0, 2.4, 0.04, 1966, None),
-    (PV4, PETROL): (14.0, 2.9, 0.02, 1980, None),
-    (PV5, PETROL): (13.0, 2.9, -0.08, 1982, None),
-    (PC, DIESEL): (15.0, 3.0, -0.06, 1976, None),
-    (TAXI, DIESEL): (12.0, 2.6, 0.0, 1980, 1996),
-    (LGV3, DIESEL): (26.0, 2.9, -0.03, 1968, None),
-    (LGV4, DIESEL): (15.0, 3.0, 0.03, 1968, None),
-    (LGV6, DIESEL): (16.0, 2.9, 0.02, 1966, None),
-    (HGV7, DIESEL): (18.0, 2.8, 0.01, 1964, None),
-    (HGV8, DIESEL): (19.0, 2.7, 0.02, 1962, None),
-    (PLB, DIESEL): (14.0, 2.8, 0.0, 1972, None),
-    (PV4, DIESEL): (14.0, 2.9, 0.0, 1974, None),
-    (PV5, DIESEL): (14.0, 2.9, 0.01, 1974, None),
-    (NFB6, DIESEL): (17.0, 3.2, 0.01, 1968, None),
-    (NFB7, DIESEL): (18.0, 3.2, 0.0, 1966, None),
-    (NFB8, DIESEL): (18.0, 3.1, 0.02, 1968, None),
-    (FBSD, DIESEL): (17.0, 3.4, 0.0, 1974, None),
-    (FBDD, DIESEL): (18.0, 3.4, 0.01, 1972, None),
-    (PLB, LPG): (14.0, 2.8, 0.18, 2001, None),
-    (PV5, LPG): (13.0, 2.9, 0.25, 2001, None),
+    (LGV3, PETROL): (-0.12, 1972, None),
+    (LGV4, PETROL): (-0.02, 1970, None),
+    (MC, PETROL): (0.04, 1966, None),
+    (PV4, PETROL): (0.02, 1980, None),
+    (PV5, PETROL): (-0.08, 1982, None),
+    (PC, DIESEL): (-0.06, 1976, None),
+    (TAXI, DIESEL): (0.0, 1980, 1996),
+    (LGV3, DIESEL): (-0.03, 1968, None),
+    (LGV4, DIESEL): (0.03, 1968, None),
+    (LGV6, DIESEL): (0.02, 1966, None),
+    (HGV7, DIESEL): (0.01, 1964, None),
+    (HGV8, DIESEL): (0.02, 1962, None),
+    (PLB, DIESEL): (0.0, 1972, None),
+    (PV4, DIESEL): (0.0, 1974, None),
+    (PV5, DIESEL): (0.01, 1974, None),
+    (NFB6, DIESEL): (0.01, 1968, None),
+    (NFB7, DIESEL): (0.0, 1966, None),
+    (NFB8, DIESEL): (0.02, 1968, None),
+    (FBSD, DIESEL): (0.0, 1974, None),
+    (FBDD, DIESEL): (0.01, 1972, None),
+    (PLB, LPG): (0.18, 2001, None),
+    (PV5, LPG): (0.25, 2001, None),
 }
-PC_PETROL_LIFE = (18.0, 3.1)
-TAXI_LPG_LIFE = (16.0, 3.0)
-TAIL = 1.8  # steepens every curve: few vehicles of the territory outlive 30 years
-FIRST_YEAR_SHARE = 0.85  # share of a model year's vehicles registered in its own year
+
+# The phase-out of old diesel commercial vehicles (given with the forecast):
+# the last model year of each of its three groups per class, the groups'
+# deadlines and the share of a group's vehicles removed in a year by the
+# years left to its deadline. Its steps of the base data years 2014 to 2016
+# are in the columns: the vehicles removed are replaced by new ones of the
+# same class and fuel.
+PHASE_OUT_BOUNDS = {
+    TAXI: (1995, 1996, 1996), LGV3: (1995, 1998, 2001), LGV4: (1995, 1998, 2001), PV4: (1995, 1998, 2001),
+    LGV6: (1995, 1997, 2001), HGV7: (1995, 1997, 2001), HGV8: (1995, 1997, 2001), NFB6: (1995, 1997, 2001),
+    NFB7: (1995, 1997, 2001), NFB8: (1995, 1997, 2001), PLB: (1995, 1998, 2003), PV5: (1995, 1998, 2003),
+}
+PHASE_OUT_DEADLINES = (2016, 2017, 2018)
+PHASE_OUT_SHARE = {2: 0.1, 1: 0.333333, 0: 0.8, -1: 1.0}
+
+
+def phase_out_share(cls, fuel, my, year):
+    """The share of the diesel vehicles of a class and model year that the
+    phase-out removes in a calendar year (0 where it removes none)."""
+    if fuel != DIESEL or cls not in PHASE_OUT_BOUNDS:
+        return 0.0
+    bounds = PHASE_OUT_BOUNDS[cls]
+    for k in range(3):
+        if my <= bounds[k] and (k == 0 or my > bounds[k - 1]):
+            return PHASE_OUT_SHARE.get(PHASE_OUT_DEADLINES[k] - year, 0.0)
+    return 0.0
+
+
+@functools.lru_cache(maxsize=None)
+def fitted_curves():
+    """The curves of the two classes whose columns at both ends of the base
+    data years are given: the petrol cars' life and shape, fitted to how
+    their cohorts of 2002 up to age 11 stand in 2016 (ages 15 to 25; the older
+    ones are classic cars); the LPG taxis' life, at their class's shape, fitted
+    so that the survivors of 2002 in 2016 (model years 1997-2002) traced back
+    along the curve are the 16,724 LPG taxis of 2002."""
+    pairs = [(a, PC_PETROL_2002[a - 1], PC_PETROL_2016[a + 13]) for a in range(1, 12)]
+    pc = fit_life_shape(pairs, 14)
+    shape = LIFE[(TAXI, LPG)][1] * TAIL
+    taxi = fit_life(taxi_lpg_survivors(), CLASS_TOTALS[TAXI][0][LPG - 1], shape)
+    return {(PC, PETROL): pc, (TAXI, LPG): (taxi, shape)}
+
+
+def curve(cls, fuel):
+    """(life, shape) of the survival curve of a class and fuel (fleet_life)."""
+    return life_curve(cls, fuel, fitted_curves())
+
+
+def taxi_lpg_survivors():
+    """(age in 2002, vehicles in 2016, 14) of the LPG taxis of model years
+    2002 down to 1997."""
+    return [(a, TAXI_LPG_2016[a + 13], 14) for a in range(1, 2002 - TAXI_LPG_FIRST_MY + 2)]
+
+
+@functools.lru_cache(maxsize=None)
+def taxi_lpg_2002():
+    """The LPG taxis of 2002: the survivors of 2016 traced back along the
+    fitted curve, in whole vehicles summing to the class total."""
+    life, shape = curve(TAXI, LPG)
+    back = [n * math.exp(log_cohort_share(a, life, shape) - log_cohort_share(a + k, life, shape))
+            for a, n, k in taxi_lpg_survivors()]
+    return largest_remainder(back, CLASS_TOTALS[TAXI][0][LPG - 1]) + [0] * (AGES - len(back))
 
 # Classes recorded only in part of the years: petrol light vans (PV4) and
 # petrol buses (PV5) from 2004, petrol taxis (hybrid) from 2015.
@@ -175,16 +232,8 @@ def has_fuel(cls, fuel, my):
     return any(EXH_GROUP_FUEL[g] == FUEL_LETTER[fuel] for g in row)
 
 
-def log_surv(age, life, shape):
-    """Log of the share of a cohort left at an age (1: the first year, partly
-    registered; 2 on: complete, thinned by the survival curve)."""
-    if age == 1:
-        return math.log(FIRST_YEAR_SHARE)
-    return -(((age - 1.5) / life) ** shape)
-
-
 def surv(age, life, shape):
-    return math.exp(log_surv(age, life, shape))
+    return math.exp(log_cohort_share(age, life, shape))
 
 
 def largest_remainder(values, total):
@@ -269,7 +318,7 @@ class Cohorts:
         out = {}
         for my, v in stock.items():
             age = year - my + 1
-            out[my] = v * math.exp(log_surv(age, self.life, self.shape) - log_surv(age - 1, self.life, self.shape))
+            out[my] = v * math.exp(log_cohort_share(age, self.life, self.shape) - log_cohort_share(age - 1, self.life, self.shape))
         return out
 
 
@@ -277,12 +326,12 @@ def forward_class(rng, key, targets):
     """Columns of a class followed forward from its first year: targets maps
     every year from the first to the last to its total vehicles (None: the
     survivors, for a class no longer registered)."""
-    life, shape, growth, first_my, last_my = MODELS[key]
-    shape *= TAIL
+    growth, first_my, last_my = MODELS[key]
+    cls, fuel = key
+    life, shape = curve(cls, fuel)
     model = Cohorts(life, shape)
     start, end = min(targets), max(targets)
     # Registrations up to the first year: a trend with yearly noise.
-    cls, fuel = key
     stock = {}
     for my in range(first_my, start + 1):
         if (last_my is not None and my > last_my) or not has_fuel(cls, fuel, my):
@@ -311,6 +360,16 @@ def forward_class(rng, key, targets):
             new = min(max(new, 0.3 * trend), 3.0 * trend + 2.0)
             trend = 0.6 * trend + 0.4 * new
             stock[y] = new * FIRST_YEAR_SHARE
+        # The phase-out's steps: what it removes is replaced by new vehicles.
+        removed = 0.0
+        for my in sorted(stock):
+            r = phase_out_share(cls, fuel, my, y)
+            if r > 0.0 and my < y:
+                removed += stock[my] * r
+                stock[my] *= 1.0 - r
+        if removed > 0.0:
+            assert has_fuel(cls, fuel, y), key
+            stock[y] = stock.get(y, 0.0) + removed
         if target is not None:
             scale = target / sum(stock.values())
             stock = {my: v * scale for my, v in stock.items()}
@@ -336,10 +395,10 @@ def two_ended(col02, col16, life, shape, first_my, classics=None, pinned=None):
         col = [0.0] * AGES
         for my in range(first_my, y + 1):
             age = y - my + 1
-            lnow = log_surv(age, life, shape)
+            lnow = log_cohort_share(age, life, shape)
             if my > 2002:
                 b = at16(my)
-                v = b * math.exp(lnow - log_surv(2016 - my + 1, life, shape))
+                v = b * math.exp(lnow - log_cohort_share(2016 - my + 1, life, shape))
             else:
                 a, b = at02(my), at16(my)
                 if a == 0.0:
@@ -347,9 +406,9 @@ def two_ended(col02, col16, life, shape, first_my, classics=None, pinned=None):
                 elif b is None:
                     v = a * classics[0] ** (y - 2002)
                 elif b == 0:
-                    v = a * math.exp(lnow - log_surv(2002 - my + 1, life, shape)) * (1.0 - t) ** 2
+                    v = a * math.exp(lnow - log_cohort_share(2002 - my + 1, life, shape)) * (1.0 - t) ** 2
                 else:
-                    l02, l16 = log_surv(2002 - my + 1, life, shape), log_surv(2016 - my + 1, life, shape)
+                    l02, l16 = log_cohort_share(2002 - my + 1, life, shape), log_cohort_share(2016 - my + 1, life, shape)
                     resid = math.log(b / a) - (l16 - l02)
                     v = a * math.exp(lnow - l02 + t * resid)
             col[min(age, AGES) - 1] += v
@@ -357,6 +416,30 @@ def two_ended(col02, col16, life, shape, first_my, classics=None, pinned=None):
             col[AGES - 1] += classics[1][y]
         cols[y] = col
     return cols
+
+
+# The classes and fuels whose totals of the years between 2002 and 2016 are
+# set apart from the other classes of their fuel (column_totals, the diesel
+# taxis' survivors).
+PINNED = ((PV4, PETROL), (PV5, PETROL), (TAXI, PETROL), (TAXI, DIESEL))
+
+
+def class_rng(key):
+    """The random numbers of a cohort class: its own, so that it draws the
+    same whatever runs before it."""
+    return random.Random(SEED * 100 + 10 * key[0] + key[1])
+
+
+def stored_targets(years, target):
+    """Targets of forward_class for the stored years of a class and fuel; the
+    years not stored (2003, and petrol buses in 2008) take the mean of their
+    neighbours."""
+    targets = {y: target(y) for y in years}
+    for y in range(min(years) + 1, max(years)):
+        if y not in targets:
+            a, b = targets[y - 1], targets.get(y + 1)
+            targets[y] = None if a is None or b is None else 0.5 * (a + b)
+    return targets
 
 
 def build(rng):
@@ -367,18 +450,40 @@ def build(rng):
     extra16 = 108 - sum(PC_PETROL_2002[a - 1] for a in range(31, AGES + 1)) * 0.97 ** 14
     classics = (0.97, {y: 9.0 + (extra16 - 9.0) * (y - 2004) / 12.0 * (1.0 + rng.uniform(-0.1, 0.1))
                        for y in range(2004, 2016)})
-    pc = two_ended(PC_PETROL_2002, PC_PETROL_2016, PC_PETROL_LIFE[0], PC_PETROL_LIFE[1], 1950, classics)
-    # LPG taxis: 2002 made to the class total, 2016 fixed.
-    taxi = two_ended(TAXI_LPG_2002, TAXI_LPG_2016, TAXI_LPG_LIFE[0], TAXI_LPG_LIFE[1], TAXI_LPG_FIRST_MY)
+    pc = two_ended(PC_PETROL_2002, PC_PETROL_2016, *curve(PC, PETROL), 1950, classics)
+    # LPG taxis: 2002 traced back from 2016 to the class total, 2016 fixed.
+    taxi = two_ended(taxi_lpg_2002(), TAXI_LPG_2016, *curve(TAXI, LPG), TAXI_LPG_FIRST_MY)
     for y in range(2004, 2016):
         raw_totals[(PETROL, y)][PC] = sum(pc[y])
         raw_totals[(LPG, y)][TAXI] = sum(taxi[y])
 
     # Diesel taxis: the survivors of the last diesel registrations.
     dtaxi_years = [y for y in YEARS if listed(TAXI, DIESEL, y)]
-    dtaxi = forward_class(rng, (TAXI, DIESEL), {y: (1482.0 if y == 2002 else None) for y in dtaxi_years})
+    dtaxi = forward_class(class_rng((TAXI, DIESEL)), (TAXI, DIESEL),
+                          {y: (1482.0 if y == 2002 else None) for y in dtaxi_years})
     for y in dtaxi_years[2:]:
         raw_totals[(DIESEL, y)][TAXI] = sum(dtaxi[y])
+    # A class and fuel that can register none in a year (no exhaust group of
+    # its fuel in the model year) keeps its survivors that year.
+    survivors = set()
+    for key in sorted(MODELS):
+        cls, fuel = key
+        if key in PINNED:
+            continue
+        years = [y for y in YEARS if listed(cls, fuel, y) and y != 2003]
+        idle = [y for y in years[1:] if y < 2016 and not has_fuel(cls, fuel, y)]
+        if not idle:
+            continue
+        targets = stored_targets(years, lambda y: None if y in idle else raw_totals[(fuel, y)][cls])
+        cols = forward_class(class_rng(key), key, targets)
+        for y in idle:
+            raw_totals[(fuel, y)][cls] = sum(cols[y])
+            survivors.add((cls, fuel, y))
+        # From there a steady path to its total of 2016.
+        last, end = max(idle), CLASS_TOTALS[cls][1][fuel - 1]
+        start = sum(cols[last])
+        for y in range(last + 1, 2016):
+            raw_totals[(fuel, y)][cls] = start * (end / start) ** ((y - last) / (2016.0 - last))
 
     # Whole-vehicle class totals of every year.
     ints = {}
@@ -387,26 +492,21 @@ def build(rng):
         for cls, v in raw.items():
             if y in (2002, 2016):
                 pinned[cls] = int(v)
-            elif (cls, fuel) in ((PV4, PETROL), (PV5, PETROL), (TAXI, PETROL), (TAXI, DIESEL)):
+            elif (cls, fuel) in PINNED or (cls, fuel, y) in survivors:
                 pinned[cls] = max(1, int(round(v)))
         ints[(fuel, y)] = fixed_int(raw, fuel, y, pinned)
 
     def total(cls, fuel, y):
         return ints[(fuel, 2002 if y == 2003 else y)].get(cls, 0)
 
-    # The cohort classes; the years not stored (2003, and petrol buses in
-    # 2008) take the mean of their neighbours.
+    # The cohort classes.
     for key in sorted(MODELS):
         cls, fuel = key
         years = [y for y in YEARS if listed(cls, fuel, y) and y != 2003]
         if key == (TAXI, DIESEL):
             cols = dtaxi
         else:
-            targets = {y: float(total(cls, fuel, y)) for y in years}
-            for y in range(min(years) + 1, max(years)):
-                if y not in targets:
-                    targets[y] = 0.5 * (targets[y - 1] + targets[y + 1])
-            cols = forward_class(rng, key, targets)
+            cols = forward_class(class_rng(key), key, stored_targets(years, lambda y: float(total(cls, fuel, y))))
         for y in years:
             out[(cls, fuel, y)] = largest_remainder(cols[y], total(cls, fuel, y))
 
@@ -426,7 +526,7 @@ def build(rng):
         out[(TAXI, LPG, y)] = tcol
     out[(PC, PETROL, 2002)] = list(PC_PETROL_2002)
     out[(PC, PETROL, 2016)] = list(PC_PETROL_2016)
-    out[(TAXI, LPG, 2002)] = list(TAXI_LPG_2002)
+    out[(TAXI, LPG, 2002)] = list(taxi_lpg_2002())
     out[(TAXI, LPG, 2016)] = list(TAXI_LPG_2016)
     for y in (2015, 2016):
         out[(TAXI, PETROL, y)] = list(PETROL_TAXI[y])
@@ -514,7 +614,8 @@ def fill_forecast_tails(out):
 
 def fit_zero_count(out, skip_year=None):
     """Moves single vehicles at the old end of columns until exactly
-    ZERO_COUNT stored values are zero; every total stays as it was."""
+    ZERO_COUNT stored values are zero, from or to the column's largest age;
+    every total stays as it was."""
     keys = sorted(k for k in out if adjustable(k) and k[2] != skip_year)
     z = zeros(out)
     turn = 0
@@ -524,11 +625,12 @@ def fit_zero_count(out, skip_year=None):
             col = out[key]
             last = last_nonzero(col)
             if z < ZERO_COUNT:
-                # Fold the oldest few vehicles into the age before them.
+                # The oldest few vehicles go to the column's largest age.
                 prev = [i for i in range(last) if col[i]]
                 if not prev or col[last] > 2:
                     continue
-                col[prev[-1]] += col[last]
+                top = max(prev, key=lambda i: (col[i], -i))
+                col[top] += col[last]
                 col[last] = 0
                 z += 1
             else:
@@ -586,6 +688,21 @@ def check(out):
     check_cohorts(out)
     check_fuel_coherence(out)
     check_age45(out)
+    check_taxi_fit(out)
+
+
+def check_taxi_fit(out):
+    """The LPG taxis of 2002, carried to 2016 along their curve, are those
+    of their model years in the given 2016 column: within 2 % in all, and
+    each model year of 500 vehicles or more within 2 % (the whole vehicles
+    of both columns apart)."""
+    life, shape = curve(TAXI, LPG)
+    pairs = [(carried(n, a, k, life, shape), TAXI_LPG_2016[a + k - 1])
+             for a, n, k in [(a, out[(TAXI, LPG, 2002)][a - 1], 14) for a in range(1, 2002 - TAXI_LPG_FIRST_MY + 2)]]
+    total, want = sum(c for c, _ in pairs), sum(w for _, w in pairs)
+    assert abs(total - want) <= 0.02 * want, (total, want)
+    for c, w in pairs:
+        assert w < 500 or abs(c - w) <= 0.02 * w, (c, w)
 
 
 def check_age45(out):
@@ -611,7 +728,8 @@ def check_fuel_coherence(out):
 
 def check_cohorts(out):
     """A fleet that ages: a cohort of some size keeps within a plausible band
-    from one base data year to the next (two years from 2002 to 2004)."""
+    from one base data year to the next (two years from 2002 to 2004), less
+    what the phase-out removes, which its cohorts keep no more of."""
     for (cls, fuel, y), col in out.items():
         if y in (2003, 2016):
             continue
@@ -622,8 +740,12 @@ def check_cohorts(out):
             continue
         for a in range(1, AGES - step):
             v, w = col[a], col2[a + step]
+            kept = 1.0 - phase_out_share(cls, fuel, y - a, nxt) if step == 1 else 1.0
             if v >= 100:
-                assert 0.3 ** step * v <= w <= 1.25 ** step * v, (cls, fuel, y, a + 1, v, w)
+                assert kept * 0.3 ** step * v <= w <= 1.25 ** step * v, (cls, fuel, y, a + 1, v, w)
+            # The phase-out's cohorts keep no more than it leaves (and a
+            # vehicle for the whole numbers).
+            assert kept == 1.0 or w <= kept * v + 1.0, (cls, fuel, y, a + 1, v, w)
 
 
 def generate(out):

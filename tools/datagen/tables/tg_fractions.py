@@ -129,7 +129,10 @@ EXH_SKIPS = [
 # Share of each fuel in a class's model year, in percent, as runs of model
 # years with a start and end value (interpolated); the fuels not named share
 # the rest. A fuel that has no group in the row drops out and the others are
-# scaled up.
+# scaled up. The shares of the model years of the base data years are those
+# of the territory's registrations (the light vans' petrol, 3 % from 2002: as
+# the petrol vans of the base population, falling from 2,241 to 1,659 while
+# the diesel ones grow); the forecast splits its new vehicles by them.
 EXH_FUEL_SHARES = {
     PC: [(1965, 1994, {"D": (0.5, 0.5)}), (1995, 2004, {"D": (0.6, 0.1)}),
          (2005, 2011, {"D": (0.4, 0.4)}), (2012, 2017, {"D": (0.15, 2.6)}),
@@ -138,7 +141,7 @@ EXH_FUEL_SHARES = {
            (2012, 2016, {"L": (99.9, 99.8)}), (2017, 2040, {"L": (99.5, 92.0)})],
     LGV3: [(1965, 2003, {"D": (70, 70)}), (2004, 2011, {"D": (75, 75)}), (2012, 2012, {"D": (85, 85)}),
            (2013, 2017, {"D": (88, 92)}), (2018, 2040, {"D": (92, 95)})],
-    LGV4: [(1965, 1992, {"D": (90, 90)}), (1993, 2040, {"D": (95, 95)})],
+    LGV4: [(1965, 1992, {"D": (90, 90)}), (1993, 2001, {"D": (95, 95)}), (2002, 2040, {"D": (97, 97)})],
     PLB: [(1965, 2005, {"L": (20, 45)}), (2006, 2012, {"L": (60, 80)}), (2013, 2040, {"L": (80, 85)})],
     PV4: [(1965, 2006, {"D": (80, 60)}), (2007, 2012, {"D": (55, 40)}), (2013, 2040, {"D": (35, 25)})],
     PV5: [(1965, 2006, {"G": (2, 2), "L": (20, 30)}), (2007, 2014, {"G": (0.5, 0.5), "L": (30, 32)}),
