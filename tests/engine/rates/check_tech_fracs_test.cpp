@@ -131,12 +131,12 @@ TEST_F(CheckTechFracsTest, AgeRangeByType) {
     data::EXH_TG_FRAC()(1, kMY, kCls) = 100.0f;
     scen.mode = scenario::kModeTalvek;
     const engine::InvPolSlot thc = engine::InvPolSlotOf(Pollutant::THC);
-    engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, 1, 2) = 3.0f;
+    engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, Hour{1}, 2) = 3.0f;
     engine::MarkWritten(engine::InvMember::Emissions, 2, engine::kTabNonCat);
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::AgeRange().first, 11);
     EXPECT_EQ(engine::AgeRange().last, 11);
-    EXPECT_EQ(engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, 1, 2), 0.0f);
+    EXPECT_EQ(engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, Hour{1}, 2), 0.0f);
 
     scen.mode = scenario::kModeQuilmard;
     pos.age = 45;

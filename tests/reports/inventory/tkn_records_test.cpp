@@ -88,19 +88,19 @@ void fill_level(int level) {
     for (int t : {3, 25}) {
         for (int i = 0; i < 4; ++i) {
             const DetailTable tb = parts[i];
-            acc.activity(tb, t, engine::kActPop, level) = pop[i] * k;
-            acc.activity(tb, t, engine::kActTravel, level) = miles[i] * k;
-            acc.activity(tb, t, engine::kActTrips, level) = trips[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActPop, level) = pop[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActTravel, level) = miles[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActTrips, level) = trips[i] * k;
             for (Process p : index_range<Process>(1, 15)) {
                 for (InvPolSlot g : index_range<InvPolSlot>(1, 11)) {
                     float v = (static_cast<float>(100 * num(g) + num(p)) + 0.5f * num(tb)) * k;
                     if (g == pm && p == Process::RunningExhaust) v = kPmRunex[i] * k;
                     if (g == pm && p == Process::StartExhaust) v = kPmStrex[i] * k;
-                    acc.emissions(2, g, p, tb, t, level) = v;
-                    acc.emissions(1, g, p, tb, t, level) = 99999.0f;
+                    acc.emissions(2, g, p, tb, Hour{t}, level) = v;
+                    acc.emissions(1, g, p, tb, Hour{t}, level) = 99999.0f;
                 }
-                acc.no2(2, p, tb, t, level) = 0.03125f * (static_cast<float>(num(p)) + num(tb)) * k;
-                acc.no2(1, p, tb, t, level) = 88888.0f;
+                acc.no2(2, p, tb, Hour{t}, level) = 0.03125f * (static_cast<float>(num(p)) + num(tb)) * k;
+                acc.no2(1, p, tb, Hour{t}, level) = 88888.0f;
             }
         }
         // GAS and TOT as the roll-up forms them.
@@ -109,12 +109,12 @@ void fill_level(int level) {
             at(kTOT) = at(kNCAT) + at(kCAT) + at(kDSL) + at(kLPG);
         };
         for (engine::ActivityQuantity q : index_range(engine::kActTravel, engine::kActPop))
-            complete([&](DetailTable tb) -> float& { return acc.activity(tb, t, q, level); });
+            complete([&](DetailTable tb) -> float& { return acc.activity(tb, Hour{t}, q, level); });
         for (int m = 1; m <= 2; ++m)
             for (Process p : index_range<Process>(1, 15)) {
                 for (InvPolSlot g : index_range<InvPolSlot>(1, 11))
-                    complete([&](DetailTable tb) -> float& { return acc.emissions(m, g, p, tb, t, level); });
-                complete([&](DetailTable tb) -> float& { return acc.no2(m, p, tb, t, level); });
+                    complete([&](DetailTable tb) -> float& { return acc.emissions(m, g, p, tb, Hour{t}, level); });
+                complete([&](DetailTable tb) -> float& { return acc.no2(m, p, tb, Hour{t}, level); });
             }
     }
     engine::MarkLevelWritten(level);
@@ -127,11 +127,11 @@ void fill_speed_bin_3(int level) {
     const SpeedBin bin3{3};
     for (DetailTable tb : kAllTables) {
         for (InvPolSlot g : index_range<InvPolSlot>(1, engine::kInvPolSlots)) {
-            acc.speed_emissions(2, g, bin3, tb, 25, level) = static_cast<float>(num(g)) + 0.25f * num(tb);
-            acc.speed_emissions(1, g, bin3, tb, 25, level) = 77777.0f;
+            acc.speed_emissions(2, g, bin3, tb, Hour{25}, level) = static_cast<float>(num(g)) + 0.25f * num(tb);
+            acc.speed_emissions(1, g, bin3, tb, Hour{25}, level) = 77777.0f;
         }
         for (SpeedBin b : index_range<SpeedBin>(1, 3))
-            acc.speed_travel(tb, 25, b, level) = static_cast<float>(10 * index_value(b)) + num(tb);
+            acc.speed_travel(tb, Hour{25}, b, level) = static_cast<float>(10 * index_value(b)) + num(tb);
     }
     engine::MarkWritten(engine::InvMember::SpeedEmissions, level, kGAS);
 }
@@ -373,10 +373,10 @@ TEST_F(TknRecordsTest, NitrogenDioxideColumnsComeFromTheirOwnAccumulator) {
         ASSERT_EQ(l.size(), 1u);
         const engine::InvAccRec& acc = engine::InvAcc();
         const InvPolSlot nox = engine::InvPolSlotOf(Pollutant::NOx);
-        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, kRunex, table, 25, 3), std::nullopt, "0"));
-        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, kStrex, table, 25, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, kRunex, table, Hour{25}, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, kStrex, table, Hour{25}, 3), std::nullopt, "0"));
         EXPECT_EQ(field(l[0], "NOx_RUNEX"),
-                  RealToTextF(acc.emissions(2, nox, kRunex, table, 25, 3), std::nullopt, "0"));
+                  RealToTextF(acc.emissions(2, nox, kRunex, table, Hour{25}, 3), std::nullopt, "0"));
         EXPECT_NE(field(l[0], "NO2_RUNEX"), field(l[0], "NOx_RUNEX"));
     }
 }
@@ -404,7 +404,7 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
             ASSERT_EQ(split(r, ',').size(), static_cast<std::size_t>(kTknFields));
             EXPECT_EQ(field(r, "RecType"), "Ar");
             EXPECT_EQ(field(r, "Tech"), std::string(labels[b - 1]) + codes[i]);
-            EXPECT_EQ(field(r, "Pop"), RealToTextF(engine::InvAcc().activity(tb, 25, engine::kActPop, 4), {}, "0"));
+            EXPECT_EQ(field(r, "Pop"), RealToTextF(engine::InvAcc().activity(tb, Hour{25}, engine::kActPop, 4), {}, "0"));
             EXPECT_EQ(field(r, "VKT"), RealToTextF((static_cast<float>(10 * b) + num(tb)) * 1.609344f, {}, "0"));
             EXPECT_EQ(field(r, "Trips"), "0");
             // Running exhaust of the slot's pollutant (NOx for NO2, the stored
@@ -558,7 +558,7 @@ TEST_F(TknRecordsTest, ClassesOutsideTheCodesAreAllVehicles) {
 }
 
 TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
-    engine::InvAcc().emissions(2, engine::InvPolSlotOf(Pollutant::VOC), Process::StartExhaust, kDSL, 25, 2) =
+    engine::InvAcc().emissions(2, engine::InvPolSlotOf(Pollutant::VOC), Process::StartExhaust, kDSL, Hour{25}, 2) =
         std::numeric_limits<float>::quiet_NaN();
     ScenRec s = scen();
     RunPosition p = pos();
