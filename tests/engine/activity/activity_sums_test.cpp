@@ -33,9 +33,6 @@ using zanto::scenario::ScenRec;
 using zanto::scenario::WISAppliesTo;
 namespace data = zanto::data;
 
-constexpr VehClass C(int v) { return index_from<VehClass>(v); }
-constexpr Fuel F(int f) { return index_from<Fuel>(f); }
-
 enum class Kind { Pop, Odo, OdoNorm, Vmt, Starts };
 const char* KindName(Kind k) {
     switch (k) {
@@ -98,13 +95,13 @@ protected:
             for (int f = 1; f <= 4; ++f)
                 for (int v = 1; v <= 21; ++v)
                     for (int a = 1; a <= 45; ++a) {
-                        pop(Age{a}, C(v), F(f), SubArea{s}) = f == 4 ? 1000.0f : Pattern(a, v, f, 0, s);
-                        if (f < 4) acc(Age{a}, F(f), C(v), SubArea{s}) = 1000.0f * Pattern(a, v, f, 1, s);
+                        pop(Age{a}, VehClass{v}, Fuel{f}, SubArea{s}) = f == 4 ? 1000.0f : Pattern(a, v, f, 0, s);
+                        if (f < 4) acc(Age{a}, Fuel{f}, VehClass{v}, SubArea{s}) = 1000.0f * Pattern(a, v, f, 1, s);
                         for (int h = 1; h <= 25; ++h) {
                             const bool derived = f == 4 || h == 25;
-                            vkt(Hour{h}, Age{a}, C(v), F(f), SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h, s);
-                            st(Age{a}, Hour{h}, C(v), F(f), SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h + 2, s);
-                            idle(Age{a}, Hour{h}, C(v), F(f), SubArea{s}) = derived ? 1000.0f : 0.5f * Pattern(a, v, f, h + 4, s);
+                            vkt(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h, s);
+                            st(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h + 2, s);
+                            idle(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : 0.5f * Pattern(a, v, f, h + 4, s);
                         }
                     }
         }
@@ -153,9 +150,9 @@ protected:
         }
         if (k == Kind::Vmt && lv != SumLevel::Total && a.veh_class > 0) {
             const int v = a.veh_class, f = a.fuel;
-            if (lv == SumLevel::ByClass) out = {bc(C(v))};
-            if (lv == SumLevel::ByClassFuel) out = {bcf(C(v), F(f))};
-            if (lv == SumLevel::Detail) out = std::vector<float>(&hd(Hour{1}, C(v), F(f)), &hd(Hour{1}, C(v), F(f)) + 24);
+            if (lv == SumLevel::ByClass) out = {bc(VehClass{v})};
+            if (lv == SumLevel::ByClassFuel) out = {bcf(VehClass{v}, Fuel{f})};
+            if (lv == SumLevel::Detail) out = std::vector<float>(&hd(Hour{1}, VehClass{v}, Fuel{f}), &hd(Hour{1}, VehClass{v}, Fuel{f}) + 24);
         }
         return out;
     }
@@ -194,11 +191,11 @@ float ExpectedTotal(Kind k, std::initializer_list<int> subs) {
         for (int f = 1; f <= 3; ++f)
             for (int v = 1; v <= 21; ++v)
                 for (int a = 1; a <= 45; ++a) {
-                    if (k == Kind::Pop) sum += data::ALL_AREA_AGE_POP()(Age{a}, C(v), F(f), SubArea{s});
-                    if (k == Kind::Odo) sum += data::ACCRUAL_AGE()(Age{a}, F(f), C(v), SubArea{s});
+                    if (k == Kind::Pop) sum += data::ALL_AREA_AGE_POP()(Age{a}, VehClass{v}, Fuel{f}, SubArea{s});
+                    if (k == Kind::Odo) sum += data::ACCRUAL_AGE()(Age{a}, Fuel{f}, VehClass{v}, SubArea{s});
                     for (int h = 1; h <= 24; ++h) {
-                        if (k == Kind::Vmt) sum += data::AREA_VKT()(Hour{h}, Age{a}, C(v), F(f), SubArea{s});
-                        if (k == Kind::Starts) sum += data::AREA_STARTS()(Age{a}, Hour{h}, C(v), F(f), SubArea{s});
+                        if (k == Kind::Vmt) sum += data::AREA_VKT()(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, SubArea{s});
+                        if (k == Kind::Starts) sum += data::AREA_STARTS()(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s});
                     }
                 }
     return static_cast<float>(sum);
@@ -480,15 +477,15 @@ TEST_F(ActivitySumsTest, EditedAggregatesComeBackAtEveryLevelAndAreaMethod) {
                         for (int g = 1; g <= 45; ++g) {
                             if (k == Kind::Pop) {
                                 const auto& p = data::ALL_AREA_AGE_POP();
-                                ASSERT_EQ(p(Age{g}, C(v), Fuel::All, SubArea{s}),
-                                          p(Age{g}, C(v), F(1), SubArea{s}) + p(Age{g}, C(v), F(2), SubArea{s}) + p(Age{g}, C(v), F(3), SubArea{s}));
+                                ASSERT_EQ(p(Age{g}, VehClass{v}, Fuel::All, SubArea{s}),
+                                          p(Age{g}, VehClass{v}, Fuel{1}, SubArea{s}) + p(Age{g}, VehClass{v}, Fuel{2}, SubArea{s}) + p(Age{g}, VehClass{v}, Fuel{3}, SubArea{s}));
                             }
                             if (k == Kind::Starts) {
-                                auto cell = [&](int h, int f) -> float { return data::AREA_STARTS()(Age{g}, Hour{h}, C(v), F(f), SubArea{s}); };
+                                auto cell = [&](int h, int f) -> float { return data::AREA_STARTS()(Age{g}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}); };
                                 check_hourly_slots(cell);
                             }
                             if (k == Kind::Vmt) {
-                                auto cell = [&](int h, int f) -> float { return data::AREA_VKT()(Hour{h}, Age{g}, C(v), F(f), SubArea{s}); };
+                                auto cell = [&](int h, int f) -> float { return data::AREA_VKT()(Hour{h}, Age{g}, VehClass{v}, Fuel{f}, SubArea{s}); };
                                 check_hourly_slots(cell);
                             }
                         }
@@ -551,7 +548,7 @@ TEST_F(ActivitySumsTest, AnUnmetEditIsWarnedOncePerEditAndScenario) {
     fill_all();
     for (int s : {5, 9, 12})
         for (int f = 1; f <= 3; ++f)
-            for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::HGV8, F(f), SubArea{s}) = 0.0f;
+            for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::HGV8, Fuel{f}, SubArea{s}) = 0.0f;
     scen.area_method = 2;
     ClassSums bc;
     Get_Pop_Sum(scen, at(0), nullptr, &bc);
@@ -588,7 +585,7 @@ TEST_F(ActivitySumsTest, AnUnmetEditIsWarnedOncePerEditAndScenario) {
 TEST_F(ActivitySumsTest, WeightedAccrualWithoutVehiclesIsLeftAlone) {
     fill_all();
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::PV4, F(f), SubArea{9}) = 0.0f;
+        for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::PV4, Fuel{f}, SubArea{9}) = 0.0f;
     const float before = data::ACCRUAL_AGE()(Age{3}, Fuel::Petrol, VehClass::PV4, SubArea{9});
     ClassSums bc;
     Get_Odo_Sum_Norm(scen, at(9), nullptr, &bc);

@@ -22,9 +22,6 @@ namespace {
 
 class AreaActivityTest : public PopFixture {};
 
-VehClass C(int v) { return index_from<VehClass>(v); }
-Fuel F(int f) { return index_from<Fuel>(f); }
-
 TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
     build_year(2010);
     const auto& st = data::AREA_STARTS();
@@ -40,22 +37,22 @@ TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
                 const float p = pop(a, v, f);
                 float hs = 0.0f, hv = 0.0f, hi = 0.0f, ps = 0.0f, pv = 0.0f;
                 for (int h = 1; h <= 24; ++h) {
-                    hs += st(Age{a}, Hour{h}, C(v), F(f), kTerritorySlot);
-                    hv += vkt(Hour{h}, Age{a}, C(v), F(f), kTerritorySlot);
-                    hi += idle(Age{a}, Hour{h}, C(v), F(f), kTerritorySlot);
-                    ps += pct(Hour{h}, C(v), F(f), 1);
-                    pv += pct(Hour{h}, C(v), F(f), 2);
+                    hs += st(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    hv += vkt(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    hi += idle(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    ps += pct(Hour{h}, VehClass{v}, Fuel{f}, 1);
+                    pv += pct(Hour{h}, VehClass{v}, Fuel{f}, 2);
                 }
-                const float tol = 1e-4f * std::max(1.0f, st(Age{a}, Hour{25}, C(v), F(f), kTerritorySlot));
-                EXPECT_NEAR(hs, st(Age{a}, Hour{25}, C(v), F(f), kTerritorySlot), tol);
-                EXPECT_NEAR(st(Age{a}, Hour{25}, C(v), F(f), kTerritorySlot), trips(Age{a}, F(f), C(v), kTerritorySlot) * p * ps / 100.0f, tol);
-                const float driven = a == 1 ? odo(Age{1}, F(f), C(v), kTerritorySlot) : odo(Age{a}, F(f), C(v), kTerritorySlot) - odo(Age{a - 1}, F(f), C(v), kTerritorySlot);
+                const float tol = 1e-4f * std::max(1.0f, st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot));
+                EXPECT_NEAR(hs, st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), tol);
+                EXPECT_NEAR(st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), trips(Age{a}, Fuel{f}, VehClass{v}, kTerritorySlot) * p * ps / 100.0f, tol);
+                const float driven = a == 1 ? odo(Age{1}, Fuel{f}, VehClass{v}, kTerritorySlot) : odo(Age{a}, Fuel{f}, VehClass{v}, kTerritorySlot) - odo(Age{a - 1}, Fuel{f}, VehClass{v}, kTerritorySlot);
                 const float day = driven * 10000.0f / 365.0f * p * pv / 100.0f;
-                EXPECT_NEAR(vkt(Hour{25}, Age{a}, C(v), F(f), kTerritorySlot), day, 1e-4f * std::max(1.0f, day));
-                EXPECT_NEAR(hv, vkt(Hour{25}, Age{a}, C(v), F(f), kTerritorySlot), 1e-4f * std::max(1.0f, day));
-                EXPECT_NEAR(hi, idle(Age{a}, Hour{25}, C(v), F(f), kTerritorySlot), 1e-4f * std::max(1.0f, hi));
+                EXPECT_NEAR(vkt(Hour{25}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot), day, 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hv, vkt(Hour{25}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot), 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hi, idle(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), 1e-4f * std::max(1.0f, hi));
                 // Idle is a rate per vehicle: every age alike.
-                EXPECT_EQ(idle(Age{a}, Hour{25}, C(v), F(f), kTerritorySlot), idle(Age{1}, Hour{25}, C(v), F(f), kTerritorySlot));
+                EXPECT_EQ(idle(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), idle(Age{1}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot));
                 ++checked;
             }
     EXPECT_GT(checked, 0);
@@ -63,8 +60,8 @@ TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
     float total_vkt = 0.0f, total_idle = 0.0f;
     for (int v = 1; v <= 16; ++v)
         for (int a = 1; a <= 45; ++a) {
-            total_vkt += vkt(Hour{25}, Age{a}, C(v), Fuel::All, kTerritorySlot);
-            total_idle += idle(Age{a}, Hour{25}, C(v), Fuel::Petrol, kTerritorySlot);
+            total_vkt += vkt(Hour{25}, Age{a}, VehClass{v}, Fuel::All, kTerritorySlot);
+            total_idle += idle(Age{a}, Hour{25}, VehClass{v}, Fuel::Petrol, kTerritorySlot);
         }
     EXPECT_GT(total_vkt, 0.0f);
     EXPECT_GT(total_idle, 0.0f);
@@ -111,13 +108,13 @@ TEST_F(AreaActivityTest, IdleFollowsStartsPerVehicle) {
     int cls = 0, fuel = 0;
     for (int v = 1; v <= 16 && cls == 0; ++v)
         for (int f = 1; f <= 3 && cls == 0; ++f)
-            if (data::AREA_IDLE()(Age{3}, Hour{25}, C(v), F(f), kTerritorySlot) > 0.0f) cls = v, fuel = f;
+            if (data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot) > 0.0f) cls = v, fuel = f;
     ASSERT_GT(cls, 0);
-    const float before = data::AREA_IDLE()(Age{3}, Hour{25}, C(cls), F(fuel), kTerritorySlot);
+    const float before = data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{cls}, Fuel{fuel}, kTerritorySlot);
     auto& trips = data::STARTS_PER_DAY();
-    for (int a = 1; a <= 45; ++a) trips(Age{a}, F(fuel), C(cls), kTerritorySlot) *= 2.0f;
+    for (int a = 1; a <= 45; ++a) trips(Age{a}, Fuel{fuel}, VehClass{cls}, kTerritorySlot) *= 2.0f;
     build_year(2010);
-    EXPECT_NEAR(data::AREA_IDLE()(Age{3}, Hour{25}, C(cls), F(fuel), kTerritorySlot), 2.0f * before, 1e-5f * before);
+    EXPECT_NEAR(data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{cls}, Fuel{fuel}, kTerritorySlot), 2.0f * before, 1e-5f * before);
 }
 
 // Every hour and class: bins 1..18 over the three grades sum to 1, or all 0.
@@ -127,8 +124,8 @@ void expect_normalised(int sub_area) {
         for (int h = 1; h <= 24; ++h) {
             double s = 0.0;
             for (int g = 1; g <= 3; ++g) {
-                for (int b = 1; b <= 18; ++b) s += sf(b, Hour{h}, C(v), g, SubArea{sub_area});
-                EXPECT_EQ(sf(91, Hour{h}, C(v), g, SubArea{sub_area}), 5.0f);
+                for (int b = 1; b <= 18; ++b) s += sf(b, Hour{h}, VehClass{v}, g, SubArea{sub_area});
+                EXPECT_EQ(sf(91, Hour{h}, VehClass{v}, g, SubArea{sub_area}), 5.0f);
             }
             EXPECT_TRUE(std::fabs(s - 1.0) < 1e-5 || s == 0.0) << sub_area << " " << v << " " << h << " " << s;
         }

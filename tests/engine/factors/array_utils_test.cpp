@@ -26,8 +26,6 @@ using zanto::BasicMode;
 using zanto::Pollutant;
 using zanto::VehClass;
 
-constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
-
 TEST(ArrayUtils, NormVec) {
     struct C { std::vector<float> in; int n; std::vector<float> out; };
     const C cases[] = {
@@ -56,11 +54,11 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(RegimeSetOf(Regime::VeryHigh), RegimeSet::MODR);
     EXPECT_EQ(RegimeSetOf(Regime::SuperHigh), RegimeSet::HIGH);
     for (int m = 1; m <= 10; ++m)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BM(m), c).size(), 8u) << m << " " << c;
-    EXPECT_EQ(BModeName(BM(6), 3), "UC1 Strt");
-    EXPECT_EQ(BModeName(BM(6), 2), "  PDI   ");
-    EXPECT_EQ(BModeName(BM(10), 4), "FTP COMP");
-    EXPECT_EQ(BModeName(BM(11), 1), "");
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BasicMode{m}, c).size(), 8u) << m << " " << c;
+    EXPECT_EQ(BModeName(BasicMode{6}, 3), "UC1 Strt");
+    EXPECT_EQ(BModeName(BasicMode{6}, 2), "  PDI   ");
+    EXPECT_EQ(BModeName(BasicMode{10}, 4), "FTP COMP");
+    EXPECT_EQ(BModeName(BasicMode{11}, 1), "");
     EXPECT_EQ(BModeName(zanto::kNoBasicMode, 1), "");
 
     int calc = 0;
@@ -68,26 +66,26 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(calc, 8);
     EXPECT_FALSE(POL_CALC(Pollutant::TOG));
     EXPECT_EQ(COMP_MODE(Pollutant::EvapHC), zanto::kNoBasicMode);
-    EXPECT_EQ(COMP_MODE(Pollutant::CO2), BM(10));
+    EXPECT_EQ(COMP_MODE(Pollutant::CO2), BasicMode{10});
     // Modes 8 and 9 exist for PM only; evaporative HC has 1-4, 6 and 7.
     for (int p = 1; p <= 11; ++p) {
         const auto pol = static_cast<Pollutant>(p);
-        EXPECT_EQ(MODE_ON(BM(8), pol), pol == Pollutant::PM) << p;
-        EXPECT_EQ(MODE_ON(BM(9), pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BasicMode{8}, pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BasicMode{9}, pol), pol == Pollutant::PM) << p;
         EXPECT_FALSE(MODE_ON(zanto::kNoBasicMode, pol)) << p;
-        EXPECT_FALSE(MODE_ON(BM(11), pol)) << p;
+        EXPECT_FALSE(MODE_ON(BasicMode{11}, pol)) << p;
     }
     const bool evap[] = {true, true, true, true, false, true, true, false, false, false};
-    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(BM(m), Pollutant::EvapHC), evap[m - 1]) << m;
-    EXPECT_TRUE(MODE_ON(BM(10), Pollutant::TOG));
-    EXPECT_FALSE(MODE_ON(BM(8), Pollutant::THC));
+    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(BasicMode{m}, Pollutant::EvapHC), evap[m - 1]) << m;
+    EXPECT_TRUE(MODE_ON(BasicMode{10}, Pollutant::TOG));
+    EXPECT_FALSE(MODE_ON(BasicMode{8}, Pollutant::THC));
 
     int uc = 0;
     for (int c = 1; c <= 21; ++c) uc += UC_CLASS(static_cast<VehClass>(c));
     EXPECT_EQ(uc, 6);
     EXPECT_TRUE(UC_CLASS(VehClass::MC));
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BM(5));
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BM(2));
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BasicMode{5});
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BasicMode{2});
 }
 
 // Each named mode is the mode its report name says, in its own family's
@@ -113,8 +111,8 @@ TEST(Regimes, NamedModesAreTheModesOfTheirReportNames) {
     EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::PartialDayResting, false), zanto::Process::PartialDayResting);
     EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::MultiDayDiurnal, false), zanto::Process::MultiDayDiurnal);
     for (int m = 0; m <= 11; ++m) {
-        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), MODE_ON(BM(m), Pollutant::EvapHC)) << m;
-        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), ModeProcess(Pollutant::EvapHC, BM(m), false) != zanto::kNoProcess)
+        EXPECT_EQ(zanto::IsEvapRateMode(BasicMode{m}), MODE_ON(BasicMode{m}, Pollutant::EvapHC)) << m;
+        EXPECT_EQ(zanto::IsEvapRateMode(BasicMode{m}), ModeProcess(Pollutant::EvapHC, BasicMode{m}, false) != zanto::kNoProcess)
             << m;
     }
 }
@@ -138,9 +136,9 @@ TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
     static_assert(!std::is_invocable_v<decltype(&BModeName), int, int>);
     static_assert(std::is_same_v<decltype(COMP_MODE(Pollutant::CO)), BasicMode>);
     static_assert(std::is_same_v<decltype(RunningExhaustMode(VehClass::PC)), BasicMode>);
-    static_assert(RunningExhaustMode(VehClass::PC) == BM(5) && RunningExhaustMode(VehClass::HGV7) == BM(2));
+    static_assert(RunningExhaustMode(VehClass::PC) == BasicMode{5} && RunningExhaustMode(VehClass::HGV7) == BasicMode{2});
     // The mode-to-process table at the modes the scenario types treat apart.
-    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BM(5), true)), zanto::Process>);
+    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BasicMode{5}, true)), zanto::Process>);
     struct Case {
         Pollutant p;
         int mode;
@@ -157,7 +155,7 @@ TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
         {Pollutant::CH4, 5, true, zanto::kNoProcess},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ModeProcess(c.p, BM(c.mode), c.running), c.process)
+        EXPECT_EQ(ModeProcess(c.p, BasicMode{c.mode}, c.running), c.process)
             << static_cast<int>(c.p) << " " << c.mode << " " << c.running;
 }
 
