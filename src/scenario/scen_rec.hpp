@@ -90,8 +90,6 @@ struct ScenRec {
     std::int32_t im_sched_count = -1;
     // The scenario's own area schedules: empty (not allocated) or 69 records.
     std::vector<IMAreaSched> im_sched;
-
-    bool im_sched_allocated() const noexcept { return !im_sched.empty(); }
 };
 
 // Fills the record with the blank-then-cleared state: "<Untitled>", all

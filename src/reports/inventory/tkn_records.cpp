@@ -248,11 +248,7 @@ float TknPmConverted(int k, int choice, DetailTable table, Process process, cons
     return part(table);
 }
 
-namespace {
-
-// The label of TknSpeedLabel into `label`, which starts with "Spd" (room
-// for 32 characters): the digits and the code after it.
-std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
+std::string_view TknSpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
     // The factor 1.6 in integer arithmetic, so that 5 mph is 8 and not 7.
     const int km = upper_mph * 16 / 10;
     char digits[24];
@@ -271,13 +267,6 @@ std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_vi
     const std::size_t c = std::min(code.size(), sizeof label - n);
     std::memcpy(label + n, code.data(), c);
     return {label, n + c};
-}
-
-}  // namespace
-
-std::string TknSpeedLabel(int upper_mph, DetailTable table) {
-    char label[32] = "Spd";
-    return std::string(SpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
 }
 
 int TknTopSpeedBin(int level, int bins) {
@@ -447,7 +436,7 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
         const std::string_view code = DetailTableCode(index_value(table));
         for (SpeedBin b : index_range<SpeedBin>(1, top)) {
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
-            speed_line(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
+            speed_line(rec_type, TknSpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
         }
     }
     l.flush(kSpeedRoutine);

@@ -268,8 +268,8 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     ASSERT_TRUE(ok);
 
     using engine::ResultStage;
-    const auto with = engine::StageOf(engine::RES_EMIS(), ResultStage::Report);
-    const auto without = engine::StageOf(engine::RES_EMIS_NOIM(), ResultStage::Report);
+    const engine::StageView with(engine::RES_EMIS(), ResultStage::Report);
+    const engine::StageView without(engine::RES_EMIS_NOIM(), ResultStage::Report);
     AboveCounts exhaust, evaporative;
     for (int c = 1; c <= engine::kClassRows; ++c)
         for (int x = 1; x <= 12; ++x) {

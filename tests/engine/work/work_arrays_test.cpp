@@ -319,7 +319,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
                                           Hour{1}, ResultStage::Area);
     float& total_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, ClassRowOf(VehClass::PC),
                                            engine::kTabNonCat, Hour{1}, ResultStage::Total);
-    float& area_fuel = engine::RES_FUEL()(Fuel::Petrol, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
+    float& area_fuel = engine::InvResults().fuel(Fuel::Petrol, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
     float& total_pop = engine::RES_POP()(ClassRowOf(VehClass::MC), engine::kTabLPG, ResultStage::Total);
     area_emis = 1.0f;

@@ -55,6 +55,12 @@ float num(DetailTable tb) { return static_cast<float>(index_value(tb)); }
 int num(InvPolSlot g) { return index_value(g); }
 int num(Process q) { return index_value(q); }
 
+// The label of a speed-bin record as the writer forms it.
+std::string speed_label(int upper_mph, DetailTable table) {
+    char label[32] = "Spd";
+    return std::string(TknSpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
+}
+
 fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "tkn"; }
 
 void expect_golden(const Lines& lines, const std::string& name) { test::ExpectGolden(lines, golden_dir() / name); }
@@ -445,17 +451,17 @@ TEST_F(TknRecordsTest, SpeedLabelsOfTheThreeBinWidths) {
         ASSERT_EQ(engine::Get_SpeedBinMids(c.width, mids, tops), c.bins);
         std::vector<std::string> labels;
         for (int b = 0; b < c.bins; ++b)
-            labels.push_back(TknSpeedLabel(static_cast<int>(std::lround(tops[static_cast<std::size_t>(b)])), kGAS));
+            labels.push_back(speed_label(static_cast<int>(std::lround(tops[static_cast<std::size_t>(b)])), kGAS));
         EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + static_cast<long>(c.first.size())), c.first);
         EXPECT_EQ(std::vector<std::string>(labels.end() - static_cast<long>(c.last.size()), labels.end()), c.last);
     }
-    EXPECT_EQ(TknSpeedLabel(90, kTOT), "Spd144_TOT");
+    EXPECT_EQ(speed_label(90, kTOT), "Spd144_TOT");
     // At least three characters after "Spd", zeros in front of the digits
     // (after a minus sign).
     for (const auto& [mph, text] : std::vector<std::pair<int, std::string>>{
              {0, "Spd000_GAS"}, {1, "Spd001_GAS"}, {62, "Spd099_GAS"}, {700, "Spd1120_GAS"}, {-5, "Spd-08_GAS"},
              {-700, "Spd-1120_GAS"}})
-        EXPECT_EQ(TknSpeedLabel(mph, kGAS), text) << mph;
+        EXPECT_EQ(speed_label(mph, kGAS), text) << mph;
 }
 
 // A field's trailing blanks never reach the file, its leading and inner ones
