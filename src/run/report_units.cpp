@@ -178,15 +178,6 @@ std::vector<std::string> AllReportNames(std::string_view scen_file) {
     return names;
 }
 
-std::string FindSelfOverwrite(std::string_view scen_file) {
-    const std::string input(TrimRight(scen_file));
-    const std::string log = ReportFileName(input, ".log");
-    if (SameFileName(log, input)) return log;
-    for (const std::string& name : WantedReportNames(input))
-        if (SameFileName(name, input)) return name;
-    return {};
-}
-
 void CloseReportUnits() {
     for (int unit : kShellUnits) {
         if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;

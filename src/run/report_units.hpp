@@ -64,10 +64,6 @@ std::vector<std::string> WantedReportNames(std::string_view scen_file);
 // its scenarios ask for.
 std::vector<std::string> AllReportNames(std::string_view scen_file);
 
-// The first report or log name of the scenario set read from `scen_file`
-// that would be the scenario file itself; "" when there is none.
-std::string FindSelfOverwrite(std::string_view scen_file);
-
 // Closes every open unit of the shell's list except the two logs; a report
 // not yet put in place is dropped, its file left as it was, and the log
 // tells which reports were not replaced.

@@ -116,21 +116,6 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReused) {
     EXPECT_EQ(n, 2u);
 }
 
-TEST_F(ReportUnitsTest, SelfOverwriteIsFoundForReportsAndTheLog) {
-    scenario::ResetScenSet();
-    scenario::ScenRec* s = scenario::ScenListAppend(scenario::ScenList());
-    s->scen_no = 1;
-    s->mode = scenario::kModeTalvek;
-    s->talvek_rpt(TalvekReport::Detail_ModelYear) = true;
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.tkn.csv")), "");  // stripped to x.tkn, then .tkn.csv
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), "");
-    s->talvek_rpt(TalvekReport::CSV_Standard) = true;
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), dir.file("x.csv"));
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.log")), dir.file("x.log"));
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.inp")), "");
-    scenario::ResetScenSet();
-}
-
 TEST_F(ReportUnitsTest, AnOverlongNameIsRefusedNotCut) {
     const std::string base = dir.file(std::string(300, 'n'));
     EXPECT_FALSE(RunCalcThreadBody([&] { run::OpenReportUnit(31, base, ".tvk"); }));
