@@ -31,7 +31,7 @@ void Setup() {
     for (int a = 1; a <= 45; ++a)
         for (int f = 1; f <= 3; ++f)
             for (int c = 1; c <= 21; ++c)
-                AREA1_ODO()(a, index_from<Fuel>(f), index_from<VehClass>(c)) = 1.2f * static_cast<float>(a);
+                AREA1_ODO()(Age{a}, index_from<Fuel>(f), index_from<VehClass>(c)) = 1.2f * static_cast<float>(a);
     if (!RUN_ARRAYS().TG_BER_NO_IM.allocated())
         RUN_ARRAYS().TG_BER_NO_IM.allocate({{1, 45}, {1, 11}, {1, 10}, {1, 10}, {0, 4}});
 }

@@ -39,13 +39,13 @@ using zanto::bench::quiet;
 void set_area() {
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h)
-            zanto::engine::AREA1_TEMP()(h, static_cast<zanto::Season>(m)) =
+            zanto::engine::AREA1_TEMP()(zanto::Hour{h}, static_cast<zanto::Season>(m)) =
                 72.0f + 12.0f * std::sin(static_cast<float>(h - 9) * 0.2618f) - 8.0f * std::cos(static_cast<float>(m) * 0.5236f);
     zanto::engine::AREA1_RVP().fill(7.94f);
     for (int a = 1; a <= 45; ++a)
         for (zanto::Fuel f : {zanto::Fuel::Petrol, zanto::Fuel::Diesel, zanto::Fuel::LPG})
             for (int c = 1; c <= 21; ++c)
-                zanto::engine::AREA1_ODO()(a, f, static_cast<zanto::VehClass>(c)) = 1.2f * static_cast<float>(a);
+                zanto::engine::AREA1_ODO()(zanto::Age{a}, f, static_cast<zanto::VehClass>(c)) = 1.2f * static_cast<float>(a);
 }
 
 void BM_EvapOneModelYearPC(benchmark::State& state) {

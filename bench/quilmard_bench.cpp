@@ -77,13 +77,13 @@ void FillModelYear(scenario::ScenRec& scen) {
                 }
             }
     for (int a = 1; a <= 45; ++a) {
-        AREA1_POP()(a, VehClass::PC, Fuel::All) = 100.0f;
-        AREA1_ODO_AVG()(a, VehClass::PC) = 1.2f * static_cast<float>(a);
-        for (int f = 1; f <= 3; ++f) AREA1_ODO()(a, index_from<Fuel>(f), VehClass::PC) = 1.2f * static_cast<float>(a);
-        Area1().vkt_agefrac(a, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
+        AREA1_POP()(Age{a}, VehClass::PC, Fuel::All) = 100.0f;
+        AREA1_ODO_AVG()(Age{a}, VehClass::PC) = 1.2f * static_cast<float>(a);
+        for (int f = 1; f <= 3; ++f) AREA1_ODO()(Age{a}, index_from<Fuel>(f), VehClass::PC) = 1.2f * static_cast<float>(a);
+        Area1().vkt_agefrac(Age{a}, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
         for (int h = 1; h <= 24; ++h) {
-            AREA1_VKT()(h, a, VehClass::PC, Fuel::All) = 1.0f;
-            AREA1_STARTS()(a, h, VehClass::PC, Fuel::All) = 1.0f;
+            AREA1_VKT()(Hour{h}, Age{a}, VehClass::PC, Fuel::All) = 1.0f;
+            AREA1_STARTS()(Age{a}, Hour{h}, VehClass::PC, Fuel::All) = 1.0f;
         }
     }
 }

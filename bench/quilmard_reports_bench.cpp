@@ -78,11 +78,11 @@ void fill_results() {
         }
     }
     for (int a = 1; a <= 45; ++a) {
-        engine::Area1().vkt_agefrac(a, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
-        engine::Area1().starts_agefrac(a, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
-        engine::Area1().pop_agefrac(a, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
-        engine::Area1().odo_avg(a, VehClass::PC) = 1.1f * static_cast<float>(a);
-        for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) engine::Area1().odo(a, f, VehClass::PC) = 1.2f * static_cast<float>(a);
+        engine::Area1().vkt_agefrac(Age{a}, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
+        engine::Area1().starts_agefrac(Age{a}, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
+        engine::Area1().pop_agefrac(Age{a}, VehClass::PC, Fuel::All) = 1.0f / 45.0f;
+        engine::Area1().odo_avg(Age{a}, VehClass::PC) = 1.1f * static_cast<float>(a);
+        for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) engine::Area1().odo(Age{a}, f, VehClass::PC) = 1.2f * static_cast<float>(a);
     }
 }
 

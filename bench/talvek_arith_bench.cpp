@@ -51,11 +51,11 @@ void BM_TalvekCalcGroup(benchmark::State& state) {
     }
     engine::AreaAverages& area = engine::Area1();
     for (int h = 1; h <= 24; ++h) {
-        area.vkt(h, kAge, VehClass::PC, Fuel::Petrol) = 1000.0f;
-        area.starts(kAge, h, VehClass::PC, Fuel::Petrol) = 50.0f;
-        area.idle(kAge, h, VehClass::PC, Fuel::Petrol) = 3.0f;
+        area.vkt(Hour{h}, Age{kAge}, VehClass::PC, Fuel::Petrol) = 1000.0f;
+        area.starts(Age{kAge}, Hour{h}, VehClass::PC, Fuel::Petrol) = 50.0f;
+        area.idle(Age{kAge}, Hour{h}, VehClass::PC, Fuel::Petrol) = 3.0f;
     }
-    area.pop(kAge, VehClass::PC, Fuel::Petrol) = 100.0f;
+    area.pop(Age{kAge}, VehClass::PC, Fuel::Petrol) = 100.0f;
     engine::RunArrays& ra = engine::RUN_ARRAYS();
     for (engine::RunArray* a : std::initializer_list<engine::RunArray*>{&ra.TG_BER_NO_IM, &ra.TG_BER_PRE_IM, &ra.TG_BER_POST_IM, &ra.ALLCF, &ra.EVAP_CF,
                                 &ra.EV_HTSK, &ra.EV_RUNLS, &ra.EV_REST, &ra.EV_DIUR}) {

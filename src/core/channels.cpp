@@ -409,19 +409,6 @@ int ChannelTable::backspace(int unit) {
     return kStatusOk;
 }
 
-int ChannelTable::rewind(int unit) {
-    ChannelPtr ch = impl_->find(unit);
-    if (!ch) return EBADF;
-    std::lock_guard lock(ch->mu);
-    if (!ch->file) return EBADF;
-    std::clearerr(ch->file);
-    ch->line_starts.clear();
-    errno = 0;
-    if (!ch->reading && std::fflush(ch->file) != 0) return ErrnoStatus();
-    if (platform::seek_file(ch->file, 0) != 0) return ErrnoStatus();
-    return kStatusOk;
-}
-
 int ChannelTable::read_reals(int unit, std::span<float> values) {
     ChannelPtr ch = impl_->find(unit);
     if (!ch || !ch->reading) return EBADF;

@@ -108,8 +108,6 @@ public:
     // (also after a read that met the end of file). At the start of the file
     // it does nothing.
     int backspace(int unit);
-    // Back to the start of the file.
-    int rewind(int unit);
     // Free-format read of values.size() reals: starts at the next line, takes
     // numbers separated by blanks or commas across lines (blank lines passed
     // over) until all are read, and skips the rest of the line of the last

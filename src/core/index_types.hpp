@@ -1,8 +1,11 @@
 // Strong index types of the model's tables: vehicle class, fuel, pollutant,
-// emission process and season. Each is its own enum, so a table indexed by
-// (class, fuel) does not accept (fuel, class).
+// emission process, season, regime, and the integer-like indices (age, hour,
+// sub-area, basic mode, ...). Each is its own enum, so a table indexed by
+// (class, fuel) does not accept (fuel, class), nor one by (age, hour) an
+// (hour, age).
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 namespace zanto {
@@ -102,6 +105,11 @@ enum class TechGroup : int {};
 enum class TgSlot : int {};
 // Speed bin 1..n of a bin scheme.
 enum class SpeedBin : int {};
+// Sub-area slot 1..70 of the per-sub-area tables (the 69 sub-areas, 70 the
+// spare slot).
+enum class SubArea : int {};
+// The sub-area of a record that names none (a list entry outside the tables).
+inline constexpr SubArea kNoSubArea = static_cast<SubArea>(0);
 
 template <class T> struct is_index_enum : std::false_type {};
 template <> struct is_index_enum<Age> : std::true_type {};
@@ -111,6 +119,7 @@ template <> struct is_index_enum<BasicMode> : std::true_type {};
 template <> struct is_index_enum<TechGroup> : std::true_type {};
 template <> struct is_index_enum<TgSlot> : std::true_type {};
 template <> struct is_index_enum<SpeedBin> : std::true_type {};
+template <> struct is_index_enum<SubArea> : std::true_type {};
 template <> struct is_index_enum<VehClass> : std::true_type {};
 template <> struct is_index_enum<ClassRow> : std::true_type {};
 template <> struct is_index_enum<Fuel> : std::true_type {};
@@ -128,6 +137,13 @@ constexpr int index_value(I i) noexcept {
 // An index value of type I from its integer.
 template <class I>
 constexpr I index_from(int v) noexcept { return static_cast<I>(v); }
+
+// The index n places after i (the next age, the hour after), and n places
+// before it (the age before, the previous hour).
+template <class I>
+constexpr I next_index(I i, int n = 1) noexcept { return index_from<I>(index_value(i) + n); }
+template <class I>
+constexpr I prev_index(I i, int n = 1) noexcept { return index_from<I>(index_value(i) - n); }
 
 // Inclusive range of indices lo..hi usable in range-for loops:
 //   for (VehClass c : index_range(VehClass::PC, VehClass::MC)) ...
@@ -159,5 +175,11 @@ template <class I>
 constexpr IndexRange<I> index_range(int lo, int hi) noexcept {
     return IndexRange<I>(index_from<I>(lo), index_from<I>(hi));
 }
+
+// The five regimes as a counted range, for the loops of hot routines
+// (kAllRegimes holds them as an array).
+inline constexpr IndexRange<Regime> kRegimeRange = index_range(Regime::Normal, Regime::SuperHigh);
+// The place of a regime in an array of the five, Normal first.
+constexpr std::size_t RegimePlace(Regime r) noexcept { return static_cast<std::size_t>(static_cast<int>(r) - 1); }
 
 }  // namespace zanto

@@ -86,20 +86,6 @@ std::string_view VehClassName(VehClass cls) { return VehClassName(index_value(cl
 
 std::span<const ReportGroup> REPORT_GROUPS() { return kReportGroups; }
 
-const ReportGroup* ReportGroupOfRow(ClassRow row) {
-    const int r = index_value(row);
-    if (r < kFirstGroupRow || r > kReportRows) return nullptr;
-    return &kReportGroups[static_cast<std::size_t>(r - kFirstGroupRow)];
-}
-
-bool InReportGroup(ClassRow row, VehClass cls) {
-    const ReportGroup* group = ReportGroupOfRow(row);
-    if (group == nullptr) return false;
-    for (VehClass member : group->members)
-        if (member == cls) return true;
-    return false;
-}
-
 std::span<const std::string_view> PollutantShortNames() { return kPollutantShort; }
 std::string_view PollutantShortName(int p) { return Row(kPollutantShort, p); }
 std::string_view PollutantShortName(Pollutant p) { return PollutantShortName(index_value(p)); }

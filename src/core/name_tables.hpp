@@ -45,10 +45,6 @@ struct ReportGroup {
 };
 // The seven groups in row order.
 std::span<const ReportGroup> REPORT_GROUPS();
-// The group of a row LDT..ALL (22..28); nullptr for any other row.
-const ReportGroup* ReportGroupOfRow(ClassRow row);
-// True when the class counts in the group row.
-bool InReportGroup(ClassRow row, VehClass cls);
 
 // ---- Pollutants 1..11 ----
 inline constexpr int kPollutantCount = 11;

@@ -89,18 +89,4 @@ bool IsFiniteReal(float x) noexcept {
     return c == FP_NORMAL || c == FP_ZERO;
 }
 
-float SafeExp(float x) noexcept {
-    if (!IsFiniteReal(x)) return 0.0f;
-    if (x > kExpArgMax) return kExpMax;
-    return std::exp(x);
-}
-
-float SafeLog(float x) noexcept {
-    if (!IsFiniteReal(x)) return 0.0f;
-    if (x <= 0.0f) return -kExpArgMax;
-    return std::log(x);
-}
-
-bool IsNonNegative(int n) noexcept { return n >= 0; }
-
 }  // namespace zanto

@@ -1,5 +1,5 @@
-// Version numbers, the field reader of user data files, and the numeric
-// guards of the calculation (finite test, bounded exponential and logarithm).
+// Version numbers, the field reader of user data files, and the finite test
+// of the calculation.
 #pragma once
 
 #include <array>
@@ -30,23 +30,7 @@ Version ProgramVersion() noexcept;
 std::string NextField(std::string_view line, int& pos, std::size_t width,
                       std::string_view delimiters = {}, std::string_view quotes = {});
 
-// Bounds of the guarded exponential and logarithm.
-inline constexpr float kExpArgMax = 46.0517f;
-inline constexpr float kExpMax = 9.999987E19f;
-
 // True for a normal number or zero; false for infinities, NaN and subnormals.
 bool IsFiniteReal(float x) noexcept;
-// 0 when x is not finite; 9.999987E19 when x > 46.0517; else e^x.
-float SafeExp(float x) noexcept;
-// 0 when x is not finite; -46.0517 when x <= 0; else ln x.
-float SafeLog(float x) noexcept;
-// True when the integer is 0 or more.
-bool IsNonNegative(int n) noexcept;
-
-// The record whose address a window message carries; nullptr for address 0.
-template <class Record>
-Record* RecordFromAddress(std::intptr_t address) noexcept {
-    return address == 0 ? nullptr : reinterpret_cast<Record*>(address);
-}
 
 }  // namespace zanto

@@ -61,16 +61,6 @@ std::optional<int> ParseIntItem(std::string_view item) noexcept {
     return static_cast<int>(v);
 }
 
-std::optional<bool> ParseLogicalItem(std::string_view item) noexcept {
-    std::size_t i = 0;
-    if (i < item.size() && item[i] == '.') ++i;
-    if (i == item.size()) return std::nullopt;
-    const char c = ToUpper(item[i]);
-    if (c == 'T') return true;
-    if (c == 'F') return false;
-    return std::nullopt;
-}
-
 // Writes printf output into buf; returns its length.
 template <class... Args>
 int Format(char* buf, std::size_t size, const char* fmt, Args... args) noexcept {
@@ -660,12 +650,6 @@ int TextToInt(std::string_view text, std::optional<int> error_value, std::option
     return error_value ? *error_value : kBadInt;
 }
 
-bool TextToLogical(std::string_view text, std::optional<bool> error_value, std::optional<bool> blank_value) {
-    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : false);
-    if (const auto v = ParseLogicalItem(FirstItem(text))) return *v;
-    return error_value ? *error_value : false;
-}
-
 float TextToReal(std::string_view text, std::optional<float> error_value, std::optional<float> blank_value) {
     if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankReal);
     if (const auto v = ParseRealItem(FirstItem(text))) return *v;
@@ -675,12 +659,6 @@ float TextToReal(std::string_view text, std::optional<float> error_value, std::o
 // ---- Number to text --------------------------------------------------------
 
 std::string LogicalToText(bool value) { return value ? "T" : "F"; }
-
-std::string IntToText10(int value) {
-    char buf[16];
-    const int n = Format(buf, sizeof buf, "0x%08X", static_cast<unsigned>(value));
-    return std::string(buf, static_cast<std::size_t>(n));
-}
 
 std::string IntToText(int value) { return std::to_string(value); }
 
@@ -812,7 +790,7 @@ std::string RealToTextE(float value) {
 
 namespace {
 
-// The fixed form of AppendFixedHalfEven at `out` for a finite value and up
+// The fixed form of PutFixedHalfEven at `out` for a finite value and up
 // to 12 decimals whose scaled value stays below 2^63: the value times
 // 10^decimals is exact in double (5^12 < 2^29), so its whole part and what
 // is left below one half decide the rounding exactly. The end of the text,
@@ -858,11 +836,6 @@ char* PutFixedHalfEven(char* out, float value, int decimals) noexcept {
     return p;
 }
 
-void AppendFixedHalfEven(std::string& out, float value, int decimals) {
-    char buf[kFixedHalfEvenChars];
-    out.append(buf, static_cast<std::size_t>(PutFixedHalfEven(buf, value, decimals) - buf));
-}
-
 std::string RealToText14(float value) {
     if (BelowThreshold(value, 1.0e9f)) return ReportFixed(value, 14);
     return "**********    ";
@@ -901,11 +874,6 @@ std::string UpperCase(std::string_view text) {
     std::string s(text.substr(0, kUpperCaseWidth));
     for (char& c : s) c = ToUpper(c);
     return s;
-}
-
-void UpperCaseInPlace(std::string& text) {
-    if (text.size() > kUpperCaseWidth) text.resize(kUpperCaseWidth);
-    for (char& c : text) c = ToUpper(c);
 }
 
 namespace {

@@ -51,10 +51,6 @@ bool SameTextNoCase(std::string_view a, std::string_view b) noexcept;
 // -999. Unreadable: error_value, else -400000000.
 int TextToInt(std::string_view text, std::optional<int> error_value = std::nullopt,
               std::optional<int> blank_value = std::nullopt);
-// Reads one free-format logical (T/F, .TRUE., ...). Blank: blank_value, else
-// error_value, else false. Unreadable: error_value, else false.
-bool TextToLogical(std::string_view text, std::optional<bool> error_value = std::nullopt,
-                   std::optional<bool> blank_value = std::nullopt);
 // Reads one free-format real item that holds no blank or separator: an
 // optional sign, digits with an optional point, an optional exponent of E or D
 // (either case), a sign and digits. nullopt when it cannot be read or is
@@ -72,8 +68,6 @@ float TextToReal(std::string_view text, std::optional<float> error_value = std::
 enum class Tie { AwayFromZero, ToEven };
 // "T" or "F".
 std::string LogicalToText(bool value);
-// "0x" and eight upper-case hexadecimal digits (two's complement): 0x000000FF.
-std::string IntToText10(int value);
 // The decimal value, left-adjusted.
 std::string IntToText(int value);
 // The decimal value with "0" characters in front up to min_width (7, 3 -> 007;
@@ -117,14 +111,12 @@ std::string RealToText10(float value);
 // returned in full (longer than 10 characters) instead of "*".
 std::string RealToText10F(float value);
 
-// Fixed notation with `decimals` decimals (0 to 30) appended to `out` as the
+// Fixed notation with `decimals` decimals (0 to 30) written at `out` as the
 // C library's "%.*f" writes a finite single-precision value: the exact value
 // rounded half to even, at least "0" before the point, no point without
 // decimals, and a minus sign before every negative value (also one that
-// rounds to zero, and -0.0).
-void AppendFixedHalfEven(std::string& out, float value, int decimals);
-// The same text written at `out` (at most kFixedHalfEvenChars characters);
-// the end of it.
+// rounds to zero, and -0.0). At most kFixedHalfEvenChars characters; the end
+// of them.
 inline constexpr std::size_t kFixedHalfEvenChars = 80;  // the sign, 39 digits, the point and 30 decimals
 char* PutFixedHalfEven(char* out, float value, int decimals) noexcept;
 
@@ -135,8 +127,6 @@ void CtrlToBlank(std::string& text) noexcept;
 void NulToBlank(std::string& text) noexcept;
 // An upper-cased copy (a to z only) cut to 256 characters.
 std::string UpperCase(std::string_view text);
-// The same, in place.
-void UpperCaseInPlace(std::string& text);
 // 1-based index of the first of the first `count` entries equal to the text
 // (upper-cased, trailing blanks ignored); 0 when none or count <= 0.
 int FindInList(std::span<const std::string> list, int count, std::string_view text) noexcept;

@@ -31,8 +31,9 @@ void clear_in_place(T& table) noexcept {
 
 }  // namespace
 
-void Note_Area_Activity_Written(int sub_area) noexcept {
-    if (sub_area >= 1 && sub_area <= kSubAreaSlots) written()[static_cast<std::size_t>(sub_area)] = true;
+void Note_Area_Activity_Written(SubArea sub_area) noexcept {
+    const int d = index_value(sub_area);
+    if (d >= 1 && d <= kSubAreaSlots) written()[static_cast<std::size_t>(d)] = true;
 }
 
 void Alloc_Area_Activity() {
@@ -49,23 +50,8 @@ ActivityArrays& Area_Activity_Storage() {
 }
 
 ActivityArrays& Area_Activity() {
-    for (int sa = 1; sa <= kSubAreaSlots; ++sa) Note_Area_Activity_Written(sa);
+    for (SubArea sa : kSubAreas) Note_Area_Activity_Written(sa);
     return Area_Activity_Storage();
-}
-
-void Zero_Area_Activity(int sub_area) {
-    Alloc_Area_Activity();
-    if (sub_area < 1 || sub_area > kSubAreaSlots) return;
-    ActivityArrays& a = *storage();
-    ZeroSubAreaSlice(a.odo_age, sub_area);
-    ZeroSubAreaSlice(a.odo_age_vktw, sub_area);
-    ZeroSubAreaSlice(a.area_vkt, sub_area);
-    ZeroSubAreaSlice(a.area_starts, sub_area);
-    ZeroSubAreaSlice(a.area_idle, sub_area);
-    ZeroSubAreaSlice(a.all_area_age_pop, sub_area);
-    ZeroSubAreaSlice(a.area_age_pop_b, sub_area);
-    ZeroSubAreaSlice(a.area_age_pop_c, sub_area);
-    written()[static_cast<std::size_t>(sub_area)] = false;
 }
 
 void Zero_All_Area_Activity() {
@@ -77,12 +63,13 @@ void Zero_All_Area_Activity() {
     clear_in_place(a.area_age_pop_b);
     clear_in_place(a.area_age_pop_c);
     auto& w = written();
-    for (int sa = 1; sa <= kSubAreaSlots; ++sa) {
-        if (!w[static_cast<std::size_t>(sa)]) continue;
+    for (SubArea sa : kSubAreas) {
+        const auto at = static_cast<std::size_t>(index_value(sa));
+        if (!w[at]) continue;
         ZeroSubAreaSlice(a.area_vkt, sa);
         ZeroSubAreaSlice(a.area_starts, sa);
         ZeroSubAreaSlice(a.area_idle, sa);
-        w[static_cast<std::size_t>(sa)] = false;
+        w[at] = false;
     }
 }
 

@@ -23,8 +23,6 @@
 
 namespace zanto::data {
 
-using Hour = int;     // hour slot 1..25
-
 using OdoAgeTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<Fuel, 1, kFuelCount>, Dim<VehClass, 1, kVehClassCount>,
                           Dim<SubArea, 1, kSubAreaSlots>>;
 using OdoAgeVktwTable = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
@@ -52,9 +50,6 @@ struct ActivityArrays {
 
 // Allocates the eight arrays (zeroed) unless they exist already.
 void Alloc_Area_Activity();
-// Allocates when needed, then zeroes the slice of one sub-area (1..70) in all
-// eight arrays. Another sub-area number touches nothing.
-void Zero_Area_Activity(int sub_area);
 // Every array all zero again: the start of each population build. The five
 // small arrays are cleared in place where they are not zero already (a read
 // of the rest); of travel, starts and idle time
@@ -65,7 +60,7 @@ void Zero_All_Area_Activity();
 // Notes that travel, starts or idle time of one sub-area (1..70) may have been
 // written: the next Zero_All_Area_Activity clears that sub-area's slices.
 // Every writer of those three arrays calls it for the sub-areas it writes.
-void Note_Area_Activity_Written(int sub_area) noexcept;
+void Note_Area_Activity_Written(SubArea sub_area) noexcept;
 // True once the arrays exist.
 bool Area_Activity_Allocated() noexcept;
 

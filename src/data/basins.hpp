@@ -15,10 +15,6 @@
 
 namespace zanto::data {
 
-// Plain integer indexes of the program-data tables.
-using Age = int;      // 1..45
-using SubArea = int;  // 1..70
-
 inline constexpr int kBasinCount = 15;
 using zanto::kSpareSubArea;
 using zanto::kSubAreaSlots;
@@ -55,15 +51,15 @@ constexpr std::span<const int> BasinSubAreas(int basin) noexcept {
     return std::span<const int>(detail::kBasinMembers).subspan(first, last - first);
 }
 
-// Sets every value of one sub-area's slice (1..70) of a table whose last
-// index is the sub-area to zero.
+// Sets every value of one sub-area's slice of a table whose last index is
+// the sub-area (1..70) to zero.
 template <class T>
-void ZeroSubAreaSlice(T& table, int sub_area) noexcept {
+void ZeroSubAreaSlice(T& table, SubArea sub_area) noexcept {
     static_assert(T::size() % kSubAreaSlots == 0, "the sub-area is the last index");
     constexpr std::size_t slice = T::size() / kSubAreaSlots;
     using V = typename T::value_type;
     static_assert(std::is_trivially_default_constructible_v<V>);
-    platform::ZeroBlock(table.data() + static_cast<std::size_t>(sub_area - 1) * slice, slice * sizeof(V));
+    platform::ZeroBlock(table.data() + static_cast<std::size_t>(index_value(sub_area) - 1) * slice, slice * sizeof(V));
 }
 
 }  // namespace zanto::data

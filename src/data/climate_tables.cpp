@@ -42,14 +42,14 @@ void Load_StartRate_Defaults() {
 void Load_AreaWeight_Defaults() {
     AreaAvgWeightTable& w = AREA_AVG_WEIGHT();
     w.zero();
-    for (SubArea i = 1; i <= kSubAreaSlots; ++i)
-        for (VehClass v : index_range<VehClass>(1, kVehClassCount)) w(i, v, i) = 1.0f;
+    for (SubArea i : kSubAreas)
+        for (VehClass v : kVehClasses) w(i, v, i) = 1.0f;
 
     const gen::GenTable<float>& shares = gen::AREA_AVG_SLOT70_SHARE_DEFAULTS;
     assert(shares.value_count == static_cast<std::size_t>(kNamedSubAreas) && "one share per sub-area");
     if (shares.value_count != static_cast<std::size_t>(kNamedSubAreas)) return;
-    for (VehClass v : index_range<VehClass>(1, kVehClassCount))
-        for (SubArea i = 1; i < kSpareSubArea; ++i) w(kSpareSubArea, v, i) = shares.values[i - 1];
+    for (VehClass v : kVehClasses)
+        for (SubArea i : kNamedSubAreaSlots) w(kSpareSlot, v, i) = shares.values[index_value(i) - 1];
 }
 
 }  // namespace zanto::data

@@ -73,7 +73,7 @@ constexpr RateRun kSpareP3Diesel[] = {
 void write_runs(std::span<const RateRun> runs, Fuel fuel) {
     PopGrowthRateTable& g = Pop_Growth_Rate();
     for (const RateRun& r : runs)
-        for (int y = r.first; y <= r.last; ++y) g(y, VehClass::P3, fuel, kSpareSubArea) = r.rate;
+        for (int y = r.first; y <= r.last; ++y) g(y, VehClass::P3, fuel, kSpareSlot) = r.rate;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void Load_Pop_Growth_Defaults() {
 }
 
 void Reset_Growth_AllArea() {
-    ZeroSubAreaSlice(Pop_Growth_Rate(), kSpareSubArea);
+    ZeroSubAreaSlice(Pop_Growth_Rate(), kSpareSlot);
     write_runs(kSpareP3Petrol, Fuel::Petrol);
     write_runs(kSpareP3Diesel, Fuel::Diesel);
 }
@@ -105,14 +105,14 @@ void Load_PopBase_Defaults() {
     }
 }
 
-void Zero_PopBase_AllArea() { ZeroSubAreaSlice(POP_BASE(), kSpareSubArea); }
+void Zero_PopBase_AllArea() { ZeroSubAreaSlice(POP_BASE(), kSpareSlot); }
 
 void Reset_PopArrays() {
     for (int b = 1; b <= kBasinCount; ++b) {
         TraceStep("Zero_Pop2_Group", b);
         Zero_Pop2_Group(b);
     }
-    ZeroSubAreaSlice(POP_BASE_AUX(), kSpareSubArea);
+    ZeroSubAreaSlice(POP_BASE_AUX(), kSpareSlot);
 }
 
 void Load_SpeedDist_Defaults() {

@@ -46,7 +46,7 @@ void apply(EvTgCoefTable& t, const CoefRule& rule) {
             for (int m : rule.modes)
                 for (int r : rule.regimes)
                     for (int i = 1; i <= 6; ++i)
-                        t(i, EvTgRecord(m, static_cast<Regime>(r)), static_cast<TechGroup>(g)) = rule.k[i - 1];
+                        t(i, EvTgRecord(BasicMode{m}, static_cast<Regime>(r)), static_cast<TechGroup>(g)) = rule.k[i - 1];
 }
 
 // The correction-factor coefficients; every other record is 0.

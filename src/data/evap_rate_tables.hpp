@@ -39,7 +39,9 @@ EvTempCoefTable& EV_DIUR_TCOEF();
 EvTgCoefTable& EV_TG_COEF();
 
 // The record of EV_TG_COEF of a basic mode (1..10) and regime.
-constexpr int EvTgRecord(int mode, zanto::Regime r) noexcept { return (mode - 1) * 5 + static_cast<int>(r); }
+constexpr int EvTgRecord(BasicMode mode, zanto::Regime r) noexcept {
+    return (index_value(mode) - 1) * 5 + static_cast<int>(r);
+}
 
 // Clears the tables and loads their built-in values (a step of the reset).
 void Load_EvapRate_Defaults();

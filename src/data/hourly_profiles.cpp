@@ -27,8 +27,8 @@ namespace {
 void copy_idle_block(VehClass from_class, Fuel from_fuel, VehClass to_class, Fuel to_fuel) noexcept {
     IdleDurPctTable& t = IDLE_DUR_PCT();
     constexpr std::size_t block = static_cast<std::size_t>(kIdleDurBins) * 24;
-    const float* src = &t(1, 1, from_class, from_fuel);
-    std::copy_n(src, block, &t(1, 1, to_class, to_fuel));
+    const float* src = &t(1, kFirstHour, from_class, from_fuel);
+    std::copy_n(src, block, &t(1, kFirstHour, to_class, to_fuel));
 }
 
 // A duration table: its bin values, then its blocks.

@@ -13,7 +13,6 @@
 
 namespace zanto::data {
 
-using Hour = int;         // 1..24
 using DurationBin = int;  // 1..bin count of the table
 using ProfileSet = int;   // 1 starts, 2 travel
 

@@ -14,13 +14,9 @@
 #include "data/tg_fractions.hpp"
 #include "scenario/im_programs.hpp"
 
-#include <atomic>
-
 namespace zanto::data {
 
 namespace {
-
-std::atomic<bool> complete{false};
 
 // Constant-initialised, so an installation during the program's start-up
 // always finds it in place.
@@ -42,16 +38,6 @@ void step(const char* routine, Fn fn) {
     TraceStep(routine);
     fn();
 }
-
-// Marks the program data incomplete from the start of a driver; the driver
-// marks them complete (done) only when it reaches its end.
-class Incomplete {
-public:
-    Incomplete() { complete = false; }
-    Incomplete(const Incomplete&) = delete;
-    Incomplete& operator=(const Incomplete&) = delete;
-    void done() { complete = true; }
-};
 
 void load_prog_const() {
     stop_point();
@@ -86,12 +72,9 @@ void set_im_defaults() {
 
 }  // namespace
 
-bool ProgData_Complete() noexcept { return complete; }
-
 void SetRegimeGrowthReset(RegimeGrowthReset reset) noexcept { g_regime_growth_reset = reset; }
 
 void Reset_All_ProgData() {
-    Incomplete mark;
     stop_point();
     step("Load_IM_StringencyRate_Defaults", Load_IM_StringencyRate_Defaults);
     step("Load_IM_ChecksRate_Defaults", Load_IM_ChecksRate_Defaults);
@@ -121,15 +104,9 @@ void Reset_All_ProgData() {
     step("Load_ProgConst_Defaults", load_prog_const);
     step("Reset_DCV_Year_TG", Reset_DCV_Year_TG);
     step("Reset_DCV_Programs", Reset_DCV_Programs);
-    mark.done();
 }
 
-void Load_ProgConst_Defaults() {
-    const bool was_complete = complete;
-    Incomplete mark;
-    load_prog_const();
-    if (was_complete) mark.done();
-}
+void Load_ProgConst_Defaults() { load_prog_const(); }
 
 void Set_IM_Defaults() { set_im_defaults(); }
 

@@ -22,11 +22,6 @@ void Set_IM_Defaults();
 // the reset.
 void Load_Rate_Defaults();
 
-// False from the start of a reset or program-constant load until it has run
-// to its end: a stop that ended the calculation thread part-way leaves it
-// false, and whoever next needs the program data resets them first.
-bool ProgData_Complete() noexcept;
-
 // The reset of the regime-growth tables, a step of Reset_All_ProgData. The
 // tables belong to the regime-fraction step of the engine, which installs its
 // reset here when the program starts; none is called until then.

@@ -40,8 +40,6 @@ SurvivalTable& ST_Survival_Rate() { return state().st; }
 SurvivalTable& LT_Survival_Rate() { return state().lt; }
 SurvivalTable& VQ25_Survival_Rate() { return state().vq25; }
 
-bool Surv_Fix_Pending() noexcept { return state().fix_pending; }
-
 void Surv_Zero_To_One() {
     SurvivalState& s = state();
     if (!s.fix_pending) return;

@@ -17,14 +17,11 @@
 namespace zanto::data {
 
 // Age 0..45 (fastest), class 1..21, fuel 1..3.
-using SurvivalTable = Table<float, Dim<int, 0, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
+using SurvivalTable = Table<float, Dim<Age, 0, kAgeCount>, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
 
 SurvivalTable& ST_Survival_Rate();
 SurvivalTable& LT_Survival_Rate();
 SurvivalTable& VQ25_Survival_Rate();
-
-// True until the first Surv_Zero_To_One.
-bool Surv_Fix_Pending() noexcept;
 
 // Once in the program run: every value equal to zero (of either sign) in the
 // three tables becomes 1.0; not-a-number and every other value stay. Later

@@ -231,14 +231,7 @@ public:
         put32(static_cast<std::uint32_t>(v));
         return *this;
     }
-    BinaryRecord& f32(float v, std::string_view field) {
-        RequireFinite(unit_, v, field, routine_);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        put32(bits);
-        return *this;
-    }
-    // The same of n values in a row.
+    // n single-precision values in a row, each refused when not finite.
     BinaryRecord& f32s(const float* v, std::size_t n, std::string_view field) {
         for (std::size_t i = 0; i < n; ++i) RequireFinite(unit_, v[i], field, routine_);
         static_assert(std::endian::native == std::endian::little);

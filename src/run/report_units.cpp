@@ -17,29 +17,27 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
-#include <mutex>
 #include <optional>
-#include <set>
 
 namespace zanto::run {
 
 namespace {
 
 constexpr ReportUnit kTalvekUnits[] = {
-    {31, ".tvk", false}, {33, ".csv", false}, {34, ".bcd.csv", false},
-    {35, ".ctf", false}, {11, ".wt", false},  {36, ".tkn.csv", false},
+    {31, ".tvk"}, {33, ".csv"}, {34, ".bcd.csv"},
+    {35, ".ctf"}, {11, ".wt"},  {36, ".tkn.csv"},
 };
 constexpr ReportUnit kZantoUnits[] = {
-    {21, ".bin", true}, {22, ".erp", false}, {23, ".rts", false}, {24, ".rtl.csv", false},
+    {21, ".bin"}, {22, ".erp"}, {23, ".rts"}, {24, ".rtl.csv"},
 };
 constexpr ReportUnit kQuilmardUnits[] = {
-    {51, ".out", false}, {52, ".cyw", false}, {-1, ".rgN", false}, {-1, ".myN", false},
+    {51, ".out"}, {52, ".cyw"}, {-1, ".rgN"}, {-1, ".myN"},
 };
 constexpr ReportUnit kRegFamily[] = {
-    {61, ".rg1", false}, {62, ".rg2", false}, {63, ".rg3", false},
-    {64, ".rg4", false}, {65, ".rg5", false}, {66, ".rg6", false},
+    {61, ".rg1"}, {62, ".rg2"}, {63, ".rg3"},
+    {64, ".rg4"}, {65, ".rg5"}, {66, ".rg6"},
 };
-constexpr ReportUnit kMyFamily[] = {{53, ".my1", false}, {54, ".my2", false}};
+constexpr ReportUnit kMyFamily[] = {{53, ".my1"}, {54, ".my2"}};
 // Each type's files in the places the report options name them by.
 static_assert(std::size(kTalvekUnits) == scenario::report_file::kTkn &&
               kTalvekUnits[scenario::report_file::kWt - 1].unit == 11 &&
@@ -50,9 +48,6 @@ static_assert(std::size(kTalvekUnits) == scenario::report_file::kTkn &&
 constexpr int kShellUnits[] = {8,  9,  10, 11, 12, 16, 17, 18, 21, 22, 23, 24, 31, 33, 34,
                                35, 36, 51, 52, 53, 54, 61, 62, 63, 64, 65, 66, 71, 72};
 
-// Units opened as binary report files.
-std::mutex g_binary_mu;
-std::set<int> g_binary_units;
 
 bool is_log_unit(int unit) { return unit == kFileLogUnit || unit == kMainLogUnit; }
 
@@ -137,7 +132,7 @@ std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen) {
     return units;
 }
 
-void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary) {
+void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension) {
     if (UnitIsOpen(unit)) return;
     std::string full(TrimRight(base_name));
     full += TrimRight(extension);
@@ -150,11 +145,6 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
     if (status != 0)
         FailInputFile("Open Report Files", "Error " + IntToText(status) + " opening file: \"" + full +
                                                "\" for output." + ErrorCauseNote(status));
-    {
-        std::lock_guard guard(g_binary_mu);
-        if (binary) g_binary_units.insert(unit);
-        else g_binary_units.erase(unit);
-    }
     // A fresh impact file is due its pollutant-code record.
     reports::ArmImpactCodes(unit);
     PostEventText(503, TrimRight(extension), scenario::LogScen);
@@ -162,7 +152,7 @@ void OpenReportUnit(int unit, std::string_view base_name, std::string_view exten
 
 void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen) {
     const std::string base = StripExtension(TrimRight(scen_file));
-    for (const ReportUnit& u : WantedReportUnits(scen)) OpenReportUnit(u.unit, base, u.extension, u.binary);
+    for (const ReportUnit& u : WantedReportUnits(scen)) OpenReportUnit(u.unit, base, u.extension);
     if (!scenario::IsTalvekMode(scen)) scen.talvek_rpt.fill(false);
     if (!scenario::IsZantoMode(scen)) scen.zanto_rpt.fill(false);
     if (!scenario::IsQuilmardMode(scen)) scen.quilmard_rpt.fill(false);
@@ -188,28 +178,12 @@ std::vector<std::string> AllReportNames(std::string_view scen_file) {
     return names;
 }
 
-std::string FindSelfOverwrite(std::string_view scen_file) {
-    const std::string input(TrimRight(scen_file));
-    const std::string log = ReportFileName(input, ".log");
-    if (SameFileName(log, input)) return log;
-    for (const std::string& name : WantedReportNames(input))
-        if (SameFileName(name, input)) return name;
-    return {};
-}
-
-bool ReportUnitIsBinary(int unit) {
-    std::lock_guard guard(g_binary_mu);
-    return g_binary_units.count(unit) > 0 && UnitIsOpen(unit);
-}
-
 void CloseReportUnits() {
     for (int unit : kShellUnits) {
         if (is_log_unit(unit) || !UnitIsOpen(unit)) continue;
         if (channels().is_pending(unit)) note_not_replaced(channels().name(unit));
         channels().discard(unit);
     }
-    std::lock_guard guard(g_binary_mu);
-    g_binary_units.clear();
 }
 
 void CloseReportUnitsChecked() {
@@ -246,10 +220,6 @@ void CloseReportUnitsChecked() {
         } catch (const InputFileFailed& failed) {
             if (!first) first = failed;
         }
-    }
-    {
-        std::lock_guard guard(g_binary_mu);
-        g_binary_units.clear();
     }
     if (first) throw *first;
 }

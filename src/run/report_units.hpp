@@ -21,8 +21,6 @@ struct ReportUnit {
     // Output unit; -1 for an entry that stands for a numbered family of files.
     int unit;
     std::string_view extension;
-    // True for a binary ("UNFORMATTED") file.
-    bool binary;
 };
 
 // The report files of each type in entry order (entry number = report file
@@ -56,7 +54,7 @@ std::vector<ReportUnit> WantedReportUnits(const scenario::ScenRec& scen);
 // opened fails the input file (InputFileFailed, core/checked_output.hpp).
 void OpenReportFiles(std::string_view scen_file, scenario::ScenRec& scen);
 // Opens one unit as OpenReportFiles does.
-void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension, bool binary);
+void OpenReportUnit(int unit, std::string_view base_name, std::string_view extension);
 
 // The names of every report file the scenario set read from `scen_file`
 // asks for, each once, in opening order.
@@ -65,13 +63,6 @@ std::vector<std::string> WantedReportNames(std::string_view scen_file);
 // Every report name a scenario set read from `scen_file` may have, whatever
 // its scenarios ask for.
 std::vector<std::string> AllReportNames(std::string_view scen_file);
-
-// The first report or log name of the scenario set read from `scen_file`
-// that would be the scenario file itself; "" when there is none.
-std::string FindSelfOverwrite(std::string_view scen_file);
-
-// True when the unit is open as a binary report file.
-bool ReportUnitIsBinary(int unit);
 
 // Closes every open unit of the shell's list except the two logs; a report
 // not yet put in place is dropped, its file left as it was, and the log

@@ -64,11 +64,6 @@ std::string_view DistrictName(int d) { return Row(tables::kDistrictNames, d); }
 std::string_view CountyName(int c) { return Row(tables::kCountyNames, c); }
 std::string_view SubAreaName(int s) { return Row(tables::kSubAreaNames, s); }
 
-std::string BasinNameLong(int b) {
-    const std::string_view name = BasinName(b);
-    return name.empty() ? std::string() : std::string(name) + " Air Basin";
-}
-
 std::string CountyNameRight(int c) {
     const std::string_view name = CountyName(c);
     return name.empty() ? std::string() : PadLeft(name, 15);

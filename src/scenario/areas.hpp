@@ -52,7 +52,6 @@ std::string_view AreaTypeLabel(int area_type);
 std::string_view AreaMethodSuffix(int area_method);
 std::string_view BasinCode(int basin);          // 1..15
 std::string_view BasinName(int basin);          // 19-character form, 1..15
-std::string BasinNameLong(int basin);            // 30-character form
 std::string_view DistrictName(int district);    // 1..35
 std::string_view CountyName(int county);        // 30-character form, 1..58
 std::string CountyNameRight(int county);         // right-aligned in 15 columns
@@ -76,6 +75,11 @@ struct AreaLoopListRec {
     std::array<int, kNamedSubAreas> sub_areas{};
     // Entry i, 1-based.
     int at(int i) const { return sub_areas[static_cast<std::size_t>(i - 1)]; }
+    // Entry i as a table index; kNoSubArea for an entry outside 1..70.
+    SubArea slot(int i) const {
+        const int d = at(i);
+        return d >= 1 && d <= kSubAreaSlots ? index_from<SubArea>(d) : kNoSubArea;
+    }
 };
 // The sub-areas that the current run step or editor loops over.
 AreaLoopListRec& AreaLoopList();

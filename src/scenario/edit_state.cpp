@@ -26,13 +26,11 @@ EditStateHooks& edit_state_hooks() {
 void ResetEditFlags() {
     EditState& es = ProgEditState();
     const int alt_base_year = es.AltBaseYear;
-    const int im_area = es.IMAreaNo;
     es = EditState{};
     es.CurScenNo = -1;
     es.PrevScenNo = -1;
     es.Scen_Init = true;
     es.AltBaseYear = alt_base_year;
-    es.IMAreaNo = im_area;
 }
 
 void ClearAltBaseYr() {
@@ -55,16 +53,6 @@ void SetAltBaseYrBasis() {
     es.CalYr_Edited = false;
     es.Base_Edited = true;
     es.ScenEdited = true;
-}
-
-void SetIMAreaNo(const ScenRec& scen, const RunPosition& step) {
-    EditState& es = ProgEditState();
-    if (scen.area_method == kAreaMethodByArea && IsValidSubArea(step.sub_area)) {
-        es.IMAreaNo = step.sub_area;
-        return;
-    }
-    const int rep = RepresentativeSubArea(scen.area_type, scen.area_number);
-    if (rep > 0) es.IMAreaNo = rep;
 }
 
 void StoreEditorCtx(bool cal_year_editing, bool base_year_editing) {

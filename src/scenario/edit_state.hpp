@@ -42,9 +42,6 @@ struct EditState {
     // The alternate base year chosen for the editors; -1 none. Kept by the
     // reset.
     int AltBaseYear = 0;
-    // The I/M area (a sub-area number) of the scenario whose I/M schedule is
-    // built. Kept by the reset.
-    int IMAreaNo = 0;
 };
 
 // The one editing state of the program; all zero (false) before the first
@@ -64,7 +61,7 @@ struct EditStateHooks {
 EditStateHooks& edit_state_hooks();
 
 // Back to the state of an unchanged set: no scenario selected (-1), nothing
-// edited, neither basis chosen, Scen_Init set; AltBaseYear and IMAreaNo stay.
+// edited, neither basis chosen, Scen_Init set; AltBaseYear stays.
 void ResetEditFlags();
 
 // Puts the working scenario back on the calendar-year basis: population
@@ -77,12 +74,6 @@ void ClearAltBaseYr();
 // Marks the alternate-base-year basis: the population is built from the
 // alternate base year, population edits on that basis, the scenario edited.
 void SetAltBaseYrBasis();
-
-// The I/M area of a scenario at a run position: the position's own sub-area
-// for a by-area scenario with a valid sub-area, else the representative
-// sub-area of the scenario's area (59 for the state); unchanged for an area
-// type without one.
-void SetIMAreaNo(const ScenRec& scen, const RunPosition& step);
 
 // The activity editor's basis choice: calendar-year and base-year editing.
 void StoreEditorCtx(bool cal_year_editing, bool base_year_editing);

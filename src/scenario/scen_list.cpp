@@ -20,14 +20,6 @@ ScenarioList::iterator ScenAt(ScenarioList& list, int n) {
     return std::next(list.begin(), n - 1);
 }
 
-// Position of an element of the list, or end() when it is not one of them.
-template <class List, class T>
-typename List::iterator Find(List& list, const T& elem) {
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (&*it == &elem) return it;
-    return list.end();
-}
-
 void ReportMismatch() { ErrorMsg("MemberScenarioList", "Scenario number mismatch"); }
 
 // Appends an entry at the tail of a list that holds at most `limit` entries;
@@ -47,12 +39,6 @@ bool LinkAtTail(List& list, T&& entry, int limit, std::string_view counter) {
     return true;
 }
 
-template <class List>
-auto NthNode(List& list, int n) -> decltype(&list[0]) {
-    if (n < 1 || n > static_cast<int>(list.size())) return nullptr;
-    return &list[static_cast<std::size_t>(n - 1)];
-}
-
 }  // namespace
 
 ScenarioList& ScenList() {
@@ -64,11 +50,6 @@ ScenarioList& ScenList() {
 
 int WIS_ListCount(const WISList& list) { return static_cast<int>(list.size()); }
 
-WISItem* WIS_NthNode(WISList& list, int n) { return NthNode(list, n); }
-const WISItem* WIS_NthNode(const WISList& list, int n) { return NthNode(list, n); }
-
-WISItem* WIS_LastNode(WISList& list) { return list.empty() ? nullptr : &list.back(); }
-
 WISItem* WIS_AppendNode(WISList& list) {
     if (WIS_LinkAtTail(list, WISItem{})) return &list.back();
     return nullptr;
@@ -78,31 +59,9 @@ bool WIS_LinkAtTail(WISList& list, WISItem item) {
     return LinkAtTail(list, std::move(item), kWISListMax, "LengthWISList");
 }
 
-int WIS_RemoveLast(WISList& list) {
-    if (list.empty()) return -1;
-    list.pop_back();
-    return static_cast<int>(list.size());
-}
-
-void WIS_FreeAfter(WISList& list, const WISItem& node) {
-    auto it = Find(list, node);
-    if (it != list.end()) list.erase(std::next(it), list.end());
-}
-
 void WIS_ClearList(std::int32_t& count, WISList& list) {
     list.clear();
     count = 0;
-}
-
-void WIS_CopyList(std::int32_t /*source_count*/, const WISList& source, std::int32_t& dest_count,
-                  WISList& dest) {
-    if (&source == &dest) {
-        dest_count = WIS_ListCount(dest);
-        return;
-    }
-    for (const WISItem& item : source)
-        if (!LinkAtTail(dest, item, kWISListMax, "LengthWISList")) break;  // refused once; the rest would be too
-    dest_count = WIS_ListCount(dest);
 }
 
 // ---- Scenario list ---------------------------------------------------------
@@ -118,8 +77,6 @@ ScenRec* MemberScenarioList(ScenarioList& list, int n) {
     }
     return &*it;
 }
-
-ScenRec* ScenListLastNode(ScenarioList& list) { return list.empty() ? nullptr : &list.back(); }
 
 ScenRec* ScenListAppend(ScenarioList& list) {
     // A default-made record is the blank record: every field zero or empty,
@@ -169,10 +126,5 @@ void ScenListRenumber(ScenarioList& list) {
 }
 
 void ScenListFreeAll(ScenarioList& list) { list.clear(); }
-
-void ScenListFreeAfter(ScenarioList& list, const ScenRec& scen) {
-    auto it = Find(list, scen);
-    if (it != list.end()) list.erase(std::next(it), list.end());
-}
 
 }  // namespace zanto::scenario

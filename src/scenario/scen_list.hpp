@@ -1,6 +1,6 @@
 // The numbered scenario list of the open scenario set and each scenario's
-// data-edit list: counting, look-up, append, removal, deletion, renumbering
-// and deep copy, with the list limits (499 scenarios, 32768 edits). A list at
+// data-edit list: counting, look-up, append, removal, deletion and
+// renumbering, with the list limits (499 scenarios, 32768 edits). A list at
 // its limit refuses a further entry with "List too long" and keeps what it
 // holds.
 #pragma once
@@ -25,34 +25,20 @@ ScenarioList& ScenList();
 // ---- Data-edit list --------------------------------------------------------
 // Number of edits.
 int WIS_ListCount(const WISList& list);
-// The n-th edit (1-based); nullptr for n below 1 or beyond the end.
-WISItem* WIS_NthNode(WISList& list, int n);
-const WISItem* WIS_NthNode(const WISList& list, int n);
-WISItem* WIS_LastNode(WISList& list);
 // Appends a fresh edit at the tail and returns it; nullptr (with "List too
 // long") when the list already holds 32768 edits, or when no memory is left;
 // the list is then unchanged.
 WISItem* WIS_AppendNode(WISList& list);
 // Links an existing edit at the tail; false (list unchanged) at the limit.
 bool WIS_LinkAtTail(WISList& list, WISItem item);
-// -1 for an empty list; else removes the last edit and returns the new length.
-int WIS_RemoveLast(WISList& list);
-// Removes every edit after the given one (an edit of the list).
-void WIS_FreeAfter(WISList& list, const WISItem& node);
 // Removes every edit; the count becomes 0.
 void WIS_ClearList(std::int32_t& count, WISList& list);
-// Appends deep copies of the source's edits, in order, to the destination;
-// edits beyond the limit are refused with one "List too long". The
-// destination count becomes its new length.
-void WIS_CopyList(std::int32_t source_count, const WISList& source, std::int32_t& dest_count,
-                  WISList& dest);
 
 // ---- Scenario list ---------------------------------------------------------
 int ScenListCount(const ScenarioList& list);
 // The n-th scenario; nullptr for n below 1 or beyond the end, and nullptr
 // with the error "Scenario number mismatch" when its number is not n.
 ScenRec* MemberScenarioList(ScenarioList& list, int n);
-ScenRec* ScenListLastNode(ScenarioList& list);
 // Appends a blank scenario (every field zero or empty, counts -1) and returns
 // it; nullptr (with "List too long") when the list holds 499 scenarios, or
 // when no memory is left; the list is then unchanged.
@@ -71,7 +57,5 @@ void DeleteOneScenario(int n, ScenarioList& list);
 void ScenListRenumber(ScenarioList& list);
 // Removes every scenario.
 void ScenListFreeAll(ScenarioList& list);
-// Removes every scenario after the given one (a scenario of the list).
-void ScenListFreeAfter(ScenarioList& list, const ScenRec& scen);
 
 }  // namespace zanto::scenario

@@ -108,7 +108,6 @@ bool IsTalvekMode(const ScenRec& s) { return s.mode == kModeTalvek; }
 bool IsZantoMode(const ScenRec& s) { return s.mode == kModeZanto; }
 bool IsQuilmardMode(const ScenRec& s) { return s.mode == kModeQuilmard; }
 bool IsAreaMethodAvgOrCounty(const ScenRec& s) { return s.area_method == 2 || s.area_method == 3; }
-bool NoOpFalse() { return false; }
 
 int Get_FirstHourSlot(const ScenRec& s) { return s.talvek_hourly ? 1 : kDaySlot; }
 

@@ -90,8 +90,6 @@ struct ScenRec {
     std::int32_t im_sched_count = -1;
     // The scenario's own area schedules: empty (not allocated) or 69 records.
     std::vector<IMAreaSched> im_sched;
-
-    bool im_sched_allocated() const noexcept { return !im_sched.empty(); }
 };
 
 // Fills the record with the blank-then-cleared state: "<Untitled>", all
@@ -112,8 +110,6 @@ bool IsZantoMode(const ScenRec& scen);
 bool IsQuilmardMode(const ScenRec& scen);
 // Area method 2 or 3 (not By-Area).
 bool IsAreaMethodAvgOrCounty(const ScenRec& scen);
-// Always false: a scenario switch this edition never turns on.
-bool NoOpFalse();
 // 1 when the inventory is hourly, else 25 (the whole-day slot).
 int Get_FirstHourSlot(const ScenRec& scen);
 // The lowest selected season code; 15 (annual) when none is set.

@@ -91,7 +91,6 @@ bool AnyMYrSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.myr); }
 bool AnyVehSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.veh); }
 bool AnySeasonSelected_Scen(const ScenRec& s) { return AnyFlagSet(s.season); }
 bool OneBYrSelected(const BYrFlags& f) { return CountSet(f) == 1; }
-bool OneBYrSelected_Scen(const ScenRec& s) { return OneBYrSelected(s.byr); }
 
 void Get_CYr_Range(const CYrFlags& f, int& lo, int& hi, int& n) {
     RangeOf(f.raw(), kFirstCalYear, 0, kCalYearCount - 1, kLastCalYear + 1, kFirstCalYear - 1, lo, hi, n);
@@ -179,14 +178,6 @@ std::string BYrSummaryText(const BYrFlags& f) {
 std::string BYrSelectedText(const BYrFlags& f) {
     if (CountSet(f) == 0) return "Alternate Base Data Year INACTIVE";
     return Fit(Selected(BYrSummaryText(f)), kSummaryWidth);
-}
-
-std::string BYrShortText(const BYrFlags& f) {
-    int lo = 0, hi = 0, n = 0;
-    Get_BYr_Range(f, lo, hi, n);
-    if (n == 0) return "Inactive";
-    if (n == 1) return Fit("Alt. BYr " + Num(lo), kShortWidth);
-    return ">1 Alt. BYr Not Allowed";
 }
 
 std::string VehSelectedText(const VehFlags& f) {

@@ -28,7 +28,6 @@ bool AnyMYrSelected_Scen(const ScenRec& scen);
 bool AnyVehSelected_Scen(const ScenRec& scen);
 bool AnySeasonSelected_Scen(const ScenRec& scen);
 bool OneBYrSelected(const BYrFlags& flags);
-bool OneBYrSelected_Scen(const ScenRec& scen);
 
 // Lowest and highest selected value and the count. Nothing selected:
 // calendar years 2041, 1996, 0; base years 2041, 2001, 0; model years 2041,
@@ -53,7 +52,6 @@ std::string MYrSummaryText(const ScenRec& scen, int cal_year);
 // box) and name the lowest year.
 std::string BYrSummaryText(const BYrFlags& flags);
 std::string BYrSelectedText(const BYrFlags& flags);
-std::string BYrShortText(const BYrFlags& flags);
 std::string VehSelectedText(const VehFlags& flags);
 
 // The answer kept for the warning on more than one base year: OK (true),

@@ -33,7 +33,6 @@ void RepairSpeedBin(ScenRec& s) {
 }  // namespace
 
 bool IsTerritoryArea(int type, int number) { return type == kAreaTypeCounty && number == kTerritoryCounty; }
-bool IsTerritoryNumber(int number) { return number == kTerritoryCounty; }
 bool IsValidAreaMethod(int method) { return method >= 1 && method <= 3; }
 
 bool IsAreaMethodAllowed(int type, int number, int method) {
@@ -44,8 +43,6 @@ bool IsAreaMethodAllowed(int type, int number, int method) {
 bool IsAreaSelValid(int type, int number, int method) {
     return IsTerritoryArea(type, number) && IsAreaMethodAllowed(type, number, method);
 }
-
-bool IsScenAreaValid(const ScenRec& s) { return IsAreaSelValid(s.area_type, s.area_number, s.area_method); }
 
 bool AreaHasSubAreas(int type, int number) {
     if (IsTerritoryArea(type, number)) return CountySplit(number);

@@ -10,13 +10,11 @@ namespace zanto::scenario {
 
 // Area predicates.
 bool IsTerritoryArea(int area_type, int area_number);
-bool IsTerritoryNumber(int area_number);
 bool IsValidAreaMethod(int area_method);
 // Methods 1 and 2 for any area; 3 only for the territory, when its county is
 // not split.
 bool IsAreaMethodAllowed(int area_type, int area_number, int area_method);
 bool IsAreaSelValid(int area_type, int area_number, int area_method);
-bool IsScenAreaValid(const ScenRec& scen);
 bool AreaHasSubAreas(int area_type, int area_number);
 bool IsValidSubArea(int sub_area);  // 1..70
 // Type 1: number 0. The territory (unsplit): method 3. Others unchanged.

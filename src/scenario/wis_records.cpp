@@ -79,10 +79,6 @@ void CopyAppliesTo(const WISAppliesTo& a, RunPosition& p) noexcept {
     p.fuel = index_from<Fuel>(a.fuel);
 }
 
-bool SamePosition(const RunPosition& p, const WISAppliesTo& a) noexcept {
-    return AppliesToOf(p) == a;
-}
-
 WISArray::WISArray(std::array<std::int32_t, 4> extents) : WISArray(extents, {1, 1, 1, 1}) {}
 
 WISArray::WISArray(std::array<std::int32_t, 4> extents, std::array<std::int32_t, 4> lowers)

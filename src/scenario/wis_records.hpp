@@ -56,8 +56,6 @@ WISAppliesTo AppliesToOf(const RunPosition& pos) noexcept;
 // Writes the 17 fields of an applies-to record into a run position, keeping
 // its stamp.
 void CopyAppliesTo(const WISAppliesTo& at, RunPosition& pos) noexcept;
-// True when the 17 fields of the run position equal those of the record.
-bool SamePosition(const RunPosition& pos, const WISAppliesTo& at) noexcept;
 
 // The real array of an edit: four dimensions, each with an extent and a
 // lower bound, first index varying fastest.

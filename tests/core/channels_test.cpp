@@ -58,9 +58,6 @@ TEST_F(ChannelTest, ReadsLinesStepsBackAndRewinds) {
     EXPECT_EQ(ch.backspace(9), 0);
     ASSERT_EQ(ch.read_line(9, line), 0);
     EXPECT_EQ(line, "");
-    EXPECT_EQ(ch.rewind(9), 0);
-    ASSERT_EQ(ch.read_line(9, line), 0);
-    EXPECT_EQ(line, "first");
     EXPECT_EQ(ch.write_line(9, "x"), EBADF);  // opened for reading
     EXPECT_EQ(ch.close(9), 0);
     EXPECT_FALSE(ch.is_open(9));

@@ -12,6 +12,14 @@
 namespace zanto {
 namespace {
 
+// The report group of a row, found in REPORT_GROUPS by its row; nullptr for
+// a row no group has.
+const ReportGroup* group_of(ClassRow row) {
+    for (const ReportGroup& g : REPORT_GROUPS())
+        if (g.row == row) return &g;
+    return nullptr;
+}
+
 std::vector<std::string> rows(std::string_view (*name)(int), int lo, int hi) {
     std::vector<std::string> out;
     for (int i = lo; i <= hi; ++i) out.emplace_back(name(i));
@@ -52,7 +60,7 @@ TEST(NameTables, ClassRowsAreTheRowsOfTheirClassesAndGroups) {
         {ClassRow::HDT, "HDT"}, {ClassRow::BUS, "BUS"}, {ClassRow::ALL, "ALL"}};
     for (const auto& [row, code] : groups) {
         EXPECT_EQ(VehClassCode(row), code);
-        const ReportGroup* group = ReportGroupOfRow(row);
+        const ReportGroup* group = group_of(row);
         ASSERT_NE(group, nullptr) << code;
         EXPECT_EQ(group->code, code);
     }
@@ -99,19 +107,20 @@ TEST(NameTables, PollutantsProcessesTablesSeasonsHours) {
 TEST(NameTables, ReportGroupMembership) {
     auto members = [](ClassRow row) {
         std::set<int> out;
-        for (VehClass c : ReportGroupOfRow(row)->members) out.insert(index_value(c));
+        for (VehClass c : group_of(row)->members) out.insert(index_value(c));
         return out;
     };
     ASSERT_EQ(REPORT_GROUPS().size(), 7u);
     for (ClassRow row : index_range(ClassRow::LDT, ClassRow::ALL)) {
-        ASSERT_NE(ReportGroupOfRow(row), nullptr);
-        EXPECT_EQ(ReportGroupOfRow(row)->row, row);
-        EXPECT_EQ(ReportGroupOfRow(row)->code, VehClassCode(row));
+        ASSERT_NE(group_of(row), nullptr);
+        // In row order.
+        EXPECT_EQ(group_of(row), &REPORT_GROUPS()[static_cast<std::size_t>(index_value(row) - kFirstGroupRow)]);
+        EXPECT_EQ(group_of(row)->code, VehClassCode(row));
         // No class twice in a group.
-        EXPECT_EQ(members(row).size(), ReportGroupOfRow(row)->members.size()) << index_value(row);
+        EXPECT_EQ(members(row).size(), group_of(row)->members.size()) << index_value(row);
     }
-    EXPECT_EQ(ReportGroupOfRow(ClassRowOf(VehClass::P5)), nullptr);
-    EXPECT_EQ(ReportGroupOfRow(index_from<ClassRow>(29)), nullptr);
+    EXPECT_EQ(group_of(ClassRowOf(VehClass::P5)), nullptr);
+    EXPECT_EQ(group_of(index_from<ClassRow>(29)), nullptr);
     EXPECT_EQ(members(ClassRow::LDT), (std::set<int>{2, 17}));
     EXPECT_EQ(members(ClassRow::MDT), (std::set<int>{3, 4, 5}));
     EXPECT_EQ(members(ClassRow::MHD), (std::set<int>{6, 7, 18, 21}));
@@ -123,15 +132,14 @@ TEST(NameTables, ReportGroupMembership) {
     hdt.insert({14, 20});
     EXPECT_EQ(members(ClassRow::HDT), hdt);
     EXPECT_EQ(members(ClassRow::HDT).size(), 13u);
-    EXPECT_FALSE(InReportGroup(ClassRow::HDT, VehClass::FBDD));
-    EXPECT_TRUE(InReportGroup(ClassRow::BUS, VehClass::FBDD));
+    EXPECT_FALSE(members(ClassRow::HDT).count(index_value(VehClass::FBDD)));
+    EXPECT_TRUE(members(ClassRow::BUS).count(index_value(VehClass::FBDD)));
     // ALL holds every class; PC and MC belong to ALL only.
     EXPECT_EQ(members(ClassRow::ALL).size(), 21u);
     for (ClassRow row : index_range(ClassRow::LDT, ClassRow::BUS)) {
-        EXPECT_FALSE(InReportGroup(row, VehClass::PC)) << index_value(row);
-        EXPECT_FALSE(InReportGroup(row, VehClass::MC)) << index_value(row);
+        EXPECT_FALSE(members(row).count(index_value(VehClass::PC))) << index_value(row);
+        EXPECT_FALSE(members(row).count(index_value(VehClass::MC))) << index_value(row);
     }
-    EXPECT_FALSE(InReportGroup(ClassRowOf(VehClass::LGV6), VehClass::LGV6));
 }
 
 }  // namespace

@@ -282,8 +282,8 @@ std::string RealToText10F(float value) {
     }
     if (std::isfinite(x))
         for (int decimals : {0, 1, 3, 5, 7, 12, 30}) {
-            std::string got;
-            zanto::AppendFixedHalfEven(got, x, decimals);
+            char buf[zanto::kFixedHalfEvenChars];
+            const std::string got(buf, zanto::PutFixedHalfEven(buf, x, decimals));
             char want[96];
             std::snprintf(want, sizeof want, "%.*f", decimals, static_cast<double>(x));
             if (got != want) return Differ("half-even form with " + std::to_string(decimals) + " decimals", x, got, want);
@@ -420,9 +420,8 @@ TEST(NumberLayouts, HalfEvenFixedFormIsTheCLibrarys) {
                           {-0.0f, 5, "-0.00000"},  {0.999995f, 5, "0.99999"}, {9.999999f, 5, "10.00000"},
                           {0.0f, 0, "0"},          {1.0e20f, 2, "100000002004087734272.00"}};
     for (const Case& c : cases) {
-        std::string s;
-        zanto::AppendFixedHalfEven(s, c.v, c.decimals);
-        EXPECT_EQ(s, c.text) << c.v;
+        char buf[zanto::kFixedHalfEvenChars];
+        EXPECT_EQ(std::string(buf, zanto::PutFixedHalfEven(buf, c.v, c.decimals)), c.text) << c.v;
     }
 }
 

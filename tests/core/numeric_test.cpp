@@ -64,7 +64,7 @@ TEST(NextField, PositionsAtTheEndOfTheLine) {
     EXPECT_EQ(pos, 5);
 }
 
-TEST(Numerics, FiniteTestAndGuardedExpLog) {
+TEST(Numerics, FiniteTest) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(IsFiniteReal(0.0f));
@@ -72,31 +72,6 @@ TEST(Numerics, FiniteTestAndGuardedExpLog) {
     EXPECT_FALSE(IsFiniteReal(1.0e-40f));
     EXPECT_FALSE(IsFiniteReal(inf));
     EXPECT_FALSE(IsFiniteReal(nan));
-
-    EXPECT_FLOAT_EQ(SafeExp(46.0517f), std::exp(46.0517f));
-    EXPECT_TRUE(std::isfinite(SafeExp(46.0517f)));
-    EXPECT_EQ(SafeExp(46.06f), 9.999987E19f);
-    EXPECT_EQ(SafeExp(inf), 0.0f);
-    EXPECT_EQ(SafeExp(-inf), 0.0f);
-    EXPECT_EQ(SafeExp(1.0e-40f), 0.0f);
-    EXPECT_FLOAT_EQ(SafeExp(1.0f), std::exp(1.0f));
-
-    EXPECT_EQ(SafeLog(0.0f), -46.0517f);
-    EXPECT_EQ(SafeLog(-5.0f), -46.0517f);
-    EXPECT_EQ(SafeLog(nan), 0.0f);
-    EXPECT_EQ(SafeLog(inf), 0.0f);
-    EXPECT_FLOAT_EQ(SafeLog(10.0f), std::log(10.0f));
-
-    EXPECT_TRUE(IsNonNegative(0));
-    EXPECT_FALSE(IsNonNegative(-1));
-}
-
-TEST(Numerics, RecordFromAddress) {
-    struct Note {
-        int code;
-    } note{7};
-    EXPECT_EQ(RecordFromAddress<Note>(0), nullptr);
-    EXPECT_EQ(RecordFromAddress<Note>(reinterpret_cast<std::intptr_t>(&note))->code, 7);
 }
 
 }  // namespace

@@ -80,27 +80,9 @@ TEST(TextToNumber, Reals) {
         EXPECT_EQ(TextToReal(c.text, c.error, c.blank), c.expected) << '"' << c.text << '"';
 }
 
-TEST(TextToNumber, Logicals) {
-    struct Case {
-        const char* text;
-        std::optional<bool> error, blank;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"T", {}, {}, true},         {".true.", {}, {}, true},  {"F", {}, {}, false},
-        {".FALSE.", {}, {}, false},  {"Tx", {}, {}, true},      {"x", {}, {}, false},
-        {"x", true, {}, true},       {"  ", {}, {}, false},     {"  ", true, {}, true},
-        {"  ", true, false, false},  {".", true, {}, true},     {" t,", {}, {}, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TextToLogical(c.text, c.error, c.blank), c.expected) << '"' << c.text << '"';
-}
-
 TEST(NumberToText, IntegersAndLogicals) {
     EXPECT_EQ(LogicalToText(true), "T");
     EXPECT_EQ(LogicalToText(false), "F");
-    EXPECT_EQ(IntToText10(255), "0x000000FF");
-    EXPECT_EQ(IntToText10(-1), "0xFFFFFFFF");
     EXPECT_EQ(IntToText(-42), "-42");
     EXPECT_EQ(IntToTextMinW(7, 3), "007");
     EXPECT_EQ(IntToTextMinW(12345, 3), "12345");
@@ -243,9 +225,6 @@ TEST(TextOps, CharactersAndCase) {
 
     EXPECT_EQ(UpperCase("pc-Taxi 9é"), "PC-TAXI 9é");
     EXPECT_EQ(UpperCase(std::string(300, 'a')), std::string(256, 'A'));
-    std::string u = "loglev";
-    UpperCaseInPlace(u);
-    EXPECT_EQ(u, "LOGLEV");
 
     std::string r = "a,b,,c";
     EXPECT_EQ(ReplaceCharCount(r, ',', ' '), 3);

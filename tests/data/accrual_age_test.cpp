@@ -29,7 +29,7 @@ using Col = std::array<double, 45>;
 
 Col col(const AccrualAgeTable& t, int sa, int c, int f) {
     Col v{};
-    for (int n = 1; n <= 45; ++n) v[static_cast<std::size_t>(n - 1)] = t(n, fuel(f), cls(c), sa);
+    for (int n = 1; n <= 45; ++n) v[static_cast<std::size_t>(n - 1)] = t(Age{n}, fuel(f), cls(c), SubArea{sa});
     return v;
 }
 
@@ -453,7 +453,7 @@ TEST_F(AccrualDefaults, CheckerCatchesAStrayCell) {
         int sa, c, f, age;
     } cells[] = {{43, 5, 2, 7}, {24, 8, 1, 20}, {51, 7, 2, 20}, {1, 6, 2, 40}, {70, 1, 1, 1}, {24, 3, 3, 9}};
     for (const auto& x : cells) {
-        float& v = a(x.age, fuel(x.f), cls(x.c), x.sa);
+        float& v = a(Age{x.age}, fuel(x.f), cls(x.c), SubArea{x.sa});
         const float keep = v;
         v += 1.0f;
         EXPECT_FALSE(check_accrual_age(a).empty()) << x.sa << " " << x.c << "/" << x.f;
@@ -478,14 +478,14 @@ TEST_F(AccrualDefaults, GivenValuesReadBack) {
         {24, 15, 1, 20, 38891}, {24, 20, 2, 20, 13103},
     };
     for (const Cell& x : cells)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(t(x.age, fuel(x.f), cls(x.c), x.sa)),
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(t(Age{x.age}, fuel(x.f), cls(x.c), SubArea{x.sa})),
                   std::bit_cast<std::uint32_t>(static_cast<float>(x.miles)))
             << x.sa << " " << x.c << "/" << x.f << " age " << x.age;
-    for (int n = 32; n <= 45; ++n) EXPECT_EQ(t(n, Fuel::Petrol, VehClass::HGV7, 51), 5248.0f);
-    for (int n = 35; n <= 45; ++n) EXPECT_EQ(t(n, Fuel::Petrol, VehClass::P2, 50), 3585.0f);
+    for (int n = 32; n <= 45; ++n) EXPECT_EQ(t(Age{n}, Fuel::Petrol, VehClass::HGV7, SubArea{51}), 5248.0f);
+    for (int n = 35; n <= 45; ++n) EXPECT_EQ(t(Age{n}, Fuel::Petrol, VehClass::P2, SubArea{50}), 3585.0f);
     for (int sa : {39, 40, 41, 42, 44, 45, 46, 47}) {
-        EXPECT_EQ(t(34, Fuel::Diesel, VehClass::PV5, sa), 4369.0f);
-        for (int n = 35; n <= 45; ++n) EXPECT_EQ(t(n, Fuel::Diesel, VehClass::MC, sa), 3636.0f);
+        EXPECT_EQ(t(Age{34}, Fuel::Diesel, VehClass::PV5, SubArea{sa}), 4369.0f);
+        for (int n = 35; n <= 45; ++n) EXPECT_EQ(t(Age{n}, Fuel::Diesel, VehClass::MC, SubArea{sa}), 3636.0f);
         EXPECT_EQ(col(t, sa, 19, 2), constant(0));
         EXPECT_NE(col(t, sa, 19, 1), constant(0));
     }
@@ -515,7 +515,7 @@ TEST_F(AccrualDefaults, GivenValuesReadBack) {
         {{21, 2}, {5218, 4780, 4523, 4200, 3762, 3323, 3067, 2969, 2885, 2810}},
     };
     for (const auto& [cf, v] : samples)
-        for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(t(ages[i], fuel(cf.second), cls(cf.first), 1), v[i]);
+        for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(t(Age{ages[i]}, fuel(cf.second), cls(cf.first), SubArea{1}), v[i]);
     EXPECT_EQ(col(t, 1, 15, 2), constant(38683));
     EXPECT_EQ(col(t, 1, 20, 1), constant(13033));
 }
@@ -523,8 +523,8 @@ TEST_F(AccrualDefaults, GivenValuesReadBack) {
 TEST_F(AccrualDefaults, OdometerSumsOfTheTerritoryAreExactInSinglePrecision) {
     float odo1 = 0, odo2 = 0;
     for (int n = 1; n <= 45; ++n) {
-        odo1 += t(n, Fuel::Petrol, VehClass::PC, 43);
-        odo2 += t(n, Fuel::LPG, VehClass::TAXI, 43);
+        odo1 += t(Age{n}, Fuel::Petrol, VehClass::PC, kTerritorySlot);
+        odo2 += t(Age{n}, Fuel::LPG, VehClass::TAXI, kTerritorySlot);
         if (n == 1) {
             EXPECT_EQ(odo2 / 10000.0f, 9.8568f);
         }
@@ -540,19 +540,19 @@ TEST_F(AccrualDefaults, LoadRestoresWrittenCellsAndKeepsTheOthers) {
     for (int c = 1; c <= 21; ++c)
         for (int fu = 1; fu <= 3; ++fu)
             for (int n = 1; n <= 45; ++n) {
-                a(n, fuel(fu), cls(c), 43) *= 1.5f;
-                a(n, fuel(fu), cls(c), 41) = 7.0f;
+                a(Age{n}, fuel(fu), cls(c), kTerritorySlot) *= 1.5f;
+                a(Age{n}, fuel(fu), cls(c), SubArea{41}) = 7.0f;
             }
-    for (int sa : {24, 1, 65, 70}) a(12, Fuel::LPG, VehClass::PLB, sa) = 99.0f;
-    a(3, Fuel::LPG, VehClass::LGV3, 24) = 5.0f;
+    for (int sa : {24, 1, 65, 70}) a(Age{12}, Fuel::LPG, VehClass::PLB, SubArea{sa}) = 99.0f;
+    a(Age{3}, Fuel::LPG, VehClass::LGV3, SubArea{24}) = 5.0f;
     Load_Accrual_Defaults();
-    for (int sa : {24, 1, 65, 70}) EXPECT_EQ(a(12, Fuel::LPG, VehClass::PLB, sa), 99.0f) << sa;
-    EXPECT_EQ(a(3, Fuel::LPG, VehClass::LGV3, 24), 5.0f);
-    a(12, Fuel::LPG, VehClass::PLB, 24) = 0.0f;
-    a(12, Fuel::LPG, VehClass::PLB, 1) = 0.0f;
-    a(12, Fuel::LPG, VehClass::PLB, 65) = 0.0f;
-    a(12, Fuel::LPG, VehClass::PLB, 70) = 0.0f;
-    a(3, Fuel::LPG, VehClass::LGV3, 24) = 0.0f;
+    for (int sa : {24, 1, 65, 70}) EXPECT_EQ(a(Age{12}, Fuel::LPG, VehClass::PLB, SubArea{sa}), 99.0f) << sa;
+    EXPECT_EQ(a(Age{3}, Fuel::LPG, VehClass::LGV3, SubArea{24}), 5.0f);
+    a(Age{12}, Fuel::LPG, VehClass::PLB, SubArea{24}) = 0.0f;
+    a(Age{12}, Fuel::LPG, VehClass::PLB, SubArea{1}) = 0.0f;
+    a(Age{12}, Fuel::LPG, VehClass::PLB, SubArea{65}) = 0.0f;
+    a(Age{12}, Fuel::LPG, VehClass::PLB, kSpareSlot) = 0.0f;
+    a(Age{3}, Fuel::LPG, VehClass::LGV3, SubArea{24}) = 0.0f;
     EXPECT_TRUE(bit_equal(a, first));
     Load_Accrual_Defaults();
     EXPECT_TRUE(bit_equal(a, first));

@@ -16,15 +16,15 @@ TEST(ActivityArrays, ShapesAndIndexOrders) {
     static_assert(AreaHourAgeTable::size() == 6615000);
     static_assert(AreaAgePopTable::size() == 264600);
     // Travel has the hour first; starts and idle time the age first.
-    EXPECT_EQ(AreaVktTable::offset(2, 1, VehClass::PC, Fuel::Petrol, 1), 1u);
-    EXPECT_EQ(AreaVktTable::offset(1, 2, VehClass::PC, Fuel::Petrol, 1), 25u);
-    EXPECT_EQ(AreaHourAgeTable::offset(2, 1, VehClass::PC, Fuel::Petrol, 1), 1u);
-    EXPECT_EQ(AreaHourAgeTable::offset(1, 2, VehClass::PC, Fuel::Petrol, 1), 45u);
+    EXPECT_EQ(AreaVktTable::offset(Hour{2}, Age{1}, VehClass::PC, Fuel::Petrol, SubArea{1}), 1u);
+    EXPECT_EQ(AreaVktTable::offset(Hour{1}, Age{2}, VehClass::PC, Fuel::Petrol, SubArea{1}), 25u);
+    EXPECT_EQ(AreaHourAgeTable::offset(Age{2}, Hour{1}, VehClass::PC, Fuel::Petrol, SubArea{1}), 1u);
+    EXPECT_EQ(AreaHourAgeTable::offset(Age{1}, Hour{2}, VehClass::PC, Fuel::Petrol, SubArea{1}), 45u);
     // Odometer: fuel before class; population: class before fuel.
-    EXPECT_EQ(OdoAgeTable::offset(1, Fuel::Diesel, VehClass::PC, 1), 45u);
-    EXPECT_EQ(AreaAgePopTable::offset(1, VehClass::TAXI, Fuel::Petrol, 1), 45u);
+    EXPECT_EQ(OdoAgeTable::offset(Age{1}, Fuel::Diesel, VehClass::PC, SubArea{1}), 45u);
+    EXPECT_EQ(AreaAgePopTable::offset(Age{1}, VehClass::TAXI, Fuel::Petrol, SubArea{1}), 45u);
     // The day slot of all fuels is the last cell of an (age, class) group.
-    EXPECT_EQ(AreaVktTable::offset(25, 45, VehClass::P5, Fuel::All, 70), AreaVktTable::size() - 1);
+    EXPECT_EQ(AreaVktTable::offset(Hour{25}, Age{45}, VehClass::P5, Fuel::All, kSpareSlot), AreaVktTable::size() - 1);
 }
 
 TEST(ActivityArrays, AllocatedOnceAndZeroedBySlice) {
@@ -38,9 +38,15 @@ TEST(ActivityArrays, AllocatedOnceAndZeroedBySlice) {
     mark(a.odo_age); mark(a.odo_age_vktw); mark(a.area_vkt); mark(a.area_starts);
     mark(a.area_idle); mark(a.all_area_age_pop); mark(a.area_age_pop_b); mark(a.area_age_pop_c);
 
-    Zero_Area_Activity(43);
-    Zero_Area_Activity(0);   // outside 1..70: nothing
-    Zero_Area_Activity(71);
+    // The slice of one sub-area of each array.
+    ZeroSubAreaSlice(a.odo_age, kTerritorySlot);
+    ZeroSubAreaSlice(a.odo_age_vktw, kTerritorySlot);
+    ZeroSubAreaSlice(a.area_vkt, kTerritorySlot);
+    ZeroSubAreaSlice(a.area_starts, kTerritorySlot);
+    ZeroSubAreaSlice(a.area_idle, kTerritorySlot);
+    ZeroSubAreaSlice(a.all_area_age_pop, kTerritorySlot);
+    ZeroSubAreaSlice(a.area_age_pop_b, kTerritorySlot);
+    ZeroSubAreaSlice(a.area_age_pop_c, kTerritorySlot);
     auto check = [](const auto& t, const char* name) {
         using T = std::decay_t<decltype(t)>;
         constexpr std::size_t slice = T::size() / 70;

@@ -19,20 +19,20 @@ namespace {
 using test::check;
 using test::Faults;
 
-constexpr SubArea kVQ = kTerritorySubArea;
+constexpr SubArea kVQ = kTerritorySlot;
 
 template <class TableT>
 std::span<const float> area_slice(const TableT& t, SubArea n) {
     constexpr std::size_t per_area = TableT::size() / TableT::template extent<TableT::rank - 1>();
-    return std::span<const float>(t.data() + per_area * static_cast<std::size_t>(n - 1), per_area);
+    return std::span<const float>(t.data() + per_area * static_cast<std::size_t>(index_value(n) - 1), per_area);
 }
 
 // The other areas' slices of a table that only the territory fills.
 template <class TableT>
 void check_territory_only(Faults& f, const char* name, const TableT& t) {
     constexpr int areas = static_cast<int>(TableT::template extent<TableT::rank - 1>());
-    for (SubArea n = 1; n <= areas; ++n)
-        if (n != kVQ) check(f, test::all_zero(area_slice(t, n)), name, " of area ", n, " should be zero");
+    for (SubArea n : index_range<SubArea>(1, areas))
+        if (n != kVQ) check(f, test::all_zero(area_slice(t, n)), name, " of area ", index_value(n), " should be zero");
 }
 
 Faults check_rvp(const RvpTable& t) {
@@ -41,7 +41,7 @@ Faults check_rvp(const RvpTable& t) {
     const auto [lo, hi] = std::minmax_element(all.begin(), all.end());
     check(f, *lo == 6.8f && *hi == 13.4f, "RVP values span ", *lo, " to ", *hi, ", not 6.8 to 13.4");
     std::set<std::vector<float>> blocks;
-    for (SubArea n = 1; n <= 69; ++n) {
+    for (SubArea n : kNamedSubAreaSlots) {
         const auto s = area_slice(t, n);
         blocks.insert(std::vector<float>(s.begin(), s.end()));
     }
@@ -52,7 +52,7 @@ Faults check_rvp(const RvpTable& t) {
     for (Season s : index_range<Season>(1, 15)) {
         const auto i = static_cast<std::size_t>(index_value(s) - 1);
         check(f, t(s, 1965, kVQ) == vq1965[i], "territory 1965 season ", index_value(s), " is ", t(s, 1965, kVQ));
-        check(f, t(s, 2020, 1) == area1_2020[i], "sub-area 1 2020 season ", index_value(s), " is ", t(s, 2020, 1));
+        check(f, t(s, 2020, SubArea{1}) == area1_2020[i], "sub-area 1 2020 season ", index_value(s), " is ", t(s, 2020, SubArea{1}));
     }
     struct Run {
         int first, last;
@@ -79,13 +79,13 @@ void check_diurnal(Faults& f, const char* name, const DiurnalProfileTable& t, co
                    double lo, double hi) {
     check_territory_only(f, name, t);
     for (Season s : index_range<Season>(1, 15))
-        for (Hour h = 1; h <= 24; ++h)
-            check(f, test::within(t(h, s, kVQ), lo, hi), name, " season ", index_value(s), " hour ", h, " is ",
-                  t(h, s, kVQ));
-    for (Hour h = 1; h <= 24; ++h)
-        check(f, t(h, Season::Annual, kVQ) == annual[static_cast<std::size_t>(h - 1)], name, " annual hour ", h, " is ",
-              t(h, Season::Annual, kVQ));
-    const auto row = [&](Season s) { return test::run_of(t(1, s, kVQ), 24); };
+        for (Hour h : kDayHours)
+            check(f, test::within(t(h, s, kVQ), lo, hi), name, " season ", index_value(s), " hour ", index_value(h),
+                  " is ", t(h, s, kVQ));
+    for (Hour h : kDayHours)
+        check(f, t(h, Season::Annual, kVQ) == annual[static_cast<std::size_t>(index_value(h) - 1)], name,
+              " annual hour ", index_value(h), " is ", t(h, Season::Annual, kVQ));
+    const auto row = [&](Season s) { return test::run_of(t(Hour{1}, s, kVQ), 24); };
     const auto same = [](std::span<const float> a, std::span<const float> b) { return std::equal(a.begin(), a.end(), b.begin()); };
     check(f, !same(row(Season::NA13), row(Season::Annual)) && !same(row(Season::NA14), row(Season::Annual)) &&
                  !same(row(Season::NA13), row(Season::NA14)),
@@ -101,12 +101,12 @@ Faults check_temp_profile(const DiurnalProfileTable& t) {
     struct Extremes {
         Season s;
         float min;
-        Hour min_hour;
+        int min_hour;
         float max;
-        Hour max_hour;
+        int max_hour;
     };
     for (const Extremes& e : {Extremes{Season::Jul, 81.4f, 6, 89.4f, 15}, Extremes{Season::Jan, 57.9f, 7, 63.4f, 14}}) {
-        const auto r = test::run_of(t(1, e.s, kVQ), 24);
+        const auto r = test::run_of(t(Hour{1}, e.s, kVQ), 24);
         const auto [mn, mx] = std::minmax_element(r.begin(), r.end());
         check(f, *mn == e.min && mn - r.begin() + 1 == e.min_hour, "month ", index_value(e.s), " minimum ", *mn,
               " at hour ", mn - r.begin() + 1);
@@ -166,15 +166,16 @@ Faults check_starts_per_day(const StartsPerDayTable& t) {
         for (Fuel fu : index_range<Fuel>(1, 3)) {
             const float want = want_starts(index_value(v), fu);
             if (want >= 0.0f) {
-                for (Age a = 1; a <= 45; ++a)
+                for (Age a : kVehAges)
                     check(f, t(a, fu, v, kVQ) == want, "starts class ", index_value(v), " fuel ", index_value(fu),
-                          " age ", a, " is ", t(a, fu, v, kVQ));
+                          " age ", index_value(a), " is ", t(a, fu, v, kVQ));
                 continue;
             }
-            check(f, t(1, fu, v, kVQ) == 6.56f && t(45, fu, v, kVQ) == 3.72f, "class ", index_value(v),
+            check(f, t(Age{1}, fu, v, kVQ) == 6.56f && t(Age{45}, fu, v, kVQ) == 3.72f, "class ", index_value(v),
                   " starts do not run from 6.56 to 3.72");
-            for (Age a = 2; a <= 45; ++a)
-                check(f, t(a, fu, v, kVQ) <= t(a - 1, fu, v, kVQ), "class ", index_value(v), " starts rise at age ", a);
+            for (Age a : index_range<Age>(2, 45))
+                check(f, t(a, fu, v, kVQ) <= t(prev_index(a), fu, v, kVQ), "class ", index_value(v),
+                      " starts rise at age ", index_value(a));
         }
     return f;
 }
@@ -184,20 +185,21 @@ Faults check_area_avg_weight(const AreaAvgWeightTable& t) {
     for (VehClass v : index_range<VehClass>(1, 21)) {
         double sum = 0.0;
         float largest = 0.0f;
-        for (SubArea i = 1; i <= 69; ++i) {
-            const float share = t(kSpareSubArea, v, i);
-            check(f, share > 0.0f && share == t(kSpareSubArea, VehClass::PC, i), "slot-70 share of ", i, " class ",
+        for (SubArea i : kNamedSubAreaSlots) {
+            const float share = t(kSpareSlot, v, i);
+            check(f, share > 0.0f && share == t(kSpareSlot, VehClass::PC, i), "slot-70 share of ", index_value(i), " class ",
                   index_value(v), " is ", share);
             sum += static_cast<double>(share);
             largest = std::max(largest, share);
         }
         check(f, test::within(sum, 1.0, 1.0, 1e-5), "slot-70 shares of class ", index_value(v), " sum to ", sum);
         check(f, largest == 0.128f, "largest slot-70 share is ", largest);
-        for (SubArea i = 1; i <= 70; ++i)
-            for (SubArea j = 1; j <= 70; ++j) {
+        for (SubArea i : kSubAreas)
+            for (SubArea j : kSubAreas) {
                 const float w = t(j, v, i);
-                if (i == j) check(f, w == 1.0f, "own weight of area ", i, " is ", w);
-                else if (j != kSpareSubArea) check(f, w == 0.0f, "weight of source ", j, " for target ", i, " is ", w);
+                if (i == j) check(f, w == 1.0f, "own weight of area ", index_value(i), " is ", w);
+                else if (j != kSpareSlot)
+                    check(f, w == 0.0f, "weight of source ", index_value(j), " for target ", index_value(i), " is ", w);
             }
     }
     return f;
@@ -227,11 +229,11 @@ TEST_F(ClimateTables, ScenariosStartFromTheBuiltInDataAndLeaveTheWeights) {
     const RvpTable rvp = RVP_TABLE();
     const StartsPerDayTable starts = STARTS_PER_DAY();
     for (int scenario = 0; scenario < 3; ++scenario) {
-        TEMP_PROFILE()(14, Season::Jul, kVQ) = 30.0f + static_cast<float>(scenario);
-        TEMP_PROFILE()(14, Season::Jul, 5) = 95.0f;   // an edit of another sub-area
-        RH_PROFILE()(3, Season::NA13, 12) = 55.0f;
+        TEMP_PROFILE()(Hour{14}, Season::Jul, kVQ) = 30.0f + static_cast<float>(scenario);
+        TEMP_PROFILE()(Hour{14}, Season::Jul, SubArea{5}) = 95.0f;   // an edit of another sub-area
+        RH_PROFILE()(Hour{3}, Season::NA13, SubArea{12}) = 55.0f;
         RVP_TABLE()(Season::Annual, 2030, kVQ) = 9.9f;
-        STARTS_PER_DAY()(5, Fuel::LPG, VehClass::PC, 7) = 2.0f;
+        STARTS_PER_DAY()(Age{5}, Fuel::LPG, VehClass::PC, SubArea{7}) = 2.0f;
         Load_ProgConst_Defaults();
         EXPECT_TRUE(bit_equal(temp, TEMP_PROFILE()));
         EXPECT_TRUE(bit_equal(rh, RH_PROFILE()));
@@ -250,11 +252,11 @@ TEST_F(ClimateTables, LoadersClearCellsOutsideTheirData) {
         float* cell;
     };
     const Case cases[] = {
-        {"Load_Temp_Defaults", Load_Temp_Defaults, &TEMP_PROFILE()(1, Season::Jan, 1)},
-        {"Load_RH_Defaults", Load_RH_Defaults, &RH_PROFILE()(1, Season::Jan, 1)},
-        {"Load_StartRate_Defaults", Load_StartRate_Defaults, &STARTS_PER_DAY()(1, Fuel::Petrol, VehClass::PC, 70)},
-        {"Load_StartRate_Defaults", Load_StartRate_Defaults, &CLASS_FUEL_FACTOR()(Fuel::Petrol, VehClass::PC, 1)},
-        {"Load_AreaWeight_Defaults", Load_AreaWeight_Defaults, &AREA_AVG_WEIGHT()(1, VehClass::PC, 2)},
+        {"Load_Temp_Defaults", Load_Temp_Defaults, &TEMP_PROFILE()(Hour{1}, Season::Jan, SubArea{1})},
+        {"Load_RH_Defaults", Load_RH_Defaults, &RH_PROFILE()(Hour{1}, Season::Jan, SubArea{1})},
+        {"Load_StartRate_Defaults", Load_StartRate_Defaults, &STARTS_PER_DAY()(Age{1}, Fuel::Petrol, VehClass::PC, kSpareSlot)},
+        {"Load_StartRate_Defaults", Load_StartRate_Defaults, &CLASS_FUEL_FACTOR()(Fuel::Petrol, VehClass::PC, SubArea{1})},
+        {"Load_AreaWeight_Defaults", Load_AreaWeight_Defaults, &AREA_AVG_WEIGHT()(SubArea{1}, VehClass::PC, SubArea{2})},
     };
     for (const Case& c : cases) {
         const float before = *c.cell;
@@ -269,11 +271,11 @@ TEST_F(ClimateTables, LoadersClearCellsOutsideTheirData) {
 }
 
 TEST_F(ClimateTables, AreasOtherThanTheTerritoryHaveNoStartsOrFactors) {
-    for (SubArea n : {1, 42, 44, 69, 70}) {
-        EXPECT_TRUE(test::all_zero(area_slice(STARTS_PER_DAY(), n))) << n;
-        EXPECT_TRUE(test::all_zero(area_slice(CLASS_FUEL_FACTOR(), n))) << n;
+    for (int n : {1, 42, 44, 69, 70}) {
+        EXPECT_TRUE(test::all_zero(area_slice(STARTS_PER_DAY(), SubArea{n}))) << n;
+        EXPECT_TRUE(test::all_zero(area_slice(CLASS_FUEL_FACTOR(), SubArea{n}))) << n;
     }
-    EXPECT_EQ(STARTS_PER_DAY()(10, Fuel::Petrol, VehClass::PC, kVQ), 1.5f);
+    EXPECT_EQ(STARTS_PER_DAY()(Age{10}, Fuel::Petrol, VehClass::PC, kVQ), 1.5f);
 }
 
 TEST_F(ClimateTables, CheckersCatchDamage) {
@@ -281,19 +283,19 @@ TEST_F(ClimateTables, CheckersCatchDamage) {
     rvp(Season::NA14, 2033, kVQ) = 7.95f;
     EXPECT_FALSE(check_rvp(rvp).empty());
     auto temp = TEMP_PROFILE();
-    temp(4, Season::Jul, kVQ) = 81.0f;              // a new July minimum at another hour
+    temp(Hour{4}, Season::Jul, kVQ) = 81.0f;              // a new July minimum at another hour
     EXPECT_FALSE(check_temp_profile(temp).empty());
     auto rh = RH_PROFILE();
-    rh(1, Season::Annual, 5) = 80.0f;               // humidity outside the territory
+    rh(Hour{1}, Season::Annual, SubArea{5}) = 80.0f;               // humidity outside the territory
     EXPECT_FALSE(check_rh_profile(rh).empty());
     auto cff = CLASS_FUEL_FACTOR();
     cff(Fuel::Diesel, VehClass::NFB6, kVQ) = 1.0f;
     EXPECT_FALSE(check_class_fuel_factor(cff).empty());
     auto spd = STARTS_PER_DAY();
-    spd(20, Fuel::Petrol, VehClass::P3, kVQ) = 6.6f;  // starts rising with age
+    spd(Age{20}, Fuel::Petrol, VehClass::P3, kVQ) = 6.6f;  // starts rising with age
     EXPECT_FALSE(check_starts_per_day(spd).empty());
     auto w = AREA_AVG_WEIGHT();
-    w(kSpareSubArea, VehClass::MC, 5) *= 2.0f;      // shares no longer sum to 1
+    w(kSpareSlot, VehClass::MC, SubArea{5}) *= 2.0f;      // shares no longer sum to 1
     EXPECT_FALSE(check_area_avg_weight(w).empty());
 }
 

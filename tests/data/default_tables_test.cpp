@@ -16,7 +16,7 @@ using namespace zanto::data;
 
 TEST(DefaultTables, SpareSubAreaGrowthColumns) {
     PopGrowthRateTable& g = Pop_Growth_Rate();
-    for (int y = 1969; y <= 2041; ++y) g(y, VehClass::PC, Fuel::LPG, kSpareSubArea) = 9.0f;
+    for (int y = 1969; y <= 2041; ++y) g(y, VehClass::PC, Fuel::LPG, kSpareSlot) = 9.0f;
     Reset_Growth_AllArea();
     struct Case { int year; Fuel fuel; float rate; };
     const Case cases[] = {
@@ -26,8 +26,8 @@ TEST(DefaultTables, SpareSubAreaGrowthColumns) {
         {1998, Fuel::Diesel, -0.0708416f}, {1999, Fuel::Diesel, -0.0708416f}, {2015, Fuel::Diesel, 0.0067187f},
         {2041, Fuel::Diesel, 0.0180715f}, {2041, Fuel::LPG, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(g(c.year, VehClass::P3, c.fuel, kSpareSubArea), c.rate) << c.year;
-    for (int y = 1969; y <= 2041; ++y) EXPECT_EQ(g(y, VehClass::PC, Fuel::LPG, kSpareSubArea), 0.0f);
+    for (const Case& c : cases) EXPECT_EQ(g(c.year, VehClass::P3, c.fuel, kSpareSlot), c.rate) << c.year;
+    for (int y = 1969; y <= 2041; ++y) EXPECT_EQ(g(y, VehClass::PC, Fuel::LPG, kSpareSlot), 0.0f);
     // Exactly 146 cells of the spare sub-area are not zero: the two columns
     // less their zero years 2000..2005.
     const float* d = g.data() + static_cast<std::size_t>(kSpareSubArea - 1) * (g.size() / 70);
@@ -72,10 +72,10 @@ TEST(DefaultTables, SpeedCorrectionPresetAndSetCopies) {
 TEST(DefaultTables, CellsNoDefaultCoversKeepTheirValues) {
     // The accrual of sub-area 70 and the LPG columns outside the built-in
     // data are never loaded; a reset leaves them alone.
-    ACCRUAL_AGE()(3, Fuel::LPG, VehClass::HGV7, 12) = 1234.0f;
-    ACCRUAL_AGE()(1, Fuel::Petrol, VehClass::PC, kSpareSubArea) = 4321.0f;
+    ACCRUAL_AGE()(Age{3}, Fuel::LPG, VehClass::HGV7, SubArea{12}) = 1234.0f;
+    ACCRUAL_AGE()(Age{1}, Fuel::Petrol, VehClass::PC, kSpareSlot) = 4321.0f;
     Reset_All_ProgData();
-    EXPECT_EQ(ACCRUAL_AGE()(3, Fuel::LPG, VehClass::HGV7, 12), 1234.0f);
-    EXPECT_EQ(ACCRUAL_AGE()(1, Fuel::Petrol, VehClass::PC, kSpareSubArea), 4321.0f);
+    EXPECT_EQ(ACCRUAL_AGE()(Age{3}, Fuel::LPG, VehClass::HGV7, SubArea{12}), 1234.0f);
+    EXPECT_EQ(ACCRUAL_AGE()(Age{1}, Fuel::Petrol, VehClass::PC, kSpareSlot), 4321.0f);
     ACCRUAL_AGE().zero();
 }

@@ -210,7 +210,7 @@ double curve(const EvTempCoefTable& c, int r, int g, double b, double t) {
 
 double rvp_factor(int mode, int r, int g, double t, double p) {
     const EvTgCoefTable& k = EV_TG_COEF();
-    const int rec = EvTgRecord(mode, rg(r));
+    const int rec = EvTgRecord(BasicMode{mode}, rg(r));
     const double u = std::max(55.0, std::min(t, 110.0)) + 15;
     const double k1 = k(1, rec, tg(g)), k2 = k(2, rec, tg(g)), k3 = k(3, rec, tg(g)), k4 = k(4, rec, tg(g));
     const double d = k1 + k2 * u + k3 * 9 + k4 * 9 * u;
@@ -278,7 +278,7 @@ Faults check_transcribed() {
             for (int g = lo; g <= hi; ++g)
                 for (int m : modes)
                     for (int r : regimes) {
-                        const int rec = EvTgRecord(m, rg(r));
+                        const int rec = EvTgRecord(BasicMode{m}, rg(r));
                         filled.insert({g, rec});
                         int i = 1;
                         for (float w : want) check(f, k(i++, rec, tg(g)) == w, "EV_TG_COEF group ", g, " mode ", m, " regime ", r);

@@ -63,7 +63,7 @@ void check_bins(Faults& f, const char* name, const BinTable& t, const std::vecto
 
 template <int Bins>
 std::span<const float> block(const DurationPctTable<Bins>& t, VehClass v, Fuel f) {
-    return test::run_of(t(1, 1, v, f), static_cast<std::size_t>(Bins) * 24);
+    return test::run_of(t(1, Hour{1}, v, f), static_cast<std::size_t>(Bins) * 24);
 }
 template <int Bins>
 double hour_sum(const DurationPctTable<Bins>& t, Hour h, VehClass v, Fuel f) {
@@ -104,7 +104,7 @@ Faults check_hourly_vkt_pct(const HourlyVktPctTable& t) {
     for (ProfileSet s : {1, 2})
         for (Fuel fu : index_range<Fuel>(1, 3))
             for (VehClass v : index_range<VehClass>(1, 21)) {
-                const auto p = test::run_of(t(1, v, fu, s), 24);
+                const auto p = test::run_of(t(Hour{1}, v, fu, s), 24);
                 const int c = index_value(v), fi = index_value(fu);
                 if (!(s == 1 ? set1 : set2).of(fu).count(c)) {
                     check(f, test::all_zero(p), "profile class ", c, " fuel ", fi, " set ", s, " should be zero");
@@ -113,15 +113,16 @@ Faults check_hourly_vkt_pct(const HourlyVktPctTable& t) {
                 for (float x : p) check(f, x >= 0.0f, "negative share in class ", c, " fuel ", fi);
                 check(f, test::within(test::sum_of(p), 99.98, 100.03, 0.001), "profile class ", c, " fuel ", fi,
                       " set ", s, " sums to ", test::sum_of(p));
-                const auto other = test::run_of(t(1, v, fu, 3 - s), 24);
+                const auto other = test::run_of(t(Hour{1}, v, fu, 3 - s), 24);
                 if (!test::all_zero(other))
-                    for (Hour h = 1; h <= 24; ++h)
-                        check(f, t(h, v, fu, 1) == t(h, v, fu, 2), "sets differ: class ", c, " fuel ", fi, " hour ", h);
+                    for (Hour h : kDayHours)
+                        check(f, t(h, v, fu, 1) == t(h, v, fu, 2), "sets differ: class ", c, " fuel ", fi, " hour ",
+                              index_value(h));
             }
     for (ProfileSet s : {1, 2})
-        for (Hour h = 1; h <= 24; ++h)
-            check(f, t(h, VehClass::PC, Fuel::Petrol, s) == kPcPetrolProfile[static_cast<std::size_t>(h - 1)],
-                  "class 1 petrol set ", s, " hour ", h, " is ", t(h, VehClass::PC, Fuel::Petrol, s));
+        for (Hour h : kDayHours)
+            check(f, t(h, VehClass::PC, Fuel::Petrol, s) == kPcPetrolProfile[static_cast<std::size_t>(index_value(h) - 1)],
+                  "class 1 petrol set ", s, " hour ", index_value(h), " is ", t(h, VehClass::PC, Fuel::Petrol, s));
     return f;
 }
 
@@ -149,8 +150,8 @@ Faults check_trip_speeds(const TripDurBinTable& bins, const TripDurPctTable& t) 
             double n = 0.0, minutes = 0.0, miles = 0.0;
             for (int h = 1; h <= 24; ++h)
                 for (int b = 1; b <= kTripDurBins; ++b) {
-                    n += t(b, h, VehClass{v}, fu);
-                    minutes += static_cast<double>(bins(b)) * t(b, h, VehClass{v}, fu);
+                    n += t(b, Hour{h}, VehClass{v}, fu);
+                    minutes += static_cast<double>(bins(b)) * t(b, Hour{h}, VehClass{v}, fu);
                 }
             for (int a = 1; a <= kAgeCount; ++a)
                 miles += ACCRUAL_AGE()(Age{a}, Fuel::Petrol, VehClass{v}, kTerritory) *
@@ -193,16 +194,17 @@ Faults check_park(const ParkBinTable& bins, const ParkPctTable& t) {
     for (Fuel fu : index_range<Fuel>(1, 3))
         for (int c : cov.of(fu)) {
             const VehClass v = index_from<VehClass>(c);
-            for (Hour h = 1; h <= 24; ++h) {
+            for (Hour h : kDayHours) {
                 const double s = hour_sum(t, h, v, fu);
+                const int hour = index_value(h);
                 if (fleet_share_block(c, fu))
-                    check(f, test::within(s, 66.5, 99.1, 0.005), "parked fleet share class ", c, " hour ", h, " is ", s);
+                    check(f, test::within(s, 66.5, 99.1, 0.005), "parked fleet share class ", c, " hour ", hour, " is ", s);
                 else
-                    check(f, test::within(s, 0.5, 13.1, 0.005), "parked share class ", c, " hour ", h, " is ", s);
+                    check(f, test::within(s, 0.5, 13.1, 0.005), "parked share class ", c, " hour ", hour, " is ", s);
             }
             if (fleet_share_block(c, fu)) {
-                check(f, test::within(hour_sum(t, 18, v, fu), 66.5, 66.5, 0.005), "class ", c, " hour 18 not 66.5");
-                check(f, test::within(hour_sum(t, 3, v, fu), 99.1, 99.1, 0.005), "class ", c, " hour 3 not 99.1");
+                check(f, test::within(hour_sum(t, Hour{18}, v, fu), 66.5, 66.5, 0.005), "class ", c, " hour 18 not 66.5");
+                check(f, test::within(hour_sum(t, Hour{3}, v, fu), 99.1, 99.1, 0.005), "class ", c, " hour 3 not 99.1");
             }
         }
     return f;
@@ -263,7 +265,7 @@ TEST_F(HourlyProfiles, ParkedBinsAgainstTheOneAndTwoDayThresholds) {
 
 TEST_F(HourlyProfiles, EmptyProfilesAndBlocksOfTheEdgeCases) {
     const auto profile_zero = [](VehClass v, Fuel f, ProfileSet s) {
-        return test::all_zero(test::run_of(HOURLY_VKT_PCT()(1, v, f, s), 24));
+        return test::all_zero(test::run_of(HOURLY_VKT_PCT()(Hour{1}, v, f, s), 24));
     };
     EXPECT_TRUE(profile_zero(VehClass::PC, Fuel::LPG, 1));
     EXPECT_TRUE(profile_zero(VehClass::PC, Fuel::LPG, 2));
@@ -290,8 +292,9 @@ TEST_F(HourlyProfiles, IdleMinutesPerEventArePlausible) {
         return share > 0.0 ? sum / share : 0.0;
     };
     for (VehClass v : {VehClass::TAXI, VehClass::HGV7, VehClass::FBSD})
-        for (Hour h : {3, 9, 18}) EXPECT_TRUE(test::within(minutes(v, Fuel::Diesel, h), 0.5, 30.0)) << index_value(v);
-    EXPECT_EQ(minutes(VehClass::PC, Fuel::Petrol, 9), 0.0);
+        for (Hour h : {Hour{3}, Hour{9}, Hour{18}})
+            EXPECT_TRUE(test::within(minutes(v, Fuel::Diesel, h), 0.5, 30.0)) << index_value(v);
+    EXPECT_EQ(minutes(VehClass::PC, Fuel::Petrol, Hour{9}), 0.0);
 }
 
 TEST_F(HourlyProfiles, LoadersDoNotClearAndSecondLoadChangesNothing) {
@@ -308,34 +311,34 @@ TEST_F(HourlyProfiles, LoadersDoNotClearAndSecondLoadChangesNothing) {
     EXPECT_TRUE(bit_equal(idle, IDLE_DUR_PCT()));
 
     // A block that no loader writes keeps what it holds; a written one is restored.
-    SOAK_PCT()(1, 1, VehClass::PC, Fuel::LPG) = 7.0f;
-    SOAK_PCT()(1, 1, VehClass::PC, Fuel::Petrol) += 7.0f;
-    IDLE_DUR_PCT()(1, 1, VehClass::PV4, Fuel::LPG) += 7.0f;
+    SOAK_PCT()(1, Hour{1}, VehClass::PC, Fuel::LPG) = 7.0f;
+    SOAK_PCT()(1, Hour{1}, VehClass::PC, Fuel::Petrol) += 7.0f;
+    IDLE_DUR_PCT()(1, Hour{1}, VehClass::PV4, Fuel::LPG) += 7.0f;
     Load_Hourly_Profiles();
-    EXPECT_EQ(SOAK_PCT()(1, 1, VehClass::PC, Fuel::LPG), 7.0f);
-    EXPECT_EQ(SOAK_PCT()(1, 1, VehClass::PC, Fuel::Petrol), soak(1, 1, VehClass::PC, Fuel::Petrol));
-    EXPECT_EQ(IDLE_DUR_PCT()(1, 1, VehClass::PV4, Fuel::LPG), idle(1, 1, VehClass::PV4, Fuel::LPG));
-    SOAK_PCT()(1, 1, VehClass::PC, Fuel::LPG) = 0.0f;
+    EXPECT_EQ(SOAK_PCT()(1, Hour{1}, VehClass::PC, Fuel::LPG), 7.0f);
+    EXPECT_EQ(SOAK_PCT()(1, Hour{1}, VehClass::PC, Fuel::Petrol), soak(1, Hour{1}, VehClass::PC, Fuel::Petrol));
+    EXPECT_EQ(IDLE_DUR_PCT()(1, Hour{1}, VehClass::PV4, Fuel::LPG), idle(1, Hour{1}, VehClass::PV4, Fuel::LPG));
+    SOAK_PCT()(1, Hour{1}, VehClass::PC, Fuel::LPG) = 0.0f;
 }
 
 TEST_F(HourlyProfiles, CheckersCatchDamage) {
     auto vkt = HOURLY_VKT_PCT();
-    vkt(5, VehClass::TAXI, Fuel::Diesel, 2) += 0.5f;   // sum off and sets unequal
+    vkt(Hour{5}, VehClass::TAXI, Fuel::Diesel, 2) += 0.5f;   // sum off and sets unequal
     EXPECT_FALSE(check_hourly_vkt_pct(vkt).empty());
     auto trip = TRIP_DUR_PCT();
-    trip(3, 3, VehClass::P2, Fuel::LPG) = 0.1f;        // a block that must stay empty
+    trip(3, Hour{3}, VehClass::P2, Fuel::LPG) = 0.1f;        // a block that must stay empty
     EXPECT_FALSE(check_trip_dur(TRIP_DUR_BINS(), trip).empty());
     auto slow = TRIP_DUR_PCT();
     for (int h = 1; h <= 24; ++h) {                    // every car trip of 5 minutes: 230 km/h
-        for (int b = 1; b <= kTripDurBins; ++b) slow(b, h, VehClass::PC, Fuel::Petrol) = 0.0f;
-        slow(5, h, VehClass::PC, Fuel::Petrol) = 4.0f;
+        for (int b = 1; b <= kTripDurBins; ++b) slow(b, Hour{h}, VehClass::PC, Fuel::Petrol) = 0.0f;
+        slow(5, Hour{h}, VehClass::PC, Fuel::Petrol) = 4.0f;
     }
     EXPECT_NE(test::describe(check_trip_speeds(TRIP_DUR_BINS(), slow)).find("class 1 fuel 1"), std::string::npos);
     auto park = PARK_PCT();
-    park(100, 18, VehClass::PC, Fuel::Petrol) += 1.0f; // hour 18 above its fleet share
+    park(100, Hour{18}, VehClass::PC, Fuel::Petrol) += 1.0f; // hour 18 above its fleet share
     EXPECT_FALSE(check_park(PARK_BINS(), park).empty());
     auto idle = IDLE_DUR_PCT();
-    idle(2, 7, VehClass::PLB, Fuel::Diesel) += 0.01f;  // copies no longer equal their source
+    idle(2, Hour{7}, VehClass::PLB, Fuel::Diesel) += 0.01f;  // copies no longer equal their source
     EXPECT_FALSE(check_idle_dur(IDLE_DUR_BINS(), idle).empty());
     auto bins = SOAK_BINS();
     bins(37) = 20160;

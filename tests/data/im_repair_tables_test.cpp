@@ -25,10 +25,6 @@ using engine::Regime;
 using test::check;
 using test::Faults;
 
-constexpr Regime R(int r) { return static_cast<Regime>(r); }
-constexpr Pollutant PL(int p) { return static_cast<Pollutant>(p); }
-constexpr zanto::TechGroup TG(int g) { return static_cast<zanto::TechGroup>(g); }
-
 // Pollutants whose transitions the exhaust inspection builds.
 constexpr int kExhaustPols[] = {1, 2, 3, 5, 6, 7, 10};
 
@@ -42,7 +38,7 @@ bool occupied(int r, Pollutant p, int g) {
                 for (int pp = 1; pp <= 11; ++pp)
                     for (int rr = 1; rr <= 5; ++rr)
                         for (int k = 1; k <= 30; ++k)
-                            if ((*t)(k, R(rr), PL(pp), gg) > 0.0f) {
+                            if ((*t)(k, Regime{rr}, Pollutant{pp}, gg) > 0.0f) {
                                 o[static_cast<std::size_t>((rr - 1) + 5 * ((pp - 1) + 11 * (gg - 1)))] = true;
                                 break;
                             }
@@ -74,11 +70,11 @@ void check_repair(Faults& f, const ImRepairTable& rep) {
     for (int g = 1; g <= kTechGroupCount; ++g)
         for (int p = 1; p <= 11; ++p)
             for (int t = 1; t <= 4; ++t) {
-                auto at = [&](int d, int s) { return rep(R(d), R(s), PL(p), t, TG(g)); };
+                auto at = [&](int d, int s) { return rep(Regime{d}, Regime{s}, Pollutant{p}, t, zanto::TechGroup{g}); };
                 check(f, at(1, 1) == 1.0f, "group ", g, " pollutant ", p, " test ", t, ": Normal column not the unit column");
                 for (int d = 2; d <= 5; ++d)
                     check(f, at(d, 1) == 0.0f, "group ", g, " pollutant ", p, " test ", t, ": Normal moved to ", d);
-                const bool data = has_regime_data(PL(p), g);
+                const bool data = has_regime_data(Pollutant{p}, g);
                 for (int s = 2; s <= 5; ++s) {
                     float moves = 0.0f, largest = 0.0f;
                     for (int d = 1; d <= 5; ++d) {
@@ -88,7 +84,7 @@ void check_repair(Faults& f, const ImRepairTable& rep) {
                         if (d < s && v > 0.0f) {
                             moves += v;
                             largest = std::max(largest, v);
-                            check(f, d == 1 || occupied(d, PL(p), g), "group ", g, " pollutant ", p, ": repair into empty regime ", d);
+                            check(f, d == 1 || occupied(d, Pollutant{p}, g), "group ", g, " pollutant ", p, ": repair into empty regime ", d);
                         }
                     }
                     if (moves > 0.0f)
@@ -105,10 +101,10 @@ void check_repfac(Faults& f, const ImRepFacTable& fac) {
             for (int c = 1; c <= 4; ++c)
                 for (int e = 1; e <= 3; ++e) {
                     const ModelYearIdx my{m};
-                    const float v = fac(e, c, PL(p), my);
+                    const float v = fac(e, c, Pollutant{p}, my);
                     check(f, test::within(v, 0.3, 1.0), "repair factor ", v, " outside 0.3..1");
-                    if (e > 1) check(f, v > fac(e - 1, c, PL(p), my), "repair factor not rising with effectiveness at ", e);
-                    if (c > 1) check(f, v > fac(e, c - 1, PL(p), my), "repair factor not rising with the cost limit at ", c);
+                    if (e > 1) check(f, v > fac(e - 1, c, Pollutant{p}, my), "repair factor not rising with effectiveness at ", e);
+                    if (c > 1) check(f, v > fac(e, c - 1, Pollutant{p}, my), "repair factor not rising with the cost limit at ", c);
                 }
 }
 
@@ -116,10 +112,10 @@ void check_rates(Faults& f, const Tables& t) {
     for (float v : t.bad.raw()) check(f, test::within(v, 0.0, 0.2), "missed-test share ", v, " outside 0..0.2");
     for (int g = 1; g <= kTechGroupCount; ++g)
         for (int p = 1; p <= 11; ++p) {
-            check(f, t.hep(R(1), PL(p), TG(g)) == 0.0f, "profiling rate of Normal not 0, group ", g);
+            check(f, t.hep(Regime{1}, Pollutant{p}, zanto::TechGroup{g}) == 0.0f, "profiling rate of Normal not 0, group ", g);
             for (int r = 2; r <= 5; ++r) {
-                const float v = t.hep(R(r), PL(p), TG(g));
-                check(f, test::within(v, 0.0, 1.0) && v >= t.hep(R(r - 1), PL(p), TG(g)), "profiling rate of group ", g,
+                const float v = t.hep(Regime{r}, Pollutant{p}, zanto::TechGroup{g});
+                check(f, test::within(v, 0.0, 1.0) && v >= t.hep(Regime{r - 1}, Pollutant{p}, zanto::TechGroup{g}), "profiling rate of group ", g,
                       " regime ", r, " not rising in 0..1");
             }
         }
@@ -139,20 +135,20 @@ void check_transitions(Faults& f) {
         for (int my = 1; my <= 76; ++my)
             for (int c = 1; c <= 4; ++c)
                 for (int e = 1; e <= 3; ++e) {
-                    const float v = fac(e, c, PL(p), ModelYearIdx{my});
-                    if (v < fac(lo[0], lo[1], PL(p), ModelYearIdx{lo[2]})) lo = {e, c, my};
-                    if (v > fac(hi[0], hi[1], PL(p), ModelYearIdx{hi[2]})) hi = {e, c, my};
+                    const float v = fac(e, c, Pollutant{p}, ModelYearIdx{my});
+                    if (v < fac(lo[0], lo[1], Pollutant{p}, ModelYearIdx{lo[2]})) lo = {e, c, my};
+                    if (v > fac(hi[0], hi[1], Pollutant{p}, ModelYearIdx{hi[2]})) hi = {e, c, my};
                 }
         for (int g = 1; g <= kTechGroupCount; ++g)
             for (int t = 1; t <= 4; ++t)
                 for (const std::array<int, 3>& x : {lo, hi}) {
-                    engine::Build_IM_Trans_Ex(PL(p), t, g, x[0], x[1], x[2], m);
+                    engine::Build_IM_Trans_Ex(Pollutant{p}, t, g, x[0], x[1], x[2], m);
                     for (int s = 1; s <= 5; ++s) {
                         float sum = 0.0f;
                         bool ok = true;
                         for (int d = 1; d <= 5; ++d) {
-                            sum += m(R(d), R(s));
-                            ok = ok && m(R(d), R(s)) >= 0.0f && m(R(d), R(s)) <= 1.0f;
+                            sum += m(Regime{d}, Regime{s});
+                            ok = ok && m(Regime{d}, Regime{s}) >= 0.0f && m(Regime{d}, Regime{s}) <= 1.0f;
                         }
                         check(f, ok && std::fabs(sum - 1.0f) <= 1e-6f, "transition column ", s, " of group ", g,
                               " pollutant ", p, " test ", t, " sums to ", sum);
@@ -188,8 +184,8 @@ TEST_F(ImRepairTables, TellingValues) {
     ASSERT_FALSE(occupied(2, Pollutant::THC, diesel));
     for (int t = 1; t <= 4; ++t)
         for (int s = 3; s <= 5; ++s) {
-            EXPECT_EQ(IM_REPAIR()(R(2), R(s), Pollutant::THC, t, TG(diesel)), 0.0f);
-            EXPECT_EQ(IM_REPAIR()(R(4), R(5), Pollutant::THC, t, TG(diesel)), 0.0f);
+            EXPECT_EQ(IM_REPAIR()(Regime{2}, Regime{s}, Pollutant::THC, t, zanto::TechGroup{diesel}), 0.0f);
+            EXPECT_EQ(IM_REPAIR()(Regime{4}, Regime{5}, Pollutant::THC, t, zanto::TechGroup{diesel}), 0.0f);
         }
     // The best repairs without a cost limit on a recent car.
     EXPECT_GT(IM_REPFAC()(3, 4, Pollutant::THC, ModelYearIdx{50}), 0.9f);
@@ -202,15 +198,15 @@ TEST_F(ImRepairTables, CheckerCatchesDamage) {
         std::function<void(ImRepairTable&, ImRepFacTable&, ImBadTestTable&, ImRegimeRateTable&, ImRegimeRateTable&)> harm;
     };
     const Case cases[] = {
-        {"repair to a dirtier regime", [](auto& rep, auto&, auto&, auto&, auto&) { rep(R(4), R(2), Pollutant::CO, 2, TG(23)) = 0.1f; }},
-        {"Normal column lost", [](auto& rep, auto&, auto&, auto&, auto&) { rep(R(1), R(1), Pollutant::NOx, 1, TG(200)) = 0.0f; }},
-        {"repair into an empty regime", [](auto& rep, auto&, auto&, auto&, auto&) { rep(R(2), R(5), Pollutant::CO, 3, TG(42)) = 0.01f; }},
-        {"mostly to High", [](auto& rep, auto&, auto&, auto&, auto&) { rep(R(3), R(5), Pollutant::THC, 4, TG(23)) = 0.9f; }},
+        {"repair to a dirtier regime", [](auto& rep, auto&, auto&, auto&, auto&) { rep(Regime{4}, Regime{2}, Pollutant::CO, 2, zanto::TechGroup{23}) = 0.1f; }},
+        {"Normal column lost", [](auto& rep, auto&, auto&, auto&, auto&) { rep(Regime{1}, Regime{1}, Pollutant::NOx, 1, zanto::TechGroup{200}) = 0.0f; }},
+        {"repair into an empty regime", [](auto& rep, auto&, auto&, auto&, auto&) { rep(Regime{2}, Regime{5}, Pollutant::CO, 3, zanto::TechGroup{42}) = 0.01f; }},
+        {"mostly to High", [](auto& rep, auto&, auto&, auto&, auto&) { rep(Regime{3}, Regime{5}, Pollutant::THC, 4, zanto::TechGroup{23}) = 0.9f; }},
         {"repair factor above 1", [](auto&, auto& fac, auto&, auto&, auto&) { fac(3, 4, Pollutant::CO, ModelYearIdx{60}) = 1.2f; }},
         {"repair factor falling", [](auto&, auto& fac, auto&, auto&, auto&) { fac(2, 2, Pollutant::THC, ModelYearIdx{10}) = 0.31f; }},
-        {"missed tests 0.3", [](auto&, auto&, auto& bad, auto&, auto&) { bad(R(1), Pollutant::THC, 1, TG(5)) = 0.3f; }},
-        {"profiling in Normal", [](auto&, auto&, auto&, auto& hep, auto&) { hep(R(1), Pollutant::CO, TG(5)) = 0.01f; }},
-        {"remote sensing set", [](auto&, auto&, auto&, auto&, auto& rsd) { rsd(R(3), Pollutant::THC, TG(5)) = 0.1f; }},
+        {"missed tests 0.3", [](auto&, auto&, auto& bad, auto&, auto&) { bad(Regime{1}, Pollutant::THC, 1, zanto::TechGroup{5}) = 0.3f; }},
+        {"profiling in Normal", [](auto&, auto&, auto&, auto& hep, auto&) { hep(Regime{1}, Pollutant::CO, zanto::TechGroup{5}) = 0.01f; }},
+        {"remote sensing set", [](auto&, auto&, auto&, auto&, auto& rsd) { rsd(Regime{3}, Pollutant::THC, zanto::TechGroup{5}) = 0.1f; }},
     };
     for (const Case& c : cases) {
         ImRepairTable rep = IM_REPAIR();
@@ -224,7 +220,7 @@ TEST_F(ImRepairTables, CheckerCatchesDamage) {
     }
     // A transition column that no longer sums to 1.
     ImRepairTable saved = IM_REPAIR();
-    IM_REPAIR()(R(1), R(1), Pollutant::PM, 2, TG(300)) = 0.0f;
+    IM_REPAIR()(Regime{1}, Regime{1}, Pollutant::PM, 2, zanto::TechGroup{300}) = 0.0f;
     Faults t;
     check_transitions(t);
     IM_REPAIR() = saved;
@@ -233,11 +229,11 @@ TEST_F(ImRepairTables, CheckerCatchesDamage) {
 
 TEST_F(ImRepairTables, ResetRestoresTheBuiltInValues) {
     const ImRepairTable rep = IM_REPAIR();
-    IM_REPAIR()(R(1), R(3), Pollutant::THC, 1, TG(1)) = 0.0f;
-    IM_TD()(R(5), Pollutant::THC, TG(1)) = 0.5f;
+    IM_REPAIR()(Regime{1}, Regime{3}, Pollutant::THC, 1, zanto::TechGroup{1}) = 0.0f;
+    IM_TD()(Regime{5}, Pollutant::THC, zanto::TechGroup{1}) = 0.5f;
     Load_Rate_Defaults();
     EXPECT_TRUE(bit_equal(rep, IM_REPAIR()));
-    EXPECT_EQ(IM_TD()(R(5), Pollutant::THC, TG(1)), 0.0f);
+    EXPECT_EQ(IM_TD()(Regime{5}, Pollutant::THC, zanto::TechGroup{1}), 0.0f);
 }
 
 }  // namespace

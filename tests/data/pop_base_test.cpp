@@ -38,7 +38,7 @@ const float* slice_of(const PopBaseTable& t, int sub_area) {
 
 // One column of the territory's slice: ages 1..45 of a class, fuel and year.
 const float* column(const PopBaseTable& t, int cls, int fuel, int year) {
-    return &t(1, index_from<VehClass>(cls), index_from<Fuel>(fuel), year, kTerritorySubArea);
+    return &t(Age{1}, index_from<VehClass>(cls), index_from<Fuel>(fuel), year, kTerritorySlot);
 }
 
 // The columns that hold vehicles.
@@ -269,7 +269,7 @@ test::Faults check_pop_fuel_coherence(const PopBaseTable& t, const TgFracTable& 
     for (int y = kFirstYear; y < kFirstYear + 15; ++y)
         for (int c = 1; c <= 21; ++c)
             for (int fu = 1; fu <= 3; ++fu) {
-                const float* col = &t(1, index_from<VehClass>(c), index_from<Fuel>(fu), y, kTerritorySubArea);
+                const float* col = &t(Age{1}, index_from<VehClass>(c), index_from<Fuel>(fu), y, kTerritorySlot);
                 for (int a = 1; a <= kAgeCount; ++a) {
                     if (col[a - 1] == 0.0f) continue;
                     const int my = std::clamp(y - a + 1, 1965, 2040);
@@ -343,7 +343,7 @@ TEST(PopBase, TerritoryPopulationMeetsEveryStatedInvariant) {
     };
     for (const Probe& p : probes) {
         PopBaseTable probe = t;
-        float* c = &probe(1, index_from<VehClass>(p.cls), index_from<Fuel>(p.fuel), p.year, kTerritorySubArea);
+        float* c = &probe(Age{1}, index_from<VehClass>(p.cls), index_from<Fuel>(p.fuel), p.year, kTerritorySlot);
         const float moved = p.share > 0.0f ? std::floor(c[p.from - 1] * p.share) : 1.0f;
         c[p.from - 1] -= moved;
         c[p.to - 1] += moved;
@@ -406,7 +406,7 @@ TEST(PopBase, VehiclesOnlyWhereTheExhaustFractionsHaveAGroupOfTheirFuel) {
     };
     for (const Probe& p : {Probe{10, 1, 2016, 5}, Probe{1, 2, 2016, 11}, Probe{2, 2, 2005, 9}}) {
         PopBaseTable probe = t;
-        float* c = &probe(1, index_from<VehClass>(p.cls), index_from<Fuel>(p.fuel), p.year, kTerritorySubArea);
+        float* c = &probe(Age{1}, index_from<VehClass>(p.cls), index_from<Fuel>(p.fuel), p.year, kTerritorySlot);
         const auto from = std::max_element(c, c + kAgeCount);
         *from -= 1.0f;
         c[p.to - 1] += 1.0f;

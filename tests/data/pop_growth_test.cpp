@@ -36,7 +36,7 @@ float dec(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 
 Col col(const PopGrowthRateTable& t, int sa, int c, int f) {
     Col v{};
-    for (int y = 1969; y <= 2041; ++y) v[static_cast<std::size_t>(y - 1969)] = t(y, cls(c), fuel(f), sa);
+    for (int y = 1969; y <= 2041; ++y) v[static_cast<std::size_t>(y - 1969)] = t(y, cls(c), fuel(f), SubArea{sa});
     return v;
 }
 float at(const Col& v, int y) { return v[static_cast<std::size_t>(y - 1969)]; }
@@ -572,12 +572,12 @@ TEST(GrowthRateDefaults, TerritoryGroupReadsBackExactly) {
     load();
     expect_sound(check_territory_growth(Pop_Growth_Rate()));
     const PopGrowthRateTable& t = Pop_Growth_Rate();
-    EXPECT_EQ(t(2008, VehClass::PV5, Fuel::Petrol, 43), 15.25f);
-    EXPECT_EQ(t(2002, VehClass::TAXI, Fuel::Diesel, 43), 12.11f);
-    EXPECT_EQ(t(1997, VehClass::PC, Fuel::Petrol, 43), -0.0102901f);
-    EXPECT_EQ(t(2041, VehClass::PC, Fuel::Petrol, 43), 0.01f);
-    EXPECT_EQ(t(1997, VehClass::TAXI, Fuel::LPG, 43), -1.0f);
-    EXPECT_EQ(t(2041, VehClass::P5, Fuel::Petrol, 43), 0.0579f);
+    EXPECT_EQ(t(2008, VehClass::PV5, Fuel::Petrol, kTerritorySlot), 15.25f);
+    EXPECT_EQ(t(2002, VehClass::TAXI, Fuel::Diesel, kTerritorySlot), 12.11f);
+    EXPECT_EQ(t(1997, VehClass::PC, Fuel::Petrol, kTerritorySlot), -0.0102901f);
+    EXPECT_EQ(t(2041, VehClass::PC, Fuel::Petrol, kTerritorySlot), 0.01f);
+    EXPECT_EQ(t(1997, VehClass::TAXI, Fuel::LPG, kTerritorySlot), -1.0f);
+    EXPECT_EQ(t(2041, VehClass::P5, Fuel::Petrol, kTerritorySlot), 0.0579f);
 }
 
 TEST(GrowthRateDefaults, OlderPlanesKeepTheirBandsAndRows) {
@@ -600,12 +600,12 @@ TEST(GrowthRateDefaults, LoadRestoresWrittenColumnsAndKeepsTheOthers) {
     load();
     PopGrowthRateTable& t = Pop_Growth_Rate();
     const PopGrowthRateTable first = t;
-    for (int sa : {1, 43, 44, 52, 62, 66}) t(2030, VehClass::PLB, Fuel::Diesel, sa) = 0.5f;
-    for (int sa : {1, 38, 48, 56, 69}) t(2000, VehClass::LGV3, Fuel::LPG, sa) = 0.25f;  // never written
+    for (int sa : {1, 43, 44, 52, 62, 66}) t(2030, VehClass::PLB, Fuel::Diesel, SubArea{sa}) = 0.5f;
+    for (int sa : {1, 38, 48, 56, 69}) t(2000, VehClass::LGV3, Fuel::LPG, SubArea{sa}) = 0.25f;  // never written
     Load_Pop_Growth_Defaults();
     for (int sa : {1, 38, 48, 56, 69}) {
-        EXPECT_EQ(t(2000, VehClass::LGV3, Fuel::LPG, sa), 0.25f) << sa;
-        t(2000, VehClass::LGV3, Fuel::LPG, sa) = 0.0f;
+        EXPECT_EQ(t(2000, VehClass::LGV3, Fuel::LPG, SubArea{sa}), 0.25f) << sa;
+        t(2000, VehClass::LGV3, Fuel::LPG, SubArea{sa}) = 0.0f;
     }
     EXPECT_TRUE(bit_equal(t, first));
 }
@@ -631,7 +631,7 @@ TEST(GrowthRateDefaults, CheckersCatchAStrayRate) {
                  {2013, 8, 2, 24, check_old_growth},       {1990, 14, 1, 50, check_new_growth},
                  {2030, 7, 2, 60, check_new_growth}};
     for (const auto& x : cells) {
-        float& v = t(x.y, cls(x.c), fuel(x.f), x.sa);
+        float& v = t(x.y, cls(x.c), fuel(x.f), SubArea{x.sa});
         const float keep = v;
         v = keep + 0.001f;
         EXPECT_FALSE(x.check(t).empty()) << x.sa << " " << x.c << "/" << x.f << " " << x.y;
@@ -645,9 +645,9 @@ TEST(AuxPopulationReset, ClearsEverySliceToPositiveZero) {
     PopBaseTable& base = POP_BASE();
     const float seeds[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, std::numeric_limits<float>::infinity(), 12.0f};
     for (std::size_t i = 0; i < aux.size(); i += 997) aux.data()[i] = seeds[(i / 997) % 4];
-    aux(10, VehClass::TAXI, Fuel::Petrol, 2016, 43) = 5.0f;
-    aux(1, VehClass::PC, Fuel::Petrol, 2002, 70) = 3.0f;
-    base(2, VehClass::PC, Fuel::Diesel, 2010, 12) = 7.0f;
+    aux(Age{10}, VehClass::TAXI, Fuel::Petrol, 2016, kTerritorySlot) = 5.0f;
+    aux(Age{1}, VehClass::PC, Fuel::Petrol, 2002, kSpareSlot) = 3.0f;
+    base(Age{2}, VehClass::PC, Fuel::Diesel, 2010, SubArea{12}) = 7.0f;
     const PopBaseTable base_before = base;
     for (int b = 1; b <= kBasinCount; ++b) Zero_Pop2_Group(b);
     constexpr std::size_t slice = PopBaseTable::size() / kSubAreaSlots;
@@ -656,7 +656,7 @@ TEST(AuxPopulationReset, ClearsEverySliceToPositiveZero) {
             ADD_FAILURE() << "cell " << i << " not +0.0";
             break;
         }
-    EXPECT_EQ(aux(1, VehClass::PC, Fuel::Petrol, 2002, 70), 3.0f);  // the spare slice is its driver's
+    EXPECT_EQ(aux(Age{1}, VehClass::PC, Fuel::Petrol, 2002, kSpareSlot), 3.0f);  // the spare slice is its driver's
     EXPECT_TRUE(bit_equal(base, base_before));
     Reset_PopArrays();
     for (float x : aux.raw())

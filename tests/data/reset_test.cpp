@@ -125,7 +125,6 @@ TEST(ProgDataReset, CallsTheLoadersInTheirFixedOrder) {
 
 TEST(ProgDataReset, StopEndsTheResetAtAStopPointAndTheNextResetCompletes) {
     Reset_All_ProgData();
-    ASSERT_TRUE(ProgData_Complete());
     const Trace all = reset_steps();
     const int stops = count(all, "StopCheck");
     ASSERT_EQ(stops, 6 + 10);
@@ -140,19 +139,15 @@ TEST(ProgDataReset, StopEndsTheResetAtAStopPointAndTheNextResetCompletes) {
         std::size_t i = 0;
         for (; i < all.size() && seen < n; ++i) seen += all[i] == "StopCheck";
         EXPECT_EQ(r.steps, Trace(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i))) << n;
-        EXPECT_FALSE(ProgData_Complete()) << n;
     }
     {
         StopAt stop(4);
         EXPECT_THROW(Load_ProgConst_Defaults(), StopRequested);
     }
-    EXPECT_FALSE(ProgData_Complete());
-    Load_ProgConst_Defaults();  // constants alone do not complete a stopped reset
-    EXPECT_FALSE(ProgData_Complete());
+    // The reset after the stops runs every step again.
+    Recorder r;
     Reset_All_ProgData();
-    EXPECT_TRUE(ProgData_Complete());
-    Load_ProgConst_Defaults();
-    EXPECT_TRUE(ProgData_Complete());
+    EXPECT_EQ(r.steps, all);
 }
 
 TEST(ProgDataReset, SecondResetRestoresEveryLoadedCellBitForBit) {
@@ -170,12 +165,12 @@ TEST(ProgDataReset, SecondResetRestoresEveryLoadedCellBitForBit) {
     EXH_TG_FRAC().fill(-0.0f);
     EVAP_TG_FRAC()(1, 1965, VehClass::PC) = 3.0f;
     ST_Survival_Rate().fill(0.5f);
-    LT_Survival_Rate()(0, VehClass::PC, Fuel::Petrol) = 0.0f;
-    VQ25_Survival_Rate()(45, VehClass::MC, Fuel::Diesel) = 0.75f;
-    Pop_Growth_Rate()(2041, VehClass::P3, Fuel::Petrol, kSpareSubArea) = 1.0f;
-    Pop_Growth_Rate()(2000, VehClass::PC, Fuel::Diesel, kSpareSubArea) = -0.0f;
-    POP_BASE()(1, VehClass::PC, Fuel::Petrol, 2016, kSpareSubArea) = 100.0f;
-    POP_BASE_AUX()(1, VehClass::PC, Fuel::Petrol, 2016, kSpareSubArea) = 100.0f;
+    LT_Survival_Rate()(Age{0}, VehClass::PC, Fuel::Petrol) = 0.0f;
+    VQ25_Survival_Rate()(Age{45}, VehClass::MC, Fuel::Diesel) = 0.75f;
+    Pop_Growth_Rate()(2041, VehClass::P3, Fuel::Petrol, kSpareSlot) = 1.0f;
+    Pop_Growth_Rate()(2000, VehClass::PC, Fuel::Diesel, kSpareSlot) = -0.0f;
+    POP_BASE()(Age{1}, VehClass::PC, Fuel::Petrol, 2016, kSpareSlot) = 100.0f;
+    POP_BASE_AUX()(Age{1}, VehClass::PC, Fuel::Petrol, 2016, kSpareSlot) = 100.0f;
     SPEED_DIST()(123).pct[15][18] = 1.0f;
     SPEED_DIST()(1).sub_area = 12.0f;
     SCF_EQN().fill(ScfEqnRec{0, {1, 1, 1, 1, 1, 1}});
@@ -211,8 +206,8 @@ TEST(ProgDataReset, AfterAResetTheTablesPassTheirCheckers) {
         EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front());
     EXPECT_TRUE(std::all_of(POP_BASE_AUX().raw().begin(), POP_BASE_AUX().raw().end(),
                             [](float v) { return v == 0.0f; }));
-    EXPECT_EQ(Pop_Growth_Rate()(2041, VehClass::P3, Fuel::Petrol, kSpareSubArea), -0.0129f);
-    EXPECT_EQ(Pop_Growth_Rate()(1990, VehClass::PC, Fuel::Diesel, kSpareSubArea), 0.0f);
+    EXPECT_EQ(Pop_Growth_Rate()(2041, VehClass::P3, Fuel::Petrol, kSpareSlot), -0.0129f);
+    EXPECT_EQ(Pop_Growth_Rate()(1990, VehClass::PC, Fuel::Diesel, kSpareSlot), 0.0f);
 }
 
 TEST(DcvTables, YearListsFollowTheXe4dOption) {

@@ -1157,21 +1157,6 @@ TEST(ScfEqnFill, GeneratedTablesHaveTheirSizes) {
         ASSERT_LT(static_cast<std::size_t>(gen::SCF_EQN_CELLS.values[i]), gen::SCF_EQN_TYPES.value_count);
 }
 
-// Before the first reset the table holds type-0 records; the lookups' view
-// loads the built-in equations first.
-TEST(ScfEqnFill, TheLookupsNeverSeeTheStartUpTable) {
-    ScfEqnTable& t = SCF_EQN();
-    t.zero();
-    const ScfEqnTable& ready = SCF_EQN_Ready();
-    EXPECT_EQ(&ready, &t);
-    EXPECT_EQ(ready(BasicMode{1}, Pollutant::THC, 1, 1, 1).type, 108);
-    EXPECT_EQ(ready(BasicMode{1}, Pollutant::THC, 75, 1, 1).type, -1);
-    EXPECT_TRUE(std::none_of(t.raw().begin(), t.raw().end(), [](const ScfEqnRec& r) { return r.type == 0; }));
-    // A loaded table is handed over as it is.
-    t(BasicMode{1}, Pollutant::SOx, 1, 1, 1).type = 120;
-    EXPECT_EQ(SCF_EQN_Ready()(BasicMode{1}, Pollutant::SOx, 1, 1, 1).type, 120);
-    Load_SCF_Defaults();
-}
 
 }  // namespace
 

@@ -27,8 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
-    EXPECT_TRUE(Surv_Fix_Pending());
-    EXPECT_EQ(ST_Survival_Rate()(0, VehClass::P1, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{0}, VehClass::P1, Fuel::Petrol), 0.0f);
     for (bool fixed : {false, true}) {
         if (fixed) Reset_All_ProgData();
         const auto st = test::check_survival(ST_Survival_Rate(), false, fixed);
@@ -38,16 +37,15 @@ TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
         EXPECT_TRUE(lt.empty()) << test::joined(lt);
         EXPECT_TRUE(vq.empty()) << test::joined(vq);
     }
-    EXPECT_FALSE(Surv_Fix_Pending());
-    for (int a = 0; a <= 45; ++a) EXPECT_EQ(ST_Survival_Rate()(a, VehClass::P1, Fuel::Petrol), 1.0f);
+    for (int a = 0; a <= 45; ++a) EXPECT_EQ(ST_Survival_Rate()(Age{a}, VehClass::P1, Fuel::Petrol), 1.0f);
     // Plausible scrappage: most cars of 10 years survive, few of 30.
-    EXPECT_GT(LT_Survival_Rate()(10, VehClass::PC, Fuel::Petrol), 0.7f);
-    EXPECT_LT(LT_Survival_Rate()(30, VehClass::PC, Fuel::Petrol), 0.05f);
+    EXPECT_GT(LT_Survival_Rate()(Age{10}, VehClass::PC, Fuel::Petrol), 0.7f);
+    EXPECT_LT(LT_Survival_Rate()(Age{30}, VehClass::PC, Fuel::Petrol), 0.05f);
 
     // The checker sees a row whose scrappage falls with age: the taxis'
     // vehicles of 20 and more years all kept from one year to the next.
     SurvivalTable probe = ST_Survival_Rate();
-    for (int a = 21; a <= 45; ++a) probe(a, VehClass::TAXI, Fuel::LPG) = probe(20, VehClass::TAXI, Fuel::LPG);
+    for (int a = 21; a <= 45; ++a) probe(Age{a}, VehClass::TAXI, Fuel::LPG) = probe(Age{20}, VehClass::TAXI, Fuel::LPG);
     const auto faults = test::check_survival(probe, false, true);
     ASSERT_EQ(faults.size(), 1u) << test::joined(faults);
     EXPECT_NE(faults[0].find("retention rises at age 21"), std::string::npos) << faults[0];
@@ -64,9 +62,9 @@ TEST_F(Survival, LpgTaxisOf2002CarriedTo2016AreThoseOfThe2016Column) {
     const SurvivalTable& st = ST_Survival_Rate();
     double carried = 0.0, held = 0.0;
     for (int a = 1; a <= 6; ++a) {  // model years 2002 down to 1997
-        const double then = pb(a, VehClass::TAXI, Fuel::LPG, 2002, kTerritorySubArea);
-        const double now = pb(a + 14, VehClass::TAXI, Fuel::LPG, 2016, kTerritorySubArea);
-        const double c = then * st(a + 13, VehClass::TAXI, Fuel::LPG) / st(a - 1, VehClass::TAXI, Fuel::LPG);
+        const double then = pb(Age{a}, VehClass::TAXI, Fuel::LPG, 2002, kTerritorySlot);
+        const double now = pb(Age{a + 14}, VehClass::TAXI, Fuel::LPG, 2016, kTerritorySlot);
+        const double c = then * st(Age{a + 13}, VehClass::TAXI, Fuel::LPG) / st(Age{a - 1}, VehClass::TAXI, Fuel::LPG);
         if (a > 1 && now >= 500.0) {
             EXPECT_NEAR(c, now, 0.02 * now) << "model year " << 2003 - a;
         }
@@ -80,15 +78,15 @@ TEST_F(Survival, LpgTaxisOf2002CarriedTo2016AreThoseOfThe2016Column) {
 TEST_F(Survival, ZeroToOneRunsOnceAndSparesNaN) {
     SurvivalTable& lt = LT_Survival_Rate();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    lt(5, VehClass::PC, Fuel::Petrol) = -0.0f;
-    lt(6, VehClass::PC, Fuel::Petrol) = nan;
+    lt(Age{5}, VehClass::PC, Fuel::Petrol) = -0.0f;
+    lt(Age{6}, VehClass::PC, Fuel::Petrol) = nan;
     Surv_Zero_To_One();
-    EXPECT_EQ(lt(5, VehClass::PC, Fuel::Petrol), 1.0f);
-    EXPECT_TRUE(std::isnan(lt(6, VehClass::PC, Fuel::Petrol)));
+    EXPECT_EQ(lt(Age{5}, VehClass::PC, Fuel::Petrol), 1.0f);
+    EXPECT_TRUE(std::isnan(lt(Age{6}, VehClass::PC, Fuel::Petrol)));
     // Later calls change nothing, a zero written after the pass included.
-    lt(7, VehClass::PC, Fuel::Petrol) = 0.0f;
+    lt(Age{7}, VehClass::PC, Fuel::Petrol) = 0.0f;
     Surv_Zero_To_One();
-    EXPECT_EQ(lt(7, VehClass::PC, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(lt(Age{7}, VehClass::PC, Fuel::Petrol), 0.0f);
 }
 
 TEST_F(Survival, EveryResetRestoresTheTablesOfTheFirst) {
@@ -97,17 +95,17 @@ TEST_F(Survival, EveryResetRestoresTheTablesOfTheFirst) {
 
     // A user survival file of one input file replaces rows, zeros included.
     for (int a = 0; a <= 45; ++a) {
-        LT_Survival_Rate()(a, VehClass::PC, Fuel::Petrol) = 0.5f;
-        ST_Survival_Rate()(a, VehClass::P1, Fuel::Petrol) = 0.0f;
+        LT_Survival_Rate()(Age{a}, VehClass::PC, Fuel::Petrol) = 0.5f;
+        ST_Survival_Rate()(Age{a}, VehClass::P1, Fuel::Petrol) = 0.0f;
     }
-    VQ25_Survival_Rate()(3, VehClass::MC, Fuel::Diesel) = 0.25f;
+    VQ25_Survival_Rate()(Age{3}, VehClass::MC, Fuel::Diesel) = 0.25f;
     Surv_Zero_To_One();  // the reader's call before its dumps changes nothing
-    EXPECT_EQ(ST_Survival_Rate()(3, VehClass::P1, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{3}, VehClass::P1, Fuel::Petrol), 0.0f);
 
     // The next input file starts from the same tables as the first.
     Reset_All_ProgData();
     EXPECT_TRUE(bit_equal(st0, ST_Survival_Rate()));
     EXPECT_TRUE(bit_equal(lt0, LT_Survival_Rate()));
     EXPECT_TRUE(bit_equal(vq0, VQ25_Survival_Rate()));
-    EXPECT_EQ(ST_Survival_Rate()(3, VehClass::P1, Fuel::Petrol), 1.0f);
+    EXPECT_EQ(ST_Survival_Rate()(Age{3}, VehClass::P1, Fuel::Petrol), 1.0f);
 }

@@ -300,13 +300,13 @@ Faults check_survival(const data::SurvivalTable& t, bool vq25, bool fixed) {
                                       : (c >= 17 || (fu == 3 && !(c <= 2 || (c >= 8 && c <= 10))));
             empty_rows += no_data;
             for (int a = 0; a <= 45; ++a) {
-                const float v = t(a, cls, fuel);
+                const float v = t(Age{a}, cls, fuel);
                 if (no_data) {
                     if (v != (fixed ? 1.0f : 0.0f))
                         f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v, " in a row without data"));
-                } else if (a == 0 ? v != 1.0f : !(v > 0.0f && v <= t(a - 1, cls, fuel))) {
+                } else if (a == 0 ? v != 1.0f : !(v > 0.0f && v <= t(Age{a - 1}, cls, fuel))) {
                     f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v));
-                } else if (a >= 2 && v / t(a - 1, cls, fuel) > t(a - 1, cls, fuel) / t(a - 2, cls, fuel)) {
+                } else if (a >= 2 && v / t(Age{a - 1}, cls, fuel) > t(Age{a - 1}, cls, fuel) / t(Age{a - 2}, cls, fuel)) {
                     // The one-year retention, as the forecast divides it, never
                     // rises with age: scrappage never falls as vehicles age.
                     f.push_back(text("survival class ", c, " fuel ", fu, ": the one-year retention rises at age ", a));

@@ -97,8 +97,8 @@ TEST_F(FractionEditorsTest, SpeedFractionEditor) {
     // Class 1 flat over the 18 bins of 5 mph.
     auto& t = engine::SPDFRAC_AVG();
     for (int h = 1; h <= 24; ++h) {
-        for (int k = 1; k <= 18; ++k) t(k, h, index_from<VehClass>(1), 1) = 1.0f / 18.0f;
-        t(91, h, index_from<VehClass>(1), 1) = 5.0f;
+        for (int k = 1; k <= 18; ++k) t(k, Hour{h}, index_from<VehClass>(1), 1) = 1.0f / 18.0f;
+        t(91, Hour{h}, index_from<VehClass>(1), 1) = 5.0f;
     }
     namespace d = ed::dlg143;
     std::string total, averaging, year, tab;
@@ -134,8 +134,8 @@ TEST_F(FractionEditorsTest, SpeedFractionsAppliedToOthersStayPendingUntilApplied
     auto& t = engine::SPDFRAC_AVG();
     for (int c = 1; c <= kVehClassCount; ++c)
         for (int h = 1; h <= 24; ++h) {
-            for (int k = 1; k <= 18; ++k) t(k, h, index_from<VehClass>(c), 1) = 1.0f / 18.0f;
-            t(91, h, index_from<VehClass>(c), 1) = 5.0f;
+            for (int k = 1; k <= 18; ++k) t(k, Hour{h}, index_from<VehClass>(c), 1) = 1.0f / 18.0f;
+            t(91, Hour{h}, index_from<VehClass>(c), 1) = 5.0f;
         }
     namespace d = ed::dlg143;
     test::BoxHook boxes;
@@ -193,9 +193,9 @@ TEST_F(FractionEditorsTest, SpeedFractionsAppliedToOthersStayPendingUntilApplied
     EXPECT_TRUE(applied.done);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     // Stored for the one chosen in the range dialog and for the current one.
-    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(2), 1), 1.0f);
-    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(1), 1), 1.0f);
-    EXPECT_FLOAT_EQ(t(1, 12, index_from<VehClass>(3), 1), 1.0f / 18.0f);
+    EXPECT_FLOAT_EQ(t(1, Hour{12}, index_from<VehClass>(2), 1), 1.0f);
+    EXPECT_FLOAT_EQ(t(1, Hour{12}, index_from<VehClass>(1), 1), 1.0f);
+    EXPECT_FLOAT_EQ(t(1, Hour{12}, index_from<VehClass>(3), 1), 1.0f / 18.0f);
 }
 
 TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {

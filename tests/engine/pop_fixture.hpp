@@ -59,7 +59,7 @@ protected:
 
 public:
     static float pop(int a, int v, int f, int d = 43) {
-        return data::ALL_AREA_AGE_POP()(a, index_from<VehClass>(v), index_from<Fuel>(f), d);
+        return data::ALL_AREA_AGE_POP()(Age{a}, index_from<VehClass>(v), index_from<Fuel>(f), SubArea{d});
     }
 
 protected:

@@ -226,7 +226,8 @@ TEST_F(ReportLineTest, BinaryRecordsAreFramedByTheirByteCount) {
     const std::string name = dir.file("a.bin");
     ASSERT_EQ(channels().open(41, name, OpenMode::Write), kStatusOk);
     BinaryRecord rec(41, "Writer");
-    rec.chars("9B").i32(-2).f32(1.5f, "a value");
+    const float value = 1.5f;
+    rec.chars("9B").i32(-2).f32s(&value, 1, "a value");
     EXPECT_EQ(rec.payload().size(), 10u);
     rec.write();
     EXPECT_TRUE(rec.payload().empty());
@@ -276,7 +277,8 @@ TEST_F(ReportLineTest, BatchedRecordsAreTheRecordsWrittenOneByOne) {
                 line.flush();
                 line.text(" of it").write();
             }
-            rec.chars(part).i32(i).f32(static_cast<float>(i) * 0.5f, "V").write();
+            const float v = static_cast<float>(i) * 0.5f;
+            rec.chars(part).i32(i).f32s(&v, 1, "V").write();
         }
         if (batched == 1) {
             line.end_batch();

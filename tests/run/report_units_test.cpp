@@ -94,7 +94,7 @@ TEST_F(ReportUnitsTest, EachTypeOpensTheUnitsOfItsOptions) {
     }
 }
 
-TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
+TEST_F(ReportUnitsTest, AnOpenUnitIsReused) {
     log_settings().log_level = 2;
     OpenScenLog(dir.file("two.inp"));
     scenario::ScenRec a = scen_of(scenario::kModeZanto);
@@ -104,8 +104,6 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
     scenario::ScenRec b = scen_of(scenario::kModeZanto);
     b.zanto_rpt(ZantoReport::ERP) = true;
     run::OpenReportFiles(dir.file("two.inp"), b);
-    EXPECT_TRUE(run::ReportUnitIsBinary(21));
-    EXPECT_FALSE(run::ReportUnitIsBinary(22));
     run::CloseReportUnitsChecked();
     CloseScenLog();
     EXPECT_EQ(read_file(dir.file("two.erp")), "first scenario\n");
@@ -118,24 +116,9 @@ TEST_F(ReportUnitsTest, AnOpenUnitIsReusedAndTheBinaryFormRecorded) {
     EXPECT_EQ(n, 2u);
 }
 
-TEST_F(ReportUnitsTest, SelfOverwriteIsFoundForReportsAndTheLog) {
-    scenario::ResetScenSet();
-    scenario::ScenRec* s = scenario::ScenListAppend(scenario::ScenList());
-    s->scen_no = 1;
-    s->mode = scenario::kModeTalvek;
-    s->talvek_rpt(TalvekReport::Detail_ModelYear) = true;
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.tkn.csv")), "");  // stripped to x.tkn, then .tkn.csv
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), "");
-    s->talvek_rpt(TalvekReport::CSV_Standard) = true;
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.csv")), dir.file("x.csv"));
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.log")), dir.file("x.log"));
-    EXPECT_EQ(run::FindSelfOverwrite(dir.file("x.inp")), "");
-    scenario::ResetScenSet();
-}
-
 TEST_F(ReportUnitsTest, AnOverlongNameIsRefusedNotCut) {
     const std::string base = dir.file(std::string(300, 'n'));
-    EXPECT_FALSE(RunCalcThreadBody([&] { run::OpenReportUnit(31, base, ".tvk", false); }));
+    EXPECT_FALSE(RunCalcThreadBody([&] { run::OpenReportUnit(31, base, ".tvk"); }));
     EXPECT_TRUE(console_has("opening file: \""));
     EXPECT_FALSE(UnitIsOpen(31));
 }

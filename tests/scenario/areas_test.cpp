@@ -176,7 +176,6 @@ TEST_F(AreasTest, LegacyTablesAreConsistent) {
     }
     for (int b = 1; b <= kBasinCount; ++b) {
         EXPECT_LE(BasinName(b).size(), 19u);
-        EXPECT_LE(BasinNameLong(b).size(), 30u);
         EXPECT_FALSE(BasinCode(b).empty());
     }
     for (int d = 1; d <= kDistrictCount; ++d) EXPECT_LE(DistrictName(d).size(), 31u);

@@ -42,9 +42,8 @@ protected:
         es.Base_Edited = true;
         es.AltBase_InUse = true;
         es.AltBaseYear = 2012;
-        es.IMAreaNo = 17;
     }
-    static void expect_reset(int alt_base_year, int im_area) {
+    static void expect_reset(int alt_base_year) {
         const EditState& es = ProgEditState();
         EXPECT_EQ(es.CurScenNo, -1);
         EXPECT_EQ(es.PrevScenNo, -1);
@@ -58,7 +57,6 @@ protected:
         EXPECT_FALSE(es.Base_Edited);
         EXPECT_FALSE(es.AltBase_InUse);
         EXPECT_EQ(es.AltBaseYear, alt_base_year);
-        EXPECT_EQ(es.IMAreaNo, im_area);
     }
 
 private:
@@ -72,7 +70,7 @@ TEST_F(EditStateTest, StartsAllZeroAndTheResetKeepsOnlyTheYearAndIMArea) {
     EXPECT_EQ(es.AltBaseYear, 0);
     dirty_everything();
     ResetEditFlags();
-    expect_reset(2012, 17);
+    expect_reset(2012);
 }
 
 TEST_F(EditStateTest, BothResetsOfTheSetClearTheState) {
@@ -80,7 +78,7 @@ TEST_F(EditStateTest, BothResetsOfTheSetClearTheState) {
     dirty_everything();
     EditScen().title = "Being edited";
     ResetScenSet();
-    expect_reset(2012, 17);
+    expect_reset(2012);
     EXPECT_EQ(EditScen().title, kUntitled);
     // The editor's basis choice is part of the state.
     StoreEditorCtx(true, false);
@@ -149,45 +147,6 @@ TEST_F(EditStateTest, SetAltBaseYrBasisMarksTheBaseYearBasis) {
     EXPECT_TRUE(es.ScenEdited);
     // The working scenario is not touched.
     EXPECT_TRUE(EditScen().byr(2011));
-}
-
-TEST_F(EditStateTest, IMAreaNumberFollowsTheAreaRule) {
-    struct Case {
-        int method, type, number, sub_area;
-        int expected;  // 0: unchanged
-    };
-    const std::vector<Case> cases = {
-        {1, 4, 38, 12, 12},  // by area: the step's own sub-area
-        {1, 4, 38, 70, 70},
-        {1, 4, 38, 0, 43},   // no valid sub-area: the area rule
-        {1, 4, 38, 71, 43},
-        {3, 4, 38, 12, 43},  // not by area: the territory's county gives 43
-        {2, 1, 0, 5, 59},    // the state
-        {2, 2, 1, 5, 1},     // first and last basin, district and county
-        {2, 2, 15, 5, 59},
-        {2, 2, 10, 5, 67},
-        {2, 3, 1, 5, 7},
-        {2, 3, 35, 5, 36},
-        {2, 4, 1, 5, 39},
-        {2, 4, 58, 5, 37},
-        {2, 5, 1, 5, 0},     // no such area type
-        {2, 4, 59, 5, 0},    // no such county
-        {1, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("method " + std::to_string(c.method) + " type " + std::to_string(c.type) + " number " +
-                     std::to_string(c.number) + " sub-area " + std::to_string(c.sub_area));
-        ScenRec scen;
-        InitScenRec(scen);
-        scen.area_method = c.method;
-        scen.area_type = c.type;
-        scen.area_number = c.number;
-        RunPosition step;
-        step.sub_area = c.sub_area;
-        ProgEditState().IMAreaNo = -7;
-        SetIMAreaNo(scen, step);
-        EXPECT_EQ(ProgEditState().IMAreaNo, c.expected == 0 ? -7 : c.expected);
-    }
 }
 
 }  // namespace

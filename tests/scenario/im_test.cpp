@@ -203,7 +203,7 @@ TEST_F(IMTest, ScheduleBuildCopyAndReset) {
     EXPECT_TRUE(IMAnyScenSched());
     IMResetAllScenSched();
     EXPECT_FALSE(IMAnyScenSched());
-    EXPECT_FALSE(ScenList().front().im_sched_allocated());
+    EXPECT_TRUE(ScenList().front().im_sched.empty());
 }
 
 TEST_F(IMTest, AreaInitChoosesTheSchedule) {

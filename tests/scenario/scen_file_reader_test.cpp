@@ -312,8 +312,8 @@ TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
     ASSERT_TRUE(read_text(kHeader + scenario_block(reports + "    FilePopG " + good + "\n") +
                           scenario_block(reports + "    FilePopG " + other + "\n")));
     const auto& popg = data::Pop_Growth_Rate();
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::PC, Fuel::Petrol, 43), 0.03f);
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::TAXI, Fuel::Petrol, 43), 0.0f);
+    EXPECT_FLOAT_EQ(popg(2020, VehClass::PC, Fuel::Petrol, kTerritorySlot), 0.03f);
+    EXPECT_FLOAT_EQ(popg(2020, VehClass::TAXI, Fuel::Petrol, kTerritorySlot), 0.0f);
     EXPECT_TRUE(ScenList().front().use_file(1));
     EXPECT_EQ(ScenList().front().file_pop_g, good);
     // Named at the second scenario's FilePopG line, line 20 of the set.
@@ -324,10 +324,10 @@ TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
     EXPECT_TRUE(reported("Info", "INP", "User-specific Population Growth Rate File: " + other));
 
     // A file with a bad line changes nothing, although its first line was good.
-    const float before = popg(2021, VehClass::PC, Fuel::Petrol, 43);
+    const float before = popg(2021, VehClass::PC, Fuel::Petrol, kTerritorySlot);
     zanto::test::headless().console.clear();
     EXPECT_FALSE(read_text(kHeader + scenario_block(reports + "    FilePopG " + bad + "\n")));
-    EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Petrol, 43), before);
+    EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Petrol, kTerritorySlot), before);
     EXPECT_TRUE(reported("Warning", "PopG File", "Calendar Year Value in PopG Data File Beyond Bounds: 2042"));
     EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 2 (\"" + bad + "\")"));
     EXPECT_FALSE(ScenList().front().use_file(1));

@@ -1,5 +1,5 @@
 // The scenario list and the data-edit lists: counting, look-up, removal,
-// deletion with its numbering checks, renumbering, deep copy, and the limits,
+// deletion with its numbering checks, renumbering, and the limits,
 // which refuse a further entry with "List too long" and keep the list whole.
 #include "scen_fixture.hpp"
 
@@ -31,11 +31,9 @@ protected:
     }
 };
 
-TEST_F(ScenListTest, EditListCountNthAndRemove) {
+TEST_F(ScenListTest, EditListCountAppendAndClear) {
     WISList list;
     EXPECT_EQ(WIS_ListCount(list), 0);
-    EXPECT_EQ(WIS_LastNode(list), nullptr);
-    EXPECT_EQ(WIS_RemoveLast(list), -1);
     for (int i = 1; i <= 5; ++i) {
         WISItem* item = WIS_AppendNode(list);
         ASSERT_NE(item, nullptr);
@@ -46,29 +44,12 @@ TEST_F(ScenListTest, EditListCountNthAndRemove) {
         }
     }
     EXPECT_EQ(WIS_ListCount(list), 5);
-    EXPECT_EQ(WIS_NthNode(list, 0), nullptr);
-    EXPECT_EQ(WIS_NthNode(list, 6), nullptr);
-    EXPECT_EQ(WIS_NthNode(list, 3)->item_type, 3);
-    EXPECT_EQ(WIS_LastNode(list)->item_type, 5);
-    EXPECT_EQ(WIS_RemoveLast(list), 4);
-    WIS_FreeAfter(list, *WIS_NthNode(list, 2));
-    EXPECT_EQ(WIS_ListCount(list), 2);
-    std::int32_t count = 2;
+    EXPECT_EQ(list[2].item_type, 3);
+    EXPECT_EQ(list.back().item_type, 5);
+    std::int32_t count = 5;
     WIS_ClearList(count, list);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(list.empty());
-}
-
-TEST_F(ScenListTest, EditListCopyIsDeepAndAppends) {
-    WISList src(2), dst(1);
-    src[1].array = WISArray({24, 1, 1, 1});
-    src[1].array->at(5) = 3.5f;
-    std::int32_t dst_count = 1;
-    WIS_CopyList(2, src, dst_count, dst);
-    EXPECT_EQ(dst_count, 3);
-    ASSERT_TRUE(dst[2].array.has_value());
-    dst[2].array->at(5) = 9.0f;
-    EXPECT_EQ(src[1].array->at(5), 3.5f);
 }
 
 TEST_F(ScenListTest, EditListLimitRefusesAndKeepsEdits) {
@@ -81,16 +62,6 @@ TEST_F(ScenListTest, EditListLimitRefusesAndKeepsEdits) {
     EXPECT_EQ(WIS_ListCount(list), kWISListMax);
     EXPECT_EQ(list.front().item_type, 7);
     EXPECT_FALSE(WIS_LinkAtTail(list, WISItem{}));
-
-    // A copy onto a nearly full list stores what fits and refuses the rest once.
-    WISList dst(kWISListMax - 1);
-    std::int32_t count = kWISListMax - 1;
-    zanto::test::headless().console.clear();
-    WIS_CopyList(3, WISList(3), count, dst);
-    EXPECT_EQ(count, kWISListMax);
-    int reports = 0;
-    for (const std::string& line : console()) reports += line == "  List too long" ? 1 : 0;
-    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(ScenListTest, ScenarioListLimitRefusesThe500th) {
@@ -114,7 +85,7 @@ TEST_F(ScenListTest, AppendGivesTheBlankRecord) {
     EXPECT_EQ(s->area_type, 0);
     EXPECT_EQ(s->wis_count, -1);
     EXPECT_EQ(s->im_sched_count, -1);
-    EXPECT_EQ(ScenListLastNode(ScenList()), s);
+    EXPECT_EQ(&ScenList().back(), s);
     EXPECT_EQ(ScenListCount(ScenList()), 1);
 }
 
@@ -166,9 +137,7 @@ TEST_F(ScenListTest, RemoveLastAndFree) {
     EXPECT_TRUE(reported("ERROR", "MemberScenarioList", "Scenario number mismatch"));
     ScenListRenumber(ScenList());
     EXPECT_EQ(ScenListRemoveLast(ScenList()), 2);
-
-    ScenListFreeAfter(ScenList(), ScenList().front());
-    EXPECT_EQ(titles(), (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"S1", "S2"}));
     IMAllocScenSched(ScenList().front());
     ScenListFreeAll(ScenList());
     EXPECT_EQ(ScenListCount(ScenList()), 0);

@@ -60,7 +60,7 @@ TEST_F(ScenRecTest, InitScenRecDefaults) {
     EXPECT_EQ(s.wis_count, 0);
     EXPECT_TRUE(s.wis.empty());
     EXPECT_EQ(s.im_sched_count, -1);
-    EXPECT_FALSE(s.im_sched_allocated());
+    EXPECT_TRUE(s.im_sched.empty());
     EXPECT_EQ(Get_Season(s), 15);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ScenRecTest, CopyOutlivesItsSource) {
         CopyScenRec(src, dst);
         IMResetScenSched(src);  // freeing the source's schedules
     }
-    ASSERT_TRUE(dst.im_sched_allocated());
+    ASSERT_FALSE(dst.im_sched.empty());
     EXPECT_EQ(dst.im_sched_count, 1);
     EXPECT_EQ(dst.im_sched[0].area, 43);
     EXPECT_EQ(dst.wis[2].array->at(1, 1, 1), 7.0f);
@@ -225,7 +225,7 @@ TEST_F(ScenRecTest, CopyOfEmptySourceClearsDestination) {
     ScenRec dst = SampleScenario();
     EXPECT_EQ(CopyScenRec(src, dst), 0);
     EXPECT_TRUE(dst.wis.empty());
-    EXPECT_FALSE(dst.im_sched_allocated());
+    EXPECT_TRUE(dst.im_sched.empty());
     EXPECT_EQ(dst.im_sched_count, -1);
     EXPECT_EQ(CopyScenRec(dst, dst), 0);
 }
@@ -297,7 +297,6 @@ TEST_F(ScenRecTest, ModeNamesAndPredicates) {
     s.season(Season::Dec) = true;
     s.season(Season::Jul) = true;
     EXPECT_EQ(Get_Season(s), 7);
-    EXPECT_FALSE(NoOpFalse());
 }
 
 TEST_F(ScenRecTest, ReportTitleAppendsEditsAndFlags) {

@@ -48,9 +48,9 @@ TEST_F(SelectionsTest, Validity) {
     EXPECT_FALSE(Is_CYr_Selected(s, 2041));
     EXPECT_FALSE(Is_BYr_Selected(s, 2001));
     s.byr(2005) = true;
-    EXPECT_TRUE(OneBYrSelected_Scen(s));
+    EXPECT_TRUE(OneBYrSelected(s.byr));
     s.byr(2006) = true;
-    EXPECT_FALSE(OneBYrSelected_Scen(s));
+    EXPECT_FALSE(OneBYrSelected(s.byr));
     EXPECT_FALSE(AnySeasonSelected_Scen(s));
     EXPECT_TRUE(AnyMYrSelected_Scen(s) && AnyVehSelected_Scen(s) && AnyCYrSelected_Scen(s));
 }
@@ -130,11 +130,9 @@ TEST_F(SelectionsTest, ModelYearTexts) {
 TEST_F(SelectionsTest, BaseYearTexts) {
     EXPECT_EQ(BYrSummaryText(BYrFlags{}), "No Alternate base data year");
     EXPECT_EQ(BYrSelectedText(BYrFlags{}), "Alternate Base Data Year INACTIVE");
-    EXPECT_EQ(BYrShortText(BYrFlags{}), "Inactive");
     const BYrFlags one = Select<BYrFlags>({2008});
     EXPECT_EQ(BYrSummaryText(one), "Alternate Base data year 2008");
     EXPECT_EQ(BYrSelectedText(one), "Alternate Base data year 2008 selected");
-    EXPECT_EQ(BYrShortText(one), "Alt. BYr 2008");
     EXPECT_TRUE(console().empty());
 }
 
@@ -143,7 +141,6 @@ TEST_F(SelectionsTest, TwoBaseYearsWarnWithoutABox) {
     BYrFlags two = Select<BYrFlags>({2012, 2008});
     EXPECT_EQ(BYrSummaryText(two), "Alternate Base data year 2008");
     EXPECT_EQ(BYrSelectedText(two), "Alternate Base data year 2008 selected");
-    EXPECT_EQ(BYrShortText(two), ">1 Alt. BYr Not Allowed");
     EXPECT_EQ(box_count(), 0u);
     int warnings = 0;
     for (const std::string& line : console())

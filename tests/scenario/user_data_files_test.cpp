@@ -100,10 +100,10 @@ TEST_F(UserFilesTest, LineChecksGiveTheirWarningsAndLineCounts) {
 TEST_F(UserFilesTest, AcceptedFilesFillTheirTables) {
     ASSERT_TRUE(ReadUserDataFile(UserFileKind::PopG, user_fixture("popg_good.txt"), scen_));
     const auto& popg = data::Pop_Growth_Rate();
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::MC, Fuel::Petrol, 43), 0.02f);
-    EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Diesel, 43), 0.02f);
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::P1, Fuel::Petrol, 43), 0.0f);
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::PC, Fuel::Petrol, 42), 0.0f);
+    EXPECT_FLOAT_EQ(popg(2020, VehClass::MC, Fuel::Petrol, kTerritorySlot), 0.02f);
+    EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Diesel, kTerritorySlot), 0.02f);
+    EXPECT_FLOAT_EQ(popg(2020, VehClass::P1, Fuel::Petrol, kTerritorySlot), 0.0f);
+    EXPECT_FLOAT_EQ(popg(2020, VehClass::PC, Fuel::Petrol, SubArea{42}), 0.0f);
     EXPECT_TRUE(reported("Info", "INP", "User-specific Population Growth Rate File: " + user_fixture("popg_good.txt")));
 
     option_flags().set(OptionFlag::REGL, false);
@@ -118,14 +118,14 @@ TEST_F(UserFilesTest, AcceptedFilesFillTheirTables) {
     // The same survival file under both survival keys fills both tables.
     ASSERT_TRUE(ReadUserDataFile(UserFileKind::Surv, user_fixture("surv_good.txt"), scen_));
     ASSERT_TRUE(ReadUserDataFile(UserFileKind::SurvST, user_fixture("surv_good.txt"), scen_));
-    EXPECT_FLOAT_EQ(data::LT_Survival_Rate()(45, VehClass::P5, Fuel::LPG), 0.10f);
-    EXPECT_FLOAT_EQ(data::ST_Survival_Rate()(0, VehClass::P5, Fuel::LPG), 1.0f);
-    EXPECT_FLOAT_EQ(data::ST_Survival_Rate()(1, VehClass::PC, Fuel::Petrol), 0.98f);
+    EXPECT_FLOAT_EQ(data::LT_Survival_Rate()(Age{45}, VehClass::P5, Fuel::LPG), 0.10f);
+    EXPECT_FLOAT_EQ(data::ST_Survival_Rate()(Age{0}, VehClass::P5, Fuel::LPG), 1.0f);
+    EXPECT_FLOAT_EQ(data::ST_Survival_Rate()(Age{1}, VehClass::PC, Fuel::Petrol), 0.98f);
 }
 
 TEST_F(UserFilesTest, RefusedFileChangesNothingAndMissingFileLeavesTheOpenText) {
     EXPECT_FALSE(ReadUserDataFile(UserFileKind::PopG, user_fixture("popg_year_2042.txt"), scen_));
-    EXPECT_FLOAT_EQ(data::Pop_Growth_Rate()(2020, VehClass::PC, Fuel::Petrol, 43), 0.0f);
+    EXPECT_FLOAT_EQ(data::Pop_Growth_Rate()(2020, VehClass::PC, Fuel::Petrol, kTerritorySlot), 0.0f);
 
     const std::string missing = user_fixture("no_such_file.txt");
     ScenFileMsg().clear();

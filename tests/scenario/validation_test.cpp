@@ -35,12 +35,10 @@ TEST_F(ValidationTest, OnlyTheTerritoryIsAccepted) {
         s.area_type = c.type;
         s.area_number = c.number;
         s.area_method = c.method;
-        EXPECT_EQ(IsScenAreaValid(s), c.valid);
         EXPECT_EQ(ScenComplete(s), c.valid);
     }
     EXPECT_TRUE(IsTerritoryArea(4, 38));
     EXPECT_FALSE(IsTerritoryArea(3, 38));
-    EXPECT_TRUE(IsTerritoryNumber(38));
     EXPECT_TRUE(IsAreaMethodAllowed(2, 5, 1));
     EXPECT_FALSE(IsAreaMethodAllowed(2, 5, 3));
     EXPECT_FALSE(AreaHasSubAreas(4, 38));

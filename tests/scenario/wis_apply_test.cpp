@@ -24,9 +24,6 @@ namespace {
 using engine::ClassFuelSums;
 using engine::HourDetailSums;
 
-VehClass C(int v) { return index_from<VehClass>(v); }
-Fuel F(int f) { return index_from<Fuel>(f); }
-
 class WISApplyTest : public WISFixture {
 protected:
     // What an edit of each kind stands for, read back from the program data.
@@ -51,7 +48,7 @@ protected:
         }
         case Kind::ExhTg: case Kind::EvapTg: {
             const auto& t = k == Kind::EvapTg ? data::EVAP_TG_FRAC() : data::EXH_TG_FRAC();
-            for (int g = 1; g <= 330; ++g) out.push_back(t(g, 2005, C(3)));
+            for (int g = 1; g <= 330; ++g) out.push_back(t(g, 2005, VehClass{3}));
             break;
         }
         case Kind::VmtCells: {
@@ -60,17 +57,17 @@ protected:
             // Type 11 covers the selected classes, 12 the context's class, else one cell.
             for (int v = 1; v <= 21; ++v)
                 for (int f = 1; f <= 3; ++f) {
-                    const bool cell = type == 11 || type == 37   ? scen.veh(C(v))
+                    const bool cell = type == 11 || type == 37   ? scen.veh(VehClass{v})
                                       : type == 12 || type == 38 ? v == c.veh_class
                                                                  : v == c.veh_class && f == c.fuel;
-                    if (cell) out.push_back(s(C(v), F(f)));
+                    if (cell) out.push_back(s(VehClass{v}, Fuel{f}));
                 }
             break;
         }
         case Kind::VmtHours: {
             HourDetailSums s;
             engine::Get_Vmt_Sum(scen, c, nullptr, nullptr, nullptr, &s);
-            for (int h = 1; h <= 24; ++h) out.push_back(s(h, C(c.veh_class), F(c.fuel)));
+            for (int h = 1; h <= 24; ++h) out.push_back(s(Hour{h}, VehClass{c.veh_class}, Fuel{c.fuel}));
             break;
         }
         case Kind::StartsCF: { ClassFuelSums s; engine::Get_Starts_Sum(scen, c, nullptr, nullptr, &s); take(s.raw()); break; }
@@ -91,19 +88,19 @@ protected:
         FillActivity(kSub, factor);
         for (int s = 1; s <= 15; ++s)
             for (int h = 1; h <= 24; ++h) {
-                data::TEMP_PROFILE()(h, index_from<Season>(s), kSub) = factor * (60.0f + static_cast<float>(h));
-                data::RH_PROFILE()(h, index_from<Season>(s), kSub) = factor * (50.0f + static_cast<float>(h) / 2);
+                data::TEMP_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = factor * (60.0f + static_cast<float>(h));
+                data::RH_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = factor * (50.0f + static_cast<float>(h) / 2);
             }
-        for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, kSub) = factor * (7.0f + 0.1f * s);
+        for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}) = factor * (7.0f + 0.1f * s);
         FillSpeedFracs(3, kSub, factor == 1.0f ? 0 : 2);
         for (auto* t : {&data::EXH_TG_FRAC(), &data::EVAP_TG_FRAC()}) {
-            for (int g = 1; g <= 330; ++g) (*t)(g, 2005, C(3)) = 0.0f;
-            (*t)(factor == 1.0f ? 12 : 20, 2005, C(3)) = 60.0f;
-            (*t)(factor == 1.0f ? 15 : 21, 2005, C(3)) = 40.0f;
+            for (int g = 1; g <= 330; ++g) (*t)(g, 2005, VehClass{3}) = 0.0f;
+            (*t)(factor == 1.0f ? 12 : 20, 2005, VehClass{3}) = 60.0f;
+            (*t)(factor == 1.0f ? 15 : 21, 2005, VehClass{3}) = 40.0f;
         }
         int count = 0;
-        engine::Ex_TG_Init(C(3), 41, count);
-        engine::Ev_TG_Init(C(3), 41, count);
+        engine::Ex_TG_Init(VehClass{3}, 41, count);
+        engine::Ev_TG_Init(VehClass{3}, 41, count);
         for (int y = 2001; y <= 2040; ++y)
             for (int p = 1; p <= 3; ++p)
                 IM_INTERIM_CONST()(y, index_from<Pollutant>(p)) = factor * (0.1f * p + 0.001f * (y - 2000));
@@ -133,8 +130,8 @@ TEST_F(WISApplyTest, EveryAcceptedTypeReplaysWhatWasRecorded) {
         {40, 40, 1, Kind::VmtHours},
     };
     scen.veh.fill(false);
-    scen.veh(C(3)) = true;
-    scen.veh(C(16)) = true;
+    scen.veh(VehClass{3}) = true;
+    scen.veh(VehClass{16}) = true;
     for (const bool metric : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE("type " + std::to_string(c.type) + (metric ? " metric" : ""));
@@ -168,10 +165,10 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     temp.applies_to.sub_area = kSub;
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, temp));
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(h, Season::Jul, kSub), 68.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}), 68.0f);
     VQUnitsFlag() = false;
     ASSERT_TRUE(PutWISDataToProg(scen, temp));
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(h, Season::Jul, kSub), 20.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}), 20.0f);
 
     // Vapour pressure: 62.05 kPa is 9.0 psi, in the slots of its year only.
     WISItem rvp = ArrayEdit(5, {15, 1, 1, 1}, 62.05f);
@@ -180,9 +177,9 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, rvp));
     for (int s = 1; s <= 15; ++s) {
-        EXPECT_NEAR(data::RVP_TABLE()(index_from<Season>(s), 2020, kSub), 9.0f, 0.005f);
-        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2019, kSub), 0.0f);
-        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2021, kSub), 0.0f);
+        EXPECT_NEAR(data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}), 9.0f, 0.005f);
+        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2019, SubArea{kSub}), 0.0f);
+        EXPECT_EQ(data::RVP_TABLE()(index_from<Season>(s), 2021, SubArea{kSub}), 0.0f);
     }
 
     // Humidity is never converted; a temperature of the area as a whole goes
@@ -193,7 +190,7 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     rh.applies_to.area_method = 2;
     VQUnitsFlag() = true;
     ASSERT_TRUE(PutWISDataToProg(scen, rh));
-    EXPECT_FLOAT_EQ(data::RH_PROFILE()(5, Season::Jul, kSub), 20.0f);
+    EXPECT_FLOAT_EQ(data::RH_PROFILE()(Hour{5}, Season::Jul, SubArea{kSub}), 20.0f);
     EXPECT_FLOAT_EQ(rh_avg[6 * 24 + 4], 20.0f);
     temp.applies_to.sub_area = -1;
     temp.applies_to.area_method = 2;
@@ -203,9 +200,9 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     float others = 0.0f;
     for (int s = 1; s <= 69; ++s)
         if (s != kSub)
-            for (int h = 1; h <= 24; ++h) others += std::fabs(data::TEMP_PROFILE()(h, Season::Jul, s));
+            for (int h = 1; h <= 24; ++h) others += std::fabs(data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{s}));
     EXPECT_EQ(others, 0.0f);
-    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(1, Season::Jul, kSub), 68.0f);
+    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{1}, Season::Jul, SubArea{kSub}), 68.0f);
 
     // Travel in kilometres is converted whatever the switch says.
     FillActivity(kSub, 1.0f);
@@ -217,16 +214,16 @@ TEST_F(WISApplyTest, FileUnitsConvertOnReplay) {
     ASSERT_TRUE(PutWISDataToProg(scen, vkt));
     ClassFuelSums s;
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &s);
-    EXPECT_NEAR(s(C(3), F(2)), 621.3712f, 1e-3f);
+    EXPECT_NEAR(s(VehClass{3}, Fuel{2}), 621.3712f, 1e-3f);
     // Miles stay miles; a travel edit without its value changes nothing.
     vkt.item_type = 13;
     ASSERT_TRUE(PutWISDataToProg(scen, vkt));
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &s);
-    EXPECT_NEAR(s(C(3), F(2)), 1000.0f, 1e-2f);
+    EXPECT_NEAR(s(VehClass{3}, Fuel{2}), 1000.0f, 1e-2f);
     vkt.real_value = kWISNoReal;
     ASSERT_TRUE(PutWISDataToProg(scen, vkt));
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &s);
-    EXPECT_NEAR(s(C(3), F(2)), 1000.0f, 1e-2f);
+    EXPECT_NEAR(s(VehClass{3}, Fuel{2}), 1000.0f, 1e-2f);
 }
 
 // A type 7 edit in one set whose hour 5 sums to the given value.
@@ -245,8 +242,8 @@ WISItem SpeedEdit(float hour5_sum) {
 
 TEST_F(WISApplyTest, SpeedFractionsWithinTheRangeAreStored) {
     ASSERT_TRUE(PutWISDataToProg(scen, SpeedEdit(0.995f)));
-    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(2, 5, C(4), 1, kSub), 0.495f);
-    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, 5, C(4), 1, kSub), 10.0f);
+    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(2, Hour{5}, VehClass{4}, 1, SubArea{kSub}), 0.495f);
+    EXPECT_FLOAT_EQ(engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, Hour{5}, VehClass{4}, 1, SubArea{kSub}), 10.0f);
     EXPECT_TRUE(console().empty());
 }
 
@@ -333,10 +330,10 @@ TEST_F(WISApplyTest, TechGroupRowsReplaceTheRowAndSkipEmptySlots) {
     auto groups = [](const data::TgFracTable& t) {
         std::vector<std::pair<int, float>> g;
         for (int i = 1; i <= 330; ++i)
-            if (t(i, 2014, C(2)) != 0.0f) g.emplace_back(i, t(i, 2014, C(2)));
+            if (t(i, 2014, VehClass{2}) != 0.0f) g.emplace_back(i, t(i, 2014, VehClass{2}));
         return g;
     };
-    data::EXH_TG_FRAC()(3, 2014, C(2)) = 100.0f;
+    data::EXH_TG_FRAC()(3, 2014, VehClass{2}) = 100.0f;
     ASSERT_TRUE(PutWISDataToProg(scen, edit({{60, 12}, {40, 15}}, false)));
     using G = std::vector<std::pair<int, float>>;
     EXPECT_EQ(groups(data::EXH_TG_FRAC()), (G{{12, 60.0f}, {15, 40.0f}}));
@@ -480,8 +477,8 @@ TEST_F(WISApplyTest, StepAppliesTheFirstTypeWithAMatchingEdit) {
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, nullptr, &ages);
     ClassFuelSums cf;
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, &cf);
-    EXPECT_NEAR(cf(C(5), F(3)), 450.0f, 0.01f);  // type 21 applied...
-    EXPECT_NE(ages(1, C(5), F(3)), 7.0f);        // ...and type 22 not
+    EXPECT_NEAR(cf(VehClass{5}, Fuel{3}), 450.0f, 0.01f);  // type 21 applied...
+    EXPECT_NE(ages(Age{1}, VehClass{5}, Fuel{3}), 7.0f);        // ...and type 22 not
 
     // Another calendar year matches nothing.
     pos.cal_year = 2021;
@@ -490,7 +487,7 @@ TEST_F(WISApplyTest, StepAppliesTheFirstTypeWithAMatchingEdit) {
     pos.cal_year = 2020;
     EXPECT_TRUE(WIS_ApplyForStep(scen, pos, 22, 21, 20, 19));
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, nullptr, &ages);
-    EXPECT_FLOAT_EQ(ages(1, C(5), F(3)), 7.0f);
+    EXPECT_FLOAT_EQ(ages(Age{1}, VehClass{5}, Fuel{3}), 7.0f);
 }
 
 TEST_F(WISApplyTest, StepWalksTheAreaLoopListUntilAnEditApplies) {
@@ -506,7 +503,7 @@ TEST_F(WISApplyTest, StepWalksTheAreaLoopListUntilAnEditApplies) {
     EXPECT_EQ(AreaLoopList().at(pos.area_index), kSub);
     ClassFuelSums cf;
     engine::Get_Pop_Sum(scen, Context(), nullptr, nullptr, &cf);
-    EXPECT_NEAR(cf(C(1), F(1)), 900.0f, 0.01f);
+    EXPECT_NEAR(cf(VehClass{1}, Fuel{1}), 900.0f, 0.01f);
 
     // Nothing in the list, nothing applied.
     AreaLoopList().count = 0;
@@ -542,7 +539,7 @@ TEST_F(WISApplyTest, AreaAppliesEveryMatchingEditInOrder) {
     EXPECT_TRUE(WIS_FindForArea(scen, pos, 13));
     ClassFuelSums cf;
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &cf);
-    EXPECT_NEAR(cf(C(3), F(2)), 222.0f, 0.01f);  // the later one last
+    EXPECT_NEAR(cf(VehClass{3}, Fuel{2}), 222.0f, 0.01f);  // the later one last
     EXPECT_FALSE(WIS_FindForArea(scen, pos, 14));
     EXPECT_FALSE(WIS_FindForArea(ScenRec{}, pos, 13));
 }
@@ -566,7 +563,7 @@ TEST_F(WISApplyTest, ScenarioStartReplaysOnlyStartTimeEdits) {
     kept.item_type = 42;
     WIS_LinkAtTail(scen.wis, kept);
     EXPECT_TRUE(WIS_ApplyScenEdits(scen));
-    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(3, Season::Feb, 5), 55.0f);
+    EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{3}, Season::Feb, SubArea{5}), 55.0f);
     EXPECT_TRUE(bit_equal(pop, data::ALL_AREA_AGE_POP()));
     // A refused edit is reported and the result says so.
     WISItem bad = t;

@@ -111,13 +111,13 @@ protected:
                     const VehClass c = index_from<VehClass>(v);
                     const Fuel fu = index_from<Fuel>(f);
                     const float base = factor * static_cast<float>(1 + (a * 7 + v * 3 + f * 11) % 17);
-                    data::ALL_AREA_AGE_POP()(a, c, fu, sub) = 100.0f * base;
-                    data::ACCRUAL_AGE()(a, fu, c, sub) = 1000.0f * base;
+                    data::ALL_AREA_AGE_POP()(Age{a}, c, fu, SubArea{sub}) = 100.0f * base;
+                    data::ACCRUAL_AGE()(Age{a}, fu, c, SubArea{sub}) = 1000.0f * base;
                     for (int h = 1; h <= 24; ++h) {
                         const float hour = static_cast<float>(1 + (h * 5 + a) % 7);
-                        AREA_VKT()(h, a, c, fu, sub) = 10.0f * base * hour;
-                        AREA_STARTS()(a, h, c, fu, sub) = base * hour;
-                        AREA_IDLE()(a, h, c, fu, sub) = factor * hour;
+                        AREA_VKT()(Hour{h}, Age{a}, c, fu, SubArea{sub}) = 10.0f * base * hour;
+                        AREA_STARTS()(Age{a}, Hour{h}, c, fu, SubArea{sub}) = base * hour;
+                        AREA_IDLE()(Age{a}, Hour{h}, c, fu, SubArea{sub}) = factor * hour;
                     }
                 }
     }
@@ -129,9 +129,9 @@ protected:
             float sum = 0.0f;
             for (int b = 1; b <= 18; ++b) sum += static_cast<float>(1 + (b + h + shift) % 5);
             for (int b = 1; b <= 18; ++b)
-                engine::SPDFRAC_SUB()(b, h, index_from<VehClass>(veh_class), 1, sub) =
+                engine::SPDFRAC_SUB()(b, Hour{h}, index_from<VehClass>(veh_class), 1, SubArea{sub}) =
                     static_cast<float>(1 + (b + h + shift) % 5) / sum;
-            engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, h, index_from<VehClass>(veh_class), 1, sub) = 5.0f;
+            engine::SPDFRAC_SUB()(engine::kSpeedCodeCell, Hour{h}, index_from<VehClass>(veh_class), 1, SubArea{sub}) = 5.0f;
         }
     }
 

@@ -99,8 +99,8 @@ TEST_F(WISReaderTest, GoodItemsAreKeptAndReplayed) {
     const ScenRec& scen = ScenList().front();
     ASSERT_EQ(scen.wis_count, 3);
     // Replayed after the block, in degrees F (the file is metric).
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(h, Season::Jul, 43), 68.0f);
-    EXPECT_NEAR(engine::SPDFRAC_SUB()(3, 7, VehClass::PC, 1, 43), 1.0f / 18.0f, 1e-6f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(data::TEMP_PROFILE()(Hour{h}, Season::Jul, kTerritorySlot), 68.0f);
+    EXPECT_NEAR(engine::SPDFRAC_SUB()(3, Hour{7}, VehClass::PC, 1, kTerritorySlot), 1.0f / 18.0f, 1e-6f);
     EXPECT_EQ(Reported(), "");
     // The writer names the types.
     EXPECT_EQ(data_item_hooks().type_key(17), "TripsVehicleFuel");

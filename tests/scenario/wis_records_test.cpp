@@ -34,9 +34,8 @@ TEST(WISRecords, RunPositionFieldsCarryAcross) {
     EXPECT_EQ(pos.stamp_text(), "2019/12/18 10:30:05");  // the stamp stays
     const WISAppliesTo back = AppliesToOf(pos);
     EXPECT_EQ(back, expected);
-    EXPECT_TRUE(SamePosition(pos, expected));
     pos.age = 3;
-    EXPECT_FALSE(SamePosition(pos, expected));
+    EXPECT_NE(AppliesToOf(pos), expected);
     EXPECT_EQ(AppliesToOf(RunPosition{}), WISAppliesTo{});
     EXPECT_EQ(expected.field(0), -1);
     EXPECT_EQ(expected.field(18), -1);

@@ -16,9 +16,6 @@
 namespace zanto::scenario::test {
 namespace {
 
-VehClass C(int v) { return index_from<VehClass>(v); }
-Fuel F(int f) { return index_from<Fuel>(f); }
-
 class WISStoreTest : public WISFixture {
 protected:
     void SetUp() override {
@@ -114,7 +111,7 @@ TEST_F(WISStoreTest, SplitPromoteAndMerge) {
         {"interim constants", {{27}, {27}}, {{27, -1, -1, -1, -1}}},
     };
     scen.veh.fill(false);
-    for (int v : {1, 2, 16}) scen.veh(C(v)) = true;
+    for (int v : {1, 2, 16}) scen.veh(VehClass{v}) = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scen.wis.clear();
@@ -135,26 +132,26 @@ TEST_F(WISStoreTest, SplitPromoteAndMerge) {
 TEST_F(WISStoreTest, EachCellHoldsItsOwnValue) {
     // Each month keeps its own profile; each travel cell its own value.
     for (int s = 1; s <= 12; ++s)
-        for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(h, index_from<Season>(s), kSub) = 50.0f + s;
+        for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(Hour{h}, index_from<Season>(s), SubArea{kSub}) = 50.0f + s;
     WISAppliesTo ctx = Context();
     ctx.season = 15;
     WIS_AddEdit(scen, ctx, 1);
     ASSERT_EQ(scen.wis.size(), 12u);
-    for (int s = 1; s <= 12; ++s) EXPECT_EQ(WIS_NthNode(scen.wis, s)->array->at(24), 50.0f + s);
+    for (int s = 1; s <= 12; ++s) EXPECT_EQ(scen.wis[static_cast<std::size_t>(s - 1)].array->at(24), 50.0f + s);
 
     scen.wis.clear();
     scen.veh.fill(false);
-    scen.veh(C(2)) = true;
+    scen.veh(VehClass{2}) = true;
     WIS_AddEdit(scen, ctx, 11);
     engine::ClassFuelSums vmt;
     engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &vmt);
     ASSERT_EQ(scen.wis.size(), 3u);
     for (int f = 1; f <= 3; ++f) {
-        const WISItem& e = *WIS_NthNode(scen.wis, f);
-        EXPECT_EQ(e.real_value, vmt(C(2), F(f)));
+        const WISItem& e = scen.wis[static_cast<std::size_t>(f - 1)];
+        EXPECT_EQ(e.real_value, vmt(VehClass{2}, Fuel{f}));
         EXPECT_FALSE(e.array.has_value());
     }
-    EXPECT_NE(WIS_NthNode(scen.wis, 1)->real_value, WIS_NthNode(scen.wis, 2)->real_value);
+    EXPECT_NE(scen.wis[static_cast<std::size_t>(1 - 1)].real_value, scen.wis[static_cast<std::size_t>(2 - 1)].real_value);
 }
 
 TEST_F(WISStoreTest, RecordingAgainTakesTheLatestValues) {
@@ -211,8 +208,8 @@ TEST_F(WISStoreTest, PopulationEditMovesToTheCalendarYearBasis) {
 }
 
 TEST_F(WISStoreTest, SnapshotUnits) {
-    for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(h, Season::Jul, kSub) = 68.0f;
-    for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, kSub) = 9.0f;
+    for (int h = 1; h <= 24; ++h) data::TEMP_PROFILE()(Hour{h}, Season::Jul, SubArea{kSub}) = 68.0f;
+    for (int s = 1; s <= 15; ++s) data::RVP_TABLE()(index_from<Season>(s), 2020, SubArea{kSub}) = 9.0f;
     WISAppliesTo ctx = Context();
     for (const bool metric : {true, false}) {
         SCOPED_TRACE(metric);
@@ -227,19 +224,19 @@ TEST_F(WISStoreTest, SnapshotUnits) {
         WIS_AddEdit(scen, petrol, 40);
         WIS_AddEdit(scen, ctx, 13);
         ASSERT_EQ(scen.wis.size(), 6u);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 1)->array->at(3), metric ? 20.0f : 68.0f);
-        EXPECT_NEAR(WIS_NthNode(scen.wis, 2)->array->at(15), metric ? 62.05f : 9.0f, 0.005f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(1 - 1)].array->at(3), metric ? 20.0f : 68.0f);
+        EXPECT_NEAR(scen.wis[static_cast<std::size_t>(2 - 1)].array->at(15), metric ? 62.05f : 9.0f, 0.005f);
         engine::AgeDetailSums odo;
         engine::Get_Odo_Sum(scen, Context(), nullptr, nullptr, nullptr, &odo);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 3)->array->at(2, 3, 1), odo(2, C(3), F(1)) * (metric ? 1.609344f : 1.0f));
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(3 - 1)].array->at(2, 3, 1), odo(Age{2}, VehClass{3}, Fuel{1}) * (metric ? 1.609344f : 1.0f));
         engine::HourDetailSums hours;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, nullptr, &hours);
         engine::ClassFuelSums cf;
         engine::Get_Vmt_Sum(scen, Context(), nullptr, nullptr, &cf);
         // Kilometre travel always in km, mile travel always in miles.
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 4)->real_value, cf(C(3), F(2)) * 1.609344f);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 5)->array->at(9), hours(9, C(3), F(1)) * 1.609344f);
-        EXPECT_FLOAT_EQ(WIS_NthNode(scen.wis, 6)->real_value, cf(C(3), F(2)));
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(4 - 1)].real_value, cf(VehClass{3}, Fuel{2}) * 1.609344f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(5 - 1)].array->at(9), hours(Hour{9}, VehClass{3}, Fuel{1}) * 1.609344f);
+        EXPECT_FLOAT_EQ(scen.wis[static_cast<std::size_t>(6 - 1)].real_value, cf(VehClass{3}, Fuel{2}));
     }
     // The interim constants as stored.
     scen.wis.clear();
@@ -276,10 +273,10 @@ TEST_F(WISStoreTest, TechGroupSlotsGiveTheRows) {
     slots.exh.id(4) = 20;
     slots.exh.id(5) = 21;  // no share in the table
     auto& t = data::EXH_TG_FRAC();
-    for (int g = 1; g <= 330; ++g) t(g, 2005, C(3)) = 0.0f;
-    t(12, 2005, C(3)) = 50.0f;
-    t(15, 2005, C(3)) = 30.0f;
-    t(20, 2005, C(3)) = 20.0f;
+    for (int g = 1; g <= 330; ++g) t(g, 2005, VehClass{3}) = 0.0f;
+    t(12, 2005, VehClass{3}) = 50.0f;
+    t(15, 2005, VehClass{3}) = 30.0f;
+    t(20, 2005, VehClass{3}) = 20.0f;
     WISAppliesTo ctx = Context();
     WIS_AddEdit(scen, ctx, 9);
     ASSERT_EQ(scen.wis.size(), 1u);
@@ -291,13 +288,13 @@ TEST_F(WISStoreTest, TechGroupSlotsGiveTheRows) {
         EXPECT_EQ(a.at(i, 2), expected[i - 1][1]) << i;
     }
     // Replayed, the row holds the three groups again.
-    for (int g = 1; g <= 330; ++g) t(g, 2005, C(3)) = 0.0f;
-    t(7, 2005, C(3)) = 100.0f;
+    for (int g = 1; g <= 330; ++g) t(g, 2005, VehClass{3}) = 0.0f;
+    t(7, 2005, VehClass{3}) = 100.0f;
     ASSERT_TRUE(PutWISDataToProg(scen, scen.wis.front()));
-    EXPECT_EQ(t(7, 2005, C(3)), 0.0f);
-    EXPECT_EQ(t(12, 2005, C(3)), 50.0f);
-    EXPECT_EQ(t(15, 2005, C(3)), 30.0f);
-    EXPECT_EQ(t(20, 2005, C(3)), 20.0f);
+    EXPECT_EQ(t(7, 2005, VehClass{3}), 0.0f);
+    EXPECT_EQ(t(12, 2005, VehClass{3}), 50.0f);
+    EXPECT_EQ(t(15, 2005, VehClass{3}), 30.0f);
+    EXPECT_EQ(t(20, 2005, VehClass{3}), 20.0f);
 }
 
 TEST_F(WISStoreTest, EditLimit) {

@@ -50,12 +50,4 @@ const std::array<ScfCell, kScfCellsPerGroup> kScfCells = {{
 void Fill_SCF_Block_Lo(int set) { fill_block(kLow, set, (set - 1) * kSetRecords); }
 void Fill_SCF_Block_Hi(int set) { fill_block(kHigh, set, (set - 1) * kSetRecords + kScfLowRecords); }
 
-const ScfEqnTable& SCF_EQN_Ready() {
-    // Every loaded record has type -1 or an equation type; the first cell is
-    // type 0 only while the table still holds its start-up contents.
-    const ScfEqnTable& t = SCF_EQN();
-    if (t(exh_mode::FtpBag1, Pollutant::THC, 1, 1, 1).type == 0) Load_SCF_Defaults();
-    return t;
-}
-
 }  // namespace zanto::data

@@ -1,5 +1,5 @@
 // The built-in speed-correction equations (made by tools/datagen, module
-// scf_eqn) and the lookups' view of the table. Fill_SCF_Block_Lo and
+// scf_eqn). Fill_SCF_Block_Lo and
 // Fill_SCF_Block_Hi (fills.hpp) store one equation set's grade-1 records of
 // technology groups 1..100 and 101..278.
 #pragma once
@@ -29,10 +29,5 @@ struct ScfGroupRun {
 };
 inline constexpr int kScfLowRecords = 99 * kScfCellsPerGroup;
 inline constexpr int kScfHighRecords = 155 * kScfCellsPerGroup;
-
-// The speed-correction table for the lookups. Until the first reset the
-// table holds type-0 records, which no equation may be evaluated on: when the
-// built-in equations have not been loaded yet, this loads them first.
-const ScfEqnTable& SCF_EQN_Ready();
 
 }  // namespace zanto::data

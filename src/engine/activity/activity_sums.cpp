@@ -48,10 +48,10 @@ constexpr std::string_view kNoArg = "No argument passed";
 // The sub-areas a call works on, in the order it works on them.
 struct Targets {
     int count = 0;
-    std::array<int, kSubAreaSlots> sub{};
+    std::array<SubArea, kSubAreaSlots> sub{};
     bool listed = false;  // the sub-areas of the area loop list
     bool bad = false;     // a single sub-area out of range (already reported)
-    std::span<const int> list() const { return {sub.data(), static_cast<std::size_t>(count)}; }
+    std::span<const SubArea> list() const { return {sub.data(), static_cast<std::size_t>(count)}; }
 };
 
 // Takes the area loop list; entries outside the tables are skipped.
@@ -60,13 +60,14 @@ void TakeLoopList(Targets& t) {
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
     const int n = std::clamp(list.count, 0, static_cast<int>(list.sub_areas.size()));
     for (int i = 1; i <= n; ++i) {
-        const int s = list.at(i);
-        if (scenario::IsValidSubArea(s)) t.sub[static_cast<std::size_t>(t.count++)] = s;
+        const SubArea s = list.slot(i);
+        if (s != kNoSubArea) t.sub[static_cast<std::size_t>(t.count++)] = s;
     }
 }
 
+// The record's own sub-area, 1..70.
 void TakeOne(Targets& t, int sub_area) {
-    t.sub[0] = sub_area;
+    t.sub[0] = index_from<SubArea>(sub_area);
     t.count = 1;
 }
 
@@ -113,41 +114,47 @@ void ZeroLevels(float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
 }
 
 // ---------------------------------------------------------------------------
-// Work table of the plain sums: detail slots 1..N and N + 1 for their sum,
-// classes 1..21 and 22 for their sum, fuels 1..3 and 4 for their sum, of the
-// selected sub-areas taken together.
-template <int N>
+// Work table of the plain sums: detail slots 1..N (ages or hours) and N + 1
+// for their sum (the whole day of the hours), classes 1..21 and 22 for their
+// sum, fuels 1..3 and 4 for their sum, of the selected sub-areas taken
+// together.
+template <class Index, int N>
 class SumWork {
 public:
+    static constexpr Index kSum = index_from<Index>(N + 1);
+    static constexpr IndexRange<Index> kDetail = index_range<Index>(1, N);
     void zero() noexcept { t_.zero(); }
-    float& operator()(int d, VehClass v, Fuel f) noexcept { return t_(d, index_value(v), f); }
-    float operator()(int d, VehClass v, Fuel f) const noexcept { return t_(d, index_value(v), f); }
+    float& operator()(Index d, VehClass v, Fuel f) noexcept { return t_(d, index_value(v), f); }
+    float operator()(Index d, VehClass v, Fuel f) const noexcept { return t_(d, index_value(v), f); }
     // Class slot 22: the sum over the classes.
-    float& all_classes(int d, Fuel f) noexcept { return t_(d, kVehClassCount + 1, f); }
-    float all_classes(int d, Fuel f) const noexcept { return t_(d, kVehClassCount + 1, f); }
+    float& all_classes(Index d, Fuel f) noexcept { return t_(d, kVehClassCount + 1, f); }
+    float all_classes(Index d, Fuel f) const noexcept { return t_(d, kVehClassCount + 1, f); }
 
 private:
-    Table<float, Dim<int, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<Fuel, 1, kAllFuels>> t_;
+    Table<float, Dim<Index, 1, N + 1>, Dim<int, 1, kVehClassCount + 1>, Dim<Fuel, 1, kAllFuels>> t_;
 };
+using AgeSumWork = SumWork<Age, kAgeCount>;
+using HourSumWork = SumWork<Hour, kHourCount>;
+static_assert(HourSumWork::kSum == kDayHour);
 
-// Fuel slot 4, then class slot 22 (over fuel slots 1..4), for detail slots 1..last.
-template <int N>
-void SumClassesAndFuels(SumWork<N>& w, int last) {
+// Fuel slot 4, then class slot 22 (over fuel slots 1..4), for the detail slots.
+template <class Index, int N>
+void SumClassesAndFuels(SumWork<Index, N>& w, IndexRange<Index> slots) {
     for (VehClass v : kVehClasses)
-        for (int d = 1; d <= last; ++d)
+        for (Index d : slots)
             w(d, v, Fuel::All) = w(d, v, Fuel::Petrol) + w(d, v, Fuel::Diesel) + w(d, v, Fuel::LPG);
     for (Fuel f : kFuelSlots)
-        for (int d = 1; d <= last; ++d) {
+        for (Index d : slots) {
             float s = 0.0f;
             for (VehClass v : kVehClasses) s += w(d, v, f);
             w.all_classes(d, f) = s;
         }
 }
 
-template <int N, class Detail>
-void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
+template <class Index, int N, class Detail>
+void ReadSumWork(const SumWork<Index, N>& w, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
                  Detail* detail) {
-    constexpr int sum = N + 1;
+    constexpr Index sum = SumWork<Index, N>::kSum;
     if (total) *total = w.all_classes(sum, Fuel::All);
     if (by_class)
         for (VehClass v : kVehClasses) (*by_class)(v) = w(sum, v, Fuel::All);
@@ -157,7 +164,7 @@ void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFu
     if (detail)
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses)
-                for (int d = 1; d <= N; ++d) (*detail)(d, v, f) = w(d, v, f);
+                for (Index d : SumWork<Index, N>::kDetail) (*detail)(d, v, f) = w(d, v, f);
 }
 
 // The hourly plain sums (travel, starts): cell(age, hour, class, fuel, sub-area)
@@ -165,41 +172,41 @@ void ReadSumWork(const SumWork<N>& w, float* total, ClassSums* by_class, ClassFu
 template <class Cell>
 void HourlySum(const Targets& t, Cell&& cell, float* total, ClassSums* by_class, ClassFuelSums* by_class_fuel,
                HourDetailSums* detail) {
-    static SumWork<kHourCount> w;
+    static HourSumWork w;
     w.zero();
-    for (int s : t.list())
+    for (SubArea s : t.list())
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses)
-                for (int h = 1; h <= kHourCount; ++h) {
+                for (Hour h : kDayHours) {
                     float ages = 0.0f;
-                    for (int a = 1; a <= kAgeCount; ++a) ages += cell(a, h, v, f, s);
+                    for (Age a : kVehAges) ages += cell(a, h, v, f, s);
                     w(h, v, f) += ages;
                 }
-    SumClassesAndFuels<kHourCount>(w, kHourCount);
+    SumClassesAndFuels(w, kDayHours);
     for (Fuel f : kFuelSlots) {
         for (VehClass v : kVehClasses) {
             float day = 0.0f;
-            for (int h = 1; h <= kHourCount; ++h) day += w(h, v, f);
-            w(kDaySlot, v, f) = day;
+            for (Hour h : kDayHours) day += w(h, v, f);
+            w(kDayHour, v, f) = day;
         }
         float day = 0.0f;
-        for (int h = 1; h <= kHourCount; ++h) day += w.all_classes(h, f);
-        w.all_classes(kDaySlot, f) = day;
+        for (Hour h : kDayHours) day += w.all_classes(h, f);
+        w.all_classes(kDayHour, f) = day;
     }
-    ReadSumWork<kHourCount>(w, total, by_class, by_class_fuel, detail);
+    ReadSumWork(w, total, by_class, by_class_fuel, detail);
 }
 
 // Travel and starts cells are handed out for writing: their sub-area is noted.
-float& VktCell(int a, int h, VehClass v, Fuel f, int s) {
+float& VktCell(Age a, Hour h, VehClass v, Fuel f, SubArea s) {
     data::Note_Area_Activity_Written(s);
     return data::AREA_VKT()(h, a, v, f, s);
 }
-float& StartsCell(int a, int h, VehClass v, Fuel f, int s) {
+float& StartsCell(Age a, Hour h, VehClass v, Fuel f, SubArea s) {
     data::Note_Area_Activity_Written(s);
     return data::AREA_STARTS()(a, h, v, f, s);
 }
-float& PopCell(int a, int /*h*/, VehClass v, Fuel f, int s) { return data::ALL_AREA_AGE_POP()(a, v, f, s); }
-float& AccrualCell(int a, int /*h*/, VehClass v, Fuel f, int s) { return data::ACCRUAL_AGE()(a, f, v, s); }
+float& PopCell(Age a, Hour /*h*/, VehClass v, Fuel f, SubArea s) { return data::ALL_AREA_AGE_POP()(a, v, f, s); }
+float& AccrualCell(Age a, Hour /*h*/, VehClass v, Fuel f, SubArea s) { return data::ACCRUAL_AGE()(a, f, v, s); }
 
 // ---------------------------------------------------------------------------
 // Warnings of edits that cannot be met
@@ -293,28 +300,32 @@ void WarnUnmet(const ScenRec& scen, const WISAppliesTo& at, std::string_view rou
 // Stored cells under one cell of a level: inclusive ranges of age, hour,
 // class and fuel.
 struct Range {
-    int a0 = 1, a1 = kAgeCount;
-    int h0 = 1, h1 = kHourCount;
-    int v0 = 1, v1 = kVehClassCount;
-    int f0 = 1, f1 = kFuelCount;
+    Age a0 = kFirstAge, a1 = kLastAge;
+    Hour h0 = kFirstHour, h1 = index_from<Hour>(kHourCount);
+    VehClass v0 = VehClass::PC, v1 = VehClass::P5;
+    Fuel f0 = Fuel::Petrol, f1 = Fuel::LPG;
+    // Every age and hour of one class, or of one class and fuel.
+    static Range Class(VehClass v) noexcept { return {.v0 = v, .v1 = v}; }
+    static Range ClassFuel(VehClass v, Fuel f) noexcept { return {.v0 = v, .v1 = v, .f0 = f, .f1 = f}; }
 };
 
-// The range under cell k of a level of the 21 / 63 / detail layout. For
-// data by age (n 45) the hour range is the single slot 1.
+// The range under cell k of a level of the 21 / 63 / detail layout (cell k
+// of the flat layout: class fastest, then fuel, the detail slot fastest of
+// all). For data by age (n 45) the hour range is the single slot 1.
 Range CellRange(SumLevel level, int k, int n, bool by_age) {
     Range r;
-    if (by_age) r.h1 = 1;
+    if (by_age) r.h1 = kFirstHour;
     auto set_class_fuel = [&r](int cf) {
-        r.v0 = r.v1 = cf % kVehClassCount + 1;
-        r.f0 = r.f1 = cf / kVehClassCount + 1;
+        r.v0 = r.v1 = index_from<VehClass>(cf % kVehClassCount + 1);
+        r.f0 = r.f1 = index_from<Fuel>(cf / kVehClassCount + 1);
     };
     switch (level) {
         case SumLevel::Total: break;
-        case SumLevel::ByClass: r.v0 = r.v1 = k + 1; break;
+        case SumLevel::ByClass: r.v0 = r.v1 = index_from<VehClass>(k + 1); break;
         case SumLevel::ByClassFuel: set_class_fuel(k); break;
         case SumLevel::Detail:
-            if (by_age) r.a0 = r.a1 = k % n + 1;
-            else r.h0 = r.h1 = k % n + 1;
+            if (by_age) r.a0 = r.a1 = index_from<Age>(k % n + 1);
+            else r.h0 = r.h1 = index_from<Hour>(k % n + 1);
             set_class_fuel(k / n);
             break;
     }
@@ -323,11 +334,11 @@ Range CellRange(SumLevel level, int k, int n, bool by_age) {
 
 template <class Cell>
 void ScaleRange(const Targets& t, const Range& r, float ratio, Cell&& cell) {
-    for (int s : t.list())
-        for (Fuel f : index_range<Fuel>(r.f0, r.f1))
-            for (VehClass v : index_range<VehClass>(r.v0, r.v1))
-                for (int h = r.h0; h <= r.h1; ++h)
-                    for (int a = r.a0; a <= r.a1; ++a) cell(a, h, v, f, s) *= ratio;
+    for (SubArea s : t.list())
+        for (Fuel f : index_range(r.f0, r.f1))
+            for (VehClass v : index_range(r.v0, r.v1))
+                for (Hour h : index_range(r.h0, r.h1))
+                    for (Age a : index_range(r.a0, r.a1)) cell(a, h, v, f, s) *= ratio;
 }
 
 // The passes of one level: read() gives the current aggregate of the n
@@ -397,15 +408,18 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
     if (by_class) level(SumLevel::ByClass, by_class->data(), kVehClassCount);
     if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel->data(), kVehClassCount * kFuelCount);
     if (detail) {
-        if (direct && t.count == 1) {
-            const int s = t.sub[0];
-            for (Fuel f : kFuels)
-                for (VehClass v : kVehClasses)
-                    for (int a = 1; a <= kAgeCount; ++a) cell(a, 1, v, f, s) = (*detail)(a, v, f);
-            changed = true;
-        } else {
-            level(SumLevel::Detail, detail->data(), static_cast<int>(Detail::size()));
+        // Only data by age are stored directly.
+        bool stored = false;
+        if constexpr (by_age) {
+            if (direct && t.count == 1) {
+                const SubArea s = t.sub[0];
+                for (Fuel f : kFuels)
+                    for (VehClass v : kVehClasses)
+                        for (Age a : kVehAges) cell(a, kFirstHour, v, f, s) = (*detail)(a, v, f);
+                changed = stored = true;
+            }
         }
+        if (!stored) level(SumLevel::Detail, detail->data(), static_cast<int>(Detail::size()));
     }
     return changed;
 }
@@ -413,9 +427,9 @@ bool RedistributeLevels(const ScenRec& scen, const WISAppliesTo& at, std::string
 // Rebuilds fuel slot 4 of the population of the targets.
 void RebuildPopFuels(const Targets& t) {
     auto& pop = data::ALL_AREA_AGE_POP();
-    for (int s : t.list())
+    for (SubArea s : t.list())
         for (VehClass v : kVehClasses)
-            for (int a = 1; a <= kAgeCount; ++a)
+            for (Age a : kVehAges)
                 pop(a, v, Fuel::All, s) =
                     pop(a, v, Fuel::Petrol, s) + pop(a, v, Fuel::Diesel, s) + pop(a, v, Fuel::LPG, s);
 }
@@ -423,17 +437,17 @@ void RebuildPopFuels(const Targets& t) {
 // Rebuilds the whole-day slot, then fuel slot 4, of hourly data of the targets.
 template <class Cell>
 void RebuildHourly(const Targets& t, Cell&& cell) {
-    for (int s : t.list()) {
+    for (SubArea s : t.list()) {
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses)
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     float day = 0.0f;
-                    for (int h = 1; h <= kHourCount; ++h) day += cell(a, h, v, f, s);
-                    cell(a, kDaySlot, v, f, s) = day;
+                    for (Hour h : kDayHours) day += cell(a, h, v, f, s);
+                    cell(a, kDayHour, v, f, s) = day;
                 }
         for (VehClass v : kVehClasses)
-            for (int h = 1; h <= kDaySlot; ++h)
-                for (int a = 1; a <= kAgeCount; ++a)
+            for (Hour h : kHourSlots)
+                for (Age a : kVehAges)
                     cell(a, h, v, Fuel::All, s) =
                         cell(a, h, v, Fuel::Petrol, s) + cell(a, h, v, Fuel::Diesel, s) + cell(a, h, v, Fuel::LPG, s);
     }
@@ -465,22 +479,22 @@ void Get_Pop_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
                  ClassFuelSums* by_class_fuel, AgeDetailSums* detail) {
     // An out-of-range sub-area selects nothing, so every present level is 0.
     const Targets t = SelectListRule(scen, at, "Get_Pop_Sum");
-    static SumWork<kAgeCount> w;
+    static AgeSumWork w;
     w.zero();
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (int s : t.list())
+    for (SubArea s : t.list())
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses) {
                 float ages = 0.0f;
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     const float x = pop(a, v, f, s);
                     w(a, v, f) += x;
                     ages += x;
                 }
-                w(kAgeCount + 1, v, f) += ages;
+                w(AgeSumWork::kSum, v, f) += ages;
             }
-    SumClassesAndFuels<kAgeCount>(w, kAgeCount + 1);
-    ReadSumWork<kAgeCount>(w, total, by_class, by_class_fuel, detail);
+    SumClassesAndFuels(w, index_range(kFirstAge, AgeSumWork::kSum));
+    ReadSumWork(w, total, by_class, by_class_fuel, detail);
     if (NoLevel(total, by_class, by_class_fuel, detail)) ErrorMsg("Get_Pop_Sum", kNoArgInCall);
 }
 
@@ -489,10 +503,10 @@ void Get_Odo_Sum(const ScenRec& scen, const WISAppliesTo& at, float* total, Clas
     const Targets t = SelectListRule(scen, at, "Get_Odo_Sum");
     ZeroLevels(total, by_class, by_class_fuel, detail);
     const auto& acc = data::ACCRUAL_AGE();
-    for (int s : t.list())
+    for (SubArea s : t.list())
         for (VehClass v : kVehClasses)
             for (Fuel f : kFuels)
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     const float x = acc(a, f, v, s);
                     if (total) *total += x;
                     if (by_class) (*by_class)(v) += x;
@@ -551,7 +565,7 @@ void Get_Odo_Sum_Norm(const ScenRec& scen, const WISAppliesTo& at, float* total,
         for (Fuel f : kFuels) {
             float products = 0.0f;
             float vehicles = 0.0f;
-            for (int a = 1; a <= kAgeCount; ++a) {
+            for (Age a : kVehAges) {
                 const float p = pop(a, v, f);
                 products += acc(a, v, f) * p;
                 vehicles += p;
@@ -583,16 +597,16 @@ void Get_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, float* /*total*/,
 
     const auto& idle = data::AREA_IDLE();
     const auto& pop = data::ALL_AREA_AGE_POP();
-    for (int s : t.list())
+    for (SubArea s : t.list())
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses) {
-                for (int h = 1; h <= kHourCount; ++h) {
+                for (Hour h : kDayHours) {
                     float sum = 0.0f;
-                    for (int a = 1; a <= kAgeCount; ++a) sum += idle(a, h, v, f, s) * pop(a, v, f, s);
+                    for (Age a : kVehAges) sum += idle(a, h, v, f, s) * pop(a, v, f, s);
                     idle_vehicles(h, v, f) += sum;
                 }
                 float n = 0.0f;
-                for (int a = 1; a <= kAgeCount; ++a) n += pop(a, v, f, s);
+                for (Age a : kVehAges) n += pop(a, v, f, s);
                 vehicles(v, f) += n;
             }
     for (Fuel f : kFuels)
@@ -600,7 +614,7 @@ void Get_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, float* /*total*/,
             float n = vehicles(v, f);
             if (n == 0.0f) n = kIdleFloor;
             float day = 0.0f;
-            for (int h = 1; h <= kHourCount; ++h) {
+            for (Hour h : kDayHours) {
                 const float mean = idle_vehicles(h, v, f) / n;
                 if (detail) (*detail)(h, v, f) = mean;
                 day += mean;
@@ -675,13 +689,13 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
                         return &w.by_class_fuel(vc, fc);
                     case SumLevel::Detail:
                         Get_Vmt_Sum(scen, at, nullptr, nullptr, nullptr, &w.hour_detail);
-                        return &w.hour_detail(1, vc, fc);
+                        return &w.hour_detail(kFirstHour, vc, fc);
                 }
                 return &w.total;
             },
             [&](int k, float r) {
                 Range cell_range = range;
-                if (lv == SumLevel::Detail) cell_range.h0 = cell_range.h1 = k + 1;
+                if (lv == SumLevel::Detail) cell_range.h0 = cell_range.h1 = index_from<Hour>(k + 1);
                 ScaleRange(t, cell_range, r, VktCell);
             },
             unmet);
@@ -696,11 +710,11 @@ void Put_VMT_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* total
     if (total) level(SumLevel::Total, total, 1, Range{}, "the total");
     if (by_class) {
         if (class_ok)
-            level(SumLevel::ByClass, by_class, 1, Range{1, kAgeCount, 1, kHourCount, v, v, 1, kFuelCount}, class_name);
+            level(SumLevel::ByClass, by_class, 1, Range::Class(vc), class_name);
         else ErrorMsg(kName, "Vehicle class or fuel out of range");
     }
     if (by_class_fuel || detail) {
-        const Range range{1, kAgeCount, 1, kHourCount, v, v, f, f};
+        const Range range = Range::ClassFuel(vc, fc);
         if (!fuel_ok) ErrorMsg(kName, "Vehicle class or fuel out of range");
         else {
             if (by_class_fuel) level(SumLevel::ByClassFuel, by_class_fuel, 1, range, class_fuel_name);
@@ -759,13 +773,13 @@ void Calc_Cum_Odo(const WISAppliesTo& at) {
     const bool one_area = OptionIsSet(OptionFlag::ONEA);
     const auto& acc = data::ACCRUAL_AGE();
     auto& odo = data::ODO_AGE();
-    for (int d = 1; d <= kSubAreaSlots; ++d) {
-        const bool in_selection = scenario::AreaInStepSel(step, d);
+    for (SubArea d : kSubAreas) {
+        const bool in_selection = scenario::AreaInStepSel(step, index_value(d));
         if (one_area && !in_selection) continue;
         for (VehClass v : kVehClasses)
             for (Fuel f : kFuels) {
                 float miles = 0.0f;
-                for (int k = 1; k <= kAgeCount; ++k) {
+                for (Age k : kVehAges) {
                     miles += acc(k, f, v, d);
                     odo(k, f, v, d) = miles / kOdoUnit;
                 }
@@ -787,17 +801,19 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     // the record's own, which must lie in the tables.
     Targets listed;
     const bool averaging = scenario::IsAreaMethodAvgOrCounty(scen);
-    int target = at.sub_area;
+    SubArea target = kNoSubArea;
     if (averaging) {
         TakeLoopList(listed);
         if (listed.count == 0) return;  // nothing to write to
         target = listed.sub[0];
-    } else if (!scenario::IsValidSubArea(target)) {
+    } else if (scenario::IsValidSubArea(at.sub_area)) {
+        target = index_from<SubArea>(at.sub_area);
+    } else {
         ErrorMsg(kName, kAreaMsg);
         return;
     }
     WISAppliesTo copy = at;
-    copy.sub_area = target;
+    copy.sub_area = index_value(target);
 
     auto& idle = data::AREA_IDLE();
     data::Note_Area_Activity_Written(target);
@@ -805,20 +821,20 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     auto copy_age1 = [&] {
         for (Fuel f : kFuels)
             for (VehClass v : kVehClasses)
-                for (int h = 1; h <= kDaySlot; ++h) {
-                    const float x = idle(1, h, v, f, target);
-                    for (int a = 2; a <= kAgeCount; ++a) idle(a, h, v, f, target) = x;
+                for (Hour h : kHourSlots) {
+                    const float x = idle(kFirstAge, h, v, f, target);
+                    for (Age a : index_range<Age>(2, kAgeCount)) idle(a, h, v, f, target) = x;
                 }
     };
     // One class and fuel's 24 hours into age 1, with their sum in the day slot.
     auto put_hours = [&](VehClass v, Fuel f, auto&& hour_value) {
         float day = 0.0f;
-        for (int h = 1; h <= kHourCount; ++h) {
+        for (Hour h : kDayHours) {
             const float x = hour_value(h);
-            idle(1, h, v, f, target) = x;
+            idle(kFirstAge, h, v, f, target) = x;
             day += x;
         }
-        idle(1, kDaySlot, v, f, target) = day;
+        idle(kFirstAge, kDayHour, v, f, target) = day;
     };
 
     if (by_class_fuel) {
@@ -836,7 +852,7 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
                     now = kIdleFloor;
                 }
                 const float ratio = asked / now;
-                put_hours(v, f, [&](int h) { return profile(h, v, f) *= ratio; });
+                put_hours(v, f, [&](Hour h) { return profile(h, v, f) *= ratio; });
             }
         copy_age1();
         if (unmet.count > 0)
@@ -845,15 +861,15 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
     }
     if (detail) {
         for (Fuel f : kFuels)
-            for (VehClass v : kVehClasses) put_hours(v, f, [&](int h) { return (*detail)(h, v, f); });
+            for (VehClass v : kVehClasses) put_hours(v, f, [&](Hour h) { return (*detail)(h, v, f); });
         copy_age1();
     }
     // Under the averaging methods every listed sub-area gets the target's slice.
     if (averaging && listed.count >= 2) {
         constexpr std::size_t slice = data::AreaHourAgeTable::size() / kSubAreaSlots;
-        const float* from = idle.data() + static_cast<std::size_t>(target - 1) * slice;
-        for (int s : listed.list())
-            if (s != target) std::copy_n(from, slice, idle.data() + static_cast<std::size_t>(s - 1) * slice);
+        const float* from = &idle(kFirstAge, kFirstHour, VehClass::PC, Fuel::Petrol, target);
+        for (SubArea s : listed.list())
+            if (s != target) std::copy_n(from, slice, &idle(kFirstAge, kFirstHour, VehClass::PC, Fuel::Petrol, s));
     }
 }
 

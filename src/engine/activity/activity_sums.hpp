@@ -40,18 +40,15 @@ enum class ActivityDataType : int {
 // The four levels of an aggregate, coarsest first.
 enum class SumLevel : int { Total = 1, ByClass = 2, ByClassFuel = 3, Detail = 4 };
 
-using SumAge = int;   // 1..45
-using SumHour = int;  // 1..24
-
 // Level arguments (first index fastest).
 using ClassSums = Table<float, Dim<VehClass, 1, kVehClassCount>>;
 using ClassFuelSums = Table<float, Dim<VehClass, 1, kVehClassCount>, Dim<Fuel, 1, kFuelCount>>;
-using AgeDetailSums = Table<float, Dim<SumAge, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
+using AgeDetailSums = Table<float, Dim<Age, 1, kAgeCount>, Dim<VehClass, 1, kVehClassCount>,
                             Dim<Fuel, 1, kFuelCount>>;
-using HourDetailSums = Table<float, Dim<SumHour, 1, kHourCount>, Dim<VehClass, 1, kVehClassCount>,
+using HourDetailSums = Table<float, Dim<Hour, 1, kHourCount>, Dim<VehClass, 1, kVehClassCount>,
                              Dim<Fuel, 1, kFuelCount>>;
 // The 24 hours of one class and fuel (Put_VMT_Sum's detail).
-using HourSums = Table<float, Dim<SumHour, 1, kHourCount>>;
+using HourSums = Table<float, Dim<Hour, 1, kHourCount>>;
 
 // ---- Plain sums ----
 // Area selection: all listed sub-areas when the sub-area is below 1 or the

@@ -25,16 +25,15 @@ constexpr float kDaysPerYear = 365.0f;
 // Factor on the daily travel of each class (every one 1.0).
 constexpr float kTravelFactor[21] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-// The fuels of the activity (slot 4, all fuels, is their sum) and the
-// vehicle classes.
-
 // Sub-area slices of starts and travel known to be all 0 (the population
 // build has just cleared them, or they were cleared here since): a sub-area
 // without vehicles need not be cleared again.
 struct KnownZero {
-    bool starts[71] = {};
-    bool vkt[71] = {};
-    bool idle[71] = {};
+    struct Flags {
+        bool by_sub_area[kSubAreaSlots] = {};
+        bool& operator[](SubArea d) noexcept { return by_sub_area[index_value(d) - 1]; }
+    };
+    Flags starts, vkt, idle;
 };
 KnownZero& known_zero() {
     static KnownZero k;
@@ -42,21 +41,19 @@ KnownZero& known_zero() {
 }
 
 template <class T>
-void clear_slice(T& table, bool& known, int d) {
+void clear_slice(T& table, bool& known, SubArea d) {
     if (!known) data::ZeroSubAreaSlice(table, d);
     known = true;
 }
 
 // True when the sub-area has any vehicle (fuel slots 1..3); without one its
 // starts, travel and idle time are all 0.
-bool has_vehicles(int d) {
+bool has_vehicles(SubArea d) {
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (VehClass v : kVehClasses)
-        for (Fuel f : kFuels) {
-            const float* p = &pop(1, v, f, d);
-            for (int g = 0; g < kAgeCount; ++g)
-                if (p[g] != 0.0f) return true;
-        }
+        for (Fuel f : kFuels)
+            for (Age g : kVehAges)
+                if (pop(g, v, f, d) != 0.0f) return true;
     return false;
 }
 
@@ -66,18 +63,17 @@ void apply_edits(const scenario::ScenRec& scen, const RunPosition& step, int t1,
     scenario::WIS_ApplyForStep(scen, probe, t1, t2, t3, t4);
 }
 
-// Hour slot 25 of fuels 1..3 and fuel slot 4 of one sub-area of starts
-// (age fastest, then hour slot).
-void starts_derived_slots(data::AreaHourAgeTable& s, int d) {
+// The whole-day slot of fuels 1..3 and fuel slot 4 of one sub-area of starts.
+void starts_derived_slots(data::AreaHourAgeTable& s, SubArea d) {
     for (VehClass vc : kVehClasses) {
         for (Fuel f : kFuels)
-            for (int g = 1; g <= kAgeCount; ++g) {
+            for (Age g : kVehAges) {
                 float sum = 0.0f;
-                for (int h = 1; h <= 24; ++h) sum += s(g, h, vc, f, d);
-                s(g, 25, vc, f, d) = sum;
+                for (Hour h : kDayHours) sum += s(g, h, vc, f, d);
+                s(g, kDayHour, vc, f, d) = sum;
             }
-        for (int h = 1; h <= 25; ++h)
-            for (int g = 1; g <= kAgeCount; ++g)
+        for (Hour h : kHourSlots)
+            for (Age g : kVehAges)
                 s(g, h, vc, Fuel::All, d) =
                     s(g, h, vc, Fuel::Petrol, d) + s(g, h, vc, Fuel::Diesel, d) + s(g, h, vc, Fuel::LPG, d);
     }
@@ -87,7 +83,7 @@ void starts_derived_slots(data::AreaHourAgeTable& s, int d) {
 
 void Activity_Cleared() {
     KnownZero& k = known_zero();
-    for (int d = 1; d <= 70; ++d) k.starts[d] = k.vkt[d] = k.idle[d] = true;
+    for (SubArea d : kSubAreas) k.starts[d] = k.vkt[d] = k.idle[d] = true;
 }
 
 void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
@@ -101,8 +97,8 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
 
     // 1.-2. Starts of sub-areas 1..69; the spare sub-area 70 holds none.
     // Every cell is written, so the table needs no clearing first.
-    for (int a = 1; a <= 70; ++a) {
-        if (a == 70 || !has_vehicles(a)) {
+    for (SubArea a : kSubAreas) {
+        if (a == kSpareSlot || !has_vehicles(a)) {
             clear_slice(starts, known_zero().starts[a], a);
             continue;
         }
@@ -110,10 +106,9 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         data::Note_Area_Activity_Written(a);
         for (Fuel fu : kFuels) {
             for (VehClass vc : kVehClasses) {
-                for (int h = 1; h <= 24; ++h) {
+                for (Hour h : kDayHours) {
                     const float share = pct(h, vc, fu, kStartsSet) / 100.0f;
-                    float* out = &starts(1, h, vc, fu, a);
-                    for (int g = 1; g <= kAgeCount; ++g) out[g - 1] = trips(g, fu, vc, a) * share * pop(g, vc, fu, a);
+                    for (Age g : kVehAges) starts(g, h, vc, fu, a) = trips(g, fu, vc, a) * share * pop(g, vc, fu, a);
                 }
             }
         }
@@ -124,8 +119,8 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
 
     // 4.-5. Travel (every cell written, or the sub-area's slice cleared).
     const bool onea = OptionIsSet(OptionFlag::ONEA);
-    for (int d = 1; d <= 70; ++d) {
-        if ((onea && !scenario::AreaInStepSel(step, d)) || !has_vehicles(d)) {
+    for (SubArea d : kSubAreas) {
+        if ((onea && !scenario::AreaInStepSel(step, index_value(d))) || !has_vehicles(d)) {
             clear_slice(vkt, known_zero().vkt[d], d);
             continue;
         }
@@ -134,26 +129,22 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
         for (VehClass vc : kVehClasses) {
             const float travel_factor = kTravelFactor[index_value(vc) - 1];
             for (Fuel fu : kFuels) {
-                const float* hp = &pct(1, vc, fu, kTravelSet);
-                for (int g = 1; g <= kAgeCount; ++g) {
-                    const float driven = g == 1 ? odo(1, fu, vc, d) : odo(g, fu, vc, d) - odo(g - 1, fu, vc, d);
+                for (Age g : kVehAges) {
+                    const float driven = g == kFirstAge ? odo(g, fu, vc, d) : odo(g, fu, vc, d) - odo(prev_index(g), fu, vc, d);
                     const float daily = driven * 10000.0f / kDaysPerYear * pop(g, vc, fu, d) * travel_factor;
-                    float* out = &vkt(1, g, vc, fu, d);
                     float day = 0.0f;
-                    for (int h = 0; h < 24; ++h) {
-                        out[h] = hp[h] / 100.0f * daily;
-                        day += out[h];
+                    for (Hour h : kDayHours) {
+                        const float x = pct(h, vc, fu, kTravelSet) / 100.0f * daily;
+                        vkt(h, g, vc, fu, d) = x;
+                        day += x;
                     }
-                    out[24] = day;
+                    vkt(kDayHour, g, vc, fu, d) = day;
                 }
             }
-            for (int g = 1; g <= kAgeCount; ++g) {
-                float* all = &vkt(1, g, vc, Fuel::All, d);
-                const float* p = &vkt(1, g, vc, Fuel::Petrol, d);
-                const float* di = &vkt(1, g, vc, Fuel::Diesel, d);
-                const float* l = &vkt(1, g, vc, Fuel::LPG, d);
-                for (int h = 0; h < 25; ++h) all[h] = p[h] + di[h] + l[h];
-            }
+            for (Age g : kVehAges)
+                for (Hour h : kHourSlots)
+                    vkt(h, g, vc, Fuel::All, d) =
+                        vkt(h, g, vc, Fuel::Petrol, d) + vkt(h, g, vc, Fuel::Diesel, d) + vkt(h, g, vc, Fuel::LPG, d);
         }
     }
 
@@ -162,16 +153,16 @@ void Area_Activity(scenario::ScenRec& scen, RunPosition& step) {
     // reading its travel slice: its pages stay untouched.
     odo_avg.zero();
     for (Fuel fu : kFuels) {
-        for (int d = 1; d <= 70; ++d) {
+        for (SubArea d : kSubAreas) {
             const bool no_travel = known_zero().vkt[d];
             for (VehClass vc : kVehClasses) {
                 if (no_travel) {
-                    for (int g = 1; g <= kAgeCount; ++g) odo_avg(g, vc, d) += 0.0f / 1.0f * odo(g, fu, vc, d);
+                    for (Age g : kVehAges) odo_avg(g, vc, d) += 0.0f / 1.0f * odo(g, fu, vc, d);
                     continue;
                 }
-                for (int g = 1; g <= kAgeCount; ++g)
+                for (Age g : kVehAges)
                     odo_avg(g, vc, d) +=
-                        vkt(25, g, vc, fu, d) / std::max(1.0f, vkt(25, g, vc, Fuel::All, d)) * odo(g, fu, vc, d);
+                        vkt(kDayHour, g, vc, fu, d) / std::max(1.0f, vkt(kDayHour, g, vc, Fuel::All, d)) * odo(g, fu, vc, d);
             }
         }
     }
@@ -195,29 +186,27 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
     const auto& starts = data::AREA_STARTS();
     auto& idle = data::AREA_IDLE();
 
-    // 1. Idle minutes per event by hour slot (slot 25 the mean event).
-    static Table<float, Dim<int, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> per_event;
+    // 1. Idle minutes per event by hour (the whole-day slot the mean event).
+    static Table<float, Dim<Hour, 1, kDaySlot>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> per_event;
+    per_event.zero();
     for (Fuel fu : kFuels)
-        for (VehClass vc : kVehClasses) {
-            float slot[26] = {};
+        for (VehClass vc : kVehClasses)
             for (int k = 1; k <= data::kIdleDurBins; ++k) {
                 const float minutes = static_cast<float>(bins(k));
                 float day = 0.0f;
-                for (int h = 1; h <= 24; ++h) {
+                for (Hour h : kDayHours) {
                     const float w = dur(k, h, vc, fu) * minutes;
                     day += w;
-                    slot[h] += w / 100.0f;
+                    per_event(h, vc, fu) += w / 100.0f;
                 }
-                slot[25] += day / 100.0f;
+                per_event(kDayHour, vc, fu) += day / 100.0f;
             }
-            for (int h = 1; h <= 25; ++h) per_event(h, vc, fu) = slot[h];
-        }
 
     // 2. Idle per vehicle of sub-areas 1..69 (fuel slot 4 and sub-area 70 are
     // not written). A sub-area without vehicles has none; its cells need
     // writing only when they may hold something.
     KnownZero& kz = known_zero();
-    for (int a = 1; a <= 69; ++a) {
+    for (SubArea a : kNamedSubAreaSlots) {
         const bool any = has_vehicles(a);
         if (!any && kz.idle[a]) continue;
         kz.idle[a] = !any;
@@ -225,24 +214,20 @@ void Area_Hourly_Activity(scenario::ScenRec& scen, RunPosition& step) {
         for (Fuel fu : kFuels)
             for (VehClass vc : kVehClasses) {
                 float vehicles = 0.0f, day_starts = 0.0f;
-                for (int g = 1; g <= kAgeCount; ++g) {
+                for (Age g : kVehAges) {
                     vehicles += pop(g, vc, fu, a);
-                    day_starts += starts(g, 25, vc, fu, a);
+                    day_starts += starts(g, kDayHour, vc, fu, a);
                 }
                 const float events = ips(fu, vc, a);
                 const float rate = (vehicles > 0.0f && events > 0.0f) ? events * day_starts / vehicles : 0.0f;
-                for (int h = 1; h <= 25; ++h) {
-                    const float x = rate * per_event(h, vc, fu);
-                    float* out = &idle(1, h, vc, fu, a);
-                    std::fill_n(out, kAgeCount, x);
-                }
+                for (Hour h : kHourSlots) std::fill_n(&idle(kFirstAge, h, vc, fu, a), kAgeCount, rate * per_event(h, vc, fu));
             }
     }
 
     // 3. Idle-time edits; an edit may give idle time to any sub-area.
     RunPosition probe = step;
     if (scenario::WIS_ApplyForStep(scen, probe, 28, 29, 30, 31))
-        for (bool& k : kz.idle) k = false;
+        for (bool& k : kz.idle.by_sub_area) k = false;
 }
 
 }  // namespace zanto::engine

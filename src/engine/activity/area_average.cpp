@@ -31,6 +31,10 @@ constexpr int kUnitWeighted = 8387;
 constexpr int kUnitNormalised = 8388;
 constexpr int kUnitAfterOverwrite = 8389;
 constexpr std::size_t kDumpLineLength = 1024;
+// The hours and ages of one class and fuel, the block the area tables keep
+// together (travel, starts and idle time alike).
+constexpr std::size_t kHourAgeBlock = Area1VktTable::stride(2);
+static_assert(kHourAgeBlock == Area1HourAgeTable::stride(2));
 // The per-sub-area area factor: no data give it a value, so every entry is 0.
 constexpr float kAreaFactor[70] = {};
 
@@ -55,7 +59,7 @@ void append_bins(std::string& line, const float* row, int n) {
 
 // The sub-area's rows right after the lookup, with the column line once per
 // program run.
-void dump_after_lookup(int sub_area) {
+void dump_after_lookup(SubArea sub_area) {
     static bool header_written = false;
     // Written as every dump is: a failed write fails the input file.
     const auto line_out = [](std::string_view text) { CheckedWriteLine(kUnitAfterLookup, text, "Area_Average"); };
@@ -68,11 +72,12 @@ void dump_after_lookup(int sub_area) {
     }
     const SpdFracSubTable& sf = SPDFRAC_SUB();
     for (VehClass v : kVehClasses)
-        for (int h = 1; h <= kSpeedHours; ++h)
+        for (Hour h : kDayHours)
             for (int g = 1; g <= kSpeedGrades; ++g) {
                 const float* row = &sf(1, h, v, g, sub_area);
                 const int n = row_bins(row);
-                std::string line = int_field(sub_area) + '\t' + int_field(index_value(v)) + '\t' + int_field(h) + '\t' +
+                std::string line = int_field(index_value(sub_area)) + '\t' + int_field(index_value(v)) + '\t' +
+                                   int_field(index_value(h)) + '\t' +
                                    int_field(g) + '\t' + int_field(n) + '\t' + real_field(row_sum(row, n));
                 append_bins(line, row, n);
                 if (line.size() > kDumpLineLength) line.resize(kDumpLineLength);
@@ -80,23 +85,24 @@ void dump_after_lookup(int sub_area) {
             }
 }
 
-void dump_hour(int unit, std::string_view title, VehClass v, int h) {
+void dump_hour(int unit, std::string_view title, VehClass v, Hour h) {
     for (int g = 1; g <= kSpeedGrades; ++g) DumpSpeedFracs(unit, title, v, h, g);
 }
 
 void dump_class(int unit, std::string_view title, VehClass v) {
-    for (int h = 1; h <= kSpeedHours; ++h) dump_hour(unit, title, v, h);
+    for (Hour h : kDayHours) dump_hour(unit, title, v, h);
 }
 
 void add_block(float* into, const float* from, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) into[i] += from[i];
 }
 
-// Season codes 1..12 of the months.
+// Season codes 1..12 of the months, and every season slot.
 Season month(int m) { return index_from<Season>(m); }
+constexpr IndexRange<Season> kSeasonSlots = index_range(Season::Jan, Season::Annual);
 
 // The class's bins of one hour over the three grades, normalised to sum 1.
-void normalise_speed_fracs(VehClass v, int h) {
+void normalise_speed_fracs(VehClass v, Hour h) {
     SpdFracAvgTable& avg = SPDFRAC_AVG();
     float sum = 0.0f;
     for (int g = 1; g <= kSpeedGrades; ++g) sum += row_sum(&avg(1, h, v, g), kSpeedBinsMax);
@@ -113,7 +119,7 @@ std::span<float> weather_row(scenario::AreaAvgWeather kind, int index) {
         case scenario::AreaAvgWeather::Humidity: {
             if (index < 1 || index > 15) return {};
             Area1DiurnalTable& t = kind == scenario::AreaAvgWeather::Temperature ? a.temp : a.rh;
-            return {&t(1, index_from<Season>(index)), 24};
+            return {&t(kFirstHour, index_from<Season>(index)), 24};
         }
         case scenario::AreaAvgWeather::Rvp:
             if (index < 1965 || index > 2040) return {};
@@ -152,7 +158,7 @@ int FUEL_SEASON_CLASS(int m, int d) noexcept {
     return (m <= last_spring || m >= first_autumn) ? 2 : 1;
 }
 
-void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1HourAgeTable& starts) {
+void Get_Cross_Activity(SubArea sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1HourAgeTable& starts) {
     const auto& all_pop = data::ALL_AREA_AGE_POP();
     const auto& all_vkt = data::AREA_VKT();
     const auto& all_starts = data::AREA_STARTS();
@@ -160,27 +166,27 @@ void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1
     constexpr std::size_t kVkt = Area1VktTable::size();
     constexpr std::size_t kStarts = Area1HourAgeTable::size();
     if (!OptionIsSet(OptionFlag::CROS)) {
-        std::copy_n(&all_pop(1, VehClass::PC, Fuel::Petrol, sub_area), kPop, pop.data());
-        std::copy_n(&all_vkt(1, 1, VehClass::PC, Fuel::Petrol, sub_area), kVkt, vkt.data());
-        std::copy_n(&all_starts(1, 1, VehClass::PC, Fuel::Petrol, sub_area), kStarts, starts.data());
+        std::copy_n(&all_pop(kFirstAge, VehClass::PC, Fuel::Petrol, sub_area), kPop, pop.data());
+        std::copy_n(&all_vkt(kFirstHour, kFirstAge, VehClass::PC, Fuel::Petrol, sub_area), kVkt, vkt.data());
+        std::copy_n(&all_starts(kFirstAge, kFirstHour, VehClass::PC, Fuel::Petrol, sub_area), kStarts, starts.data());
         return;
     }
     pop.zero();
     vkt.zero();
     starts.zero();
     const auto& w = data::AREA_AVG_WEIGHT();
-    for (int j = 1; j <= 70; ++j)
+    for (SubArea j : kSubAreas)
         for (VehClass v : kVehClasses) {
             const float x = w(j, v, sub_area);
             if (x == 0.0f) continue;
             for (Fuel fu : kFuelSlots) {
-                for (int g = 1; g <= 45; ++g) pop(g, v, fu) += x * all_pop(g, v, fu, j);
-                const float* tv = &all_vkt(1, 1, v, fu, j);
-                float* to_v = &vkt(1, 1, v, fu);
-                for (std::size_t i = 0; i < 25 * 45; ++i) to_v[i] += x * tv[i];
-                const float* ts = &all_starts(1, 1, v, fu, j);
-                float* to_s = &starts(1, 1, v, fu);
-                for (std::size_t i = 0; i < 25 * 45; ++i) to_s[i] += x * ts[i];
+                for (Age g : kVehAges) pop(g, v, fu) += x * all_pop(g, v, fu, j);
+                const float* tv = &all_vkt(kFirstHour, kFirstAge, v, fu, j);
+                float* to_v = &vkt(kFirstHour, kFirstAge, v, fu);
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to_v[i] += x * tv[i];
+                const float* ts = &all_starts(kFirstAge, kFirstHour, v, fu, j);
+                float* to_s = &starts(kFirstAge, kFirstHour, v, fu);
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to_s[i] += x * ts[i];
             }
         }
 }
@@ -234,23 +240,25 @@ SubAreaBlocks& sub_area_blocks() {
 // Travel of all classes and ages: by hour 1..24 and the day (slot 25) over
 // all fuels, and the day by fuel.
 struct TravelWeights {
-    float hour[kDaySlot + 1] = {};
+    float by_hour[kDaySlot] = {};
     float by_fuel[kFuelCount] = {};
-    float day() const noexcept { return hour[kDaySlot]; }
+    float& hour(Hour h) noexcept { return by_hour[index_value(h) - 1]; }
+    float hour(Hour h) const noexcept { return by_hour[index_value(h) - 1]; }
+    float day() const noexcept { return hour(kDayHour); }
     float& fuel(Fuel f) noexcept { return by_fuel[index_value(f) - 1]; }
 };
 TravelWeights travel_weights(const Area1VktTable& vkt) {
     TravelWeights w;
     for (VehClass v : kVehClasses)
-        for (int g = 1; g <= 45; ++g) {
-            for (int h = 1; h <= kDaySlot; ++h) w.hour[h] += vkt(h, g, v, Fuel::All);
-            for (Fuel f : kFuels) w.fuel(f) += vkt(kDaySlot, g, v, f);
+        for (Age g : kVehAges) {
+            for (Hour h : kHourSlots) w.hour(h) += vkt(h, g, v, Fuel::All);
+            for (Fuel f : kFuels) w.fuel(f) += vkt(kDayHour, g, v, f);
         }
     return w;
 }
 
 // The sub-area's speed fractions looked up, with the classes' edits.
-void look_up_speed_fracs(scenario::ScenRec& scen, RunPosition& step, RunPosition& own, int a) {
+void look_up_speed_fracs(scenario::ScenRec& scen, RunPosition& step, RunPosition& own, SubArea a) {
     Get_SFrac(scen, step, a);
     if (speed_dumps_on()) dump_after_lookup(a);
     for (VehClass v : kVehClasses) {
@@ -262,44 +270,43 @@ void look_up_speed_fracs(scenario::ScenRec& scen, RunPosition& step, RunPosition
 
 // The sub-area's population, travel and starts, taken into its blocks and
 // added to the area's.
-void add_activity(AreaAverages& A, int a, SubAreaBlocks& b) {
+void add_activity(AreaAverages& A, SubArea a, SubAreaBlocks& b) {
     Get_Cross_Activity(a, b.pop, b.vkt, b.starts);
     add_block(A.pop.data(), b.pop.data(), AreaAgePop::size());
     add_block(A.vkt.data(), b.vkt.data(), Area1VktTable::size());
     add_block(A.starts.data(), b.starts.data(), Area1HourAgeTable::size());
-    add_block(A.pop_extra.data(), &data::AREA_AGE_POP_C()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
-    add_block(A.pop_aux.data(), &data::AREA_AGE_POP_B()(1, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+    add_block(A.pop_extra.data(), &data::AREA_AGE_POP_C()(kFirstAge, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
+    add_block(A.pop_aux.data(), &data::AREA_AGE_POP_B()(kFirstAge, VehClass::PC, Fuel::Petrol, a), AreaAgePop::size());
 }
 
 // The sub-area's odometers of the model's classes, weighted by its population.
-void add_odometers(AreaAverages& A, int a, const AreaAgePop& pop) {
+void add_odometers(AreaAverages& A, SubArea a, const AreaAgePop& pop) {
     const auto& odo = data::ODO_AGE();
     const auto& odo_avg = data::ODO_AGE_VKTW();
     for (VehClass v : kModelClasses) {
         float pv = 0.0f;
-        for (int g = 1; g <= 45; ++g) pv += pop(g, v, Fuel::All);
+        for (Age g : kVehAges) pv += pop(g, v, Fuel::All);
         for (Fuel fu : kFuels)
-            for (int g = 1; g <= 45; ++g) A.odo_sum(g, fu, v) += pv * odo(g, fu, v, a);
-        for (int g = 1; g <= 45; ++g) A.odo_avg_sum(g, v) += pv * odo_avg(g, v, a);
+            for (Age g : kVehAges) A.odo_sum(g, fu, v) += pv * odo(g, fu, v, a);
+        for (Age g : kVehAges) A.odo_avg_sum(g, v) += pv * odo_avg(g, v, a);
     }
 }
 
 // The sub-area's temperatures, humidities and speed fractions, hour by hour,
 // weighted by its travel.
-void add_weather_and_speeds(AreaAverages& A, int a, const Area1VktTable& vkt, const TravelWeights& w) {
+void add_weather_and_speeds(AreaAverages& A, SubArea a, const Area1VktTable& vkt, const TravelWeights& w) {
     SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
     const auto& sf = SPDFRAC_SUB();
-    for (int h = 1; h <= 24; ++h) {
-        if (a <= 69) {
-            for (int s = 1; s <= 15; ++s) {
-                const Season se = index_from<Season>(s);
-                A.temp(h, se) += w.hour[h] * data::TEMP_PROFILE()(h, se, a);
-                A.rh(h, se) += w.hour[h] * data::RH_PROFILE()(h, se, a);
+    for (Hour h : kDayHours) {
+        if (a != kSpareSlot) {
+            for (Season se : kSeasonSlots) {
+                A.temp(h, se) += w.hour(h) * data::TEMP_PROFILE()(h, se, a);
+                A.rh(h, se) += w.hour(h) * data::RH_PROFILE()(h, se, a);
             }
         }
         for (VehClass v : kVehClasses) {
             float whv = 0.0f;
-            for (int g = 1; g <= 45; ++g) whv += vkt(h, g, v, Fuel::All);
+            for (Age g : kVehAges) whv += vkt(h, g, v, Fuel::All);
             if (whv == 0.0f) continue;
             for (int gr = 1; gr <= kSpeedGrades; ++gr) {
                 float* to = &avg_sf(1, h, v, gr);
@@ -311,32 +318,33 @@ void add_weather_and_speeds(AreaAverages& A, int a, const Area1VktTable& vkt, co
 }
 
 // The sub-area's idle events per start by class and fuel, weighted by its population.
-void add_idle_per_start(AreaAverages& A, int a, const AreaAgePop& pop) {
+void add_idle_per_start(AreaAverages& A, SubArea a, const AreaAgePop& pop) {
     const auto& ips = data::CLASS_FUEL_FACTOR();
     for (VehClass v : kVehClasses)
         for (Fuel fu : kFuels) {
             float pvf = 0.0f;
-            for (int g = 1; g <= 45; ++g) pvf += pop(g, v, fu);
+            for (Age g : kVehAges) pvf += pop(g, v, fu);
             A.idle_per_start(fu, v) += pvf * ips(fu, v, a);
         }
 }
 
 // The sub-area's vapour pressures and fuel season, weighted by its travel
 // (the day, and the petrol day).
-void add_rvp_and_fuel_season(AreaAverages& A, int a, int season, TravelWeights& w) {
-    if (a > 69) return;
+void add_rvp_and_fuel_season(AreaAverages& A, SubArea a, int season, TravelWeights& w) {
+    if (a == kSpareSlot) return;
     const float* rvp = &data::RVP_TABLE()(Season::Jan, 1965, a);
     float* to = A.rvp.data();
     for (std::size_t i = 0; i < Area1RvpTable::size(); ++i) to[i] += w.day() * rvp[i];
     const float petrol = w.fuel(Fuel::Petrol);
     if (season >= 1 && season <= 12) {
-        A.fuel_season(month(season)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(season, a));
+        A.fuel_season(month(season)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(season, index_value(a)));
     } else if (season == 13) {
         A.fuel_season(Season::NA13) = 1.0f;
     } else if (season == 14) {
         A.fuel_season(Season::NA14) = 2.0f;
     } else if (season == 15) {
-        for (int m = 1; m <= 12; ++m) A.fuel_season(month(m)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(m, a));
+        for (int m = 1; m <= 12; ++m)
+            A.fuel_season(month(m)) += petrol * static_cast<float>(FUEL_SEASON_CLASS(m, index_value(a)));
     }
 }
 
@@ -353,29 +361,29 @@ void add_region_shares(AreaAverages& A, int a, TravelWeights& w) {
 
 // Each hour's temperature and humidity divided by the hour's travel.
 void normalise_weather(AreaAverages& A, const TravelWeights& area) {
-    for (int h = 1; h <= 24; ++h) {
-        const float d = std::max(1.0f, area.hour[h]);
-        for (int s = 1; s <= 15; ++s) {
-            A.temp(h, index_from<Season>(s)) /= d;
-            A.rh(h, index_from<Season>(s)) /= d;
+    for (Hour h : kDayHours) {
+        const float d = std::max(1.0f, area.hour(h));
+        for (Season s : kSeasonSlots) {
+            A.temp(h, s) /= d;
+            A.rh(h, s) /= d;
         }
     }
 }
 
 // Each class's speed fractions normalised hour by hour, their speed codes from
 // the first sub-area, then the classes' overwriting edits.
-void finish_speed_fracs(scenario::ScenRec& scen, RunPosition& own, int first_sub) {
+void finish_speed_fracs(scenario::ScenRec& scen, RunPosition& own, SubArea first_sub) {
     SpdFracAvgTable& avg_sf = SPDFRAC_AVG();
     const auto& sf = SPDFRAC_SUB();
     for (VehClass v : kVehClasses) {
-        for (int h = 1; h <= kSpeedHours; ++h) {
+        for (Hour h : kDayHours) {
             if (speed_dumps_on())
                 dump_hour(kUnitWeighted, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", v, h);
             normalise_speed_fracs(v, h);
             if (speed_dumps_on()) dump_hour(kUnitNormalised, "In Area_Average AFTER normalizing", v, h);
         }
-        if (first_sub != 0)
-            for (int h = 1; h <= kSpeedHours; ++h)
+        if (first_sub != kNoSubArea)
+            for (Hour h : kDayHours)
                 for (int g = 1; g <= kSpeedGrades; ++g)
                     avg_sf(kSpeedCodeCell, h, v, g) = sf(kSpeedCodeCell, h, v, g, first_sub);
         own.veh_class = v;
@@ -390,18 +398,18 @@ void age_shares(AreaAverages& A) {
     for (Fuel fu : kFuelSlots)
         for (VehClass v : kModelClasses) {
             float sp = 0.0f, ss = 0.0f, sv = 0.0f;
-            for (int g = 1; g <= 45; ++g) {
+            for (Age g : kVehAges) {
                 sp += A.pop(g, v, fu);
-                ss += A.starts(g, 25, v, fu);
-                sv += A.vkt(25, g, v, fu);
+                ss += A.starts(g, kDayHour, v, fu);
+                sv += A.vkt(kDayHour, g, v, fu);
             }
             sp = std::max(1.0f, sp);
             ss = std::max(1.0f, ss);
             sv = std::max(1.0f, sv);
-            for (int g = 1; g <= 45; ++g) {
+            for (Age g : kVehAges) {
                 A.pop_agefrac(g, v, fu) = A.pop(g, v, fu) / sp;
-                A.starts_agefrac(g, v, fu) = A.starts(g, 25, v, fu) / ss;
-                A.vkt_agefrac(g, v, fu) = A.vkt(25, g, v, fu) / sv;
+                A.starts_agefrac(g, v, fu) = A.starts(g, kDayHour, v, fu) / ss;
+                A.vkt_agefrac(g, v, fu) = A.vkt(kDayHour, g, v, fu) / sv;
             }
         }
 }
@@ -411,7 +419,7 @@ void normalise_idle_per_start(AreaAverages& A) {
     for (VehClass v : kVehClasses)
         for (Fuel fu : kFuels) {
             float sp = 0.0f;
-            for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
+            for (Age g : kVehAges) sp += A.pop(g, v, fu);
             A.idle_per_start(fu, v) = sp > 0.0f ? A.idle_per_start(fu, v) / sp : 0.0f;
         }
 }
@@ -430,11 +438,11 @@ void normalise_fuel_season(AreaAverages& A, int season, float petrol_day) {
 void odometer_averages(AreaAverages& A) {
     for (VehClass v : kModelClasses) {
         float w = 0.0f;
-        for (int g = 1; g <= 45; ++g) w += A.pop(g, v, Fuel::All);
+        for (Age g : kVehAges) w += A.pop(g, v, Fuel::All);
         w = std::max(1.0f, w);
         for (Fuel fu : kFuels)
-            for (int g = 1; g <= 45; ++g) A.odo(g, fu, v) = A.odo_sum(g, fu, v) / w;
-        for (int g = 1; g <= 45; ++g) A.odo_avg(g, v) = A.odo_avg_sum(g, v) / w;
+            for (Age g : kVehAges) A.odo(g, fu, v) = A.odo_sum(g, fu, v) / w;
+        for (Age g : kVehAges) A.odo_avg(g, v) = A.odo_avg_sum(g, v) / w;
     }
 }
 
@@ -446,31 +454,32 @@ void idle_time(AreaAverages& A, const scenario::AreaLoopListRec& list, bool whol
     A.idle.zero();
     if (whole_area) {
         for (int pos = 1; pos <= list.count; ++pos) {
-            const int a = list.at(pos);
-            if (a == 0) break;
-            if (a < 1 || a > 70) continue;
+            if (list.at(pos) == 0) break;
+            const SubArea a = list.slot(pos);
+            if (a == kNoSubArea) continue;
             for (Fuel fu : kFuels)
                 for (VehClass v : kVehClasses) {
                     float p = 0.0f;
-                    for (int g = 1; g <= 45; ++g) p += all_pop(g, v, fu, a);
+                    for (Age g : kVehAges) p += all_pop(g, v, fu, a);
                     if (p == 0.0f) continue;
-                    const float* from = &idle(1, 1, v, fu, a);
-                    float* to = &A.idle(1, 1, v, fu);
-                    for (int i = 0; i < 45 * 25; ++i) to[i] += p * from[i];
+                    const float* from = &idle(kFirstAge, kFirstHour, v, fu, a);
+                    float* to = &A.idle(kFirstAge, kFirstHour, v, fu);
+                    for (std::size_t i = 0; i < kHourAgeBlock; ++i) to[i] += p * from[i];
                 }
         }
         for (VehClass v : kVehClasses)
             for (Fuel fu : kFuels) {
                 float sp = 0.0f;
-                for (int g = 1; g <= 45; ++g) sp += A.pop(g, v, fu);
+                for (Age g : kVehAges) sp += A.pop(g, v, fu);
                 const float d = std::max(1.0e-20f, sp);
-                float* to = &A.idle(1, 1, v, fu);
-                for (int i = 0; i < 45 * 25; ++i) to[i] /= d;
+                float* to = &A.idle(kFirstAge, kFirstHour, v, fu);
+                for (std::size_t i = 0; i < kHourAgeBlock; ++i) to[i] /= d;
             }
     } else if (last_pos >= 1) {
-        const int a = list.at(last_pos);
-        if (a >= 1 && a <= 70)
-            std::copy_n(&idle(1, 1, VehClass::PC, Fuel::Petrol, a), Area1HourAgeTable::size(), A.idle.data());
+        const SubArea a = list.slot(last_pos);
+        if (a != kNoSubArea)
+            std::copy_n(&idle(kFirstAge, kFirstHour, VehClass::PC, Fuel::Petrol, a), Area1HourAgeTable::size(),
+                        A.idle.data());
     }
 }
 
@@ -485,22 +494,22 @@ void Area_Average(scenario::ScenRec& scen, RunPosition& step, scenario::IMAreaSc
     clear_area_sums(A);
     SubAreaBlocks& blocks = sub_area_blocks();
     const int season = step.season;
-    int first_sub = 0;
+    SubArea first_sub = kNoSubArea;
 
     // The sums over the sub-areas of the loop.
     for (int pos = positions.first; pos <= positions.last; ++pos) {
-        const int a = list.at(pos);
-        if (a < 1 || a > 70) continue;
-        if (first_sub == 0) first_sub = a;
+        const SubArea a = list.slot(pos);
+        if (a == kNoSubArea) continue;
+        if (first_sub == kNoSubArea) first_sub = a;
         look_up_speed_fracs(scen, step, own, a);
         add_activity(A, a, blocks);
         add_odometers(A, a, blocks.pop);
         TravelWeights w = travel_weights(blocks.vkt);
         add_weather_and_speeds(A, a, blocks.vkt, w);
-        A.factor += w.day() * kAreaFactor[a - 1];
+        A.factor += w.day() * kAreaFactor[index_value(a) - 1];
         add_idle_per_start(A, a, blocks.pop);
         add_rvp_and_fuel_season(A, a, season, w);
-        add_region_shares(A, a, w);
+        add_region_shares(A, index_value(a), w);
     }
 
     // The sums divided by the area's travel or population, each with its edits.

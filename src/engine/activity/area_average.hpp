@@ -21,20 +21,18 @@
 
 namespace zanto::engine {
 
-using Area1Age = int;   // 1..45
-using Area1Hour = int;  // hour slot 1..25 (25 the whole day), or 1..24
 using Area1Year = int;  // calendar year 1965..2040
 
 // Population of the area (age, class, fuel slot 4 all fuels): AreaAgePop.
 // Travel: hour slot 25, age, class, fuel slot 4.
-using Area1VktTable = Table<float, Dim<Area1Hour, 1, 25>, Dim<Area1Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
+using Area1VktTable = Table<float, Dim<Hour, 1, 25>, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
 // Starts and idle time: age, hour slot 25, class, fuel slot 4.
 using Area1HourAgeTable =
-    Table<float, Dim<Area1Age, 1, 45>, Dim<Area1Hour, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
+    Table<float, Dim<Age, 1, 45>, Dim<Hour, 1, 25>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
 // Odometer by age, fuel, class: AreaOdoAge; by age and class: AreaAgeClass.
 using Area1FuelClassTable = Table<float, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>>;
 // Hourly temperature or humidity by season slot.
-using Area1DiurnalTable = Table<float, Dim<Area1Hour, 1, 24>, Dim<Season, 1, 15>>;
+using Area1DiurnalTable = Table<float, Dim<Hour, 1, 24>, Dim<Season, 1, 15>>;
 // Vapour pressure by season slot and calendar year.
 using Area1RvpTable = Table<float, Dim<Season, 1, 15>, Dim<Area1Year, 1965, 2040>>;
 using Area1SeasonTable = Table<float, Dim<Season, 1, 15>>;
@@ -95,7 +93,7 @@ int FUEL_SEASON_CLASS(int month, int sub_area) noexcept;
 // The three blocks of one target sub-area: its own population, travel and
 // starts, or, with the "CROS" option, the cross-weighted sum over every
 // source sub-area (weights AREA_AVG_WEIGHT).
-void Get_Cross_Activity(int sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1HourAgeTable& starts);
+void Get_Cross_Activity(SubArea sub_area, AreaAgePop& pop, Area1VktTable& vkt, Area1HourAgeTable& starts);
 
 // Area_Average(scenario, step, I/M schedule) is declared in population_steps.hpp.
 

@@ -23,9 +23,13 @@ namespace zanto::engine {
 
 // Vehicles of one class by age 1..45 and fuel 1..3; in calendar year Y age a
 // holds model year Y - a + 1.
-using PopVec = Table<float, Dim<int, 1, 45>, Dim<Fuel, 1, 3>>;
-// Survival of one class by age 0..45 and fuel.
-using SurvCurve = Table<float, Dim<int, 0, 45>, Dim<Fuel, 1, 3>>;
+using PopVec = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>>;
+// Survival of one class by age 0..45 (0 the vehicles sold) and fuel.
+using SurvCurve = Table<float, Dim<Age, 0, 45>, Dim<Fuel, 1, 3>>;
+// The ages 1..44 that age into the next, and the ages 2..45 that ageing
+// reaches.
+inline constexpr IndexRange<Age> kAgeingAges = index_range<Age>(1, kAgeCount - 1);
+inline constexpr IndexRange<Age> kAgedAges = index_range<Age>(2, kAgeCount);
 
 inline constexpr int kLastBaseDataYear = 2016;
 inline constexpr int kFirstBaseDataYear = 2002;

@@ -27,7 +27,7 @@ using MycyTable = Table<float, Dim<int, kFirstYear, kLastYear>, Dim<int, kFirstY
 struct MycyDump {
     std::unique_ptr<MycyTable> t;
     int min_cy = 9999, max_cy = 0, min_my = 9999, max_my = 0;
-    int area = kTerritorySubArea;
+    SubArea area = kTerritorySlot;
     // False when the file could not be opened: the builds then record nothing.
     bool file_ok = true;
 };
@@ -63,7 +63,7 @@ void Mycy_Prepare() {
     else d.t->zero();
     d.min_cy = d.min_my = 9999;
     d.max_cy = d.max_my = 0;
-    d.area = kTerritorySubArea;
+    d.area = kTerritorySlot;
     if (!channels().is_open(kMycyUnit)) {
         const int status = channels().open(kMycyUnit, "MYrCYrDump.txt", OpenMode::Write);
         d.file_ok = status == kStatusOk;
@@ -77,12 +77,12 @@ void Mycy_Prepare() {
     }
 }
 
-void Mycy_Record(const PopVec& pop, VehClass v, int year, int sub_area) {
+void Mycy_Record(const PopVec& pop, VehClass v, int year, SubArea sub_area) {
     MycyDump& d = dump();
     if (!d.t || sub_area != d.area || year < kFirstYear || year > kLastYear) return;
     for (Fuel f : kFuels)
-        for (int a = 1; a <= 45; ++a) {
-            const int m = year - a + 1;
+        for (Age a : kVehAges) {
+            const int m = year - index_value(a) + 1;
             if (m >= kFirstYear) (*d.t)(m, year, v, f) += pop(a, f);
         }
     d.min_cy = std::min(d.min_cy, year);
@@ -96,7 +96,7 @@ void Dump_MYrCYr() {
     if (!d.t) return;
     auto& ch = channels();
     const MycyTable& t = *d.t;
-    ch.write_line(kMycyUnit, "MYr-CYr dump for area " + std::string(TrimRight(scenario::SubAreaName(d.area))));
+    ch.write_line(kMycyUnit, "MYr-CYr dump for area " + std::string(TrimRight(scenario::SubAreaName(index_value(d.area)))));
     ch.write_line(kMycyUnit, "");
     static constexpr const char* kFuelTotals[3] = {"MYTot(GAS)", "MYTot(DSL)", "MYTot(LPG)"};
     const int phase = Pop_State().pop_phase;
@@ -144,14 +144,14 @@ void Dump_MYrCYr() {
 void Mycy_Release() { dump().t.reset(); }
 
 void DumpPopGrowthRate() {
-    constexpr int kArea = kTerritorySubArea;
+    constexpr SubArea kArea = kTerritorySlot;
     auto& ch = channels();
     const auto& g = data::Pop_Growth_Rate();
     // Program-wide scratch: the years 2003..2015 are never computed and stay 0.
     static Table<float, Dim<int, 1969, 2041>, Dim<VehClass, 1, 21>> net;
     ch.write_line(kGrowthDumpUnit, "Dumping the array Pop_Growth_Rate(1969:2041,VEH$,FUEL$,AREA==" +
-                                       std::string(Trim(IntToText(kArea))) + ")");
-    ch.write_line(kGrowthDumpUnit, "Dumping area-" + std::string(Trim(IntToText(kArea))) + " data");
+                                       std::string(Trim(IntToText(index_value(kArea)))) + ")");
+    ch.write_line(kGrowthDumpUnit, "Dumping area-" + std::string(Trim(IntToText(index_value(kArea)))) + " data");
     auto real = [](float x) {
         char b[32];
         std::snprintf(b, sizeof b, "%.7g", static_cast<double>(x));

@@ -17,7 +17,7 @@ inline constexpr int kGrowthDumpUnit = 7180;
 void Mycy_Prepare();
 // Records the population of class v in calendar year `year` when the
 // sub-area is the dump's (43).
-void Mycy_Record(const PopVec& pop, VehClass v, int year, int sub_area);
+void Mycy_Record(const PopVec& pop, VehClass v, int year, SubArea sub_area);
 // Writes one section of the dump.
 void Dump_MYrCYr();
 // Releases the dump array (nothing when it is not allocated).

@@ -88,6 +88,13 @@ bool is_euro_iv(const data::DcvProgram& prog) {
     return prog.trimmed_name() == "EuroIVDCV";
 }
 
+// One record per age 1..45.
+template <class T>
+struct ByAge {
+    std::array<T, kAgeCount> by_age{};
+    T& operator[](Age a) noexcept { return by_age[static_cast<std::size_t>(index_value(a) - 1)]; }
+};
+
 // The composition of the vehicles of one age: vehicles by group, with the
 // groups entered (cleared entry by entry, so that a call clears little).
 struct AgeMix {
@@ -136,14 +143,15 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     data::TgFracTable& fr = data::EXH_TG_FRAC();
     const Fuel pf = programme_fuel(rec.fuel);
     static PopVec G, O, A;
-    static std::array<AgeMix, kAgeCount + 1> mix;
-    // The fuel lists of each age's model year; the fractions do not change
-    // before the rewrite of step 5, so steps 2 and 3 share them.
-    static std::array<FuelLists, kAgeCount + 1> age_lists;
+    // The new mix of the vehicles of each age, and the fuel lists of each
+    // age's model year; the fractions do not change before the rewrite of
+    // step 5, so steps 2 and 3 share them.
+    static ByAge<AgeMix> mix;
+    static ByAge<FuelLists> age_lists;
     G.zero();
     O.zero();
     A.zero();
-    for (auto& m : mix) m.clear();
+    for (AgeMix& m : mix.by_age) m.clear();
 
     // The programme's first four listed slots (for the test of the kept groups).
     int first4[4] = {0, 0, 0, 0};
@@ -156,43 +164,44 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
     auto in_first4 = [&](int t) { return t == first4[0] || t == first4[1] || t == first4[2] || t == first4[3]; };
 
     // 2. Split of the programme vehicles.
-    for (int a = 2; a <= kAgeCount; ++a) {
-        const int m = Y - a + 1;
+    for (Age a : kAgedAges) {
+        const Age before = prev_index(a);
+        const int m = ModelYearAtAge(Y, a);
         if (m < 1965 || m > 2040) {
-            for (Fuel f : kFuels) O(a - 1, f) = P(a - 1, f);
+            for (Fuel f : kFuels) O(before, f) = P(before, f);
             continue;
         }
         const float* row = &fr(1, m, v);
         float sp = 0.0f;
         for_listed(rec.groups, rec.slot_count, v, [&](int t) { sp += row[t - 1]; });
-        FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
+        FuelLists& lists = age_lists[a];
         lists.build(fr, m, v);
         // Without a fuel the programme splits none of the vehicles (w and r
         // are 0).
         float w = 0.0f;
         if (IsFuel(pf))
             for (int i = 0; i < lists.count(pf); ++i) w += row[lists.at(pf, i) - 1];
-        const float prev = IsFuel(pf) ? P(a - 1, pf) : 0.0f;
+        const float prev = IsFuel(pf) ? P(before, pf) : 0.0f;
         const float r = w >= 1.0e-6f ? sp * prev / w : 0.0f;
-        for (Fuel f : kFuels) O(a - 1, f) = P(a - 1, f);
+        for (Fuel f : kFuels) O(before, f) = P(before, f);
         if (IsFuel(pf)) {
-            O(a - 1, pf) = prev - r;
+            O(before, pf) = prev - r;
             G(a, pf) = r;
         }
         for (int j = 1; j <= std::min(rec.slot_count, data::kDcvSlots); ++j) {
             const int t = rec.groups(v, j);
             if (t < 0) break;
-            if (t >= 1 && t <= kGroups) mix[static_cast<std::size_t>(a)].add(t, w >= 1.0e-6f ? prev * row[t - 1] / w : 0.0f);
+            if (t >= 1 && t <= kGroups) mix[a].add(t, w >= 1.0e-6f ? prev * row[t - 1] / w : 0.0f);
         }
     }
 
     // 3. The other vehicles, aged with the survival curve.
-    for (int a = 2; a <= kAgeCount; ++a) {
-        const int m = Y - a + 1;
-        for (Fuel f : kFuels) A(a, f) = O(a - 1, f) * SurvivalRatio(S(a - 1, f), S(a - 2, f));
+    for (Age a : kAgedAges) {
+        const int m = ModelYearAtAge(Y, a);
+        for (Fuel f : kFuels) A(a, f) = O(prev_index(a), f) * SurvivalRatio(S(prev_index(a), f), S(prev_index(a, 2), f));
         if (m < 1965 || m > 2040) continue;
         const float* row = &fr(1, m, v);
-        const FuelLists& lists = age_lists[static_cast<std::size_t>(a)];
+        const FuelLists& lists = age_lists[a];
         for (Fuel f : kFuels) {
             float ws = 0.0f;
             for (int i = 0; i < lists.count(f); ++i)
@@ -201,20 +210,20 @@ void ForeCast_Stages(int Y, VehClass v, const SurvCurve& S, PopVec& Pn, const Po
                 const int t = lists.at(f, i);
                 if (in_first4(t)) continue;
                 const float share = row[t - 1];
-                mix[static_cast<std::size_t>(a)].add(t, share < 1.0e-5f ? 0.0f : A(a, f) * share / ws);
+                mix[a].add(t, share < 1.0e-5f ? 0.0f : A(a, f) * share / ws);
             }
         }
     }
 
     // 4. New population of ages 2..45.
     for (Fuel f : kFuels)
-        for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) = A(a, f) + G(a, f);
+        for (Age a : kAgedAges) Pn(a, f) = A(a, f) + G(a, f);
 
     // 5. Fractions of the aged model years from their new mix.
-    for (int a = 2; a <= kAgeCount; ++a) {
-        const int m = Y - a + 1;
+    for (Age a : kAgedAges) {
+        const int m = ModelYearAtAge(Y, a);
         if (m < 1965 || m > 2040) continue;
-        const AgeMix& am = mix[static_cast<std::size_t>(a)];
+        const AgeMix& am = mix[a];
         float n = 0.0f;
         for (int i = 0; i < am.n; ++i) n += am.veh[static_cast<std::size_t>(am.ids[static_cast<std::size_t>(i)])];
         float* row = &fr(1, m, v);
@@ -252,7 +261,7 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
         const int m = prog.model_years[i - 1];
         if (m < 0) break;
         const int D = prog.calendar_years[i - 1];
-        const int a = Y - m + 1;
+        const int a = AgeInYear(Y, m);
         if (m < 1965 || m > 2040) continue;
         const float r = DcvRemovalShare(prog, D, Y);
         float* row = &fr(1, m, v);
@@ -266,7 +275,7 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
             // The part of the fuel's vehicles that leaves: all of them when
             // the programme's groups are all of the fuel's groups and r is 1,
             // without a rounding rest (and never below none).
-            float& x = Pn(a, pf);
+            float& x = Pn(index_from<Age>(a), pf);
             x = std::max(0.0f, x * (1.0f - r * (sp / sd)));
         }
         for_listed(prog.groups, prog.slot_count, v, [&](int t) { row[t - 1] *= 1.0f - r; });
@@ -286,7 +295,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     for (Fuel f : kFuels) {
         const int i = index_value(f);
         float s = 0.0f;
-        for (int a = 1; a <= kAgeCount; ++a) s += P(a, f);
+        for (Age a : kVehAges) s += P(a, f);
         tf[i] = (1.0f + g[i - 1]) * s;
     }
     const float T = tf[1] + tf[2] + tf[3];
@@ -297,7 +306,7 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
         ForeCast_Stages(Y, v, S, Pn, P, data::DCV_YEAR_TG()(Y));
     } else {
         for (Fuel fu : kFuels)
-            for (int a = 1; a <= kAgeCount - 1; ++a) Pn(a + 1, fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(a - 1, fu));
+            for (Age a : kAgeingAges) Pn(next_index(a), fu) = P(a, fu) * SurvivalRatio(S(a, fu), S(prev_index(a), fu));
     }
 
     const bool dcvs = OptionIsSet(OptionFlag::DCVS);
@@ -309,13 +318,13 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
             const float r = DCV_PHASE_OUT(d);
             const int lo = std::max(1, Y - DCV_MY_BOUND(v, k) + 1);
             const int hi = std::min(kAgeCount, k == 1 ? kAgeCount : Y - DCV_MY_BOUND(v, k - 1));
-            for (int a = lo; a <= hi; ++a) Pn(a, Fuel::Diesel) *= 1.0f - r;
+            for (Age a : index_range<Age>(lo, hi)) Pn(a, Fuel::Diesel) *= 1.0f - r;
         }
     }
     // 4. Life limit: diesel commercial vehicles of model year 2014 on leave
     // the fleet after 15 years.
     if (!dcvs && Y >= 2029 && IsDcvClass(v))
-        for (int a = 16; a <= std::min(kAgeCount, Y - 2013); ++a) Pn(a, Fuel::Diesel) = 0.0f;
+        for (Age a : index_range<Age>(16, std::min(kAgeCount, Y - 2013))) Pn(a, Fuel::Diesel) = 0.0f;
 
     // 5. Replacement programmes.
     if (IsDcvClass(v)) {
@@ -326,28 +335,28 @@ void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const 
     // 6. Sales.
     float E = 0.0f;
     for (Fuel f : kFuels)
-        for (int a = 2; a <= kAgeCount; ++a) E += Pn(a, f);
+        for (Age a : kAgedAges) E += Pn(a, f);
     const float K = std::min(E, T);
     const float s = T - K;
     if (s > T) FatalErrorMsg("PopForeCast", "negative sales");
     if (E != K && E != 0.0f) {
         const float scale = K / E;
         for (Fuel f : kFuels)
-            for (int a = 2; a <= kAgeCount; ++a) Pn(a, f) *= scale;
+            for (Age a : kAgedAges) Pn(a, f) *= scale;
     }
 
     // 7. New vehicles.
     if (v == VehClass::PC) {
         float D = 0.0f;
-        for (int a = 2; a <= kAgeCount; ++a) D += Pn(a, Fuel::Diesel);
+        for (Age a : kAgedAges) D += Pn(a, Fuel::Diesel);
         const float sd = std::max(0.0f, tf[2] - D);
-        Pn(1, Fuel::Diesel) = std::min(sd, s);
+        Pn(kFirstAge, Fuel::Diesel) = std::min(sd, s);
         const float q = std::max(0.0f, s - sd);
         const float pl = ff[0] + ff[2];
-        Pn(1, Fuel::Petrol) = pl > 0.0f ? q * ff[0] / pl : kShareNotComputed;
-        Pn(1, Fuel::LPG) = pl > 0.0f ? q * ff[2] / pl : kShareNotComputed;
+        Pn(kFirstAge, Fuel::Petrol) = pl > 0.0f ? q * ff[0] / pl : kShareNotComputed;
+        Pn(kFirstAge, Fuel::LPG) = pl > 0.0f ? q * ff[2] / pl : kShareNotComputed;
     } else {
-        for (Fuel f : kFuels) Pn(1, f) = s * ff[index_value(f) - 1];
+        for (Fuel f : kFuels) Pn(kFirstAge, f) = s * ff[index_value(f) - 1];
     }
 }
 

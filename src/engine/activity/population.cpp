@@ -32,7 +32,7 @@ namespace zanto::engine {
 
 namespace {
 
-constexpr int kAltStoreSubArea = 70;
+constexpr SubArea kAltStoreSubArea = kSpareSlot;
 constexpr int kTraceUnit = 2255;
 
 // Ratios K (petrol and LPG, diesel) of classes 1..21.
@@ -87,14 +87,14 @@ struct AltStoreKey {
     unsigned generation = 0;
     int base_year = -1;
     // The store as written, so that a data reset in between is noticed.
-    Table<float, Dim<int, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> copy;
+    Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 3>> copy;
 };
 using StoreSlice = decltype(AltStoreKey::copy);
 void read_store(StoreSlice& out) {
     const auto& pb = data::POP_BASE();
     for (Fuel f : kFuels)
         for (VehClass c : kVehClasses)
-            for (int a = 1; a <= 45; ++a) out(a, c, f) = pb(a, c, f, 2016, 70);
+            for (Age a : kVehAges) out(a, c, f) = pb(a, c, f, 2016, kAltStoreSubArea);
 }
 AltStoreKey& alt_store_key() {
     static AltStoreKey k;
@@ -155,7 +155,7 @@ void put_dcv_list(std::vector<unsigned char>& k, const data::DcvTgList& l) {
 
 // The inputs of the forecast of calendar year Y from base year B at sub-area
 // d, field by field (never the padding of a record).
-void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
+void forecast_key(std::vector<unsigned char>& k, int Y, int B, SubArea d) {
     k.clear();
     put_bytes(k, Y);
     put_bytes(k, B);
@@ -166,7 +166,7 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
     const auto& aux = data::POP_BASE_AUX();
     for (VehClass v : kForecastClassRange)
         for (Fuel f : kFuels)
-            for (int a = 1; a <= kAgeCount; ++a) {
+            for (Age a : kVehAges) {
                 put_bytes(k, pb(a, v, f, B, d));
                 put_bytes(k, aux(a, v, f, B, d));
             }
@@ -203,12 +203,12 @@ void forecast_key(std::vector<unsigned char>& k, int Y, int B, int d) {
 }
 
 // ---- Helpers ---------------------------------------------------------------
-void base_slice(PopVec& t, VehClass v, int year, int area) {
+void base_slice(PopVec& t, VehClass v, int year, SubArea area) {
     const auto& pb = data::POP_BASE();
     const auto& aux = data::POP_BASE_AUX();
     const float factor = POP_BASE_FACTOR(v);
     for (Fuel f : kFuels)
-        for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pb(a, v, f, year, area) * factor + aux(a, v, f, year, area);
+        for (Age a : kVehAges) t(a, f) = pb(a, v, f, year, area) * factor + aux(a, v, f, year, area);
 }
 
 // The survival curve of a forecast year: short-term through 2021, long-term
@@ -218,10 +218,10 @@ void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
                                    : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
                                                                  : data::ST_Survival_Rate();
     for (Fuel f : kFuels)
-        for (int k = 0; k <= kAgeCount; ++k) S(k, f) = t(k, v, f);
+        for (Age k : kSurvivalAges) S(k, f) = t(k, v, f);
 }
 
-void forecast_inputs(VehClass v, int year, int area, float ff[3], float g[3]) {
+void forecast_inputs(VehClass v, int year, SubArea area, float ff[3], float g[3]) {
     const int m = std::clamp(year, 1965, 2040);
     const int gy = std::clamp(year, 1969, 2041);
     for (Fuel f : kFuels) {
@@ -235,15 +235,15 @@ void copy_class_slice(data::TgFracTable& to, const data::TgFracTable& from, VehC
     std::copy_n(&from(1, 1965, v), kTechGroupCount * 76, &to(1, 1965, v));
 }
 
-void put_pop(const PopVec& t, VehClass v, int area) {
+void put_pop(const PopVec& t, VehClass v, SubArea area) {
     auto& pop = data::ALL_AREA_AGE_POP();
     for (Fuel f : kFuels)
-        for (int a = 1; a <= kAgeCount; ++a) pop(a, v, f, area) = t(a, f);
+        for (Age a : kVehAges) pop(a, v, f, area) = t(a, f);
 }
-void get_pop(PopVec& t, VehClass v, int area) {
+void get_pop(PopVec& t, VehClass v, SubArea area) {
     const auto& pop = data::ALL_AREA_AGE_POP();
     for (Fuel f : kFuels)
-        for (int a = 1; a <= kAgeCount; ++a) t(a, f) = pop(a, v, f, area);
+        for (Age a : kVehAges) t(a, f) = pop(a, v, f, area);
 }
 
 // Trace lines of the alternate baseline under the "TEST" option.
@@ -262,7 +262,7 @@ void trace_flags(const PopBuildState& st, bool base_yr, VehClass v) {
 void trace_fuel(const char* label, const PopVec& t, Fuel f) {
     if (!OptionIsSet(OptionFlag::TEST)) return;
     std::string line = label;
-    for (int a = 1; a <= kAgeCount; ++a) line += " " + std::string(Trim(RealToTextFree(t(a, f))));
+    for (Age a : kVehAges) line += " " + std::string(Trim(RealToTextFree(t(a, f))));
     trace(line);
 }
 
@@ -336,7 +336,7 @@ void Fuel_Fracs_From_TG() {
 }
 
 // ---- Alternate baseline ----------------------------------------------------
-void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehClass v, int YB, PopVec& tpop,
+void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, SubArea area, VehClass v, int YB, PopVec& tpop,
                      PopVec& tpop_alt, const data::TgFracTable& saved) {
     PopBuildState& st = Pop_State();
     AltStoreKey& key = alt_store_key();
@@ -391,22 +391,22 @@ void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehCl
         const auto& pop = data::ALL_AREA_AGE_POP();
         for (VehClass c : kVehClasses)
             for (Fuel f : kFuels)
-                for (int a = 1; a <= kAgeCount; ++a) store(a, c, f, 2016, kAltStoreSubArea) = pop(a, c, f, area);
+                for (Age a : kVehAges) store(a, c, f, 2016, kAltStoreSubArea) = pop(a, c, f, area);
         scen_init() = false;
         key.valid = true;
         key.generation = Scen_TG_Generation();
         key.base_year = YB;
         read_store(key.copy);
-        trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
+        trace("IVEH:  " + num(iv) + " AREA:  " + num(index_value(area)));
         trace("lWIS_Ret:  " + tf(st.wis_ret));
         trace("PopBaseline_Alt: Get Users Alternate Baseline Data From WIS Edits.  Returns with updated "
               "ALL_AREA_AGE_POP array.");
     }
     for (Fuel f : kFuels)
-        for (int a = 1; a <= kAgeCount; ++a) tpop_alt(a, f) = store(a, v, f, 2016, kAltStoreSubArea);
+        for (Age a : kVehAges) tpop_alt(a, f) = store(a, v, f, 2016, kAltStoreSubArea);
     if (!st.wis_ret) tpop = tpop_alt;
     put_pop(tpop_alt, v, area);
-    trace("IVEH:  " + num(iv) + " AREA:  " + num(area));
+    trace("IVEH:  " + num(iv) + " AREA:  " + num(index_value(area)));
     trace("lWIS_Ret:  " + tf(st.wis_ret));
     trace(st.wis_ret ? "PopBaseline_Alt: Storing Alternate Baseline Data Found in INP File."
                      : "PopBaseline_Alt: No Alternate Baseline Data Found.  Using Default from Program Data");
@@ -431,8 +431,8 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     const bool mycy = OptionIsSet(OptionFlag::MYCY);
     if (mycy) Mycy_Prepare();
 
-    const int d = kTerritorySubArea;
-    const bool build = !OptionIsSet(OptionFlag::ONEA) || scenario::AreaInStepSel(step, d);
+    const SubArea d = kTerritorySlot;
+    const bool build = !OptionIsSet(OptionFlag::ONEA) || scenario::AreaInStepSel(step, kTerritorySubArea);
     auto& pop = data::ALL_AREA_AGE_POP();
     auto& pop_aux = data::AREA_AGE_POP_B();
     auto& pop_extra = data::AREA_AGE_POP_C();
@@ -447,7 +447,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             base_slice(tpop, vc, Y, d);
             if (mycy) Mycy_Record(tpop, vc, Y, d);
             for (Fuel f : kFuels)
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     pop(a, vc, f, d) = tpop(a, f);
                     pop_aux(a, vc, f, d) = base_aux(a, vc, f, Y, d);
                 }
@@ -457,34 +457,34 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             st.pop_phase = -1;
             base_slice(tpop, vc, kFirstBaseDataYear, d);
             for (Fuel f : kFuels) {
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     const float p = tpop(a, f);
                     share(a, f) = p != 0.0f ? base_aux(a, vc, f, kFirstBaseDataYear, d) / p : 0.0f;
                 }
             }
-            for (int a = 1; a <= kAgeCount; ++a) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
+            for (Age a : kVehAges) share(a, Fuel::LPG) = share(a, Fuel::Petrol);
             if (mycy) Mycy_Record(tpop, vc, kFirstBaseDataYear, d);
             survival_for(S, vc, 0, true);
             for (int b = kFirstBaseDataYear - 1; b >= std::max(Y, 1969); --b) {
                 prev = tpop;
                 tpop.zero();
                 for (Fuel fu : kFuels) {
-                    for (int a = 1; a <= kAgeCount - 1; ++a)
-                        tpop(a, fu) = prev(a + 1, fu) * std::min(2.0f, SurvivalRatio(S(a - 1, fu), S(a, fu)));
+                    for (Age a : kAgeingAges)
+                        tpop(a, fu) = prev(next_index(a), fu) * std::min(2.0f, SurvivalRatio(S(prev_index(a), fu), S(a, fu)));
                     float before = 0.0f;
-                    for (int a = 1; a <= kAgeCount; ++a) before += prev(a, fu);
+                    for (Age a : kVehAges) before += prev(a, fu);
                     const float target = (1.0f + data::Pop_Growth_Rate()(b, vc, fu, d)) * before;
                     const float k = AGE45_TAIL_RATIO(vc, fu);
-                    tpop(kAgeCount, fu) = tpop(kAgeCount - 1, fu) * k / (1.0f - k);
+                    tpop(kLastAge, fu) = tpop(prev_index(kLastAge), fu) * k / (1.0f - k);
                     float total = 0.0f;
-                    for (int a = 1; a <= kAgeCount; ++a) total += tpop(a, fu);
+                    for (Age a : kVehAges) total += tpop(a, fu);
                     if (total > 0.0f)
-                        for (int a = 1; a <= kAgeCount; ++a) tpop(a, fu) *= target / total;
+                        for (Age a : kVehAges) tpop(a, fu) *= target / total;
                 }
             }
             if (mycy) Mycy_Record(tpop, vc, Y, d);
             for (Fuel f : kFuels)
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     pop(a, vc, f, d) = tpop(a, f);
                     pop_aux(a, vc, f, d) = tpop(a, f) * share(a, f);
                 }
@@ -501,9 +501,10 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             std::size_t i = 0;
             for (VehClass v : kForecastClassRange)
                 for (Fuel f : kFuels)
-                    for (int a = 1; a <= kAgeCount; ++a, ++i) {
+                    for (Age a : kVehAges) {
                         pop(a, v, f, d) = memo.pop[i];
                         pop_aux(a, v, f, d) = memo.pop_aux[i];
+                        ++i;
                     }
             st.pop_phase = memo.phase;
         } else if (memo_use) {
@@ -549,7 +550,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             }
             const PopVec& result = has_alt ? tpop_alt : tpop;
             for (Fuel f : kFuels)
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     pop(a, vc, f, d) = result(a, f);
                     pop_aux(a, vc, f, d) = result(a, f) * kShareNotComputed;
                 }
@@ -568,9 +569,10 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
             std::size_t i = 0;
             for (VehClass v : kForecastClassRange)
                 for (Fuel f : kFuels)
-                    for (int a = 1; a <= kAgeCount; ++a, ++i) {
+                    for (Age a : kVehAges) {
                         memo.pop[i] = pop(a, v, f, d);
                         memo.pop_aux[i] = pop_aux(a, v, f, d);
+                        ++i;
                     }
             memo.phase = st.pop_phase;
             memo.key.swap(memo.next_key);
@@ -583,7 +585,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
     if (build) {
         for (VehClass vc : kVehClasses) {
             for (auto* arr : {&pop, &pop_aux, &pop_extra})
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     auto& x = *arr;
                     if (IsModelClass(vc)) {
                         x(a, vc, Fuel::All, d) =
@@ -628,13 +630,13 @@ void WIS_Read_Pop(scenario::ScenRec& scen, RunPosition& step) {
     const auto& acc = data::ACCRUAL_AGE();
     auto& odo = data::ODO_AGE();
     const bool onea = OptionIsSet(OptionFlag::ONEA);
-    for (int sa = 1; sa <= 70; ++sa) {
-        const bool in_sel = scenario::AreaInStepSel(step, sa);
+    for (SubArea sa : kSubAreas) {
+        const bool in_sel = scenario::AreaInStepSel(step, index_value(sa));
         if (onea && !in_sel) continue;
         for (VehClass v : kVehClasses)
             for (Fuel f : kFuels) {
                 float sum = 0.0f;
-                for (int a = 1; a <= kAgeCount; ++a) {
+                for (Age a : kVehAges) {
                     sum += acc(a, f, v, sa);
                     odo(a, f, v, sa) = sum / 10000.0f;
                 }

@@ -29,7 +29,7 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step);
 // receives the population the forecast starts from, tpop_alt the stored
 // (edited) alternate baseline; saved is the caller's copy of the exhaust
 // technology-group fractions.
-void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, int area, VehClass v, int YB, PopVec& tpop,
+void PopBaseline_Alt(scenario::ScenRec& scen, RunPosition& step, SubArea area, VehClass v, int YB, PopVec& tpop,
                      PopVec& tpop_alt, const data::TgFracTable& saved);
 
 }  // namespace zanto::engine

@@ -15,9 +15,9 @@ namespace zanto::engine {
 
 // Shapes of the area tables: by age, class and fuel slot (4 all fuels); by
 // age, fuel and class; by age and class.
-using AreaAgePop = Table<float, Dim<int, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
-using AreaOdoAge = Table<float, Dim<int, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>>;
-using AreaAgeClass = Table<float, Dim<int, 1, 45>, Dim<VehClass, 1, 21>>;
+using AreaAgePop = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>, Dim<Fuel, 1, 4>>;
+using AreaOdoAge = Table<float, Dim<Age, 1, 45>, Dim<Fuel, 1, 3>, Dim<VehClass, 1, 21>>;
+using AreaAgeClass = Table<float, Dim<Age, 1, 45>, Dim<VehClass, 1, 21>>;
 
 // Fuel split of each model year's vehicles of a class (fractions 0..1), from
 // the exhaust and the evaporative technology-group fractions.

@@ -199,7 +199,7 @@ void SetTravelHours(const ScenRec& scen, WISItem& e, float factor) {
     const VehClass cls = index_from<VehClass>(e.applies_to.veh_class);
     const Fuel fuel = index_from<Fuel>(e.applies_to.fuel);
     WISArray a({kHourCount, 1, 1, 1});
-    for (int h = 1; h <= kHourCount; ++h) a.at(h) = sums(h, cls, fuel) * factor;
+    for (Hour h : kDayHours) a.at(index_value(h)) = sums(h, cls, fuel) * factor;
     e.array = std::move(a);
 }
 
@@ -228,8 +228,8 @@ void DumpSurvival(bool short_term) {
     ch.write_line(unit, "Dumping the array " + name + "(0:AGEYR$,VEH$,FUEL$)");
     ch.write_line(unit, "Age\tVeh\t" + name + "(Gas)\t" + name + "(Dsl)\t" + name + "(LPG)");
     for (VehClass c : kVehClasses)
-        for (int age = 0; age < scenario::kSurvAges; ++age) {
-            std::string row = IntToText(age) + "\t" + IntToText(index_value(c));
+        for (Age age : kSurvivalAges) {
+            std::string row = IntToText(index_value(age)) + "\t" + IntToText(index_value(c));
             for (Fuel f : kFuels) {
                 row += '\t';
                 row += RealToTextFree(t(age, c, f));
@@ -242,15 +242,16 @@ void DumpSurvival(bool short_term) {
 }  // namespace
 
 std::span<float> WIS_SubAreaWeatherRow(AreaAvgWeather kind, int index, int sub_area) {
+    const SubArea d = index_from<SubArea>(sub_area);
     if (kind == AreaAvgWeather::Rvp) {
         data::RvpTable& t = data::RVP_TABLE();
-        if (!data::RvpTable::in_range(Season::Jan, index, sub_area)) return {};
-        return {&t(Season::Jan, index, sub_area), RowLength(kind)};
+        if (!data::RvpTable::in_range(Season::Jan, index, d)) return {};
+        return {&t(Season::Jan, index, d), RowLength(kind)};
     }
     data::DiurnalProfileTable& t = kind == AreaAvgWeather::Temperature ? data::TEMP_PROFILE() : data::RH_PROFILE();
     const Season season = index_from<Season>(index);
-    if (!data::DiurnalProfileTable::in_range(1, season, sub_area)) return {};
-    return {&t(1, season, sub_area), RowLength(kind)};
+    if (!data::DiurnalProfileTable::in_range(kFirstHour, season, d)) return {};
+    return {&t(kFirstHour, season, d), RowLength(kind)};
 }
 
 bool WIS_PutEditData(const ScenRec& scen, const WISItem& e) {
@@ -317,7 +318,7 @@ void StoreUserFileLines(scenario::UserFileKind kind, const scenario::UserFileLin
         data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
         for (const scenario::PopGLine& l : lines.popg)
             for (VehClass c : index_range<VehClass>(1, scenario::kPopGRates))
-                t(l.year, c, index_from<Fuel>(l.fuel), data::kTerritorySubArea) =
+                t(l.year, c, index_from<Fuel>(l.fuel), kTerritorySlot) =
                     l.rates[static_cast<std::size_t>(index_value(c) - 1)];
         break;
     }
@@ -335,9 +336,11 @@ void StoreUserFileLines(scenario::UserFileKind kind, const scenario::UserFileLin
     case UserFileKind::Surv:
     case UserFileKind::SurvST: {
         data::SurvivalTable& t = kind == UserFileKind::Surv ? data::LT_Survival_Rate() : data::ST_Survival_Rate();
+        static_assert(scenario::kSurvAges == kAgeCount + 1, "a line holds every age of a survival curve");
         for (const scenario::SurvLine& l : lines.surv)
-            for (int age = 0; age < scenario::kSurvAges; ++age)
-                t(age, index_from<VehClass>(l.veh), index_from<Fuel>(l.fuel)) = l.rates[static_cast<std::size_t>(age)];
+            for (Age age : kSurvivalAges)
+                t(age, index_from<VehClass>(l.veh), index_from<Fuel>(l.fuel)) =
+                    l.rates[static_cast<std::size_t>(index_value(age))];
         break;
     }
     }

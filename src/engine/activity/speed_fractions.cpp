@@ -50,11 +50,12 @@ const DefSpeedFracTable& DEF_SPEED_FRAC() {
     return t;
 }
 
-void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_area) {
+void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, SubArea slot) {
+    const int sub_area = index_value(slot);
     if (sub_area < 1 || sub_area > kSubAreaSlots) return;
     RunPosition own = step;
     SpdFracSubTable& sf = SPDFRAC_SUB();
-    std::fill_n(&sf(1, 1, VehClass::PC, 1, sub_area), SpdFracSubTable::size() / kSubAreaSlots, 0.0f);
+    std::fill_n(&sf(1, kFirstHour, VehClass::PC, 1, slot), SpdFracSubTable::size() / kSubAreaSlots, 0.0f);
 
     const auto& recs = data::SPEED_DIST();
     const int first = SPEED_REC_FIRST(sub_area);
@@ -75,38 +76,40 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
         period_first = current;
     }
     // The current record must belong to the sub-area, serve the year, cover
-    // clock hour h - 1 and be of grade g.
-    auto check = [&](int rec, int h, int g) {
+    // the clock hour and be of grade g.
+    auto check = [&](int rec, int clock_hour, int g) {
         if (rec < first || rec > last) lookup_failed();
         const data::SpeedDistRec& r = recs(rec);
-        if (whole(r.sub_area) != sub_area || whole(r.calendar_year) < year || whole(r.last_hour) < h - 1 ||
+        if (whole(r.sub_area) != sub_area || whole(r.calendar_year) < year || whole(r.last_hour) < clock_hour ||
             whole(r.grade) != g)
             lookup_failed();
     };
-    if (first > 0) check(current, 1, whole(recs(current).grade));
+    if (first > 0) check(current, 0, whole(recs(current).grade));
 
     const DefSpeedFracTable& def = DEF_SPEED_FRAC();
     HourBlock block;
-    for (int h = 1; h <= kSpeedHours; ++h) {
+    for (Hour h : kDayHours) {
+        // Hour 1 begins at clock hour 0.
+        const int clock_hour = index_value(h) - 1;
         for (int g = 1; g <= kSpeedGrades; ++g) {
             if (first == 0) {
                 for (VehClass v : kVehClasses)
                     for (int b = 1; b <= kBins5; ++b) block.v[index_value(v) - 1][g - 1][b - 1] = def(b + 1, h, v, g);
                 continue;
             }
-            if (h - 1 > whole(recs(current).last_hour)) {
+            if (clock_hour > whole(recs(current).last_hour)) {
                 period_first += 3;
                 current = period_first;
-                check(current, h, g);
+                check(current, clock_hour, g);
             }
             if (whole(recs(current).grade) != g) {
                 current = period_first + g - 1;
-                check(current, h, g);
+                check(current, clock_hour, g);
             }
             const data::SpeedDistRec& r = recs(current);
             for (VehClass v : kVehClasses) {
                 const int vi = index_value(v) - 1;
-                const int col = kClassColumn[vi];
+                const int col = SPEED_CLASS_COLUMN(v);
                 for (int b = 1; b <= kBins5; ++b) block.v[vi][g - 1][b - 1] = r.value(b + 1, col);
             }
         }
@@ -116,7 +119,7 @@ void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_a
             for (int g = 0; g < kSpeedGrades; ++g)
                 for (int b = 0; b < kBins5; ++b) sum += block.v[vi][g][b];
             for (int g = 1; g <= kSpeedGrades; ++g) {
-                float* row = &sf(1, h, vc, g, sub_area);
+                float* row = &sf(1, h, vc, g, slot);
                 for (int b = 0; b < kBins5; ++b) row[b] = sum > 0.0f ? block.v[vi][g - 1][b] / sum : 0.0f;
                 row[kSpeedCodeCell - 1] = static_cast<float>(kSpeedScheme5);
             }

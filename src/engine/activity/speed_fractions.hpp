@@ -22,7 +22,7 @@ int SPEED_CLASS_COLUMN(VehClass v) noexcept;
 
 // The fallback fractions: value 1..19 (value 1 unused, 2..19 bins 1..18 in
 // percent), hour, class, grade. Loaded from the built-in data on first use.
-using DefSpeedFracTable = Table<float, Dim<int, 1, 19>, Dim<int, 1, 24>, Dim<VehClass, 1, 21>, Dim<int, 1, 3>>;
+using DefSpeedFracTable = Table<float, Dim<int, 1, 19>, Dim<Hour, 1, 24>, Dim<VehClass, 1, 21>, Dim<int, 1, 3>>;
 const DefSpeedFracTable& DEF_SPEED_FRAC();
 
 // Rebuilds the sub-area's block of SPDFRAC_SUB (5-mph scheme, code 5 in cell
@@ -30,12 +30,12 @@ const DefSpeedFracTable& DEF_SPEED_FRAC();
 // are all 0), then applies the speed-fraction edits of each class. A record
 // that does not fit the calendar year, period or grade is a fatal error
 // ("Speed record lookup failed").
-void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, int sub_area);
+void Get_SFrac(const scenario::ScenRec& scen, const RunPosition& step, SubArea sub_area);
 
 // Writes one row of the area's speed fractions (SPDFRAC_AVG) to a diagnostic
 // channel: class, hour, grade, bin count, sum and bins, tab-separated; the
 // title and the column line come first on the first call and whenever the
 // channel differs from the previous call's.
-void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int grade);
+void DumpSpeedFracs(int unit, std::string_view title, VehClass v, Hour hour, int grade);
 
 }  // namespace zanto::engine

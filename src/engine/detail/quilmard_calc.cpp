@@ -47,9 +47,6 @@ std::array<WrittenAges, 77>& written_ages() {
     return w;
 }
 
-Age A(int a) { return index_from<Age>(a); }
-Hour H(int h) { return index_from<Hour>(h); }
-
 // What the rate loops need of one slot, looked up once per call.
 struct SlotInfo {
     int id = 0;
@@ -122,7 +119,7 @@ void set_sub_area(const scenario::ScenRec& scen, const RunPosition& pos, Quilmar
         const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
         if (list.count == 1) sub = list.at(1);
     }
-    w.sub_area = sub >= 1 && sub <= kSubAreaSlots ? sub : 0;
+    w.sub_area = sub >= 1 && sub <= kSubAreaSlots ? index_from<SubArea>(sub) : kNoSubArea;
 }
 
 void set_odometers(const RunPosition& pos, QuilmardWork& w) {
@@ -131,24 +128,24 @@ void set_odometers(const RunPosition& pos, QuilmardWork& w) {
     const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
     w.odo_fuel_age.zero();
     w.odo_my_age.zero();
-    const bool with_sub = w.sub_area > 0;
+    const bool with_sub = w.sub_area != kNoSubArea;
     for (Fuel f : kFuels) {
         if (!w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) continue;
-        for (int a = 1; a <= kAgeCount; ++a) {
+        for (Age a : kVehAges) {
             float x = 0.0f;
             if (w.pop_flag) x = AREA1_ODO()(a, f, v);
             else if (with_sub) x = data::ODO_AGE()(a, f, v, w.sub_area);
-            w.odo_fuel_age(A(a), f) = x;
+            w.odo_fuel_age(a, f) = x;
         }
     }
-    for (int a = 1; a <= kAgeCount; ++a) {
+    for (Age a : kVehAges) {
         if (w.pop_flag) {
-            w.odo_my_age(A(a)) = AREA1_ODO_AVG()(a, v);
+            w.odo_my_age(a) = AREA1_ODO_AVG()(a, v);
         } else if (with_sub) {
             float x = 0.0f;
             for (Fuel f : kFuels)
                 if (w.fuel_present[static_cast<std::size_t>(index_value(f) - 1)]) x += data::ODO_AGE()(a, f, v, w.sub_area) * share(f, model_year, v);
-            w.odo_my_age(A(a)) = x;
+            w.odo_my_age(a) = x;
         }
     }
 }
@@ -195,7 +192,7 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
         const float* cf_row = nullptr;
         std::size_t cf_step = 0;
         if (corrected) {
-            cf_row = ra.ALLCF.cptr(a, p, mode, j, Hour{1}, RegimeSet::ALL);
+            cf_row = ra.ALLCF.cptr(a, p, mode, j, kFirstHour, RegimeSet::ALL);
             cf_step = detail_view::DimStride(ra.ALLCF, 4);
         } else if (mode == exh_mode::Start) {
             cf_row = ra.START_SOAK_CF.cptr(p, j, 1);
@@ -231,9 +228,9 @@ void exhaust_rates(const scenario::ScenRec& scen, const QuilmardWork& w, const S
 void evap_rates(const scenario::ScenRec& scen, const EvapRateContext& ctx, const SlotList& evap, VehClass v, Age a,
                 BasicMode mode, bool speciate, Pollutant hc, HourRates& no_im, HourRates& im) {
     HourRates slot_no{}, slot_im{};
-    for (int j = 1; j <= evap.count; ++j) {
-        const SlotInfo& s = evap.slots[static_cast<std::size_t>(j - 1)];
-        Quilmard_EvapDayRates(ctx, mode, j, index_value(a), s.fuel, scen.correction_option, slot_no, slot_im);
+    for (TgSlot j : index_range<TgSlot>(1, evap.count)) {
+        const SlotInfo& s = evap.slots[static_cast<std::size_t>(index_value(j) - 1)];
+        Quilmard_EvapDayRates(ctx, mode, j, a, s.fuel, scen.correction_option, slot_no, slot_im);
         const QuilmardSpeciesRows species =
             speciate ? Quilmard_SpeciesRows(hc, Pollutant::EvapHC, mode, v, s.fuel, s.my_class, s.cat)
                      : QuilmardSpeciesRows{};
@@ -290,10 +287,12 @@ void SetQuilmardObserver(std::function<void(const scenario::ScenRec&, const RunP
 void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
     const VehClass v = pos.veh_class;
     const int model_year = ModelYearOfIndex(pos.model_year_index);
-    float travel[kHourCount], starts[kHourCount];
+    HourProfileTable& hp = w.hour_profile;
     const data::HourlyVktPctTable& pct = data::HOURLY_VKT_PCT();
     const TgFuelFrac& share = TG_FUEL_FRAC_EXH();
-    for (int h = 1; h <= kHourCount; ++h) {
+    // Travel and starts of each hour first, then their shares of the day.
+    float st = 0.0f, ss = 0.0f;
+    for (Hour h : kDayHours) {
         float t = 0.0f, s = 0.0f;
         if (w.pop_flag) {
             t = AREA1_VKT()(h, w.age, v, Fuel::All);
@@ -305,18 +304,15 @@ void Quilmard_HourProfiles(const RunPosition& pos, QuilmardWork& w) {
                 s += pct(h, v, f, 1) * sh;
             }
         }
-        travel[h - 1] = t;
-        starts[h - 1] = s;
+        hp(h, 1) = t;
+        hp(h, 2) = s;
+        st += t;
+        ss += s;
     }
-    float st = 0.0f, ss = 0.0f;
-    for (int h = 0; h < kHourCount; ++h) {
-        st += travel[h];
-        ss += starts[h];
-    }
-    for (int h = 1; h <= kHourCount; ++h) {
-        w.hour_profile(H(h), 1) = st > 0.0f ? travel[h - 1] / st : 0.0f;
-        w.hour_profile(H(h), 2) = ss > 0.0f ? starts[h - 1] / ss : 0.0f;
-        w.hour_profile(H(h), 3) = 1.0f / 24.0f;
+    for (Hour h : kDayHours) {
+        hp(h, 1) = st > 0.0f ? hp(h, 1) / st : 0.0f;
+        hp(h, 2) = ss > 0.0f ? hp(h, 2) / ss : 0.0f;
+        hp(h, 3) = 1.0f / 24.0f;
     }
 }
 
@@ -334,32 +330,33 @@ void Quilmard_AgeWeights(const RunPosition& pos, QuilmardWork& w) {
     w.reg_weight.zero();
     if (w.pop_flag) {
         const AreaAgePop& share = Area1().vkt_agefrac;
-        for (Fuel f : index_range<Fuel>(1, 4))
-            for (int a = 1; a <= kAgeCount; ++a) w.reg_weight(A(a), f) = share(a, v, f);
+        for (Fuel f : kFuelSlots)
+            for (Age a : kVehAges) w.reg_weight(a, f) = share(a, v, f);
         return;
     }
-    if (w.sub_area <= 0) return;
+    if (w.sub_area == kNoSubArea) return;
     const data::AreaAgePopTable& pop = data::ALL_AREA_AGE_POP();
     const data::OdoAgeTable& odo = data::ODO_AGE();
     const TgFuelFrac& fuel_share = TG_FUEL_FRAC_EXH();
-    float mixed[kAgeCount] = {};
+    // The fuels' age distributions mixed by the fuel shares, in slot 4 of
+    // the weights until the mileage is put on.
     for (Fuel f : kFuels) {
         float sum = 0.0f;
-        for (int a = 1; a <= kAgeCount; ++a) sum += pop(a, v, f, w.sub_area);
+        for (Age a : kVehAges) sum += pop(a, v, f, w.sub_area);
         if (!(sum > 0.0f)) continue;
         const float sh = fuel_share(f, model_year, v);
-        for (int a = 1; a <= kAgeCount; ++a) {
+        for (Age a : kVehAges) {
             const float dist = pop(a, v, f, w.sub_area) / sum;
             const float now = odo(a, f, v, w.sub_area);
-            const float miles = a == 1 ? now : now - odo(a - 1, f, v, w.sub_area);
-            w.reg_weight(A(a), f) = dist * miles;
-            mixed[a - 1] += dist * sh;
+            const float miles = a == kFirstAge ? now : now - odo(prev_index(a), f, v, w.sub_area);
+            w.reg_weight(a, f) = dist * miles;
+            w.reg_weight(a, Fuel::All) += dist * sh;
         }
     }
-    for (int a = 1; a <= kAgeCount; ++a) {
-        const float now = w.odo_my_age(A(a));
-        const float miles = a == 1 ? now : now - w.odo_my_age(A(a - 1));
-        w.reg_weight(A(a), Fuel::All) = mixed[a - 1] * miles;
+    for (Age a : kVehAges) {
+        const float now = w.odo_my_age(a);
+        const float miles = a == kFirstAge ? now : now - w.odo_my_age(prev_index(a));
+        w.reg_weight(a, Fuel::All) *= miles;
     }
 }
 
@@ -393,7 +390,7 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
     const AgeRangeRec range = AgeRange();
     w.first_age = std::clamp(range.first, 1, kAgeCount);
     w.upper_age = std::clamp(std::min(pos.cal_year - model_year + 1, range.last), w.first_age, kAgeCount);
-    w.age = std::clamp(pos.cal_year - model_year + 1, w.first_age, w.upper_age);
+    w.age = index_from<Age>(std::clamp(pos.cal_year - model_year + 1, w.first_age, w.upper_age));
     w.pop_flag = AREA1_POP()(w.age, v, Fuel::All) > 0.0f;
 
     // 4. Fuels present among the exhaust groups.
@@ -444,8 +441,8 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                     // The composite of the three bags, modes 1..3, a mode stride apart.
                     const Pollutant q = species_copy ? hc : p;
                     const BasicMode bag1 = exh_mode::FtpBag1;
-                    const float* n1 = out_no.cptr(Hour{1}, bag1, q, a, my);
-                    const float* i1 = out_im.cptr(Hour{1}, bag1, q, a, my);
+                    const float* n1 = out_no.cptr(kFirstHour, bag1, q, a, my);
+                    const float* i1 = out_im.cptr(kFirstHour, bag1, q, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         if (UC_CLASS(v)) {
                             no_im[k] = HDComposite(n1[k], n1[k + mode_step], n1[k + 2 * mode_step]);
@@ -462,15 +459,15 @@ void Quilmard_Calc(scenario::ScenRec& scen, RunPosition& pos) {
                 }
                 const int kind = SHARE_KIND(p, bm);
                 float day_no = 0.0f, day_im = 0.0f;
-                for (int h = 1; h <= kHourCount; ++h) {
-                    const auto k = static_cast<std::size_t>(h - 1);
-                    const float prof = kind > 0 ? w.hour_profile(H(h), kind) : 0.0f;
+                for (Hour h : kDayHours) {
+                    const auto k = static_cast<std::size_t>(index_value(h) - 1);
+                    const float prof = kind > 0 ? w.hour_profile(h, kind) : 0.0f;
                     day_no += prof * no_im[k];
                     day_im += prof * im[k];
                 }
                 const auto store = [&](Pollutant target) {
-                    float* wn = detail_view::WriteAt(out_no, Hour{1}, bm, target, a, my);
-                    float* wi = detail_view::WriteAt(out_im, Hour{1}, bm, target, a, my);
+                    float* wn = detail_view::WriteAt(out_no, kFirstHour, bm, target, a, my);
+                    float* wi = detail_view::WriteAt(out_im, kFirstHour, bm, target, a, my);
                     for (std::size_t k = 0; k < kHourCount; ++k) {
                         wn[k] = no_im[k];
                         wi[k] = im[k];

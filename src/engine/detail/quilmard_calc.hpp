@@ -56,9 +56,9 @@ struct QuilmardWork {
     bool fuel_present[4] = {false, false, false, false};  // petrol, diesel, LPG, any
     int first_month = 1, last_month = 12, month_count = 12;
     int first_age = 1, upper_age = 1;
-    int age = 1;             // the model year's age in the calendar year
+    Age age = kFirstAge;     // the model year's age in the calendar year
     bool pop_flag = false;   // the area has vehicles of the class at that age
-    int sub_area = 0;        // 0 for none
+    SubArea sub_area = kNoSubArea;
 };
 // The program-wide working tables (rebuilt on every call).
 QuilmardWork& QUILMARD_WORK();

@@ -1,14 +1,12 @@
 // Small array routines shared by the calculations and the editors: scaling a
-// vector or a block to unit sum, presetting a ratio block to 1.0, the sum of
-// a mostly empty block, and the numbered labels of the editors' class lists.
+// vector to unit sum, presetting a ratio block to 1.0, and the sum of a
+// mostly empty block.
 #pragma once
 
 #include "core/index_types.hpp"
 
 #include <cstddef>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace zanto::engine {
 
@@ -16,10 +14,6 @@ namespace zanto::engine {
 // negative or not a number. Nothing happens when n <= 0. At most
 // values.size() entries are touched.
 void NormVec(int n, std::span<float> values);
-
-// The same over a rows x cols block stored contiguously (first index fastest).
-// Nothing happens when rows <= 0 or cols <= 0.
-void NormMat(int rows, int cols, std::span<float> block);
 
 // Sets the 110 ratios of a 11 x 10 block (pollutant fastest, slot) to 1.0.
 // The class and model-year index are not read.
@@ -30,11 +24,5 @@ void FillOnes10x11(VehClass veh_class, int model_year_index, std::span<float, 11
 // of it, 64 terms at a time: for blocks that are mostly zeros. A block of
 // zeros sums to +0.0.
 float SumInOrder(const float* v, std::size_t n) noexcept;
-
-// labels[i-1] = i with "0" in front up to two digits, ": ", then texts[i-1]
-// as it stands, cut or blank-padded to label_width. Nothing when n <= 0; at
-// most texts.size() labels are made.
-void NumberLabels(int n, std::span<const std::string> texts, std::size_t label_width,
-                  std::vector<std::string>& labels);
 
 }  // namespace zanto::engine

@@ -63,7 +63,7 @@ class BerSlot {
 public:
     bool bind(RunArrays::BasicRateArray& a, int slot) {
         if (!BerLayout::Matches(a) || slot < 1 || slot > BerLayout::kSlots) return false;
-        base_ = a.data() + a.offset_of(Age{1}, Pollutant::THC, exh_mode::FtpBag1, index_from<TgSlot>(slot), RegimeSet::ALL);
+        base_ = a.data() + a.offset_of(kFirstAge, Pollutant::THC, exh_mode::FtpBag1, index_from<TgSlot>(slot), RegimeSet::ALL);
         return true;
     }
     float& operator()(int age, Pollutant pol, BasicMode mode, RegimeSet set) noexcept {
@@ -222,7 +222,7 @@ void Calc_TG_BER(scenario::ScenRec& scen, RunPosition& pos) {
     const bool listing = OptionIsSet(OptionFlag::REGF);
     const bool rg_rows = listing || RegFracReportWanted(scen);
     const AreaOdoAge& odo_table = AREA1_ODO();
-    auto odo = [&](int age) { return odo_table(age, fu, cls); };
+    auto odo = [&](int age) { return odo_table(index_from<Age>(age), fu, cls); };
 
     // The pollutants and modes of the step, with their age-independent
     // coefficients, form and heavy-duty factor; and, beside them, the key of

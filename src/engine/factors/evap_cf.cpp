@@ -1,6 +1,7 @@
 // Evaporative correction factors of a technology group (see the header).
 #include "engine/factors/evap_cf.hpp"
 
+#include "core/basic_modes.hpp"
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/name_tables.hpp"
@@ -35,9 +36,16 @@ constexpr int kFirstEthanolYear = 2004;
 
 TechGroup group_index(int g) { return static_cast<TechGroup>(g); }
 
-// The evaporative basic modes: hot soak, running loss, the resting loss of
-// day 1 and of days 2 and 3, the diurnal loss of day 1 and of days 2 and 3.
-constexpr BasicMode kHotSoak{1}, kRunningLoss{2}, kRest{3}, kRestMultiDay{4}, kDiurnal{6}, kDiurnalMultiDay{7};
+using evap_mode::HotSoak;
+using evap_mode::MultiDayDiurnal;
+using evap_mode::MultiDayResting;
+using evap_mode::PartialDayDiurnal;
+using evap_mode::PartialDayResting;
+using evap_mode::RunningLoss;
+
+// The two modes whose ethanol factor follows the temperature, hot soak and
+// running loss, in the order of their share tables and kept factors.
+constexpr std::array<BasicMode, 2> kEthanolTempModes = {HotSoak, RunningLoss};
 
 std::string real_text(double v) {
     char buf[40];
@@ -76,9 +84,11 @@ struct CfStep {
 };
 
 // The area's tables live for the program run.
+// The area's temperature at an hour (the EVAP_CF array's time slot of an
+// hourly type) of a month.
 float temp_at(int hour, int month) {
     static const Area1DiurnalTable& t = AREA1_TEMP();
-    return t(hour, index_from<Season>(month));
+    return t(index_from<Hour>(hour), index_from<Season>(month));
 }
 float rvp_at(int season, int year) {
     static const Area1RvpTable& r = AREA1_RVP();
@@ -99,7 +109,7 @@ void fill_regime(const CfStep& c, BasicMode mode, Regime r, float v) {
 
 bool running_loss_data(Regime r, int g) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(kRunningLoss), r);
+    const int rec = data::EvTgRecord(RunningLoss, r);
     return k(5, rec, group_index(g)) + k(6, rec, group_index(g)) != 0.0f;
 }
 
@@ -107,9 +117,9 @@ bool running_loss_data(Regime r, int g) {
 // mode's record equal those of regime r, or 0.
 int same_coefficients(BasicMode mode, int n, Regime r, int g) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(mode), r);
+    const int rec = data::EvTgRecord(mode, r);
     for (int q = 1; q < static_cast<int>(r); ++q) {
-        const int other = data::EvTgRecord(index_value(mode), static_cast<Regime>(q));
+        const int other = data::EvTgRecord(mode, static_cast<Regime>(q));
         bool same = true;
         for (int i = 1; i <= n && same; ++i) same = k(i, rec, group_index(g)) == k(i, other, group_index(g));
         if (same) return q;
@@ -128,10 +138,10 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
             const float t = scen.temps(i);
             const float hs = EvapHotSoakTRF(r, c.g, t, rvp);
             if (!std::isfinite(hs)) fail_not_finite(hs, "the hot-soak factor at " + at_text(t, rvp));
-            for (int k = 1; k <= kZantoSoakBins; ++k) c.at(i, r, kHotSoak, k) = soak(r, k) * hs;
+            for (int k = 1; k <= kZantoSoakBins; ++k) c.at(i, r, HotSoak, k) = soak(r, k) * hs;
         }
         if (!running_loss_data(r, c.g)) {
-            fill_regime(c, kRunningLoss, r, 0.0f);
+            fill_regime(c, RunningLoss, r, 0.0f);
             continue;
         }
         for (int i = 1; i <= n; ++i) {
@@ -140,7 +150,7 @@ void zanto_factors(const CfStep& c, const scenario::ScenRec& scen, const RunPosi
                 const float d = std::min(static_cast<float>(trip_min(k)), 60.0f);
                 const float rl = EvapRunLossTRF(r, c.g, t, rvp, d);
                 if (!std::isfinite(rl)) fail_not_finite(rl, "the running-loss factor at " + at_text(t, rvp));
-                c.at(i, r, kRunningLoss, k) = rl;
+                c.at(i, r, RunningLoss, k) = rl;
             }
         }
     }
@@ -168,7 +178,7 @@ std::uint64_t months_generation(const CfStep& c) {
     static Months kept;  // calculation thread only
     const auto n = static_cast<std::size_t>(c.last_month - c.first_month + 1) * kHourCount;
     // The hours of one month, then those of the next.
-    const float* t = &AREA1_TEMP()(1, index_from<Season>(c.first_month));
+    const float* t = &AREA1_TEMP()(kFirstHour, index_from<Season>(c.first_month));
     if (kept.generation == 0 || kept.first_month != c.first_month || kept.last_month != c.last_month ||
         !same_bits(kept.divisor, c.divisor) || std::memcmp(kept.temps, t, n * sizeof(float)) != 0) {
         ++kept.generation;
@@ -218,7 +228,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
     const data::TripDurPctTable& dist = data::TRIP_DUR_PCT();
     const Fuel fuel = IsFuel(pos.fuel) ? pos.fuel : Fuel::Petrol;
     float duration[kHourCount];
-    for (int h = 1; h <= kHourCount; ++h) {
+    for (Hour h : kDayHours) {
         float num = 0.0f;
         float den = 0.0f;
         for (int k = 1; k <= data::kTripDurBins; ++k) {
@@ -227,7 +237,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             den += v;
         }
         const float mean = den > 0.0f ? num / den : 0.0f;
-        duration[h - 1] = std::min(mean, 60.0f);
+        duration[index_value(h) - 1] = std::min(mean, 60.0f);
     }
     bool rl_data[kRegimes];
     for (Regime r : kAllRegimes) {
@@ -235,7 +245,7 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         rl_data[ri - 1] = running_loss_data(r, c.g);
         if (!rl_data[ri - 1])
             for (int h = 1; h <= kHourCount; ++h)
-                for (int a = c.first; a <= c.last(); ++a) c.at(a, r, kRunningLoss, h) = 0.0f;
+                for (int a = c.first; a <= c.last(); ++a) c.at(a, r, RunningLoss, h) = 0.0f;
     }
     const std::uint64_t generation = months_generation(c);
     // Ages whose years have the same vapour pressures in every month of the
@@ -253,8 +263,8 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         if (same) {
             for (Regime r : kAllRegimes)
                 for (int h = 1; h <= kHourCount; ++h) {
-                    c.at(a, r, kHotSoak, h) = c.at(source, r, kHotSoak, h);
-                    if (rl_data[index_value(r) - 1]) c.at(a, r, kRunningLoss, h) = c.at(source, r, kRunningLoss, h);
+                    c.at(a, r, HotSoak, h) = c.at(source, r, HotSoak, h);
+                    if (rl_data[index_value(r) - 1]) c.at(a, r, RunningLoss, h) = c.at(source, r, RunningLoss, h);
                 }
             continue;
         }
@@ -283,8 +293,8 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
             };
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
-                const int hs_same = same_coefficients(kHotSoak, 3, r, c.g);
-                const int rl_same = same_coefficients(kRunningLoss, 6, r, c.g);
+                const int hs_same = same_coefficients(HotSoak, 3, r, c.g);
+                const int rl_same = same_coefficients(RunningLoss, 6, r, c.g);
                 for (int h = 1; h <= kHourCount; ++h) {
                     now.hs[ri - 1][h - 1] =
                         hs_same ? now.hs[hs_same - 1][h - 1]
@@ -303,8 +313,8 @@ void hourly_factors(const CfStep& c, const RunPosition& pos) {
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
             for (int h = 1; h <= kHourCount; ++h) {
-                c.at(a, r, kHotSoak, h) = kept.hs[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
-                if (rl_data[ri - 1]) c.at(a, r, kRunningLoss, h) = kept.rl[ri - 1][h - 1];
+                c.at(a, r, HotSoak, h) = kept.hs[ri - 1][h - 1] * soak(r, index_from<Hour>(h));
+                if (rl_data[ri - 1]) c.at(a, r, RunningLoss, h) = kept.rl[ri - 1][h - 1];
             }
         }
         source = a;
@@ -319,10 +329,10 @@ const float (*hourly_ethanol(const CfStep& c, const data::EvapPolyTable* const s
     const bool in_range = c.g >= 1 && c.g <= kTechGroupCount;
     KeptEthanol now;
     now.generation = months_generation(c);
-    for (int mode = 1; mode <= 2; ++mode)
+    for (std::size_t k = 0; k < kEthanolTempModes.size(); ++k)
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
-            if (in_range) now.share[mode - 1][ri - 1] = (*shares[mode - 1])(ri, c.g);
+            if (in_range) now.share[k][ri - 1] = (*shares[k])(ri, c.g);
             now.mult[ri - 1] = e(ri);
         }
     static KeptEthanol outside;  // a group outside 1..330: worked out each call
@@ -330,8 +340,8 @@ const float (*hourly_ethanol(const CfStep& c, const data::EvapPolyTable* const s
     if (in_range && kept.generation == now.generation && same_bits(kept.share, now.share) &&
         same_bits(kept.mult, now.mult))
         return kept.f;
-    for (int mode = 1; mode <= 2; ++mode) {
-        const data::EvapPolyTable& share = *shares[mode - 1];
+    for (std::size_t k = 0; k < kEthanolTempModes.size(); ++k) {
+        const data::EvapPolyTable& share = *shares[k];
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
             const float er = e(ri);
@@ -343,7 +353,7 @@ const float (*hourly_ethanol(const CfStep& c, const data::EvapPolyTable* const s
                 }
                 const float f = sum / c.divisor;
                 if (!std::isfinite(f)) fail_not_finite(f, "the ethanol factor of hour " + IntToText(h));
-                now.f[mode - 1][ri - 1][h - 1] = f;
+                now.f[k][ri - 1][h - 1] = f;
             }
         }
     }
@@ -357,8 +367,8 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
     const data::EvapWeightTable& g_rest = ETOH_MULT_REST();
     const data::EvapPolyTable* shares[2] = {&ETOH_SHARE_HS(), &ETOH_SHARE_RL()};
     const float (*hour_factors)[kRegimes][kHourCount] = zanto ? nullptr : hourly_ethanol(c, shares, e);
-    for (BasicMode mode : {kHotSoak, kRunningLoss}) {
-        const int mi = index_value(mode) - 1;
+    for (std::size_t mi = 0; mi < kEthanolTempModes.size(); ++mi) {
+        const BasicMode mode = kEthanolTempModes[mi];
         const data::EvapPolyTable& share = *shares[mi];
         for (Regime r : kAllRegimes) {
             const int ri = static_cast<int>(r);
@@ -377,24 +387,25 @@ void ethanol_stage(const CfStep& c, const scenario::ScenRec& scen, bool zanto) {
             }
         }
     }
-    for (BasicMode mode : {kRest, kRestMultiDay})
+    for (BasicMode mode : {PartialDayResting, MultiDayResting})
         for (Regime r : kAllRegimes) {
             const float f = g_rest(static_cast<int>(r));
             for (int k = 1; k <= c.bins; ++k)
                 for (int i = c.first; i <= c.last(); ++i) c.at(i, r, mode, k) *= f;
         }
     // Diurnal: the ethanol-sensitive share from the ratio of resting to
-    // diurnal loss, day 1 for mode 6 and days 2 and 3 for mode 7.
+    // diurnal loss, day 1 for the partial-day diurnal loss and days 2 and 3
+    // for the multi-day one.
     RunArrays& ra = RUN_ARRAYS();
     const RunArrays::EvParkedLossArray& rest = ra.EV_REST_ALL;
     const RunArrays::EvParkedLossArray& diur = ra.EV_DIUR_ALL;
     const int j_count = rest.allocated() && rest.rank() == 4 ? rest.extent(1).count : 0;
     const int jn = zanto ? std::min(j_count, c.entries) : std::min(j_count, kHourCount);
-    for (BasicMode mode : {kDiurnal, kDiurnalMultiDay})
+    for (BasicMode mode : {PartialDayDiurnal, MultiDayDiurnal})
         for (int j = 1; j <= jn; ++j)
             for (Regime r : kAllRegimes) {
                 const int ri = static_cast<int>(r);
-                const bool day1 = mode == kDiurnal;
+                const bool day1 = mode == PartialDayDiurnal;
                 const float d = day1 ? diur(1, j, r, c.slot) : diur(2, j, r, c.slot) + diur(3, j, r, c.slot);
                 if (!(d > 0.0f)) continue;
                 const float rs = day1 ? rest(1, j, r, c.slot) : rest(2, j, r, c.slot) + rest(3, j, r, c.slot);
@@ -418,7 +429,7 @@ float ClampQuartic(const data::EvapPolyTable& table, int group, Regime r, float 
 
 float EvapHotSoakTRF(Regime r, int g, float temp_f, float rvp_psi) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(kHotSoak), r);
+    const int rec = data::EvTgRecord(HotSoak, r);
     const float k0 = k(1, rec, group_index(g));
     const float kt = k(2, rec, group_index(g));
     const float kr = k(3, rec, group_index(g));
@@ -430,7 +441,7 @@ float EvapHotSoakTRF(Regime r, int g, float temp_f, float rvp_psi) {
 
 float EvapRunLossTRF(Regime r, int g, float temp_f, float rvp_psi, float minutes) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(kRunningLoss), r);
+    const int rec = data::EvTgRecord(RunningLoss, r);
     const TechGroup tg = group_index(g);
     const float p0 = k(1, rec, tg), p1 = k(2, rec, tg), p2 = k(3, rec, tg);
     const float p3 = k(4, rec, tg), p4 = k(5, rec, tg), p5 = k(6, rec, tg);
@@ -483,8 +494,8 @@ void EvapTempRVPCF(scenario::ScenRec& scen, RunPosition& pos) {
     if (zanto) zanto_factors(c, scen, pos);
     else hourly_factors(c, pos);
 
-    fill_mode(c, kRest, 1.0f);
-    for (BasicMode mode : {kRestMultiDay, kDiurnal, kDiurnalMultiDay}) fill_mode(c, mode, 1.0f);
+    fill_mode(c, PartialDayResting, 1.0f);
+    for (BasicMode mode : {MultiDayResting, PartialDayDiurnal, MultiDayDiurnal}) fill_mode(c, mode, 1.0f);
 
     if (pos.fuel != Fuel::Petrol || pos.cal_year < kFirstEthanolYear || OptionIsSet(OptionFlag::ETOH)) return;
     ethanol_stage(c, scen, zanto);

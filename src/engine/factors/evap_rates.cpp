@@ -106,7 +106,7 @@ int loss_entries() {
 
 // The month's 24 hourly temperatures of the area.
 std::span<const float, kHourCount> month_temps(int month) {
-    return std::span<const float, kHourCount>(&AREA1_TEMP()(1, index_from<Season>(month)), kHourCount);
+    return std::span<const float, kHourCount>(&AREA1_TEMP()(kFirstHour, index_from<Season>(month)), kHourCount);
 }
 
 float rvp_limited(float p) { return std::max(std::min(p, 12.0f), 6.5f); }
@@ -156,7 +156,7 @@ void parked_worker(BasicMode mode) {
                 float sum_part = 0.0f;
                 float sum_all = 0.0f;
                 for (int m = st.first_month; m <= st.last_month; ++m) {
-                    const float t = temps(h, index_from<Season>(m));
+                    const float t = temps(index_from<Hour>(h), index_from<Season>(m));
                     const float p = rvp[m - 1];
                     const float loss = curves[index_value(r) - 1].loss(t, p);
                     if (!std::isfinite(loss))
@@ -431,7 +431,7 @@ MultiDayFactors EvapMultiDayFactors(BasicMode mode, int group) {
 
 ParkedLossCurve::ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const) : b(b_const) {
     const data::EvTgCoefTable& k = data::EV_TG_COEF();
-    const int rec = data::EvTgRecord(index_value(mode), r);
+    const int rec = data::EvTgRecord(mode, r);
     const TechGroup tg = group_index(g);
     k1 = k(1, rec, tg);
     k2 = k(2, rec, tg);
@@ -458,10 +458,6 @@ float ParkedLossCurve::loss(float temp_f, float rvp_psi) const noexcept {
     return f * c4 * (tl - start);
 }
 
-float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_psi, float b) {
-    return ParkedLossCurve(mode, r, g, b).loss(temp_f, rvp_psi);
-}
-
 void Zero_Regime_BER(BasicMode mode) {
     const EvapStepRec& st = EvapStep();
     for (Regime r : kAllRegimes) REG_BER()(st.age, st.pollutant, mode, r) = 0.0f;
@@ -477,7 +473,7 @@ void Evap_HotSoak_BER() {
     if (id >= 1 && id <= kTechGroupCount) {
         Fuel fuel = Get_TG_Fuel(id, true);
         if (!IsFuel(fuel)) fuel = Fuel::Petrol;
-        const float o = AREA1_ODO()(a, fuel, st.veh_class);
+        const float o = AREA1_ODO()(index_from<Age>(a), fuel, st.veh_class);
         for (Regime r : kAllRegimes) {
             st.regime = r;
             const int type = data::EV_HTSK_EQTYPE()(r, group_index(id));
@@ -510,7 +506,7 @@ void Evap_RunLoss_BER() {
     const int a = st.age;
     const int g = st.tg;
     const float age = static_cast<float>(a);
-    const float o = AREA1_ODO()(a, st.fuel, st.veh_class);
+    const float o = AREA1_ODO()(index_from<Age>(a), st.fuel, st.veh_class);
     RegBerTable& rb = REG_BER();
     st.mode = evap_mode::RunningLoss;
     float base[kRegimes];
@@ -697,7 +693,7 @@ void Zero_CF_ModelYear_Work(bool whole) noexcept {
     EvRegFracTable& t = EV_REGFRAC();
     for (TgSlot slot : index_range<TgSlot>(1, n))
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            std::fill_n(&t(Regime::Normal, Age{1}, m, slot), EvRegFracTable::stride(1) * static_cast<std::size_t>(ages),
+            std::fill_n(&t(Regime::Normal, kFirstAge, m, slot), EvRegFracTable::stride(1) * static_cast<std::size_t>(ages),
                         0.0f);
     n = 0;
     ages = 0;

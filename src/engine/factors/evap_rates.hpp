@@ -83,12 +83,10 @@ void Evap_RestLoss_MultiDay();
 void Evap_Diurnal_BER();
 void Evap_Diurnal_MultiDay();
 
-// The resting (mode 3) or diurnal (mode 6) loss of a regime of group g at
-// temperature T (degrees F) and vapour pressure P (psi): the vapour-pressure
-// factor times the regime's temperature curve. B is the curve's constant.
-float EvapParkedLoss(BasicMode mode, Regime r, int g, float temp_f, float rvp_psi, float b);
-
-// The same with the coefficients of one mode, regime and group taken once.
+// The partial-day resting or diurnal loss of a regime of group g, with the
+// coefficients of the mode, regime and group taken once: at temperature T
+// (degrees F) and vapour pressure P (psi) the vapour-pressure factor times the
+// regime's temperature curve, whose constant is b.
 struct ParkedLossCurve {
     ParkedLossCurve(BasicMode mode, Regime r, int g, float b_const);
     float loss(float temp_f, float rvp_psi) const noexcept;

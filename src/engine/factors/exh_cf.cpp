@@ -257,8 +257,9 @@ inline void CheckComponent(const char* routine, const char* what, float value, c
     if (!std::isfinite(value)) RequireFinite(routine, what, value, input, at);
 }
 
-float TemperatureOf(int hour, int month) { return AREA1_TEMP()(hour, static_cast<Season>(month)); }
-float HumidityOf(int hour, int month) { return AREA1_RH()(hour, static_cast<Season>(month)); }
+// The area's temperature and humidity of an hour 1..24 of a month.
+float TemperatureOf(int hour, int month) { return AREA1_TEMP()(index_from<Hour>(hour), static_cast<Season>(month)); }
+float HumidityOf(int hour, int month) { return AREA1_RH()(index_from<Hour>(hour), static_cast<Season>(month)); }
 
 // Temperature factors of mode m at the list temperatures (rates) or the
 // hourly profile of the season's months (other types).
@@ -278,8 +279,8 @@ void TemperatureFactors(const Step& st, Pollutant p, BasicMode m) {
             continue;
         }
         for (int mo = st.months.first; mo <= st.months.last; ++mo) {
-            const float* row = &temps(1, static_cast<Season>(mo));
-            float* out = &c.tmpr_hr(m, Hour{1}, static_cast<Season>(mo), r);
+            const float* row = &temps(kFirstHour, static_cast<Season>(mo));
+            float* out = &c.tmpr_hr(m, kFirstHour, static_cast<Season>(mo), r);
             constexpr std::size_t stride = TmprHourTable::extent<0>();
             for (int h = 0; h < kHourCount; ++h) {
                 const float v = form.at(row[h]);
@@ -328,12 +329,12 @@ void HumidityFactors(const Step& st, const Pass& ps) {
         const Area1DiurnalTable& temps = AREA1_TEMP();
         const Area1DiurnalTable& rhs = AREA1_RH();
         for (int mo = st.months.first; mo <= st.months.last; ++mo)
-            for (int h = 1; h <= kHourCount; ++h) {
+            for (Hour h : kDayHours) {
                 const Season sm = static_cast<Season>(mo);
                 const float rh = rhs(h, sm);
                 const float v = nox ? NOxHumCF_Eval(temps(h, sm), rh, ps.m, st.g, r) : 1.0f;
                 CheckComponent("NOxHumCF_Eval", "NOx humidity factor", v, "relative humidity (%)", rh);
-                c.rh_hr(Hour{h}, static_cast<Season>(mo), r) = v;
+                c.rh_hr(h, sm, r) = v;
             }
     }
 }
@@ -628,8 +629,8 @@ void CheckHourlyInputs(const Step& st) {
                std::memcmp(kept.data(), in.now.data(), in.now.size() * sizeof(float)) == 0;
     };
     constexpr std::size_t nw = HourlyInputs::kWeather;
-    const float* temp = &AREA1_TEMP()(1, static_cast<Season>(1));
-    const float* rh = &AREA1_RH()(1, static_cast<Season>(1));
+    const float* temp = &AREA1_TEMP()(kFirstHour, Season::Jan);
+    const float* rh = &AREA1_RH()(kFirstHour, Season::Jan);
     in.now.assign(temp, temp + nw);
     in.now.insert(in.now.end(), rh, rh + nw);
     if (!same(in.weather)) {
@@ -642,7 +643,7 @@ void CheckHourlyInputs(const Step& st) {
     }
     in.now.clear();
     for (int g = 1; g <= kSpeedGrades; ++g) {
-        const float* block = &SPDFRAC_AVG()(1, 1, st.v, g);
+        const float* block = &SPDFRAC_AVG()(1, kFirstHour, st.v, g);
         in.now.insert(in.now.end(), block, block + HourlyInputs::kSpeedBlock);
     }
     const auto cls = static_cast<std::size_t>(index_value(st.v));
@@ -1069,8 +1070,8 @@ void CombineHourlyFast(const Step& st, const Pass& ps, RunArrays::AllCfArray& ou
             }
         if (st.cfno && !same && sets == 3)
             for (int h = 0; h < H; ++h) s1[1][h] = s1[2][h] = s1[0][h];
-        float* pm = &out(a, p, bm, slot, Hour{1}, RegimeSet::ALL);
-        float* p6 = start ? &out(a, p, exh_mode::Start, slot, Hour{1}, RegimeSet::ALL) : nullptr;
+        float* pm = &out(a, p, bm, slot, kFirstHour, RegimeSet::ALL);
+        float* p6 = start ? &out(a, p, exh_mode::Start, slot, kFirstHour, RegimeSet::ALL) : nullptr;
         for (RegimeSet r : index_range<RegimeSet>(1, sets))
             for (int h = 0; h < H; ++h) {
                 const auto ri = static_cast<std::size_t>(index_value(r));

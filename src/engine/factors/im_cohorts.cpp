@@ -26,8 +26,8 @@ constexpr float kSameRate = 1.0f + 1e-5f;
 // The regime-weighted sets of one mode from the cohorts' shares at an age.
 void im_detail::WeightedSets(const BerView& to, float* out, const float* share, const RegBerTable& ber, int age,
                              Pollutant p, BasicMode mode) noexcept {
-    float f[5];
-    for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * ber(age, p, mode, R(r));
+    float f[kRegimes];
+    for (Regime r : kRegimeRange) f[RegimePlace(r)] = share[RegimePlace(r)] * ber(age, p, mode, r);
     out[to.to_set(RegimeSet::ALL)] = f[0] + f[1] + f[2] + f[3] + f[4];
     out[to.to_set(RegimeSet::NORM)] = f[0];
     out[to.to_set(RegimeSet::MODR)] = f[1] + f[2] + f[3];
@@ -50,26 +50,28 @@ void IMBER_Setup(const RunPosition& pos) {
     const int n = std::min(std::max(pos.age, 1) + 1, kAgeCount);
     NoteEvRegFracImWritten(st.slot, n);
     const RegFracTable& rf = REGFRAC();
+    constexpr Age first = kFirstAge;
     for (Pollutant p : index_range<Pollutant>(1, 11)) {
-        std::fill_n(&st.REGDIST_EX(1, R(1), AG(1), p), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EX_IM(1, R(1), AG(1), p), 10 * n, 0.0f);
-        for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * rf(R(r), 1, p);
-            st.REGDIST_EX(1, R(r), AG(1), p) = v;
-            st.REGDIST_EX(2, R(r), AG(1), p) = v;
+        std::fill_n(&st.REGDIST_EX(1, Regime::Normal, first, p), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EX_IM(1, Regime::Normal, first, p), 10 * n, 0.0f);
+        for (Regime r : kRegimeRange) {
+            const float v = 0.5f * rf(r, 1, p);
+            st.REGDIST_EX(1, r, first, p) = v;
+            st.REGDIST_EX(2, r, first, p) = v;
         }
     }
     const EvRegFracTable& ev = EV_REGFRAC();
     EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
     const int s = st.slot;
+    const TgSlot slot = index_from<TgSlot>(s);
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
-        std::fill_n(&st.REGDIST_EV(1, R(1), AG(1), m), 10 * n, 0.0f);
-        std::fill_n(&st.REGDIST_EV_IM(1, R(1), AG(1), m), 10 * n, 0.0f);
-        for (int r = 1; r <= 5; ++r) {
-            const float v = 0.5f * ev(R(r), AG(1), m, TS(s));
-            st.REGDIST_EV(1, R(r), AG(1), m) = v;
-            st.REGDIST_EV(2, R(r), AG(1), m) = v;
-            pre(R(r), AG(1), m, TS(s)) = v + v;
+        std::fill_n(&st.REGDIST_EV(1, Regime::Normal, first, m), 10 * n, 0.0f);
+        std::fill_n(&st.REGDIST_EV_IM(1, Regime::Normal, first, m), 10 * n, 0.0f);
+        for (Regime r : kRegimeRange) {
+            const float v = 0.5f * ev(r, first, m, slot);
+            st.REGDIST_EV(1, r, first, m) = v;
+            st.REGDIST_EV(2, r, first, m) = v;
+            pre(r, first, m, slot) = v + v;
         }
     }
     BerViews& v = CallViews();
@@ -90,28 +92,30 @@ namespace {
 void AgeStep(IMModelState& st, int j, int k) {
     const Pollutant p = st.pol;
     const int s = st.slot;
+    const TgSlot slot = index_from<TgSlot>(s);
+    const Age age_j = index_from<Age>(j), age_k = index_from<Age>(k);
     const RegFracTable& rf = REGFRAC();
     const EvRegFracTable& ev = EV_REGFRAC();
 
     if (st.year_active && !st.evap)
-        for (int r = 1; r <= 5; ++r) {
-            st.IM_SHARE_PREV(st.CohortOff, R(r)) = st.IM_SHARE_EX(st.CohortDue, R(r));
-            st.IM_SHARE_PREV(st.CohortDue, R(r)) = st.IM_SHARE_EX(st.CohortOff, R(r));
+        for (Regime r : kRegimeRange) {
+            st.IM_SHARE_PREV(st.CohortOff, r) = st.IM_SHARE_EX(st.CohortDue, r);
+            st.IM_SHARE_PREV(st.CohortDue, r) = st.IM_SHARE_EX(st.CohortOff, r);
         }
 
     if (!st.IMSeen) {
         if (!st.evap) {
-            for (int r = 1; r <= 5; ++r) {
-                const float v = 0.5f * rf(R(r), k, p);
-                st.REGDIST_EX(1, R(r), AG(k), p) = v;
-                st.REGDIST_EX(2, R(r), AG(k), p) = v;
+            for (Regime r : kRegimeRange) {
+                const float v = 0.5f * rf(r, k, p);
+                st.REGDIST_EX(1, r, age_k, p) = v;
+                st.REGDIST_EX(2, r, age_k, p) = v;
             }
         } else {
             for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-                for (int r = 1; r <= 5; ++r) {
-                    const float v = 0.5f * ev(R(r), AG(k), m, TS(s));
-                    st.REGDIST_EV(1, R(r), AG(k), m) = v;
-                    st.REGDIST_EV(2, R(r), AG(k), m) = v;
+                for (Regime r : kRegimeRange) {
+                    const float v = 0.5f * ev(r, age_k, m, slot);
+                    st.REGDIST_EV(1, r, age_k, m) = v;
+                    st.REGDIST_EV(2, r, age_k, m) = v;
                 }
         }
     } else if (!st.evap) {
@@ -120,9 +124,9 @@ void AgeStep(IMModelState& st, int j, int k) {
         const BerView& no_im = CallViews().no_im;
         for (int h = 1; h <= 2; ++h) {
             float rate = 0.0f, sum = 0.0f;
-            for (int r = 1; r <= 5; ++r) {
-                const float d = st.REGDIST_EX_IM(h, R(r), AG(j), p);
-                rate += ber(j, p, q, R(r)) * d;
+            for (Regime r : kRegimeRange) {
+                const float d = st.REGDIST_EX_IM(h, r, age_j, p);
+                rate += ber(j, p, q, r) * d;
                 sum += d;
             }
             // A cohort with nothing left ages from age 1. A cohort running at
@@ -137,9 +141,8 @@ void AgeStep(IMModelState& st, int j, int k) {
                         break;
                     }
             }
-            for (int r = 1; r <= 5; ++r)
-                st.REGDIST_EX(h, R(r), AG(k), p) =
-                    st.REGDIST_EX_IM(h, R(r), AG(j), p) + 0.5f * (rf(R(r), a + 1, p) - rf(R(r), a, p));
+            for (Regime r : kRegimeRange)
+                st.REGDIST_EX(h, r, age_k, p) = st.REGDIST_EX_IM(h, r, age_j, p) + 0.5f * (rf(r, a + 1, p) - rf(r, a, p));
         }
     } else {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
@@ -150,34 +153,33 @@ void AgeStep(IMModelState& st, int j, int k) {
                 // shares sum to one half), so that it compares with the
                 // fractions of the fleet without I/M.
                 float sum = 0.0f;
-                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EV_IM(h, R(r), AG(j), m);
-                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, R(2), AG(j), m) / sum * kSameRate : 0.0f;
-                int a = 1;
-                for (int b = j; b >= 2; --b)
-                    if (ev(R(2), AG(b), m, TS(s)) <= gas_cap) {
+                for (Regime r : kRegimeRange) sum += st.REGDIST_EV_IM(h, r, age_j, m);
+                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, kGasCapRegime, age_j, m) / sum * kSameRate : 0.0f;
+                // The effective age: the oldest age from j down to 2 at or
+                // below the cohort's gas-cap share, else age 1.
+                Age a = kFirstAge;
+                for (Age b = age_j; b >= index_from<Age>(2); b = prev_index(b))
+                    if (ev(kGasCapRegime, b, m, slot) <= gas_cap) {
                         a = b;
-                        st.GCAge[static_cast<std::size_t>(index_value(m) - 1)] = a + 1;
+                        st.GCAge[static_cast<std::size_t>(index_value(m) - 1)] = index_value(next_index(a));
                         break;
                     }
-                for (int r = 1; r <= 5; ++r)
-                    st.REGDIST_EV(h, R(r), AG(k), m) =
-                        st.REGDIST_EV_IM(h, R(r), AG(j), m) +
-                        0.5f * (ev(R(r), AG(a + 1), m, TS(s)) - ev(R(r), AG(a), m, TS(s)));
+                for (Regime r : kRegimeRange)
+                    st.REGDIST_EV(h, r, age_k, m) =
+                        st.REGDIST_EV_IM(h, r, age_j, m) + 0.5f * (ev(r, next_index(a), m, slot) - ev(r, a, m, slot));
             }
         }
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            for (int r = 1; r <= 5; ++r)
-                pre(R(r), AG(k), m, TS(s)) =
-                    st.REGDIST_EV(1, R(r), AG(k), m) + st.REGDIST_EV(2, R(r), AG(k), m);
+            for (Regime r : kRegimeRange) pre(r, age_k, m, slot) = st.REGDIST_EV(1, r, age_k, m) + st.REGDIST_EV(2, r, age_k, m);
     }
 
     // Normalisation of the new start-of-year shares.
     if (!st.evap) {
-        for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, R(1), AG(k), p), 2);
+        for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EX(h, Regime::Normal, age_k, p), 2);
     } else {
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
             if (MODE_ON(m, Pollutant::EvapHC))
-                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, R(1), AG(k), m), 2);
+                for (int h = 1; h <= 2; ++h) NormalizeCohort(&st.REGDIST_EV(h, Regime::Normal, age_k, m), 2);
     }
 
     // The rates and fractions before the inspection of age k.
@@ -200,9 +202,9 @@ void AgeStep(IMModelState& st, int j, int k) {
         EvRegFracImTable& pre = EV_REGFRAC_PRE_IM();
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(m, Pollutant::EvapHC)) continue;
-            float share[5];
+            float share[kRegimes];
             FullYearEvapShares(st.REGDIST_EV, k, m, share);
-            for (int r = 1; r <= 5; ++r) pre(R(r), AG(k), m, TS(s)) = share[r - 1];
+            for (Regime r : kRegimeRange) pre(r, age_k, m, slot) = share[RegimePlace(r)];
         }
     }
 }

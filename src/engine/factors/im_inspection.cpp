@@ -41,11 +41,12 @@ Identification identify(Pollutant p, const IMSubprogram& codes, bool bad_test, i
     Identification id;
     const data::ImStringencyRateTable& idr = data::IM_STRINGENCY_RATE();
     const data::ImChecksRateTable& vf = data::IM_CHECKS_RATE();
-    for (int r = 1; r <= 5; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
-        id.test[i] = idr(r, p, codes.test_type, codes.stringency, tg);
-        id.checks[i] = vf(r, p, codes.test_type, codes.stringency, codes.visual_functional, codes.insp_effectiveness, tg);
-        id.missed[i] = bad_test ? data::IM_BADTEST()(R(r), p, codes.test_type, index_from<TechGroup>(tg)) : 0.0f;
+    for (Regime r : kRegimeRange) {
+        const std::size_t i = RegimePlace(r);
+        const int ri = index_value(r);
+        id.test[i] = idr(ri, p, codes.test_type, codes.stringency, tg);
+        id.checks[i] = vf(ri, p, codes.test_type, codes.stringency, codes.visual_functional, codes.insp_effectiveness, tg);
+        id.missed[i] = bad_test ? data::IM_BADTEST()(r, p, codes.test_type, index_from<TechGroup>(tg)) : 0.0f;
     }
     return id;
 }
@@ -69,22 +70,24 @@ void Build_IM_Trans_Ex(Pollutant p, int test_type, int tg, int repair_eff, int c
                        ImTransExTable& t) {
     const data::ImRepairTable& rep = data::IM_REPAIR();
     const TechGroup g = index_from<TechGroup>(tg);
-    for (int s = 1; s <= 5; ++s) {
+    for (Regime s : kRegimeRange) {
         float sum = 0.0f;
-        for (int r = 1; r <= 5; ++r) {
-            t(R(r), R(s)) = rep(R(r), R(s), p, test_type, g);
-            sum += t(R(r), R(s));
+        for (Regime r : kRegimeRange) {
+            t(r, s) = rep(r, s, p, test_type, g);
+            sum += t(r, s);
         }
         if (sum != 0.0f)
-            for (int r = 1; r <= 5; ++r) t(R(r), R(s)) /= sum;
+            for (Regime r : kRegimeRange) t(r, s) /= sum;
     }
+    // The regimes above Normal, and each one's cleaner regimes.
+    constexpr IndexRange<Regime> kAboveNormal = index_range(Regime::Moderate, Regime::SuperHigh);
     const float f = data::IM_REPFAC()(repair_eff, cost_limit, p, index_from<ModelYearIdx>(model_year_index));
-    for (int s = 2; s <= 5; ++s)
-        for (int r = 1; r < s; ++r) t(R(r), R(s)) *= f;
-    for (int s = 2; s <= 5; ++s) {
+    for (Regime s : kAboveNormal)
+        for (Regime r : index_range(Regime::Normal, prev_index(s))) t(r, s) *= f;
+    for (Regime s : kAboveNormal) {
         float sum = 0.0f;
-        for (int r = 1; r <= 5; ++r) sum += t(R(r), R(s));
-        t(R(s), R(s)) = t(R(s), R(s)) + 1.0f - sum;
+        for (Regime r : kRegimeRange) sum += t(r, s);
+        t(s, s) = t(s, s) + 1.0f - sum;
     }
 }
 
@@ -105,19 +108,19 @@ void IM_Prepare_Exhaust() {
             const int y = std::clamp(st.sim_year, 2001, 2040);
             const float w = scenario::IM_INTERIM_CONST()(y, p);
             const data::ImStringencyRateTable& idr = data::IM_STRINGENCY_RATE();
-            for (int r = 1; r <= 5; ++r) {
-                const float p1 = idr(r, p, 4, 2, st.tg);
-                const float p2 = idr(r, p, 2, 3, st.tg);
-                st.A[static_cast<std::size_t>(r - 1)] = p2 + w * (p1 - p2);
+            for (Regime r : kRegimeRange) {
+                const float p1 = idr(index_value(r), p, 4, 2, st.tg);
+                const float p2 = idr(index_value(r), p, 2, 3, st.tg);
+                st.A[RegimePlace(r)] = p2 + w * (p1 - p2);
             }
         }
         st.B = id.checks;
     } else {
         st.A.fill(0.0f);
     }
-    for (int r = 1; r <= 5; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
-        st.M[i] = sub.bad_test ? data::IM_BADTEST()(R(r), p, sub.test_type, index_from<TechGroup>(st.tg)) : 0.0f;
+    for (Regime r : kRegimeRange) {
+        const std::size_t i = RegimePlace(r);
+        st.M[i] = sub.bad_test ? data::IM_BADTEST()(r, p, sub.test_type, index_from<TechGroup>(st.tg)) : 0.0f;
         st.E[i] = (1.0f - st.M[i]) * st.A[i] + (1.0f - st.A[i]) * st.B[i];
     }
     if (st.terr_found && ip < 4 && SubprogCodesInRange(st.terr_sub)) {
@@ -130,8 +133,7 @@ void IM_Prepare_Exhaust() {
     for (std::size_t k = 0; k < 5; ++k) st.X[k] = st.X[k + 1];
     st.X[5] = first;
     if (ip < 4)
-        for (int r = 1; r <= 5; ++r)
-            st.X[0][static_cast<std::size_t>(r - 1)] = data::IM_TEST_RATE()(r, p, sub.test_type, st.tg);
+        for (Regime r : kRegimeRange) st.X[0][RegimePlace(r)] = data::IM_TEST_RATE()(index_value(r), p, sub.test_type, st.tg);
     Build_IM_Trans_Ex(p, sub.test_type, st.tg, sub.repair_effectiveness, sub.repair_cost_limit, st.model_year_index,
                       st.IM_TRANS_EX);
 }
@@ -139,6 +141,7 @@ void IM_Prepare_Exhaust() {
 void IM_Prepare_Evap(bool changed) {
     IMModelState& st = IM_MODEL_STATE();
     const int j = st.age;
+    const Age age = index_from<Age>(j);
     const bool gcde = OptionIsSet(OptionFlag::GCDE);
     const bool by_age = OptionIsSet(OptionFlag::GASC);
     const AreaOdoAge& odo = AREA1_ODO();
@@ -148,7 +151,7 @@ void IM_Prepare_Evap(bool changed) {
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         const int a = st.GCAge[static_cast<std::size_t>(index_value(m) - 1)];
-        const float o = odo(a, Fuel::Petrol, st.veh_class);
+        const float o = odo(index_from<Age>(a), Fuel::Petrol, st.veh_class);
         const float fa = static_cast<float>(a);
         const float g = by_age ? GCF_AGE(fa) : GCF_ODO(o);
         if (gcde) {
@@ -156,30 +159,30 @@ void IM_Prepare_Evap(bool changed) {
             CheckedWriteLine(7171, GasCapRow7171(st.veh_class, st.tg, j, a, o, g2, g1, g3), "IM_Prepare_Evap");
             CheckedWriteLine(7172,
                              GasCapRow7172(st.work.scenario, st.work.area_number, st.work.model_year, a, j,
-                                           st.veh_class, st.tg, g2, g1, o, odo(j, Fuel::Petrol, st.veh_class)),
+                                           st.veh_class, st.tg, g2, g1, o, odo(age, Fuel::Petrol, st.veh_class)),
                              "IM_Prepare_Evap");
         }
         // The gas-cap share at the start of the year, as the cohorts hold it.
-        const float x = st.REGDIST_EV(1, R(2), AG(j), m) + st.REGDIST_EV(2, R(2), AG(j), m);
+        const float x = st.REGDIST_EV(1, kGasCapRegime, age, m) + st.REGDIST_EV(2, kGasCapRegime, age, m);
         float share = 0.0f;
         if (x > 0.0f) {
             share = std::min(g / x, 1.0f) * 0.95f - st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)];
             if (!(share > 0.0f)) share = 0.0f;
         }
-        st.IM_ID_EV(R(2), m) = share;
+        st.IM_ID_EV(kGasCapRegime, m) = share;
     }
     if (!st.IMSeen)
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)] = 1.0f - st.IM_ID_EV(R(2), m);
+            st.GCPrev[static_cast<std::size_t>(index_value(m) - 1)] = 1.0f - st.IM_ID_EV(kGasCapRegime, m);
     if (scenario::IMIsEvapItem(st.tg)) {
-        const float v = odo(j, Fuel::Petrol, st.veh_class) >= 7.0f ? 0.95f : 0.0f;
-        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) st.IM_ID_EV(R(2), m) = v;
+        const float v = odo(age, Fuel::Petrol, st.veh_class) >= 7.0f ? 0.95f : 0.0f;
+        for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) st.IM_ID_EV(kGasCapRegime, m) = v;
     }
     if (changed) {
-        // Everything caught goes to regime 1.
+        // Everything caught goes to Normal.
         st.IM_TRANS_EV.zero();
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            for (int src = 1; src <= 5; ++src) st.IM_TRANS_EV(R(1), R(src), m) = 1.0f;
+            for (Regime src : kRegimeRange) st.IM_TRANS_EV(Regime::Normal, src, m) = 1.0f;
     }
 }
 
@@ -187,6 +190,7 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
     IMModelState& st = IM_MODEL_STATE();
     const IMSubprogram& sub = *st.sub;
     const int j = st.age;
+    const Age age = index_from<Age>(j);
     const int d = st.CohortDue, o = st.CohortOff;
 
     float F = 1.0f;
@@ -205,10 +209,10 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
     if (st.evap) {
         for (BasicMode bm : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(bm, Pollutant::EvapHC)) continue;
-            for (int r = 1; r <= 5; ++r) {
-                const float id = st.IM_ID_EV(R(r), bm);
-                const float dd = st.REGDIST_EV(d, R(r), AG(j), bm);
-                const float od = st.REGDIST_EV(o, R(r), AG(j), bm);
+            for (Regime r : kRegimeRange) {
+                const float id = st.IM_ID_EV(r, bm);
+                const float dd = st.REGDIST_EV(d, r, age, bm);
+                const float od = st.REGDIST_EV(o, r, age, bm);
                 float sd = 0.0f, so = 0.0f;
                 if (sub.frequency == 2 && periodic) {
                     sd = dd * F * cov * id;
@@ -219,8 +223,8 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
                 } else {
                     sd = j >= sub.free_years_coo ? dd * F * coo * id : 0.0f;
                 }
-                st.IM_SHARE_EV(d, R(r), bm) = sd;
-                st.IM_SHARE_EV(o, R(r), bm) = so;
+                st.IM_SHARE_EV(d, r, bm) = sd;
+                st.IM_SHARE_EV(o, r, bm) = so;
             }
         }
         return;
@@ -231,46 +235,48 @@ void IM_Inspect_Step(const scenario::IMAreaSched& sched) {
     const float K = sub.skip != 0 ? 1.0f : 0.0f;
     const float hep = static_cast<float>(sub.hep);
     const auto& X = st.X;
-    auto D = [&](int h, int r, int b) { return st.REGDIST_EX(h, R(r), AG(b), p); };
+    auto D = [&](int h, Regime r, Age b) { return st.REGDIST_EX(h, r, b, p); };
     float hp[5], O[5], u[5];
-    for (int r = 1; r <= 5; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
-        hp[i] = data::IM_HEP()(R(r), p, g) * hep / 2.0f;
+    for (Regime r : kRegimeRange) {
+        const std::size_t i = RegimePlace(r);
+        hp[i] = data::IM_HEP()(r, p, g) * hep / 2.0f;
         float gp = 0.0f;
         if (gp_years >= 1)
             gp = st.G[0] * X[1][i] * (1.0f - X[3][i] - X[3][i] * X[5][i]) + st.G[2] * X[3][i] * (1.0f - X[3][i] * X[5][i]) +
                  st.G[4] * X[5][i];
-        O[i] = (1.0f - sub.roadside_rate * data::IM_ROADSIDE()(R(r), p, g)) *
-               (1.0f - sub.rsd_rate * data::IM_RSD()(R(r), p, g)) * (1.0f - sub.td_rate * data::IM_TD()(R(r), p, g)) *
+        O[i] = (1.0f - sub.roadside_rate * data::IM_ROADSIDE()(r, p, g)) *
+               (1.0f - sub.rsd_rate * data::IM_RSD()(r, p, g)) * (1.0f - sub.td_rate * data::IM_TD()(r, p, g)) *
                (1.0f - gp);
         u[i] = j < sub.free_years_coo ? 1.0f : 1.0f - coo * st.E[i];
     }
-    auto V = [&](int h, int r, int b) {
-        const auto i = static_cast<std::size_t>(r - 1);
+    auto V = [&](int h, Regime r, Age b) {
+        const std::size_t i = RegimePlace(r);
         return st.Et[i] * hp[i] +
-               F * st.E[i] * (D(h, r, j) * cov - K * D(h, r, b) * (1.0f - st.IM_SHARE_PREV(h, R(r))) - hp[i]);
+               F * st.E[i] * (D(h, r, age) * cov - K * D(h, r, b) * (1.0f - st.IM_SHARE_PREV(h, r)) - hp[i]);
     };
-    auto W = [&](int h, int r, float q) {
-        const auto i = static_cast<std::size_t>(r - 1);
-        return F * D(h, r, j) * (1.0f - u[i] * q);
+    auto W = [&](int h, Regime r, float q) {
+        const std::size_t i = RegimePlace(r);
+        return F * D(h, r, age) * (1.0f - u[i] * q);
     };
-    for (int r = 1; r <= 5; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
+    // The ages one and two years back, never before age 1.
+    const Age back1 = std::max(kFirstAge, prev_index(age)), back2 = std::max(kFirstAge, prev_index(age, 2));
+    for (Regime r : kRegimeRange) {
+        const std::size_t i = RegimePlace(r);
         float sd = 0.0f, so = 0.0f;
         if (sub.frequency == 2 && periodic) {
-            sd = V(d, r, std::max(1, j - 2));
+            sd = V(d, r, back2);
             so = W(o, r, O[i]);
         } else if (sub.frequency == 1 && periodic) {
-            sd = V(d, r, std::max(1, j - 1));
-            so = V(o, r, std::max(1, j - 1));
+            sd = V(d, r, back1);
+            so = V(o, r, back1);
         } else if (j >= sub.free_years_coo || periodic) {
             const float q = periodic ? O[i] : 1.0f;
             sd = W(d, r, q);
             so = W(o, r, q);
         }
         // Younger than both free-year limits: nothing is caught.
-        st.IM_SHARE_EX(d, R(r)) = sd;
-        st.IM_SHARE_EX(o, R(r)) = so;
+        st.IM_SHARE_EX(d, r) = sd;
+        st.IM_SHARE_EX(o, r) = so;
     }
 }
 

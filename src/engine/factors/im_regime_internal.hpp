@@ -1,5 +1,6 @@
-// Shared helpers of the I/M regime model's source files: typed regimes, ages
-// and slots from integers and a direct view of the three basic-rate run arrays.
+// Shared helpers of the I/M regime model's source files: the gas-cap regime,
+// a direct view of the three basic-rate run arrays, and the shares, rates and
+// codes the parts of the model pass each other.
 #pragma once
 
 #include "engine/factors/im_regime_model.hpp"
@@ -9,9 +10,9 @@
 
 namespace zanto::engine::im_detail {
 
-constexpr Regime R(int r) noexcept { return static_cast<Regime>(r); }
-constexpr Age AG(int a) noexcept { return static_cast<Age>(a); }
-constexpr TgSlot TS(int s) noexcept { return static_cast<TgSlot>(s); }
+// The evaporative regime of the vehicles with a failed gas cap, which an
+// evaporative check finds and returns to Normal.
+inline constexpr Regime kGasCapRegime = Regime::Moderate;
 
 // One of the run's basic-rate arrays (age, pollutant, basic mode, slot,
 // regime set), addressed directly: the element of age 1, THC, mode 1, slot 1

@@ -59,9 +59,10 @@ void begin_pollutant(IMModelState& st, Pollutant p) {
 float coverage(const IMModelState& st, int j) {
     const Fuel f = st.fuel;
     if (!IsFuel(f) && f != Fuel::All) return 0.0f;
-    const float pop = AREA1_POP()(j, st.veh_class, f);
+    const Age age = index_from<Age>(j);
+    const float pop = AREA1_POP()(age, st.veh_class, f);
     if (!(pop > 0.0f)) return 0.0f;
-    return 1.0f - AREA1_POP_AUX()(j, st.veh_class, f) / pop;
+    return 1.0f - AREA1_POP_AUX()(age, st.veh_class, f) / pop;
 }
 
 // The regime update of an inspected year at age j: the caught shares leave
@@ -69,39 +70,40 @@ float coverage(const IMModelState& st, int j) {
 // cohort's shares are normalised.
 void transition_exhaust(IMModelState& st, int j) {
     const Pollutant p = st.pol;
+    const Age age = index_from<Age>(j);
     for (int h = 1; h <= 2; ++h) {
-        for (int r = 1; r <= 5; ++r) {
+        for (Regime r : kRegimeRange) {
             float in = 0.0f;
-            for (int s = 1; s <= 5; ++s) in += st.IM_TRANS_EX(R(r), R(s)) * st.IM_SHARE_EX(h, R(s));
-            st.REGDIST_EX_IM(h, R(r), AG(j), p) = st.REGDIST_EX(h, R(r), AG(j), p) - st.IM_SHARE_EX(h, R(r)) + in;
+            for (Regime s : kRegimeRange) in += st.IM_TRANS_EX(r, s) * st.IM_SHARE_EX(h, s);
+            st.REGDIST_EX_IM(h, r, age, p) = st.REGDIST_EX(h, r, age, p) - st.IM_SHARE_EX(h, r) + in;
         }
-        NormalizeCohort(&st.REGDIST_EX_IM(h, R(1), AG(j), p), 2);
+        NormalizeCohort(&st.REGDIST_EX_IM(h, Regime::Normal, age, p), 2);
     }
 }
 
 void transition_evap(IMModelState& st, int j) {
+    const Age age = index_from<Age>(j);
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
-            for (int r = 1; r <= 5; ++r) {
+            for (Regime r : kRegimeRange) {
                 float in = 0.0f;
-                for (int s = 1; s <= 5; ++s)
-                    in += st.IM_TRANS_EV(R(r), R(s), m) * st.IM_SHARE_EV(h, R(s), m);
-                st.REGDIST_EV_IM(h, R(r), AG(j), m) =
-                    st.REGDIST_EV(h, R(r), AG(j), m) - st.IM_SHARE_EV(h, R(r), m) + in;
+                for (Regime s : kRegimeRange) in += st.IM_TRANS_EV(r, s, m) * st.IM_SHARE_EV(h, s, m);
+                st.REGDIST_EV_IM(h, r, age, m) = st.REGDIST_EV(h, r, age, m) - st.IM_SHARE_EV(h, r, m) + in;
             }
-            NormalizeCohort(&st.REGDIST_EV_IM(h, R(1), AG(j), m), 2);
+            NormalizeCohort(&st.REGDIST_EV_IM(h, Regime::Normal, age, m), 2);
         }
     }
 }
 
 // A year without I/M: the after-inspection shares are the start-of-year ones.
 void copy_year(IMModelState& st, int j) {
+    const Age age = index_from<Age>(j);
     if (st.evap) {
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-            std::copy_n(&st.REGDIST_EV(1, R(1), AG(j), m), 10, &st.REGDIST_EV_IM(1, R(1), AG(j), m));
+            std::copy_n(&st.REGDIST_EV(1, Regime::Normal, age, m), 10, &st.REGDIST_EV_IM(1, Regime::Normal, age, m));
     } else {
-        std::copy_n(&st.REGDIST_EX(1, R(1), AG(j), st.pol), 10, &st.REGDIST_EX_IM(1, R(1), AG(j), st.pol));
+        std::copy_n(&st.REGDIST_EX(1, Regime::Normal, age, st.pol), 10, &st.REGDIST_EX_IM(1, Regime::Normal, age, st.pol));
     }
 }
 
@@ -235,7 +237,7 @@ namespace im_detail {
 bool ViewOf(RunArrays::BasicRateArray& a, BerView& v) noexcept {
     v.d = nullptr;
     if (!BerLayout::Matches(a)) return false;
-    v.d = a.data() + a.offset_of(Age{1}, Pollutant::THC, exh_mode::FtpBag1, TgSlot{1}, RegimeSet::ALL);
+    v.d = a.data() + a.offset_of(kFirstAge, Pollutant::THC, exh_mode::FtpBag1, TgSlot{1}, RegimeSet::ALL);
     return true;
 }
 
@@ -284,7 +286,7 @@ void Zero_EV_RegFrac_IM() noexcept {
     for (EvRegFracImTable* t : {&EV_REGFRAC_PRE_IM(), &EV_REGFRAC_POST_IM()})
         for (TgSlot slot : index_range<TgSlot>(1, n))
             for (BasicMode m : index_range<BasicMode>(1, kBasicModes))
-                std::fill_n(&(*t)(Regime::Normal, Age{1}, m, slot), run, 0.0f);
+                std::fill_n(&(*t)(Regime::Normal, kFirstAge, m, slot), run, 0.0f);
     n = 0;
     ages = 0;
 }
@@ -360,11 +362,13 @@ void Calc_TG_IMBER(scenario::ScenRec& scen, RunPosition& pos, scenario::IMProgra
 
 void im_detail::FullYearExhaustShares(const RegDistExTable& d, int j, float* share) noexcept {
     const Pollutant p = IM_MODEL_STATE().pol;
-    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), p) + d(2, R(r), AG(j), p);
+    const Age age = index_from<Age>(j);
+    for (Regime r : kRegimeRange) share[RegimePlace(r)] = d(1, r, age, p) + d(2, r, age, p);
 }
 
 void im_detail::FullYearEvapShares(const RegDistEvTable& d, int j, BasicMode m, float* share) noexcept {
-    for (int r = 1; r <= 5; ++r) share[r - 1] = d(1, R(r), AG(j), m) + d(2, R(r), AG(j), m);
+    const Age age = index_from<Age>(j);
+    for (Regime r : kRegimeRange) share[RegimePlace(r)] = d(1, r, age, m) + d(2, r, age, m);
 }
 
 void Store_TG_IMBER(int j) {
@@ -374,9 +378,9 @@ void Store_TG_IMBER(int j) {
         EvRegFracImTable& post = EV_REGFRAC_POST_IM();
         for (BasicMode k : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(k, Pollutant::EvapHC)) continue;
-            float share[5];
+            float share[kRegimes];
             FullYearEvapShares(st.REGDIST_EV_IM, j, k, share);
-            for (int r = 1; r <= 5; ++r) post(R(r), AG(j), k, TS(s)) = share[r - 1];
+            for (Regime r : kRegimeRange) post(r, index_from<Age>(j), k, index_from<TgSlot>(s)) = share[RegimePlace(r)];
         }
         return;
     }
@@ -434,13 +438,6 @@ void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_
     }
     *p++ = ' ';
     row.assign(buf, p);
-}
-
-std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
-                           const std::array<float, 5>& shares) {
-    std::string row;
-    RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
-    return row;
 }
 
 std::string GasCapRow7171(VehClass veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3) {

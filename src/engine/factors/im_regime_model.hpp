@@ -161,12 +161,9 @@ float GCF_AGE_CLASS(float age, VehClass veh_class) noexcept;
 float GCF_MILES_PER_YEAR(VehClass veh_class) noexcept;
 
 // Row texts of the report and diagnostic listings: the with-I/M
-// regime-fraction row (the layout of the no-I/M rows with 1 in front) and the
+// regime-fraction row (the layout of the no-I/M rows with 1 in front), built
+// into `row` (its text replaced) so that a writer keeps one buffer, and the
 // two gas-cap rows.
-std::string RegFracRowText(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
-                           const std::array<float, 5>& shares);
-// The same row built into `row` (its text replaced), for a writer that keeps
-// one buffer.
 void RegFracRowInto(std::string& row, int im_set, VehClass veh_class, int model_year_index, int tg, int age,
                     Pollutant pollutant, const std::array<float, 5>& shares);
 std::string GasCapRow7171(VehClass veh_class, int tg, int age, int gc_age, float odo, float g2, float g1, float g3);

@@ -26,15 +26,6 @@ using ::zanto::RegimeSetOf;
 using ::zanto::kBasicModes;
 inline constexpr int kTgSlotsUsed = 10;  // technology-group slots the calculations use
 
-// Column text of a regime in the regime-fraction reports.
-constexpr std::string_view RegimeColumnText(Regime r) noexcept {
-    constexpr std::array<std::string_view, 5> texts = {"Normal", "Moderate", "High", "VeryHi", "SuperHi"};
-    return texts[static_cast<std::size_t>(static_cast<int>(r) - 1)];
-}
-
-// Heading of the regime-fraction report files.
-inline constexpr std::string_view kRegFracHeading = "IMVehMYr  TGAgePol Normal  ModerateHigh    VeryHi  SuperHi";
-
 // Basic-mode names, 8 characters each: column 1 and 2 the evaporative names,
 // columns 3 and 4 the exhaust names (mode 1..10, column 1..4).
 using BModeNameTable = std::array<std::array<std::string_view, 4>, kBasicModes>;

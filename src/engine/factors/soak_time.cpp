@@ -23,7 +23,6 @@ bool empty_curve(Regime r) {
     return true;
 }
 
-bool valid_regime(Regime r) { return static_cast<int>(r) >= 1 && static_cast<int>(r) <= kRegimes; }
 bool valid_class(VehClass c) { return static_cast<int>(c) >= 1 && static_cast<int>(c) <= kVehClassCount; }
 
 // Share of the trips of the hour (or of the day, hour 0) that last 5
@@ -34,7 +33,7 @@ float warm_trip_share(int hour, VehClass c) {
     const int h1 = hour == 0 ? kHourCount : hour;
     float warm = 0.0f;
     float all = 0.0f;
-    for (int h = h0; h <= h1; ++h)
+    for (Hour h : index_range<Hour>(h0, h1))
         for (int k = 1; k <= data::kTripDurBins; ++k) {
             const float v = dist(k, h, c, Fuel::Petrol);
             all += v;
@@ -64,7 +63,7 @@ struct HourSoaks {
     float total = 0.0f;
 };
 
-void hour_soaks(int hour, VehClass veh_class, HourSoaks& s) {
+void hour_soaks(Hour hour, VehClass veh_class, HourSoaks& s) {
     const data::ParkBinTable& mins = data::PARK_BINS();
     const data::ParkPctTable& park = data::PARK_PCT();
     s.head = 0;
@@ -101,10 +100,10 @@ void HotSoakTimeCF_Hours(VehClass veh_class, HotSoakHourFactors& out) {
         return;
     }
     HourSoaks soaks;
-    for (int h = 1; h <= kHourCount; ++h) {
-        const float f = warm_trip_share(h, veh_class);
+    for (Hour h : kDayHours) {
+        const float f = warm_trip_share(index_value(h), veh_class);
         hour_soaks(h, veh_class, soaks);
-        for (Regime r : kAllRegimes) out(r, index_from<Hour>(h)) = empty_curve(r) ? 1.0f : hourly_factor(r, soaks, f);
+        for (Regime r : kAllRegimes) out(r, h) = empty_curve(r) ? 1.0f : hourly_factor(r, soaks, f);
     }
 }
 
@@ -113,7 +112,7 @@ namespace {
 // The bytes of a class's block of a duration-percent table (bins by hour).
 template <int Bins>
 std::span<const std::byte> class_block(const data::DurationPctTable<Bins>& t, VehClass c, Fuel f) {
-    return InputSnapshot::bytes(&t(1, 1, c, f), static_cast<std::size_t>(Bins) * kHourCount);
+    return InputSnapshot::bytes(&t(1, kFirstHour, c, f), static_cast<std::size_t>(Bins) * kHourCount);
 }
 
 }  // namespace
@@ -141,26 +140,6 @@ void HotSoakTimeCF_Bins(VehClass veh_class, int bins, HotSoakBinFactors& out) {
     const float f = warm_trip_share(0, veh_class);
     for (Regime r : kAllRegimes)
         for (int k = 1; k <= bins; ++k) out(r, k) = empty_curve(r) ? 1.0f : bin_factor(r, k, f);
-}
-
-float HotSoakTimeCF(Regime regime, int hour, VehClass veh_class, int bin) {
-    const bool whole_day = hour == kWholeDayHour;
-    if (!valid_regime(regime) || !valid_class(veh_class) || (!whole_day && (hour < 1 || hour > kHourCount)) ||
-        (whole_day && (bin < 1 || bin > data::kParkBins))) {
-        ErrorMsg("HotSoakTimeCF", "Index out of range: regime " + IntToText(static_cast<int>(regime)) + ", hour " +
-                                      IntToText(hour) + ", class " + IntToText(static_cast<int>(veh_class)) +
-                                      ", bin " + IntToText(bin));
-        return 0.0f;
-    }
-    if (empty_curve(regime)) return 1.0f;
-    if (whole_day) return bin_factor(regime, bin, warm_trip_share(0, veh_class));
-    HourSoaks soaks;
-    hour_soaks(hour, veh_class, soaks);
-    return hourly_factor(regime, soaks, warm_trip_share(hour, veh_class));
-}
-
-float HotSoakTimeCF_Bin(Regime regime, VehClass veh_class, int bin) {
-    return HotSoakTimeCF(regime, kWholeDayHour, veh_class, bin);
 }
 
 SoakGroupEnds SoakSplitBins() {
@@ -193,7 +172,7 @@ void SplitSoakByDay(VehClass veh_class, SoakDayShares& shares) {
         float sum[3] = {0.0f, 0.0f, 0.0f};
         for (int b = 1; b <= data::kParkBins; ++b) {
             const int grp = group_of(b, e);
-            for (int h = 1; h <= kHourCount; ++h) sum[grp - 1] += park(b, h, veh_class, f);
+            for (Hour h : kDayHours) sum[grp - 1] += park(b, h, veh_class, f);
         }
         for (int grp = 1; grp <= 3; ++grp) shares(grp, f) = sum[grp - 1] / 100.0f / 24.0f;
     }
@@ -208,10 +187,10 @@ void SplitSoakByHour(VehClass veh_class, SoakHourShares& shares) {
     const SoakGroupEnds e = SoakSplitBins();
     const data::ParkPctTable& park = data::PARK_PCT();
     for (Fuel f : kFuels)
-        for (int h = 1; h <= kHourCount; ++h) {
+        for (Hour h : kDayHours) {
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (int b = 1; b <= data::kParkBins; ++b) sum[group_of(b, e) - 1] += park(b, h, veh_class, f);
-            for (int grp = 1; grp <= 3; ++grp) shares(grp, index_from<Hour>(h), f) = sum[grp - 1] / 100.0f;
+            for (int grp = 1; grp <= 3; ++grp) shares(grp, h, f) = sum[grp - 1] / 100.0f;
         }
 }
 

@@ -2,10 +2,10 @@
 // built-in trip-duration and parked-time distributions (TRIP_DUR_PCT,
 // TRIP_DUR_BINS; PARK_PCT, PARK_BINS of data/hourly_profiles.hpp).
 //
-// HotSoakTimeCF gives the share of the hot-soak emission a regime reaches:
-// the share of trips long enough to warm the vehicle (5 minutes or more)
-// times the regime's soak curve averaged over how long the vehicles then
-// stand (hourly form), or at one parked-time bin (whole-day form).
+// The hot-soak time factor is the share of the hot-soak emission a regime
+// reaches: the share of trips long enough to warm the vehicle (5 minutes or
+// more) times the regime's soak curve averaged over how long the vehicles
+// then stand (hourly form), or at one parked-time bin (whole-day form).
 // SplitSoakByDay and SplitSoakByHour split the parked time into soaks of up
 // to one day (group 1), of the second day (group 2) and longer (group 3).
 #pragma once
@@ -28,25 +28,16 @@ inline constexpr std::array<std::array<float, 6>, 5> HS_TIME_COEF = {{
     {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
 }};
 
-// The hour code of the whole-day form of HotSoakTimeCF.
-inline constexpr int kWholeDayHour = 99;
-
 // Day shares of the soak groups: group 1..3, fuel 1..3.
 using SoakDayShares = Table<float, Dim<int, 1, 3>, Dim<Fuel, 1, 3>>;
 // Hourly shares: group 1..3, hour 1..24, fuel 1..3.
 using SoakHourShares = Table<float, Dim<int, 1, 3>, Dim<Hour, 1, 24>, Dim<Fuel, 1, 3>>;
 
-// The hot-soak time factor of a regime (1..5) for the class (1..21): hour
-// 1..24 the hourly form, kWholeDayHour the whole-day form at parked-time bin
-// `bin` (1..180, read only then). Regimes whose curve is empty (Very High,
-// Super High) give exactly 1. An index outside its range is an error under
-// "HotSoakTimeCF" and gives 0.
-float HotSoakTimeCF(Regime regime, int hour, VehClass veh_class, int bin = 1);
-// The whole-day form: HotSoakTimeCF(regime, kWholeDayHour, class, bin).
-float HotSoakTimeCF_Bin(Regime regime, VehClass veh_class, int bin);
-
-// Every hourly factor of the class at once, and the whole-day factors of
-// bins 1..n (n at most 180): the values HotSoakTimeCF gives one by one.
+// The hot-soak time factors of the class (1..21) by regime: every hour's
+// (hourly form), and the whole day's at parked-time bins 1..n (n at most
+// 180). Regimes whose curve is empty (Very High, Super High) give exactly 1.
+// A class or bin count outside its range is an error under "HotSoakTimeCF"
+// and gives 0.
 using HotSoakHourFactors = Table<float, Dim<Regime, 1, 5>, Dim<Hour, 1, 24>>;
 using HotSoakBinFactors = Table<float, Dim<Regime, 1, 5>, Dim<int, 1, 180>>;
 void HotSoakTimeCF_Hours(VehClass veh_class, HotSoakHourFactors& out);

@@ -71,10 +71,14 @@ bool CheckBlock(const char* routine, int n, std::size_t block_size) {
     return true;
 }
 
-// Start of the row (bin 1) of an hour and grade of the target.
-float* RowOf(const SpeedFracTarget& where, int hour, int grade) {
+// Start of the row (bin 1) of an hour and grade of a checked target.
+float* RowOf(const SpeedFracTarget& where, Hour hour, int grade) {
     if (where.area_average) return &SPDFRAC_AVG()(1, hour, where.veh_class, grade);
-    return &SPDFRAC_SUB()(1, hour, where.veh_class, grade, where.sub_area);
+    return &SPDFRAC_SUB()(1, hour, where.veh_class, grade, index_from<SubArea>(where.sub_area));
+}
+// The place of an hour's n bins in a block of 24 hourly rows.
+std::size_t HourPlace(Hour hour, int n) {
+    return static_cast<std::size_t>(index_value(hour) - 1) * static_cast<std::size_t>(n);
 }
 
 }  // namespace
@@ -138,7 +142,7 @@ bool ResampleSpeedFracs(int stored, std::span<const float> source, int requested
 
 bool Get_SpeedBinCode(const SpeedFracTarget& where, int& code, int& count) {
     if (!CheckTarget("Get_SpeedBinCode", where)) return false;
-    code = StoredSpeedCode(RowOf(where, 1, 1)[kSpeedCodeCell - 1]);
+    code = StoredSpeedCode(RowOf(where, kFirstHour, 1)[kSpeedCodeCell - 1]);
     if (code == 0) code = 5;
     count = SpeedBinCount(code);
     return true;
@@ -147,8 +151,7 @@ bool Get_SpeedBinCode(const SpeedFracTarget& where, int& code, int& count) {
 bool Get_SpeedFracs24(const SpeedFracTarget& where, int n, std::span<float> out) {
     if (!CheckTarget("Get_SpeedFracs24", where)) return false;
     if (!CheckBlock("Get_SpeedFracs24", n, out.size())) return false;
-    for (int h = 1; h <= kSpeedHours; ++h)
-        std::copy_n(RowOf(where, h, 1), n, out.data() + (h - 1) * n);
+    for (Hour h : kDayHours) std::copy_n(RowOf(where, h, 1), n, out.data() + HourPlace(h, n));
     return true;
 }
 
@@ -160,9 +163,9 @@ bool Put_SpeedFracs24(const SpeedFracTarget& where, int code, int n, int grade, 
     }
     if (!CheckBlock("Put_SpeedFracs24", n, fracs.size())) return false;
     const int g = grade == 0 ? 1 : grade;
-    for (int h = 1; h <= kSpeedHours; ++h) {
+    for (Hour h : kDayHours) {
         float* row = RowOf(where, h, g);
-        std::copy_n(fracs.data() + (h - 1) * n, n, row);
+        std::copy_n(fracs.data() + HourPlace(h, n), n, row);
         row[kSpeedCodeCell - 1] = static_cast<float>(code);
     }
     return true;
@@ -180,7 +183,7 @@ bool Get_HourSpeedFracs(int requested_code, VehClass veh_class, int hour, int& c
         ErrorMsg("Get_HourSpeedFracs", "Speed fraction output too short");
         return false;
     }
-    const float* row = RowOf(where, hour, 1);
+    const float* row = RowOf(where, index_from<Hour>(hour), 1);
     const int m = SpeedBinCount(StoredSpeedCode(row[kSpeedCodeCell - 1]));
     ResampleSpeedRow(m, row, n, out.data());
     count = 0;

@@ -25,15 +25,15 @@ namespace zanto::engine {
 
 inline constexpr int kSpeedBinsMax = 90;
 inline constexpr int kSpeedCodeCell = 91;
-// Hours and sub-area slots under the names the speed tables' users know.
+// The hours under the name the speed tables' users know.
 inline constexpr int kSpeedHours = kHourCount;
 inline constexpr int kSpeedGrades = 3;
 
 // Speed fractions by bin (and code cell), hour, class, grade and sub-area.
-using SpdFracSubTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<int, 1, kSpeedHours>,
-                              Dim<VehClass, 1, kVehClassCount>, Dim<int, 1, kSpeedGrades>, Dim<int, 1, kSubAreaSlots>>;
+using SpdFracSubTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<Hour, 1, kSpeedHours>,
+                              Dim<VehClass, 1, kVehClassCount>, Dim<int, 1, kSpeedGrades>, Dim<SubArea, 1, kSubAreaSlots>>;
 // The same for the area as a whole.
-using SpdFracAvgTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<int, 1, kSpeedHours>,
+using SpdFracAvgTable = Table<float, Dim<int, 1, kSpeedCodeCell>, Dim<Hour, 1, kSpeedHours>,
                               Dim<VehClass, 1, kVehClassCount>, Dim<int, 1, kSpeedGrades>>;
 
 // The program-wide tables (filled by the area averaging and the editors).

@@ -82,8 +82,8 @@ void Bins(VehClass v, int tg, Pollutant p, BasicMode mode, RegimeSet r, int n, c
     }
 }
 
-// The speed-fraction row of an hour, class and grade (bins 1..91).
-const float* FracRow(int hour, VehClass v, int grade) { return &SPDFRAC_AVG()(1, hour, v, grade); }
+// The speed-fraction row of an hour 1..24, class and grade (bins 1..91).
+const float* FracRow(int hour, VehClass v, int grade) { return &SPDFRAC_AVG()(1, index_from<Hour>(hour), v, grade); }
 
 // Bin count and midpoints of the hour's stored scheme.
 int HourScheme(int hour, VehClass v, int& code, std::array<float, kSpeedBinsMax>& mids) {

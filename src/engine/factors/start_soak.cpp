@@ -150,8 +150,9 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
             for (int t = 1; t <= entries; ++t) cf(nox, s, t) = kScrStartFactor;
             if (talvek) {
                 for (int h = 1; h <= kHourCount; ++h) {
+                    const Hour hour = index_from<Hour>(h);
                     std::array<float, kSoakBins> w{};
-                    for (int b = 1; b <= kSoakBins; ++b) w[static_cast<std::size_t>(b - 1)] = dist(b, h, v, Fuel::Diesel);
+                    for (int b = 1; b <= kSoakBins; ++b) w[static_cast<std::size_t>(b - 1)] = dist(b, hour, v, Fuel::Diesel);
                     NormVec(kSoakBins, w);
                     float sum = 0.0f;
                     for (std::size_t b = 0; b < w.size(); ++b) sum += (flat_scr ? 1.0f : SCR_START_CURVE[b]) * w[b];
@@ -185,15 +186,16 @@ void StartSoakCF(scenario::ScenRec& scen, VehClass v) {
                 continue;
             }
             for (int h = 1; h <= kHourCount; ++h) {
+                const Hour hour = index_from<Hour>(h);
                 if (p == Pollutant::THC) share(h, s) = 0.0f;
                 float total = 0.0f;
-                for (int b = 1; b <= kSoakBins; ++b) total += dist(b, h, v, fuel);
+                for (int b = 1; b <= kSoakBins; ++b) total += dist(b, hour, v, fuel);
                 float sum = 0.0f;
-                for (int b = 1; b <= kSoakBins; ++b) sum += StartSoakCurve(p, groups.curve, minutes(b)) * dist(b, h, v, fuel);
+                for (int b = 1; b <= kSoakBins; ++b) sum += StartSoakCurve(p, groups.curve, minutes(b)) * dist(b, hour, v, fuel);
                 if (p == Pollutant::THC && total > 0.0f) {
                     float sh = 0.0f;
                     for (int b = 1; b <= kSoakBins; ++b)
-                        if (minutes(b) <= limit) sh += dist(b, h, v, fuel) / total;
+                        if (minutes(b) <= limit) sh += dist(b, hour, v, fuel) / total;
                     share(h, s) = sh;
                 }
                 const float value = sum == 0.0f ? 0.0f : mult * sum / total;

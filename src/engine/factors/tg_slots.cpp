@@ -250,15 +250,6 @@ int TG_Class_Flag(bool evaporative, int slot) {
     return CatFlagOf(evaporative, (evaporative ? s.evap : s.exh).id(slot));
 }
 
-int MYR_Class(Pollutant p, int model_year) {
-    switch (p) {
-    case Pollutant::THC:
-    case Pollutant::NOx: return model_year <= 1991 ? 1 : 2;
-    case Pollutant::CO: return model_year <= 1993 ? 1 : 2;
-    default: return 2;
-    }
-}
-
 float HDComposite(float bag1, float bag2, float bag3) {
     return ((0.43f * bag1 + 0.57f * bag3) * 3.59f + 3.91f * bag2) / 7.5f;
 }

@@ -106,10 +106,6 @@ int TG_Class(Pollutant selector, int slot);
 // The same from the fuel index without turning 0 into petrol: 1 for it.
 int TG_Class_Flag(bool evaporative, int slot);
 
-// 1 for model years up to 1991 (THC, NOx) or 1993 (CO), else 2; 2 for every
-// other pollutant.
-int MYR_Class(Pollutant p, int model_year);
-
 // FTP composite of three bag values.
 float HDComposite(float bag1, float bag2, float bag3);
 

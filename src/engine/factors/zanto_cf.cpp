@@ -84,10 +84,6 @@ ZantoCfBlock ZantoCfOf(Pollutant p, BasicMode m, int slot_number) noexcept {
     return {kind, parts.data() + block_offset(parts, p, m, slot), &ra.e_allcf_shape};
 }
 
-float ZantoCombinedCF(int t, int s, int h, Pollutant p, BasicMode m, int slot, RegimeSet set) noexcept {
-    return ZantoCfOf(p, m, slot).at(t, s, h, set);
-}
-
 float* FormZantoCf(Pollutant p, BasicMode m, int slot_number, ZantoCfKind kind) noexcept {
     const TgSlot slot = index_from<TgSlot>(slot_number);
     RunArrays& ra = RUN_ARRAYS();

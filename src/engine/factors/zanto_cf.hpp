@@ -40,8 +40,6 @@ private:
 // The block of pollutant p, mode m, slot of the model year in hand (kind
 // None when E_ALLCF is not allocated or the indices lie outside it).
 ZantoCfBlock ZantoCfOf(Pollutant p, BasicMode m, int slot) noexcept;
-// E_ALLCF(t, s, h, p, m, slot, set).
-float ZantoCombinedCF(int t, int s, int h, Pollutant p, BasicMode m, int slot, RegimeSet set) noexcept;
 
 // The writable pieces of a block, marked as formed by the model year as
 // `kind` (Product or Start); nullptr when E_ALLCF is not allocated or the

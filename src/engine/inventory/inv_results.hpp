@@ -54,8 +54,8 @@ struct InvResultsRec {
     ResEmisTable emis_noim;  // RES_EMIS_NOIM
     ResNO2Table no2;         // RES_NO2, with I/M
     ResNO2Table no2_noim;    // RES_NO2_NOIM
-    ResFuelTable fuel;       // RES_FUEL, from RES_EMIS
-    ResFuelTable fuel_noim;  // RES_FUEL_NOIM, from RES_EMIS_NOIM
+    ResFuelTable fuel;       // the fuel, from RES_EMIS
+    ResFuelTable fuel_noim;  // the fuel, from RES_EMIS_NOIM
     ResActTable vkt;         // RES_VKT
     ResActTable trips;       // RES_TRIPS
     ResPopTable pop;         // RES_POP
@@ -68,8 +68,6 @@ inline ResEmisTable& RES_EMIS() { return InvResults().emis; }
 inline ResEmisTable& RES_EMIS_NOIM() { return InvResults().emis_noim; }
 inline ResNO2Table& RES_NO2() { return InvResults().no2; }
 inline ResNO2Table& RES_NO2_NOIM() { return InvResults().no2_noim; }
-inline ResFuelTable& RES_FUEL() { return InvResults().fuel; }
-inline ResFuelTable& RES_FUEL_NOIM() { return InvResults().fuel_noim; }
 inline ResActTable& RES_VKT() { return InvResults().vkt; }
 inline ResActTable& RES_TRIPS() { return InvResults().trips; }
 inline ResPopTable& RES_POP() { return InvResults().pop; }
@@ -109,12 +107,6 @@ inline StageView<ResNO2Table> AREA_NO2_NO_IM() { return {RES_NO2_NOIM(), ResultS
 inline StageView<ResActTable> AREA_CLASS_VKT() { return {RES_VKT(), ResultStage::Area}; }
 inline StageView<ResActTable> AREA_CLASS_TRIPS() { return {RES_TRIPS(), ResultStage::Area}; }
 inline StageView<ResPopTable> AREA_CLASS_POP() { return {RES_POP(), ResultStage::Area}; }
-
-// Any stage of any of the nine arrays.
-template <class T>
-StageView<T> StageOf(T& table, ResultStage stage) noexcept {
-    return {table, stage};
-}
 
 // ---- Written-cell marks ----
 //

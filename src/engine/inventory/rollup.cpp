@@ -15,8 +15,6 @@ using scenario::ScenRec;
 
 namespace {
 
-constexpr int kHours = 24;
-
 // One member of InvAcc as seen by the roll-up: its level 1 and the layout of
 // a level (InvLayout, from the member's table).
 struct Member {
@@ -24,7 +22,7 @@ struct Member {
     float* data;  // level 1
     const InvLayout* layout;
     float* level(int l) const noexcept { return data + layout->level_step * static_cast<std::size_t>(l - 1); }
-    std::size_t at(DetailTable tb, int t, std::size_t r) const noexcept { return layout->at(tb, t, r); }
+    std::size_t at(DetailTable tb, Hour t, std::size_t r) const noexcept { return layout->at(tb, t, r); }
 };
 
 Member emissions() { return {InvMember::Emissions, InvAcc().emissions.data(), &kInvEmissionsLayout}; }
@@ -57,7 +55,7 @@ void add_hours(const Member& m, int level) {
     for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
         for (std::size_t r = 0; r < x.outer; ++r)
-            for (int t = 1; t <= kHours; ++t) {
+            for (Hour t : kDayHours) {
                 const std::size_t o = m.at(tb, t, r);
                 for (std::size_t i = 0; i < x.block; ++i) dst[o + i] += src[o + i];
             }
@@ -70,14 +68,14 @@ void whole_day(const Member& m, const InvExtent& x, float* v, std::uint8_t mask,
     for (DetailTable tb : kTables) {
         if ((mask & TableBit(tb)) == 0) continue;
         for (std::size_t r = 0; r < x.outer; ++r) {
-            float* day = v + m.at(tb, kDaySlot, r);
-            const float* first = v + m.at(tb, 1, r);
+            float* day = v + m.at(tb, kDayHour, r);
+            const float* first = v + m.at(tb, Hour{1}, r);
             if (r == copy_run) {
                 for (std::size_t i = 0; i < x.block; ++i) day[i] = first[i];
                 continue;
             }
             for (std::size_t i = 0; i < x.block; ++i) day[i] = 0.0f;
-            for (int t = 1; t <= kHours; ++t) {
+            for (Hour t : kDayHours) {
                 const float* h = v + m.at(tb, t, r);
                 for (std::size_t i = 0; i < x.block; ++i) day[i] += h[i];
             }
@@ -89,9 +87,9 @@ void whole_day(const Member& m, const InvExtent& x, float* v, std::uint8_t mask,
 // (I/M slot s, process q) of a block, at the tables' own offsets; the
 // pollutant slots are the pollutants and, after them, the fuel.
 constexpr std::size_t E(int s, InvPolSlot p, Process q) noexcept {
-    return InvAccRec::EmissionsTable::offset(s, p, q, kTabNonCat, 1, 1);
+    return InvAccRec::EmissionsTable::offset(s, p, q, kTabNonCat, Hour{1}, 1);
 }
-constexpr std::size_t N(int s, Process q) noexcept { return InvAccRec::NO2Table::offset(s, q, kTabNonCat, 1, 1); }
+constexpr std::size_t N(int s, Process q) noexcept { return InvAccRec::NO2Table::offset(s, q, kTabNonCat, Hour{1}, 1); }
 
 // Pollutant slots and processes of the derived cells.
 constexpr InvPolSlot kTHC = InvPolSlotOf(Pollutant::THC), kEvap = InvPolSlotOf(Pollutant::EvapHC),
@@ -138,7 +136,7 @@ void derived_tables(const Member& m, const InvExtent& x, float* v, std::uint8_t&
     const bool tot = (mask & kTotFrom) != 0;
     if (!gas && !tot) return;
     for (std::size_t r = 0; r < x.outer; ++r)
-        for (int t = 1; t <= kDaySlot; ++t) {
+        for (Hour t : kHourSlots) {
             const float* nc = v + m.at(kTabNonCat, t, r);
             const float* ca = v + m.at(kTabCat, t, r);
             const float* ds = v + m.at(kTabDiesel, t, r);
@@ -177,7 +175,7 @@ void CompleteInvLevel(int level, InvPolSlot hc) {
     float* n = members[1].level(level);
     for (DetailTable tb : kTables) {
         if ((derive & TableBit(tb)) == 0) continue;
-        for (int t = 1; t <= kDaySlot; ++t)
+        for (Hour t : kHourSlots)
             derive_processes(e + members[0].at(tb, t, 0), n + members[1].at(tb, t, 0), hc, hc_ok);
     }
     masks[0] |= derive;

@@ -143,11 +143,13 @@ ModeValues ModeValuesOf(const CallValues& c, Pollutant pollutant, BasicMode mode
 float HourActivity(const CallValues& c, const ModeValues& mv, Process process, int hour) {
     const TalvekFrame& f = *c.f;
     if (mv.quantity == kActNone) return 0.0f;
-    float a = InvAcc().activity(f.table, hour, mv.quantity, kL1);
+    const Hour hr = index_from<Hour>(hour);
+    float a = InvAcc().activity(f.table, hr, mv.quantity, kL1);
     if (process == Process::IdleExhaust) {
         float idle_hours = 0.0f;
-        if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(f.age, f.veh, f.fuel) > 0.0f)
-            idle_hours = AREA1_IDLE()(f.age, hour, f.veh, f.fuel) / 60.0f;
+        const Age age = index_from<Age>(f.age);
+        if (f.age >= 1 && f.age <= kMaxAge && AREA1_POP()(age, f.veh, f.fuel) > 0.0f)
+            idle_hours = AREA1_IDLE()(age, hr, f.veh, f.fuel) / 60.0f;
         a = a * idle_hours;
     }
     return a;
@@ -179,7 +181,7 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     const Pollutant pol = h.pollutant;
     const Process q = h.process;
     const InvPolSlot p = InvPolSlotOf(pol);
-    const int t = h.hour;
+    const Hour t = index_from<Hour>(h.hour);
     h.emis_weight = h.activity * f.tech_pop_frac / 1000000.0f;
     const float w = h.emis_weight;
     acc.emissions(1, p, q, tb, t, kL1) += h.rate_no_im * w;
@@ -199,7 +201,7 @@ void HourEmissions(const CallValues& c, const ModeValues& mv, TalvekHour& h) {
     if (q == Process::RunningExhaust && c.speeds) {
         std::array<float, kSpeedBins> shares{};
         int n = 0;
-        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, h.mode, t, n, std::span<float>(shares));
+        Hour_AvgSCF(c.scen->talvek_speed_bin, *c.pos, pol, h.mode, h.hour, n, std::span<float>(shares));
         if (n > kSpeedBins) n = kSpeedBins;
         NoteSpeedBinsWritten(kL1, n);
         for (SpeedBin b : index_range<SpeedBin>(1, n)) {
@@ -261,7 +263,7 @@ void ExhaustMode(const CallValues& c, Pollutant pol, BasicMode bm, Process proce
     for (RegimeSet g : index_range(RegimeSet::ALL, RegimeSet::HIGH))
         ber_by_mode[static_cast<std::size_t>(index_value(g))] = ra.TG_BER_NO_IM(ag, pol, bm, sl, g);
     const RunArrays::AllCfArray& allcf = ra.ALLCF;
-    const float* const cf_first = allcf.cptr(ag, pol, bm, sl, Hour{1}, RegimeSet::ALL);
+    const float* const cf_first = allcf.cptr(ag, pol, bm, sl, kFirstHour, RegimeSet::ALL);
     const std::size_t hour_stride = allcf.stride(4);
     const std::size_t set_stride = allcf.stride(5);
 
@@ -340,7 +342,7 @@ float EvapRate(const CallValues& c, Process process, Regime rg, int hr, float ru
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
             const EvRunLsTripTable& bins = EV_RUNLS_TRIP();
             float sum = 0.0f;
-            for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hr, f.veh, f.fuel) * bins(k, rg, ag, sl);
+            for (int k = 1; k <= kEvTripBins; ++k) sum += wt(k, hh, f.veh, f.fuel) * bins(k, rg, ag, sl);
             wsum = sum / runls_weight_sum;
         }
         return wsum + ra.EV_RUNLS(ag, rg, sl);
@@ -386,7 +388,7 @@ void EvapMode(const CallValues& c, BasicMode bm, Process process) {
         float weight_sum = 0.0f;
         if (running_loss) {
             const data::TripDurPctTable& wt = data::TRIP_DUR_PCT();
-            for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, hr, f.veh, f.fuel);
+            for (int k = 1; k <= kEvTripBins; ++k) weight_sum += wt(k, index_from<Hour>(hr), f.veh, f.fuel);
         }
         for (Regime r : kAllRegimes)
             h.ev_ber[static_cast<std::size_t>(index_value(r) - 1)] = EvapRate(c, process, r, hr, weight_sum);
@@ -502,7 +504,7 @@ void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
     constexpr auto kExhaust = index_range(Process::RunningExhaust, Process::StartExhaust);
 
     // Fuel by carbon balance; diesel from CO2 alone.
-    for (int t = 1; t <= kDaySlot; ++t)
+    for (Hour t : kHourSlots)
         for (Process q : kExhaust)
             for (int s = 1; s <= 2; ++s) {
                 if (tb == kTabDiesel)
@@ -515,7 +517,7 @@ void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
             }
     // Lead of non-catalyst petrol only.
     const float lead = tb == kTabNonCat ? 0.001101f * data::LEAD_CONTENT(y) : 0.0f;
-    for (int t = 1; t <= kDaySlot; ++t)
+    for (Hour t : kHourSlots)
         for (Process q : kExhaust)
             for (int s = 1; s <= 2; ++s)
                 e(s, kPb, q, tb, t, kL1) = tb == kTabNonCat ? e(s, kFuel, q, tb, t, kL1) * lead : 0.0f;
@@ -526,7 +528,7 @@ void Derive_Fuel_SOx_Pb(scenario::ScenRec&, const TalvekFrame& f) {
     const float g = tb == kTabDiesel ? 7.07157e-6f : 6.2501254e-6f;
     const float w = SULFUR_MIX_FRAC()(f.fuel);
     const float sulfur = (data::SULFUR_PPM_A(col, y) * w + (1.0f - w) * data::SULFUR_PPM_B(col, y)) * g;
-    for (int t = 1; t <= kDaySlot; ++t)
+    for (Hour t : kHourSlots)
         for (Process q : kExhaust)
             for (int s = 1; s <= 2; ++s) e(s, kSOx, q, tb, t, kL1) = e(s, kFuel, q, tb, t, kL1) * sulfur;
     MarkWritten(InvMember::Emissions, kL1, tb);

@@ -41,28 +41,29 @@ void Fill_TG_Activity(const scenario::ScenRec& scen, const RunPosition& pos, con
     const AreaAverages& area = Area1();
     const DetailTable tb = f.table;
     // The oldest model year also carries every older age up to 45.
-    const int last_age = f.model_year_index == 1 ? kMaxAge : f.age;
+    const IndexRange<Age> ages = index_range<Age>(f.age, f.model_year_index == 1 ? kMaxAge : f.age);
 
     float pop = 0.0f;
-    for (int a = f.age; a <= last_age; ++a) pop += area.pop(a, f.veh, f.fuel);
-    for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, kActPop, kL1) = pop;
+    for (Age a : ages) pop += area.pop(a, f.veh, f.fuel);
+    for (Hour t : kHourSlots) acc.activity(tb, t, kActPop, kL1) = pop;
 
     std::array<float, kSpeedBins> fracs{};
     MarkWritten(InvMember::Activity, kL1, tb);
     MarkWritten(InvMember::SpeedTravel, kL1, tb);
-    for (int h = 1; h <= 24; ++h) {
+    for (Hour hour : kDayHours) {
+        const int h = index_value(hour);
         float vkt = 0.0f;
         float trips = 0.0f;
-        for (int a = f.age; a <= last_age; ++a) vkt += area.vkt(h, a, f.veh, f.fuel);
-        for (int a = f.age; a <= last_age; ++a) trips += area.starts(a, h, f.veh, f.fuel);
-        acc.activity(tb, h, kActTravel, kL1) = vkt;
-        acc.activity(tb, h, kActTrips, kL1) = trips;
+        for (Age a : ages) vkt += area.vkt(hour, a, f.veh, f.fuel);
+        for (Age a : ages) trips += area.starts(a, hour, f.veh, f.fuel);
+        acc.activity(tb, hour, kActTravel, kL1) = vkt;
+        acc.activity(tb, hour, kActTrips, kL1) = trips;
 
         int bins = 0;
         if (Get_HourSpeedFracs(scen.talvek_speed_bin, pos, h, bins, std::span<float>(fracs))) {
             NoteSpeedBinsWritten(kL1, bins);
             for (SpeedBin b : index_range<SpeedBin>(1, std::min(bins, kSpeedBins)))
-                acc.speed_travel(tb, h, b, kL1) += fracs[static_cast<std::size_t>(index_value(b) - 1)] * vkt;
+                acc.speed_travel(tb, hour, b, kL1) += fracs[static_cast<std::size_t>(index_value(b) - 1)] * vkt;
         }
     }
 }
@@ -74,17 +75,13 @@ void Accum_Area_Emis(const TalvekFrame& f) {
     const auto im = AREA_EMIS_IM();
     const DetailTable tb = f.table;
     const ClassRow row = ClassRowOf(f.veh);
-    for (int t = 1; t <= kDaySlot; ++t) {
-        const Hour hr = index_from<Hour>(t);
+    for (Hour t : kHourSlots)
         for (Process q : kProcesses)
-            for (Pollutant p : kPollutants) no_im(p, q, row, tb, hr) += e(1, InvPolSlotOf(p), q, tb, t, kL1);
-    }
-    for (int t = 1; t <= kDaySlot; ++t) {
-        const Hour hr = index_from<Hour>(t);
+            for (Pollutant p : kPollutants) no_im(p, q, row, tb, t) += e(1, InvPolSlotOf(p), q, tb, t, kL1);
+    for (Hour t : kHourSlots)
         for (Process q : kProcesses)
-            for (Pollutant p : kPollutants) im(p, q, row, tb, hr) += e(2, InvPolSlotOf(p), q, tb, t, kL1);
-    }
-    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, row, tb, index_from<Hour>(t));
+            for (Pollutant p : kPollutants) im(p, q, row, tb, t) += e(2, InvPolSlotOf(p), q, tb, t, kL1);
+    for (Hour t : kHourSlots) NoteResultWritten(ResultStage::Area, row, tb, t);
 }
 
 void Accum_Area_NO2(const TalvekFrame& f) {
@@ -94,11 +91,11 @@ void Accum_Area_NO2(const TalvekFrame& f) {
     const auto im = AREA_NO2_IM();
     const DetailTable tb = f.table;
     const ClassRow row = ClassRowOf(f.veh);
-    for (int t = 1; t <= kDaySlot; ++t)
-        for (Process q : kProcesses) no_im(q, row, tb, index_from<Hour>(t)) += n(1, q, tb, t, kL1);
-    for (int t = 1; t <= kDaySlot; ++t)
-        for (Process q : kProcesses) im(q, row, tb, index_from<Hour>(t)) += n(2, q, tb, t, kL1);
-    for (int t = 1; t <= kDaySlot; ++t) NoteResultWritten(ResultStage::Area, row, tb, index_from<Hour>(t));
+    for (Hour t : kHourSlots)
+        for (Process q : kProcesses) no_im(q, row, tb, t) += n(1, q, tb, t, kL1);
+    for (Hour t : kHourSlots)
+        for (Process q : kProcesses) im(q, row, tb, t) += n(2, q, tb, t, kL1);
+    for (Hour t : kHourSlots) NoteResultWritten(ResultStage::Area, row, tb, t);
 }
 
 void Scale_TG_Activity(const TalvekFrame& f) {
@@ -109,13 +106,13 @@ void Scale_TG_Activity(const TalvekFrame& f) {
     for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
         if (act & TableBit(tb))
             for (ActivityQuantity k : index_range(kActTravel, kActPop))
-                for (int t = 1; t <= kDaySlot; ++t) acc.activity(tb, t, k, kL1) *= share;
+                for (Hour t : kHourSlots) acc.activity(tb, t, k, kL1) *= share;
         // The bins above those written hold +0.0, which a finite share
         // that is not negative keeps.
         const int bins = std::isfinite(share) && share >= 0.0f ? SpeedBinsWritten(kL1) : kSpeedBins;
         if (spd & TableBit(tb))
             for (SpeedBin b : index_range<SpeedBin>(1, bins))
-                for (int t = 1; t <= kDaySlot; ++t) acc.speed_travel(tb, t, b, kL1) *= share;
+                for (Hour t : kHourSlots) acc.speed_travel(tb, t, b, kL1) *= share;
     }
 }
 
@@ -123,11 +120,11 @@ void Accum_Area_Activity(const TalvekFrame& f) {
     const InvAccRec& acc = InvAcc();
     const DetailTable tb = f.table;
     const ClassRow row = ClassRowOf(f.veh);
-    AREA_CLASS_POP()(row, tb) += acc.activity(tb, 1, kActPop, kL1);
+    AREA_CLASS_POP()(row, tb) += acc.activity(tb, Hour{1}, kActPop, kL1);
     const auto vkt = AREA_CLASS_VKT();
     const auto trips = AREA_CLASS_TRIPS();
-    for (int t = 1; t <= kDaySlot; ++t) vkt(index_from<Hour>(t), row, tb) += acc.activity(tb, t, kActTravel, kL1);
-    for (int t = 1; t <= kDaySlot; ++t) trips(index_from<Hour>(t), row, tb) += acc.activity(tb, t, kActTrips, kL1);
+    for (Hour t : kHourSlots) vkt(t, row, tb) += acc.activity(tb, t, kActTravel, kL1);
+    for (Hour t : kHourSlots) trips(t, row, tb) += acc.activity(tb, t, kActTrips, kL1);
 }
 
 void Talvek_Calc(scenario::ScenRec& scen, RunPosition& pos) {

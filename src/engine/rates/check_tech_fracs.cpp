@@ -41,7 +41,7 @@ void mix_alternate(TgSlotList& list, const data::TgFracTable& alt, int model_yea
 }
 
 // Share of the auxiliary population in the population; 0 where there are no vehicles.
-float alt_share(int age, VehClass cls, Fuel fuel) {
+float alt_share(Age age, VehClass cls, Fuel fuel) {
     const float pop = AREA1_POP()(age, cls, fuel);
     return pop != 0.0f ? AREA1_POP_AUX()(age, cls, fuel) / pop : 0.0f;
 }
@@ -90,8 +90,9 @@ data::TgFracTable& ALT_EVAP_TG_FRAC() {
 void Mix_TG_Fracs(const scenario::ScenRec&, const RunPosition& pos) {
     const VehClass cls = pos.veh_class;
     const int my = pos.model_year_index + 1964;
-    const float exh_share = alt_share(pos.age, cls, Fuel::All);
-    const float evap_share = alt_share(pos.age, cls, Fuel::Petrol);
+    const Age age = index_from<Age>(pos.age);
+    const float exh_share = alt_share(age, cls, Fuel::All);
+    const float evap_share = alt_share(age, cls, Fuel::Petrol);
     TgSlots& slots = TG_SLOTS();
     int count = 0;
     Ex_TG_Init(pos, count);
@@ -105,7 +106,7 @@ void Mix_TG_Fracs(const scenario::ScenRec&, const RunPosition& pos) {
 void Check_Sum_Frac_Fuel(const RunPosition& pos, Fuel f) {
     const VehClass cls = pos.veh_class;
     if (TG_FUEL_FRAC_EXH()(f, pos.model_year_index + 1964, cls) != 0.0f) return;
-    const float pop = AREA1_POP()(pos.age, cls, f);
+    const float pop = AREA1_POP()(index_from<Age>(pos.age), cls, f);
     if (pop == 0.0f) return;
     static constexpr const char* kFuelNames[] = {"Gasoline", "Diesel", "LPG"};
     const char* const name = kFuelNames[index_value(f) - 1];

@@ -110,10 +110,4 @@ float HC_SpeciesPart(const HcSpeciesRows& rows, float x, HcPart part) noexcept {
     }
 }
 
-HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
-                     BasicMode mode) noexcept {
-    if (!(x > 0.0f)) return {};
-    return HC_SpeciesOf(HC_SpeciesRows(source, fuel, fuel_era, cat_flag, cls, mode), x);
-}
-
 }  // namespace zanto::engine

@@ -18,15 +18,12 @@ constexpr int kSpeciesEvap = 2;
 // and mode 1 otherwise, 7 reads mode 2, every other mode itself.
 BasicMode SpeciesTableMode(BasicMode basic_mode, VehClass cls) noexcept;
 
-// TOG, VOC and CH4 of the rate x (grams). source 1 exhaust, 2 evaporative;
-// fuel era 1..2; catalyst flag 1 (no catalyst) or 2; mode is the entry's
-// basic mode (the table-mode replacement is made here). A rate of zero or
-// below gives zero species; selectors out of range give zero as well.
-HcSpecies HC_Species(float x, int source, Fuel fuel, int fuel_era, int cat_flag, VehClass cls,
-                     BasicMode mode) noexcept;
-
-// The same in two steps, for a caller that converts many rates of one row
-// selection: the coefficient rows of the selectors, then the species of x.
+// TOG, VOC and CH4 of the rate x (grams), in two steps, so that a caller
+// converts many rates of one row selection: the coefficient rows of the
+// selectors (source 1 exhaust, 2 evaporative; fuel era 1..2; catalyst flag 1
+// (no catalyst) or 2; mode the entry's basic mode, the table-mode
+// replacement made here), then the species of x. A rate of zero or below
+// gives zero species; selectors out of range give zero as well.
 struct HcSpeciesRow {
     float c[5] = {};
 };

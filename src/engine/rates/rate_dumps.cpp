@@ -155,11 +155,12 @@ void DumpAvgSCF(VehClass v, int hour, RegimeSet r, int grade, int tg, Pollutant 
     Line(kAvgScfDumpUnit, line, kRoutine);
 }
 
-void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int grade) {
+void DumpSpeedFracs(int unit, std::string_view title, VehClass v, Hour hour, int grade) {
     static constexpr std::string_view kRoutine = "DumpSpeedFracs";
     static constexpr std::size_t kMaxLine = 1024;
     const int c = index_value(v);
-    if (c < 1 || c > kVehClassCount || hour < 1 || hour > kSpeedHours || grade < 1 || grade > kSpeedGrades) return;
+    const int h = index_value(hour);
+    if (c < 1 || c > kVehClassCount || h < 1 || h > kSpeedHours || grade < 1 || grade > kSpeedGrades) return;
     DumpState& st = state();
     if (st.spdfrac_first || (st.spdfrac_last_unit != 0 && st.spdfrac_last_unit != unit)) {
         st.spdfrac_last_unit = unit;
@@ -173,7 +174,7 @@ void DumpSpeedFracs(int unit, std::string_view title, VehClass v, int hour, int 
     const int n = SpeedBinCount(static_cast<int>(std::lround(row[kSpeedCodeCell - 1])));
     float sum = 0.0f;
     for (int b = 0; b < n; ++b) sum += row[b];
-    std::string line = I(c) + '\t' + I(hour) + '\t' + I(grade) + '\t' + I(n) + '\t' + Rz(sum);
+    std::string line = I(c) + '\t' + I(h) + '\t' + I(grade) + '\t' + I(n) + '\t' + Rz(sum);
     for (int b = 0; b < n && line.size() < kMaxLine; ++b) {
         line += '\t';
         line += R(row[b]);

@@ -1,6 +1,7 @@
 // The fleet-rate routine of a ZANTO scenario (see the header).
 #include "engine/rates/zanto_calc.hpp"
 
+#include "core/basic_modes.hpp"
 #include "core/checked_output.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
@@ -82,13 +83,12 @@ struct AgeActivity {
     float vmt = 0.0f;
     float starts = 0.0f;
 };
-AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
+AgeActivity activity_of(Age age, VehClass c, Fuel f, bool all_older) {
     AgeActivity a;
-    const int last = all_older ? kAgeCount : age;
-    for (int g = age; g <= last; ++g) {
+    for (Age g : index_range(age, all_older ? kLastAge : age)) {
         a.pop += AREA1_POP()(g, c, f);
-        a.vmt += AREA1_VKT()(25, g, c, f);
-        a.starts += AREA1_STARTS()(g, 25, c, f);
+        a.vmt += AREA1_VKT()(kDayHour, g, c, f);
+        a.starts += AREA1_STARTS()(g, kDayHour, c, f);
     }
     return a;
 }
@@ -96,7 +96,8 @@ AgeActivity activity_of(int age, VehClass c, Fuel f, bool all_older) {
 // The step's Activity by ACT_TYPE; idle exhaust takes the idle hours per
 // vehicle of the step's own age.
 float step_activity(const ZantoStep& st) {
-    const AgeActivity a = activity_of(st.age, st.veh_class, st.fuel, st.model_year_index == 1);
+    const Age age = index_from<Age>(st.age);
+    const AgeActivity a = activity_of(age, st.veh_class, st.fuel, st.model_year_index == 1);
     float v = 0.0f;
     switch (ACT_TYPE(st.pollutant, st.mode)) {
     case kActTravel: v = a.vmt; break;
@@ -106,8 +107,8 @@ float step_activity(const ZantoStep& st) {
     }
     if (st.process == Process::IdleExhaust) {
         const Fuel f = st.fuel;
-        const float idle = AREA1_POP()(st.age, st.veh_class, f) > 0.0f
-                               ? AREA1_IDLE()(st.age, 25, st.veh_class, f) / 60.0f
+        const float idle = AREA1_POP()(age, st.veh_class, f) > 0.0f
+                               ? AREA1_IDLE()(age, kDayHour, st.veh_class, f) / 60.0f
                                : 0.0f;
         v = v * idle / 24.0f;
     }
@@ -245,7 +246,7 @@ void add_class_activity(ZantoStep& st, int group, float frac_pct, int model_year
     const Fuel fuel = fuel_of_letter(EXH_TG_FUEL(group));
     const int etech = etech_of(fuel, TG_CatFlagById(Pollutant::THC, group));
     const float tpf = tech_pop_frac(frac_pct, fuel_share_of(false, fuel, model_year, st.veh_class));
-    const AgeActivity a = activity_of(st.age, st.veh_class, fuel, st.model_year_index == 1);
+    const AgeActivity a = activity_of(index_from<Age>(st.age), st.veh_class, fuel, st.model_year_index == 1);
     RunArrays& ra = RUN_ARRAYS();
     const ClassRow row = ClassRowOf(st.veh_class);
     ra.VEH_CLS(row, etech) += a.pop * tpf;
@@ -276,12 +277,12 @@ void rebuild_totals() {
 }  // namespace
 
 ActivityQuantity ACT_TYPE(Pollutant p, BasicMode bm) noexcept {
-    const int mode = index_value(bm);
-    if (mode < 1 || mode > 10) return kActNone;
+    if (bm < exh_mode::FtpBag1 || bm > exh_mode::FtpComposite) return kActNone;
     if (p == Pollutant::EvapHC) {
-        constexpr ActivityQuantity evap[10] = {kActTrips, kActTrips, kActPop, kActPop, kActPop,
-                                               kActPop,   kActPop,   kActPop, kActNone, kActNone};
-        return evap[mode - 1];
+        // The trip-end and trip losses by trips, the parked losses (and their
+        // totals) by vehicles; modes 9 and 10 are no evaporative mode.
+        if (bm == evap_mode::HotSoak || bm == evap_mode::RunningLoss) return kActTrips;
+        return bm <= evap_mode::DiurnalTotal ? kActPop : kActNone;
     }
     if (bm <= exh_mode::UcBag2 || bm == exh_mode::FtpComposite) return kActTravel;
     if (bm == exh_mode::Start) return kActTrips;

@@ -26,8 +26,8 @@ static_assert(LevelOfBlocks<InvAccRec::SpeedTravelTable>(kInvSpeedTravelLayout) 
 // The values of one speed bin in a block of the speed-bin emissions (the
 // I/M cases and pollutant slots before the bin).
 constexpr std::size_t kSpeedEmissionsPerBin =
-    InvAccRec::SpeedEmissionsTable::offset(1, InvPolSlot{1}, SpeedBin{2}, kTabNonCat, 1, 1) -
-    InvAccRec::SpeedEmissionsTable::offset(1, InvPolSlot{1}, SpeedBin{1}, kTabNonCat, 1, 1);
+    InvAccRec::SpeedEmissionsTable::offset(1, InvPolSlot{1}, SpeedBin{2}, kTabNonCat, Hour{1}, 1) -
+    InvAccRec::SpeedEmissionsTable::offset(1, InvPolSlot{1}, SpeedBin{1}, kTabNonCat, Hour{1}, 1);
 static_assert(kSpeedEmissionsPerBin * 90 == kInvSpeedEmissionsLayout.block && kInvSpeedTravelLayout.outer() == 90);
 
 // Zeroes the written tables of the last-index slice `level` of a member laid
@@ -45,7 +45,7 @@ void zero_level(T& table, InvMember m, int level) {
         for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
             if ((mask & TableBit(tb)) == 0) continue;
             for (std::size_t r = 0; r < x.outer; ++r)
-                for (int t = 1; t <= kDaySlot; ++t) std::fill_n(base + l.at(tb, t, r), x.block, 0.0f);
+                for (Hour t : kHourSlots) std::fill_n(base + l.at(tb, t, r), x.block, 0.0f);
         }
     }
     mask = 0;

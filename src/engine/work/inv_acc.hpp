@@ -49,15 +49,16 @@ constexpr InvPolSlot InvPolSlotOf(Pollutant p) noexcept { return static_cast<Inv
 constexpr bool IsInvPolSlot(InvPolSlot s) noexcept { return index_value(s) >= 1 && index_value(s) <= kInvPolSlots; }
 
 // The dimensions of the accumulators. The pollutant slot, process, speed bin,
-// table and activity quantity take their types, so indices given in the wrong
-// order do not compile; the I/M case (1 without, 2 with), the time index
-// (hours 1..24, 25 the day) and the level (InvLevel) are plain numbers.
+// table, time index (the hour 1..24, 25 the day: kHourSlots) and activity
+// quantity take their types, so indices given in the wrong order do not
+// compile; the I/M case (1 without, 2 with) and the level (InvLevel) are
+// plain numbers.
 using InvImDim = Dim<int, 1, 2>;
 using InvSlotDim = Dim<InvPolSlot, 1, kInvPolSlots>;
 using InvProcessDim = Dim<Process, 1, 15>;
 using InvSpeedBinDim = Dim<SpeedBin, 1, 90>;
 using InvTableDim = Dim<DetailTable, 1, 6>;
-using InvTimeDim = Dim<int, 1, kDaySlot>;
+using InvTimeDim = Dim<Hour, 1, kDaySlot>;
 using InvQuantityDim = Dim<ActivityQuantity, 1, 3>;
 using InvLevelDim = Dim<int, 1, 5>;
 
@@ -116,9 +117,9 @@ struct InvLayout {
     constexpr std::size_t outer() const noexcept { return level_step / run; }
     // The first value of the block of table tb, time index t (1..25) and run
     // r (0 the first) within a level.
-    constexpr std::size_t at(DetailTable tb, int t, std::size_t r) const noexcept {
-        return block * static_cast<std::size_t>(index_value(tb) - 1) + time_step * static_cast<std::size_t>(t - 1) +
-               run * r;
+    constexpr std::size_t at(DetailTable tb, Hour t, std::size_t r) const noexcept {
+        return block * static_cast<std::size_t>(index_value(tb) - 1) +
+               time_step * static_cast<std::size_t>(index_value(t) - 1) + run * r;
     }
 };
 
@@ -128,25 +129,27 @@ struct InvLayout {
 // long.
 template <class At>
 constexpr InvLayout InvLayoutFromOffsets(At at) noexcept {
-    const std::size_t first = at(kTabNonCat, 1, 1, 1);
-    const std::size_t run = at(kTabNonCat, 1, 2, 1) - first;
-    const std::size_t level = at(kTabNonCat, 1, 1, 2) - first;
-    return {at(kTabCat, 1, 1, 1) - first, at(kTabNonCat, 2, 1, 1) - first, run == 0 ? level : run, level};
+    constexpr Hour first_hour{1}, second_hour{2};
+    const std::size_t first = at(kTabNonCat, first_hour, 1, 1);
+    const std::size_t run = at(kTabNonCat, first_hour, 2, 1) - first;
+    const std::size_t level = at(kTabNonCat, first_hour, 1, 2) - first;
+    return {at(kTabCat, first_hour, 1, 1) - first, at(kTabNonCat, second_hour, 1, 1) - first, run == 0 ? level : run,
+            level};
 }
 
-inline constexpr InvLayout kInvEmissionsLayout = InvLayoutFromOffsets([](DetailTable tb, int t, int, int l) {
+inline constexpr InvLayout kInvEmissionsLayout = InvLayoutFromOffsets([](DetailTable tb, Hour t, int, int l) {
     return InvAccRec::EmissionsTable::offset(1, InvPolSlot{1}, Process::RunningExhaust, tb, t, l);
 });
-inline constexpr InvLayout kInvNO2Layout = InvLayoutFromOffsets([](DetailTable tb, int t, int, int l) {
+inline constexpr InvLayout kInvNO2Layout = InvLayoutFromOffsets([](DetailTable tb, Hour t, int, int l) {
     return InvAccRec::NO2Table::offset(1, Process::RunningExhaust, tb, t, l);
 });
-inline constexpr InvLayout kInvSpeedEmissionsLayout = InvLayoutFromOffsets([](DetailTable tb, int t, int, int l) {
+inline constexpr InvLayout kInvSpeedEmissionsLayout = InvLayoutFromOffsets([](DetailTable tb, Hour t, int, int l) {
     return InvAccRec::SpeedEmissionsTable::offset(1, InvPolSlot{1}, SpeedBin{1}, tb, t, l);
 });
-inline constexpr InvLayout kInvActivityLayout = InvLayoutFromOffsets([](DetailTable tb, int t, int k, int l) {
+inline constexpr InvLayout kInvActivityLayout = InvLayoutFromOffsets([](DetailTable tb, Hour t, int k, int l) {
     return InvAccRec::ActivityTable::offset(tb, t, index_from<ActivityQuantity>(k), l);
 });
-inline constexpr InvLayout kInvSpeedTravelLayout = InvLayoutFromOffsets([](DetailTable tb, int t, int b, int l) {
+inline constexpr InvLayout kInvSpeedTravelLayout = InvLayoutFromOffsets([](DetailTable tb, Hour t, int b, int l) {
     return InvAccRec::SpeedTravelTable::offset(tb, t, index_from<SpeedBin>(b), l);
 });
 

@@ -36,7 +36,7 @@ int stored_int(const engine::RunArrays::SlotYearArray& a, int slot, int model_ye
 }  // namespace
 
 float AreaAgeShare(int age, VehClass veh_class, int kind) noexcept {
-    const int a = ClampAge(age);
+    const Age a = index_from<Age>(ClampAge(age));
     const VehClass v = class_of(veh_class);
     switch (kind) {
         case 1: return engine::Area1().vkt_agefrac(a, v, Fuel::All);
@@ -47,12 +47,12 @@ float AreaAgeShare(int age, VehClass veh_class, int kind) noexcept {
 }
 
 float AreaOdoAge(int age, VehClass veh_class) noexcept {
-    return engine::AREA1_ODO_AVG()(ClampAge(age), class_of(veh_class));
+    return engine::AREA1_ODO_AVG()(index_from<Age>(ClampAge(age)), class_of(veh_class));
 }
 
 float AreaOdoFuelAge(int age, Fuel fuel, VehClass veh_class) noexcept {
     const Fuel f = IsFuel(fuel) ? fuel : Fuel::Petrol;
-    return engine::AREA1_ODO()(ClampAge(age), f, class_of(veh_class));
+    return engine::AREA1_ODO()(index_from<Age>(ClampAge(age)), f, class_of(veh_class));
 }
 
 int FlexAge(int entry, int model_year_index, Pollutant pollutant) noexcept {

@@ -248,11 +248,7 @@ float TknPmConverted(int k, int choice, DetailTable table, Process process, cons
     return part(table);
 }
 
-namespace {
-
-// The label of TknSpeedLabel into `label`, which starts with "Spd" (room
-// for 32 characters): the digits and the code after it.
-std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
+std::string_view TknSpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code) {
     // The factor 1.6 in integer arithmetic, so that 5 mph is 8 and not 7.
     const int km = upper_mph * 16 / 10;
     char digits[24];
@@ -273,13 +269,6 @@ std::string_view SpeedLabelInto(char (&label)[32], int upper_mph, std::string_vi
     return {label, n + c};
 }
 
-}  // namespace
-
-std::string TknSpeedLabel(int upper_mph, DetailTable table) {
-    char label[32] = "Spd";
-    return std::string(SpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
-}
-
 int TknTopSpeedBin(int level, int bins) {
     const InvAccRec& acc = InvAcc();
     const std::uint8_t written = InvAccFullClearing() ? kAllTables : WrittenTables(InvMember::SpeedEmissions, level);
@@ -290,7 +279,7 @@ int TknTopSpeedBin(int level, int bins) {
         double sum = 0.0;
         for (DetailTable tb : index_range(kTabNonCat, kTabTotal)) {
             if ((written & TableBit(tb)) == 0) continue;
-            for (int t = 1; t <= kLastTimeIndex; ++t)
+            for (Hour t : index_range<Hour>(1, kLastTimeIndex))
                 for (InvPolSlot g : index_range<InvPolSlot>(1, kInvPolSlots))
                     sum += static_cast<double>(acc.speed_emissions(1, g, b, tb, t, level)) +
                            static_cast<double>(acc.speed_emissions(2, g, b, tb, t, level));
@@ -309,9 +298,10 @@ void speed_line(std::string_view rec_type, std::string_view label, int level, co
     const int hc = scen.hc_mode;
     TknLine& l = tkn_line();
     char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    const Hour hour = index_from<Hour>(time_index);
     p = lead_fields(p, rec_type, label, scen, pos, time_index);
-    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, TknLeadField("Pop"), kLineRoutine);
-    p = put_real(p, acc.speed_travel(table, time_index, bin, level) * kKmPerMile, hc, TknLeadField("VKT"),
+    p = put_real(p, acc.activity(table, hour, kActPop, level), hc, TknLeadField("Pop"), kLineRoutine);
+    p = put_real(p, acc.speed_travel(table, hour, bin, level) * kKmPerMile, hc, TknLeadField("VKT"),
                  kLineRoutine);
     p = put_zero(p);
     int field = TknLeadField("Trips");
@@ -320,7 +310,7 @@ void speed_line(std::string_view rec_type, std::string_view label, int level, co
         for (Process q : slot.processes) {
             ++field;
             p = q == kTknRunex
-                    ? put_real(p, acc.speed_emissions(kWithIM, g, bin, table, time_index, level), hc, field, kLineRoutine)
+                    ? put_real(p, acc.speed_emissions(kWithIM, g, bin, table, hour, level), hc, field, kLineRoutine)
                     : put_zero(p);
         }
     }
@@ -371,11 +361,12 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
     TknLine& l = tkn_line();
     l.begin_batch();
     char* p = l.begin(most_of_record(rec_type, label, area_field(scen, pos.sub_area)));
+    const Hour hour = index_from<Hour>(time_index);
     p = lead_fields(p, rec_type, label, scen, pos, time_index);
-    p = put_real(p, acc.activity(table, time_index, kActPop, level), hc, TknLeadField("Pop"), kRecRoutine);
-    p = put_real(p, acc.activity(table, time_index, kActTravel, level) * kKmPerMile, hc, TknLeadField("VKT"),
+    p = put_real(p, acc.activity(table, hour, kActPop, level), hc, TknLeadField("Pop"), kRecRoutine);
+    p = put_real(p, acc.activity(table, hour, kActTravel, level) * kKmPerMile, hc, TknLeadField("VKT"),
                  kRecRoutine);
-    p = put_real(p, acc.activity(table, time_index, kActTrips, level), hc, TknLeadField("Trips"), kRecRoutine);
+    p = put_real(p, acc.activity(table, hour, kActTrips, level), hc, TknLeadField("Trips"), kRecRoutine);
 
     int pm_ordinal = 0;
     int nox_count = 0;
@@ -392,12 +383,12 @@ void Print_Tkn_Rec(std::string_view rec_type, std::string_view label, int level,
                 std::array<float, 6> stored{};
                 for (DetailTable u : index_range(kTabNonCat, kTabTotal))
                     stored[static_cast<std::size_t>(index_value(u) - 1)] =
-                        acc.emissions(kWithIM, gs, q, u, time_index, level);
+                        acc.emissions(kWithIM, gs, q, u, hour, level);
                 value = TknPmConverted(pm_ordinal, pm_choice, table, q, stored);
             } else if (g == Pollutant::NOx && nox_count > 1) {
-                value = acc.no2(kWithIM, q, table, time_index, level);
+                value = acc.no2(kWithIM, q, table, hour, level);
             } else {
-                value = acc.emissions(kWithIM, gs, q, table, time_index, level);
+                value = acc.emissions(kWithIM, gs, q, table, hour, level);
             }
             p = put_real(p, value, hc, field, kRecRoutine);
         }
@@ -445,7 +436,7 @@ void Print_Tkn_Speeds(std::string_view rec_type, ScenRec& scen, RunPosition& pos
         const std::string_view code = DetailTableCode(index_value(table));
         for (SpeedBin b : index_range<SpeedBin>(1, top)) {
             const int upper = static_cast<int>(std::lround(tops[static_cast<std::size_t>(index_value(b) - 1)]));
-            speed_line(rec_type, SpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
+            speed_line(rec_type, TknSpeedLabelInto(label, upper, code), level, scen, pos, b, table, time_index);
         }
     }
     l.flush(kSpeedRoutine);

@@ -99,10 +99,12 @@ std::string TknColumnLine(int hc_choice);
 // a component whose divisor is 0 giving 0. `stored[u - 1]` is table u.
 float TknPmConverted(int k, int choice, engine::DetailTable table, Process process, const std::array<float, 6>& stored);
 
-// The technology label of a speed-bin record: "Spd", the bin's upper bound in
-// mph times 1.6 rounded down, at least three digits, "_" and the table code
-// (Spd016_GAS for the 10-mph upper bound 10).
-std::string TknSpeedLabel(int upper_mph, engine::DetailTable table);
+// The technology label of a speed-bin record into `label`, which starts
+// with "Spd" (room for 32 characters): the bin's upper bound in mph times 1.6
+// rounded down, at least three digits, "_" and the table code (Spd016_GAS for
+// the 10-mph upper bound 10). The record writer keeps one label per table and
+// rewrites its digits.
+std::string_view TknSpeedLabelInto(char (&label)[32], int upper_mph, std::string_view code);
 
 // The highest speed bin of the level (2..5) whose speed-bin emissions, summed
 // over both I/M cases, all pollutant slots, all tables and time indices,

@@ -34,7 +34,6 @@ constexpr int kFirstModelYear = 1965;
 constexpr int kLastModelYear = 2040;
 constexpr int kMaxAge = 45;
 constexpr int kClassCount = 21;
-constexpr int kDaySlot = 25;
 using units::kKmPerMile;
 // The area odometer is held in 10,000 miles.
 constexpr float kKmPer10kMiles = 16093.44f;
@@ -120,14 +119,14 @@ void stage_accumulate(const RunPosition& pos) {
     const float w = WtWeight(engine::TG_SLOTS().exh.frac(pos.tg_slot), engine::TG_FUEL_FRAC_EXH()(f, y, v));
 
     // The first model year also carries every older vehicle up to age 45.
-    const int last_age = y == kFirstModelYear ? kMaxAge : a;
+    const Age age = index_from<Age>(a);
     float pop = 0.0f;
     float vkt = 0.0f;
     float trips = 0.0f;
-    for (int k = a; k <= last_age; ++k) {
+    for (Age k : index_range(age, y == kFirstModelYear ? kLastAge : age)) {
         pop += engine::AREA1_POP()(k, v, f);
-        vkt += engine::AREA1_VKT()(kDaySlot, k, v, f);
-        trips += engine::AREA1_STARTS()(k, kDaySlot, v, f);
+        vkt += engine::AREA1_VKT()(kDayHour, k, v, f);
+        trips += engine::AREA1_STARTS()(k, kDayHour, v, f);
     }
     vkt *= kKmPerMile;
     WtAccRec& acc = WtAcc();
@@ -135,9 +134,10 @@ void stage_accumulate(const RunPosition& pos) {
     acc.vkt(tech, v, y) += vkt * w;
     acc.trips(tech, v, y) += trips * w;
 
-    const float odo = engine::AREA1_ODO()(a, f, v);
+    const float odo = engine::AREA1_ODO()(age, f, v);
     float accrual = 0.0f;
-    if (odo > kOdometerFloor) accrual = (a == 1 ? odo : odo - engine::AREA1_ODO()(a - 1, f, v)) * kKmPer10kMiles;
+    if (odo > kOdometerFloor)
+        accrual = (age == kFirstAge ? odo : odo - engine::AREA1_ODO()(prev_index(age), f, v)) * kKmPer10kMiles;
     acc.accrual(tech, v, y) = accrual;
     acc.odometer(tech, v, y) = odo * kKmPer10kMiles;
 }

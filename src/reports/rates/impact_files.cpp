@@ -260,7 +260,7 @@ void kind_hot_soak(const ColumnStep& c) {
     const data::SoakPctTable& pct = data::SOAK_PCT();
     float w[kHotSoakWeights] = {};
     for (int k = 1; k <= data::kSoakBins; ++k)
-        for (int hr = 1; hr <= kHourCount; ++hr) w[std::min(k, kHotSoakWeights) - 1] += pct(k, hr, c.cls, c.fs);
+        for (Hour hr : kDayHours) w[std::min(k, kHotSoakWeights) - 1] += pct(k, hr, c.cls, c.fs);
     const float total = w[0] + w[1] + w[2] + w[3] + w[4];
     for (float& x : w) x = total > 0.0f ? x / total : 0.0f;
     engine::RunArrays& ra = engine::RUN_ARRAYS();
@@ -344,7 +344,7 @@ void kind_running(const ColumnStep& c) {
     float minutes = 0.0f;
     for (int i = 1; i <= data::kTripDurBins; ++i) {
         float sum = 0.0f;
-        for (int hr = 1; hr <= kHourCount; ++hr) sum += trip_pct(i, hr, c.cls, c.fs);
+        for (Hour hr : kDayHours) sum += trip_pct(i, hr, c.cls, c.fs);
         p[i - 1] = sum / 100.0f;
         minutes += static_cast<float>(trip_bins(i)) * p[i - 1];
     }
@@ -355,9 +355,9 @@ void kind_running(const ColumnStep& c) {
     float k_idle = 0.0f;
     if (c.flags.rates) {
         float weighted = 0.0f, pop = 0.0f;
-        for (int age = 1; age <= kAgeCount; ++age) {
+        for (Age age : kVehAges) {
             const float n = engine::AREA1_POP()(age, c.cls, c.fs);
-            weighted += engine::AREA1_IDLE()(age, 25, c.cls, c.fs) * n;
+            weighted += engine::AREA1_IDLE()(age, kDayHour, c.cls, c.fs) * n;
             pop += n;
         }
         float m = weighted > 0.0f && pop > 0.0f ? weighted / pop / 60.0f : 0.0f;

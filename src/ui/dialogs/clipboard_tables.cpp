@@ -18,8 +18,6 @@ std::string num_text(float v) { return std::string(Trim(RealToTextE(v))); }
 
 std::string trimmed(std::string_view t) { return std::string(TrimRight(t)); }
 
-std::string count_text(int n) { return std::string(Trim(IntToText(n))); }
-
 std::size_t cell(int r, int c, int row_first, int col_first, int nrows) {
     return static_cast<std::size_t>(r - row_first) +
            static_cast<std::size_t>(c - col_first) * static_cast<std::size_t>(nrows);
@@ -82,18 +80,6 @@ std::string ArrRealHToStr(std::span<const float> values, int row_first, int row_
     return terminate(std::move(text), "ArrRealHToStr");
 }
 
-std::string ArrRealToStr(std::span<const float> values, int row_first, int row_last, int col_first,
-                         int col_last) {
-    if (!shape_ok(values.size(), row_first, row_last, col_first, col_last)) return " ";
-    std::string text = " ";
-    const int nrows = extent(row_first, row_last);
-    for (int r = row_first; r <= row_last; ++r) {
-        text = trimmed(text) + row_line(values, r, row_first, col_first, col_last, nrows);
-        if (text.size() > kClipTextMax) break;
-    }
-    return terminate(std::move(text), "ArrRealToStr");
-}
-
 bool CopyTo(std::string_view text, DlgWindow, std::size_t capacity) {
     const std::string_view window = text.substr(0, std::min(capacity, text.size()));
     const std::size_t nul = window.find('\0');
@@ -115,11 +101,6 @@ bool CopyArrRealH(DlgWindow w, std::span<const float> values, int row_first, int
                   std::span<const std::string> col_headings) {
     return CopyTo(ArrRealHToStr(values, row_first, row_last, col_first, col_last, heading, row_labels, col_headings),
                   w, kClipTextMax);
-}
-
-bool CopyArrReal(DlgWindow w, std::span<const float> values, int row_first, int row_last, int col_first,
-                 int col_last) {
-    return CopyTo(ArrRealToStr(values, row_first, row_last, col_first, col_last), w, kClipTextMax);
 }
 
 bool PasteFrom(DlgWindow, std::string& buffer, std::size_t capacity, std::size_t& length) {
@@ -221,46 +202,6 @@ bool ParseRealArray(std::string_view text, std::span<float> values, int row_firs
         }
         ++row;
     }
-}
-
-bool TestRealFields(std::string_view text) {
-    InfoMsgConLog("", "testing valid real data");
-    std::size_t pos = 0;
-    int total = 0, bad = 0;
-    std::string field;
-    while (NextClipField(text, pos, field) != -1) {
-        ++total;
-        const float v = TextToReal(field);
-        if (v == kBadReal) {
-            ++bad;
-            InfoMsgConLog("", "Field=" + count_text(total) + " Value=BADREAL");
-        } else {
-            InfoMsgConLog("", "Field=" + count_text(total) + " Value=" + num_text(v));
-        }
-    }
-    InfoMsgConLog("", "Total Fields  " + count_text(total));
-    InfoMsgConLog("", "Bad Fields    " + count_text(bad));
-    return bad == 0;
-}
-
-bool TestParse(std::string_view text, int& records, int& max_fields) {
-    InfoMsgConLog("testing parse", "Data=\"" + std::string(text) + "\"");
-    std::size_t pos = 0;
-    int fields = 0;
-    std::string field;
-    while (NextClipField(text, pos, field) != -1) {
-        ++fields;
-        InfoMsgConLog("", "Field=" + count_text(fields) + " \"" + field + "\"");
-    }
-    records = 1;
-    max_fields = fields;
-    const int min_fields = std::min(100000000, fields);
-    InfoMsgConLog("", "End Record  " + count_text(records));
-    InfoMsgConLog("", "End Data");
-    InfoMsgConLog("", "Last Record " + count_text(records));
-    InfoMsgConLog("", "Max Fields  " + count_text(max_fields));
-    InfoMsgConLog("", "Min Fields  " + count_text(min_fields));
-    return max_fields == min_fields;
 }
 
 }  // namespace zanto::ui

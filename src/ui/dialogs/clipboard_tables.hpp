@@ -20,8 +20,6 @@ inline constexpr std::size_t kClipLineMax = 1024;
 bool CopyArrRealH(DlgWindow w, std::span<const float> values, int row_first, int row_last, int col_first,
                   int col_last, std::string_view heading, std::span<const std::string> row_labels,
                   std::span<const std::string> col_headings);
-bool CopyArrReal(DlgWindow w, std::span<const float> values, int row_first, int row_last, int col_first,
-                 int col_last);
 bool PasteArrReal(DlgWindow w, std::span<float> values, int row_first, int row_last, int col_first,
                   int col_last);
 
@@ -29,8 +27,6 @@ bool PasteArrReal(DlgWindow w, std::span<float> values, int row_first, int row_l
 std::string ArrRealHToStr(std::span<const float> values, int row_first, int row_last, int col_first, int col_last,
                           std::string_view heading, std::span<const std::string> row_labels,
                           std::span<const std::string> col_headings);
-std::string ArrRealToStr(std::span<const float> values, int row_first, int row_last, int col_first,
-                         int col_last);
 bool CopyTo(std::string_view text, DlgWindow w, std::size_t capacity);
 // The clipboard's text into the buffer (at most capacity bytes); length
 // without a final NUL.
@@ -46,7 +42,5 @@ std::string RowToText(std::span<const float> row);
 int NextClipRecord(std::string_view text, std::size_t& pos, std::string& record);
 // The next TAB-separated field from pos: its length, or -1 when the record is exhausted.
 int NextClipField(std::string_view record, std::size_t& pos, std::string& field);
-bool TestRealFields(std::string_view text);
-bool TestParse(std::string_view text, int& records, int& max_fields);
 
 }  // namespace zanto::ui

@@ -46,10 +46,6 @@ MenuItem* find_item(std::vector<MenuItem>& items, int command) {
 
 // ---- Window family ------------------------------------------------------------
 
-void ShowDlgItem(DlgWindow w, int id, bool show) {
-    if (DialogRecord* r = rec_of(w)) platform::DialogSetVisible(*r, id, show);
-}
-
 void EnableDlgItem(DlgWindow w, int id, bool enable) {
     if (DialogRecord* r = rec_of(w)) platform::DialogSetLogical(*r, id, enable, platform::kAttrEnabled);
 }

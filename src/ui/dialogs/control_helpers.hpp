@@ -23,7 +23,6 @@ inline constexpr int kUnreadableInt = -400000000;
 inline constexpr float kUnreadableReal = -9.0E29f;
 
 // ---- Window family ------------------------------------------------------------
-void ShowDlgItem(DlgWindow w, int id, bool show);
 void EnableDlgItem(DlgWindow w, int id, bool enable);
 // Sets the text, trailing blanks cut.
 void SetDlgText(DlgWindow w, int id, std::string_view text);

@@ -16,9 +16,6 @@ struct Store {
     std::array<GridSlot, kGridSlots> slots;
     bool first_use = true;
     int current = -1;
-    int last_cell_status = 0;
-    bool capture = false;
-    int capture_grid = 0;
     int last_row = 0, last_col = 0;
 };
 
@@ -63,8 +60,6 @@ void first_use_reset() {
 }
 
 }  // namespace
-
-const GridSlot* GridSlotOf(int grid) { return slot(grid); }
 
 void GridStoreReset() { store() = Store{}; }
 
@@ -132,8 +127,6 @@ int GridInitEx(platform::DialogRecord*, int, int row_lo, int row_hi, int col_lo,
         return -1;
     }
     s->Description = GridDescription(g);
-    st.capture_grid = g;
-    st.capture = false;
     GridSetFormat(g, width, decimals);
     std::copy(values.begin(), values.end(), s->Shown.begin());
     std::copy(values.begin(), values.end(), s->Accepted.begin());
@@ -197,28 +190,9 @@ void GridFree(int grid, int& status) {
     if (GridSlot* s = slot(grid)) s->Reserved = 0;
 }
 
-bool GridBounds(int grid, int& row_lo, int& row_hi, int& col_lo, int& col_hi) {
-    GridSlot* s = used(grid);
-    if (!s) {
-        row_lo = row_hi = col_lo = col_hi = 0;
-        return false;
-    }
-    row_lo = s->LoBound[0];
-    row_hi = s->HiBound[0];
-    col_lo = s->LoBound[1];
-    col_hi = s->HiBound[1];
-    return true;
-}
-
 bool GridInUse(int grid) {
     GridSlot* s = slot(grid);
     return s && s->Reserved != 0 && s->InUse;
-}
-
-int GridFindControl(std::intptr_t control) {
-    for (int g = 1; g <= kGridSlots; ++g)
-        if (slot(g)->ControlId == control) return g;
-    return -1;
 }
 
 std::string GridDescription(int grid) {
@@ -257,21 +231,12 @@ void GridSetFormat(int grid, int width, int decimals) {
     if (!s) return;
     s->Width = width;
     s->Decimals = decimals;
-    s->CellFormat = "(f" + std::to_string(width) + "." + std::to_string(decimals) + ")";
 }
 
 void GridCellEdited(int grid, int row, int col) {
-    Store& st = store();
-    if (!GridInUse(grid)) return;
-    if (!GridCellInRange(grid, row, col)) {
-        st.last_cell_status = -1;
-        return;
-    }
+    if (!GridInUse(grid) || !GridCellInRange(grid, row, col)) return;
     int status = 0;
-    if (!GridCellChanged(grid, row, col, status)) {
-        st.last_cell_status = 0;
-        return;
-    }
+    if (!GridCellChanged(grid, row, col, status)) return;
     GridSlot& s = *slot(grid);
     const std::size_t i = index(s, row, col);
     int r = row, c = col;
@@ -279,16 +244,7 @@ void GridCellEdited(int grid, int row, int col) {
     const bool ok = s.OnChange ? s.OnChange(r, c, v) : true;
     if (ok) s.Accepted[i] = s.Shown[i];
     else s.Shown[i] = s.Accepted[i];
-    st.last_cell_status = 0;
 }
-
-void GridCaptureControl(std::intptr_t control, int, int) {
-    Store& st = store();
-    if (st.capture)
-        if (GridSlot* s = slot(st.capture_grid)) s->ControlId = control;
-}
-
-int GridLastCellStatus() { return store().last_cell_status; }
 
 bool GridEditCellText(int grid, int row, int col, std::string_view text, float& accepted) {
     if (!GridCellInRange(grid, row, col)) return false;
@@ -338,7 +294,6 @@ private:
 }  // namespace
 
 void BindGridControl(platform::DialogRecord& rec, int control_id, int grid) {
-    if (GridSlot* s = slot(grid)) s->ControlId = control_id;
     platform::BindGridModel(rec, control_id, std::make_shared<SlotGridModel>(grid));
 }
 

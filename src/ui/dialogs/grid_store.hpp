@@ -25,7 +25,6 @@ using GridChange = std::function<bool(int& row, int& col, float& value)>;
 struct GridSlot {
     bool InUse = false;
     int Reserved = 0;
-    std::intptr_t ControlId = 0;
     std::string Description;
     int NRows = 0, NCols = 0;
     int LoBound[2] = {0, 0};
@@ -33,11 +32,8 @@ struct GridSlot {
     std::vector<float> Shown, Accepted;
     GridChange OnChange;
     int Width = 0, Decimals = 0;
-    std::string CellFormat;
 };
 
-// The slot of a grid number (null outside 1..6).
-const GridSlot* GridSlotOf(int grid);
 // Frees every slot (tests).
 void GridStoreReset();
 
@@ -51,22 +47,17 @@ void GridGetArray(int grid, std::span<float> values, int& status);
 void GridGetCell(int grid, int row, int col, int value, int& status);
 void GridSetCell(int grid, int item, std::string_view text, int& status);
 void GridFree(int grid, int& status);
-bool GridBounds(int grid, int& row_lo, int& row_hi, int& col_lo, int& col_hi);
 bool GridInUse(int grid);
 
 void GridRelease(int grid, int& status);
 void GridAllocate(int grid, int row_lo, int row_hi, int col_lo, int col_hi, int& status);
 int GridFindFree();
-int GridFindControl(std::intptr_t control);
 std::string GridDescription(int grid);
 bool GridCellInRange(int grid, int row, int col);
 float GridCellValue(int grid, int row, int col, int& status);
 bool GridCellChanged(int grid, int row, int col, int& status);
 void GridSetFormat(int grid, int width, int decimals);
 void GridCellEdited(int grid, int row, int col);
-void GridCaptureControl(std::intptr_t control, int, int);
-// The status of the last cell-edit step (0 or -1).
-int GridLastCellStatus();
 
 // A grid control's edit of one cell: a text that is not a finite number is
 // refused (false, nothing changes); otherwise the shown value takes it and

@@ -205,20 +205,4 @@ bool RealsDifferAsText(float a, float b, int decimals) {
     return TrimRight(ta) != TrimRight(tb);
 }
 
-int FindInt(int value, std::span<const int> array, int n) {
-    n = std::min(n, static_cast<int>(array.size()));
-    for (int i = 0; i < n; ++i)
-        if (array[static_cast<std::size_t>(i)] == value) return i + 1;
-    return 0;
-}
-
-bool CopyIntArray(std::span<int> destination, int& count, std::span<const int> source, int n, int m) {
-    m = std::min(m, static_cast<int>(destination.size()));
-    const int copy = std::min({std::max(n, 0), m, static_cast<int>(source.size())});
-    for (int i = 0; i < copy; ++i) destination[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
-    for (int i = std::max(n, 0); i < m; ++i) destination[static_cast<std::size_t>(i)] = 0;
-    count = n;
-    return true;
-}
-
 }  // namespace zanto::ui

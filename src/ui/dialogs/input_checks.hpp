@@ -25,8 +25,6 @@ float CheckRealRange(int& status, float& value, float def, float min, float max,
 void InputErrCallBack(platform::DialogRecord& rec, int id, int reason);
 
 bool RealsDifferAsText(float a, float b, int decimals);
-int FindInt(int value, std::span<const int> array, int n);
-bool CopyIntArray(std::span<int> destination, int& count, std::span<const int> source, int n, int m);
 
 // The state of the input-error dialog (window thread only).
 struct InputErrState {

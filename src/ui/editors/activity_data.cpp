@@ -114,7 +114,7 @@ bool put_level(const ActivityEditState& s, SumLevel level, VehClass cls, Fuel fu
                 engine::Put_VMT_Sum(sc, at, nullptr, nullptr, &v);
             } else {
                 engine::HourSums h;
-                for (int hr = 1; hr <= kHourCount; ++hr) h(hr) = (*s.hour_detail)(hr, cls, fuel) * kKmToMiles;
+                for (Hour hr : kDayHours) h(hr) = (*s.hour_detail)(hr, cls, fuel) * kKmToMiles;
                 engine::Put_VMT_Sum(sc, at, nullptr, nullptr, nullptr, &h);
             }
             return true;
@@ -236,7 +236,9 @@ void SetTypeDims(int data_type) {
 
 float& ActDetailCell(int row, VehClass veh_class, Fuel fuel) {
     ActivityEditState& s = ActState();
-    return s.age_detail ? (*s.age_detail)(row, veh_class, fuel) : (*s.hour_detail)(row, veh_class, fuel);
+    // The grid's row is the age or the hour.
+    return s.age_detail ? (*s.age_detail)(index_from<Age>(row), veh_class, fuel)
+                        : (*s.hour_detail)(index_from<Hour>(row), veh_class, fuel);
 }
 
 std::vector<float> ActDetailSection(Fuel fuel) {

@@ -37,14 +37,16 @@ float to_fahrenheit(float c) { return c * 9.0f / 5.0f + 32.0f; }
 // The stored cell of hour h (1..24) and season s of the current tab.
 float& hour_cell(const ProfileEditState& st, int h, int s, int sub_area) {
     const bool temp = st.kind == ProfileKind::Temperature;
-    if (st.averaged) return temp ? AREA1_TEMP()(h, season_of(s)) : AREA1_RH()(h, season_of(s));
-    return temp ? data::TEMP_PROFILE()(h, season_of(s), sub_area) : data::RH_PROFILE()(h, season_of(s), sub_area);
+    const Hour hour = index_from<Hour>(h);
+    if (st.averaged) return temp ? AREA1_TEMP()(hour, season_of(s)) : AREA1_RH()(hour, season_of(s));
+    const SubArea d = index_from<SubArea>(sub_area);
+    return temp ? data::TEMP_PROFILE()(hour, season_of(s), d) : data::RH_PROFILE()(hour, season_of(s), d);
 }
 
 // The stored vapour pressure (psi) of slot k of the year of the current tab.
 float& rvp_cell(const ProfileEditState& st, int k, int sub_area) {
     if (st.averaged) return AREA1_RVP()(season_of(k), st.cal_year);
-    return data::RVP_TABLE()(season_of(k), st.cal_year, sub_area);
+    return data::RVP_TABLE()(season_of(k), st.cal_year, index_from<SubArea>(sub_area));
 }
 
 float stored_display(const ProfileEditState& st, int h, int s, int sub_area) {

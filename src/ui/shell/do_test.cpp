@@ -60,10 +60,10 @@ void block(int sub_area) {
     reports::ReportLine line(kPopByAgeUnit, kRoutine);
     for (VehClass v : kVehClasses) {
         double by_age[kAgeCount + 1][4] = {};
-        for (int a = 1; a <= kAgeCount; ++a)
+        for (Age a : kVehAges)
             for (int k = 0; k < 4; ++k)
-                for (int s = lo; s <= hi; ++s)
-                    by_age[a][k] += static_cast<double>(pop(a, v, kOrder[k], s));
+                for (SubArea s : index_range<SubArea>(lo, hi))
+                    by_age[index_value(a)][k] += static_cast<double>(pop(a, v, kOrder[k], s));
         double total[4] = {};
         for (int a = 1; a <= kAgeCount; ++a)
             for (int k = 0; k < 4; ++k) total[k] += by_age[a][k];

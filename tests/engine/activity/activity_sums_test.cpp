@@ -25,13 +25,13 @@ namespace {
 using namespace zanto::engine;
 using zanto::Fuel;
 using zanto::VehClass;
+using zanto::Age;
+using zanto::Hour;
+using zanto::SubArea;
 using zanto::index_from;
 using zanto::scenario::ScenRec;
 using zanto::scenario::WISAppliesTo;
 namespace data = zanto::data;
-
-constexpr VehClass C(int v) { return index_from<VehClass>(v); }
-constexpr Fuel F(int f) { return index_from<Fuel>(f); }
 
 enum class Kind { Pop, Odo, OdoNorm, Vmt, Starts };
 const char* KindName(Kind k) {
@@ -91,17 +91,17 @@ protected:
         for (int s : {5, 9, 12, 13, 20, 43, 70}) {
             // Written here as the activity build writes them, so the next
             // build clears them.
-            data::Note_Area_Activity_Written(s);
+            data::Note_Area_Activity_Written(SubArea{s});
             for (int f = 1; f <= 4; ++f)
                 for (int v = 1; v <= 21; ++v)
                     for (int a = 1; a <= 45; ++a) {
-                        pop(a, C(v), F(f), s) = f == 4 ? 1000.0f : Pattern(a, v, f, 0, s);
-                        if (f < 4) acc(a, F(f), C(v), s) = 1000.0f * Pattern(a, v, f, 1, s);
+                        pop(Age{a}, VehClass{v}, Fuel{f}, SubArea{s}) = f == 4 ? 1000.0f : Pattern(a, v, f, 0, s);
+                        if (f < 4) acc(Age{a}, Fuel{f}, VehClass{v}, SubArea{s}) = 1000.0f * Pattern(a, v, f, 1, s);
                         for (int h = 1; h <= 25; ++h) {
                             const bool derived = f == 4 || h == 25;
-                            vkt(h, a, C(v), F(f), s) = derived ? 1000.0f : Pattern(a, v, f, h, s);
-                            st(a, h, C(v), F(f), s) = derived ? 1000.0f : Pattern(a, v, f, h + 2, s);
-                            idle(a, h, C(v), F(f), s) = derived ? 1000.0f : 0.5f * Pattern(a, v, f, h + 4, s);
+                            vkt(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h, s);
+                            st(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : Pattern(a, v, f, h + 2, s);
+                            idle(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}) = derived ? 1000.0f : 0.5f * Pattern(a, v, f, h + 4, s);
                         }
                     }
         }
@@ -150,9 +150,9 @@ protected:
         }
         if (k == Kind::Vmt && lv != SumLevel::Total && a.veh_class > 0) {
             const int v = a.veh_class, f = a.fuel;
-            if (lv == SumLevel::ByClass) out = {bc(C(v))};
-            if (lv == SumLevel::ByClassFuel) out = {bcf(C(v), F(f))};
-            if (lv == SumLevel::Detail) out = std::vector<float>(&hd(1, C(v), F(f)), &hd(1, C(v), F(f)) + 24);
+            if (lv == SumLevel::ByClass) out = {bc(VehClass{v})};
+            if (lv == SumLevel::ByClassFuel) out = {bcf(VehClass{v}, Fuel{f})};
+            if (lv == SumLevel::Detail) out = std::vector<float>(&hd(Hour{1}, VehClass{v}, Fuel{f}), &hd(Hour{1}, VehClass{v}, Fuel{f}) + 24);
         }
         return out;
     }
@@ -191,11 +191,11 @@ float ExpectedTotal(Kind k, std::initializer_list<int> subs) {
         for (int f = 1; f <= 3; ++f)
             for (int v = 1; v <= 21; ++v)
                 for (int a = 1; a <= 45; ++a) {
-                    if (k == Kind::Pop) sum += data::ALL_AREA_AGE_POP()(a, C(v), F(f), s);
-                    if (k == Kind::Odo) sum += data::ACCRUAL_AGE()(a, F(f), C(v), s);
+                    if (k == Kind::Pop) sum += data::ALL_AREA_AGE_POP()(Age{a}, VehClass{v}, Fuel{f}, SubArea{s});
+                    if (k == Kind::Odo) sum += data::ACCRUAL_AGE()(Age{a}, Fuel{f}, VehClass{v}, SubArea{s});
                     for (int h = 1; h <= 24; ++h) {
-                        if (k == Kind::Vmt) sum += data::AREA_VKT()(h, a, C(v), F(f), s);
-                        if (k == Kind::Starts) sum += data::AREA_STARTS()(a, h, C(v), F(f), s);
+                        if (k == Kind::Vmt) sum += data::AREA_VKT()(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, SubArea{s});
+                        if (k == Kind::Starts) sum += data::AREA_STARTS()(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s});
                     }
                 }
     return static_cast<float>(sum);
@@ -258,11 +258,11 @@ TEST_F(ActivitySumsTest, PlainSumsSelectAreasIgnoreDerivedSlotsAndAgreeAcrossLev
 }
 
 TEST_F(ActivitySumsTest, AccrualIsSummedOverListedSubAreasAndTravelIsInMiles) {
-    data::ACCRUAL_AGE()(3, Fuel::Diesel, VehClass::LGV4, 5) = 12000.0f;
-    data::ACCRUAL_AGE()(3, Fuel::Diesel, VehClass::LGV4, 9) = 12000.0f;
-    data::ACCRUAL_AGE()(3, Fuel::Diesel, VehClass::LGV4, 40) = 99.0f;  // not listed
-    for (int h = 1; h <= 24; ++h) data::AREA_VKT()(h, 7, VehClass::PC, Fuel::LPG, 12) = 1.0f;
-    data::AREA_VKT()(25, 7, VehClass::PC, Fuel::LPG, 12) = 555.0f;
+    data::ACCRUAL_AGE()(Age{3}, Fuel::Diesel, VehClass::LGV4, SubArea{5}) = 12000.0f;
+    data::ACCRUAL_AGE()(Age{3}, Fuel::Diesel, VehClass::LGV4, SubArea{9}) = 12000.0f;
+    data::ACCRUAL_AGE()(Age{3}, Fuel::Diesel, VehClass::LGV4, SubArea{40}) = 99.0f;  // not listed
+    for (int h = 1; h <= 24; ++h) data::AREA_VKT()(Hour{h}, Age{7}, VehClass::PC, Fuel::LPG, SubArea{12}) = 1.0f;
+    data::AREA_VKT()(Hour{25}, Age{7}, VehClass::PC, Fuel::LPG, SubArea{12}) = 555.0f;
     scen.area_method = 2;
     EXPECT_EQ(get(Kind::Odo, SumLevel::Total, at(0))[0], 24000.0f);
     EXPECT_EQ(get(Kind::Vmt, SumLevel::Total, at(0))[0], 24.0f);
@@ -376,10 +376,10 @@ TEST_F(ActivitySumsTest, WeightedAccrualIsAVehicleWeightedMean) {
     auto& pop = data::ALL_AREA_AGE_POP();
     auto& acc = data::ACCRUAL_AGE();
     // One sub-area: 100 vehicles at 10,000 and 100 at 20,000.
-    pop(1, VehClass::PC, Fuel::Petrol, 5) = 100.0f;
-    pop(2, VehClass::PC, Fuel::Petrol, 5) = 100.0f;
-    acc(1, Fuel::Petrol, VehClass::PC, 5) = 10000.0f;
-    acc(2, Fuel::Petrol, VehClass::PC, 5) = 20000.0f;
+    pop(Age{1}, VehClass::PC, Fuel::Petrol, SubArea{5}) = 100.0f;
+    pop(Age{2}, VehClass::PC, Fuel::Petrol, SubArea{5}) = 100.0f;
+    acc(Age{1}, Fuel::Petrol, VehClass::PC, SubArea{5}) = 10000.0f;
+    acc(Age{2}, Fuel::Petrol, VehClass::PC, SubArea{5}) = 20000.0f;
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::ByClassFuel, at(5))[0], 15000.0f);
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::ByClass, at(5))[0], 15000.0f);
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::Total, at(5))[0], 15000.0f);
@@ -388,16 +388,16 @@ TEST_F(ActivitySumsTest, WeightedAccrualIsAVehicleWeightedMean) {
     set_list({5, 9});
     data::Zero_All_Area_Activity();
     acc.zero();
-    pop(4, VehClass::TAXI, Fuel::Diesel, 5) = 50.0f;
-    pop(4, VehClass::TAXI, Fuel::Diesel, 9) = 150.0f;
-    acc(4, Fuel::Diesel, VehClass::TAXI, 5) = 10000.0f;
-    acc(4, Fuel::Diesel, VehClass::TAXI, 9) = 30000.0f;
+    pop(Age{4}, VehClass::TAXI, Fuel::Diesel, SubArea{5}) = 50.0f;
+    pop(Age{4}, VehClass::TAXI, Fuel::Diesel, SubArea{9}) = 150.0f;
+    acc(Age{4}, Fuel::Diesel, VehClass::TAXI, SubArea{5}) = 10000.0f;
+    acc(Age{4}, Fuel::Diesel, VehClass::TAXI, SubArea{9}) = 30000.0f;
     scen.area_method = 2;
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::Detail, at(0))[3 + 45 * (1 + 21)], 20000.0f);
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::ByClassFuel, at(0))[1 + 21], 20000.0f);
     // Fewer than one vehicle: divided by 1.
-    pop(4, VehClass::TAXI, Fuel::Diesel, 5) = 0.25f;
-    pop(4, VehClass::TAXI, Fuel::Diesel, 9) = 0.25f;
+    pop(Age{4}, VehClass::TAXI, Fuel::Diesel, SubArea{5}) = 0.25f;
+    pop(Age{4}, VehClass::TAXI, Fuel::Diesel, SubArea{9}) = 0.25f;
     EXPECT_EQ(get(Kind::OdoNorm, SumLevel::ByClassFuel, at(0))[1 + 21], 10000.0f);
 }
 
@@ -405,16 +405,16 @@ TEST_F(ActivitySumsTest, IdleTimeIsAVehicleWeightedMeanPerHour) {
     auto& pop = data::ALL_AREA_AGE_POP();
     auto& idle = data::AREA_IDLE();
     for (int a = 1; a <= 45; ++a)
-        for (int h = 1; h <= 24; ++h) idle(a, h, VehClass::HGV7, Fuel::Diesel, 9) = 2.0f;
-    idle(3, 25, VehClass::HGV7, Fuel::Diesel, 9) = 999.0f;  // never read
-    idle(3, 5, VehClass::HGV7, Fuel::All, 9) = 999.0f;
-    pop(3, VehClass::HGV7, Fuel::Diesel, 9) = 17.0f;
-    pop(30, VehClass::HGV7, Fuel::Diesel, 9) = 3.0f;
+        for (int h = 1; h <= 24; ++h) idle(Age{a}, Hour{h}, VehClass::HGV7, Fuel::Diesel, SubArea{9}) = 2.0f;
+    idle(Age{3}, Hour{25}, VehClass::HGV7, Fuel::Diesel, SubArea{9}) = 999.0f;  // never read
+    idle(Age{3}, Hour{5}, VehClass::HGV7, Fuel::All, SubArea{9}) = 999.0f;
+    pop(Age{3}, VehClass::HGV7, Fuel::Diesel, SubArea{9}) = 17.0f;
+    pop(Age{30}, VehClass::HGV7, Fuel::Diesel, SubArea{9}) = 3.0f;
     ClassFuelSums cf;
     HourDetailSums hd;
     Get_Idle_Sum(scen, at(9), nullptr, nullptr, &cf, &hd);
     EXPECT_FLOAT_EQ(cf(VehClass::HGV7, Fuel::Diesel), 48.0f);
-    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(hd(h, VehClass::HGV7, Fuel::Diesel), 2.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(hd(Hour{h}, VehClass::HGV7, Fuel::Diesel), 2.0f);
     EXPECT_EQ(cf(VehClass::PC, Fuel::Diesel), 0.0f);  // no vehicles
     // Method 2 takes the listed sub-areas (9 among them), whatever the record says.
     scen.area_method = 2;
@@ -477,15 +477,15 @@ TEST_F(ActivitySumsTest, EditedAggregatesComeBackAtEveryLevelAndAreaMethod) {
                         for (int g = 1; g <= 45; ++g) {
                             if (k == Kind::Pop) {
                                 const auto& p = data::ALL_AREA_AGE_POP();
-                                ASSERT_EQ(p(g, C(v), Fuel::All, s),
-                                          p(g, C(v), F(1), s) + p(g, C(v), F(2), s) + p(g, C(v), F(3), s));
+                                ASSERT_EQ(p(Age{g}, VehClass{v}, Fuel::All, SubArea{s}),
+                                          p(Age{g}, VehClass{v}, Fuel{1}, SubArea{s}) + p(Age{g}, VehClass{v}, Fuel{2}, SubArea{s}) + p(Age{g}, VehClass{v}, Fuel{3}, SubArea{s}));
                             }
                             if (k == Kind::Starts) {
-                                auto cell = [&](int h, int f) -> float { return data::AREA_STARTS()(g, h, C(v), F(f), s); };
+                                auto cell = [&](int h, int f) -> float { return data::AREA_STARTS()(Age{g}, Hour{h}, VehClass{v}, Fuel{f}, SubArea{s}); };
                                 check_hourly_slots(cell);
                             }
                             if (k == Kind::Vmt) {
-                                auto cell = [&](int h, int f) -> float { return data::AREA_VKT()(h, g, C(v), F(f), s); };
+                                auto cell = [&](int h, int f) -> float { return data::AREA_VKT()(Hour{h}, Age{g}, VehClass{v}, Fuel{f}, SubArea{s}); };
                                 check_hourly_slots(cell);
                             }
                         }
@@ -508,23 +508,23 @@ TEST_F(ActivitySumsTest, EditedAggregatesComeBackAtEveryLevelAndAreaMethod) {
 
 TEST_F(ActivitySumsTest, PopulationEditResultAndWorkedCase) {
     auto& pop = data::ALL_AREA_AGE_POP();
-    pop(1, VehClass::LGV6, Fuel::Petrol, 9) = 10.0f;
-    pop(5, VehClass::LGV6, Fuel::Diesel, 9) = 20.0f;
-    pop(9, VehClass::LGV6, Fuel::LPG, 9) = 30.0f;
-    pop(2, VehClass::PC, Fuel::Petrol, 9) = 40.0f;
-    pop(2, VehClass::PC, Fuel::All, 9) = 123.0f;  // stale all-fuels slot
+    pop(Age{1}, VehClass::LGV6, Fuel::Petrol, SubArea{9}) = 10.0f;
+    pop(Age{5}, VehClass::LGV6, Fuel::Diesel, SubArea{9}) = 20.0f;
+    pop(Age{9}, VehClass::LGV6, Fuel::LPG, SubArea{9}) = 30.0f;
+    pop(Age{2}, VehClass::PC, Fuel::Petrol, SubArea{9}) = 40.0f;
+    pop(Age{2}, VehClass::PC, Fuel::All, SubArea{9}) = 123.0f;  // stale all-fuels slot
     ClassSums bc;
     Get_Pop_Sum(scen, at(9), nullptr, &bc);
     // Unchanged: false, but the all-fuels slot is rebuilt.
     EXPECT_FALSE(Put_Pop_Sum(scen, at(9), nullptr, &bc));
-    EXPECT_EQ(pop(2, VehClass::PC, Fuel::All, 9), 40.0f);
+    EXPECT_EQ(pop(Age{2}, VehClass::PC, Fuel::All, SubArea{9}), 40.0f);
     // Class 5 from 60 to 120: the cells double.
     bc(VehClass::LGV6) = 120.0f;
     EXPECT_TRUE(Put_Pop_Sum(scen, at(9), nullptr, &bc));
-    EXPECT_EQ(pop(1, VehClass::LGV6, Fuel::Petrol, 9), 20.0f);
-    EXPECT_EQ(pop(5, VehClass::LGV6, Fuel::Diesel, 9), 40.0f);
-    EXPECT_EQ(pop(9, VehClass::LGV6, Fuel::LPG, 9), 60.0f);
-    EXPECT_EQ(pop(2, VehClass::PC, Fuel::Petrol, 9), 40.0f);
+    EXPECT_EQ(pop(Age{1}, VehClass::LGV6, Fuel::Petrol, SubArea{9}), 20.0f);
+    EXPECT_EQ(pop(Age{5}, VehClass::LGV6, Fuel::Diesel, SubArea{9}), 40.0f);
+    EXPECT_EQ(pop(Age{9}, VehClass::LGV6, Fuel::LPG, SubArea{9}), 60.0f);
+    EXPECT_EQ(pop(Age{2}, VehClass::PC, Fuel::Petrol, SubArea{9}), 40.0f);
     // A total and a by-class table together: the by-class values hold.
     float total = 1000.0f;
     bc(VehClass::LGV6) = 60.0f;
@@ -533,11 +533,11 @@ TEST_F(ActivitySumsTest, PopulationEditResultAndWorkedCase) {
     EXPECT_NEAR(total, 100.0f, 1e-4f);
     // The detail of one sub-area is stored as given, zeros included.
     AgeDetailSums d;
-    d(45, VehClass::MC, Fuel::LPG) = 3.0f;
+    d(Age{45}, VehClass::MC, Fuel::LPG) = 3.0f;
     EXPECT_TRUE(Put_Pop_Sum(scen, at(9), nullptr, nullptr, nullptr, &d));
     Get_Pop_Sum(scen, at(9), &total);
     EXPECT_EQ(total, 3.0f);
-    EXPECT_EQ(pop(45, VehClass::MC, Fuel::All, 9), 3.0f);
+    EXPECT_EQ(pop(Age{45}, VehClass::MC, Fuel::All, SubArea{9}), 3.0f);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -548,7 +548,7 @@ TEST_F(ActivitySumsTest, AnUnmetEditIsWarnedOncePerEditAndScenario) {
     fill_all();
     for (int s : {5, 9, 12})
         for (int f = 1; f <= 3; ++f)
-            for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(a, VehClass::HGV8, F(f), s) = 0.0f;
+            for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::HGV8, Fuel{f}, SubArea{s}) = 0.0f;
     scen.area_method = 2;
     ClassSums bc;
     Get_Pop_Sum(scen, at(0), nullptr, &bc);
@@ -573,26 +573,26 @@ TEST_F(ActivitySumsTest, AnUnmetEditIsWarnedOncePerEditAndScenario) {
     set_list({5, 9});
     AgeDetailSums d;
     Get_Pop_Sum(scen, at(0), nullptr, nullptr, nullptr, &d);
-    d(1, VehClass::HGV8, Fuel::Diesel) = 5.0f;
-    d(2, VehClass::HGV8, Fuel::Diesel) = 5.0f;
+    d(Age{1}, VehClass::HGV8, Fuel::Diesel) = 5.0f;
+    d(Age{2}, VehClass::HGV8, Fuel::Diesel) = 5.0f;
     Put_Pop_Sum(scen, at(0), nullptr, nullptr, nullptr, &d);
     EXPECT_EQ(messages(), std::vector<std::string>{"Warning from Put_Pop_Sum:|Edit not met at age 1 class 7 fuel 2: "
                                                    "its current value is 0, so 5. cannot be spread over it; it stays "
                                                    "0. 1 more cells likewise."});
-    EXPECT_EQ(data::ALL_AREA_AGE_POP()(1, VehClass::HGV8, Fuel::Diesel, 9), 0.0f);
+    EXPECT_EQ(data::ALL_AREA_AGE_POP()(Age{1}, VehClass::HGV8, Fuel::Diesel, SubArea{9}), 0.0f);
 }
 
 TEST_F(ActivitySumsTest, WeightedAccrualWithoutVehiclesIsLeftAlone) {
     fill_all();
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(a, VehClass::PV4, F(f), 9) = 0.0f;
-    const float before = data::ACCRUAL_AGE()(3, Fuel::Petrol, VehClass::PV4, 9);
+        for (int a = 1; a <= 45; ++a) data::ALL_AREA_AGE_POP()(Age{a}, VehClass::PV4, Fuel{f}, SubArea{9}) = 0.0f;
+    const float before = data::ACCRUAL_AGE()(Age{3}, Fuel::Petrol, VehClass::PV4, SubArea{9});
     ClassSums bc;
     Get_Odo_Sum_Norm(scen, at(9), nullptr, &bc);
     EXPECT_EQ(bc(VehClass::PV4), 0.0f);
     bc(VehClass::PV4) = 15000.0f;
     Put_Odo_Sum_Norm(scen, at(9), nullptr, &bc);
-    EXPECT_EQ(data::ACCRUAL_AGE()(3, Fuel::Petrol, VehClass::PV4, 9), before);
+    EXPECT_EQ(data::ACCRUAL_AGE()(Age{3}, Fuel::Petrol, VehClass::PV4, SubArea{9}), before);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("Edit not met at class 9:"), std::string::npos);
 }
@@ -611,12 +611,12 @@ TEST_F(ActivitySumsTest, AccrualScalingRebuildsTheOdometer) {
     float total = 2.0f * get(Kind::Odo, SumLevel::Total, at(9))[0];
     Put_Odo_Sum(scen, at(9), &total);
     EXPECT_EQ(get(Kind::Odo, SumLevel::Total, at(9))[0], total);
-    EXPECT_EQ(acc(4, Fuel::LPG, VehClass::PC, 9), 2.0f * before(4, Fuel::LPG, VehClass::PC, 9));
-    EXPECT_EQ(acc(4, Fuel::LPG, VehClass::PC, 5), before(4, Fuel::LPG, VehClass::PC, 5));
+    EXPECT_EQ(acc(Age{4}, Fuel::LPG, VehClass::PC, SubArea{9}), 2.0f * before(Age{4}, Fuel::LPG, VehClass::PC, SubArea{9}));
+    EXPECT_EQ(acc(Age{4}, Fuel::LPG, VehClass::PC, SubArea{5}), before(Age{4}, Fuel::LPG, VehClass::PC, SubArea{5}));
     EXPECT_TRUE(bit_equal(odo, odo_before));  // not until rebuilt
     Calc_Cum_Odo(at(9));
     for (int k = 1; k <= 45; ++k)
-        ASSERT_FLOAT_EQ(odo(k, Fuel::Diesel, VehClass::TAXI, 9), 2.0f * odo_before(k, Fuel::Diesel, VehClass::TAXI, 9));
+        ASSERT_FLOAT_EQ(odo(Age{k}, Fuel::Diesel, VehClass::TAXI, SubArea{9}), 2.0f * odo_before(Age{k}, Fuel::Diesel, VehClass::TAXI, SubArea{9}));
 
     // Method 2: a by-class edit of 1.5 times scales that class in all listed sub-areas only.
     scen.area_method = 2;
@@ -626,25 +626,25 @@ TEST_F(ActivitySumsTest, AccrualScalingRebuildsTheOdometer) {
     bc(VehClass::LGV3) *= 1.5f;
     Put_Odo_Sum(scen, at(0), nullptr, &bc);
     for (int s : {5, 9, 12}) {
-        EXPECT_FLOAT_EQ(acc(6, Fuel::Diesel, VehClass::LGV3, s), 1.5f * mid(6, Fuel::Diesel, VehClass::LGV3, s));
-        EXPECT_EQ(acc(6, Fuel::Diesel, VehClass::LGV4, s), mid(6, Fuel::Diesel, VehClass::LGV4, s));
+        EXPECT_FLOAT_EQ(acc(Age{6}, Fuel::Diesel, VehClass::LGV3, SubArea{s}), 1.5f * mid(Age{6}, Fuel::Diesel, VehClass::LGV3, SubArea{s}));
+        EXPECT_EQ(acc(Age{6}, Fuel::Diesel, VehClass::LGV4, SubArea{s}), mid(Age{6}, Fuel::Diesel, VehClass::LGV4, SubArea{s}));
     }
-    EXPECT_EQ(acc(6, Fuel::Diesel, VehClass::LGV3, 20), mid(6, Fuel::Diesel, VehClass::LGV3, 20));
+    EXPECT_EQ(acc(Age{6}, Fuel::Diesel, VehClass::LGV3, SubArea{20}), mid(Age{6}, Fuel::Diesel, VehClass::LGV3, SubArea{20}));
     EXPECT_TRUE(messages().empty());
 
     // 10,000 miles at every age gives 1, 2, ... 45.
     acc.fill(10000.0f);
     Calc_Cum_Odo(at(0));
-    for (int k = 1; k <= 45; ++k) ASSERT_FLOAT_EQ(odo(k, Fuel::Petrol, VehClass::MC, 60), static_cast<float>(k));
+    for (int k = 1; k <= 45; ++k) ASSERT_FLOAT_EQ(odo(Age{k}, Fuel::Petrol, VehClass::MC, SubArea{60}), static_cast<float>(k));
 }
 
 TEST_F(ActivitySumsTest, AccrualBelowTheFloorIsWarned) {
     auto& acc = data::ACCRUAL_AGE();
-    acc(1, Fuel::Petrol, VehClass::PC, 9) = 0.25f;
+    acc(Age{1}, Fuel::Petrol, VehClass::PC, SubArea{9}) = 0.25f;
     ClassSums bc;
     bc(VehClass::PC) = 0.5f;
     Put_Odo_Sum(scen, at(9), nullptr, &bc);
-    EXPECT_EQ(acc(1, Fuel::Petrol, VehClass::PC, 9), 0.125f);
+    EXPECT_EQ(acc(Age{1}, Fuel::Petrol, VehClass::PC, SubArea{9}), 0.125f);
     EXPECT_EQ(messages(), std::vector<std::string>{"Warning from Put_Odo_Sum:|Edit not met at class 1: its current "
                                                    "value 0.25 is below 1, so it becomes 0.125 in place of 0.5."});
 }
@@ -653,8 +653,8 @@ TEST_F(ActivitySumsTest, OneAreaOptionLimitsTheOdometerRebuild) {
     data::ACCRUAL_AGE().fill(10000.0f);
     zanto::option_flags().set(zanto::OptionFlag::ONEA, true);
     Calc_Cum_Odo(at(9));
-    EXPECT_EQ(data::ODO_AGE()(45, Fuel::LPG, VehClass::P5, 9), 45.0f);
-    EXPECT_EQ(data::ODO_AGE()(45, Fuel::LPG, VehClass::P5, 10), 0.0f);
+    EXPECT_EQ(data::ODO_AGE()(Age{45}, Fuel::LPG, VehClass::P5, SubArea{9}), 45.0f);
+    EXPECT_EQ(data::ODO_AGE()(Age{45}, Fuel::LPG, VehClass::P5, SubArea{10}), 0.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -666,9 +666,9 @@ TEST_F(ActivitySumsTest, TravelEditsTouchOnlyTheNamedCell) {
     const float one = 2.0f * get(Kind::Vmt, SumLevel::ByClassFuel, at(9, 4, 2))[0];
     Put_VMT_Sum(scen, at(9, 4, 2), nullptr, nullptr, &one);
     const auto& vkt = data::AREA_VKT();
-    EXPECT_EQ(vkt(3, 8, VehClass::LGV4, Fuel::Diesel, 9), 2.0f * before(3, 8, VehClass::LGV4, Fuel::Diesel, 9));
-    EXPECT_EQ(vkt(3, 8, VehClass::LGV4, Fuel::Petrol, 9), before(3, 8, VehClass::LGV4, Fuel::Petrol, 9));
-    EXPECT_EQ(vkt(3, 8, VehClass::LGV3, Fuel::Diesel, 9), before(3, 8, VehClass::LGV3, Fuel::Diesel, 9));
+    EXPECT_EQ(vkt(Hour{3}, Age{8}, VehClass::LGV4, Fuel::Diesel, SubArea{9}), 2.0f * before(Hour{3}, Age{8}, VehClass::LGV4, Fuel::Diesel, SubArea{9}));
+    EXPECT_EQ(vkt(Hour{3}, Age{8}, VehClass::LGV4, Fuel::Petrol, SubArea{9}), before(Hour{3}, Age{8}, VehClass::LGV4, Fuel::Petrol, SubArea{9}));
+    EXPECT_EQ(vkt(Hour{3}, Age{8}, VehClass::LGV3, Fuel::Diesel, SubArea{9}), before(Hour{3}, Age{8}, VehClass::LGV3, Fuel::Diesel, SubArea{9}));
     // A class outside 1..21 is refused.
     Put_VMT_Sum(scen, at(9, 22, 2), nullptr, &one);
     EXPECT_EQ(messages(), std::vector<std::string>{"ERROR from Put_VMT_Sum:|Vehicle class or fuel out of range"});
@@ -686,15 +686,15 @@ TEST_F(ActivitySumsTest, IdleEditsWriteOneProfileToEveryAge) {
     Put_Idle_Sum(scen, at(5), nullptr, nullptr, &cf);
     for (int a : {1, 20, 45})
         for (int h = 1; h <= 24; ++h) {
-            ASSERT_FLOAT_EQ(idle(a, h, VehClass::PLB, Fuel::Petrol, 5), 2.0f * prof(h, VehClass::PLB, Fuel::Petrol));
-            ASSERT_FLOAT_EQ(idle(a, h, VehClass::PC, Fuel::LPG, 5), prof(h, VehClass::PC, Fuel::LPG));
+            ASSERT_FLOAT_EQ(idle(Age{a}, Hour{h}, VehClass::PLB, Fuel::Petrol, SubArea{5}), 2.0f * prof(Hour{h}, VehClass::PLB, Fuel::Petrol));
+            ASSERT_FLOAT_EQ(idle(Age{a}, Hour{h}, VehClass::PC, Fuel::LPG, SubArea{5}), prof(Hour{h}, VehClass::PC, Fuel::LPG));
         }
     ClassFuelSums back;
     Get_Idle_Sum(scen, at(5), nullptr, nullptr, &back);
     EXPECT_FLOAT_EQ(back(VehClass::PLB, Fuel::Petrol), cf(VehClass::PLB, Fuel::Petrol));
-    EXPECT_FLOAT_EQ(idle(7, 25, VehClass::PLB, Fuel::Petrol, 5), cf(VehClass::PLB, Fuel::Petrol));
-    EXPECT_EQ(idle(7, 3, VehClass::PLB, Fuel::All, 5), 1000.0f);  // the all-fuels slot stays
-    EXPECT_EQ(idle(7, 3, VehClass::PLB, Fuel::Petrol, 9), before(7, 3, VehClass::PLB, Fuel::Petrol, 9));
+    EXPECT_FLOAT_EQ(idle(Age{7}, Hour{25}, VehClass::PLB, Fuel::Petrol, SubArea{5}), cf(VehClass::PLB, Fuel::Petrol));
+    EXPECT_EQ(idle(Age{7}, Hour{3}, VehClass::PLB, Fuel::All, SubArea{5}), 1000.0f);  // the all-fuels slot stays
+    EXPECT_EQ(idle(Age{7}, Hour{3}, VehClass::PLB, Fuel::Petrol, SubArea{9}), before(Age{7}, Hour{3}, VehClass::PLB, Fuel::Petrol, SubArea{9}));
 
     // Method 2: every listed sub-area ends with the first one's slice; a
     // detail of 1 minute an hour gives 24 for the day. Both levels given:
@@ -704,21 +704,21 @@ TEST_F(ActivitySumsTest, IdleEditsWriteOneProfileToEveryAge) {
     d.fill(1.0f);
     Put_Idle_Sum(scen, at(0), nullptr, nullptr, &cf, &d);
     for (int s : {5, 9, 12}) {
-        EXPECT_EQ(idle(30, 25, VehClass::PLB, Fuel::Petrol, s), 24.0f);
-        EXPECT_EQ(idle(30, 4, VehClass::PC, Fuel::Diesel, s), 1.0f);
-        EXPECT_EQ(idle(30, 4, VehClass::PC, Fuel::All, s), idle(30, 4, VehClass::PC, Fuel::All, 5));
+        EXPECT_EQ(idle(Age{30}, Hour{25}, VehClass::PLB, Fuel::Petrol, SubArea{s}), 24.0f);
+        EXPECT_EQ(idle(Age{30}, Hour{4}, VehClass::PC, Fuel::Diesel, SubArea{s}), 1.0f);
+        EXPECT_EQ(idle(Age{30}, Hour{4}, VehClass::PC, Fuel::All, SubArea{s}), idle(Age{30}, Hour{4}, VehClass::PC, Fuel::All, SubArea{5}));
     }
-    EXPECT_EQ(idle(30, 4, VehClass::PC, Fuel::Diesel, 13), before(30, 4, VehClass::PC, Fuel::Diesel, 13));
+    EXPECT_EQ(idle(Age{30}, Hour{4}, VehClass::PC, Fuel::Diesel, SubArea{13}), before(Age{30}, Hour{4}, VehClass::PC, Fuel::Diesel, SubArea{13}));
     EXPECT_TRUE(messages().empty());
 
     // A class and fuel without idle time keeps 0 at the by-class-and-fuel level.
     scen.area_method = 1;
     for (int a = 1; a <= 45; ++a)
-        for (int h = 1; h <= 25; ++h) idle(a, h, VehClass::MC, Fuel::LPG, 5) = 0.0f;
+        for (int h = 1; h <= 25; ++h) idle(Age{a}, Hour{h}, VehClass::MC, Fuel::LPG, SubArea{5}) = 0.0f;
     Get_Idle_Sum(scen, at(5), nullptr, nullptr, &cf);
     cf(VehClass::MC, Fuel::LPG) = 30.0f;
     Put_Idle_Sum(scen, at(5), nullptr, nullptr, &cf);
-    EXPECT_EQ(idle(9, 25, VehClass::MC, Fuel::LPG, 5), 0.0f);
+    EXPECT_EQ(idle(Age{9}, Hour{25}, VehClass::MC, Fuel::LPG, SubArea{5}), 0.0f);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("Warning from Put_Idle_Sum:|Edit not met at class 16 fuel 3:"), std::string::npos);
 

@@ -2,10 +2,13 @@
 // lookup and the area averages of the territory.
 #include "engine/pop_fixture.hpp"
 
+#include "data/activity.hpp"
 #include "data/climate_tables.hpp"
 #include "data/default_tables.hpp"
 #include "data/hourly_profiles.hpp"
+#include "engine/activity/activity_sums.hpp"
 #include "engine/activity/area_average.hpp"
+#include "engine/activity/pop_common.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/activity/speed_fractions.hpp"
 
@@ -18,9 +21,6 @@ namespace zanto::test {
 namespace {
 
 class AreaActivityTest : public PopFixture {};
-
-VehClass C(int v) { return index_from<VehClass>(v); }
-Fuel F(int f) { return index_from<Fuel>(f); }
 
 TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
     build_year(2010);
@@ -37,22 +37,22 @@ TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
                 const float p = pop(a, v, f);
                 float hs = 0.0f, hv = 0.0f, hi = 0.0f, ps = 0.0f, pv = 0.0f;
                 for (int h = 1; h <= 24; ++h) {
-                    hs += st(a, h, C(v), F(f), 43);
-                    hv += vkt(h, a, C(v), F(f), 43);
-                    hi += idle(a, h, C(v), F(f), 43);
-                    ps += pct(h, C(v), F(f), 1);
-                    pv += pct(h, C(v), F(f), 2);
+                    hs += st(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    hv += vkt(Hour{h}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    hi += idle(Age{a}, Hour{h}, VehClass{v}, Fuel{f}, kTerritorySlot);
+                    ps += pct(Hour{h}, VehClass{v}, Fuel{f}, 1);
+                    pv += pct(Hour{h}, VehClass{v}, Fuel{f}, 2);
                 }
-                const float tol = 1e-4f * std::max(1.0f, st(a, 25, C(v), F(f), 43));
-                EXPECT_NEAR(hs, st(a, 25, C(v), F(f), 43), tol);
-                EXPECT_NEAR(st(a, 25, C(v), F(f), 43), trips(a, F(f), C(v), 43) * p * ps / 100.0f, tol);
-                const float driven = a == 1 ? odo(1, F(f), C(v), 43) : odo(a, F(f), C(v), 43) - odo(a - 1, F(f), C(v), 43);
+                const float tol = 1e-4f * std::max(1.0f, st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot));
+                EXPECT_NEAR(hs, st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), tol);
+                EXPECT_NEAR(st(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), trips(Age{a}, Fuel{f}, VehClass{v}, kTerritorySlot) * p * ps / 100.0f, tol);
+                const float driven = a == 1 ? odo(Age{1}, Fuel{f}, VehClass{v}, kTerritorySlot) : odo(Age{a}, Fuel{f}, VehClass{v}, kTerritorySlot) - odo(Age{a - 1}, Fuel{f}, VehClass{v}, kTerritorySlot);
                 const float day = driven * 10000.0f / 365.0f * p * pv / 100.0f;
-                EXPECT_NEAR(vkt(25, a, C(v), F(f), 43), day, 1e-4f * std::max(1.0f, day));
-                EXPECT_NEAR(hv, vkt(25, a, C(v), F(f), 43), 1e-4f * std::max(1.0f, day));
-                EXPECT_NEAR(hi, idle(a, 25, C(v), F(f), 43), 1e-4f * std::max(1.0f, hi));
+                EXPECT_NEAR(vkt(Hour{25}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot), day, 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hv, vkt(Hour{25}, Age{a}, VehClass{v}, Fuel{f}, kTerritorySlot), 1e-4f * std::max(1.0f, day));
+                EXPECT_NEAR(hi, idle(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), 1e-4f * std::max(1.0f, hi));
                 // Idle is a rate per vehicle: every age alike.
-                EXPECT_EQ(idle(a, 25, C(v), F(f), 43), idle(1, 25, C(v), F(f), 43));
+                EXPECT_EQ(idle(Age{a}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot), idle(Age{1}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot));
                 ++checked;
             }
     EXPECT_GT(checked, 0);
@@ -60,14 +60,14 @@ TEST_F(AreaActivityTest, StartsTravelAndIdleOfTheTerritorySumAsStated) {
     float total_vkt = 0.0f, total_idle = 0.0f;
     for (int v = 1; v <= 16; ++v)
         for (int a = 1; a <= 45; ++a) {
-            total_vkt += vkt(25, a, C(v), Fuel::All, 43);
-            total_idle += idle(a, 25, C(v), Fuel::Petrol, 43);
+            total_vkt += vkt(Hour{25}, Age{a}, VehClass{v}, Fuel::All, kTerritorySlot);
+            total_idle += idle(Age{a}, Hour{25}, VehClass{v}, Fuel::Petrol, kTerritorySlot);
         }
     EXPECT_GT(total_vkt, 0.0f);
     EXPECT_GT(total_idle, 0.0f);
     // The all-fuel idle slot and the spare sub-area stay 0.
-    EXPECT_EQ(idle(1, 25, VehClass::PC, Fuel::All, 43), 0.0f);
-    EXPECT_EQ(st(1, 25, VehClass::PC, Fuel::Petrol, 70), 0.0f);
+    EXPECT_EQ(idle(Age{1}, Hour{25}, VehClass::PC, Fuel::All, kTerritorySlot), 0.0f);
+    EXPECT_EQ(st(Age{1}, Hour{25}, VehClass::PC, Fuel::Petrol, kSpareSlot), 0.0f);
 }
 
 // A sub-area whose travel, starts and idle time one build writes, and the
@@ -108,13 +108,13 @@ TEST_F(AreaActivityTest, IdleFollowsStartsPerVehicle) {
     int cls = 0, fuel = 0;
     for (int v = 1; v <= 16 && cls == 0; ++v)
         for (int f = 1; f <= 3 && cls == 0; ++f)
-            if (data::AREA_IDLE()(3, 25, C(v), F(f), 43) > 0.0f) cls = v, fuel = f;
+            if (data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{v}, Fuel{f}, kTerritorySlot) > 0.0f) cls = v, fuel = f;
     ASSERT_GT(cls, 0);
-    const float before = data::AREA_IDLE()(3, 25, C(cls), F(fuel), 43);
+    const float before = data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{cls}, Fuel{fuel}, kTerritorySlot);
     auto& trips = data::STARTS_PER_DAY();
-    for (int a = 1; a <= 45; ++a) trips(a, F(fuel), C(cls), 43) *= 2.0f;
+    for (int a = 1; a <= 45; ++a) trips(Age{a}, Fuel{fuel}, VehClass{cls}, kTerritorySlot) *= 2.0f;
     build_year(2010);
-    EXPECT_NEAR(data::AREA_IDLE()(3, 25, C(cls), F(fuel), 43), 2.0f * before, 1e-5f * before);
+    EXPECT_NEAR(data::AREA_IDLE()(Age{3}, Hour{25}, VehClass{cls}, Fuel{fuel}, kTerritorySlot), 2.0f * before, 1e-5f * before);
 }
 
 // Every hour and class: bins 1..18 over the three grades sum to 1, or all 0.
@@ -124,8 +124,8 @@ void expect_normalised(int sub_area) {
         for (int h = 1; h <= 24; ++h) {
             double s = 0.0;
             for (int g = 1; g <= 3; ++g) {
-                for (int b = 1; b <= 18; ++b) s += sf(b, h, C(v), g, sub_area);
-                EXPECT_EQ(sf(91, h, C(v), g, sub_area), 5.0f);
+                for (int b = 1; b <= 18; ++b) s += sf(b, Hour{h}, VehClass{v}, g, SubArea{sub_area});
+                EXPECT_EQ(sf(91, Hour{h}, VehClass{v}, g, SubArea{sub_area}), 5.0f);
             }
             EXPECT_TRUE(std::fabs(s - 1.0) < 1e-5 || s == 0.0) << sub_area << " " << v << " " << h << " " << s;
         }
@@ -134,19 +134,19 @@ void expect_normalised(int sub_area) {
 TEST_F(AreaActivityTest, SpeedFractionsOfEveryHourSumToOneOrZero) {
     for (int year : {1997, 2010, 2011, 2014, 2016, 2017, 2040}) {
         RunPosition p = step_for(year);
-        engine::Get_SFrac(scen, p, 43);
+        engine::Get_SFrac(scen, p, kTerritorySlot);
         expect_normalised(43);
     }
     // A sub-area without records takes the fallback table.
     RunPosition p = step_for(2010);
-    engine::Get_SFrac(scen, p, 12);
+    engine::Get_SFrac(scen, p, SubArea{12});
     expect_normalised(12);
-    EXPECT_GT(engine::SPDFRAC_SUB()(5, 8, VehClass::PC, 1, 12), 0.0f);
+    EXPECT_GT(engine::SPDFRAC_SUB()(5, Hour{8}, VehClass::PC, 1, SubArea{12}), 0.0f);
 }
 
 TEST_F(AreaActivityTest, EarlyYearsTakeThe2010Records) {
     RunPosition p = step_for(1997);
-    engine::Get_SFrac(scen, p, 43);
+    engine::Get_SFrac(scen, p, kTerritorySlot);
     // Record 19 is the first of 2010 (period ending at clock hour 6, grade 1).
     const auto& r = data::SPEED_DIST()(19);
     ASSERT_EQ(std::lround(r.calendar_year), 2010);
@@ -155,8 +155,8 @@ TEST_F(AreaActivityTest, EarlyYearsTakeThe2010Records) {
     for (int b = 1; b <= 18; ++b) sum += r.value(b + 1, col);
     ASSERT_GT(sum, 0.0f);
     for (int b = 1; b <= 18; ++b)
-        EXPECT_NEAR(engine::SPDFRAC_SUB()(b, 1, VehClass::PC, 1, 43), r.value(b + 1, col) / sum, 1e-6f) << b;
-    EXPECT_EQ(engine::SPDFRAC_SUB()(1, 1, VehClass::PC, 2, 43), 0.0f);
+        EXPECT_NEAR(engine::SPDFRAC_SUB()(b, Hour{1}, VehClass::PC, 1, kTerritorySlot), r.value(b + 1, col) / sum, 1e-6f) << b;
+    EXPECT_EQ(engine::SPDFRAC_SUB()(1, Hour{1}, VehClass::PC, 2, kTerritorySlot), 0.0f);
 }
 
 TEST_F(AreaActivityTest, ByAreaAverageEqualsItsSubArea) {
@@ -174,20 +174,20 @@ TEST_F(AreaActivityTest, ByAreaAverageEqualsItsSubArea) {
     engine::Area_Average(scen, p, sched);
     EXPECT_TRUE(bit_equal(engine::AREA1_POP(), [] {
         engine::AreaAgePop t;
-        std::copy_n(&data::ALL_AREA_AGE_POP()(1, VehClass::PC, Fuel::Petrol, 43), t.size(), t.data());
+        std::copy_n(&data::ALL_AREA_AGE_POP()(Age{1}, VehClass::PC, Fuel::Petrol, kTerritorySlot), t.size(), t.data());
         return t;
     }()));
-    EXPECT_EQ(engine::AREA1_VKT()(25, 5, VehClass::PC, Fuel::All), data::AREA_VKT()(25, 5, VehClass::PC, Fuel::All, 43));
-    EXPECT_EQ(engine::AREA1_IDLE()(5, 9, VehClass::PC, Fuel::Diesel), data::AREA_IDLE()(5, 9, VehClass::PC, Fuel::Diesel, 43));
+    EXPECT_EQ(engine::AREA1_VKT()(Hour{25}, Age{5}, VehClass::PC, Fuel::All), data::AREA_VKT()(Hour{25}, Age{5}, VehClass::PC, Fuel::All, kTerritorySlot));
+    EXPECT_EQ(engine::AREA1_IDLE()(Age{5}, Hour{9}, VehClass::PC, Fuel::Diesel), data::AREA_IDLE()(Age{5}, Hour{9}, VehClass::PC, Fuel::Diesel, kTerritorySlot));
     // The By-Area method never sets the I/M flag.
     EXPECT_EQ(engine::Area1().im_flag, 0.0f);
     // Speed fractions: the sub-area's, normalised again, codes copied.
     const auto& avg = engine::SPDFRAC_AVG();
     const auto& sf = engine::SPDFRAC_SUB();
-    for (int b = 1; b <= 18; ++b) EXPECT_NEAR(avg(b, 8, VehClass::PC, 1), sf(b, 8, VehClass::PC, 1, 43), 1e-6f);
-    EXPECT_EQ(avg(91, 8, VehClass::PC, 1), 5.0f);
+    for (int b = 1; b <= 18; ++b) EXPECT_NEAR(avg(b, Hour{8}, VehClass::PC, 1), sf(b, Hour{8}, VehClass::PC, 1, kTerritorySlot), 1e-6f);
+    EXPECT_EQ(avg(91, Hour{8}, VehClass::PC, 1), 5.0f);
     // Travel-weighted temperature of one sub-area is its profile.
-    EXPECT_NEAR(engine::AREA1_TEMP()(14, Season::Jul), data::TEMP_PROFILE()(14, Season::Jul, 43), 1e-3f);
+    EXPECT_NEAR(engine::AREA1_TEMP()(Hour{14}, Season::Jul), data::TEMP_PROFILE()(Hour{14}, Season::Jul, kTerritorySlot), 1e-3f);
 }
 
 TEST_F(AreaActivityTest, AverageMethodSeasonsAndImFlag) {
@@ -210,8 +210,8 @@ TEST_F(AreaActivityTest, AverageMethodSeasonsAndImFlag) {
     // Odometer averages use population weights.
     float w = 0.0f, s = 0.0f;
     for (int a = 1; a <= 45; ++a) w += pop(a, 1, 4);
-    s = w * data::ODO_AGE()(7, Fuel::Petrol, VehClass::PC, 43);
-    EXPECT_NEAR(engine::AREA1_ODO()(7, Fuel::Petrol, VehClass::PC), s / std::max(1.0f, w), 1e-4f);
+    s = w * data::ODO_AGE()(Age{7}, Fuel::Petrol, VehClass::PC, kTerritorySlot);
+    EXPECT_NEAR(engine::AREA1_ODO()(Age{7}, Fuel::Petrol, VehClass::PC), s / std::max(1.0f, w), 1e-4f);
 }
 
 TEST_F(AreaActivityTest, FuelSeasonClassByRule) {
@@ -222,6 +222,43 @@ TEST_F(AreaActivityTest, FuelSeasonClassByRule) {
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(4, 38), 1);
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(3, 60), 2);
     EXPECT_EQ(engine::FUEL_SEASON_CLASS(7, 1), 1);
+}
+
+// Callable with the given index types?
+template <class T, class... I>
+concept Indexable = requires(T t, I... i) { t(i...); };
+
+TEST(ActivityTables, SwappedAgeHourOrSubAreaDoesNotCompile) {
+    // Travel keeps the hour first, starts and idle time the age first.
+    using Vkt = data::AreaVktTable;
+    static_assert(Indexable<Vkt, Hour, Age, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Vkt, Age, Hour, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Vkt, int, int, VehClass, Fuel, int>);
+    using Starts = data::AreaHourAgeTable;
+    static_assert(Indexable<Starts, Age, Hour, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<Starts, Hour, Age, VehClass, Fuel, SubArea>);
+    static_assert(!Indexable<data::AreaAgePopTable, SubArea, VehClass, Fuel, Age>);
+    static_assert(!Indexable<data::AreaAgePopTable, int, VehClass, Fuel, int>);
+    static_assert(!Indexable<data::OdoAgeTable, int, Fuel, VehClass, SubArea>);
+    // The area averages.
+    static_assert(Indexable<engine::Area1VktTable, Hour, Age, VehClass, Fuel>);
+    static_assert(!Indexable<engine::Area1VktTable, Age, Hour, VehClass, Fuel>);
+    static_assert(Indexable<engine::Area1HourAgeTable, Age, Hour, VehClass, Fuel>);
+    static_assert(!Indexable<engine::Area1HourAgeTable, Hour, Age, VehClass, Fuel>);
+    static_assert(!Indexable<engine::AreaAgePop, int, VehClass, Fuel>);
+    static_assert(!Indexable<engine::AreaOdoAge, Hour, Fuel, VehClass>);
+    static_assert(!Indexable<engine::Area1DiurnalTable, int, Season>);
+    static_assert(!Indexable<engine::SpdFracAvgTable, int, Age, VehClass, int>);
+    // The population build, the activity sums and the speed fractions of a
+    // sub-area.
+    static_assert(!Indexable<engine::PopVec, int, Fuel>);
+    static_assert(Indexable<engine::SurvCurve, Age, Fuel>);
+    static_assert(!Indexable<engine::AgeDetailSums, Hour, VehClass, Fuel>);
+    static_assert(!Indexable<engine::HourDetailSums, Age, VehClass, Fuel>);
+    static_assert(Indexable<engine::SpdFracSubTable, int, Hour, VehClass, int, SubArea>);
+    static_assert(!Indexable<engine::SpdFracSubTable, int, int, VehClass, int, int>);
+    static_assert(!Indexable<data::TripDurPctTable, int, int, VehClass, Fuel>);
+    SUCCEED();
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(PopDumpTest, GrowthRateDumpLayout) {
     auto& g = data::Pop_Growth_Rate();
     for (int y = 1969; y <= 2041; ++y)
         for (int v = 1; v <= 21; ++v)
-            for (int f = 1; f <= 3; ++f) g(y, index_from<VehClass>(v), index_from<Fuel>(f), 43) = 0.0f;
-    g(2017, VehClass::PC, Fuel::Petrol, 43) = 0.1f;
+            for (int f = 1; f <= 3; ++f) g(y, index_from<VehClass>(v), index_from<Fuel>(f), kTerritorySlot) = 0.0f;
+    g(2017, VehClass::PC, Fuel::Petrol, kTerritorySlot) = 0.1f;
     engine::DumpPopGrowthRate();
     const auto l = lines("fort.7180");
     ASSERT_EQ(l.size(), 446u);
@@ -152,7 +152,7 @@ TEST_F(PopDumpTest, EditorStagesBuildAsARunDoes) {
     EXPECT_EQ(engine::EditorStep().base_year, -1);
     float area = 0.0f, sub = 0.0f;
     for (int a = 1; a <= 45; ++a) {
-        area += engine::AREA1_POP()(a, VehClass::PC, Fuel::All);
+        area += engine::AREA1_POP()(Age{a}, VehClass::PC, Fuel::All);
         sub += pop(a, 1, 4);
     }
     EXPECT_GT(area, 0.0f);

@@ -39,7 +39,7 @@ TEST_F(PopulationTest, BaseDataYearIsTheBuiltInTable) {
             float all = 0.0f;
             for (int f = 1; f <= 3; ++f) {
                 const VehClass c = index_from<VehClass>(v);
-                const float want = engine::IsModelClass(c) ? pb(a, c, index_from<Fuel>(f), 2010, 43) : 0.0f;
+                const float want = engine::IsModelClass(c) ? pb(Age{a}, c, index_from<Fuel>(f), 2010, kTerritorySlot) : 0.0f;
                 ASSERT_EQ(pop(a, v, f), want) << a << " " << v << " " << f;
                 all += pop(a, v, f);
             }
@@ -57,9 +57,9 @@ TEST_F(PopulationTest, BackCastStepByHand) {
     // and is capped at 2; growth 5 percent.
     auto& pb = data::POP_BASE();
     auto& lt = data::LT_Survival_Rate();
-    for (int a = 1; a <= 45; ++a) pb(a, kLGV3, Fuel::Petrol, 2002, 43) = 100.0f;
-    for (int k = 0; k <= 45; ++k) lt(k, kLGV3, Fuel::Petrol) = k < 10 ? 1.0f : 0.25f;
-    data::Pop_Growth_Rate()(2001, kLGV3, Fuel::Petrol, 43) = 0.05f;
+    for (int a = 1; a <= 45; ++a) pb(Age{a}, kLGV3, Fuel::Petrol, 2002, kTerritorySlot) = 100.0f;
+    for (int k = 0; k <= 45; ++k) lt(Age{k}, kLGV3, Fuel::Petrol) = k < 10 ? 1.0f : 0.25f;
+    data::Pop_Growth_Rate()(2001, kLGV3, Fuel::Petrol, kTerritorySlot) = 0.05f;
 
     build_year(2001);
     const double K = 0.00076706;
@@ -73,10 +73,10 @@ TEST_F(PopulationTest, BackCastStepByHand) {
 
 TEST_F(PopulationTest, BackCastWithoutGrowthKeepsEachFuelTotal) {
     for (int y = 1997; y <= 2001; ++y)
-        for (int f = 1; f <= 3; ++f) data::Pop_Growth_Rate()(y, kLGV3, index_from<Fuel>(f), 43) = 0.0f;
+        for (int f = 1; f <= 3; ++f) data::Pop_Growth_Rate()(y, kLGV3, index_from<Fuel>(f), kTerritorySlot) = 0.0f;
     double before[4] = {};
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) before[f] += data::POP_BASE()(a, kLGV3, index_from<Fuel>(f), 2002, 43);
+        for (int a = 1; a <= 45; ++a) before[f] += data::POP_BASE()(Age{a}, kLGV3, index_from<Fuel>(f), 2002, kTerritorySlot);
     build_year(1997);
     for (int f = 1; f <= 3; ++f) {
         double after = 0.0;
@@ -88,29 +88,29 @@ TEST_F(PopulationTest, BackCastWithoutGrowthKeepsEachFuelTotal) {
 TEST_F(PopulationTest, ForecastStepByHand) {
     PopVec P, Pn;
     SurvCurve S;
-    for (int a = 1; a <= 45; ++a) P(a, Fuel::Petrol) = 10.0f;
+    for (int a = 1; a <= 45; ++a) P(Age{a}, Fuel::Petrol) = 10.0f;
     for (int k = 0; k <= 45; ++k)
-        for (int f = 1; f <= 3; ++f) S(k, index_from<Fuel>(f)) = 1.0f - 0.01f * static_cast<float>(k);
+        for (int f = 1; f <= 3; ++f) S(Age{k}, index_from<Fuel>(f)) = 1.0f - 0.01f * static_cast<float>(k);
     const float ff[3] = {0.5f, 0.3f, 0.2f};
     const float g[3] = {0.1f, 0.0f, 0.0f};
     engine::PopForeCast(ff, S, g, P, Pn, VehClass::FBSD, 2017, 1);
     double carried = 0.0;
     for (int a = 1; a <= 44; ++a) {
         const double want = 10.0 * (1.0 - 0.01 * a) / (1.0 - 0.01 * (a - 1));
-        EXPECT_NEAR(Pn(a + 1, Fuel::Petrol), want, 1e-4) << a;
+        EXPECT_NEAR(Pn(Age{a + 1}, Fuel::Petrol), want, 1e-4) << a;
         carried += want;
     }
     const double sales = 495.0 - carried;
-    EXPECT_NEAR(Pn(1, Fuel::Petrol), 0.5 * sales, 1e-3);
-    EXPECT_NEAR(Pn(1, Fuel::Diesel), 0.3 * sales, 1e-3);
-    EXPECT_NEAR(Pn(1, Fuel::LPG), 0.2 * sales, 1e-3);
+    EXPECT_NEAR(Pn(Age{1}, Fuel::Petrol), 0.5 * sales, 1e-3);
+    EXPECT_NEAR(Pn(Age{1}, Fuel::Diesel), 0.3 * sales, 1e-3);
+    EXPECT_NEAR(Pn(Age{1}, Fuel::LPG), 0.2 * sales, 1e-3);
 }
 
 TEST_F(PopulationTest, ForecastWithoutGrowthKeepsTheFleet) {
-    for (int f = 1; f <= 3; ++f) data::Pop_Growth_Rate()(2017, VehClass::PC, index_from<Fuel>(f), 43) = 0.0f;
+    for (int f = 1; f <= 3; ++f) data::Pop_Growth_Rate()(2017, VehClass::PC, index_from<Fuel>(f), kTerritorySlot) = 0.0f;
     double base = 0.0;
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) base += data::POP_BASE()(a, VehClass::PC, index_from<Fuel>(f), 2016, 43);
+        for (int a = 1; a <= 45; ++a) base += data::POP_BASE()(Age{a}, VehClass::PC, index_from<Fuel>(f), 2016, kTerritorySlot);
     build_year(2017);
     EXPECT_NEAR(class_total(1), base, 1e-5 * base);
     EXPECT_EQ(engine::Pop_State().pop_phase, 1);
@@ -120,20 +120,20 @@ TEST_F(PopulationTest, PrivateCarSalesWithoutPetrolOrLpgGroupsAreNotMade) {
     PopVec P, Pn;
     SurvCurve S;
     S.fill(1.0f);
-    for (int a = 1; a <= 45; ++a) P(a, Fuel::Petrol) = 10.0f;
+    for (int a = 1; a <= 45; ++a) P(Age{a}, Fuel::Petrol) = 10.0f;
     const float ff[3] = {0.0f, 1.0f, 0.0f};
     const float g[3] = {0.5f, 0.0f, 0.0f};
     engine::PopForeCast(ff, S, g, P, Pn, VehClass::PC, 2017, 1);
-    EXPECT_EQ(Pn(1, Fuel::Petrol), 0.0f);
-    EXPECT_EQ(Pn(1, Fuel::LPG), 0.0f);
-    EXPECT_EQ(Pn(1, Fuel::Diesel), 0.0f);
+    EXPECT_EQ(Pn(Age{1}, Fuel::Petrol), 0.0f);
+    EXPECT_EQ(Pn(Age{1}, Fuel::LPG), 0.0f);
+    EXPECT_EQ(Pn(Age{1}, Fuel::Diesel), 0.0f);
 }
 
 TEST_F(PopulationTest, PhaseOutAndLifeLimitOfDieselCommercialVehicles) {
     PopVec P, Pn;
     SurvCurve S;
     S.fill(1.0f);
-    for (int a = 1; a <= 45; ++a) P(a, Fuel::Diesel) = 100.0f;
+    for (int a = 1; a <= 45; ++a) P(Age{a}, Fuel::Diesel) = 100.0f;
     const float ff[3] = {0.0f, 1.0f, 0.0f};
     const float g[3] = {0.0f, 1.0f, 0.0f};  // room for every survivor
     // 2017: model years up to 1995 gone, 1996..1998 keep 20 percent, 1999..2001 two thirds.
@@ -141,19 +141,19 @@ TEST_F(PopulationTest, PhaseOutAndLifeLimitOfDieselCommercialVehicles) {
     for (int a = 2; a <= 45; ++a) {
         const int my = 2017 - a + 1;
         const float want = my <= 1995 ? 0.0f : my <= 1998 ? 20.0f : my <= 2001 ? 66.6667f : 100.0f;
-        EXPECT_NEAR(Pn(a, Fuel::Diesel), want, 1e-3) << my;
+        EXPECT_NEAR(Pn(Age{a}, Fuel::Diesel), want, 1e-3) << my;
     }
     // 2030: model years 2014 and 2015 (ages 17, 16) have left after 15 years.
     Pn.zero();
     engine::PopForeCast(ff, S, g, P, Pn, kLGV3, 2030, 1);
-    EXPECT_EQ(Pn(16, Fuel::Diesel), 0.0f);
-    EXPECT_EQ(Pn(17, Fuel::Diesel), 0.0f);
-    EXPECT_NEAR(Pn(18, Fuel::Diesel), 100.0f, 1e-3);
+    EXPECT_EQ(Pn(Age{16}, Fuel::Diesel), 0.0f);
+    EXPECT_EQ(Pn(Age{17}, Fuel::Diesel), 0.0f);
+    EXPECT_NEAR(Pn(Age{18}, Fuel::Diesel), 100.0f, 1e-3);
     // The option DCVS turns both off.
     option_flags().set(OptionFlag::DCVS, true);
     Pn.zero();
     engine::PopForeCast(ff, S, g, P, Pn, kLGV3, 2030, 1);
-    EXPECT_NEAR(Pn(16, Fuel::Diesel), 100.0f, 1e-3);
+    EXPECT_NEAR(Pn(Age{16}, Fuel::Diesel), 100.0f, 1e-3);
 }
 
 TEST_F(PopulationTest, EuroIVScheduleMatchesItsTable) {
@@ -184,16 +184,16 @@ TEST_F(PopulationTest, ReplacementProgrammeRetiresItsGroupsShare) {
     fr(183, 2002, kLGV3) = 50.0f;
     fr(42, 2002, kLGV3) = 50.0f;
     PopVec Pn;
-    Pn(17, Fuel::Diesel) = 100.0f;
-    Pn(17, Fuel::Petrol) = 7.0f;
+    Pn(Age{17}, Fuel::Diesel) = 100.0f;
+    Pn(Age{17}, Fuel::Petrol) = 7.0f;
     engine::Apply_DCV_Program(Pn, kLGV3, 2018, data::DCV_PROGRAM()(data::kDcvEuroIII));
-    EXPECT_NEAR(Pn(17, Fuel::Diesel), 95.0f, 1e-4);
-    EXPECT_EQ(Pn(17, Fuel::Petrol), 7.0f);
+    EXPECT_NEAR(Pn(Age{17}, Fuel::Diesel), 95.0f, 1e-4);
+    EXPECT_EQ(Pn(Age{17}, Fuel::Petrol), 7.0f);
     EXPECT_NEAR(fr(183, 2002, kLGV3), 100.0f * 45.0f / 95.0f, 1e-3);
     EXPECT_NEAR(fr(42, 2002, kLGV3), 100.0f * 50.0f / 95.0f, 1e-3);
     // Outside the programme's years nothing changes.
     engine::Apply_DCV_Program(Pn, kLGV3, 2022, data::DCV_PROGRAM()(data::kDcvEuroIII));
-    EXPECT_NEAR(Pn(17, Fuel::Diesel), 95.0f, 1e-4);
+    EXPECT_NEAR(Pn(Age{17}, Fuel::Diesel), 95.0f, 1e-4);
 }
 
 // A calendar year's results do not depend on the years run before it.
@@ -235,10 +235,10 @@ TEST_F(PopulationTest, AlternateBaselineStoreBelongsToItsScenarioAndBaseYear) {
     const auto& store = data::POP_BASE();
     double stored = 0.0;
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) stored += store(a, VehClass::PC, index_from<Fuel>(f), 2016, 70);
+        for (int a = 1; a <= 45; ++a) stored += store(Age{a}, VehClass::PC, index_from<Fuel>(f), 2016, kSpareSlot);
     double base2016 = 0.0;
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) base2016 += store(a, VehClass::PC, index_from<Fuel>(f), 2016, 43);
+        for (int a = 1; a <= 45; ++a) base2016 += store(Age{a}, VehClass::PC, index_from<Fuel>(f), 2016, kTerritorySlot);
     EXPECT_NE(stored, base2016);
     EXPECT_GT(other_total, 0.0);
     EXPECT_GT(from_2016, 0.0);
@@ -248,7 +248,7 @@ TEST_F(PopulationTest, AlternateBaselineStoreBelongsToItsScenarioAndBaseYear) {
     engine::WIS_Read_Pop(scen, q);
     double again = 0.0;
     for (int f = 1; f <= 3; ++f)
-        for (int a = 1; a <= 45; ++a) again += store(a, VehClass::PC, index_from<Fuel>(f), 2016, 70);
+        for (int a = 1; a <= 45; ++a) again += store(Age{a}, VehClass::PC, index_from<Fuel>(f), 2016, kSpareSlot);
     EXPECT_DOUBLE_EQ(again, base2016);
 }
 
@@ -313,13 +313,13 @@ TEST_F(PopulationTest, ProgrammeWithoutAFuelMovesNoVehicles) {
         data::DcvProgram prog = data::DCV_PROGRAM()(data::kDcvEuroIII);
         prog.fuel = number;
         PopVec Pn;
-        Pn(17, Fuel::Petrol) = 7.0f;
-        Pn(17, Fuel::Diesel) = 100.0f;
-        Pn(17, Fuel::LPG) = 3.0f;
+        Pn(Age{17}, Fuel::Petrol) = 7.0f;
+        Pn(Age{17}, Fuel::Diesel) = 100.0f;
+        Pn(Age{17}, Fuel::LPG) = 3.0f;
         engine::Apply_DCV_Program(Pn, kLGV3, 2018, prog);
-        EXPECT_EQ(Pn(17, Fuel::Petrol), 7.0f) << number;
-        EXPECT_EQ(Pn(17, Fuel::Diesel), 100.0f) << number;
-        EXPECT_EQ(Pn(17, Fuel::LPG), 3.0f) << number;
+        EXPECT_EQ(Pn(Age{17}, Fuel::Petrol), 7.0f) << number;
+        EXPECT_EQ(Pn(Age{17}, Fuel::Diesel), 100.0f) << number;
+        EXPECT_EQ(Pn(Age{17}, Fuel::LPG), 3.0f) << number;
 
         // A programme year: every vehicle ages as it is (no survival loss here).
         fr = fractions;
@@ -330,21 +330,21 @@ TEST_F(PopulationTest, ProgrammeWithoutAFuelMovesNoVehicles) {
         S.fill(1.0f);
         for (int a = 1; a <= 45; ++a)
             for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG))
-                P(a, f) = static_cast<float>(10 * a + index_value(f));
+                P(Age{a}, f) = static_cast<float>(10 * a + index_value(f));
         engine::ForeCast_Stages(2020, kLGV3, S, next, P, rec);
         for (int a = 2; a <= 45; ++a)
             for (Fuel f : index_range(Fuel::Petrol, Fuel::LPG))
-                EXPECT_EQ(next(a, f), P(a - 1, f)) << number << " " << a << " " << index_value(f);
+                EXPECT_EQ(next(Age{a}, f), P(Age{a - 1}, f)) << number << " " << a << " " << index_value(f);
     }
     fr = fractions;
 }
 
 TEST_F(PopulationTest, OdometerIsTheRunningAccrual) {
     auto& acc = data::ACCRUAL_AGE();
-    for (int a = 1; a <= 45; ++a) acc(a, Fuel::Diesel, VehClass::P2, 12) = 10000.0f;
+    for (int a = 1; a <= 45; ++a) acc(Age{a}, Fuel::Diesel, VehClass::P2, SubArea{12}) = 10000.0f;
     build_year(2010);
     for (int a = 1; a <= 45; ++a)
-        EXPECT_FLOAT_EQ(data::ODO_AGE()(a, Fuel::Diesel, VehClass::P2, 12), static_cast<float>(a));
+        EXPECT_FLOAT_EQ(data::ODO_AGE()(Age{a}, Fuel::Diesel, VehClass::P2, SubArea{12}), static_cast<float>(a));
 }
 
 TEST_F(PopulationTest, OneAreaOptionBuildsOnlyTheSelectedSubAreas) {
@@ -353,8 +353,8 @@ TEST_F(PopulationTest, OneAreaOptionBuildsOnlyTheSelectedSubAreas) {
     p.sub_area = 12;
     engine::WIS_Read_Pop(scen, p);
     for (int v = 1; v <= 16; ++v) EXPECT_EQ(class_total(v), 0.0) << v;
-    EXPECT_GT(data::ODO_AGE()(5, Fuel::Petrol, VehClass::PC, 12), 0.0f);
-    EXPECT_EQ(data::ODO_AGE()(5, Fuel::Petrol, VehClass::PC, 43), 0.0f);
+    EXPECT_GT(data::ODO_AGE()(Age{5}, Fuel::Petrol, VehClass::PC, SubArea{12}), 0.0f);
+    EXPECT_EQ(data::ODO_AGE()(Age{5}, Fuel::Petrol, VehClass::PC, kTerritorySlot), 0.0f);
 }
 
 TEST_F(PopulationTest, CalendarYearBasisNotices) {

@@ -121,13 +121,13 @@ protected:
     }
     void fill_area(VehClass v) {
         for (int a = 1; a <= 45; ++a) {
-            AREA1_POP()(a, v, Fuel::All) = 100.0f;
-            AREA1_ODO_AVG()(a, v) = 1.2f * static_cast<float>(a);
-            for (int f = 1; f <= 3; ++f) AREA1_ODO()(a, index_from<Fuel>(f), v) = 1.1f * static_cast<float>(a);
-            Area1().vkt_agefrac(a, v, Fuel::All) = 1.0f / static_cast<float>(a);
+            AREA1_POP()(Age{a}, v, Fuel::All) = 100.0f;
+            AREA1_ODO_AVG()(Age{a}, v) = 1.2f * static_cast<float>(a);
+            for (int f = 1; f <= 3; ++f) AREA1_ODO()(Age{a}, index_from<Fuel>(f), v) = 1.1f * static_cast<float>(a);
+            Area1().vkt_agefrac(Age{a}, v, Fuel::All) = 1.0f / static_cast<float>(a);
             for (int h = 1; h <= 24; ++h) {
-                AREA1_VKT()(h, a, v, Fuel::All) = static_cast<float>(h);
-                AREA1_STARTS()(a, h, v, Fuel::All) = static_cast<float>(25 - h);
+                AREA1_VKT()(Hour{h}, Age{a}, v, Fuel::All) = static_cast<float>(h);
+                AREA1_STARTS()(Age{a}, Hour{h}, v, Fuel::All) = static_cast<float>(25 - h);
             }
         }
     }

@@ -2,6 +2,7 @@
 // per-regime inputs.
 #include "engine/detail/quilmard_evap.hpp"
 
+#include "core/basic_modes.hpp"
 #include "data/hourly_profiles.hpp"
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_model.hpp"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <tuple>
 
@@ -23,6 +25,19 @@ constexpr int kSlot = 2;
 constexpr int kAge = 7;
 constexpr int kHour = 9;
 constexpr VehClass kClass = VehClass::PC;
+
+// The rates without and with I/M of one hour.
+struct SlotRates {
+    float no_im = 0.0f;
+    float im = 0.0f;
+};
+
+// The rates of hour kHour of a slot and age.
+SlotRates HourRates(const EvapRateContext& ctx, BasicMode mode, int slot, int age, Fuel fuel, int option) {
+    std::array<float, kHourCount> no_im{}, im{};
+    Quilmard_EvapDayRates(ctx, mode, TgSlot{slot}, Age{age}, fuel, option, no_im, im);
+    return {no_im[kHour - 1], im[kHour - 1]};
+}
 
 class QuilmardEvap : public RunFixture {
 protected:
@@ -70,10 +85,10 @@ protected:
         EV_RUNLS_TRIP().zero();
         RunFixture::TearDown();
     }
-    SlotRates rates(int mode, int option) {
+    SlotRates rates(BasicMode mode, int option) {
         EvapRateContext ctx;
         PrepareEvapContext(kClass, soak_, ctx);
-        return Quilmard_EvapRates(ctx, BasicMode{mode}, kSlot, kHour, kAge, Fuel::Petrol, option);
+        return HourRates(ctx, mode, kSlot, kAge, Fuel::Petrol, option);
     }
     // Expected rates from per-regime values v.
     static SlotRates weigh(const float (&v)[5]) {
@@ -109,26 +124,28 @@ TEST_F(QuilmardEvap, ModesUncorrectedAndCorrected) {
         pdi[r - 1] = (200 + fr) * 0.5f;
         mddi[r - 1] = (400 + fr) * 0.3f + (600 + fr) * 0.2f;
     }
-    ExpectRates(rates(1, 1), weigh(hot), "hot soak");
-    ExpectRates(rates(3, 1), weigh(prl), "partial-day resting");
-    ExpectRates(rates(4, 1), weigh(mdrl), "multi-day resting");
-    ExpectRates(rates(6, 1), weigh(pdi), "partial-day diurnal");
-    ExpectRates(rates(7, 1), weigh(mddi), "multi-day diurnal");
+    ExpectRates(rates(evap_mode::HotSoak, 1), weigh(hot), "hot soak");
+    ExpectRates(rates(evap_mode::PartialDayResting, 1), weigh(prl), "partial-day resting");
+    ExpectRates(rates(evap_mode::MultiDayResting, 1), weigh(mdrl), "multi-day resting");
+    ExpectRates(rates(evap_mode::PartialDayDiurnal, 1), weigh(pdi), "partial-day diurnal");
+    ExpectRates(rates(evap_mode::MultiDayDiurnal, 1), weigh(mddi), "multi-day diurnal");
     // Corrected: every regime's value doubled by its factor.
     float hot2[5];
     for (int r = 0; r < 5; ++r) hot2[r] = 2.0f * hot[r];
-    ExpectRates(rates(1, 2), weigh(hot2), "hot soak corrected");
-    // Modes without an evaporative rate.
-    for (int m : {5, 8, 9, 10}) ExpectRates(rates(m, 2), SlotRates{}, "no such mode");
+    ExpectRates(rates(evap_mode::HotSoak, 2), weigh(hot2), "hot soak corrected");
+    // Modes without an evaporative rate: the totals and the two that are no
+    // evaporative mode.
+    for (BasicMode m : {evap_mode::RestingTotal, evap_mode::DiurnalTotal, BasicMode{9}, BasicMode{10}})
+        ExpectRates(rates(m, 2), SlotRates{}, "no such mode");
 }
 
 TEST_F(QuilmardEvap, RunningLossByTripDuration) {
     // No trips in the hour: the added term alone.
     const float add[5] = {1, 2, 3, 4, 5};
-    ExpectRates(rates(2, 1), weigh(add), "no trips");
+    ExpectRates(rates(evap_mode::RunningLoss, 1), weigh(add), "no trips");
     // Trips in bins 3 (60 %) and 10 (40 %), rates 0.2 r and 0.7 r.
-    data::TRIP_DUR_PCT()(3, kHour, kClass, Fuel::Petrol) = 60.0f;
-    data::TRIP_DUR_PCT()(10, kHour, kClass, Fuel::Petrol) = 40.0f;
+    data::TRIP_DUR_PCT()(3, Hour{kHour}, kClass, Fuel::Petrol) = 60.0f;
+    data::TRIP_DUR_PCT()(10, Hour{kHour}, kClass, Fuel::Petrol) = 40.0f;
     float v[5];
     NoteRunLossTripWritten(kSlot, kAge);
     for (int r = 1; r <= 5; ++r) {
@@ -137,11 +154,11 @@ TEST_F(QuilmardEvap, RunningLossByTripDuration) {
         EV_RUNLS_TRIP()(10, index_from<Regime>(r), index_from<Age>(kAge), index_from<TgSlot>(kSlot)) = 0.7f * fr;
         v[r - 1] = (60.0f * 0.2f * fr + 40.0f * 0.7f * fr) / 100.0f + fr;
     }
-    ExpectRates(rates(2, 1), weigh(v), "two bins");
+    ExpectRates(rates(evap_mode::RunningLoss, 1), weigh(v), "two bins");
     // Another fuel's row is not read.
     EvapRateContext ctx;
     PrepareEvapContext(kClass, soak_, ctx);
-    const SlotRates diesel = Quilmard_EvapRates(ctx, BasicMode{2}, kSlot, kHour, kAge, Fuel::Diesel, 1);
+    const SlotRates diesel = HourRates(ctx, evap_mode::RunningLoss, kSlot, kAge, Fuel::Diesel, 1);
     ExpectRates(diesel, weigh(add), "diesel row empty");
 }
 
@@ -149,12 +166,12 @@ TEST_F(QuilmardEvap, FactorOfZeroStaysZeroAndUncorrectedIgnoresIt) {
     RunArrays& ra = RUN_ARRAYS();
     for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, TgSlot{kSlot}, kHour) = r == 1 ? 0.0f : 1.0f;
     const float corrected[5] = {0, 20, 30, 40, 50};
-    ExpectRates(rates(1, 2), weigh(corrected), "regime 1 factor 0");
+    ExpectRates(rates(evap_mode::HotSoak, 2), weigh(corrected), "regime 1 factor 0");
     const float plain[5] = {10, 20, 30, 40, 50};
-    ExpectRates(rates(1, 1), weigh(plain), "uncorrected");
+    ExpectRates(rates(evap_mode::HotSoak, 1), weigh(plain), "uncorrected");
     // Even a factor that is not a number is not read uncorrected.
     for (int r = 1; r <= 5; ++r) ra.EVAP_CF(kAge, Regime{r}, BasicMode{1}, TgSlot{kSlot}, kHour) = std::numeric_limits<float>::quiet_NaN();
-    ExpectRates(rates(1, 1), weigh(plain), "uncorrected ignores EVAP_CF");
+    ExpectRates(rates(evap_mode::HotSoak, 1), weigh(plain), "uncorrected ignores EVAP_CF");
 }
 
 TEST_F(QuilmardEvap, MultiDayModesZeroWhenEverySoakIsADayOrShorter) {
@@ -162,24 +179,28 @@ TEST_F(QuilmardEvap, MultiDayModesZeroWhenEverySoakIsADayOrShorter) {
     soak_(2, index_from<Hour>(kHour), Fuel::Petrol) = 0.0f;
     soak_(3, index_from<Hour>(kHour), Fuel::Petrol) = 0.0f;
     for (int option : {1, 2}) {
-        ExpectRates(rates(4, option), SlotRates{}, "multi-day resting");
-        ExpectRates(rates(7, option), SlotRates{}, "multi-day diurnal");
-        EXPECT_GT(rates(3, option).no_im, 0.0f);
+        ExpectRates(rates(evap_mode::MultiDayResting, option), SlotRates{}, "multi-day resting");
+        ExpectRates(rates(evap_mode::MultiDayDiurnal, option), SlotRates{}, "multi-day diurnal");
+        EXPECT_GT(rates(evap_mode::PartialDayResting, option).no_im, 0.0f);
     }
     soak_(1, index_from<Hour>(kHour), Fuel::Petrol) = 0.0f;
-    ExpectRates(rates(3, 1), SlotRates{}, "partial-day resting without short soaks");
-    ExpectRates(rates(6, 1), SlotRates{}, "partial-day diurnal without short soaks");
+    ExpectRates(rates(evap_mode::PartialDayResting, 1), SlotRates{}, "partial-day resting without short soaks");
+    ExpectRates(rates(evap_mode::PartialDayDiurnal, 1), SlotRates{}, "partial-day diurnal without short soaks");
 }
 
 TEST_F(QuilmardEvap, OutOfRangeGivesZero) {
     EvapRateContext ctx;
     PrepareEvapContext(kClass, soak_, ctx);
-    for (auto [slot, hour, age] : {std::tuple{0, kHour, kAge}, std::tuple{11, kHour, kAge}, std::tuple{kSlot, 0, kAge},
-                                   std::tuple{kSlot, 25, kAge}, std::tuple{kSlot, kHour, 46}}) {
-        const SlotRates r = Quilmard_EvapRates(ctx, BasicMode{1}, slot, hour, age, Fuel::Petrol, 1);
+    for (auto [slot, age, fuel] : {std::tuple{0, kAge, Fuel::Petrol}, std::tuple{11, kAge, Fuel::Petrol},
+                                   std::tuple{kSlot, 0, Fuel::Petrol}, std::tuple{kSlot, 46, Fuel::Petrol},
+                                   std::tuple{kSlot, kAge, Fuel::All}}) {
+        const SlotRates r = HourRates(ctx, evap_mode::HotSoak, slot, age, fuel, 1);
         EXPECT_EQ(r.no_im, 0.0f);
         EXPECT_EQ(r.im, 0.0f);
     }
+    // Without the soak shares nothing is worked out.
+    ctx.soak = nullptr;
+    EXPECT_EQ(HourRates(ctx, evap_mode::HotSoak, kSlot, kAge, Fuel::Petrol, 1).no_im, 0.0f);
 }
 
 }  // namespace

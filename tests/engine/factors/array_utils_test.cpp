@@ -26,9 +26,7 @@ using zanto::BasicMode;
 using zanto::Pollutant;
 using zanto::VehClass;
 
-constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
-
-TEST(ArrayUtils, NormVecAndNormMat) {
+TEST(ArrayUtils, NormVec) {
     struct C { std::vector<float> in; int n; std::vector<float> out; };
     const C cases[] = {
         {{2, 6}, 2, {0.25f, 0.75f}},
@@ -44,32 +42,9 @@ TEST(ArrayUtils, NormVecAndNormMat) {
         NormVec(c.n, v);
         EXPECT_EQ(v, c.out);
     }
-    std::vector<float> block = {1, 1, 2, 4};
-    NormMat(2, 2, block);
-    EXPECT_EQ(block, (std::vector<float>{0.125f, 0.125f, 0.25f, 0.5f}));
-    NormMat(0, 2, block);
-    EXPECT_EQ(block[3], 0.5f);
     std::array<float, 110> ratios{};
     FillOnes10x11(VehClass::LGV3, 40, ratios);
     for (float r : ratios) EXPECT_EQ(r, 1.0f);
-}
-
-TEST(ArrayUtils, NumberLabels) {
-    std::vector<std::string> texts(100, "X");
-    texts[0] = "PC";
-    texts[1] = "TAXI    ";
-    std::vector<std::string> labels;
-    NumberLabels(100, texts, 12, labels);
-    ASSERT_EQ(labels.size(), 100u);
-    EXPECT_EQ(labels[0], "01: PC      ");
-    EXPECT_EQ(labels[1], "02: TAXI    ");
-    EXPECT_EQ(labels[9].substr(0, 5), "10: X");
-    EXPECT_EQ(labels[99].substr(0, 6), "100: X");
-    NumberLabels(2, texts, 5, labels);
-    EXPECT_EQ(labels[1], "02: T");  // cut to the label width
-    std::vector<std::string> none;
-    NumberLabels(0, texts, 12, none);
-    EXPECT_TRUE(none.empty());
 }
 
 TEST(Regimes, VocabularyTables) {
@@ -78,13 +53,12 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(RegimeSetOf(Regime::High), RegimeSet::MODR);
     EXPECT_EQ(RegimeSetOf(Regime::VeryHigh), RegimeSet::MODR);
     EXPECT_EQ(RegimeSetOf(Regime::SuperHigh), RegimeSet::HIGH);
-    EXPECT_EQ(RegimeColumnText(Regime::VeryHigh), "VeryHi");
     for (int m = 1; m <= 10; ++m)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BM(m), c).size(), 8u) << m << " " << c;
-    EXPECT_EQ(BModeName(BM(6), 3), "UC1 Strt");
-    EXPECT_EQ(BModeName(BM(6), 2), "  PDI   ");
-    EXPECT_EQ(BModeName(BM(10), 4), "FTP COMP");
-    EXPECT_EQ(BModeName(BM(11), 1), "");
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(BModeName(BasicMode{m}, c).size(), 8u) << m << " " << c;
+    EXPECT_EQ(BModeName(BasicMode{6}, 3), "UC1 Strt");
+    EXPECT_EQ(BModeName(BasicMode{6}, 2), "  PDI   ");
+    EXPECT_EQ(BModeName(BasicMode{10}, 4), "FTP COMP");
+    EXPECT_EQ(BModeName(BasicMode{11}, 1), "");
     EXPECT_EQ(BModeName(zanto::kNoBasicMode, 1), "");
 
     int calc = 0;
@@ -92,26 +66,26 @@ TEST(Regimes, VocabularyTables) {
     EXPECT_EQ(calc, 8);
     EXPECT_FALSE(POL_CALC(Pollutant::TOG));
     EXPECT_EQ(COMP_MODE(Pollutant::EvapHC), zanto::kNoBasicMode);
-    EXPECT_EQ(COMP_MODE(Pollutant::CO2), BM(10));
+    EXPECT_EQ(COMP_MODE(Pollutant::CO2), BasicMode{10});
     // Modes 8 and 9 exist for PM only; evaporative HC has 1-4, 6 and 7.
     for (int p = 1; p <= 11; ++p) {
         const auto pol = static_cast<Pollutant>(p);
-        EXPECT_EQ(MODE_ON(BM(8), pol), pol == Pollutant::PM) << p;
-        EXPECT_EQ(MODE_ON(BM(9), pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BasicMode{8}, pol), pol == Pollutant::PM) << p;
+        EXPECT_EQ(MODE_ON(BasicMode{9}, pol), pol == Pollutant::PM) << p;
         EXPECT_FALSE(MODE_ON(zanto::kNoBasicMode, pol)) << p;
-        EXPECT_FALSE(MODE_ON(BM(11), pol)) << p;
+        EXPECT_FALSE(MODE_ON(BasicMode{11}, pol)) << p;
     }
     const bool evap[] = {true, true, true, true, false, true, true, false, false, false};
-    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(BM(m), Pollutant::EvapHC), evap[m - 1]) << m;
-    EXPECT_TRUE(MODE_ON(BM(10), Pollutant::TOG));
-    EXPECT_FALSE(MODE_ON(BM(8), Pollutant::THC));
+    for (int m = 1; m <= 10; ++m) EXPECT_EQ(MODE_ON(BasicMode{m}, Pollutant::EvapHC), evap[m - 1]) << m;
+    EXPECT_TRUE(MODE_ON(BasicMode{10}, Pollutant::TOG));
+    EXPECT_FALSE(MODE_ON(BasicMode{8}, Pollutant::THC));
 
     int uc = 0;
     for (int c = 1; c <= 21; ++c) uc += UC_CLASS(static_cast<VehClass>(c));
     EXPECT_EQ(uc, 6);
     EXPECT_TRUE(UC_CLASS(VehClass::MC));
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BM(5));
-    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BM(2));
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV4), BasicMode{5});
+    EXPECT_EQ(RunningExhaustMode(VehClass::PV5), BasicMode{2});
 }
 
 // Each named mode is the mode its report name says, in its own family's
@@ -137,8 +111,8 @@ TEST(Regimes, NamedModesAreTheModesOfTheirReportNames) {
     EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::PartialDayResting, false), zanto::Process::PartialDayResting);
     EXPECT_EQ(ModeProcess(Pollutant::EvapHC, ev::MultiDayDiurnal, false), zanto::Process::MultiDayDiurnal);
     for (int m = 0; m <= 11; ++m) {
-        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), MODE_ON(BM(m), Pollutant::EvapHC)) << m;
-        EXPECT_EQ(zanto::IsEvapRateMode(BM(m)), ModeProcess(Pollutant::EvapHC, BM(m), false) != zanto::kNoProcess)
+        EXPECT_EQ(zanto::IsEvapRateMode(BasicMode{m}), MODE_ON(BasicMode{m}, Pollutant::EvapHC)) << m;
+        EXPECT_EQ(zanto::IsEvapRateMode(BasicMode{m}), ModeProcess(Pollutant::EvapHC, BasicMode{m}, false) != zanto::kNoProcess)
             << m;
     }
 }
@@ -162,9 +136,9 @@ TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
     static_assert(!std::is_invocable_v<decltype(&BModeName), int, int>);
     static_assert(std::is_same_v<decltype(COMP_MODE(Pollutant::CO)), BasicMode>);
     static_assert(std::is_same_v<decltype(RunningExhaustMode(VehClass::PC)), BasicMode>);
-    static_assert(RunningExhaustMode(VehClass::PC) == BM(5) && RunningExhaustMode(VehClass::HGV7) == BM(2));
+    static_assert(RunningExhaustMode(VehClass::PC) == BasicMode{5} && RunningExhaustMode(VehClass::HGV7) == BasicMode{2});
     // The mode-to-process table at the modes the scenario types treat apart.
-    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BM(5), true)), zanto::Process>);
+    static_assert(std::is_same_v<decltype(ModeProcess(Pollutant::CO, BasicMode{5}, true)), zanto::Process>);
     struct Case {
         Pollutant p;
         int mode;
@@ -181,7 +155,7 @@ TEST(Regimes, ModeRoutinesTakeTheBasicMode) {
         {Pollutant::CH4, 5, true, zanto::kNoProcess},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ModeProcess(c.p, BM(c.mode), c.running), c.process)
+        EXPECT_EQ(ModeProcess(c.p, BasicMode{c.mode}, c.running), c.process)
             << static_cast<int>(c.p) << " " << c.mode << " " << c.running;
 }
 

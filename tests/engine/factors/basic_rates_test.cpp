@@ -64,7 +64,7 @@ protected:
         for (int a = 1; a <= 45; ++a)
             for (int f = 1; f <= 3; ++f)
                 for (int c = 1; c <= 21; ++c)
-                    AREA1_ODO()(a, index_from<Fuel>(f), index_from<VehClass>(c)) = Odo(a);
+                    AREA1_ODO()(zanto::Age{a}, index_from<Fuel>(f), index_from<VehClass>(c)) = Odo(a);
     }
     void TearDown() override {
         RUN_ARRAYS().TG_BER_NO_IM.release();
@@ -149,7 +149,7 @@ TEST_F(BasicRates, OdometerRepairResetByYearGroupClassAndPollutant) {
 
 TEST_F(BasicRates, OdometerAfterTheResetIsNeverNegative) {
     // An odometer that falls from age 4 to age 5 (an edited table).
-    AREA1_ODO()(4, Fuel::LPG, VehClass::PV5) = Odo(5) + 1.0f;
+    AREA1_ODO()(zanto::Age{4}, Fuel::LPG, VehClass::PV5) = Odo(5) + 1.0f;
     SetCell(Pollutant::THC, 2, 140, 0.0f, 1.0f);
     Run(2013, kPV5, 140);
     EXPECT_EQ(Reg(5, Pollutant::THC, 2), 0.0f);
@@ -368,7 +368,7 @@ TEST_F(BasicRates, KeptRatesFollowTheirInputs) {
         {"first inputs", [] {}},
         {"odometer of some ages",
          [] {
-             for (int a = 5; a <= 9; ++a) AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) += 0.75f;
+             for (int a = 5; a <= 9; ++a) AREA1_ODO()(zanto::Age{a}, Fuel::Petrol, VehClass::PC) += 0.75f;
          }},
         {"CO coefficients", [] { SetCell(Pollutant::CO, 2, kGroup, 0.5f, 0.125f); }},
         {"NOx regime-growth table",
@@ -393,7 +393,7 @@ TEST_F(BasicRates, KeptRatesFollowTheirInputs) {
              Reset_RegimeGrowth_Defaults();
              zanto::scenario::IM_REGIME_INPUTS() = zanto::scenario::IMRegimeInputs{};
              zanto::option_flags().set(OptionFlag::REGL, true);
-             for (int a = 1; a <= 45; ++a) AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = Odo(a);
+             for (int a = 1; a <= 45; ++a) AREA1_ODO()(zanto::Age{a}, Fuel::Petrol, VehClass::PC) = Odo(a);
          }},
     };
     std::vector<float> before;

@@ -50,7 +50,7 @@ TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
         run_group();
         for (int r = 1; r <= 5; ++r)
             for (int h : {1, 8, 17, 24}) {
-                const float tcf = engine::HotSoakTimeCF(static_cast<Regime>(r), h, VehClass::PC);
+                const float tcf = SoakHourFactor(static_cast<Regime>(r), h, VehClass::PC);
                 EXPECT_FLOAT_EQ(cf(1, r, 1, 1, h), tcf) << g << " " << r << " " << h;
                 EXPECT_FLOAT_EQ(cf(4, r, 1, 1, h), tcf);
             }
@@ -60,7 +60,7 @@ TEST_F(EvapCF, At75FAnd9PsiTheHotSoakFactorIsTheTimeFactor) {
     set_group(1, 1);
     run_group();
     const float want = std::exp(2.337071f + 0.0239f * 10.0f + 0.241183f * 1.0f) / std::exp(2.337071f);
-    EXPECT_NEAR(cf(2, 1, 1, 1, 5) / engine::HotSoakTimeCF(Regime::Normal, 5, VehClass::PC), want, 1e-5);
+    EXPECT_NEAR(cf(2, 1, 1, 1, 5) / SoakHourFactor(Regime::Normal, 5, VehClass::PC), want, 1e-5);
 }
 
 TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
@@ -84,8 +84,8 @@ TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
                     // Mean trip duration of the hour, at most 60 minutes.
                     float num = 0.0f, den = 0.0f;
                     for (int k = 1; k <= 124; ++k) {
-                        num += static_cast<float>(data::TRIP_DUR_BINS()(k)) * data::TRIP_DUR_PCT()(k, h, VehClass::PC, Fuel::Diesel);
-                        den += data::TRIP_DUR_PCT()(k, h, VehClass::PC, Fuel::Diesel);
+                        num += static_cast<float>(data::TRIP_DUR_BINS()(k)) * data::TRIP_DUR_PCT()(k, Hour{h}, VehClass::PC, Fuel::Diesel);
+                        den += data::TRIP_DUR_PCT()(k, Hour{h}, VehClass::PC, Fuel::Diesel);
                     }
                     want = engine::EvapRunLossTRF(c.r, c.group, 95.0f, 8.0f, std::min(num / den, 60.0f));
                     EXPECT_GT(want, 1.0f);
@@ -103,8 +103,8 @@ TEST_F(EvapCF, RunningLossFactorsByRegimeAndGroup) {
 TEST_F(EvapCF, AnHourWithoutTripsUsesDurationZero) {
     pos.fuel = Fuel::Diesel;
     set_group(1, 60);
-    for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, 6, VehClass::PC, Fuel::Diesel) = 0.0f;
-    const int rec = data::EvTgRecord(2, Regime::Normal);
+    for (int k = 1; k <= 124; ++k) data::TRIP_DUR_PCT()(k, Hour{6}, VehClass::PC, Fuel::Diesel) = 0.0f;
+    const int rec = data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal);
     data::EV_TG_COEF()(1, rec, static_cast<TechGroup>(60)) = 2.0f;  // p0
     data::EV_TG_COEF()(5, rec, static_cast<TechGroup>(60)) = 4.0f;  // p4
     data::EV_TG_COEF()(6, rec, static_cast<TechGroup>(60)) = 1.0f;  // p5
@@ -124,7 +124,7 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
     pos.model_year = 2038;
     pos.season = 7;
     run_group();
-    const float tcf = engine::HotSoakTimeCF(Regime::Normal, 5, VehClass::PC);
+    const float tcf = SoakHourFactor(Regime::Normal, 5, VehClass::PC);
     EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 10.0f));
     EXPECT_FLOAT_EQ(cf(3, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 11.0f));
     EXPECT_FLOAT_EQ(cf(4, 1, 1, 1, 5), tcf * engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 11.0f));  // past 2040
@@ -151,7 +151,7 @@ TEST_F(EvapCF, MonthsAndYearsOfTheVapourPressure) {
     for (int y = 1965; y <= 2040; ++y) engine::AREA1_RVP()(Season::Annual, y) = 8.0f;
     run_group();
     for (int k : {1, 6, 37}) {
-        EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, k), engine::HotSoakTimeCF_Bin(Regime::Normal, VehClass::PC, k) *
+        EXPECT_FLOAT_EQ(cf(1, 1, 1, 1, k), SoakBinFactor(Regime::Normal, VehClass::PC, k) *
                                                engine::EvapHotSoakTRF(Regime::Normal, 1, 75.0f, 8.0f));
         EXPECT_FLOAT_EQ(cf(2, 1, 2, 1, k),
                         engine::EvapRunLossTRF(Regime::Normal, 1, 90.0f, 8.0f,
@@ -250,7 +250,7 @@ TEST_F(EvapCF, ZantoEthanolFactorsLandOnTheTemperatureEntry) {
         const float w_hs = engine::ClampQuartic(engine::ETOH_SHARE_HS(), 1, Regime::Normal, t);
         const float w_rl = engine::ClampQuartic(engine::ETOH_SHARE_RL(), 1, Regime::Normal, t);
         for (int k : {1, 20}) {
-            EXPECT_FLOAT_EQ(cf(i, 1, 1, 1, k), engine::HotSoakTimeCF_Bin(Regime::Normal, VehClass::PC, k) *
+            EXPECT_FLOAT_EQ(cf(i, 1, 1, 1, k), SoakBinFactor(Regime::Normal, VehClass::PC, k) *
                                                    engine::EvapHotSoakTRF(Regime::Normal, 1, t, 9.0f) *
                                                    (1.0f - w_hs + w_hs * e1));
             const float minutes = std::min(static_cast<float>(data::TRIP_DUR_BINS()(k)), 60.0f);
@@ -331,7 +331,7 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
     const auto vary_area = [] {
         for (int m = 1; m <= 15; ++m)
             for (int h = 1; h <= 24; ++h)
-                engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 55.0f + 1.5f * static_cast<float>(h) + static_cast<float>(m);
+                engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 55.0f + 1.5f * static_cast<float>(h) + static_cast<float>(m);
         for (int y = 1965; y <= 2040; ++y)
             for (int m = 1; m <= 15; ++m)
                 engine::AREA1_RVP()(static_cast<Season>(m), y) = 7.0f + 0.05f * static_cast<float>(m + y % 7);
@@ -341,12 +341,12 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
              pos.cal_year += 3;
              pos.model_year += 3;
          }},
-        {"one hour of one month warmer", [] { engine::AREA1_TEMP()(7, Season::Mar) += 3.0f; }},
+        {"one hour of one month warmer", [] { engine::AREA1_TEMP()(Hour{7}, Season::Mar) += 3.0f; }},
         {"the vapour pressure of one month", [&] { engine::AREA1_RVP()(Season::Aug, pos.cal_year) += 0.5f; }},
         {"one month alone", [&] { pos.season = 7; }},
-        {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(1, Regime::Moderate), tg) += 0.01f; }},
-        {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(2, Regime::Normal), tg) *= 1.5f; }},
-        {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, 9, VehClass::PC, Fuel::Petrol) += 50.0f; }},
+        {"a hot-soak coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::HotSoak, Regime::Moderate), tg) += 0.01f; }},
+        {"a running-loss coefficient", [&] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) *= 1.5f; }},
+        {"the trips of one hour", [] { data::TRIP_DUR_PCT()(1, Hour{9}, VehClass::PC, Fuel::Petrol) += 50.0f; }},
         {"another class", [&] { pos.veh_class = VehClass::TAXI; }},
         {"an ethanol share", [&] { set_share(engine::ETOH_SHARE_RL(), g, Regime::Moderate, 0.3f); }},
         {"an ethanol multiplier", [] { engine::ETOH_MULT()(2) = 1.7f; }},
@@ -367,8 +367,8 @@ TEST_F(EvapCF, FactorsKeptFromTheCallBeforeFollowEachOfTheirInputs) {
         engine::AgeRange() = {pos.age, pos.age};
         vary_area();
         // Running loss that depends on the trip duration (p0 and p4).
-        data::EV_TG_COEF()(1, data::EvTgRecord(2, Regime::Normal), tg) = 2.0f;
-        data::EV_TG_COEF()(5, data::EvTgRecord(2, Regime::Normal), tg) = 4.0f;
+        data::EV_TG_COEF()(1, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) = 2.0f;
+        data::EV_TG_COEF()(5, data::EvTgRecord(evap_mode::RunningLoss, Regime::Normal), tg) = 4.0f;
         pos.fuel = Fuel::Petrol;
         set_group(1, g);
         run_group();

@@ -98,15 +98,15 @@ TEST_F(EvapExamples, SeasonNARunsOnTheWeatherOfItsOwnSlot) {
                 for (std::size_t i = 0; a->allocated() && i < a->size() && !losses; ++i) losses = a->data()[i] > 0.0f;
             if (st.zanto || st.tg != 1 || st.veh_class != VehClass::PC) return;
             // The inputs in the built-in tables (loaded by now).
-            EXPECT_EQ(data::TEMP_PROFILE()(15, Season(13), 43), 88.0f);
-            EXPECT_NEAR(data::RVP_TABLE()(Season(13), 2020, 43), 7.94f, 1e-6f);
+            EXPECT_EQ(data::TEMP_PROFILE()(Hour{15}, Season(13), kTerritorySlot), 88.0f);
+            EXPECT_NEAR(data::RVP_TABLE()(Season(13), 2020, kTerritorySlot), 7.94f, 1e-6f);
             for (int i = 1; i <= 4; ++i) {
-                EXPECT_FLOAT_EQ(data::EV_TG_COEF()(i, data::EvTgRecord(3, Regime::Normal), TechGroup(1)), k[i - 1]);
+                EXPECT_FLOAT_EQ(data::EV_TG_COEF()(i, data::EvTgRecord(evap_mode::PartialDayResting, Regime::Normal), TechGroup(1)), k[i - 1]);
                 EXPECT_FLOAT_EQ(data::EV_REST_TCOEF()(i, Regime::Normal, TechGroup(1)), c[i - 1]);
             }
             EXPECT_FLOAT_EQ(data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, BasicMode(3), TechGroup(1)), b);
             // The area's weather is its sub-area 43's (to float sums).
-            EXPECT_NEAR(engine::AREA1_TEMP()(15, Season(13)), 88.0f, 1e-4f);
+            EXPECT_NEAR(engine::AREA1_TEMP()(Hour{15}, Season(13)), 88.0f, 1e-4f);
             EXPECT_NEAR(engine::AREA1_RVP()(Season(13), 2020), 7.94f, 1e-5f);
             EXPECT_NEAR(r.EV_REST_ALL(1, 15, Regime::Normal, TgSlot{st.slot}), expected, 2e-6);
             ++cells;

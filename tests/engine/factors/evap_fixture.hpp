@@ -11,11 +11,26 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/run_fixture.hpp"
 #include "engine/engine_fixture.hpp"
+#include "engine/factors/soak_time.hpp"
 #include "engine/factors/tg_slots.hpp"
 #include "engine/rates/check_tech_fracs.hpp"
 #include "engine/work/work_arrays.hpp"
 
 namespace zanto::test {
+
+// The hot-soak time factor of a regime at an hour 1..24 of the class, and
+// at a parked-time bin 1..180 of the whole day, as the evaporative factors
+// take them.
+inline float SoakHourFactor(engine::Regime r, int hour, VehClass c) {
+    engine::HotSoakHourFactors all;
+    engine::HotSoakTimeCF_Hours(c, all);
+    return all(r, Hour{hour});
+}
+inline float SoakBinFactor(engine::Regime r, VehClass c, int bin) {
+    engine::HotSoakBinFactors all;
+    engine::HotSoakTimeCF_Bins(c, bin, all);
+    return all(r, bin);
+}
 
 class EvapFixture : public EngineFixture {
 protected:
@@ -77,7 +92,7 @@ protected:
         for (int a = 1; a <= 45; ++a)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG})
                 for (int c = 1; c <= 21; ++c)
-                    engine::AREA1_ODO()(a, f, static_cast<VehClass>(c)) = odo_per_age * static_cast<float>(a);
+                    engine::AREA1_ODO()(Age{a}, f, static_cast<VehClass>(c)) = odo_per_age * static_cast<float>(a);
     }
 
     void set_group(int slot, int group) {

@@ -246,7 +246,7 @@ TEST_F(EvapRates, RunningLossIncrementsByTripDuration) {
 TEST_F(EvapRates, RunningLossBaseUsesAgeSlopeAndOdometerInMiles) {
     set_group(1, 50);  // no fuel letter: petrol odometer
     set_area(75.0f, 9.0f, 1.0f);
-    engine::AREA1_ODO()(3, Fuel::Petrol, VehClass::PC) = 2.5f;
+    engine::AREA1_ODO()(Age{3}, Fuel::Petrol, VehClass::PC) = 2.5f;
     pos.fuel = index_from<Fuel>(0);
     zm(1, 2, 50) = 0.3f;
     dr(1, 2, 50) = 1.0e-6f;
@@ -290,7 +290,7 @@ TEST_F(EvapRates, ParkedLossesByTemperature) {
     };
     for (const Case& c : cases)
         for (int r = 1; r <= 3; ++r)
-            EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, c.t, 9.0f, rest_b(r)), c.want[r - 1], 2e-5)
+            EXPECT_NEAR(engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, rest_b(r)).loss(c.t, 9.0f), c.want[r - 1], 2e-5)
                 << c.t << " regime " << r;
     // Each curve meets its low line at its break.
     for (int r = 1; r <= 3; ++r) {
@@ -312,19 +312,19 @@ TEST_F(EvapRates, VapourPressureLimitsAndFactor) {
         for (int r = 1; r <= 5; ++r) {
             const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                  static_cast<TechGroup>(1));
-            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, 80.0f, c.as, b))
+            EXPECT_FLOAT_EQ(rest(1, 1, r), engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, b).loss(80.0f, c.as))
                 << c.rvp << " regime " << r;
             EXPECT_EQ(rest_all(1, 1, r), rest(1, 1, r));
         }
     }
     // At 9 psi the factor is 1: the loss is the curve itself.
-    EXPECT_NEAR(engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 80.0f, 9.0f, 0.0f),
+    EXPECT_NEAR(engine::ParkedLossCurve(BasicMode{3}, Regime::Normal, 1, 0.0f).loss(80.0f, 9.0f),
                 rest_curve(1, 80.0f) - data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(1)),
                 1e-5);
     // A record with all four coefficients zero gives the factor 1.
     data::EV_REST_TCOEF()(4, Regime::VeryHigh, static_cast<TechGroup>(50)) = 1.0f;
-    EXPECT_FLOAT_EQ(engine::EvapParkedLoss(BasicMode{3}, Regime::VeryHigh, 50, 60.0f, 12.0f, 0.0f), 5.0f);
+    EXPECT_FLOAT_EQ(engine::ParkedLossCurve(BasicMode{3}, Regime::VeryHigh, 50, 0.0f).loss(60.0f, 12.0f), 5.0f);
 }
 
 TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
@@ -332,13 +332,12 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     // stay empty and the resting hours take every loss.
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h)
-            engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 60.0f + 2.0f * static_cast<float>(m);
+            engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 60.0f + 2.0f * static_cast<float>(m);
     calc();
     float mean = 0.0f;
     for (int m = 1; m <= 12; ++m)
-        mean += engine::EvapParkedLoss(BasicMode{3}, Regime::Normal, 1, 60.0f + 2.0f * static_cast<float>(m), 9.0f,
-                                       data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
-                                                                    static_cast<TechGroup>(1)));
+        mean += engine::ParkedLossCurve(BasicMode{3}, Regime::Normal, 1, data::BER_ZM(Regime::Normal)(Pollutant::EvapHC, static_cast<BasicMode>(3),
+                                                                    static_cast<TechGroup>(1))).loss(60.0f + 2.0f * static_cast<float>(m), 9.0f);
     EXPECT_NEAR(rest(1, 5, 1), mean / 12.0f, 1e-5);
     EXPECT_EQ(rest(1, 5, 1), rest_all(1, 5, 1));
     EXPECT_EQ(diur(1, 5, 1), 0.0f);
@@ -347,7 +346,7 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
     // One month with a rising morning: hours 7-14 rise.
     pos.season = 7;
     for (int h = 1; h <= 24; ++h)
-        engine::AREA1_TEMP()(h, Season::Jul) = (h >= 7 && h <= 14) ? 60.0f + 3.0f * static_cast<float>(h - 6) : 60.0f;
+        engine::AREA1_TEMP()(Hour{h}, Season::Jul) = (h >= 7 && h <= 14) ? 60.0f + 3.0f * static_cast<float>(h - 6) : 60.0f;
     calc();
     for (int h = 1; h <= 24; ++h) {
         const bool rising = h >= 7 && h <= 14;
@@ -355,9 +354,8 @@ TEST_F(EvapRates, HourlyLayoutSplitsRisingHoursAndAveragesTheMonths) {
             EXPECT_EQ(rest(1, h, r) == 0.0f, rising) << h;
             EXPECT_EQ(diur(1, h, r) == diur_all(1, h, r), rising) << h;
             EXPECT_EQ(rest_all(1, h, r),
-                      engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), 1, engine::AREA1_TEMP()(h, Season::Jul), 9.0f,
-                                             data::BER_ZM(static_cast<Regime>(r))(
-                                                 Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))));
+                      engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), 1, data::BER_ZM(static_cast<Regime>(r))(
+                                                 Pollutant::EvapHC, static_cast<BasicMode>(3), static_cast<TechGroup>(1))).loss(engine::AREA1_TEMP()(Hour{h}, Season::Jul), 9.0f));
         }
     }
 }
@@ -382,8 +380,7 @@ TEST_F(EvapRates, MultiDayFactorsAndClassFactor) {
                 const float b = data::BER_ZM(static_cast<Regime>(r))(Pollutant::EvapHC, static_cast<BasicMode>(3),
                                                                      static_cast<TechGroup>(c.group));
                 const float day1 = rest(1, e, r);
-                EXPECT_FLOAT_EQ(day1, engine::EvapParkedLoss(BasicMode{3}, static_cast<Regime>(r), c.group,
-                                                             scen.temps(e), 9.0f, b) * c.class_factor);
+                EXPECT_FLOAT_EQ(day1, engine::ParkedLossCurve(BasicMode{3}, static_cast<Regime>(r), c.group, b).loss(scen.temps(e), 9.0f) * c.class_factor);
                 EXPECT_EQ(rest(2, e, r), day1 * c.rest2) << c.group;
                 EXPECT_EQ(rest(3, e, r), day1 * c.rest3) << c.group;
                 EXPECT_EQ(diur(2, e, r), diur(1, e, r) * c.diur2) << c.group;
@@ -463,12 +460,12 @@ TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
         {"warmer mornings",
          [] {
              for (int m = 1; m <= 12; ++m)
-                 for (int h = 6; h <= 12; ++h) engine::AREA1_TEMP()(h, static_cast<Season>(m)) += 1.5f * h;
+                 for (int h = 6; h <= 12; ++h) engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) += 1.5f * h;
          }},
         {"another vapour pressure", [] { engine::AREA1_RVP()(Season::Mar, 2020) = 11.0f; }},
         {"a class with another class factor", [&] { pos.veh_class = VehClass::LGV4; }},
         {"vapour-pressure coefficients",
-         [] { data::EV_TG_COEF()(2, data::EvTgRecord(3, Regime::Normal), TechGroup{kGroup}) *= 0.5f; }},
+         [] { data::EV_TG_COEF()(2, data::EvTgRecord(evap_mode::PartialDayResting, Regime::Normal), TechGroup{kGroup}) *= 0.5f; }},
         {"diurnal temperature curve", [] { data::EV_DIUR_TCOEF()(4, Regime::Normal, TechGroup{kGroup}) += 0.01f; }},
         {"resting curve constant", [] { zm(2, 3, kGroup) += 0.25f; }},
         {"regime-fraction curves",
@@ -485,7 +482,7 @@ TEST_F(EvapRates, KeptLossesAndFractionsFollowTheirInputs) {
     };
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h)
-            engine::AREA1_TEMP()(h, static_cast<Season>(m)) = 58.0f + 2.0f * m + 0.6f * h;
+            engine::AREA1_TEMP()(Hour{h}, static_cast<Season>(m)) = 58.0f + 2.0f * m + 0.6f * h;
     engine::AgeRange() = {1, 20};
     std::vector<float> before;
     engine::ForgetKeptEvapRates();

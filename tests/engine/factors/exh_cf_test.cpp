@@ -65,8 +65,8 @@ protected:
         AreaAverages& a = Area1();
         for (int mo = 1; mo <= 15; ++mo) {
             for (int h = 1; h <= 24; ++h) {
-                a.temp(h, static_cast<Season>(mo)) = 55.0f + static_cast<float>(h) + static_cast<float>(mo % 3);
-                a.rh(h, static_cast<Season>(mo)) = 30.0f + 2.0f * static_cast<float>(h);
+                a.temp(Hour{h}, static_cast<Season>(mo)) = 55.0f + static_cast<float>(h) + static_cast<float>(mo % 3);
+                a.rh(Hour{h}, static_cast<Season>(mo)) = 30.0f + 2.0f * static_cast<float>(h);
             }
             a.fuel_season(static_cast<Season>(mo)) = 1.0f;
         }
@@ -76,9 +76,9 @@ protected:
         for (int v = 1; v <= 21; ++v)
             for (int h = 1; h <= 24; ++h)
                 for (int g = 1; g <= 3; ++g) {
-                    for (int j = 1; j <= 90; ++j) SPDFRAC_AVG()(j, h, static_cast<VehClass>(v), g) = 0.0f;
-                    for (int j = 1; j <= 18 && g == 1; ++j) SPDFRAC_AVG()(j, h, static_cast<VehClass>(v), g) = 1.0f / 18.0f;
-                    SPDFRAC_AVG()(kSpeedCodeCell, h, static_cast<VehClass>(v), g) = 5.0f;
+                    for (int j = 1; j <= 90; ++j) SPDFRAC_AVG()(j, Hour{h}, static_cast<VehClass>(v), g) = 0.0f;
+                    for (int j = 1; j <= 18 && g == 1; ++j) SPDFRAC_AVG()(j, Hour{h}, static_cast<VehClass>(v), g) = 1.0f / 18.0f;
+                    SPDFRAC_AVG()(kSpeedCodeCell, Hour{h}, static_cast<VehClass>(v), g) = 5.0f;
                 }
         TG_SLOTS() = TgSlots{};
         ResetExhCFDumpHeaders();
@@ -149,7 +149,7 @@ protected:
         }
     }
     static float Z(int t, int s, int h, Pollutant p, int m, int slot, int r) {
-        return ZantoCombinedCF(t, s, h, p, BasicMode{m}, slot, RegimeSet{r});
+        return ZantoCfOf(p, BasicMode{m}, slot).at(t, s, h, RegimeSet{r});
     }
     // Every factor of E_ALLCF a reader may ask for, in index order.
     static std::vector<float> every_z() {
@@ -161,7 +161,7 @@ protected:
                     for (int p = 1; p <= 11; ++p)
                         for (int h = 1; h <= z.h; ++h)
                             for (int s = 1; s <= z.s; ++s)
-                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCombinedCF(t, s, h, Pollutant{p}, BasicMode{m}, slot, RegimeSet{r}));
+                                for (int t = 1; t <= z.t; ++t) out.push_back(ZantoCfOf(Pollutant{p}, BasicMode{m}, slot).at(t, s, h, RegimeSet{r}));
         return out;
     }
     // True for the cells of ALLCF that the scenario type reads, with those
@@ -300,7 +300,7 @@ TEST_F(ExhCfPass, StartPassesHoldTheBlendAndModeSixTheLastOfThem) {
         for (int hour : {2, 14}) {
             const float soak = RUN_ARRAYS().START_SOAK_CF(Pollutant::THC, TgSlot{1}, hour);
             const float w = RUN_ARRAYS().START_SOAK_SHARE(hour, TgSlot{1});
-            const float temp = Area1().temp(hour, Season::Jan);
+            const float temp = Area1().temp(Hour{hour}, Season::Jan);
             const int k = TG_CatFlag(Pollutant::THC, 1);
             auto tc = [&](int m) {
                 return TmprCF_Eval(temp, Pollutant::THC, BasicMode{m}, kAtwcPetrol, RegimeSet::NORM, VehClass::PC, k,
@@ -416,12 +416,12 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
     // Each change holds from one calendar year on.
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"first inputs", [] {}},
-        {"warmer", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
-        {"more humid", [&] { each_hour([&](int h, Season s) { area.rh(h, s) += 11.0f; }); }},
+        {"warmer", [&] { each_hour([&](int h, Season s) { area.temp(Hour{h}, s) += 7.0f; }); }},
+        {"more humid", [&] { each_hour([&](int h, Season s) { area.rh(Hour{h}, s) += 11.0f; }); }},
         {"slower LGV3",
          [&] {
              for (int h = 1; h <= 24; ++h)
-                 for (int j = 1; j <= 18; ++j) SPDFRAC_AVG()(j, h, VehClass::LGV3, 1) = j <= 9 ? 2.0f / 18.0f : 0.0f;
+                 for (int j = 1; j <= 18; ++j) SPDFRAC_AVG()(j, Hour{h}, VehClass::LGV3, 1) = j <= 9 ? 2.0f / 18.0f : 0.0f;
          }},
         {"other CO coefficients",
          [&] {
@@ -444,7 +444,7 @@ TEST_F(ExhCfPass, KeptHourlyFactorsFollowTheirInputs) {
              data::TMPR_COEF() = first_coefs;
              data::FUEL_EFFECT_G() = first_fuel;
          }},
-        {"warmer again", [&] { each_hour([&](int h, Season s) { area.temp(h, s) += 7.0f; }); }},
+        {"warmer again", [&] { each_hour([&](int h, Season s) { area.temp(Hour{h}, s) += 7.0f; }); }},
     };
     // QUILMARD takes the same kept parts (its listing of 45 ages is long).
     for (int mode : {scenario::kModeTalvek}) {
@@ -762,7 +762,7 @@ TEST_F(ExhCfPass, CatalystPetrolCarRunningRatesArePlausible) {
 
 TEST_F(ExhCfPass, NonFiniteFactorFailsTheInputFile) {
     for (RegimeSet r : kSets) data::TMPR_COEF()(1, BasicMode{2}, Pollutant::THC, TechGroup{kDiesel}, r) = -1.0f;
-    Area1().temp(5, Season::Jul) = -20.0f;
+    Area1().temp(Hour{5}, Season::Jul) = -20.0f;
     scenario::ScenRec tv = ScenOf(scenario::kModeTalvek);
     try {
         model_year(tv, VehClass::HGV7, 2005, 2010, {kDiesel});

@@ -75,10 +75,9 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     std::string first_made_high;
     engine::SetIMBERObserver([&](const RunPosition& pos) {
         using engine::Regime;
-        const auto R = [](int r) { return static_cast<Regime>(r); };
         if (pos.evap_tg) {
             const auto at = [&](const auto& t, int r, int a, int m) {
-                return t(R(r), static_cast<Age>(a), static_cast<BasicMode>(m), static_cast<TgSlot>(pos.tg_slot));
+                return t(Regime{r}, static_cast<Age>(a), static_cast<BasicMode>(m), static_cast<TgSlot>(pos.tg_slot));
             };
             for (int m = 1; m <= 10; ++m) {
                 if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;

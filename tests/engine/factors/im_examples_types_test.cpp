@@ -129,7 +129,6 @@ bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
 // Records the causes of every call of the regime model.
 void RecordCauses(Causes& causes) {
     engine::SetIMBERObserver([&causes](const RunPosition& pos) {
-        const auto R = [](int r) { return static_cast<Regime>(r); };
         if (pos.evap_tg) {
             for (int m = 1; m <= 10; ++m) {
                 if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;
@@ -137,7 +136,7 @@ void RecordCauses(Causes& causes) {
                     float no[5], pre[5], post[5];
                     for (int r = 1; r <= 5; ++r) {
                         const auto at = [&](const auto& t) {
-                            return t(R(r), static_cast<Age>(a), static_cast<BasicMode>(m),
+                            return t(Regime{r}, static_cast<Age>(a), static_cast<BasicMode>(m),
                                      static_cast<TgSlot>(pos.tg_slot));
                         };
                         no[r - 1] = at(engine::EV_REGFRAC());
@@ -269,8 +268,8 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     ASSERT_TRUE(ok);
 
     using engine::ResultStage;
-    const auto with = engine::StageOf(engine::RES_EMIS(), ResultStage::Report);
-    const auto without = engine::StageOf(engine::RES_EMIS_NOIM(), ResultStage::Report);
+    const engine::StageView with(engine::RES_EMIS(), ResultStage::Report);
+    const engine::StageView without(engine::RES_EMIS_NOIM(), ResultStage::Report);
     AboveCounts exhaust, evaporative;
     for (int c = 1; c <= engine::kClassRows; ++c)
         for (int x = 1; x <= 12; ++x) {

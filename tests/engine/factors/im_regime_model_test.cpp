@@ -48,11 +48,13 @@ using scenario::IMAreaSched;
 using scenario::IMProgramTable;
 using scenario::IMSubprogram;
 
-constexpr Regime R(int r) { return static_cast<Regime>(r); }
-constexpr Age AG(int a) { return static_cast<Age>(a); }
-constexpr BasicMode BM(int m) { return static_cast<BasicMode>(m); }
-constexpr TgSlot TS(int s) { return static_cast<TgSlot>(s); }
-constexpr Pollutant PL(int p) { return static_cast<Pollutant>(p); }
+// The with-I/M regime-fraction row as the listing writes it.
+std::string RegFracRow(int im_set, VehClass veh_class, int model_year_index, int tg, int age, Pollutant pollutant,
+                       const std::array<float, 5>& shares) {
+    std::string row;
+    engine::RegFracRowInto(row, im_set, veh_class, model_year_index, tg, age, pollutant, shares);
+    return row;
+}
 
 constexpr int kGroup = 23;      // a catalyst petrol car group with identification rates
 constexpr int kEvapGroup = 40;  // an evaporative group that is not one of the gas-cap groups
@@ -162,7 +164,7 @@ protected:
     // Regime-weighted rates of a share vector.
     static void weighted(engine::RunArray& a, int age, int p, int m, const float* share) {
         float f[5];
-        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * engine::REG_BER()(age, PL(p), BM(m), R(r));
+        for (int r = 1; r <= 5; ++r) f[r - 1] = share[r - 1] * engine::REG_BER()(age, Pollutant{p}, BasicMode{m}, Regime{r});
         a(age, p, m, kSlot, 0) = f[0] + f[1] + f[2] + f[3] + f[4];
         a(age, p, m, kSlot, 1) = f[0];
         a(age, p, m, kSlot, 2) = f[1] + f[2] + f[3];
@@ -178,25 +180,25 @@ protected:
         ev.zero();
         for (int a = 1; a <= 45; ++a) {
             for (int p = 1; p <= 11; ++p) {
-                for (int r = 1; r <= 5; ++r) rf(R(r), a, PL(p)) = engine::POL_CALC(PL(p)) ? regfrac(r, a) : 0.0f;
+                for (int r = 1; r <= 5; ++r) rf(Regime{r}, a, Pollutant{p}) = engine::POL_CALC(Pollutant{p}) ? regfrac(r, a) : 0.0f;
                 for (int m = 1; m <= 10; ++m)
-                    for (int r = 1; r <= 5; ++r) ber(a, PL(p), BM(m), R(r)) = m == 6 ? 0.0f : regber(a, p, m, r);
+                    for (int r = 1; r <= 5; ++r) ber(a, Pollutant{p}, BasicMode{m}, Regime{r}) = m == 6 ? 0.0f : regber(a, p, m, r);
             }
             for (int m = 1; m <= 10; ++m)
-                for (int r = 1; r <= 5; ++r) ev(R(r), AG(a), BM(m), TS(kSlot)) = evfrac(r, a);
+                for (int r = 1; r <= 5; ++r) ev(Regime{r}, Age{a}, BasicMode{m}, TgSlot{kSlot}) = evfrac(r, a);
         }
         engine::RunArray& no_im = RUN_ARRAYS().TG_BER_NO_IM;
         for (int a = 1; a <= 45; ++a)
             for (int p = 1; p <= 11; ++p)
                 for (int m = 1; m <= 10; ++m) {
                     float share[5];
-                    for (int r = 1; r <= 5; ++r) share[r - 1] = rf(R(r), a, PL(p));
+                    for (int r = 1; r <= 5; ++r) share[r - 1] = rf(Regime{r}, a, Pollutant{p});
                     weighted(no_im, a, p, m, share);
                 }
         for (int a = 1; a <= 45; ++a) {
-            engine::AREA1_POP()(a, VehClass::PC, Fuel::Petrol) = 1000.0f;
-            engine::AREA1_POP_AUX()(a, VehClass::PC, Fuel::Petrol) = 0.0f;
-            engine::AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = 1.2f * static_cast<float>(a);
+            engine::AREA1_POP()(Age{a}, VehClass::PC, Fuel::Petrol) = 1000.0f;
+            engine::AREA1_POP_AUX()(Age{a}, VehClass::PC, Fuel::Petrol) = 0.0f;
+            engine::AREA1_ODO()(Age{a}, Fuel::Petrol, VehClass::PC) = 1.2f * static_cast<float>(a);
         }
     }
 
@@ -217,14 +219,14 @@ TEST_F(ImModelTest, AnAgeOfZeroOrBelowDoesNothing) {
         SCOPED_TRACE(age);
         RUN_ARRAYS().TG_BER_POST_IM(Age{1}, Pollutant::THC, BasicMode{2}, TgSlot{kSlot}, RegimeSet::ALL) = 123.0f;
         RUN_ARRAYS().TG_BER_PRE_IM(Age{1}, Pollutant::THC, BasicMode{2}, TgSlot{kSlot}, RegimeSet::ALL) = 321.0f;
-        engine::EV_REGFRAC_PRE_IM()(R(2), AG(1), BM(1), TS(kSlot)) = 7.0f;
+        engine::EV_REGFRAC_PRE_IM()(Regime{2}, Age{1}, BasicMode{1}, TgSlot{kSlot}) = 7.0f;
         int calls = 0;
         engine::SetIMBERObserver([&](const RunPosition&) { ++calls; });
         pos.age = age;
         call();
         EXPECT_EQ(post(1, 1, 2, 0), 123.0f);
         EXPECT_EQ(pre(1, 1, 2, 0), 321.0f);
-        EXPECT_EQ(engine::EV_REGFRAC_PRE_IM()(R(2), AG(1), BM(1), TS(kSlot)), 7.0f);
+        EXPECT_EQ(engine::EV_REGFRAC_PRE_IM()(Regime{2}, Age{1}, BasicMode{1}, TgSlot{kSlot}), 7.0f);
         EXPECT_EQ(calls, 0);
     }
 }
@@ -260,11 +262,11 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
             for (int a = 1; a <= pos.age; ++a) {
                 for (int h = 1; h <= 2; ++h)
                     for (int r = 1; r <= 5; ++r) {
-                        ASSERT_EQ(st.REGDIST_EX_IM(h, R(r), AG(a), PL(p)), st.REGDIST_EX(h, R(r), AG(a), PL(p)));
-                        ASSERT_NEAR(st.REGDIST_EX(h, R(r), AG(a), PL(p)), 0.5f * regfrac(r, a), 1e-7);
+                        ASSERT_EQ(st.REGDIST_EX_IM(h, Regime{r}, Age{a}, Pollutant{p}), st.REGDIST_EX(h, Regime{r}, Age{a}, Pollutant{p}));
+                        ASSERT_NEAR(st.REGDIST_EX(h, Regime{r}, Age{a}, Pollutant{p}), 0.5f * regfrac(r, a), 1e-7);
                     }
                 for (int m = 1; m <= 9; ++m) {
-                    if (!engine::MODE_ON(BM(m), PL(p))) continue;
+                    if (!engine::MODE_ON(BasicMode{m}, Pollutant{p})) continue;
                     for (int set = 0; set < 4; ++set) {
                         // Idle carries the rate of age 1.
                         const float want = m == 7 ? no_im(1, p, 7, set) : no_im(a, p, m, set);
@@ -282,7 +284,7 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
             std::array<float, 5> want{};
             for (int r = 1; r <= 5; ++r) want[static_cast<std::size_t>(r - 1)] = regfrac(r, age);
             EXPECT_EQ(line,
-                      engine::RegFracRowText(1, VehClass::PC, kModelYear - 1964, kGroup, age, Pollutant::THC, want));
+                      RegFracRow(1, VehClass::PC, kModelYear - 1964, kGroup, age, Pollutant::THC, want));
         }
         EXPECT_EQ(age, pos.age);
     }
@@ -333,15 +335,15 @@ TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
         for (int m = 1; m <= 10; ++m)
             for (int r = 1; r <= 5; ++r)
                 for (int age : {a, next}) {
-                    c.push_back(bits(engine::EV_REGFRAC_PRE_IM()(R(r), AG(age), BM(m), TS(kSlot))));
-                    c.push_back(bits(engine::EV_REGFRAC_POST_IM()(R(r), AG(age), BM(m), TS(kSlot))));
+                    c.push_back(bits(engine::EV_REGFRAC_PRE_IM()(Regime{r}, Age{age}, BasicMode{m}, TgSlot{kSlot})));
+                    c.push_back(bits(engine::EV_REGFRAC_POST_IM()(Regime{r}, Age{age}, BasicMode{m}, TgSlot{kSlot})));
                 }
         for (int h = 1; h <= 2; ++h)
             for (int r = 1; r <= 5; ++r) {
                 if (evap) {
-                    for (int m = 1; m <= 10; ++m) c.push_back(bits(st.REGDIST_EV(h, R(r), AG(next), BM(m))));
+                    for (int m = 1; m <= 10; ++m) c.push_back(bits(st.REGDIST_EV(h, Regime{r}, Age{next}, BasicMode{m})));
                 } else {
-                    for (int p = 1; p <= 11; ++p) c.push_back(bits(st.REGDIST_EX(h, R(r), AG(next), PL(p))));
+                    for (int p = 1; p <= 11; ++p) c.push_back(bits(st.REGDIST_EX(h, Regime{r}, Age{next}, Pollutant{p})));
                 }
             }
         for (int g : st.GCAge) c.push_back(static_cast<std::uint32_t>(g));
@@ -379,12 +381,12 @@ TEST_F(ImModelTest, TheInventoryOwnAgeIsThatOfTheReplayOfEveryAge) {
 TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
     using engine::im_detail::BerView;
     static_assert(std::is_same_v<decltype(IMModelState::fuel), Fuel>);
-    static_assert(std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, Pollutant,
-                                      const std::array<float, 5>&>);
-    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, int, int, int, int, Pollutant,
-                                       const std::array<float, 5>&>);
-    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowText), int, VehClass, int, int, int, int,
-                                       const std::array<float, 5>&>);
+    static_assert(std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, VehClass, int, int, int,
+                                      Pollutant, const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, int, int, int, int,
+                                       Pollutant, const std::array<float, 5>&>);
+    static_assert(!std::is_invocable_v<decltype(&engine::RegFracRowInto), std::string&, int, VehClass, int, int, int,
+                                       int, const std::array<float, 5>&>);
     static_assert(
         !std::is_invocable_v<decltype(&engine::GasCapRow7171), int, int, int, int, float, float, float, float>);
     static_assert(!std::is_invocable_v<decltype(&engine::GasCapRow7172), int, int, int, int, int, int, int, float,
@@ -404,10 +406,10 @@ TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
         BasicMode m;
         int slot;
     };
-    const Cell cells[] = {{1, Pollutant::THC, BM(1), 1},
-                          {45, Pollutant::CH4, BM(10), 10},
-                          {20, Pollutant::NOx, BM(7), kSlot},
-                          {3, Pollutant::PM, BM(2), 9}};
+    const Cell cells[] = {{1, Pollutant::THC, BasicMode{1}, 1},
+                          {45, Pollutant::CH4, BasicMode{10}, 10},
+                          {20, Pollutant::NOx, BasicMode{7}, kSlot},
+                          {3, Pollutant::PM, BasicMode{2}, 9}};
     for (const Cell& c : cells)
         for (RegimeSet k : index_range(RegimeSet::ALL, RegimeSet::HIGH))
             EXPECT_EQ(v.at(c.age, c.p, c.m, c.slot) + v.to_set(k), a.data() + a.offset_of(Age{c.age}, c.p, c.m, TgSlot{c.slot}, k))
@@ -421,10 +423,10 @@ TEST_F(ImModelTest, TheRowsAndViewsTakeTheEnums) {
 }
 
 TEST_F(ImModelTest, RowLayoutOfTheRegimeFractionFiles) {
-    EXPECT_EQ(engine::RegFracRowText(1, VehClass::PC, 56, 29, 5, Pollutant::NOx,
+    EXPECT_EQ(RegFracRow(1, VehClass::PC, 56, 29, 5, Pollutant::NOx,
                                      {0.98f, 0.01f, 0.006f, 0.003f, 0.001f}),
               " 1  1 56  29  5  3 0.98000 0.01000 0.00600 0.00300 0.00100 ");
-    EXPECT_EQ(engine::RegFracRowText(1, VehClass::P5, 76, 330, 45, Pollutant::THC, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
+    EXPECT_EQ(RegFracRow(1, VehClass::P5, 76, 330, 45, Pollutant::THC, {1.0f, -0.0f, 0.0f, 0.0f, 0.0f}),
               " 1 21 76 330 45  1 1.00000 0.00000 0.00000 0.00000 0.00000 ");
 }
 
@@ -459,7 +461,7 @@ TEST_F(ImModelTest, RowFieldsAreThoseOfTheCLibrary) {
         f[static_cast<std::size_t>(i % 5)] = static_cast<float>(2 * odd(rng) + 1) / 64.0f - 16.0f * static_cast<float>(i % 2);
         if (i % 7 == 0) f[static_cast<std::size_t>((i + 1) % 5)] = i % 3 == 0 ? -0.0f : 10.0f + share(rng);
         const int tg = i % 11 == 0 ? 1234 : i % 331, age = i % 13 == 0 ? -5 : i % 46;
-        ASSERT_EQ(engine::RegFracRowText(i % 2, index_from<VehClass>(1 + i % 21), i % 77, tg, age,
+        ASSERT_EQ(RegFracRow(i % 2, index_from<VehClass>(1 + i % 21), i % 77, tg, age,
                                          index_from<Pollutant>(1 + i % 3), f),
                   PrintfRow(i % 2, 1 + i % 21, i % 77, tg, age, 1 + i % 3, f));
     }
@@ -502,7 +504,7 @@ TEST_F(ImModelTest, InspectionLowersTheRatesAndLeavesOtherPollutantsAlone) {
             EXPECT_LE(post(a, p, 2, 0), no_im(a, p, 2, 0) * (1.0f + 1e-6f)) << p << " " << a;
             float sum = 0.0f;
             for (int h = 1; h <= 2; ++h)
-                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EX_IM(h, R(r), AG(a), PL(p));
+                for (int r = 1; r <= 5; ++r) sum += st.REGDIST_EX_IM(h, Regime{r}, Age{a}, Pollutant{p});
             EXPECT_NEAR(sum, 1.0f, 5e-6f);
         }
         // From the first inspection (the programme starts in 2005, age 5) on.
@@ -533,7 +535,7 @@ void active_year(IMModelState& st, const IMProgramTable& programs, int j, Pollut
     for (auto& x : st.X) x.fill(0.0f);
     for (int a = 1; a <= 45; ++a)
         for (int h = 1; h <= 2; ++h)
-            for (int r = 1; r <= 5; ++r) st.REGDIST_EX(h, R(r), AG(a), p) = 0.5f * regfrac(r, a) * (h == 1 ? 1.0f : 0.9f);
+            for (int r = 1; r <= 5; ++r) st.REGDIST_EX(h, Regime{r}, Age{a}, p) = 0.5f * regfrac(r, a) * (h == 1 ? 1.0f : 0.9f);
 }
 
 TEST_F(ImModelTest, BiennialInspectionCatchesTheDueCohortOnly) {
@@ -546,16 +548,16 @@ TEST_F(ImModelTest, BiennialInspectionCatchesTheDueCohortOnly) {
         engine::IM_Inspect_Step(sched);
         const int d = st.CohortDue, o = st.CohortOff;
         for (int r = 1; r <= 5; ++r) {
-            EXPECT_EQ(st.IM_SHARE_EX(o, R(r)), 0.0f) << j;
-            EXPECT_FLOAT_EQ(st.IM_SHARE_EX(d, R(r)), st.E[static_cast<std::size_t>(r - 1)] *
-                                                          st.REGDIST_EX(d, R(r), AG(j), Pollutant::CO));
+            EXPECT_EQ(st.IM_SHARE_EX(o, Regime{r}), 0.0f) << j;
+            EXPECT_FLOAT_EQ(st.IM_SHARE_EX(d, Regime{r}), st.E[static_cast<std::size_t>(r - 1)] *
+                                                          st.REGDIST_EX(d, Regime{r}, Age{j}, Pollutant::CO));
         }
     }
     // Change of ownership reaches the off cohort.
     sub.coo_rate = 0.2f;
     active_year(st, programs, 9, Pollutant::CO);
     engine::IM_Inspect_Step(sched);
-    EXPECT_GT(st.IM_SHARE_EX(st.CohortOff, R(5)), 0.0f);
+    EXPECT_GT(st.IM_SHARE_EX(st.CohortOff, Regime{5}), 0.0f);
 }
 
 TEST_F(ImModelTest, LookBackTermOnlyWithSkip) {
@@ -566,15 +568,15 @@ TEST_F(ImModelTest, LookBackTermOnlyWithSkip) {
         SCOPED_TRACE(skip);
         sub.skip = skip;
         active_year(st, programs, j, Pollutant::THC);
-        st.IM_SHARE_PREV(1, R(3)) = 0.2f;
+        st.IM_SHARE_PREV(1, Regime{3}) = 0.2f;
         engine::IM_Inspect_Step(sched);
         for (int h = 1; h <= 2; ++h)
             for (int r = 1; r <= 5; ++r) {
                 const float e = st.E[static_cast<std::size_t>(r - 1)];
-                const float dj = st.REGDIST_EX(h, R(r), AG(j), Pollutant::THC);
-                const float db = st.REGDIST_EX(h, R(r), AG(j - 1), Pollutant::THC);
-                const float back = skip ? db * (1.0f - st.IM_SHARE_PREV(h, R(r))) : 0.0f;
-                EXPECT_FLOAT_EQ(st.IM_SHARE_EX(h, R(r)), e * (dj - back));
+                const float dj = st.REGDIST_EX(h, Regime{r}, Age{j}, Pollutant::THC);
+                const float db = st.REGDIST_EX(h, Regime{r}, Age{j - 1}, Pollutant::THC);
+                const float back = skip ? db * (1.0f - st.IM_SHARE_PREV(h, Regime{r})) : 0.0f;
+                EXPECT_FLOAT_EQ(st.IM_SHARE_EX(h, Regime{r}), e * (dj - back));
             }
     }
 }
@@ -620,7 +622,7 @@ TEST_F(ImModelTest, GrossPolluterFlagsAndYoungVehicles) {
     st.IM_SHARE_EX.fill(0.3f);
     engine::IM_Inspect_Step(sched);
     for (int h = 1; h <= 2; ++h)
-        for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.IM_SHARE_EX(h, R(r)), 0.0f);
+        for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.IM_SHARE_EX(h, Regime{r}), 0.0f);
 }
 
 TEST_F(ImModelTest, InterimBlendHoldsItsYearsTo2001And2040) {
@@ -652,22 +654,22 @@ TEST_F(ImModelTest, RepairTransitionsAreNormalisedAndScaled) {
     data::ImRepairTable& rep = data::IM_REPAIR();
     const TechGroup g{kGroup};
     for (int d = 1; d <= 5; ++d)
-        for (int s = 1; s <= 5; ++s) rep(R(d), R(s), Pollutant::CO, 3, g) = 0.0f;
-    rep(R(1), R(1), Pollutant::CO, 3, g) = 2.0f;  // column sum 2
-    rep(R(1), R(4), Pollutant::CO, 3, g) = 3.0f;
-    rep(R(2), R(4), Pollutant::CO, 3, g) = 1.0f;
+        for (int s = 1; s <= 5; ++s) rep(Regime{d}, Regime{s}, Pollutant::CO, 3, g) = 0.0f;
+    rep(Regime{1}, Regime{1}, Pollutant::CO, 3, g) = 2.0f;  // column sum 2
+    rep(Regime{1}, Regime{4}, Pollutant::CO, 3, g) = 3.0f;
+    rep(Regime{2}, Regime{4}, Pollutant::CO, 3, g) = 1.0f;
     engine::ImTransExTable t;
     engine::Build_IM_Trans_Ex(Pollutant::CO, 3, kGroup, 2, 3, 37, t);
-    EXPECT_FLOAT_EQ(t(R(1), R(1)), 1.0f);
-    EXPECT_FLOAT_EQ(t(R(1), R(4)), 0.75f * f);
-    EXPECT_FLOAT_EQ(t(R(2), R(4)), 0.25f * f);
-    EXPECT_FLOAT_EQ(t(R(4), R(4)), 1.0f - f);
+    EXPECT_FLOAT_EQ(t(Regime{1}, Regime{1}), 1.0f);
+    EXPECT_FLOAT_EQ(t(Regime{1}, Regime{4}), 0.75f * f);
+    EXPECT_FLOAT_EQ(t(Regime{2}, Regime{4}), 0.25f * f);
+    EXPECT_FLOAT_EQ(t(Regime{4}, Regime{4}), 1.0f - f);
     for (int s = 2; s <= 5; ++s) {
         if (s != 4) {
-            EXPECT_FLOAT_EQ(t(R(s), R(s)), 1.0f) << s;
+            EXPECT_FLOAT_EQ(t(Regime{s}, Regime{s}), 1.0f) << s;
         }
         float sum = 0.0f;
-        for (int d = 1; d <= 5; ++d) sum += t(R(d), R(s));
+        for (int d = 1; d <= 5; ++d) sum += t(Regime{d}, Regime{s});
         EXPECT_NEAR(sum, 1.0f, 1e-6f);
     }
     rep = saved;
@@ -700,18 +702,18 @@ TEST_F(ImModelTest, ZeroCohortAgesFromAgeOne) {
     st.IMSeen = true;
     st.year_active = true;
     for (int r = 1; r <= 5; ++r) {
-        st.REGDIST_EX_IM(1, R(r), AG(6), Pollutant::THC) = 0.0f;
-        st.REGDIST_EX_IM(2, R(r), AG(6), Pollutant::THC) = 0.5f * regfrac(r, 6);
+        st.REGDIST_EX_IM(1, Regime{r}, Age{6}, Pollutant::THC) = 0.0f;
+        st.REGDIST_EX_IM(2, Regime{r}, Age{6}, Pollutant::THC) = 0.5f * regfrac(r, 6);
     }
     engine::IM_Age_Step(6, 7);
     float sum1 = 0.0f;
     for (int r = 1; r <= 5; ++r) {
-        const float v = st.REGDIST_EX(1, R(r), AG(7), Pollutant::THC);
+        const float v = st.REGDIST_EX(1, Regime{r}, Age{7}, Pollutant::THC);
         EXPECT_TRUE(std::isfinite(v));
         sum1 += v;
     }
     EXPECT_NEAR(sum1, 0.5f, 1e-6f);
-    for (int r = 2; r <= 5; ++r) EXPECT_GE(st.REGDIST_EX(1, R(r), AG(7), Pollutant::THC), 0.0f);
+    for (int r = 2; r <= 5; ++r) EXPECT_GE(st.REGDIST_EX(1, Regime{r}, Age{7}, Pollutant::THC), 0.0f);
 }
 
 // A cohort whose gas-cap share is that of the fleet without I/M at its age
@@ -729,12 +731,12 @@ TEST_F(ImModelTest, EvaporativeCohortLikeTheFleetAgesFromItsOwnAge) {
     st.GCAge.fill(1);
     for (int m = 1; m <= 10; ++m)
         for (int h = 1; h <= 2; ++h)
-            for (int r = 1; r <= 5; ++r) st.REGDIST_EV_IM(h, R(r), AG(10), BM(m)) = 0.5f * evfrac(r, 10);
+            for (int r = 1; r <= 5; ++r) st.REGDIST_EV_IM(h, Regime{r}, Age{10}, BasicMode{m}) = 0.5f * evfrac(r, 10);
     engine::IM_Age_Step(10, 11);
     for (int m : {1, 2, 3, 4, 6, 7}) {
         EXPECT_EQ(st.GCAge[static_cast<std::size_t>(m - 1)], 11) << m;
         for (int r = 1; r <= 5; ++r)
-            EXPECT_NEAR(st.REGDIST_EV(1, R(r), AG(11), BM(m)), 0.5f * evfrac(r, 11), 1e-6f) << m << " " << r;
+            EXPECT_NEAR(st.REGDIST_EV(1, Regime{r}, Age{11}, BasicMode{m}), 0.5f * evfrac(r, 11), 1e-6f) << m << " " << r;
     }
 }
 
@@ -773,39 +775,39 @@ TEST_F(ImModelTest, GasCapIdentification) {
         st.age = 8;
         st.IMSeen = false;
         st.GCPrev.fill(0.0f);
-        engine::AREA1_ODO()(8, Fuel::Petrol, VehClass::PC) = c.odo;
+        engine::AREA1_ODO()(Age{8}, Fuel::Petrol, VehClass::PC) = c.odo;
         // The gas-cap share of the year's start, half in each cohort.
         for (int m = 1; m <= 10; ++m)
-            for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, R(2), AG(8), BM(m)) = 0.5f * c.x;
+            for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, Regime{2}, Age{8}, BasicMode{m}) = 0.5f * c.x;
         engine::IM_Prepare_Evap(true);
         const float g = c.by_age ? engine::GCF_AGE(8.0f) : engine::GCF_ODO(c.odo);
         for (int m = 1; m <= 10; ++m) {
             float want = 0.0f;
             if (scenario::IMIsEvapItem(c.group)) want = c.odo >= 7.0f ? 0.95f : 0.0f;
-            else if (engine::MODE_ON(BM(m), Pollutant::EvapHC) && c.x > 0.0f) want = std::min(g / c.x, 1.0f) * 0.95f;
-            EXPECT_FLOAT_EQ(st.IM_ID_EV(R(2), BM(m)), want) << m;
+            else if (engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC) && c.x > 0.0f) want = std::min(g / c.x, 1.0f) * 0.95f;
+            EXPECT_FLOAT_EQ(st.IM_ID_EV(Regime{2}, BasicMode{m}), want) << m;
             EXPECT_EQ(st.GCAge[static_cast<std::size_t>(m - 1)], 8);
-            for (int r : {1, 3, 4, 5}) EXPECT_EQ(st.IM_ID_EV(R(r), BM(m)), 0.0f);
-            for (int src = 1; src <= 5; ++src) EXPECT_EQ(st.IM_TRANS_EV(R(1), R(src), BM(m)), 1.0f);
+            for (int r : {1, 3, 4, 5}) EXPECT_EQ(st.IM_ID_EV(Regime{r}, BasicMode{m}), 0.0f);
+            for (int src = 1; src <= 5; ++src) EXPECT_EQ(st.IM_TRANS_EV(Regime{1}, Regime{src}, BasicMode{m}), 1.0f);
         }
     }
-    engine::AREA1_ODO()(8, Fuel::Petrol, VehClass::PC) = 1.2f * 8.0f;
+    engine::AREA1_ODO()(Age{8}, Fuel::Petrol, VehClass::PC) = 1.2f * 8.0f;
 }
 
 TEST_F(ImModelTest, EvaporativeCallMovesFailedCapsToRegimeOne) {
     pos = position(true);
     pos.tg = 14;  // gas-cap group: 0.95 identified from 70,000 miles
-    for (int a = 1; a <= 45; ++a) engine::AREA1_ODO()(a, Fuel::Petrol, VehClass::PC) = 0.5f * static_cast<float>(a);
+    for (int a = 1; a <= 45; ++a) engine::AREA1_ODO()(Age{a}, Fuel::Petrol, VehClass::PC) = 0.5f * static_cast<float>(a);
     call();
     const engine::EvRegFracImTable& post_ev = engine::EV_REGFRAC_POST_IM();
     const engine::EvRegFracImTable& pre_ev = engine::EV_REGFRAC_PRE_IM();
     for (int m : {1, 2, 3, 4, 6, 7}) {
         // Before 70,000 miles (age 14) nothing is caught.
-        EXPECT_NEAR(post_ev(R(2), AG(13), BM(m), TS(kSlot)), evfrac(2, 13), 1e-6f);
-        EXPECT_LT(post_ev(R(2), AG(15), BM(m), TS(kSlot)), 0.1f * pre_ev(R(2), AG(15), BM(m), TS(kSlot)));
+        EXPECT_NEAR(post_ev(Regime{2}, Age{13}, BasicMode{m}, TgSlot{kSlot}), evfrac(2, 13), 1e-6f);
+        EXPECT_LT(post_ev(Regime{2}, Age{15}, BasicMode{m}, TgSlot{kSlot}), 0.1f * pre_ev(Regime{2}, Age{15}, BasicMode{m}, TgSlot{kSlot}));
         for (int a = 1; a <= pos.age; ++a) {
             float sum = 0.0f;
-            for (int r = 1; r <= 5; ++r) sum += post_ev(R(r), AG(a), BM(m), TS(kSlot));
+            for (int r = 1; r <= 5; ++r) sum += post_ev(Regime{r}, Age{a}, BasicMode{m}, TgSlot{kSlot});
             EXPECT_NEAR(sum, 1.0f, 5e-6f) << m << " " << a;
         }
     }
@@ -814,7 +816,7 @@ TEST_F(ImModelTest, EvaporativeCallMovesFailedCapsToRegimeOne) {
     pos.tg = kEvapGroup;
     call();
     for (int a = 1; a <= pos.age; ++a)
-        EXPECT_NEAR(post_ev(R(2), AG(a), BM(1), TS(kSlot)), evfrac(2, a), 1e-6f) << a;
+        EXPECT_NEAR(post_ev(Regime{2}, Age{a}, BasicMode{1}, TgSlot{kSlot}), evfrac(2, a), 1e-6f) << a;
 }
 
 TEST_F(ImModelTest, EvaporativeOffCohortOutsidePeriodicInspection) {
@@ -833,25 +835,25 @@ TEST_F(ImModelTest, EvaporativeOffCohortOutsidePeriodicInspection) {
     st.IMCoverage = 1.0f;
     st.IM_SHARE_EV.fill(0.4f);
     for (int m = 1; m <= 10; ++m) {
-        st.IM_ID_EV(R(2), BM(m)) = 0.5f;
-        for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, R(2), AG(6), BM(m)) = 0.1f;
+        st.IM_ID_EV(Regime{2}, BasicMode{m}) = 0.5f;
+        for (int h = 1; h <= 2; ++h) st.REGDIST_EV(h, Regime{2}, Age{6}, BasicMode{m}) = 0.1f;
     }
     engine::IM_Inspect_Step(sched);
     for (int m : {1, 2, 3, 4, 6, 7}) {
-        EXPECT_FLOAT_EQ(st.IM_SHARE_EV(2, R(2), BM(m)), 0.1f * 0.17f * 0.5f);
-        for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.IM_SHARE_EV(1, R(r), BM(m)), 0.0f);
+        EXPECT_FLOAT_EQ(st.IM_SHARE_EV(2, Regime{2}, BasicMode{m}), 0.1f * 0.17f * 0.5f);
+        for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.IM_SHARE_EV(1, Regime{r}, BasicMode{m}), 0.0f);
     }
 }
 
 // A share that is not a finite number stops at the write-failure path.
 TEST_F(ImModelTest, NonFiniteResultsFailTheInputFile) {
-    engine::REGFRAC()(R(3), 1, Pollutant::THC) = std::nanf("");
+    engine::REGFRAC()(Regime{3}, 1, Pollutant::THC) = std::nanf("");
     sched.item_count = 0;
     EXPECT_THROW(call(), InputFileFailed);
     EXPECT_TRUE(console_has("not a finite number"));
     std::array<float, 5> shares{};
     shares[1] = std::numeric_limits<float>::infinity();
-    EXPECT_THROW(engine::RegFracRowText(1, VehClass::PC, 1, 1, 1, Pollutant::THC, shares), InputFileFailed);
+    EXPECT_THROW(RegFracRow(1, VehClass::PC, 1, 1, 1, Pollutant::THC, shares), InputFileFailed);
 }
 
 TEST_F(ImModelTest, GasCapListings) {

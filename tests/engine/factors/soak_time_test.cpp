@@ -21,8 +21,8 @@ protected:
     }
     // Every trip of the hour in one bin, every parked minute in one bin.
     static void concentrate(int hour, int trip_bin, int park_bin, VehClass c = VehClass::PC) {
-        data::TRIP_DUR_PCT()(trip_bin, hour, c, Fuel::Petrol) = 100.0f;
-        data::PARK_PCT()(park_bin, hour, c, Fuel::Petrol) = 100.0f;
+        data::TRIP_DUR_PCT()(trip_bin, Hour{hour}, c, Fuel::Petrol) = 100.0f;
+        data::PARK_PCT()(park_bin, Hour{hour}, c, Fuel::Petrol) = 100.0f;
     }
 };
 
@@ -50,13 +50,13 @@ TEST_F(SoakTime, HourlyFactorsOfOneSoakAndTripLength) {
         concentrate(9, c.trip_bin, c.park_bin);
         float want = c.want;
         if (c.r == Regime::Moderate) want = engine::HotSoakCurve(Regime::Moderate, 30.0f);
-        EXPECT_NEAR(engine::HotSoakTimeCF(c.r, 9, VehClass::PC), want, 1e-4) << c.trip_bin << " " << c.park_bin;
         engine::HotSoakHourFactors all;
         engine::HotSoakTimeCF_Hours(VehClass::PC, all);
-        EXPECT_EQ(all(c.r, static_cast<Hour>(9)), engine::HotSoakTimeCF(c.r, 9, VehClass::PC));
+        EXPECT_NEAR(all(c.r, Hour{9}), want, 1e-4) << c.trip_bin << " " << c.park_bin;
+        // The kept factors are these.
+        EXPECT_EQ(engine::HotSoakTimeCF_HoursKept(VehClass::PC)(c.r, Hour{9}), all(c.r, Hour{9}));
         // An hour with empty distributions: 0, or 1 for the regimes without curve.
-        EXPECT_EQ(engine::HotSoakTimeCF(c.r, 10, VehClass::PC),
-                  c.r == Regime::VeryHigh || c.r == Regime::SuperHigh ? 1.0f : 0.0f);
+        EXPECT_EQ(all(c.r, Hour{10}), c.r == Regime::VeryHigh || c.r == Regime::SuperHigh ? 1.0f : 0.0f);
     }
     // The Moderate and High quartic reaches 1 just above 35 minutes.
     EXPECT_NEAR(engine::HotSoakCurve(Regime::High, 35.0f), 1.0f, 1e-3);
@@ -65,8 +65,8 @@ TEST_F(SoakTime, HourlyFactorsOfOneSoakAndTripLength) {
 
 TEST_F(SoakTime, WholeDayFormUsesTheTripsOfAllHours) {
     // Half the day's trips long enough, spread over two hours.
-    data::TRIP_DUR_PCT()(2, 3, VehClass::PC, Fuel::Petrol) = 50.0f;
-    data::TRIP_DUR_PCT()(10, 17, VehClass::PC, Fuel::Petrol) = 50.0f;
+    data::TRIP_DUR_PCT()(2, Hour{3}, VehClass::PC, Fuel::Petrol) = 50.0f;
+    data::TRIP_DUR_PCT()(10, Hour{17}, VehClass::PC, Fuel::Petrol) = 50.0f;
     struct Case {
         Regime r;
         int bin;
@@ -78,24 +78,28 @@ TEST_F(SoakTime, WholeDayFormUsesTheTripsOfAllHours) {
     engine::HotSoakBinFactors bins;
     engine::HotSoakTimeCF_Bins(VehClass::PC, 37, bins);
     for (const Case& c : cases) {
-        EXPECT_NEAR(engine::HotSoakTimeCF_Bin(c.r, VehClass::PC, c.bin), c.want, 1e-4) << c.bin;
-        EXPECT_EQ(engine::HotSoakTimeCF(c.r, engine::kWholeDayHour, VehClass::PC, c.bin),
-                  engine::HotSoakTimeCF_Bin(c.r, VehClass::PC, c.bin));
-        EXPECT_EQ(bins(c.r, c.bin), engine::HotSoakTimeCF_Bin(c.r, VehClass::PC, c.bin));
+        EXPECT_NEAR(bins(c.r, c.bin), c.want, 1e-4) << c.bin;
+        // Fewer bins give the same values of the bins they cover.
+        EXPECT_EQ(SoakBinFactor(c.r, VehClass::PC, c.bin), bins(c.r, c.bin));
     }
 }
 
 TEST_F(SoakTime, BadIndicesAreErrorsAndReadNothing) {
-    struct Case {
-        int regime, hour, veh_class, bin;
-    };
-    for (const Case& c : {Case{1, 0, 1, 1}, Case{1, 25, 1, 1}, Case{1, 9, 22, 1}, Case{0, 9, 1, 1},
-                          Case{6, 9, 1, 1}, Case{1, 99, 1, 181}, Case{1, 99, 1, 0}}) {
+    for (int c : {0, 22}) {
         headless().console.clear();
-        EXPECT_EQ(engine::HotSoakTimeCF(static_cast<Regime>(c.regime), c.hour, static_cast<VehClass>(c.veh_class),
-                                        c.bin),
-                  0.0f);
-        EXPECT_TRUE(console_has("HotSoakTimeCF")) << c.regime << " " << c.hour << " " << c.veh_class << " " << c.bin;
+        engine::HotSoakHourFactors hours;
+        hours.fill(3.0f);
+        engine::HotSoakTimeCF_Hours(static_cast<VehClass>(c), hours);
+        EXPECT_TRUE(console_has("HotSoakTimeCF")) << c;
+        for (float v : hours.raw()) EXPECT_EQ(v, 0.0f);
+    }
+    for (auto [c, n] : {std::pair{22, 1}, std::pair{1, 181}, std::pair{1, -1}}) {
+        headless().console.clear();
+        engine::HotSoakBinFactors bins;
+        bins.fill(3.0f);
+        engine::HotSoakTimeCF_Bins(static_cast<VehClass>(c), n, bins);
+        EXPECT_TRUE(console_has("HotSoakTimeCF")) << c << " " << n;
+        for (float v : bins.raw()) EXPECT_EQ(v, 0.0f);
     }
     engine::SoakDayShares day;
     day.fill(3.0f);
@@ -115,8 +119,8 @@ TEST_F(SoakTime, SplitGroupsOfTheBuiltInBins) {
     // diesel only in the first day.
     for (int h = 1; h <= 24; ++h)
         for (int b = 1; b <= 180; ++b) {
-            data::PARK_PCT()(b, h, VehClass::LGV3, Fuel::Petrol) = 100.0f / 180.0f;
-            data::PARK_PCT()(b, h, VehClass::LGV3, Fuel::Diesel) = b <= 35 ? 100.0f / 35.0f : 0.0f;
+            data::PARK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Petrol) = 100.0f / 180.0f;
+            data::PARK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Diesel) = b <= 35 ? 100.0f / 35.0f : 0.0f;
         }
     engine::SoakDayShares day;
     engine::SplitSoakByDay(VehClass::LGV3, day);
@@ -157,8 +161,8 @@ TEST_F(SoakTime, KeptFactorsAndSplitFollowTheirInputs) {
     };
     const auto moved = [](auto& table, VehClass c, Fuel f) {
         for (int h = 1; h <= 24; ++h) {
-            std::swap(table(2, h, c, f), table(9, h, c, f));
-            table(3, h, c, f) += 1.0f;
+            std::swap(table(2, Hour{h}, c, f), table(9, Hour{h}, c, f));
+            table(3, Hour{h}, c, f) += 1.0f;
         }
     };
     check(VehClass::PC, "first inputs");

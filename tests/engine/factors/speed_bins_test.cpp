@@ -18,8 +18,6 @@ namespace {
 using namespace zanto::engine;
 using zanto::VehClass;
 
-VehClass C(int v) { return zanto::index_from<VehClass>(v); }
-
 // The class of a target and of the hour's fractions is a VehClass, never a
 // bare number.
 static_assert(std::is_same_v<decltype(SpeedFracTarget::veh_class), VehClass>);
@@ -92,7 +90,7 @@ TEST_F(SpeedBins, PutThenGetGivesTheSameFractionsAndCode) {
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = 0.001f * static_cast<float>(i + 1);
 
     for (bool avg : {true, false}) {
-        const SpeedFracTarget where{avg, C(7), 43};
+        const SpeedFracTarget where{avg, VehClass{7}, 43};
         ASSERT_TRUE(Put_SpeedFracs24(where, 10, 9, 0, in));
         int code = 0, count = 0;
         ASSERT_TRUE(Get_SpeedBinCode(where, code, count));
@@ -104,32 +102,32 @@ TEST_F(SpeedBins, PutThenGetGivesTheSameFractionsAndCode) {
     }
     // A never-written code cell reads as code 5, 18 bins.
     int code = 0, count = 0;
-    ASSERT_TRUE(Get_SpeedBinCode({true, C(3), 0}, code, count));
+    ASSERT_TRUE(Get_SpeedBinCode({true, VehClass{3}, 0}, code, count));
     EXPECT_EQ(code, 5);
     EXPECT_EQ(count, 18);
     // The code cell is read rounded, halves away from zero.
-    SPDFRAC_AVG()(91, 1, VehClass::LGV3, 1) = 0.5f;
-    ASSERT_TRUE(Get_SpeedBinCode({true, C(3), 0}, code, count));
+    SPDFRAC_AVG()(91, zanto::Hour{1}, VehClass::LGV3, 1) = 0.5f;
+    ASSERT_TRUE(Get_SpeedBinCode({true, VehClass{3}, 0}, code, count));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(count, 90);
-    SPDFRAC_AVG()(91, 1, VehClass::LGV3, 1) = 0.0f;
+    SPDFRAC_AVG()(91, zanto::Hour{1}, VehClass::LGV3, 1) = 0.0f;
 }
 
 TEST_F(SpeedBins, PutChangesOnlyTheAddressedTable) {
     std::vector<float> in(18 * 24, 0.25f);
     const SpdFracSubTable sub_before = SPDFRAC_SUB();
-    ASSERT_TRUE(Put_SpeedFracs24({true, C(12), 5}, 5, 18, 2, in));
+    ASSERT_TRUE(Put_SpeedFracs24({true, VehClass{12}, 5}, 5, 18, 2, in));
     EXPECT_TRUE(bit_equal(SPDFRAC_SUB(), sub_before));
-    EXPECT_EQ(SPDFRAC_AVG()(18, 24, VehClass::NFB7, 2), 0.25f);
-    EXPECT_EQ(SPDFRAC_AVG()(19, 24, VehClass::NFB7, 2), 0.0f);  // bins past n untouched
-    EXPECT_EQ(SPDFRAC_AVG()(1, 1, VehClass::NFB7, 1), 0.0f);    // other grade untouched
+    EXPECT_EQ(SPDFRAC_AVG()(18, zanto::Hour{24}, VehClass::NFB7, 2), 0.25f);
+    EXPECT_EQ(SPDFRAC_AVG()(19, zanto::Hour{24}, VehClass::NFB7, 2), 0.0f);  // bins past n untouched
+    EXPECT_EQ(SPDFRAC_AVG()(1, zanto::Hour{1}, VehClass::NFB7, 1), 0.0f);    // other grade untouched
 
     const SpdFracAvgTable avg_before = SPDFRAC_AVG();
-    ASSERT_TRUE(Put_SpeedFracs24({false, C(12), 5}, 5, 18, 3, in));
+    ASSERT_TRUE(Put_SpeedFracs24({false, VehClass{12}, 5}, 5, 18, 3, in));
     EXPECT_TRUE(bit_equal(SPDFRAC_AVG(), avg_before));
-    EXPECT_EQ(SPDFRAC_SUB()(1, 1, VehClass::NFB7, 3, 5), 0.25f);
-    EXPECT_EQ(SPDFRAC_SUB()(91, 24, VehClass::NFB7, 3, 5), 5.0f);
-    EXPECT_EQ(SPDFRAC_SUB()(1, 1, VehClass::NFB7, 3, 6), 0.0f);  // other sub-area untouched
+    EXPECT_EQ(SPDFRAC_SUB()(1, zanto::Hour{1}, VehClass::NFB7, 3, zanto::SubArea{5}), 0.25f);
+    EXPECT_EQ(SPDFRAC_SUB()(91, zanto::Hour{24}, VehClass::NFB7, 3, zanto::SubArea{5}), 5.0f);
+    EXPECT_EQ(SPDFRAC_SUB()(1, zanto::Hour{1}, VehClass::NFB7, 3, zanto::SubArea{6}), 0.0f);  // other sub-area untouched
 }
 
 TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
@@ -142,8 +140,8 @@ TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
 
     scen.area_method = 1;  // By-Area: the sub-area's rows
     ASSERT_TRUE(Put_SpeedFracs24(scen, at, 10, 9, 1, in));
-    EXPECT_EQ(SPDFRAC_SUB()(91, 12, VehClass::PV4, 1, 43), 10.0f);
-    EXPECT_EQ(SPDFRAC_AVG()(91, 12, VehClass::PV4, 1), 0.0f);
+    EXPECT_EQ(SPDFRAC_SUB()(91, zanto::Hour{12}, VehClass::PV4, 1, zanto::kTerritorySlot), 10.0f);
+    EXPECT_EQ(SPDFRAC_AVG()(91, zanto::Hour{12}, VehClass::PV4, 1), 0.0f);
     zanto::RunPosition pos;
     pos.veh_class = zanto::index_from<zanto::VehClass>(9);
     pos.sub_area = 43;
@@ -157,21 +155,21 @@ TEST_F(SpeedBins, TheScenariosAreaMethodChoosesTheTable) {
     EXPECT_EQ(code, 5);
     at.sub_area = 0;  // not read for the area average
     ASSERT_TRUE(Put_SpeedFracs24(scen, at, 1, 9, 0, in));
-    EXPECT_EQ(SPDFRAC_AVG()(91, 12, VehClass::PV4, 1), 1.0f);
+    EXPECT_EQ(SPDFRAC_AVG()(91, zanto::Hour{12}, VehClass::PV4, 1), 1.0f);
 }
 
 TEST_F(SpeedBins, HourFractionsInAnotherSchemeAndTheirCount) {
     // Hour 5 of class 16 stored in 18 bins, nothing above 60 mph.
     std::vector<float> in(18 * 24, 0.0f);
     for (int j = 1; j <= 12; ++j) in[4 * 18 + (j - 1)] = 1.0f / 12.0f;
-    ASSERT_TRUE(Put_SpeedFracs24({true, C(16), 0}, 5, 18, 1, in));
+    ASSERT_TRUE(Put_SpeedFracs24({true, VehClass{16}, 0}, 5, 18, 1, in));
     std::vector<float> out(90, -1.0f);
     int count = -1;
-    ASSERT_TRUE(Get_HourSpeedFracs(1, C(16), 5, count, out));
+    ASSERT_TRUE(Get_HourSpeedFracs(1, VehClass{16}, 5, count, out));
     EXPECT_EQ(count, 60);
     EXPECT_FLOAT_EQ(out[0], 1.0f / 60.0f);
     for (int j = 61; j <= 90; ++j) EXPECT_EQ(out[j - 1], 0.0f);
-    ASSERT_TRUE(Get_HourSpeedFracs(10, C(16), 5, count, out));
+    ASSERT_TRUE(Get_HourSpeedFracs(10, VehClass{16}, 5, count, out));
     EXPECT_EQ(count, 6);
     EXPECT_FLOAT_EQ(out[0], 2.0f / 12.0f);
     // An hour without fractions has count 0.
@@ -187,17 +185,17 @@ TEST_F(SpeedBins, OutOfRangeIndicesAreRefusedWithAMessage) {
     const SpdFracSubTable sub_before = SPDFRAC_SUB();
     int code = -7, count = -7;
 
-    EXPECT_FALSE(Put_SpeedFracs24({true, C(22), 0}, 5, 18, 1, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({true, C(0), 0}, 5, 18, 1, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({false, C(1), 71}, 5, 18, 1, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({false, C(1), 0}, 5, 18, 1, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({true, C(1), 0}, 5, 18, 4, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({true, C(1), 0}, 5, 91, 1, buf));
-    EXPECT_FALSE(Put_SpeedFracs24({true, C(1), 0}, 5, 18, 1, std::span<const float>(buf).first(100)));
-    EXPECT_FALSE(Get_SpeedFracs24({true, C(1), 0}, 0, buf));
-    EXPECT_FALSE(Get_SpeedBinCode({false, C(21), 99}, code, count));
-    EXPECT_FALSE(Get_HourSpeedFracs(5, C(1), 25, count, buf));
-    EXPECT_FALSE(Get_HourSpeedFracs(5, C(-3), 1, count, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({true, VehClass{22}, 0}, 5, 18, 1, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({true, VehClass{0}, 0}, 5, 18, 1, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({false, VehClass{1}, 71}, 5, 18, 1, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({false, VehClass{1}, 0}, 5, 18, 1, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({true, VehClass{1}, 0}, 5, 18, 4, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({true, VehClass{1}, 0}, 5, 91, 1, buf));
+    EXPECT_FALSE(Put_SpeedFracs24({true, VehClass{1}, 0}, 5, 18, 1, std::span<const float>(buf).first(100)));
+    EXPECT_FALSE(Get_SpeedFracs24({true, VehClass{1}, 0}, 0, buf));
+    EXPECT_FALSE(Get_SpeedBinCode({false, VehClass{21}, 99}, code, count));
+    EXPECT_FALSE(Get_HourSpeedFracs(5, VehClass{1}, 25, count, buf));
+    EXPECT_FALSE(Get_HourSpeedFracs(5, VehClass{-3}, 1, count, buf));
     EXPECT_EQ(code, -7);
     EXPECT_EQ(count, -7);
     EXPECT_TRUE(bit_equal(SPDFRAC_AVG(), avg_before));

@@ -49,9 +49,9 @@ protected:
     // Grade-1 fractions `fr` of the class and hour in a scheme, grades 2 and 3 zero.
     static void set_fracs(VehClass v, int hour, int code, const std::vector<float>& fr) {
         for (int g = 1; g <= 3; ++g)
-            for (int j = 1; j <= kSpeedCodeCell; ++j) SPDFRAC_AVG()(j, hour, v, g) = 0.0f;
-        for (std::size_t j = 0; j < fr.size(); ++j) SPDFRAC_AVG()(static_cast<int>(j) + 1, hour, v, 1) = fr[j];
-        for (int g = 1; g <= 3; ++g) SPDFRAC_AVG()(kSpeedCodeCell, hour, v, g) = static_cast<float>(code);
+            for (int j = 1; j <= kSpeedCodeCell; ++j) SPDFRAC_AVG()(j, Hour{hour}, v, g) = 0.0f;
+        for (std::size_t j = 0; j < fr.size(); ++j) SPDFRAC_AVG()(static_cast<int>(j) + 1, Hour{hour}, v, 1) = fr[j];
+        for (int g = 1; g <= 3; ++g) SPDFRAC_AVG()(kSpeedCodeCell, Hour{hour}, v, g) = static_cast<float>(code);
     }
     // The taxis' hours in three schemes (codes 1, 5 and 10 in turn), each
     // with fractions of its own.

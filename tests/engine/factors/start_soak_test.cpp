@@ -105,21 +105,21 @@ TEST_F(StartSoak, GroupWithoutSoakCurveGetsOneEverywhere) {
 TEST_F(StartSoak, TalvekAveragesOverTheHoursSoakDistribution) {
     // Hour 2 without starts.
     data::SoakPctTable saved = data::SOAK_PCT();
-    for (int b = 1; b <= 37; ++b) data::SOAK_PCT()(b, 2, VehClass::LGV3, Fuel::Petrol) = 0.0f;
+    for (int b = 1; b <= 37; ++b) data::SOAK_PCT()(b, Hour{2}, VehClass::LGV3, Fuel::Petrol) = 0.0f;
     run(scenario::kModeTalvek, VehClass::LGV3);
     for (int h = 1; h <= 24; ++h) {
         double total = 0, sum = 0, sum_co = 0, shortw = 0, scr = 0, dtotal = 0;
         for (int b = 1; b <= 37; ++b) {
-            const double w = data::SOAK_PCT()(b, h, VehClass::LGV3, Fuel::Petrol);
+            const double w = data::SOAK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Petrol);
             const int minutes = data::SOAK_BINS()(b);
             total += w;
             sum += StartSoakCurve(Pollutant::THC, 1, minutes) * w;
             sum_co += StartSoakCurve(Pollutant::CO, 1, minutes) * w;
             if (minutes <= 60) shortw += w;
         }
-        for (int b = 1; b <= 37; ++b) dtotal += data::SOAK_PCT()(b, h, VehClass::LGV3, Fuel::Diesel);
+        for (int b = 1; b <= 37; ++b) dtotal += data::SOAK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Diesel);
         for (int b = 1; b <= 37; ++b)
-            scr += SCR_START_CURVE[static_cast<std::size_t>(b - 1)] * data::SOAK_PCT()(b, h, VehClass::LGV3, Fuel::Diesel) /
+            scr += SCR_START_CURVE[static_cast<std::size_t>(b - 1)] * data::SOAK_PCT()(b, Hour{h}, VehClass::LGV3, Fuel::Diesel) /
                    dtotal;
         if (h == 2) {
             EXPECT_EQ(cf(Pollutant::THC, 1, h), 0.0f);

@@ -234,11 +234,6 @@ TEST_F(TgSlotsTest, SlotQueries) {
 }
 
 TEST_F(TgSlotsTest, NumericHelpers) {
-    struct M { Pollutant p; int year; int cls; };
-    const M cases[] = {{Pollutant::NOx, 1991, 1}, {Pollutant::NOx, 1992, 2}, {Pollutant::THC, 1991, 1},
-                       {Pollutant::CO, 1993, 1},  {Pollutant::CO, 1994, 2},  {Pollutant::CO2, 1970, 2}};
-    for (const M& m : cases) EXPECT_EQ(MYR_Class(m.p, m.year), m.cls) << m.year;
-
     EXPECT_FLOAT_EQ(HDComposite(1, 1, 1), 1.0f);
     EXPECT_FLOAT_EQ(HDComposite(2, 0, 0), 0.43f * 2 * 3.59f / 7.5f);
     EXPECT_FLOAT_EQ(HDComposite(0, 0, 1), 0.57f * 3.59f / 7.5f);

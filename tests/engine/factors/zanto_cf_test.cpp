@@ -91,7 +91,7 @@ TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
                     }
                     EXPECT_TRUE(same_bits(block.at(t, s, h, set), want))
                         << index_value(set) << " " << t << " " << s << " " << h;
-                    EXPECT_TRUE(same_bits(ZantoCombinedCF(t, s, h, nox, m2, 4, set), want));
+                    EXPECT_TRUE(same_bits(ZantoCfOf(nox, m2, 4).at(t, s, h, set), want));
                 }
                 // A row gives the single reads, wherever it starts and
                 // whatever its length.
@@ -111,7 +111,7 @@ TEST_F(ZantoCfBlocks, ProductsAndRowsFollowTheCombinationsArithmetic) {
     EXPECT_EQ(block.at(0, 1, 1, RegimeSet::NORM), 0.0f);
     EXPECT_EQ(block.at(1, 1, 3, RegimeSet::NORM), 0.0f);
     EXPECT_EQ(ZantoCfOf(nox, m2, 5).kind(), ZantoCfKind::None);
-    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, nox, BasicMode{3}, 4, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(ZantoCfOf(nox, BasicMode{3}, 4).at(1, 1, 1, RegimeSet::NORM), 0.0f);
     EXPECT_EQ(ZantoCfOf(Pollutant{12}, m2, 4).kind(), ZantoCfKind::None);
     EXPECT_EQ(ZantoCfOf(nox, BasicMode{11}, 4).kind(), ZantoCfKind::None);
     EXPECT_EQ(FormZantoCf(nox, m2, 11, ZantoCfKind::Product), nullptr);
@@ -152,8 +152,8 @@ TEST_F(ZantoCfBlocks, StartBlendsAreTheSameAtEveryHumidity) {
     ASSERT_EQ(shape().h, 1);
     b = FormZantoCf(thc, kStart, 2, ZantoCfKind::Start);
     b[shape().start(RegimeSet::NORM, 0, 4)] = 2.5f;
-    EXPECT_EQ(ZantoCombinedCF(1, 5, 1, thc, kStart, 2, RegimeSet::NORM), 2.5f);
-    EXPECT_EQ(ZantoCombinedCF(1, 5, 2, thc, kStart, 2, RegimeSet::NORM), 0.0f);
+    EXPECT_EQ(ZantoCfOf(thc, kStart, 2).at(1, 5, 1, RegimeSet::NORM), 2.5f);
+    EXPECT_EQ(ZantoCfOf(thc, kStart, 2).at(1, 5, 2, RegimeSet::NORM), 0.0f);
 }
 
 TEST_F(ZantoCfBlocks, TheModelYearClearingForgetsEveryBlock) {
@@ -162,20 +162,20 @@ TEST_F(ZantoCfBlocks, TheModelYearClearingForgetsEveryBlock) {
     const RegimeSet norm = RegimeSet::NORM;
     form_product(co, m5, 1, 3u);
     FormZantoCf(co, kStart, 1, ZantoCfKind::Start)[0] = 4.0f;
-    ASSERT_NE(ZantoCombinedCF(1, 1, 1, co, m5, 1, norm), 0.0f);
-    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 4.0f);
+    ASSERT_NE(ZantoCfOf(co, m5, 1).at(1, 1, 1, norm), 0.0f);
+    ASSERT_EQ(ZantoCfOf(co, kStart, 1).at(1, 1, 1, norm), 4.0f);
     ZeroMYWork(scen);
     for (RegimeSet set : index_range(RegimeSet::ALL, RegimeSet::HIGH))
         for (int s = 1; s <= shape().s; ++s) {
-            EXPECT_EQ(ZantoCombinedCF(1, s, 1, co, m5, 1, set), 0.0f);
-            EXPECT_EQ(ZantoCombinedCF(1, s, 2, co, kStart, 1, set), 0.0f);
+            EXPECT_EQ(ZantoCfOf(co, m5, 1).at(1, s, 1, set), 0.0f);
+            EXPECT_EQ(ZantoCfOf(co, kStart, 1).at(1, s, 2, set), 0.0f);
         }
     EXPECT_EQ(pieces(co, kStart, 1)[0], 4.0f);  // the pieces stay until formed again
     // The calendar year's clearing too.
     FormZantoCf(co, kStart, 1, ZantoCfKind::Start);
-    ASSERT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 4.0f);
+    ASSERT_EQ(ZantoCfOf(co, kStart, 1).at(1, 1, 1, norm), 4.0f);
     ZeroRunArrays(scen);
-    EXPECT_EQ(ZantoCombinedCF(1, 1, 1, co, kStart, 1, norm), 0.0f);
+    EXPECT_EQ(ZantoCfOf(co, kStart, 1).at(1, 1, 1, norm), 0.0f);
 }
 
 }  // namespace

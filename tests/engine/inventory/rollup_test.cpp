@@ -50,7 +50,7 @@ protected:
 
     // Sets one emission cell of a level and marks its table.
     static void put(int level, int s, InvPolSlot p, Process q, DetailTable tb, int t, float v) {
-        InvAcc().emissions(s, p, q, tb, t, level) = v;
+        InvAcc().emissions(s, p, q, tb, Hour{t}, level) = v;
         engine::MarkWritten(InvMember::Emissions, level, tb);
     }
     // Every emission cell of a level that is not 0, as (p, q, tb, t, value)
@@ -69,8 +69,8 @@ protected:
             for (DetailTable tb : index_range(kNCAT, kTOT))
                 for (Process q : index_range<Process>(1, 15))
                     for (InvPolSlot p : index_range<InvPolSlot>(1, engine::kInvPolSlots)) {
-                        EXPECT_EQ(InvAcc().emissions(2, p, q, tb, t, level), 0.0f);
-                        const float v = InvAcc().emissions(1, p, q, tb, t, level);
+                        EXPECT_EQ(InvAcc().emissions(2, p, q, tb, Hour{t}, level), 0.0f);
+                        const float v = InvAcc().emissions(1, p, q, tb, Hour{t}, level);
                         if (v != 0.0f) out.push_back({p, q, tb, t, v});
                     }
         return out;
@@ -122,60 +122,60 @@ TEST_F(RollupTest, OneValueReachesItsDerivedCellsAndOnlyItsHourAbove) {
 TEST_F(RollupTest, PopulationStaysTheSameForTheDayAndHoursClimb) {
     scen.hc_mode = hc_choice(kVOC);
     const float p = 12.5f;
-    for (int t = 1; t <= 25; ++t) InvAcc().activity(kDSL, t, engine::kActPop, 1) = p;
-    for (int h = 1; h <= 24; ++h) InvAcc().activity(kDSL, h, engine::kActTravel, 1) = static_cast<float>(h);
+    for (int t = 1; t <= 25; ++t) InvAcc().activity(kDSL, Hour{t}, engine::kActPop, 1) = p;
+    for (int h = 1; h <= 24; ++h) InvAcc().activity(kDSL, Hour{h}, engine::kActTravel, 1) = static_cast<float>(h);
     engine::MarkWritten(InvMember::Activity, 1, kDSL);
     engine::Rollup_Level(1, scen);
     for (int t = 1; t <= 25; ++t) {
-        EXPECT_EQ(InvAcc().activity(kDSL, t, engine::kActPop, 1), p);
-        EXPECT_EQ(InvAcc().activity(kTOT, t, engine::kActPop, 1), p);
-        EXPECT_EQ(InvAcc().activity(kGAS, t, engine::kActPop, 1), 0.0f);
-        EXPECT_EQ(InvAcc().activity(kDSL, t, engine::kActPop, 2), t == 25 ? 0.0f : p);
+        EXPECT_EQ(InvAcc().activity(kDSL, Hour{t}, engine::kActPop, 1), p);
+        EXPECT_EQ(InvAcc().activity(kTOT, Hour{t}, engine::kActPop, 1), p);
+        EXPECT_EQ(InvAcc().activity(kGAS, Hour{t}, engine::kActPop, 1), 0.0f);
+        EXPECT_EQ(InvAcc().activity(kDSL, Hour{t}, engine::kActPop, 2), t == 25 ? 0.0f : p);
     }
-    EXPECT_EQ(InvAcc().activity(kDSL, 25, engine::kActTravel, 1), 300.0f);
-    EXPECT_EQ(InvAcc().activity(kTOT, 25, engine::kActTravel, 1), 300.0f);
-    EXPECT_EQ(InvAcc().activity(kDSL, 25, engine::kActTravel, 2), 0.0f);
+    EXPECT_EQ(InvAcc().activity(kDSL, Hour{25}, engine::kActTravel, 1), 300.0f);
+    EXPECT_EQ(InvAcc().activity(kTOT, Hour{25}, engine::kActTravel, 1), 300.0f);
+    EXPECT_EQ(InvAcc().activity(kDSL, Hour{25}, engine::kActTravel, 2), 0.0f);
 }
 
 // Without the activity only emissions and NO2 climb; the source is completed
 // all the same; what the destination held at time index 25 stays.
 TEST_F(RollupTest, WithoutActivityAndTheDestinationsWholeDay) {
     scen.hc_mode = hc_choice(kVOC);
-    InvAcc().activity(kCAT, 3, engine::kActTravel, 1) = 2.0f;
-    InvAcc().speed_travel(kCAT, 3, kBin17, 1) = 2.0f;
-    InvAcc().speed_emissions(1, kCO, kBin17, kCAT, 3, 1) = 0.5f;
-    InvAcc().no2(2, kRUNEX, kCAT, 3, 1) = 0.25f;
+    InvAcc().activity(kCAT, Hour{3}, engine::kActTravel, 1) = 2.0f;
+    InvAcc().speed_travel(kCAT, Hour{3}, kBin17, 1) = 2.0f;
+    InvAcc().speed_emissions(1, kCO, kBin17, kCAT, Hour{3}, 1) = 0.5f;
+    InvAcc().no2(2, kRUNEX, kCAT, Hour{3}, 1) = 0.25f;
     put(1, 2, kNOx, kRUNEX, kCAT, 3, 4.0f);
     for (InvMember m : {InvMember::Activity, InvMember::SpeedTravel, InvMember::SpeedEmissions, InvMember::NO2})
         engine::MarkWritten(m, 1, kCAT);
     engine::NoteSpeedBinsWritten(1, index_value(kBin17));
-    InvAcc().emissions(1, kCO, kRUNEX, kCAT, 25, 2) = 9.0f;
-    InvAcc().activity(kCAT, 25, engine::kActTravel, 2) = 9.0f;
+    InvAcc().emissions(1, kCO, kRUNEX, kCAT, Hour{25}, 2) = 9.0f;
+    InvAcc().activity(kCAT, Hour{25}, engine::kActTravel, 2) = 9.0f;
     engine::MarkWritten(InvMember::Emissions, 2, kCAT);
     engine::MarkWritten(InvMember::Activity, 2, kCAT);
 
     engine::Rollup_Level(1, scen, false);
-    EXPECT_EQ(InvAcc().activity(kCAT, 3, engine::kActTravel, 2), 0.0f);
-    EXPECT_EQ(InvAcc().speed_travel(kCAT, 3, kBin17, 2), 0.0f);
-    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kCAT, 3, 2), 0.0f);
-    EXPECT_EQ(InvAcc().emissions(2, kNOx, kRUNEX, kCAT, 3, 2), 4.0f);
-    EXPECT_EQ(InvAcc().no2(2, kRUNEX, kCAT, 3, 2), 0.25f);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kCAT, 25, 2), 9.0f);
-    EXPECT_EQ(InvAcc().activity(kCAT, 25, engine::kActTravel, 2), 9.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, Hour{3}, engine::kActTravel, 2), 0.0f);
+    EXPECT_EQ(InvAcc().speed_travel(kCAT, Hour{3}, kBin17, 2), 0.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kCAT, Hour{3}, 2), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(2, kNOx, kRUNEX, kCAT, Hour{3}, 2), 4.0f);
+    EXPECT_EQ(InvAcc().no2(2, kRUNEX, kCAT, Hour{3}, 2), 0.25f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kCAT, Hour{25}, 2), 9.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, Hour{25}, engine::kActTravel, 2), 9.0f);
     // The source: whole day, derived processes and tables.
-    EXPECT_EQ(InvAcc().activity(kTOT, 25, engine::kActTravel, 1), 2.0f);
-    EXPECT_EQ(InvAcc().speed_travel(kGAS, 25, kBin17, 1), 2.0f);
-    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kTOT, 25, 1), 0.5f);
-    EXPECT_EQ(InvAcc().no2(2, kTOTEX, kGAS, 25, 1), 0.25f);
-    EXPECT_EQ(InvAcc().emissions(2, kNOx, kTOTEX, kTOT, 25, 1), 4.0f);
+    EXPECT_EQ(InvAcc().activity(kTOT, Hour{25}, engine::kActTravel, 1), 2.0f);
+    EXPECT_EQ(InvAcc().speed_travel(kGAS, Hour{25}, kBin17, 1), 2.0f);
+    EXPECT_EQ(InvAcc().speed_emissions(1, kCO, kBin17, kTOT, Hour{25}, 1), 0.5f);
+    EXPECT_EQ(InvAcc().no2(2, kTOTEX, kGAS, Hour{25}, 1), 0.25f);
+    EXPECT_EQ(InvAcc().emissions(2, kNOx, kTOTEX, kTOT, Hour{25}, 1), 4.0f);
 
     // With the activity the destination's hours gain it.
     engine::ZeroAreaResults(1);
-    InvAcc().activity(kCAT, 3, engine::kActTravel, 1) = 2.0f;
+    InvAcc().activity(kCAT, Hour{3}, engine::kActTravel, 1) = 2.0f;
     engine::MarkWritten(InvMember::Activity, 1, kCAT);
     engine::Rollup_Level(1, scen);
-    EXPECT_EQ(InvAcc().activity(kCAT, 3, engine::kActTravel, 2), 2.0f);
-    EXPECT_EQ(InvAcc().activity(kCAT, 25, engine::kActTravel, 2), 9.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, Hour{3}, engine::kActTravel, 2), 2.0f);
+    EXPECT_EQ(InvAcc().activity(kCAT, Hour{25}, engine::kActTravel, 2), 9.0f);
 }
 
 // A stale whole day of the source is replaced; the calendar-year level is
@@ -186,9 +186,9 @@ TEST_F(RollupTest, WholeDayIsTheSumOfTheHoursAndTheYearLevelIsCompletedInPlace) 
     put(5, 1, kCO, kRUNEX, kDSL, 1, 1.0f);
     put(5, 1, kCO, kRUNEX, kDSL, 24, 2.0f);
     engine::Rollup_CY(5, scen);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, 25, 5), 3.0f);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, 25, 5), 3.0f);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kGAS, 25, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, Hour{25}, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, Hour{25}, 5), 3.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kGAS, Hour{25}, 5), 0.0f);
 }
 
 // An HC choice the reader would refuse (0 in a blank scenario) forms the
@@ -198,10 +198,10 @@ TEST_F(RollupTest, HcChoiceOutsideTheSlotsFormsNoTotalOfItsOwn) {
     put(1, 1, kCO, kRUNEX, kNCAT, 1, 1.0f);
     put(1, 1, kEvap, kHTSK, kNCAT, 1, 2.0f);
     engine::Rollup_Level(1, scen);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, 25, 1), 1.0f);
-    EXPECT_EQ(InvAcc().emissions(1, kTHC, kHTSK, kNCAT, 1, 1), 2.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kTOT, Hour{25}, 1), 1.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kTHC, kHTSK, kNCAT, Hour{1}, 1), 2.0f);
     for (InvPolSlot p : index_range<InvPolSlot>(1, engine::kInvPolSlots))
-        EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, 1, 1), 0.0f) << index_value(p);
+        EXPECT_EQ(InvAcc().emissions(1, p, kTOTAL, kNCAT, Hour{1}, 1), 0.0f) << index_value(p);
 }
 
 TEST_F(RollupTest, LevelsOutsideOneToFourAreRefused) {
@@ -212,8 +212,8 @@ TEST_F(RollupTest, LevelsOutsideOneToFourAreRefused) {
         engine::Rollup_Level(level, scen);
         EXPECT_TRUE(console_has("Rollup_Level"));
     }
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, 25, 5), 0.0f);
-    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kDSL, 1, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kRUNEX, kDSL, Hour{25}, 5), 0.0f);
+    EXPECT_EQ(InvAcc().emissions(1, kCO, kTOTEX, kDSL, Hour{1}, 5), 0.0f);
 }
 
 // The narrowed roll-up gives exactly what the full one gives, on a level that
@@ -232,9 +232,9 @@ TEST_F(RollupTest, NarrowedAndFullRollUpAgreeBitForBit) {
                 const Process process = index_from<Process>(q);
                 put(1, 1 + (h + q) % 2, index_from<InvPolSlot>(1 + (q * 5 + h) % 12), process,
                     (h % 3 == 0) ? kDSL : kCAT, h, v);
-                InvAcc().no2(1, process, kCAT, h, 1) = v * 0.1f;
-                InvAcc().activity(kCAT, h, engine::kActTravel, 1) = v;
-                InvAcc().speed_travel(kCAT, h, index_from<SpeedBin>(q), 1) = v * 0.5f;
+                InvAcc().no2(1, process, kCAT, Hour{h}, 1) = v * 0.1f;
+                InvAcc().activity(kCAT, Hour{h}, engine::kActTravel, 1) = v;
+                InvAcc().speed_travel(kCAT, Hour{h}, index_from<SpeedBin>(q), 1) = v * 0.5f;
             }
         for (InvMember m : {InvMember::NO2, InvMember::Activity, InvMember::SpeedTravel})
             engine::MarkWritten(m, 1, kCAT);

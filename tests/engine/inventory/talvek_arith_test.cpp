@@ -122,11 +122,11 @@ protected:
         for (int v = 1; v <= 21; ++v)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
                 const VehClass c = index_from<VehClass>(v);
-                area.pop(kAge, c, f) = 10.0f;
+                area.pop(Age{kAge}, c, f) = 10.0f;
                 for (int h = 1; h <= 24; ++h) {
-                    area.vkt(h, kAge, c, f) = 100.0f;
-                    area.starts(kAge, h, c, f) = 20.0f;
-                    area.idle(kAge, h, c, f) = 30.0f;
+                    area.vkt(Hour{h}, Age{kAge}, c, f) = 100.0f;
+                    area.starts(Age{kAge}, Hour{h}, c, f) = 20.0f;
+                    area.idle(Age{kAge}, Hour{h}, c, f) = 30.0f;
                 }
             }
         engine::TG_SLOTS().exh = {};
@@ -340,7 +340,7 @@ TEST_F(TalvekArithTest, ParticulateSizeSharesByTableAndProcess) {
         if (c.share == 0.0f) {
             const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
             for (int q = 1; q <= 15; ++q)
-                for (int t = 1; t <= 24; ++t) EXPECT_EQ(InvAcc().emissions(1, slot(6), proc(q), tb, t, 1), 0.0f);
+                for (int t = 1; t <= 24; ++t) EXPECT_EQ(InvAcc().emissions(1, slot(6), proc(q), tb, Hour{t}, 1), 0.0f);
         }
     }
 }
@@ -359,10 +359,10 @@ TEST_F(TalvekArithTest, ActivityOfEachProcess) {
     const engine::DetailTable tb = tab(engine::TG_Class_Flag(false, 1));
     for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) {
         EXPECT_FLOAT_EQ(h.emis_weight, 5.0f * 0.5f / 1.0e6f);
-        EXPECT_EQ(InvAcc().emissions(1, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_no_im * h.emis_weight);
-        EXPECT_EQ(InvAcc().emissions(2, slot(2), Process::IdleExhaust, tb, h.hour, 1), h.rate_im * h.emis_weight);
+        EXPECT_EQ(InvAcc().emissions(1, slot(2), Process::IdleExhaust, tb, Hour{h.hour}, 1), h.rate_no_im * h.emis_weight);
+        EXPECT_EQ(InvAcc().emissions(2, slot(2), Process::IdleExhaust, tb, Hour{h.hour}, 1), h.rate_im * h.emis_weight);
     }
-    engine::Area1().pop(kAge, VehClass::HGV7, Fuel::Diesel) = 0.0f;
+    engine::Area1().pop(Age{kAge}, VehClass::HGV7, Fuel::Diesel) = 0.0f;
     seen().clear();
     calc();
     for (const TalvekHour& h : hours_of(Pollutant::CO, Process::IdleExhaust)) EXPECT_EQ(h.activity, 0.0f);
@@ -381,9 +381,9 @@ TEST_F(TalvekArithTest, NitrogenDioxideFollowsNoxEveryHour) {
         if (h.pollutant != Pollutant::NOx) return;
         const Process q = h.process;
         for (int s = 1; s <= 2; ++s) {
-            EXPECT_EQ(InvAcc().no2(s, q, f.table, h.hour, 1),
-                      share * InvAcc().emissions(s, slot(3), q, f.table, h.hour, 1));
-            EXPECT_GT(InvAcc().no2(s, q, f.table, h.hour, 1), 0.0f);
+            EXPECT_EQ(InvAcc().no2(s, q, f.table, Hour{h.hour}, 1),
+                      share * InvAcc().emissions(s, slot(3), q, f.table, Hour{h.hour}, 1));
+            EXPECT_GT(InvAcc().no2(s, q, f.table, Hour{h.hour}, 1), 0.0f);
         }
         ++checked;
     };
@@ -416,9 +416,9 @@ TEST_F(TalvekArithTest, HydrocarbonSpeciesOfTheHourlyRate) {
         EXPECT_EQ(h.species_im.tog, h.species_no_im.tog);  // record off: with I/M = without
         for (int s = 1; s <= 2; ++s) {
             const Process runex = Process::RunningExhaust;
-            EXPECT_EQ(InvAcc().emissions(s, slot(8), runex, tb, h.hour, 1), h.species_no_im.tog * h.emis_weight);
-            EXPECT_EQ(InvAcc().emissions(s, slot(9), runex, tb, h.hour, 1), h.species_no_im.voc * h.emis_weight);
-            EXPECT_EQ(InvAcc().emissions(s, slot(11), runex, tb, h.hour, 1), h.species_no_im.ch4 * h.emis_weight);
+            EXPECT_EQ(InvAcc().emissions(s, slot(8), runex, tb, Hour{h.hour}, 1), h.species_no_im.tog * h.emis_weight);
+            EXPECT_EQ(InvAcc().emissions(s, slot(9), runex, tb, Hour{h.hour}, 1), h.species_no_im.voc * h.emis_weight);
+            EXPECT_EQ(InvAcc().emissions(s, slot(11), runex, tb, Hour{h.hour}, 1), h.species_no_im.ch4 * h.emis_weight);
         }
     }
     for (const TalvekHour& h : seen())
@@ -444,7 +444,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
         use_group(c.cls, group, true);
         if (!c.weights)
             for (int h = 1; h <= 24; ++h)
-                for (int k = 1; k <= engine::kEvTripBins; ++k) data::TRIP_DUR_PCT()(k, h, c.cls, Fuel::Petrol) = 0.0f;
+                for (int k = 1; k <= engine::kEvTripBins; ++k) data::TRIP_DUR_PCT()(k, Hour{h}, c.cls, Fuel::Petrol) = 0.0f;
         engine::RunArrays& ra = RUN_ARRAYS();
         for (int r = 1; r <= 5; ++r) {
             const engine::Regime rg = index_from<engine::Regime>(r);
@@ -476,7 +476,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
             engine::RunArrays& r = RUN_ARRAYS();
             const auto split = [&](int d) { return f.soak_day_split(d, index_from<Hour>(h.hour), f.fuel); };
             float wsum = 0.0f;
-            for (int k = 1; k <= engine::kEvTripBins; ++k) wsum += data::TRIP_DUR_PCT()(k, h.hour, f.veh, f.fuel);
+            for (int k = 1; k <= engine::kEvTripBins; ++k) wsum += data::TRIP_DUR_PCT()(k, Hour{h.hour}, f.veh, f.fuel);
             EXPECT_EQ(wsum > 0.0f, with_weights);
             for (int g = 1; g <= 5; ++g) {
                 const auto i = static_cast<std::size_t>(g - 1);
@@ -488,7 +488,7 @@ TEST_F(TalvekArithTest, EvaporativeProcessRates) {
                     if (wsum > 0.0f) {
                         float s = 0.0f;
                         for (int k = 1; k <= engine::kEvTripBins; ++k)
-                            s += data::TRIP_DUR_PCT()(k, h.hour, f.veh, f.fuel) *
+                            s += data::TRIP_DUR_PCT()(k, Hour{h.hour}, f.veh, f.fuel) *
                                  engine::EV_RUNLS_TRIP()(k, index_from<engine::Regime>(g), index_from<Age>(kAge), TgSlot{1});
                         w = s / wsum;
                     }
@@ -558,10 +558,10 @@ TEST_F(TalvekArithTest, SpeedBinsOfRunningExhaustAddUpToTheHour) {
                 double bins = 0.0;
                 int used = 0;
                 for (int b = 1; b <= 90; ++b) {
-                    bins += se(s, slot(p), bin(b), tb, h, 1);
-                    used += se(s, slot(p), bin(b), tb, h, 1) != 0.0f;
+                    bins += se(s, slot(p), bin(b), tb, Hour{h}, 1);
+                    used += se(s, slot(p), bin(b), tb, Hour{h}, 1) != 0.0f;
                 }
-                const float hour = InvAcc().emissions(s, slot(p), Process::RunningExhaust, tb, h, 1);
+                const float hour = InvAcc().emissions(s, slot(p), Process::RunningExhaust, tb, Hour{h}, 1);
                 EXPECT_GT(hour, 0.0f);
                 EXPECT_GE(used, 1);
                 EXPECT_TRUE(near_rel(bins, hour, 1e-5)) << s << " " << p << " " << h << " " << bins << " " << hour;
@@ -588,14 +588,14 @@ protected:
         for (int t = 1; t <= 25; ++t)
             for (int s = 1; s <= 2; ++s) {
                 for (int q = 1; q <= 3; ++q) {
-                    e(s, slot(1), proc(q), tb, t, 1) = 1.0f * s;
-                    e(s, slot(2), proc(q), tb, t, 1) = 2.0f * s;
-                    e(s, slot(10), proc(q), tb, t, 1) = 3.0f * s;
-                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, t, 1) = 99.0f;
+                    e(s, slot(1), proc(q), tb, Hour{t}, 1) = 1.0f * s;
+                    e(s, slot(2), proc(q), tb, Hour{t}, 1) = 2.0f * s;
+                    e(s, slot(10), proc(q), tb, Hour{t}, 1) = 3.0f * s;
+                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, Hour{t}, 1) = 99.0f;
                 }
                 for (int q = 4; q <= 15; ++q)
-                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, t, 1) = 7.0f;
-                for (int p : {5, 7, 12}) e(s, slot(p), Process::RunningExhaust, other, t, 1) = 5.0f;
+                    for (int p : {5, 7, 12}) e(s, slot(p), proc(q), tb, Hour{t}, 1) = 7.0f;
+                for (int p : {5, 7, 12}) e(s, slot(p), Process::RunningExhaust, other, Hour{t}, 1) = 5.0f;
             }
         engine::MarkWritten(engine::InvMember::Emissions, 1, tb);
         engine::MarkWritten(engine::InvMember::Emissions, 1, other);
@@ -643,17 +643,17 @@ TEST_F(DeriveFuelTest, FuelLeadAndSulfurDioxideByTableAndYear) {
                     const Process exh = proc(q);
                     const double fuel = c.table == 4 ? 3.0 * k * 0.09
                                                      : (3.0 * k * 0.273 + 2.0 * k * 0.429 + 1.0 * k * 0.866) * 0.375;
-                    EXPECT_TRUE(near_rel(e(s, slot(12), exh, tb, t, 1), fuel, 1e-6));
-                    EXPECT_TRUE(near_rel(e(s, slot(7), exh, tb, t, 1), fuel * 0.001101 * c.lead_content, 1e-5));
-                    EXPECT_TRUE(near_rel(e(s, slot(5), exh, tb, t, 1), fuel * c.ppm * g, 1e-5))
-                        << e(s, slot(5), exh, tb, t, 1) << " " << fuel * c.ppm * g;
+                    EXPECT_TRUE(near_rel(e(s, slot(12), exh, tb, Hour{t}, 1), fuel, 1e-6));
+                    EXPECT_TRUE(near_rel(e(s, slot(7), exh, tb, Hour{t}, 1), fuel * 0.001101 * c.lead_content, 1e-5));
+                    EXPECT_TRUE(near_rel(e(s, slot(5), exh, tb, Hour{t}, 1), fuel * c.ppm * g, 1e-5))
+                        << e(s, slot(5), exh, tb, Hour{t}, 1) << " " << fuel * c.ppm * g;
                 }
                 for (int q = 4; q <= 15; ++q)
-                    for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), proc(q), tb, t, 1), 7.0f);
-                for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), Process::RunningExhaust, other, t, 1), 5.0f);
+                    for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), proc(q), tb, Hour{t}, 1), 7.0f);
+                for (int p : {5, 7, 12}) EXPECT_EQ(e(s, slot(p), Process::RunningExhaust, other, Hour{t}, 1), 5.0f);
             }
         if (c.lead_content == 0.0f) {
-            for (int q = 1; q <= 3; ++q) EXPECT_EQ(e(1, slot(7), proc(q), tb, 5, 1), 0.0f);
+            for (int q = 1; q <= 3; ++q) EXPECT_EQ(e(1, slot(7), proc(q), tb, Hour{5}, 1), 0.0f);
         }
     }
 }
@@ -708,7 +708,7 @@ TEST_F(TalvekArithRunTest, RunningExhaustTonnesAreTheGroupsTravelTimesTheirRates
                             for (int g = 1; g <= 3; ++g)
                                 rate += static_cast<double>(ra.TG_BER_NO_IM(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, RegimeSet{g})) * ra.ALLCF(Age{a}, Pollutant{p}, BasicMode{2}, TgSlot{s}, Hour{h}, RegimeSet{g});
                         }
-                        want[i] += InvAcc().activity(tb, h, engine::kActTravel, 1) * rate / 1.0e6;
+                        want[i] += InvAcc().activity(tb, Hour{h}, engine::kActTravel, 1) * rate / 1.0e6;
                     }
             }
             if (routine == "Close_Area") {

@@ -65,9 +65,9 @@ protected:
         area.starts.fill(0.0f);
         for (int a = 1; a <= 45; ++a)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel}) {
-                area.pop(a, VehClass::PC, f) = static_cast<float>(a);
-                for (int h = 1; h <= 24; ++h) area.vkt(h, a, VehClass::PC, f) = static_cast<float>(a * index_value(f));
-                area.starts(a, 8, VehClass::PC, f) = 2.0f * static_cast<float>(a);
+                area.pop(Age{a}, VehClass::PC, f) = static_cast<float>(a);
+                for (int h = 1; h <= 24; ++h) area.vkt(Hour{h}, Age{a}, VehClass::PC, f) = static_cast<float>(a * index_value(f));
+                area.starts(Age{a}, Hour{8}, VehClass::PC, f) = 2.0f * static_cast<float>(a);
             }
         // 18 bins, a quarter of each hour in bins 4 and 7, half in bin 10.
         std::vector<float> fracs(18 * 24, 0.0f);
@@ -126,9 +126,9 @@ protected:
         for (int tb = 1; tb <= 6; ++tb)
             for (int t = 1; t <= 25; ++t) {
                 for (int k = 1; k <= 3; ++k)
-                    if (a.activity(tab(tb), t, quantity(k), 1) != 0.0f) return false;
+                    if (a.activity(tab(tb), Hour{t}, quantity(k), 1) != 0.0f) return false;
                 for (int b = 1; b <= 90; ++b)
-                    if (a.speed_travel(tab(tb), t, bin(b), 1) != 0.0f) return false;
+                    if (a.speed_travel(tab(tb), Hour{t}, bin(b), 1) != 0.0f) return false;
             }
         return true;
     }
@@ -162,19 +162,19 @@ TEST_F(TalvekCalcTest, GroupActivityIsItsShareOfTheFuelsActivity) {
         calc();
         const float share = 0.3f / 0.6f;
         const engine::InvAccRec& a = InvAcc();
-        for (int t = 1; t <= 25; ++t) EXPECT_FLOAT_EQ(a.activity(kDSL, t, kActPop, 1), c.pop * share);
-        for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(a.activity(kDSL, h, kActTravel, 1), c.vkt_hour * share);
-        EXPECT_EQ(a.activity(kDSL, 25, kActTravel, 1), 0.0f);
-        EXPECT_FLOAT_EQ(a.activity(kDSL, 8, kActTrips, 1), c.trips_hour8 * share);
-        EXPECT_EQ(a.activity(kDSL, 9, kActTrips, 1), 0.0f);
+        for (int t = 1; t <= 25; ++t) EXPECT_FLOAT_EQ(a.activity(kDSL, Hour{t}, kActPop, 1), c.pop * share);
+        for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(a.activity(kDSL, Hour{h}, kActTravel, 1), c.vkt_hour * share);
+        EXPECT_EQ(a.activity(kDSL, Hour{25}, kActTravel, 1), 0.0f);
+        EXPECT_FLOAT_EQ(a.activity(kDSL, Hour{8}, kActTrips, 1), c.trips_hour8 * share);
+        EXPECT_EQ(a.activity(kDSL, Hour{9}, kActTrips, 1), 0.0f);
         // The hour's travel spread over its bins.
-        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, bin(4), 1), 0.25f * c.vkt_hour * share);
-        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, 5, bin(10), 1), 0.5f * c.vkt_hour * share);
+        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, Hour{5}, bin(4), 1), 0.25f * c.vkt_hour * share);
+        EXPECT_FLOAT_EQ(a.speed_travel(kDSL, Hour{5}, bin(10), 1), 0.5f * c.vkt_hour * share);
         float bins = 0.0f;
-        for (int b = 1; b <= 90; ++b) bins += a.speed_travel(kDSL, 5, bin(b), 1);
-        EXPECT_FLOAT_EQ(bins, a.activity(kDSL, 5, kActTravel, 1));
+        for (int b = 1; b <= 90; ++b) bins += a.speed_travel(kDSL, Hour{5}, bin(b), 1);
+        EXPECT_FLOAT_EQ(bins, a.activity(kDSL, Hour{5}, kActTravel, 1));
         // Nothing outside the group's table.
-        EXPECT_EQ(a.activity(kCAT, 5, kActTravel, 1), 0.0f);
+        EXPECT_EQ(a.activity(kCAT, Hour{5}, kActTravel, 1), 0.0f);
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(TalvekCalcTest, ExhaustGroupsAloneFeedTheAreaActivity) {
     EXPECT_FLOAT_EQ(pop(pc, dsl), 5.5f);
     EXPECT_FLOAT_EQ(vkt(index_from<Hour>(3), pc, dsl), 11.0f);
     const DetailTable evap_table = tab(engine::TG_Class_Flag(true, 1));
-    EXPECT_FLOAT_EQ(InvAcc().activity(evap_table, 3, kActTravel, 1), 11.0f);  // scaled all the same
+    EXPECT_FLOAT_EQ(InvAcc().activity(evap_table, Hour{3}, kActTravel, 1), 11.0f);  // scaled all the same
     float others = 0.0f;
     for (int tb = 1; tb <= 6; ++tb)
         for (int row = 1; row <= 28; ++row) {
@@ -286,7 +286,7 @@ TEST_F(TalvekRunTest, TechGroupRecordsFollowEachGroup) {
                 const int tb = arg / 100 % 10, t = arg % 100;
                 if (tb == 3 || tb == 6 || t < (hourly ? 1 : 25)) ++bad;
                 if (old_year)
-                    for (int k = 1; k <= 3; ++k) nonzero_old += InvAcc().activity(tab(tb), 25, quantity(k), 1) != 0.0f;
+                    for (int k = 1; k <= 3; ++k) nonzero_old += InvAcc().activity(tab(tb), Hour{25}, quantity(k), 1) != 0.0f;
             }
         };
         old_year = true;
@@ -340,7 +340,7 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel, Fuel::LPG}) {
                 double want_pop = 0.0, got_pop = 0.0;
                 for (int a = 1; a <= 45; ++a)
-                    if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want_pop += area.pop(a, v, f);
+                    if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want_pop += area.pop(Age{a}, v, f);
                 const std::vector<int> tables =
                     f == Fuel::Petrol ? std::vector<int>{1, 2} : std::vector<int>{f == Fuel::Diesel ? 4 : 5};
                 for (int tb : tables) got_pop += pop(ClassRowOf(v), static_cast<engine::DetailTable>(tb));
@@ -349,7 +349,7 @@ TEST_F(TalvekRunTest, AreaArraysAfterTheLastGroupMatchTheAreaActivity) {
                 for (int h = 1; h <= 24; ++h) {
                     double want = 0.0, got = 0.0;
                     for (int a = 1; a <= 45; ++a)
-                        if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want += area.vkt(h, a, v, f);
+                        if (engine::TG_FUEL_FRAC_EXH()(f, 2020 - a + 1, v) > 0.0f) want += area.vkt(Hour{h}, Age{a}, v, f);
                     for (int tb : tables) got += vkt(index_from<Hour>(h), ClassRowOf(v), static_cast<engine::DetailTable>(tb));
                     EXPECT_TRUE(close_rel(got, want, 1e-5))
                         << index_value(v) << " " << index_value(f) << " " << h << " " << got << " " << want;
@@ -374,9 +374,9 @@ TEST_F(TalvekRunTest, CalendarYearLevelIsTheSumOfTheGroups) {
             for (int h = 1; h <= 24; ++h) {
                 const std::size_t i = static_cast<std::size_t>((tb - 1) + 6 * (h - 1));
                 for (int k = 1; k <= 3; ++k)
-                    sums[i + 144 * static_cast<std::size_t>(k - 1)] += InvAcc().activity(tab(tb), h, quantity(k), 1);
+                    sums[i + 144 * static_cast<std::size_t>(k - 1)] += InvAcc().activity(tab(tb), Hour{h}, quantity(k), 1);
                 for (int b = 1; b <= 90; ++b)
-                    speed[i + 144 * static_cast<std::size_t>(b - 1)] += InvAcc().speed_travel(tab(tb), h, bin(b), 1);
+                    speed[i + 144 * static_cast<std::size_t>(b - 1)] += InvAcc().speed_travel(tab(tb), Hour{h}, bin(b), 1);
             }
     };
     ASSERT_TRUE(run({scen_file("cy.inp", "    Talvek-Reports Detail_ModelYear\n    Talvek-Hourly\n", "2005 2019 2020",
@@ -387,12 +387,12 @@ TEST_F(TalvekRunTest, CalendarYearLevelIsTheSumOfTheGroups) {
             const std::size_t i = static_cast<std::size_t>((tb - 1) + 6 * (h - 1));
             for (int k = 1; k <= 3; ++k) {
                 const double want = sums[i + 144 * static_cast<std::size_t>(k - 1)];
-                EXPECT_TRUE(close_rel(InvAcc().activity(tab(tb), h, quantity(k), 5), want, 1e-5))
+                EXPECT_TRUE(close_rel(InvAcc().activity(tab(tb), Hour{h}, quantity(k), 5), want, 1e-5))
                     << tb << " " << h << " " << k;
                 total += want;
             }
             for (int b = 1; b <= 90; ++b)
-                EXPECT_TRUE(close_rel(InvAcc().speed_travel(tab(tb), h, bin(b), 5),
+                EXPECT_TRUE(close_rel(InvAcc().speed_travel(tab(tb), Hour{h}, bin(b), 5),
                                       speed[i + 144 * static_cast<std::size_t>(b - 1)], 1e-5));
         }
     EXPECT_GT(total, 0.0);
@@ -415,7 +415,7 @@ TEST_F(TalvekRunTest, WithoutADetailedFileTheLevelsAboveTheGroupsStayEmpty) {
             for (int tb = 1; tb <= 6; ++tb)
                 for (int t = 1; t <= 25; ++t)
                     in_levels += std::fabs(
-                        a.emissions(1, engine::InvPolSlotOf(Pollutant::CO), Process::RunningExhaust, tab(tb), t, l));
+                        a.emissions(1, engine::InvPolSlotOf(Pollutant::CO), Process::RunningExhaust, tab(tb), Hour{t}, l));
         EXPECT_EQ(in_levels, 0.0);
         double area_co = 0.0;
         const auto co = engine::AREA_EMIS_NO_IM();
@@ -469,7 +469,7 @@ TEST_F(TalvekRunTest, NarrowedClearingGivesTheResultsOfFullClearing) {
     EXPECT_EQ(std::memcmp(area[0].data(), area[1].data(), area[0].size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(levels[0].data(), levels[1].data(), levels[0].size() * sizeof(float)), 0);
     double pop5 = 0.0;
-    for (int t = 1; t <= 24; ++t) pop5 += InvAcc().activity(engine::kTabTotal, t, kActPop, 5);
+    for (int t = 1; t <= 24; ++t) pop5 += InvAcc().activity(engine::kTabTotal, Hour{t}, kActPop, 5);
     EXPECT_GT(pop5, 0.0);
 }
 

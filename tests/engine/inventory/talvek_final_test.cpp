@@ -57,7 +57,7 @@ float& no2(Process q, Row v, DetailTable tb, int t, ResultStage s, bool im = tru
 }
 float& fuel(Fuel f, Process q, Row v, DetailTable tb, int t, ResultStage s, bool im = true) {
     engine::NoteResultWritten(s, v.r, tb, hr(t));
-    return (im ? engine::RES_FUEL() : engine::RES_FUEL_NOIM())(f, q, v.r, tb, hr(t), s);
+    return (im ? engine::InvResults().fuel : engine::InvResults().fuel_noim)(f, q, v.r, tb, hr(t), s);
 }
 float& vkt(int t, Row v, DetailTable tb, ResultStage s) { return engine::RES_VKT()(hr(t), v.r, tb, s); }
 float& trips(int t, Row v, DetailTable tb, ResultStage s) { return engine::RES_TRIPS()(hr(t), v.r, tb, s); }

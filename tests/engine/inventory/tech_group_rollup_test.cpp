@@ -32,8 +32,8 @@ TEST_F(TechGroupRollupTest, LevelsAboveTheGroupDoNotDependOnItsRecords) {
             if (routine == "Print_Tkn_Rec" && arg / 1000 == 1 && arg % 100 == 25) {
                 const engine::DetailTable tb = index_from<engine::DetailTable>(arg / 100 % 10);
                 float day = 0.0f;
-                for (int t = 1; t <= 24; ++t) day += a.activity(tb, t, kActTravel, 1);
-                completed_days += day == a.activity(tb, 25, kActTravel, 1) && day > 0.0f;
+                for (int t = 1; t <= 24; ++t) day += a.activity(tb, Hour{t}, kActTravel, 1);
+                completed_days += day == a.activity(tb, Hour{25}, kActTravel, 1) && day > 0.0f;
             }
             // The model-year level as it is carried up: the groups' hours.
             if (routine == "Rollup_Level" && arg == 2) {

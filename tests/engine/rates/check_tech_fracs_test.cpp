@@ -102,7 +102,7 @@ TEST_F(CheckTechFracsTest, SumOffIsWarnedAndRescaled) {
 }
 
 TEST_F(CheckTechFracsTest, NoGroupIsQuietAndFuelsWithVehiclesAreReported) {
-    engine::AREA1_POP()(11, kCls, Fuel::Diesel) = 12.5f;
+    engine::AREA1_POP()(Age{11}, kCls, Fuel::Diesel) = 12.5f;
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::TG_SLOTS().exh.id(1), 0);
     EXPECT_TRUE(console_has("Exhaust tech group fractions sum to"));
@@ -116,8 +116,8 @@ TEST_F(CheckTechFracsTest, NoGroupIsQuietAndFuelsWithVehiclesAreReported) {
 TEST_F(CheckTechFracsTest, AlternateShareShrinksAndAppends) {
     for (int id = 1; id <= 8; ++id) data::EXH_TG_FRAC()(id, kMY, kCls) = 12.5f;
     for (int id : {100, 101, 102, 103, 104}) engine::ALT_EXH_TG_FRAC()(id, kMY, kCls) = 20.0f;
-    engine::AREA1_POP()(11, kCls, Fuel::All) = 100.0f;
-    engine::AREA1_POP_AUX()(11, kCls, Fuel::All) = 25.0f;
+    engine::AREA1_POP()(Age{11}, kCls, Fuel::All) = 100.0f;
+    engine::AREA1_POP_AUX()(Age{11}, kCls, Fuel::All) = 25.0f;
     engine::Mix_TG_Fracs(scen, pos);
     EXPECT_EQ(ids(engine::TG_SLOTS().exh), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 100, 101}));
     EXPECT_FLOAT_EQ(engine::TG_SLOTS().exh.frac(1), 12.5f * 0.75f);
@@ -131,12 +131,12 @@ TEST_F(CheckTechFracsTest, AgeRangeByType) {
     data::EXH_TG_FRAC()(1, kMY, kCls) = 100.0f;
     scen.mode = scenario::kModeTalvek;
     const engine::InvPolSlot thc = engine::InvPolSlotOf(Pollutant::THC);
-    engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, 1, 2) = 3.0f;
+    engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, Hour{1}, 2) = 3.0f;
     engine::MarkWritten(engine::InvMember::Emissions, 2, engine::kTabNonCat);
     engine::Check_Tech_Fracs(scen, pos);
     EXPECT_EQ(engine::AgeRange().first, 11);
     EXPECT_EQ(engine::AgeRange().last, 11);
-    EXPECT_EQ(engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, 1, 2), 0.0f);
+    EXPECT_EQ(engine::InvAcc().emissions(1, thc, Process::RunningExhaust, engine::kTabNonCat, Hour{1}, 2), 0.0f);
 
     scen.mode = scenario::kModeQuilmard;
     pos.age = 45;

@@ -80,7 +80,7 @@ bool evap_sum_warned() {
 // The area's vehicles of a class at an age, all fuels, as the model-year steps read them.
 float area_vehicles(int age, int cls) {
     float n = 0.0f;
-    for (int f = 1; f <= 3; ++f) n += engine::AREA1_POP()(age, index_from<VehClass>(cls), index_from<Fuel>(f));
+    for (int f = 1; f <= 3; ++f) n += engine::AREA1_POP()(Age{age}, index_from<VehClass>(cls), index_from<Fuel>(f));
     return n;
 }
 

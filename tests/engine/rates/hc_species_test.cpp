@@ -47,7 +47,7 @@ TEST(HcSpecies, TableOfCases) {
         {"exhaust mode 8 row is zero", 1.0f, 1, Fuel::Petrol, 2, VehClass::PC, BasicMode{8}, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        const HcSpecies s = HC_Species(c.x, c.source, c.fuel, 2, c.cat, c.cls, c.mode);
+        const HcSpecies s = HC_SpeciesOf(HC_SpeciesRows(c.source, c.fuel, 2, c.cat, c.cls, c.mode), c.x);
         ExpectNear(s.tog, c.tog, c.what, "TOG");
         ExpectNear(s.voc, c.voc_per_tog * s.tog, c.what, "VOC");
         ExpectNear(s.ch4, c.ch4 < 0.0f ? -c.ch4 * s.tog : c.ch4, c.what, "CH4");
@@ -55,25 +55,25 @@ TEST(HcSpecies, TableOfCases) {
 }
 
 TEST(HcSpecies, GivenValuesAtLowRate) {
-    const HcSpecies s = HC_Species(0.05f, 1, Fuel::Petrol, 2, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies s = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::Petrol, 2, 2, VehClass::PC, BasicMode{2}), 0.05f);
     EXPECT_NEAR(s.tog, 0.05415f, 1e-7f);
     EXPECT_NEAR(s.ch4, 0.011259f, 1e-6f);
 }
 
 TEST(HcSpecies, LpgInversePowerVocAndItsLowRateForm) {
-    const HcSpecies at1 = HC_Species(1.0f, 1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies at1 = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2}), 1.0f);
     EXPECT_NEAR(at1.voc / at1.tog, 0.856966f, 1e-6f);
-    const HcSpecies low = HC_Species(0.05f, 1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies low = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2}), 0.05f);
     EXPECT_NEAR(low.voc / low.tog, 0.537309f, 1e-6f);
-    const HcSpecies low2 = HC_Species(0.001f, 1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies low2 = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::LPG, 2, 2, VehClass::PC, BasicMode{2}), 0.001f);
     EXPECT_FLOAT_EQ(low2.voc / low2.tog, low.voc / low.tog);
 }
 
 TEST(HcSpecies, OldPetrolRowLinearisedBelowATenthAndContinuousThere) {
     // Era 1 inverse-power rows: below 0.1 the value at 0.1 is scaled by x / 0.1.
-    const HcSpecies at = HC_Species(0.1f, 1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2});
-    const HcSpecies below = HC_Species(0.0999999f, 1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2});
-    const HcSpecies half = HC_Species(0.05f, 1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies at = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2}), 0.1f);
+    const HcSpecies below = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2}), 0.0999999f);
+    const HcSpecies half = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::Petrol, 1, 2, VehClass::PC, BasicMode{2}), 0.05f);
     EXPECT_NEAR(below.tog, at.tog, at.tog * 1e-5f);
     EXPECT_NEAR(half.tog, at.tog * 0.5f, at.tog * 1e-5f);
     EXPECT_NEAR(half.voc / half.tog, at.voc / at.tog, 1e-5f);
@@ -81,12 +81,12 @@ TEST(HcSpecies, OldPetrolRowLinearisedBelowATenthAndContinuousThere) {
 
 TEST(HcSpecies, TinyEvaporativeRateGivesFiniteSpecies) {
     for (Fuel f : {Fuel::Petrol, Fuel::LPG}) {
-        const HcSpecies s = HC_Species(1e-20f, 2, f, 2, 2, VehClass::PC, BasicMode{3});
+        const HcSpecies s = HC_SpeciesOf(HC_SpeciesRows(2, f, 2, 2, VehClass::PC, BasicMode{3}), 1e-20f);
         EXPECT_TRUE(std::isfinite(s.tog) && std::isfinite(s.voc) && std::isfinite(s.ch4));
         EXPECT_GT(s.tog, 0.0f);
     }
     // A tiny exhaust rate on an inverse-power row goes through the low-rate form.
-    const HcSpecies e = HC_Species(1e-30f, 1, Fuel::LPG, 1, 2, VehClass::PC, BasicMode{2});
+    const HcSpecies e = HC_SpeciesOf(HC_SpeciesRows(1, Fuel::LPG, 1, 2, VehClass::PC, BasicMode{2}), 1e-30f);
     EXPECT_TRUE(std::isfinite(e.tog) && std::isfinite(e.voc) && std::isfinite(e.ch4));
 }
 

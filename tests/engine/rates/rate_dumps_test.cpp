@@ -210,24 +210,24 @@ TEST_F(RateDumpTest, BasicRateRowsStopAtAge45) {
 }
 
 void SetBins(int hour, VehClass v, int grade, int code, float value) {
-    float* row = &SPDFRAC_AVG()(1, hour, v, grade);
+    float* row = &SPDFRAC_AVG()(1, Hour{hour}, v, grade);
     for (int b = 0; b < kSpeedBinsMax; ++b) row[b] = value;
     row[kSpeedCodeCell - 1] = static_cast<float>(code);
 }
 
 TEST_F(RateDumpTest, SpeedFractionRowsHeadingsAndLimits) {
-    DumpSpeedFracs(8387, "T", index_from<VehClass>(22), 1, 1);
-    DumpSpeedFracs(8387, "T", VehClass::PC, 25, 1);
-    DumpSpeedFracs(8387, "T", VehClass::PC, 1, 4);
+    DumpSpeedFracs(8387, "T", index_from<VehClass>(22), Hour{1}, 1);
+    DumpSpeedFracs(8387, "T", VehClass::PC, Hour{25}, 1);
+    DumpSpeedFracs(8387, "T", VehClass::PC, Hour{1}, 4);
     EXPECT_FALSE(exists(8387));
 
     SetBins(1, VehClass::PC, 1, 10, 0.0f);  // 9 bins, all zero
     SetBins(1, VehClass::PC, 2, 5, 0.25f);  // 18 bins
     SetBins(1, VehClass::PC, 3, 1, 1.2345678e-5f);  // 90 bins: cut at 1024
-    DumpSpeedFracs(8387, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc   ", VehClass::PC, 1, 1);
-    DumpSpeedFracs(8387, "x", VehClass::PC, 1, 2);
-    DumpSpeedFracs(8388, "In Area_Average AFTER normalizing", VehClass::PC, 1, 3);
-    DumpSpeedFracs(8387, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", VehClass::PC, 1, 2);
+    DumpSpeedFracs(8387, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc   ", VehClass::PC, Hour{1}, 1);
+    DumpSpeedFracs(8387, "x", VehClass::PC, Hour{1}, 2);
+    DumpSpeedFracs(8388, "In Area_Average AFTER normalizing", VehClass::PC, Hour{1}, 3);
+    DumpSpeedFracs(8387, "In Area_Average VKT*SFRAC Calc Portion of Area_SpdFrc", VehClass::PC, Hour{1}, 2);
 
     const auto a = lines(8387);
     ASSERT_EQ(a.size(), 7u);

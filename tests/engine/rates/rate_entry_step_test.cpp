@@ -275,7 +275,7 @@ TEST_F(RateEntryOnRunArrays, AnEntryReadsAndAddsItsOwnCells) {
     const float g[4] = {1.5010f, 1.5011f, 1.5012f, 1.5013f};  // t 2, s 30, h 1
     const float rn_start = 0.5f * (0.5f * g[1] + 2.0f * g[2] + 4.0f * g[3]);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(1), 2), 5.0f * rn_start);
-    const HcSpecies sp = HC_Species(rn_start, kSpeciesExhaust, Fuel::Petrol, 2, 2, VehClass::PC, BasicMode{6});
+    const HcSpecies sp = HC_SpeciesOf(HC_SpeciesRows(kSpeciesExhaust, Fuel::Petrol, 2, 2, VehClass::PC, BasicMode{6}), rn_start);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(8), 2), 0.5f * sp.tog * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(9), 2), 0.5f * sp.voc * 10.0f);
     EXPECT_FLOAT_EQ(ra.Grams_NO_IM(30, 2, 1, index_from<Process>(3), index_from<Pollutant>(11), 2), 0.5f * sp.ch4 * 10.0f);

@@ -158,10 +158,10 @@ protected:
                 const VehClass vc = static_cast<VehClass>(c);
                 const Fuel fu = static_cast<Fuel>(f);
                 for (int a = 1; a <= 45; ++a) {
-                    engine::AREA1_POP()(a, vc, fu) = 100.0f + static_cast<float>(a);
-                    engine::AREA1_VKT()(25, a, vc, fu) = 3000.0f + static_cast<float>(a);
-                    engine::AREA1_STARTS()(a, 25, vc, fu) = 500.0f + static_cast<float>(a);
-                    engine::AREA1_IDLE()(a, 25, vc, fu) = 120.0f;
+                    engine::AREA1_POP()(Age{a}, vc, fu) = 100.0f + static_cast<float>(a);
+                    engine::AREA1_VKT()(Hour{25}, Age{a}, vc, fu) = 3000.0f + static_cast<float>(a);
+                    engine::AREA1_STARTS()(Age{a}, Hour{25}, vc, fu) = 500.0f + static_cast<float>(a);
+                    engine::AREA1_IDLE()(Age{a}, Hour{25}, vc, fu) = 120.0f;
                 }
                 for (int y = 1965; y <= 2040; ++y) {
                     engine::TG_FUEL_FRAC_EXH()(fu, y, vc) = f == 1 ? 0.6f : (f == 2 ? 0.4f : 0.0f);
@@ -384,7 +384,7 @@ TEST_F(ZantoCalcTest, ActivityOfTheFirstModelYearSumsTheOlderAges) {
     EXPECT_FLOAT_EQ(idle.front().activity, pop * 2.0f / 24.0f);
     EXPECT_FLOAT_EQ(RUN_ARRAYS().VKT_CLS(ClassRowOf(VehClass::PC), 2), vmt);
     // Idle exhaust without population at the step's own age adds nothing.
-    engine::AREA1_POP()(26, VehClass::PC, Fuel::Petrol) = 0.0f;
+    engine::AREA1_POP()(Age{26}, VehClass::PC, Fuel::Petrol) = 0.0f;
     recorded().clear();
     run();
     for (const ZantoStep& s : steps_of(2, 7, pet)) EXPECT_EQ(s.activity, 0.0f);

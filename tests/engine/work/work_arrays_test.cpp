@@ -319,7 +319,7 @@ TEST_F(WorkArraysTest, ZeroingRoutinesClearTheirOwnScope) {
                                           Hour{1}, ResultStage::Area);
     float& total_emis = engine::RES_EMIS()(Pollutant::THC, Process::RunningExhaust, ClassRowOf(VehClass::PC),
                                            engine::kTabNonCat, Hour{1}, ResultStage::Total);
-    float& area_fuel = engine::RES_FUEL()(Fuel::Petrol, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
+    float& area_fuel = engine::InvResults().fuel(Fuel::Petrol, Process::RunningExhaust, ClassRowOf(VehClass::PC), engine::kTabNonCat,
                                           Hour{1}, ResultStage::Area);
     float& total_pop = engine::RES_POP()(ClassRowOf(VehClass::MC), engine::kTabLPG, ResultStage::Total);
     area_emis = 1.0f;
@@ -363,17 +363,17 @@ struct InvCorners {
     static std::vector<float*> of(int level, engine::DetailTable tb) {
         engine::InvAccRec& acc = engine::InvAcc();
         const Process first = Process::RunningExhaust, last = Process::BrakeWear;
-        return {&acc.emissions(1, kFirstSlot, first, tb, 1, level),
-                &acc.emissions(2, engine::kInvFuelSlot, last, tb, 25, level),
-                &acc.no2(1, first, tb, 1, level),
-                &acc.no2(2, last, tb, 25, level),
-                &acc.activity(tb, 1, engine::kActTravel, level),
-                &acc.activity(tb, 1, engine::kActTrips, level),
-                &acc.activity(tb, 25, engine::kActPop, level),
-                &acc.speed_emissions(1, kFirstSlot, kFirstBin, tb, 1, level),
-                &acc.speed_emissions(2, engine::kInvFuelSlot, kLastBin, tb, 25, level),
-                &acc.speed_travel(tb, 1, kFirstBin, level),
-                &acc.speed_travel(tb, 25, kLastBin, level)};
+        return {&acc.emissions(1, kFirstSlot, first, tb, Hour{1}, level),
+                &acc.emissions(2, engine::kInvFuelSlot, last, tb, Hour{25}, level),
+                &acc.no2(1, first, tb, Hour{1}, level),
+                &acc.no2(2, last, tb, Hour{25}, level),
+                &acc.activity(tb, Hour{1}, engine::kActTravel, level),
+                &acc.activity(tb, Hour{1}, engine::kActTrips, level),
+                &acc.activity(tb, Hour{25}, engine::kActPop, level),
+                &acc.speed_emissions(1, kFirstSlot, kFirstBin, tb, Hour{1}, level),
+                &acc.speed_emissions(2, engine::kInvFuelSlot, kLastBin, tb, Hour{25}, level),
+                &acc.speed_travel(tb, Hour{1}, kFirstBin, level),
+                &acc.speed_travel(tb, Hour{25}, kLastBin, level)};
     }
 };
 
@@ -411,26 +411,32 @@ TEST(InvAcc, SwappedIndicesDoNotCompile) {
     using engine::DetailTable;
     using engine::InvPolSlot;
     using Emis = engine::InvAccRec::EmissionsTable;
-    static_assert(Indexable<Emis, int, InvPolSlot, Process, DetailTable, int, int>);
+    static_assert(Indexable<Emis, int, InvPolSlot, Process, DetailTable, Hour, int>);
+    static_assert(!Indexable<Emis, int, InvPolSlot, Process, DetailTable, int, Hour>);  // hour and level swapped
+    static_assert(!Indexable<Emis, int, InvPolSlot, Process, DetailTable, int, int>);   // a plain hour
     static_assert(!Indexable<Emis, int, Process, InvPolSlot, DetailTable, int, int>);
     static_assert(!Indexable<Emis, int, Pollutant, Process, DetailTable, int, int>);  // a slot, not a pollutant
     static_assert(!Indexable<Emis, int, InvPolSlot, Process, int, DetailTable, int>);
     static_assert(!Indexable<Emis, int, int, int, int, int, int>);
     using NO2 = engine::InvAccRec::NO2Table;
-    static_assert(Indexable<NO2, int, Process, DetailTable, int, int>);
+    static_assert(Indexable<NO2, int, Process, DetailTable, Hour, int>);
+    static_assert(!Indexable<NO2, int, Process, DetailTable, int, Hour>);
     static_assert(!Indexable<NO2, int, DetailTable, Process, int, int>);
     static_assert(!Indexable<NO2, int, int, DetailTable, int, int>);
     using Act = engine::InvAccRec::ActivityTable;
-    static_assert(Indexable<Act, DetailTable, int, ActivityQuantity, int>);
+    static_assert(Indexable<Act, DetailTable, Hour, ActivityQuantity, int>);
+    static_assert(!Indexable<Act, DetailTable, int, ActivityQuantity, Hour>);
+    static_assert(!Indexable<Act, DetailTable, int, ActivityQuantity, int>);
     static_assert(!Indexable<Act, DetailTable, ActivityQuantity, int, int>);
     static_assert(!Indexable<Act, int, int, int, int>);
     using SpeedEmis = engine::InvAccRec::SpeedEmissionsTable;
-    static_assert(Indexable<SpeedEmis, int, InvPolSlot, SpeedBin, DetailTable, int, int>);
+    static_assert(Indexable<SpeedEmis, int, InvPolSlot, SpeedBin, DetailTable, Hour, int>);
     static_assert(!Indexable<SpeedEmis, int, SpeedBin, InvPolSlot, DetailTable, int, int>);
     static_assert(!Indexable<SpeedEmis, int, InvPolSlot, Process, DetailTable, int, int>);  // a bin, not a process
     static_assert(!Indexable<SpeedEmis, int, InvPolSlot, int, DetailTable, int, int>);
     using SpeedTravel = engine::InvAccRec::SpeedTravelTable;
-    static_assert(Indexable<SpeedTravel, DetailTable, int, SpeedBin, int>);
+    static_assert(Indexable<SpeedTravel, DetailTable, Hour, SpeedBin, int>);
+    static_assert(!Indexable<SpeedTravel, DetailTable, int, SpeedBin, Hour>);
     static_assert(!Indexable<SpeedTravel, SpeedBin, int, DetailTable, int>);
     static_assert(!Indexable<SpeedTravel, DetailTable, int, int, int>);
 }

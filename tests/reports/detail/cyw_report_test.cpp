@@ -30,12 +30,12 @@ protected:
         scen.hc_mode = 8;  // TOG
         scen.myr(2019) = scen.myr(2020) = true;
         engine::AreaAverages& a = engine::Area1();
-        a.vkt_agefrac(1, VehClass::PC, Fuel::All) = 0.625f;
-        a.vkt_agefrac(2, VehClass::PC, Fuel::All) = 0.375f;
-        a.starts_agefrac(1, VehClass::PC, Fuel::All) = 0.25f;
-        a.starts_agefrac(2, VehClass::PC, Fuel::All) = 0.75f;
-        a.pop_agefrac(1, VehClass::PC, Fuel::All) = 0.5f;
-        a.pop_agefrac(2, VehClass::PC, Fuel::All) = 0.5f;
+        a.vkt_agefrac(Age{1}, VehClass::PC, Fuel::All) = 0.625f;
+        a.vkt_agefrac(Age{2}, VehClass::PC, Fuel::All) = 0.375f;
+        a.starts_agefrac(Age{1}, VehClass::PC, Fuel::All) = 0.25f;
+        a.starts_agefrac(Age{2}, VehClass::PC, Fuel::All) = 0.75f;
+        a.pop_agefrac(Age{1}, VehClass::PC, Fuel::All) = 0.5f;
+        a.pop_agefrac(Age{2}, VehClass::PC, Fuel::All) = 0.5f;
         // (mode, pollutant, rate at age 1 of 2020, rate at age 2 of 2019).
         const struct {
             int m, p;
@@ -174,8 +174,8 @@ TEST_F(CywReportTest, EarlyRowsTakeModelYear1965ForTheOlderAges) {
     // Model year 1965 at ages 16 (its own age in 1980) and 45.
     ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{16}, ModelYearIdx{1}) = 1.0f;
     ra().MYR_RATE_NOIM(Hour{25}, BasicMode{10}, Pollutant::CO, Age{45}, ModelYearIdx{1}) = 2.0f;
-    engine::Area1().vkt_agefrac(16, VehClass::PC, Fuel::All) = 0.5f;
-    engine::Area1().vkt_agefrac(45, VehClass::PC, Fuel::All) = 0.25f;
+    engine::Area1().vkt_agefrac(Age{16}, VehClass::PC, Fuel::All) = 0.5f;
+    engine::Area1().vkt_agefrac(Age{45}, VehClass::PC, Fuel::All) = 0.25f;
     pos.cal_year = 1985;
     run();
     // 1980: ages 16..45 all read model year 1965.
@@ -193,7 +193,7 @@ TEST_F(CywReportTest, HeadingsOfBothFormsAndTheHeadOncePerFile) {
     scen.myr(1980) = scen.myr(1981) = scen.myr(1982) = true;
     for (int k = 1980; k <= 1982; ++k)
         for (int a = 1; a <= 3; ++a) {
-            engine::Area1().vkt_agefrac(a, VehClass::PC, Fuel::All) = 0.25f * static_cast<float>(a);
+            engine::Area1().vkt_agefrac(Age{a}, VehClass::PC, Fuel::All) = 0.25f * static_cast<float>(a);
             for (int p : {2, 3, 4, 6, 8})
                 for (int m = 1; m <= 10; ++m)
                     set_rate(m, p, a, k, static_cast<float>(p) + 0.1f * static_cast<float>(m) + static_cast<float>(a));

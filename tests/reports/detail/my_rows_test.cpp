@@ -56,8 +56,8 @@ protected:
             }
             if (hc != 1) ra().MYR_RATE_NOIM(Hour{25}, BasicMode{mode}, Pollutant::THC, Age{a}, ModelYearIdx{i}) = 99.0f;
             if (mode != 1) ra().MYR_RATE_NOIM(Hour{25}, BasicMode{1}, Pollutant::CO, Age{a}, ModelYearIdx{i}) = 77.0f;
-            engine::Area1().vkt_agefrac(a, VehClass::PC, Fuel::All) = a == 1 ? 0.5f : 0.3f;
-            engine::Area1().odo_avg(a, VehClass::PC) = a == 1 ? 1.2345f : 2.5f;
+            engine::Area1().vkt_agefrac(Age{a}, VehClass::PC, Fuel::All) = a == 1 ? 0.5f : 0.3f;
+            engine::Area1().odo_avg(Age{a}, VehClass::PC) = a == 1 ? 1.2345f : 2.5f;
         }
         const int flex[] = {2, 1, 2, 2, 1};  // hc, CO, NOx, PM, Evap
         const int pols[] = {hc, 2, 3, 6, 4};

@@ -32,11 +32,11 @@ protected:
             scen.quilmard_rpt(o) = true;
         programs.count = 0;
         for (VehClass v : {VehClass::PC, VehClass::LGV4}) {
-            engine::Area1().odo_avg(1, v) = 1.0f;
-            engine::Area1().odo_avg(2, v) = 5.0f;  // a flex point of exactly 5
-            engine::Area1().odo_avg(3, v) = 12.0f;
-            engine::Area1().odo(2, Fuel::Diesel, v) = 5.0f;
-            engine::Area1().odo(3, Fuel::Petrol, v) = 12.0f;  // above 10
+            engine::Area1().odo_avg(Age{1}, v) = 1.0f;
+            engine::Area1().odo_avg(Age{2}, v) = 5.0f;  // a flex point of exactly 5
+            engine::Area1().odo_avg(Age{3}, v) = 12.0f;
+            engine::Area1().odo(Age{2}, Fuel::Diesel, v) = 5.0f;
+            engine::Area1().odo(Age{3}, Fuel::Petrol, v) = 12.0f;  // above 10
         }
         for (int i : {55, 56}) {
             const float y = i == 55 ? 1.0f : 2.0f;

@@ -50,7 +50,7 @@ constexpr int kFilledRows[] = {1, 2, 3, 5, 15, 16, 17, 20};
 
 template <class T>
 void zero_report(T& table) {
-    auto view = engine::StageOf(table, ResultStage::Report);
+    engine::StageView view(table, ResultStage::Report);
     std::fill(view.data(), view.data() + view.size(), 0.0f);
     engine::NoteResultStageWritten(ResultStage::Report);
 }

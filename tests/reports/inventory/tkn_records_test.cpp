@@ -55,6 +55,12 @@ float num(DetailTable tb) { return static_cast<float>(index_value(tb)); }
 int num(InvPolSlot g) { return index_value(g); }
 int num(Process q) { return index_value(q); }
 
+// The label of a speed-bin record as the writer forms it.
+std::string speed_label(int upper_mph, DetailTable table) {
+    char label[32] = "Spd";
+    return std::string(TknSpeedLabelInto(label, upper_mph, DetailTableCode(index_value(table))));
+}
+
 fs::path golden_dir() { return fs::path(ZANTO_TEST_DATA_DIR) / "reports" / "tkn"; }
 
 void expect_golden(const Lines& lines, const std::string& name) { test::ExpectGolden(lines, golden_dir() / name); }
@@ -88,19 +94,19 @@ void fill_level(int level) {
     for (int t : {3, 25}) {
         for (int i = 0; i < 4; ++i) {
             const DetailTable tb = parts[i];
-            acc.activity(tb, t, engine::kActPop, level) = pop[i] * k;
-            acc.activity(tb, t, engine::kActTravel, level) = miles[i] * k;
-            acc.activity(tb, t, engine::kActTrips, level) = trips[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActPop, level) = pop[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActTravel, level) = miles[i] * k;
+            acc.activity(tb, Hour{t}, engine::kActTrips, level) = trips[i] * k;
             for (Process p : index_range<Process>(1, 15)) {
                 for (InvPolSlot g : index_range<InvPolSlot>(1, 11)) {
                     float v = (static_cast<float>(100 * num(g) + num(p)) + 0.5f * num(tb)) * k;
                     if (g == pm && p == Process::RunningExhaust) v = kPmRunex[i] * k;
                     if (g == pm && p == Process::StartExhaust) v = kPmStrex[i] * k;
-                    acc.emissions(2, g, p, tb, t, level) = v;
-                    acc.emissions(1, g, p, tb, t, level) = 99999.0f;
+                    acc.emissions(2, g, p, tb, Hour{t}, level) = v;
+                    acc.emissions(1, g, p, tb, Hour{t}, level) = 99999.0f;
                 }
-                acc.no2(2, p, tb, t, level) = 0.03125f * (static_cast<float>(num(p)) + num(tb)) * k;
-                acc.no2(1, p, tb, t, level) = 88888.0f;
+                acc.no2(2, p, tb, Hour{t}, level) = 0.03125f * (static_cast<float>(num(p)) + num(tb)) * k;
+                acc.no2(1, p, tb, Hour{t}, level) = 88888.0f;
             }
         }
         // GAS and TOT as the roll-up forms them.
@@ -109,12 +115,12 @@ void fill_level(int level) {
             at(kTOT) = at(kNCAT) + at(kCAT) + at(kDSL) + at(kLPG);
         };
         for (engine::ActivityQuantity q : index_range(engine::kActTravel, engine::kActPop))
-            complete([&](DetailTable tb) -> float& { return acc.activity(tb, t, q, level); });
+            complete([&](DetailTable tb) -> float& { return acc.activity(tb, Hour{t}, q, level); });
         for (int m = 1; m <= 2; ++m)
             for (Process p : index_range<Process>(1, 15)) {
                 for (InvPolSlot g : index_range<InvPolSlot>(1, 11))
-                    complete([&](DetailTable tb) -> float& { return acc.emissions(m, g, p, tb, t, level); });
-                complete([&](DetailTable tb) -> float& { return acc.no2(m, p, tb, t, level); });
+                    complete([&](DetailTable tb) -> float& { return acc.emissions(m, g, p, tb, Hour{t}, level); });
+                complete([&](DetailTable tb) -> float& { return acc.no2(m, p, tb, Hour{t}, level); });
             }
     }
     engine::MarkLevelWritten(level);
@@ -127,11 +133,11 @@ void fill_speed_bin_3(int level) {
     const SpeedBin bin3{3};
     for (DetailTable tb : kAllTables) {
         for (InvPolSlot g : index_range<InvPolSlot>(1, engine::kInvPolSlots)) {
-            acc.speed_emissions(2, g, bin3, tb, 25, level) = static_cast<float>(num(g)) + 0.25f * num(tb);
-            acc.speed_emissions(1, g, bin3, tb, 25, level) = 77777.0f;
+            acc.speed_emissions(2, g, bin3, tb, Hour{25}, level) = static_cast<float>(num(g)) + 0.25f * num(tb);
+            acc.speed_emissions(1, g, bin3, tb, Hour{25}, level) = 77777.0f;
         }
         for (SpeedBin b : index_range<SpeedBin>(1, 3))
-            acc.speed_travel(tb, 25, b, level) = static_cast<float>(10 * index_value(b)) + num(tb);
+            acc.speed_travel(tb, Hour{25}, b, level) = static_cast<float>(10 * index_value(b)) + num(tb);
     }
     engine::MarkWritten(engine::InvMember::SpeedEmissions, level, kGAS);
 }
@@ -373,10 +379,10 @@ TEST_F(TknRecordsTest, NitrogenDioxideColumnsComeFromTheirOwnAccumulator) {
         ASSERT_EQ(l.size(), 1u);
         const engine::InvAccRec& acc = engine::InvAcc();
         const InvPolSlot nox = engine::InvPolSlotOf(Pollutant::NOx);
-        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, kRunex, table, 25, 3), std::nullopt, "0"));
-        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, kStrex, table, 25, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NO2_RUNEX"), RealToTextF(acc.no2(2, kRunex, table, Hour{25}, 3), std::nullopt, "0"));
+        EXPECT_EQ(field(l[0], "NO2_STREX"), RealToTextF(acc.no2(2, kStrex, table, Hour{25}, 3), std::nullopt, "0"));
         EXPECT_EQ(field(l[0], "NOx_RUNEX"),
-                  RealToTextF(acc.emissions(2, nox, kRunex, table, 25, 3), std::nullopt, "0"));
+                  RealToTextF(acc.emissions(2, nox, kRunex, table, Hour{25}, 3), std::nullopt, "0"));
         EXPECT_NE(field(l[0], "NO2_RUNEX"), field(l[0], "NOx_RUNEX"));
     }
 }
@@ -404,7 +410,7 @@ TEST_F(TknRecordsTest, SpeedBinRecordsUpToTheTopBinWithEmissions) {
             ASSERT_EQ(split(r, ',').size(), static_cast<std::size_t>(kTknFields));
             EXPECT_EQ(field(r, "RecType"), "Ar");
             EXPECT_EQ(field(r, "Tech"), std::string(labels[b - 1]) + codes[i]);
-            EXPECT_EQ(field(r, "Pop"), RealToTextF(engine::InvAcc().activity(tb, 25, engine::kActPop, 4), {}, "0"));
+            EXPECT_EQ(field(r, "Pop"), RealToTextF(engine::InvAcc().activity(tb, Hour{25}, engine::kActPop, 4), {}, "0"));
             EXPECT_EQ(field(r, "VKT"), RealToTextF((static_cast<float>(10 * b) + num(tb)) * 1.609344f, {}, "0"));
             EXPECT_EQ(field(r, "Trips"), "0");
             // Running exhaust of the slot's pollutant (NOx for NO2, the stored
@@ -445,17 +451,17 @@ TEST_F(TknRecordsTest, SpeedLabelsOfTheThreeBinWidths) {
         ASSERT_EQ(engine::Get_SpeedBinMids(c.width, mids, tops), c.bins);
         std::vector<std::string> labels;
         for (int b = 0; b < c.bins; ++b)
-            labels.push_back(TknSpeedLabel(static_cast<int>(std::lround(tops[static_cast<std::size_t>(b)])), kGAS));
+            labels.push_back(speed_label(static_cast<int>(std::lround(tops[static_cast<std::size_t>(b)])), kGAS));
         EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + static_cast<long>(c.first.size())), c.first);
         EXPECT_EQ(std::vector<std::string>(labels.end() - static_cast<long>(c.last.size()), labels.end()), c.last);
     }
-    EXPECT_EQ(TknSpeedLabel(90, kTOT), "Spd144_TOT");
+    EXPECT_EQ(speed_label(90, kTOT), "Spd144_TOT");
     // At least three characters after "Spd", zeros in front of the digits
     // (after a minus sign).
     for (const auto& [mph, text] : std::vector<std::pair<int, std::string>>{
              {0, "Spd000_GAS"}, {1, "Spd001_GAS"}, {62, "Spd099_GAS"}, {700, "Spd1120_GAS"}, {-5, "Spd-08_GAS"},
              {-700, "Spd-1120_GAS"}})
-        EXPECT_EQ(TknSpeedLabel(mph, kGAS), text) << mph;
+        EXPECT_EQ(speed_label(mph, kGAS), text) << mph;
 }
 
 // A field's trailing blanks never reach the file, its leading and inner ones
@@ -558,7 +564,7 @@ TEST_F(TknRecordsTest, ClassesOutsideTheCodesAreAllVehicles) {
 }
 
 TEST_F(TknRecordsTest, NonFiniteValueOrFullDiskFailsTheFile) {
-    engine::InvAcc().emissions(2, engine::InvPolSlotOf(Pollutant::VOC), Process::StartExhaust, kDSL, 25, 2) =
+    engine::InvAcc().emissions(2, engine::InvPolSlotOf(Pollutant::VOC), Process::StartExhaust, kDSL, Hour{25}, 2) =
         std::numeric_limits<float>::quiet_NaN();
     ScenRec s = scen();
     RunPosition p = pos();

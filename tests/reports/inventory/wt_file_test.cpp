@@ -102,13 +102,13 @@ protected:
         for (int age = 1; age <= 45; ++age)
             for (Fuel f : {Fuel::Petrol, Fuel::Diesel}) {
                 const float pop = static_cast<float>((f == Fuel::Petrol ? 10 : 1000) + age);
-                a.pop(age, kPC, f) = pop;
-                a.vkt(25, age, kPC, f) = 20.0f * pop;
-                a.starts(age, 25, kPC, f) = 2.5f * pop;
-                a.odo(age, f, kPC) = (f == Fuel::Petrol ? 1.5f : 3.0f) * static_cast<float>(age);
+                a.pop(Age{age}, kPC, f) = pop;
+                a.vkt(Hour{25}, Age{age}, kPC, f) = 20.0f * pop;
+                a.starts(Age{age}, Hour{25}, kPC, f) = 2.5f * pop;
+                a.odo(Age{age}, f, kPC) = (f == Fuel::Petrol ? 1.5f : 3.0f) * static_cast<float>(age);
             }
         // A vehicle of age 21 that has hardly run.
-        a.odo(21, Fuel::Petrol, kPC) = 0.0005f;
+        a.odo(Age{21}, Fuel::Petrol, kPC) = 0.0005f;
     }
 
     // Model years 1965, 1980 and 2000 of private cars in calendar year 2000;
@@ -426,7 +426,7 @@ TEST_F(WtFileTest, AverageAreaHeaderAndTheClassCheck) {
 }
 
 TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
-    engine::Area1().pop(1, kPC, Fuel::Petrol) = 2.0e15f;
+    engine::Area1().pop(Age{1}, kPC, Fuel::Petrol) = 2.0e15f;
     const Lines l = area(scen(), pos());
     const std::string* r = row_of(l, "NCAT", 2000);
     ASSERT_NE(r, nullptr);
@@ -435,7 +435,7 @@ TEST_F(WtFileTest, TooWideShowsAsterisksAndNotFiniteFailsTheFile) {
     for (const std::string& line : console()) warnings += line.find("asterisks") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 
-    engine::Area1().pop(1, kPC, Fuel::Petrol) = std::numeric_limits<float>::infinity();
+    engine::Area1().pop(Age{1}, kPC, Fuel::Petrol) = std::numeric_limits<float>::infinity();
     for (bool efor : {false, true}) {
         option_flags().set(OptionFlag::EFOR, efor);
         ScenRec s = scen();

@@ -1,5 +1,5 @@
-// Tables to and from the clipboard: the composed text with and without
-// headings, pastes of the exact shape only, the size limits and the
+// Tables to and from the clipboard: the composed text with its headings,
+// pastes of the exact shape only, the size limits and the
 // messages of each refusal.
 #include "ui/dialogs/clipboard_tables.hpp"
 
@@ -38,11 +38,9 @@ protected:
     const std::vector<float> table{1.5f, 0.25f, 2.0f, 1.0E7f};
 };
 
-TEST_F(ClipboardTables, CopiedTextWithAndWithoutHeadings) {
+TEST_F(ClipboardTables, CopiedTextWithHeadings) {
     const std::string w = std::string(Trim(RealToTextE(1.5f))), x = std::string(Trim(RealToTextE(2.0f))),
                       y = std::string(Trim(RealToTextE(0.25f))), z = std::string(Trim(RealToTextE(1.0E7f)));
-    ASSERT_TRUE(CopyArrReal(nullptr, table, 1, 2, 1, 2));
-    EXPECT_EQ(clip(), w + "\t" + x + "\r\n" + y + "\t" + z + "\r\n" + std::string(1, '\0'));
     const std::vector<std::string> rows{"R1", "R2"}, cols{"A", "B"};
     ASSERT_TRUE(CopyArrRealH(nullptr, table, 1, 2, 1, 2, "", rows, cols));
     EXPECT_EQ(clip(), "\tA\tB\r\nR1\t" + w + "\t" + x + "\r\nR2\t" + y + "\t" + z + "\r\n" + std::string(1, '\0'));
@@ -80,8 +78,12 @@ TEST_F(ClipboardTables, PasteOfTheExactShapeOnly) {
     std::vector<float> col(3, -1.0f);
     EXPECT_TRUE(ParseRealArray("5\r\n\r\n7\r\n", col, 1, 3, 1, 1));
     EXPECT_EQ(col, (std::vector<float>{5, 0, 7}));
-    // Copy and paste back.
-    ASSERT_TRUE(CopyArrReal(nullptr, table, 1, 2, 1, 2));
+    // The table's values as the copy writes them paste back.
+    std::string text;
+    for (int r = 0; r < 2; ++r)
+        text += std::string(Trim(RealToTextE(table[static_cast<std::size_t>(r)]))) + "\t" +
+                std::string(Trim(RealToTextE(table[static_cast<std::size_t>(r + 2)]))) + "\r\n";
+    side.clipboard.put_raw(text + std::string(1, '\0'));
     EXPECT_TRUE(PasteArrReal(nullptr, got, 1, 2, 1, 2));
     EXPECT_EQ(got, table);
 }
@@ -101,7 +103,7 @@ TEST_F(ClipboardTables, SizeLimits) {
     // A table whose text does not fit: nothing is copied.
     side.clipboard.put_raw("before");
     std::vector<float> big(6000, 1234.567f);
-    EXPECT_FALSE(CopyArrReal(nullptr, big, 1, 6000, 1, 1));
+    EXPECT_FALSE(CopyArrRealH(nullptr, big, 1, 6000, 1, 1, "", {}, {}));
     const std::string c = console();
     const auto a = c.find("Insufficient space in buffer"), b = c.find("Error in source string"),
                m = c.find("Out of memory for clipboard function");
@@ -114,7 +116,7 @@ TEST_F(ClipboardTables, SizeLimits) {
 TEST_F(ClipboardTables, ClipboardFailures) {
     std::vector<float> one(1, 3.0f);
     side.clipboard.fail_next_open();
-    EXPECT_FALSE(CopyArrReal(nullptr, one, 1, 1, 1, 1));
+    EXPECT_FALSE(CopyArrRealH(nullptr, one, 1, 1, 1, 1, "", {}, {}));
     EXPECT_NE(console().find("OpenClipboard failed"), std::string::npos);
     side.clipboard.fail_next_open();
     EXPECT_FALSE(PasteArrReal(nullptr, one, 1, 1, 1, 1));
@@ -141,11 +143,6 @@ TEST_F(ClipboardTables, RecordAndFieldSteps) {
     EXPECT_EQ(NextClipField("x\t\ty", fp, f), 0);
     EXPECT_EQ(NextClipField("x\t\ty", fp, f), 1);
     EXPECT_EQ(NextClipField("x\t\ty", fp, f), -1);
-    int records = 0, max_fields = 0;
-    EXPECT_TRUE(TestParse("1\t2\t3", records, max_fields));
-    EXPECT_EQ(max_fields, 3);
-    EXPECT_FALSE(TestRealFields("1\tzz"));
-    EXPECT_NE(console().find("Value=BADREAL"), std::string::npos);
 }
 
 }  // namespace

@@ -115,8 +115,6 @@ TEST_F(ControlHelpers, CombosAndListsFillAndSelect) {
         EXPECT_TRUE(GetCtlCheck(rec, tc::kCheck));
         EnableDlgItem(w, tc::kCheck, false);
         EXPECT_FALSE(rec.control(tc::kCheck)->enabled);
-        ShowDlgItem(w, tc::kCheck, false);
-        EXPECT_FALSE(rec.control(tc::kCheck)->visible);
     });
 }
 

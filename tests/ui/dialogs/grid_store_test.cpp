@@ -62,7 +62,6 @@ TEST_F(GridStore, ArraysAndSectionsOfTheGridsShape) {
     // Rows 2001..2003, columns 1..2, column-major.
     const int g = init(2001, 2003, 1, 2, {1, 2, 3, 4, 5, 6}, status);
     ASSERT_EQ(g, 1);
-    EXPECT_EQ(GridSlotOf(g)->CellFormat, "(f6.4)");
     std::vector<float> out(6);
     GridGetArray(g, out, status);
     EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6}));
@@ -90,15 +89,15 @@ TEST_F(GridStore, ArraysAndSectionsOfTheGridsShape) {
     status = 5;
     GridLoadArray(g, std::vector<float>{0, 0, 0, 0, 0, 1}, status);
     EXPECT_EQ(status, 5);
-    int rl, ru, cl, cu;
-    EXPECT_TRUE(GridBounds(g, rl, ru, cl, cu));
-    EXPECT_EQ(std::make_tuple(rl, ru, cl, cu), std::make_tuple(2001, 2003, 1, 2));
+    // The bounds: rows 2001..2003, columns 1..2.
+    EXPECT_TRUE(GridCellInRange(g, 2001, 1) && GridCellInRange(g, 2003, 2));
+    EXPECT_FALSE(GridCellInRange(g, 2000, 1) || GridCellInRange(g, 2004, 1));
+    EXPECT_FALSE(GridCellInRange(g, 2001, 0) || GridCellInRange(g, 2001, 3));
 }
 
 TEST_F(GridStore, GridsNotInUse) {
-    int status = 0, rl = 1, ru = 1, cl = 1, cu = 1;
-    EXPECT_FALSE(GridBounds(4, rl, ru, cl, cu));
-    EXPECT_EQ(std::make_tuple(rl, ru, cl, cu), std::make_tuple(0, 0, 0, 0));
+    int status = 0;
+    EXPECT_FALSE(GridCellInRange(4, 1, 1));
     GridFree(4, status);
     EXPECT_EQ(status, -1);
     for (int g : {0, 4, 7}) {
@@ -114,7 +113,7 @@ TEST_F(GridStore, GridsNotInUse) {
     // An empty grid: nothing to load or read back.
     const int g = GridInitEx(nullptr, 1, 5, 4, 1, 3, {}, 6, 4, "", "", {}, status);
     ASSERT_EQ(g, 1);
-    EXPECT_EQ(GridSlotOf(g)->NRows, 0);
+    EXPECT_FALSE(GridCellInRange(g, 5, 1));
     std::vector<float> none;
     GridGetArray(g, none, status);
     EXPECT_EQ(status, 0);
@@ -146,11 +145,9 @@ TEST_F(GridStore, CellEditsRunTheChangeRoutine) {
         EXPECT_EQ(now, 0.75f);
     }
     EXPECT_EQ(asked.size(), 2u);
+    // A cell outside the grid: no call.
     GridCellEdited(g, 3, 1);
-    EXPECT_EQ(GridLastCellStatus(), -1);
-    // Control-relative edits through the control the grid was captured for.
-    GridCaptureControl(4711, 0, 0);  // the capture switch is off
-    EXPECT_EQ(GridFindControl(4711), -1);
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 }  // namespace
@@ -173,7 +170,6 @@ TEST_F(GridStore, AGridControlShowsTheSlotInItsFormat) {
     EXPECT_FALSE(model->edit(2001, 1, "12x"));
     EXPECT_TRUE(model->edit(2001, 1, "0.75"));
     EXPECT_EQ(model->cell(2001, 1), "0.7500");
-    EXPECT_EQ(GridFindControl(1700), g);
     platform::DialogFree(rec);
     EXPECT_EQ(platform::GridModelOf(rec, 1700), nullptr);
 }

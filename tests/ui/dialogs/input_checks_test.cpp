@@ -192,18 +192,6 @@ TEST_F(InputChecks, CheckRealRange) {
 TEST_F(InputChecks, ValueHelpers) {
     EXPECT_FALSE(RealsDifferAsText(12.341f, 12.344f, 2));
     EXPECT_TRUE(RealsDifferAsText(12.341f, 12.36f, 2));
-    const int a[] = {3, 5, 5};
-    EXPECT_EQ(FindInt(5, a, 3), 2);
-    EXPECT_EQ(FindInt(5, a, 1), 0);
-    EXPECT_EQ(FindInt(3, a, 0), 0);
-    std::array<int, 24> dest;
-    dest.fill(9);
-    const int src[] = {4, 8};
-    int count = 0;
-    EXPECT_TRUE(CopyIntArray(dest, count, src, 1, 24));
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(dest[0], 4);
-    for (std::size_t i = 1; i < 24; ++i) EXPECT_EQ(dest[i], 0);
 }
 
 TEST_F(InputChecks, TheDialogIsCentredAndCarriesTheIcon) {

@@ -328,8 +328,8 @@ TEST_F(ActivityEditorTest, AccrualEditRebuildsTheOdometer) {
         const int t = kTerritorySubArea;
         float sum = 0.0f;
         for (int a = 1; a <= kAgeCount; ++a) {
-            sum += acc(a, Fuel::Petrol, index_from<VehClass>(1), t);
-            EXPECT_NEAR(odo(a, Fuel::Petrol, index_from<VehClass>(1), t), sum / 10000.0f,
+            sum += acc(Age{a}, Fuel::Petrol, index_from<VehClass>(1), SubArea{t});
+            EXPECT_NEAR(odo(Age{a}, Fuel::Petrol, index_from<VehClass>(1), SubArea{t}), sum / 10000.0f,
                         1e-3f * std::max(1.0f, sum / 10000.0f))
                 << type << " age " << a;
         }
@@ -381,7 +381,7 @@ TEST_F(ActivityEditorTest, IdleTimeOpensOnClassAndFuelWithoutLpg) {
         engine::HourDetailSums now;
         engine::Get_Idle_Sum(scenario::EditScen(), at(), nullptr, nullptr, nullptr, &now);
         float stored = 0.0f;
-        for (int h = 1; h <= kHourCount; ++h) stored += now(h, c, Fuel::Diesel);
+        for (int h = 1; h <= kHourCount; ++h) stored += now(Hour{h}, c, Fuel::Diesel);
         EXPECT_NEAR(stored, hour_diesel, 1e-3f * hour_diesel);
     });
 }

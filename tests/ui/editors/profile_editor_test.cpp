@@ -222,7 +222,7 @@ TEST_F(ProfileEditor, FieldCheckAndThePendingState) {
     });
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(scenario::EditScen().wis.empty()) << "Cancel records nothing";
-    EXPECT_NEAR(engine::AREA1_TEMP()(5, Season::Jul), F(20.0f), 1e-4f);
+    EXPECT_NEAR(engine::AREA1_TEMP()(Hour{5}, Season::Jul), F(20.0f), 1e-4f);
 }
 
 TEST_F(ProfileEditor, RangeToolTypedIntoItsBoxes) {
@@ -282,8 +282,8 @@ TEST_F(ProfileEditor, ApplyOnTheSecondTabWritesThatSubAreaIntoTheStepRecord) {
     });
     const int a2 = list.at(2);
     const int a1 = list.at(1);
-    EXPECT_NEAR(data::TEMP_PROFILE()(24, Season::Jul, a2), F(25.0f), 1e-4f);
-    EXPECT_NEAR(data::TEMP_PROFILE()(24, Season::Jul, a1), F(20.0f), 1e-4f);
+    EXPECT_NEAR(data::TEMP_PROFILE()(Hour{24}, Season::Jul, SubArea{a2}), F(25.0f), 1e-4f);
+    EXPECT_NEAR(data::TEMP_PROFILE()(Hour{24}, Season::Jul, SubArea{a1}), F(20.0f), 1e-4f);
     const auto& wis = scenario::EditScen().wis;
     ASSERT_EQ(wis.size(), 1u);
     EXPECT_EQ(wis[0].item_type, 1);
@@ -301,7 +301,7 @@ TEST_F(ProfileEditor, AveragedHumidityAndTheAnnualSpread) {
         type_value(r, 2, "60");
         ASSERT_TRUE(platform::act::Click(r, d::kApply));
     });
-    EXPECT_FLOAT_EQ(engine::AREA1_RH()(2, Season::Jan), 60.0f);
+    EXPECT_FLOAT_EQ(engine::AREA1_RH()(Hour{2}, Season::Jan), 60.0f);
     ASSERT_EQ(scenario::EditScen().wis.size(), 1u);
     EXPECT_EQ(scenario::EditScen().wis[0].item_type, 3);
     // The step record names Sub-Area 0; the edit is keyed by the area.
@@ -311,7 +311,7 @@ TEST_F(ProfileEditor, AveragedHumidityAndTheAnnualSpread) {
     // Annual temperature: six months at 38 and six at 10 at one hour, target
     // 35; the field then shows the stored mean.
     scenario::EditScen().wis.clear();
-    for (int k = 1; k <= 12; ++k) engine::AREA1_TEMP()(1, index_from<Season>(k)) = F(k <= 6 ? 38.0f : 10.0f);
+    for (int k = 1; k <= 12; ++k) engine::AREA1_TEMP()(Hour{1}, index_from<Season>(k)) = F(k <= 6 ? 38.0f : 10.0f);
     set_step(15);
     run(ProfileKind::Temperature, [&](DialogRecord& r) {
         EXPECT_EQ(text(r, d::kMonthLine), "Month: Annual");
@@ -349,7 +349,7 @@ TEST_F(ProfileEditor, ApplyRefusedWhenTheListIsFull) {
 }
 
 TEST_F(ProfileEditor, CopyAndPaste) {
-    engine::AREA1_RH()(3, Season::Jul) = 61.5f;
+    engine::AREA1_RH()(Hour{3}, Season::Jul) = 61.5f;
     run(ProfileKind::Humidity, [&](DialogRecord& r) {
         ASSERT_TRUE(platform::act::Click(r, d::kCopy));
         std::string clip;
@@ -376,7 +376,7 @@ TEST_F(ProfileEditor, CopyAndPaste) {
         ASSERT_TRUE(platform::act::Click(r, d::kApply));
         expect_clean(r);
     });
-    EXPECT_FLOAT_EQ(engine::AREA1_RH()(24, Season::Jul), 99.0f);
+    EXPECT_FLOAT_EQ(engine::AREA1_RH()(Hour{24}, Season::Jul), 99.0f);
     bool warned = false;
     for (const auto& b : test::headless().boxes.records())
         if (b.request.text.find("Relative Humidity (%)") != std::string::npos) warned = true;

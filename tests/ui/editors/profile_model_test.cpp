@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(ProfileModel, OpensAveragedOrBySubArea) {
-    engine::AREA1_TEMP()(5, Season::Jul) = F(30.0f);
+    engine::AREA1_TEMP()(Hour{5}, Season::Jul) = F(30.0f);
     open(ProfileKind::Temperature, 7);
     EXPECT_TRUE(st.averaged);
     EXPECT_EQ(st.editor_kind, 2);
@@ -76,7 +76,7 @@ TEST_F(ProfileModel, OpensAveragedOrBySubArea) {
     EXPECT_FALSE(st.pending);
 
     by_sub_area();
-    data::RH_PROFILE()(1, Season::Jul, 2) = 70.0f;
+    data::RH_PROFILE()(Hour{1}, Season::Jul, SubArea{2}) = 70.0f;
     open(ProfileKind::Humidity, 7);
     EXPECT_FALSE(st.averaged);
     EXPECT_EQ(st.editor_kind, 5);
@@ -211,9 +211,9 @@ TEST_F(ProfileModel, ApplyWritesTheCurrentTabAndRecordsTheEdit) {
     st.values.fill(25.0f);
     st.pending = true;
     ASSERT_TRUE(ProfileApply(st, scen, ctx));
-    EXPECT_NEAR(data::TEMP_PROFILE()(1, Season::Jul, 2), F(25.0f), 1e-4f);
-    EXPECT_NEAR(data::TEMP_PROFILE()(1, Season::Jul, 1), F(20.0f), 1e-4f);
-    EXPECT_NEAR(data::TEMP_PROFILE()(1, Season::Jun, 2), F(20.0f), 1e-4f);
+    EXPECT_NEAR(data::TEMP_PROFILE()(Hour{1}, Season::Jul, SubArea{2}), F(25.0f), 1e-4f);
+    EXPECT_NEAR(data::TEMP_PROFILE()(Hour{1}, Season::Jul, SubArea{1}), F(20.0f), 1e-4f);
+    EXPECT_NEAR(data::TEMP_PROFILE()(Hour{1}, Season::Jun, SubArea{2}), F(20.0f), 1e-4f);
     ASSERT_EQ(scen.wis.size(), 1u);
     EXPECT_EQ(scen.wis[0].item_type, 1);
     EXPECT_EQ(scen.wis[0].applies_to.season, 7);
@@ -233,7 +233,7 @@ TEST_F(ProfileModel, ApplyWritesTheCurrentTabAndRecordsTheEdit) {
     open(ProfileKind::Humidity, 1);
     st.values[0] = 60.0f;
     ASSERT_TRUE(ProfileApply(st, scen, ctx));
-    EXPECT_FLOAT_EQ(engine::AREA1_RH()(1, Season::Jan), 60.0f);
+    EXPECT_FLOAT_EQ(engine::AREA1_RH()(Hour{1}, Season::Jan), 60.0f);
     ASSERT_EQ(scen.wis.size(), 2u);
     EXPECT_EQ(scen.wis[1].item_type, 3);
     EXPECT_EQ(scen.wis[1].applies_to.season, 1);
@@ -248,7 +248,7 @@ TEST_F(ProfileModel, ApplyRefusedWithoutRoomChangesNothing) {
     st.values.fill(30.0f);
     st.pending = true;
     EXPECT_FALSE(ProfileApply(st, scen, ctx));
-    EXPECT_NEAR(engine::AREA1_TEMP()(1, Season::Jul), F(20.0f), 1e-4f);
+    EXPECT_NEAR(engine::AREA1_TEMP()(Hour{1}, Season::Jul), F(20.0f), 1e-4f);
     EXPECT_EQ(static_cast<int>(scen.wis.size()), scenario::kWISListMax);
     EXPECT_TRUE(st.pending);
     EXPECT_EQ(ctx.sub_area, -1);
@@ -282,8 +282,8 @@ TEST_F(ProfileModel, AnnualSpreads) {
 }
 
 TEST_F(ProfileModel, AnnualTemperatureApplyStoresTwelveMonths) {
-    for (int k = 1; k <= 12; ++k) engine::AREA1_TEMP()(1, index_from<Season>(k)) = F(k <= 6 ? 38.0f : 10.0f);
-    engine::AREA1_TEMP()(1, Season::Annual) = F(24.0f);
+    for (int k = 1; k <= 12; ++k) engine::AREA1_TEMP()(Hour{1}, index_from<Season>(k)) = F(k <= 6 ? 38.0f : 10.0f);
+    engine::AREA1_TEMP()(Hour{1}, Season::Annual) = F(24.0f);
     open(ProfileKind::Temperature, 15);
     // No edit yet: the Annual slot was prepared as the monthly mean.
     EXPECT_NEAR(st.values[0], 24.0f, 1e-3f);
@@ -292,7 +292,7 @@ TEST_F(ProfileModel, AnnualTemperatureApplyStoresTwelveMonths) {
     ASSERT_TRUE(ProfileApply(st, scen, ctx));
     // The field shows what was stored.
     EXPECT_NEAR(st.values[0], 34.991f, 0.001f);
-    EXPECT_NEAR((engine::AREA1_TEMP()(1, Season::Annual) - 32.0f) * 5.0f / 9.0f, 34.991f, 0.001f);
+    EXPECT_NEAR((engine::AREA1_TEMP()(Hour{1}, Season::Annual) - 32.0f) * 5.0f / 9.0f, 34.991f, 0.001f);
     EXPECT_NEAR(st.values[1], 20.0f, 1e-3f);
     ASSERT_EQ(scen.wis.size(), 12u);
     for (int k = 1; k <= 12; ++k) {

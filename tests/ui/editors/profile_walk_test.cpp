@@ -61,7 +61,7 @@ TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
         EXPECT_EQ(s.season, 15);
         EXPECT_TRUE(s.averaged);
         annual_before = s.values[0];
-        july_before = (engine::AREA1_TEMP()(1, Season::Jul) - 32.0f) * 5.0f / 9.0f;
+        july_before = (engine::AREA1_TEMP()(Hour{1}, Season::Jul) - 32.0f) * 5.0f / 9.0f;
         platform::DialogGetText(r, d::kMonthLine, month_line);
         ASSERT_TRUE(platform::act::Focus(r, d::Field(1), true));
         ASSERT_TRUE(platform::act::ReplaceText(r, d::Field(1), std::to_string(annual_before + 1.0f)));
@@ -71,7 +71,7 @@ TEST_F(ProfileWalkTest, AnnualAndMonthlyTemperatureEditsSavedAndRun) {
     });
     ASSERT_TRUE(click(9, ed::kBtnTemp));
     EXPECT_EQ(month_line, "Month: Annual");
-    const float july_spread = (engine::AREA1_TEMP()(1, Season::Jul) - 32.0f) * 5.0f / 9.0f;
+    const float july_spread = (engine::AREA1_TEMP()(Hour{1}, Season::Jul) - 32.0f) * 5.0f / 9.0f;
     EXPECT_NEAR(july_spread, july_before + 1.0f, 0.01f);
     EXPECT_EQ(engine::EditorStep().season, 15);
 

@@ -115,11 +115,11 @@ protected:
         auto& t = engine::SPDFRAC_AVG();
         const VehClass v = index_from<VehClass>(c);
         for (int h = 1; h <= 24; ++h) {
-            for (int k = 1; k <= 90; ++k) t(k, h, v, 1) = k <= static_cast<int>(bins.size()) ? bins[static_cast<std::size_t>(k - 1)] : 0.0f;
-            t(91, h, v, 1) = code;
+            for (int k = 1; k <= 90; ++k) t(k, Hour{h}, v, 1) = k <= static_cast<int>(bins.size()) ? bins[static_cast<std::size_t>(k - 1)] : 0.0f;
+            t(91, Hour{h}, v, 1) = code;
         }
     }
-    static float avg(int c, int bin, int hour = 1) { return engine::SPDFRAC_AVG()(bin, hour, index_from<VehClass>(c), 1); }
+    static float avg(int c, int bin, int hour = 1) { return engine::SPDFRAC_AVG()(bin, Hour{hour}, index_from<VehClass>(c), 1); }
     static int avg_code(int c) { return static_cast<int>(avg(c, 91)); }
 
     void open(std::function<void(DialogRecord&)> body) {
@@ -525,10 +525,10 @@ TEST_F(SpeedFracTest, SubAreaTabsFetchAndStoreEachSubArea) {
     auto& sub = engine::SPDFRAC_SUB();
     const VehClass v1 = index_from<VehClass>(1);
     for (int h = 1; h <= 24; ++h) {
-        sub(1, h, v1, 1, list.at(1)) = 1.0f;
-        sub(91, h, v1, 1, list.at(1)) = 5.0f;
-        sub(2, h, v1, 1, list.at(2)) = 0.9f;  // bad
-        sub(91, h, v1, 1, list.at(2)) = 5.0f;
+        sub(1, Hour{h}, v1, 1, SubArea{list.at(1)}) = 1.0f;
+        sub(91, Hour{h}, v1, 1, SubArea{list.at(1)}) = 5.0f;
+        sub(2, Hour{h}, v1, 1, SubArea{list.at(2)}) = 0.9f;  // bad
+        sub(91, Hour{h}, v1, 1, SubArea{list.at(2)}) = 5.0f;
     }
     open([&](DialogRecord& r) {
         EXPECT_EQ(text(r, d::kAveraging), "Data By Sub-area");
@@ -554,8 +554,8 @@ TEST_F(SpeedFracTest, SubAreaTabsFetchAndStoreEachSubArea) {
         ASSERT_TRUE(platform::act::Click(r, d::kApply));
         EXPECT_EQ(text(r, d::kTotal), "Total 100 % in each hour");
     });
-    EXPECT_EQ(sub(2, 5, v1, 1, list.at(2)), 1.0f);
-    EXPECT_EQ(sub(1, 5, v1, 1, list.at(1)), 1.0f) << "the first sub-area untouched";
+    EXPECT_EQ(sub(2, Hour{5}, v1, 1, SubArea{list.at(2)}), 1.0f);
+    EXPECT_EQ(sub(1, Hour{5}, v1, 1, SubArea{list.at(1)}), 1.0f) << "the first sub-area untouched";
     ASSERT_EQ(edits(), 1);
     EXPECT_EQ(scenario::EditScen().wis[0].applies_to.sub_area, list.at(2));
     EXPECT_EQ(engine::EditorStep().sub_area, -1);

@@ -112,7 +112,7 @@ TEST_F(TechFracWalkTest, ExhaustAndSpeedFractionEditsAppliedFinishedAndSaved) {
     });
     ASSERT_TRUE(click(9, ed::kBtnSpeedFracs));
     ASSERT_NE(full_bin, 0);
-    EXPECT_NEAR(engine::SPDFRAC_AVG()(full_bin, 8, index_from<VehClass>(2), 1), full_share - 0.02f, 1e-4f);
+    EXPECT_NEAR(engine::SPDFRAC_AVG()(full_bin, Hour{8}, index_from<VehClass>(2), 1), full_share - 0.02f, 1e-4f);
     ASSERT_NO_FATAL_FAILURE(FinishToList());
     ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(saved));
     const scenario::ScenRec* s1 = Member(1);

@@ -78,11 +78,11 @@ TEST_F(DoTestTest, ListingLayoutSumsAndASecondListingFollows) {
     data::Alloc_Area_Activity();
     data::AreaAgePopTable& pop = data::ALL_AREA_AGE_POP();
     pop.zero();
-    pop(3, VehClass::TAXI, Fuel::All, 39) = 1234.5f;
-    pop(3, VehClass::TAXI, Fuel::All, 5) = 1.0f;
-    pop(3, VehClass::TAXI, Fuel::Petrol, 39) = 1000.0f;
-    pop(7, VehClass::TAXI, Fuel::Diesel, 39) = 0.25f;
-    pop(45, index_from<VehClass>(21), Fuel::LPG, 70) = 2.0f;
+    pop(Age{3}, VehClass::TAXI, Fuel::All, SubArea{39}) = 1234.5f;
+    pop(Age{3}, VehClass::TAXI, Fuel::All, SubArea{5}) = 1.0f;
+    pop(Age{3}, VehClass::TAXI, Fuel::Petrol, SubArea{39}) = 1000.0f;
+    pop(Age{7}, VehClass::TAXI, Fuel::Diesel, SubArea{39}) = 0.25f;
+    pop(Age{45}, index_from<VehClass>(21), Fuel::LPG, kSpareSlot) = 2.0f;
     option_flags().set(OptionFlag::TEST, true);
     DoTestCmd();
     EXPECT_TRUE(OptionIsSet(OptionFlag::MYCY));

@@ -84,9 +84,11 @@ TEST_F(IMInterimTest, GridShowsTheConstantsAndAPendingEditDrivesTheButtons) {
     Click1289([](DialogRecord& rec) {
         EXPECT_EQ(rec.title(), "Constants for Interim I/M Program");
         EXPECT_EQ(Buttons(rec), (std::vector<bool>{false, false, true}));
-        int rl = 0, rh = 0, cl = 0, ch = 0;
-        ASSERT_TRUE(ui::GridBounds(IMInterim().grid, rl, rh, cl, ch));
-        EXPECT_EQ(std::vector<int>({rl, rh, cl, ch}), std::vector<int>({2001, 2040, 1, 3}));
+        // Rows 2001..2040, columns 1..3.
+        const int g = IMInterim().grid;
+        ASSERT_TRUE(ui::GridCellInRange(g, 2001, 1) && ui::GridCellInRange(g, 2040, 3));
+        EXPECT_FALSE(ui::GridCellInRange(g, 2000, 1) || ui::GridCellInRange(g, 2041, 1) ||
+                     ui::GridCellInRange(g, 2001, 4));
         EXPECT_FLOAT_EQ(Shown(2001, 1), 0.357f);
         EXPECT_FLOAT_EQ(Shown(2040, 2), 0.511f);
         EXPECT_FLOAT_EQ(Shown(2020, 3), 0.578f);

@@ -348,7 +348,7 @@ TEST_F(IMSchedTest, DefaultChoiceDropsTheOwnSchedule) {
     s.im_sched_count = 1;
     ModifyIMSchedules(nullptr, dlg129::kIMDefault);
     EXPECT_EQ(s.im_sched_count, -1);
-    EXPECT_FALSE(s.im_sched_allocated());
+    EXPECT_TRUE(s.im_sched.empty());
     EXPECT_TRUE(es().ScenEdited);
     // Already on the default: nothing changes.
     es().ScenEdited = false;
