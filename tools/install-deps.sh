@@ -9,16 +9,18 @@ cd "$(dirname "$0")/.."
 # The build: cmake, g++, GoogleTest and Google Benchmark; Python 3 runs the
 # generator of the built-in tables and the golden-report test; clang 14 with
 # its sanitizer and libFuzzer runtime builds the sanitizer pass. The desktop
-# platform needs wxWidgets 3.2; its tests run under a virtual X display
-# (xvfb-run, which needs xauth) with the openbox window manager, drive the
-# program with X events (xdotool), read the windows' state as the window
-# manager sets it and their place as the X server has it (xprop and
-# xwininfo, in x11-utils) and take pictures of the screen
-# (import, in imagemagick). The calibration report of the built-in data
+# platform needs wxWidgets 3.2, and GTK's loader of SVG images (the theme
+# draws the marks of radio buttons and check boxes from SVG files; without
+# the loader it draws none and warns on standard error); its tests run
+# under a virtual X display (xvfb-run, which needs xauth) with the openbox
+# window manager, drive the program with X events (xdotool), read the
+# windows' state as the window manager sets it and their place as the X
+# server has it (xprop and xwininfo, in x11-utils) and take pictures of the
+# screen (import, in imagemagick). The calibration report of the built-in data
 # (tools/datagen/calibrate.py) draws its plots with matplotlib. The test of
 # a stop while the reports are put in place stops the program with strace.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev
-          libwxgtk3.2-dev xvfb xauth openbox xdotool x11-utils imagemagick python3-matplotlib strace)
+          libwxgtk3.2-dev librsvg2-common xvfb xauth openbox xdotool x11-utils imagemagick python3-matplotlib strace)
 
 missing=()
 for p in "${packages[@]}"; do
