@@ -40,7 +40,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 mkdir -p build/logs
 log=build/logs/install-deps.log
-# On a minimal Debian 12 that is 357 new packages and 14 upgraded: 1.7 GB,
+# On a minimal Debian 12 that is 358 new packages and 14 upgraded: 1.7 GB,
 # and 354 MB of package files downloaded into apt's cache.
 echo "Installing ${#missing[@]} missing packages and what they need (log: $log): ${missing[*]}"
 # Downloads are tried again when the network fails.
