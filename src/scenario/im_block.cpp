@@ -7,7 +7,10 @@
 #include "core/text.hpp"
 #include "scenario/scen_file_records.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zanto::scenario {
@@ -67,22 +70,40 @@ const SubKey* find_sub_key(std::string_view key) {
     return nullptr;
 }
 
-// A logical as the scenario file writes it: T or .T true, anything else false.
-bool token_logical(const std::string& t) {
-    return (!t.empty() && t[0] == 'T') || (t.size() >= 2 && t[0] == '.' && t[1] == 'T');
+// A logical as the scenario file writes it: a word beginning with T or .T is
+// true, one beginning with F or .F false; any other word (a number, a blank
+// for a value not given, two joined by a comma) is none.
+std::optional<bool> token_logical(const std::string& t) {
+    if (!IsOneValue(t)) return std::nullopt;
+    const std::string_view v = t.starts_with('.') ? std::string_view(t).substr(1) : std::string_view(t);
+    if (v.starts_with('T')) return true;
+    if (v.starts_with('F')) return false;
+    return std::nullopt;
 }
 
+// A value as a refusal names it: "(none)" for one not given.
+std::string shown(const std::string& t) { return t.empty() ? std::string("(none)") : t; }
+
 // Converts the values of subprogrammes 1..n of one key and stores them only
-// when every one lies in its range.
+// when every one lies in its range (a logical, when it is one).
 bool read_sub_values(const SubKey& k, const ScenTokens& rec, IMProgram& prog) {
     const int n = prog.subprogram_count;
+    if (!ValuesFit(rec, 1, n)) return false;
     std::array<double, kIMSubprogMax> v{};
     for (int s = 1; s <= n; ++s) {
         const std::string& t = rec.tok(s);
         switch (k.kind) {
         case Kind::Int: v[static_cast<std::size_t>(s - 1)] = TokenToInt(t); break;
         case Kind::Real: v[static_cast<std::size_t>(s - 1)] = TokenToReal(t); break;
-        case Kind::Logical: v[static_cast<std::size_t>(s - 1)] = token_logical(t) ? 1.0 : 0.0; break;
+        case Kind::Logical: {
+            const std::optional<bool> b = token_logical(t);
+            if (!b) {
+                ComposeMsg("Invalid " + rec.key + " value " + shown(t), "allowed: T or F for each subprogramme");
+                return false;
+            }
+            v[static_cast<std::size_t>(s - 1)] = *b ? 1.0 : 0.0;
+            break;
+        }
         }
         if (k.kind != Kind::Logical) {
             const double x = v[static_cast<std::size_t>(s - 1)];
@@ -101,11 +122,49 @@ bool read_sub_values(const SubKey& k, const ScenTokens& rec, IMProgram& prog) {
     return true;
 }
 
+// The group number, then one logical per subprogramme; nothing is stored
+// unless every value is one.
 bool read_veh_included(const ScenTokens& rec, IMProgram& prog) {
+    const int n = prog.subprogram_count;
+    if (!ValuesFit(rec, 1, n + 1)) return false;
     const int group = TokenToInt(rec.tok(1));
     if (group < 1 || group > kIMVehGroups) return false;
-    for (int s = 1; s <= prog.subprogram_count; ++s)
-        prog.subprog(s).veh_included[static_cast<std::size_t>(group - 1)] = token_logical(rec.tok(s + 1));
+    std::array<bool, kIMSubprogMax> v{};
+    for (int s = 1; s <= n; ++s) {
+        const std::optional<bool> b = token_logical(rec.tok(s + 1));
+        if (!b) {
+            ComposeMsg("Invalid " + rec.key + " value " + shown(rec.tok(s + 1)),
+                       "allowed: a vehicle group 1 to " + IntToText(kIMVehGroups) +
+                           ", then T or F for each subprogramme");
+            return false;
+        }
+        v[static_cast<std::size_t>(s - 1)] = *b;
+    }
+    for (int s = 1; s <= n; ++s)
+        prog.subprog(s).veh_included[static_cast<std::size_t>(group - 1)] = v[static_cast<std::size_t>(s - 1)];
+    return true;
+}
+
+// The n values of a key, each one whole number; a line with fewer (whose
+// next slot repeats its last value) or a value that is not one is refused.
+bool whole_numbers(const ScenTokens& rec, int n, std::string_view allowed, std::array<std::int32_t, 2>& out) {
+    if (!ValuesFit(rec, 1, n)) return false;
+    for (int i = 1; i <= std::min(n, rec.count); ++i) {
+        const int v = TokenToInt(rec.tok(i));
+        if (v == kBadInt) {
+            ComposeMsg("Invalid " + rec.key + " value " + rec.tok(i), allowed);
+            return false;
+        }
+        out[static_cast<std::size_t>(i - 1)] = v;
+    }
+    if (rec.count < n) {
+        std::string given;
+        for (int i = 1; i <= rec.count; ++i) given += (i > 1 ? " " : "") + rec.tok(i);
+        ComposeMsg(rec.key + " holds " + IntToText(rec.count) + (rec.count == 1 ? " value" : " values") +
+                       (given.empty() ? "" : " (" + given + ")") + ", not " + IntToText(n),
+                   allowed);
+        return false;
+    }
     return true;
 }
 
@@ -147,20 +206,25 @@ bool Read_IM_OneProgram(int channel, IMProgram& prog) {
     const bool ok = ReadBlock(channel, ScenBlock::IMProgram, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool accepted = true;
+        std::array<std::int32_t, 2> v{};
         if (key == "IM-PROGRAM-KEY") {
-            prog.key = TokenToInt(r.tok(1));
+            if ((accepted = whole_numbers(r, 1, "allowed: a whole number", v))) prog.key = v[0];
         } else if (key == "IM-PROGRAM-DESCRIPT") {
             prog.description = ReReadCaseKept(channel, 19, 32);
         } else if (key == "IM-START") {
-            prog.start_year = TokenToInt(r.tok(1));
-            prog.start_month = TokenToInt(r.tok(2));
+            if ((accepted = whole_numbers(r, 2, "allowed: a start year and a start month, whole numbers separated "
+                                                "by blanks", v))) {
+                prog.start_year = v[0];
+                prog.start_month = v[1];
+            }
         } else if (key == "IM-SUBPROGRAMS") {
             const int n = TokenToInt(r.tok(1));
-            if ((accepted = n >= 0 && n <= kIMSubprogMax)) prog.subprogram_count = n;
+            if ((accepted = ValuesFit(r, 1, 1) && n >= 0 && n <= kIMSubprogMax)) prog.subprogram_count = n;
             else allowed = "allowed: 0 to " + IntToText(kIMSubprogMax);
         } else if (key == "IM-VEHICLEINCLUDED") {
             if (!(accepted = read_veh_included(r, prog)))
-                allowed = "allowed: a vehicle group 1 to " + IntToText(kIMVehGroups) + " first";
+                allowed = "allowed: a vehicle group 1 to " + IntToText(kIMVehGroups) +
+                          ", then T or F for each subprogramme";
         } else if (const SubKey* k = find_sub_key(key)) {
             if (!(accepted = read_sub_values(*k, r, prog))) allowed = range_text(*k);
         } else {

@@ -73,6 +73,9 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
     const std::string& kind = rec.tok(1);
     const std::string& value = rec.tok(2);
     const std::string third = rec.count >= 3 ? rec.tok(3) : std::string();
+    // The kind and the value, and for a technology group its kind after them;
+    // a note in square brackets after a number is passed over.
+    if (!ValuesFit(rec, 1, kind == "TG" ? 3 : 2)) return false;
     bool ok = false;
     bool known = true;
     if (kind == "CYR") {
@@ -161,6 +164,7 @@ long long& elements_read() {
 }
 
 bool read_dims(const ScenTokens& rec, WISItem& item) {
+    if (!ValuesFit(rec, 1, 4)) return false;
     std::array<std::int32_t, 4> ext{};
     bool readable = rec.count >= 4;
     long long total = 1;
@@ -256,6 +260,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     const bool read = ReadBlock(channel, ScenBlock::DataItem, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool ok = true;
+        if (key != "BEGIN-REAL-ARRAY" && !ValuesFit(r, 1, 1)) return RecordUse::Refused;
         if (key == "DATATYPE") {
             const int type = TokenToInt(r.tok(1));
             if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) item.item_type = type;

@@ -200,21 +200,24 @@ constexpr std::string_view kOneValueKeys[] = {"PROGRAM-MODE", "AREA-METHOD", "AR
 constexpr std::string_view kNumberKeys[] = {"CYR", "MYR", "BYR", "AREA-NUMBER", "TALVEK-SPEEDS"};
 // The keys whose value is the rest of the line, its case kept.
 constexpr std::string_view kLineValueKeys[] = {"TITLE", "FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};
+// The keys that take no value.
+constexpr std::string_view kNoValueKeys[] = {"TALVEK-HOURLY", "TALVEK-DAILY"};
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// A line whose values the key cannot take as they stand: a value that is not
-// one value (a comma, or in a number a slash, would end it there and leave
-// the rest unread), or a second value of a key that takes one. False, with
-// the message composed.
+// A line whose values the key cannot take as they stand: a value longer
+// than a word the reader takes, a value that is not one value (a comma, or in
+// a number a slash, would end it there and leave the rest unread), or a
+// second value of a key that takes one. False, with the message composed.
 bool values_as_written(const ScenTokens& rec) {
     const std::string& key = rec.key;
     if (listed(kLineValueKeys, key)) return true;
     const bool one = listed(kOneValueKeys, key);
     const bool numbers = listed(kNumberKeys, key) || ZantoListOf(key).has_value();
     const int last = one ? std::min(rec.count, 1) : rec.count;
+    if (!listed(kNoValueKeys, key) && !ValuesFit(rec, 1, last)) return false;
     for (int i = 1; i <= last; ++i) {
         const std::string& t = rec.tok(i);
         if (t.find(',') == std::string::npos && (!numbers || IsOneValue(t))) continue;

@@ -22,7 +22,9 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace zanto::scenario {
@@ -110,17 +112,22 @@ bool Read_Scen_Header() {
     bool ok = ReadBlock(kUnit, ScenBlock::Header, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         if (key == "VERSION") {
+            if (!ValuesFit(r, 1, 4)) return RecordUse::Refused;
             bool predates = false;
             read_version(r, predates);
             saw_version = true;
             return predates ? RecordUse::Refused : RecordUse::Accepted;
         }
-        if (key == "VQ-IM")
+        if (key == "VQ-IM") {
+            // The flag, and the parameters when the record holds them all.
+            if (!ValuesFit(r, 1, r.count == kRegimeValues ? kRegimeValues : 1)) return RecordUse::Refused;
             read_regime_changes(r);
-        else if (key == "VQUNITS")
+        } else if (key == "VQUNITS") {
+            if (!ValuesFit(r, 1, 1)) return RecordUse::Refused;
             VQUnitsFlag() = !r.tok(1).empty() && r.tok(1)[0] == 'Y';
-        else if (key != "SCENARIO-COUNT")
+        } else if (key != "SCENARIO-COUNT") {
             return RecordUse::Unknown;
+        }
         return RecordUse::Accepted;
     });
     if (ok && !saw_version) {
@@ -151,6 +158,7 @@ bool Read_IM() {
                 return RecordUse::Refused;
             }
             const int n = TokenToInt(r.tok(1));
+            if (!ValuesFit(r, 1, 1)) return RecordUse::Refused;
             if (n < 0 || n > kIMProgSlots) {
                 allowed = "allowed: 0 to " + IntToText(kIMProgSlots);
                 return RecordUse::Refused;
@@ -191,6 +199,57 @@ std::string run_sub_areas(const ScenRec& scen) {
     return (n == 1 ? "sub-area " : "sub-areas ") + list;
 }
 
+// The programme keys a run looks a schedule item's key up among: the file's
+// programmes, or the built-in ones when the file has no I/M block.
+std::string programme_keys(const IMProgramTable& table, bool built_in) {
+    std::string keys;
+    for (int i = 1; i <= std::min<int>(table.count, kIMProgSlots); ++i) keys += (i > 1 ? ", " : "") + IntToText(table.slot(i).key);
+    if (built_in) return "the built-in programmes, the file having no I/M block: " + keys;
+    return table.count > 0 ? "the file's programmes: " + keys : "the file's I/M block holds no programme";
+}
+
+// One SCHEDULE-ITEM: three whole numbers, the programme key, the start year
+// and the start month (1 to 12 when the item names a programme; the empty
+// item 0 0 0 that the default schedules give is taken as it is). A key that
+// names no programme the run looks up is taken with a warning: the item
+// never applies.
+std::optional<IMSchedItem> schedule_item(const ScenTokens& r) {
+    constexpr std::string_view kAllowed =
+        "allowed: a programme key, a start year and a start month, whole numbers separated by blanks";
+    if (!ValuesFit(r, 1, 3)) return std::nullopt;
+    // Each value is one number: none is taken in part.
+    for (int i = 1; i <= std::min(3, r.count); ++i)
+        if (TokenToInt(r.tok(i)) == kBadInt) {
+            ComposeMsg("Invalid SCHEDULE-ITEM value " + r.tok(i), kAllowed);
+            return std::nullopt;
+        }
+    // The slot after the last value repeats it: a month left out would read
+    // as the year.
+    if (r.count < 3) {
+        std::string given;
+        for (int i = 1; i <= r.count; ++i) given += (i > 1 ? " " : "") + r.tok(i);
+        ComposeMsg("SCHEDULE-ITEM holds " + IntToText(r.count) + (r.count == 1 ? " value" : " values") +
+                       (given.empty() ? "" : " (" + given + ")") + ", not 3",
+                   kAllowed);
+        return std::nullopt;
+    }
+    const IMSchedItem item{TokenToInt(r.tok(1)), TokenToInt(r.tok(2)), TokenToInt(r.tok(3))};
+    if (item.key == 0) return item;
+    if (item.start_month < 1 || item.start_month > 12) {
+        ComposeMsg("Invalid SCHEDULE-ITEM start month " + r.tok(3),
+                   "allowed: 1 to 12 in an item that names a programme (a key other than 0)");
+        return std::nullopt;
+    }
+    // The table as the run will look the key up in it.
+    IMProgramTable table = IMProgTable();
+    const bool built_in = table.count < 0;
+    IMCountPrograms(table);
+    if (!IMHasProgram(table, item.key))
+        WarningMsg("Read_ScenIM", AtScenFilePlace("SCHEDULE-ITEM key " + r.tok(1) + " names no programme (" +
+                                                  programme_keys(table, built_in) + "); the item never applies"));
+    return item;
+}
+
 bool Read_ScenIM(ScenRec& scen) {
     ScenFileMsg().clear();
     IMAllocScenSched(scen);
@@ -203,6 +262,7 @@ bool Read_ScenIM(ScenRec& scen) {
             current = nullptr;
         } else if (r.key == "AREA-NUMBER") {
             const int area = TokenToInt(r.tok(1));
+            if (!ValuesFit(r, 1, 1)) return RecordUse::Refused;
             if (area < 1 || area > kIMAreaCount || scen.im_sched_count >= kAreaSchedRecords) {
                 allowed = "allowed: 1 to " + IntToText(kIMAreaCount) + ", at most " + IntToText(kAreaSchedRecords) +
                           " area schedules";
@@ -224,19 +284,10 @@ bool Read_ScenIM(ScenRec& scen) {
                 allowed = "allowed: at most " + IntToText(kIMSchedItems) + " items of an area schedule, after its AREA-NUMBER";
                 return RecordUse::Refused;
             }
-            // Each of the three values is one number: none is taken in part.
-            for (int i = 1; i <= 3; ++i)
-                if (TokenToInt(r.tok(i)) == kBadInt) {
-                    ComposeMsg("Invalid SCHEDULE-ITEM value " + r.tok(i),
-                               "allowed: a programme key, a start year and a start month, whole numbers "
-                               "separated by blanks");
-                    return RecordUse::Refused;
-                }
+            std::optional<IMSchedItem> item = schedule_item(r);
+            if (!item) return RecordUse::Refused;
             ++current->item_count;
-            IMSchedItem& item = current->item(current->item_count);
-            item.key = TokenToInt(r.tok(1));
-            item.start_year = TokenToInt(r.tok(2));
-            item.start_month = TokenToInt(r.tok(3));
+            current->item(current->item_count) = *item;
         } else if (r.key != "END-IM-AREASCHED") {
             return RecordUse::Unknown;
         }

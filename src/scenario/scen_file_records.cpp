@@ -105,7 +105,55 @@ bool& read_met_end() {
     static bool ended = false;
     return ended;
 }
+
+// A word as a message quotes it: at most a token's width, "..." after a cut.
+std::string quoted_word(std::string_view word) {
+    if (word.size() <= kScenTokenWidth) return std::string(word);
+    return std::string(word.substr(0, kScenTokenWidth)) + "...";
+}
+
+// The refusal of a line that holds text past the record's length. It
+// replaces whatever the message held: the line ends the block's reading.
+void compose_past_record(const TextPastRecord& past) {
+    const std::string columns = past.first_column == past.last_column
+                                    ? " at column " + IntToText(static_cast<int>(past.first_column))
+                                    : " at columns " + IntToText(static_cast<int>(past.first_column)) + " to " +
+                                          IntToText(static_cast<int>(past.last_column));
+    ScenFileMsg().clear();
+    ComposeMsg("Text past column " + IntToText(static_cast<int>(kScenRecordLength)) + ": " +
+                   quoted_word(past.word) + columns,
+               "allowed: at most " + IntToText(static_cast<int>(kScenRecordLength)) +
+                   " characters a line, past them only blanks or a comment");
+}
 }  // namespace
+
+std::optional<TextPastRecord> TextPastRecordLength(std::string line) {
+    if (line.size() <= kScenRecordLength) return std::nullopt;
+    CtrlToBlank(line);
+    // A "!" within the record makes the rest of the line a comment.
+    const std::size_t mark = line.find('!');
+    if (mark < kScenRecordLength) return std::nullopt;
+    const std::size_t end = mark == std::string::npos ? line.size() : mark;
+    const std::size_t at = line.find_first_not_of(' ', kScenRecordLength);
+    if (at == std::string::npos || at >= end) return std::nullopt;
+    std::size_t first = at;
+    while (first > 0 && line[first - 1] != ' ') --first;
+    std::size_t last = at;
+    while (last + 1 < end && line[last + 1] != ' ') ++last;
+    return TextPastRecord{line.substr(first, last - first + 1), first + 1, last + 1};
+}
+
+bool ValuesFit(const ScenTokens& rec, int first, int last) {
+    for (int i = std::max(first, 1); i <= std::min(last, rec.count); ++i) {
+        const std::string& t = rec.tok(i);
+        if (t.size() <= kScenTokenWidth) continue;
+        ComposeMsg(std::string(TrimRight(rec.key)) + " value " + t + " is longer than " +
+                       IntToText(static_cast<int>(kScenTokenWidth)) + " characters",
+                   "allowed: at most " + IntToText(static_cast<int>(kScenTokenWidth)) + " characters a value");
+        return false;
+    }
+    return true;
+}
 
 bool NextScenRec(int channel, ScenTokens& rec) {
     std::string& line = ScenFileRecord();
@@ -128,12 +176,20 @@ bool NextScenRec(int channel, ScenTokens& rec) {
             rec.count = status;
             return false;
         }
+        // Text past the record's length is refused, never cut off.
+        if (const std::optional<TextPastRecord> past = TextPastRecordLength(line)) {
+            line.clear();
+            compose_past_record(*past);
+            rec.count = kScenRecordRefused;
+            return false;
+        }
         line = CleanScenRecord(std::move(line));
         if (!line.empty()) break;
     }
 
-    // Words beyond the 99 slots are dropped.
-    std::vector<std::string> words = SplitWords(line, kScenTokenWidth);
+    // The words whole (a reader refuses a longer one it would take, ValuesFit);
+    // words beyond the 99 slots are dropped.
+    std::vector<std::string> words = SplitWords(line, kScenRecordLength);
     if (words.size() > static_cast<std::size_t>(kScenTokenSlots)) words.resize(kScenTokenSlots);
     const int n = static_cast<int>(words.size());
     rec.key = words[0];

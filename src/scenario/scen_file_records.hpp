@@ -18,17 +18,22 @@
 
 namespace zanto::scenario {
 
-// A record holds at most this many characters; the rest of a line is skipped.
+// A record holds at most this many characters: past them a line may hold
+// only blanks or a comment (NextScenRec refuses any other text there).
 inline constexpr std::size_t kScenRecordLength = 2048;
-// Token slots of a record (the key and up to 98 values), each of 32 characters.
+// Token slots of a record (the key and up to 98 values).
 inline constexpr int kScenTokenSlots = 99;
+// A word the reader converts or compares holds at most this many characters
+// (a longer one is refused, never cut: ValuesFit).
 inline constexpr std::size_t kScenTokenWidth = 32;
+// The status NextScenRec gives `count` for a line it refuses.
+inline constexpr int kScenRecordRefused = 22;
 // The message text of the block readers and writers.
 inline constexpr std::size_t kScenFileMsgLength = 2308;
 
-// One record as NextScenRec delivers it. The values are in slots 1..count;
-// slot count + 1 holds a copy of the record's last word (the key itself when
-// there are no values); later slots are blank (empty).
+// One record as NextScenRec delivers it, its words whole. The values are in
+// slots 1..count; slot count + 1 holds a copy of the record's last word (the
+// key itself when there are no values); later slots are blank (empty).
 struct ScenTokens {
     std::string key;
     std::array<std::string, kScenTokenSlots> slots;
@@ -62,13 +67,34 @@ bool& VQUnitsFlag();
 
 // Reads the next record of the channel into `rec`. Blank lines and lines that
 // hold nothing but a comment are skipped. True when a record was delivered;
-// false at end of file (count the negative status, nothing reported) or after
-// a read failure ("Read error" reported, count the positive status).
+// false at end of file (count the negative status, nothing reported), after
+// a read failure ("Read error" reported, count the positive status), or for
+// a line that holds more than blanks or a comment past kScenRecordLength
+// (count kScenRecordRefused, the refusal in ScenFileMsg for the block reader
+// to report, with the line and the columns of the text there).
 bool NextScenRec(int channel, ScenTokens& rec);
 
+// Where a line holds more than blanks or a comment past kScenRecordLength:
+// the first word that reaches past it (as written) and its columns, 1-based.
+struct TextPastRecord {
+    std::string word;
+    std::size_t first_column = 0;
+    std::size_t last_column = 0;
+};
+std::optional<TextPastRecord> TextPastRecordLength(std::string line);
+
+// True when each of the values first..last that the record holds is a word
+// of at most kScenTokenWidth characters; otherwise false, with "KEY value
+// WORD is longer than 32 characters" and what is allowed composed. A reader
+// calls it for the values it converts or compares, so none is taken cut or
+// in part; values it passes over (a note in square brackets, the words after
+// those a key takes) may be longer.
+bool ValuesFit(const ScenTokens& rec, int first, int last);
+
 // A line of the scenario file as NextScenRec takes it: cut to
-// kScenRecordLength, control characters blanked, cut at its last "!" (twice),
-// left-adjusted and upper-cased; "" for a line that holds no record.
+// kScenRecordLength (past which it holds only blanks or a comment, or
+// NextScenRec refuses it), control characters blanked, cut at its last "!"
+// (twice), left-adjusted and upper-cased; "" for a line that holds no record.
 std::string CleanScenRecord(std::string line);
 // The value of a line with its letter case kept, as ReReadCaseKept gives it.
 std::string CaseKeptValue(std::string line, std::size_t skip, std::size_t width);

@@ -444,6 +444,57 @@ TEST_F(WriterTest, ScheduleBlocksFollowTheirScenario) {
                                                   "End-Scenario-IM"}));
 }
 
+// A file the program writes with the I/M programmes and schedules the
+// editors make (the built-in programmes and one of the set's own, items of
+// both, a scenario on the areas' default schedule with its empty item
+// 0 0 0) reads back without a refusal or a warning, and the program runs it.
+TEST_F(WriterTest, AFileWrittenWithImProgrammesAndSchedulesReadsBackAndRuns) {
+    ASSERT_TRUE(Read_Scenario_File((fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates-im.inp").string()));
+    IMProgramTable& table = IMProgTable();
+    IMCountPrograms(table);
+    const int own = table.count + 1;
+    const std::int32_t own_key = IMNextProgramKey(table);
+    table.slot(own) = table.slot(10);
+    table.slot(own).key = own_key;
+    table.slot(own).description = "Own biennial programme";
+    table.slot(own).start_year = 2021;
+    table.slot(own).start_month = 7;
+    table.count = own;
+    ScenRec& first = ScenList().front();
+    ASSERT_EQ(first.im_sched_count, 1);
+    first.im_sched[0].item_count = 3;
+    first.im_sched[0].item(1) = {10, 2005, 1};
+    first.im_sched[0].item(2) = {own_key, 2021, 7};
+    first.im_sched[0].item(3) = {13, 2010, 12};
+    const ScenRec copy = first;
+    ScenRec& second = *ScenListAppend(ScenList());
+    second = copy;
+    second.scen_no = 2;
+    second.title = "The areas' default schedule";
+    IMBuildScenSched(second, second.im_sched);
+    ScenCount() = 2;
+
+    const std::string file = dir_.file("saved.inp");
+    ASSERT_TRUE(Write_Scen_Header(file));
+    const std::string text = zanto::test::read_file(file);
+    for (const std::string& line :
+         {"IM-Program-Key " + std::to_string(own_key), "Schedule-Item " + std::to_string(own_key) + " 2021 7",
+          std::string("Schedule-Item 13 2010 12"), std::string("Schedule-Item 0 0 0")})
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
+
+    zanto::test::headless().console.clear();
+    ASSERT_TRUE(Read_Scenario_File(file));
+    for (const std::string& l : console()) {
+        EXPECT_NE(l.rfind("ERROR from ", 0), 0u) << l;
+        EXPECT_NE(l.rfind("Warning from ", 0), 0u) << l;
+    }
+    const zanto::test::ProgramRun run = zanto::test::RunZanto(dir_.path(), {"-BATCH", "saved.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos) << run.console;
+    EXPECT_EQ(run.console.find("from Read_"), std::string::npos) << run.console;
+    EXPECT_TRUE(fs::exists(dir_.path() / "saved.rts"));
+}
+
 // ---- Values holding "!" ------------------------------------------------------
 
 TEST_F(WriterTest, CaseKeptValuesHoldingTheMarkReadBackWhole) {

@@ -2,8 +2,10 @@
 // ZANTO lists the model cannot compute (refused, naming the key, the value
 // and the line) or that the scenario editor would not take (run, with a
 // warning); reader errors that name the input file and the line with what
-// the value may be; and user data files looked up beside the scenario file
-// first, then in the start-up folder.
+// the value may be; lines and words longer than the reader takes, I/M
+// programme and schedule values that are not what their key takes (refused,
+// never cut or taken in part); and user data files looked up beside the
+// scenario file first, then in the start-up folder.
 #include "support/test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -269,6 +271,287 @@ TEST(ScenarioInputTest, ReaderErrorsNameTheFileAndLineAndWhatIsAllowed) {
     const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "cut.inp"});
     EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
               "Unexpected end of file (\"cut.inp\", at its end, after line " + std::to_string(lines) + ")");
+}
+
+// A line may hold 2048 characters, and past them only blanks or a comment:
+// any other text there refuses the file, naming the word that reaches past
+// column 2048, its columns and the line; nothing is cut off and run.
+TEST(ScenarioInputTest, TextPastColumn2048RefusesTheFileNamingLineAndColumns) {
+    // The speed line of the rates example whose last value, 130, ends at
+    // column 2049 (cut at 2048 it would run as 13 km/h).
+    std::string speeds = "Zanto-Speed 10 30 50";
+    speeds += std::string(2049 - 4 - speeds.size() - 3, ' ') + "130";
+    ASSERT_EQ(speeds.size() + 4, 2049u);
+    // A temperature line padded with blanks, its last temperature at its end.
+    const std::string temps = "Zanto-Temps 10 20" + std::string(3000, ' ') + "40";
+    struct Case {
+        std::string from, to;
+        std::string refused;  // "" when the file runs
+    };
+    const Case cases[] = {
+        {"Zanto-Speed", speeds, "Text past column 2048: 130 at columns 2047 to 2049"},
+        {"Zanto-Temps", temps, "Text past column 2048: 40 at columns 3022 to 3023"},
+        // Blanks, or a comment, past column 2048 are no text of the record.
+        {"Zanto-Speed", "Zanto-Speed 10 30 50 80" + std::string(3000, ' '), ""},
+        {"Zanto-Speed", "Zanto-Speed 10 30 50 80" + std::string(2030, ' ') + "! measured " + std::string(500, '-'),
+         ""},
+        {"Zanto-Speed", "Zanto-Speed 10 30 50 80   ! measured " + std::string(3000, '-'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.substr(0, 30) + " ... " + std::to_string(c.to.size() + 4) + " characters");
+        test::TempDir dir;
+        const fs::path input = dir.path() / "rates.inp";
+        Write(input, test::EditedLines(Example("territory-rates-im.inp"), {{c.from, c.to}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
+        if (c.refused.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
+                  c.refused + "; allowed: at most 2048 characters a line, past them only blanks or a comment "
+                              "(\"rates.inp\", line " + std::to_string(LineOf(input, c.from)) + ")")
+            << run.console;
+        EXPECT_FALSE(fs::exists(dir.path() / "rates.rts"));
+    }
+}
+
+// A value the reader converts or compares is a word of at most 32
+// characters: a longer one is refused with the key and the whole word,
+// never cut and read; the title, the names of user data files and a note
+// after a value keep their own lengths.
+TEST(ScenarioInputTest, WordsLongerThan32CharactersAreRefusedWhereTheReaderTakesThem) {
+    struct Case {
+        const char* from;
+        std::string to;
+        const char* routine;
+        std::string word;  // the word refused, "" when the file runs
+    };
+    const std::string zeros30 = std::string(32, '0') + "030";  // 35 characters: cut at 32 it reads 0
+    const std::string export30 = "3.000000000000000000000000000000E+01";  // cut at 32 it reads 3
+    const std::string title = "Tarvessia_fleet_rates_of_2025_with_the_Enhanced_Basic_programme, speeds 10 to 80";
+    const Case cases[] = {
+        {"Zanto-Temps", "Zanto-Temps 10 20 " + zeros30, "RetStatus", "ZANTO-TEMPS value " + zeros30},
+        {"Zanto-Temps", "Zanto-Temps 10 20 " + export30, "RetStatus", "ZANTO-TEMPS value " + export30},
+        {"CYr", "CYr 0000000000000000000000000000002025", "RetStatus",
+         "CYR value 0000000000000000000000000000002025"},
+        {"Vehicles", "Vehicles PC TAXI_AND_EVERY_OTHER_CLASS_OF_THE_FLEET", "RetStatus",
+         "VEHICLES value TAXI_AND_EVERY_OTHER_CLASS_OF_THE_FLEET"},
+        {"Schedule-Item", "Schedule-Item 00000000000000000000000000000000010 2005 1", "Read_ScenIM",
+         "SCHEDULE-ITEM value 00000000000000000000000000000000010"},
+        {"Version", "Version 3 1 0 00000000000000000000000000000000000", "Read_Scen_Header",
+         "VERSION value 00000000000000000000000000000000000"},
+        // Kept whole: the title, a note after the area number.
+        {"Title", "Title " + title, "", ""},
+        {"Area-Number 43", "    Area-Number 43 [the_territory's_sub-area_of_the_schedule]", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        test::TempDir dir;
+        const fs::path input = dir.path() / "rates.inp";
+        Write(input, test::EditedLines(Example("territory-rates-im.inp"), {{c.from, c.to}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
+        if (c.word.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, std::string("ERROR from ") + c.routine + ":"),
+                  c.word + " is longer than 32 characters; allowed: at most 32 characters a value (\"rates.inp\", "
+                           "line " + std::to_string(LineOf(input, c.to)) + ")")
+            << run.console;
+        EXPECT_FALSE(fs::exists(dir.path() / "rates.rts"));
+    }
+    {
+        // The title is shown whole in the reports.
+        test::TempDir dir;
+        Write(dir.path() / "rates.inp",
+              test::EditedLines(Example("territory-rates-im.inp"), {{"Title", "Title " + title}}));
+        ASSERT_EQ(test::RunZanto(dir.path(), {"-BATCH", "rates.inp"}).exit_status, 0);
+        EXPECT_THAT(test::read_file(dir.path() / "rates.rts"), HasSubstr("Title    : " + title));
+    }
+    {
+        // A user data file whose name is longer than 32 characters is read.
+        test::TempDir dir;
+        const std::string name = "population_growth_rates_of_the_territory_2020.txt";
+        Write(dir.path() / "annual.inp",
+              test::EditedLines(Example("territory-annual.inp"), {{"Talvek-Daily", "FilePopG " + name}}));
+        Write(dir.path() / name,
+              "2020 1 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "annual.inp"});
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_EQ(Message(run.console, "Info from INP:"), "User-specific Population Growth Rate File: " + name);
+    }
+}
+
+// The I/M programme of the rates example's schedule, in a Begin-IM block of
+// the file's own: key 3001, scheduled from 2025.
+std::string WithOwnProgramme(const test::LineEdits& edits) {
+    const std::string block =
+        "Begin-IM\n"
+        "    IM-Program-Count 1\n"
+        "    Begin-IM-Program\n"
+        "        IM-Program-Key 3001\n"
+        "        IM-Program-Descript My biennial programme\n"
+        "        IM-Start 2025 1\n"
+        "        IM-Subprograms 1\n"
+        "        IM-MinMYr 1990\n"
+        "        IM-MaxMYr 2040\n"
+        "        IM-MinAge 0\n"
+        "        IM-MaxAge 45\n"
+        "        IM-Frequency 2\n"
+        "        IM-TestType 2\n"
+        "        IM-VisualFunctional 3\n"
+        "        IM-Stringency 3\n"
+        "        IM-RepairCostLimit 3\n"
+        "        IM-MechInspEffectiveness 2\n"
+        "        IM-MechRepairEffectiveness 2\n"
+        "        IM-FreeYears 4\n"
+        "        IM-Skip 0\n"
+        "        IM-FreeYearsCOO 4\n"
+        "        IM-EvapTestType 2\n"
+        "        IM-COORate 0.17\n"
+        "        IM-RoadsideRate 0\n"
+        "        IM-RSDRate 0\n"
+        "        IM-TDRate 0\n"
+        "        IM-GrossPolluterAnnualYears 0\n"
+        "        IM-HEP 0\n"
+        "        IM-BadTest F\n"
+        "        IM-OBDII T\n"
+        "        IM-VehicleIncluded 1 T\n"
+        "        IM-VehicleIncluded 2 T\n"
+        "        IM-VehicleIncluded 3 T\n"
+        "        IM-VehicleIncluded 4 T\n"
+        "        IM-VehicleIncluded 5 F\n"
+        "        IM-VehicleIncluded 6 F\n"
+        "        IM-VehicleIncluded 7 F\n"
+        "        IM-TechGroup 0\n"
+        "    End-IM-Program\n"
+        "End-IM\n";
+    const std::string rates = test::read_file(Example("territory-rates-im.inp"));
+    std::string text = rates;
+    text.replace(text.find("Schedule-Item 10 2005 1"), 23, "Schedule-Item 3001 2025 1");
+    text.insert(text.find("Begin-Scenario 1"), block);
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        for (const auto& [from, to] : edits)
+            if (line.find(from) != std::string::npos) line = "        " + to;
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Every key of the I/M programme block takes one value of its kind: a key
+// or a start that is not whole numbers, or a logical that is neither T nor
+// F, is refused with the key, the value, what it may be and the line, as a
+// subprogramme value out of range is. The programme is never kept under a
+// key no schedule can name, nor with a start that reads as none.
+TEST(ScenarioInputTest, ImProgrammeValuesNotOfTheirKeysKindAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* text;  // "" when the file runs
+    };
+    const Case cases[] = {
+        {"IM-Program-Key", "IM-Program-Key abc", "Invalid IM-PROGRAM-KEY value ABC; allowed: a whole number"},
+        {"IM-Program-Key", "IM-Program-Key 3001,1", "Invalid IM-PROGRAM-KEY value 3001,1; allowed: a whole number"},
+        {"IM-Program-Key", "IM-Program-Key", "IM-PROGRAM-KEY holds 0 values, not 1; allowed: a whole number"},
+        {"IM-Start", "IM-Start 2025,1",
+         "Invalid IM-START value 2025,1; allowed: a start year and a start month, whole numbers separated by blanks"},
+        {"IM-Start", "IM-Start 2025 Jan",
+         "Invalid IM-START value JAN; allowed: a start year and a start month, whole numbers separated by blanks"},
+        {"IM-Start", "IM-Start 2025",
+         "IM-START holds 1 value (2025), not 2; allowed: a start year and a start month, whole numbers separated by "
+         "blanks"},
+        {"IM-BadTest", "IM-BadTest 0", "Invalid IM-BADTEST value 0; allowed: T or F for each subprogramme"},
+        {"IM-VehicleIncluded 4", "IM-VehicleIncluded 4 Yes",
+         "Invalid IM-VEHICLEINCLUDED value YES; allowed: a vehicle group 1 to 7, then T or F for each subprogramme"},
+        {"IM-Frequency", "IM-Frequency 2,1",
+         "Invalid IM-FREQUENCY value 2,1; allowed: 0 to 2 for each subprogramme"},
+        // The logicals as the program writes them, and as a user may.
+        {"IM-BadTest", "IM-BadTest .FALSE.", ""},
+        {"IM-VehicleIncluded 4", "IM-VehicleIncluded 4 True", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        test::TempDir dir;
+        const fs::path input = dir.path() / "own.inp";
+        Write(input, WithOwnProgramme({{c.from, c.to}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "own.inp"});
+        if (*c.text == '\0') {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+            EXPECT_THAT(run.console, Not(HasSubstr("Warning from Read_ScenIM")));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, "ERROR from Read_IM_OneProgram:"),
+                  std::string(c.text) + " (\"own.inp\", line " + std::to_string(LineOf(input, c.to)) + ")")
+            << run.console;
+        EXPECT_THAT(run.console, HasSubstr("Status: Finished with errors: 1 of 1 input files failed"));
+    }
+}
+
+// A schedule item is three whole numbers, and the month of an item that
+// names a programme is 1 to 12: an item without its month, or with a month
+// outside them, is refused; the empty item the program writes back, 0 0 0,
+// is read. A key that names no programme of the file is read with a warning
+// that names it: that item never applies.
+TEST(ScenarioInputTest, ScheduleItemsAreThreeWholeNumbersWithAMonthOf1To12) {
+    struct Case {
+        const char* to;
+        const char* error;    // the refusal, "" when the file runs
+        const char* warning;  // the warning of a file that runs, "" for none
+    };
+    const std::string allowed =
+        "; allowed: a programme key, a start year and a start month, whole numbers separated by blanks";
+    const std::string month = "; allowed: 1 to 12 in an item that names a programme (a key other than 0)";
+    const Case cases[] = {
+        {"Schedule-Item 10 2005", "SCHEDULE-ITEM holds 2 values (10 2005), not 3", ""},
+        {"Schedule-Item 10", "SCHEDULE-ITEM holds 1 value (10), not 3", ""},
+        {"Schedule-Item 10 2005 13", "Invalid SCHEDULE-ITEM start month 13", ""},
+        {"Schedule-Item 10 2005 -4", "Invalid SCHEDULE-ITEM start month -4", ""},
+        {"Schedule-Item 10 2005 0", "Invalid SCHEDULE-ITEM start month 0", ""},
+        {"Schedule-Item 10 2005 2005", "Invalid SCHEDULE-ITEM start month 2005", ""},
+        {"Schedule-Item 10 2005 12", "", ""},
+        {"Schedule-Item 0 0 0", "", ""},
+        {"Schedule-Item 3002 2005 1", "",
+         "SCHEDULE-ITEM key 3002 names no programme (the built-in programmes, the file having no I/M block: 1, 2, "
+         "3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13); the item never applies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        test::TempDir dir;
+        const fs::path input = dir.path() / "rates.inp";
+        Write(input, test::EditedLines(Example("territory-rates-im.inp"), {{"Schedule-Item", std::string("    ") + c.to}}));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "rates.inp"});
+        const std::string place = " (\"rates.inp\", line " + std::to_string(LineOf(input, c.to)) + ")";
+        if (*c.error != '\0') {
+            EXPECT_EQ(run.exit_status, 1);
+            const bool of_month = std::string(c.error).find("month") != std::string::npos;
+            EXPECT_EQ(Message(run.console, "ERROR from Read_ScenIM:"),
+                      c.error + (of_month ? month : allowed) + place)
+                << run.console;
+            EXPECT_FALSE(fs::exists(dir.path() / "rates.rts"));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+        EXPECT_EQ(Message(run.console, "Warning from Read_ScenIM:"), *c.warning == '\0' ? "" : c.warning + place);
+    }
+    // The file's own programmes replace the built-in ones: programme 10 is
+    // no longer there.
+    test::TempDir dir;
+    const fs::path input = dir.path() / "own.inp";
+    Write(input, WithOwnProgramme({{"Schedule-Item", "Schedule-Item 10 2025 1"}}));
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "own.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_EQ(Message(run.console, "Warning from Read_ScenIM:"),
+              "SCHEDULE-ITEM key 10 names no programme (the file's programmes: 3001); the item never applies "
+              "(\"own.inp\", line " + std::to_string(LineOf(input, "Schedule-Item 10 2025 1")) + ")");
 }
 
 // A relative user data file name is looked for beside the scenario file
