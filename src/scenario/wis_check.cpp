@@ -149,6 +149,20 @@ std::string ValueWithUnit(float v, const WISValueLimits& l) {
     return WIS_ValueText(v) + (l.unit.empty() ? std::string() : " " + std::string(l.unit));
 }
 
+// The sum of the fractions of hour h of a speed-fraction edit's array (of
+// its shape: bins, hours, sets), over every bin and set.
+float HourSum(const WISArray& a, int h) {
+    const int bins = a.extent[0];
+    const std::size_t plane = static_cast<std::size_t>(bins) * static_cast<std::size_t>(a.extent[1]);
+    float sum = 0.0f;
+    for (int k = 0; k < a.extent[2]; ++k) {
+        const float* row = a.values.data() + static_cast<std::size_t>(k) * plane +
+                           static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(bins);
+        for (int b = 0; b < bins; ++b) sum += row[b];
+    }
+    return sum;
+}
+
 // Walks the values of an edit: the refusal of the first value outside the
 // model's range, the values outside the editor's.
 class ValueWalk {
@@ -253,18 +267,9 @@ std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum) {
 bool WIS_SpeedFracSumsOk(const WISItem& item, std::string& message) {
     if (item.item_type != 7 || !item.array) return true;
     const WISArray& a = *item.array;
-    const int bins = a.extent[0];
-    const int hours = a.extent[1];
-    const int sets = a.extent[2];
-    const std::size_t plane = static_cast<std::size_t>(bins) * static_cast<std::size_t>(hours);
-    for (int h = 1; h <= hours; ++h) {
-        float sum = 0.0f;
-        for (int k = 0; k < sets; ++k) {
-            const float* row = a.values.data() + static_cast<std::size_t>(k) * plane +
-                               static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(bins);
-            for (int b = 0; b < bins; ++b) sum += row[b];
-        }
-        if (sets < 1 || !(std::fabs(sum - 1.0f) < 0.01f)) {
+    for (int h = 1; h <= a.extent[1]; ++h) {
+        const float sum = HourSum(a, h);
+        if (a.extent[2] < 1 || !(std::fabs(sum - 1.0f) < 0.01f)) {
             message = WIS_SpeedFracMessage(item.applies_to.veh_class, h, sum);
             return false;
         }
@@ -307,8 +312,30 @@ WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings
     return WIS_CheckValues(item, metric, 0, item.array ? item.array->values.size() : 0, true, warnings);
 }
 
+std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
+    if (item.item_type != 7 || !item.array) return {};
+    const WISArray& a = *item.array;
+    std::string listed;
+    std::size_t outside = 0;
+    for (int h = 1; h <= a.extent[1]; ++h) {
+        const float sum = HourSum(a, h);
+        // The speed-fraction editor's test of an hour's total, in percent.
+        if (std::fabs(sum * 100.0f - 100.0f) < 0.05f) continue;
+        if (++outside <= kListedValues)
+            listed += (listed.empty() ? "" : ", ") + IntToText(h) + " (" + WIS_ValueText(sum) + ")";
+    }
+    if (outside == 0) return {};
+    std::string text = ItemName(item) + (outside == 1 ? ": the sum of hour " : ": the sums of hours ") + listed;
+    if (outside > kListedValues) text += " and " + IntToText(static_cast<int>(outside - kListedValues)) + " more";
+    return text + (outside == 1 ? " is" : " are") +
+           " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
+}
+
 bool WIS_CheckDataItem(const WISItem& item, std::string& message) {
-    return WIS_CheckItem(item, message) && WIS_SpeedFracSumsOk(item, message);
+    if (!WIS_CheckItem(item, message) || !WIS_SpeedFracSumsOk(item, message)) return false;
+    const std::string warning = WIS_SpeedFracEditorWarning(item);
+    if (!warning.empty()) WarningMsg("Read_DataItem", AtScenFilePlace(warning));
+    return true;
 }
 
 void WIS_InstallReaderHooks() {

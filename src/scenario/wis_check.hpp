@@ -57,9 +57,16 @@ bool WIS_SpeedFracSumsOk(const WISItem& item, std::string& message);
 // The speed-fraction error text: class, hour and sum, at most 120 characters.
 std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum);
 
+// The hours of a speed-fraction edit whose fractions add up to 1 within the
+// model's 0.01 but not within the 0.0005 the speed-fraction editor takes, as
+// the warning's text ("" when none is).
+std::string WIS_SpeedFracEditorWarning(const WISItem& item);
+
 // The check of one data item read from a scenario file: WIS_CheckItem, then
 // the speed-fraction sums. False refuses the item, and with it the file (an
-// error: the batch goes on with the next file), with the message.
+// error: the batch goes on with the next file), with the message; hours the
+// speed-fraction editor would not take are warned of (WarningMsg under
+// "Read_DataItem", at the reader's place).
 bool WIS_CheckDataItem(const WISItem& item, std::string& message);
 
 // Connects the data-edit layer to the scenario-file reader and writer: the

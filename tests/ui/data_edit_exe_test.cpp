@@ -259,6 +259,16 @@ TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
                              speed_rows, "5")),
          "Data item 7 (SpeedFractions): speed fraction -0.0625 at bin 1, hour 5 out of range; allowed: 0 or more",
          "-0.0625", ""},
+        {"an hour that sums to 0.995",
+         July() + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n" + kArea, "18 24 1 1",
+                             [] {
+                                 std::vector<std::string> rows(24, Row(18, "0.05", 1, "0.15"));
+                                 rows[4] = Row(18, "0.05", 1, "0.145");
+                                 return rows;
+                             }(),
+                             "5")),
+         "", "",
+         "Data item 7 (SpeedFractions): the sum of hour 5 (0.99"},
         {"a group without data",
          July() + Block(Item(9, tg, "10 2 1 1", {Row(10, "-1", 1, "100"), Row(10, "-1", 1, "75")})),
          "Data item 9 (ExhaustTechFrac): row 1 names technology group 75, which has no exhaust data; needs a group "
@@ -397,6 +407,7 @@ TEST(DataEditProgramTest, EveryKindOfEditThatTheProgramWritesIsTaken) {
         EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, Not(HasSubstr("out of range")));
+        EXPECT_THAT(run.console, Not(HasSubstr("Warning from Read_DataItem"))) << run.console.substr(0, 4000);
     }
 }
 
