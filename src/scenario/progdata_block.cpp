@@ -199,8 +199,27 @@ bool read_dims(const ScenTokens& rec, WISItem& item) {
     return true;
 }
 
-// The rows of DATA, read straight from the channel.
-bool read_data_rows(int channel, WISItem& item) {
+// What the value checks of the item being read have covered: the item type
+// its array's rows and its real value were checked for (-1: not checked).
+struct ValuesChecked {
+    int array_type = -1;
+    int real_type = -1;
+};
+
+// A value check's findings: a refusal composed (false), a warning reported
+// at the current line.
+bool take_value_check(const WISValueCheck& found) {
+    if (!found.refused.empty()) {
+        ComposeMsg(found.refused, found.allowed);
+        return false;
+    }
+    if (!found.warning.empty()) WarningMsg("Read_DataItem", AtScenFilePlace(found.warning));
+    return true;
+}
+
+// The rows of DATA, read straight from the channel; each row's values are
+// checked as it is read when the item's type is known.
+bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
     if (!item.array) {
         ComposeMsg("Error in record order: DATA before DIMS");
         return false;
@@ -208,26 +227,30 @@ bool read_data_rows(int channel, WISItem& item) {
     WISArray& a = *item.array;
     const std::size_t d1 = static_cast<std::size_t>(a.extent[0]);
     const std::size_t rows = d1 == 0 ? 0 : a.values.size() / d1;
+    const auto& check = data_item_hooks().check_values;
+    const bool row_checks = check && item.item_type >= 1;
     for (std::size_t r = 0; r < rows; ++r) {
         const int status = channels().read_reals(channel, std::span<float>(a.values.data() + r * d1, d1));
         if (status != 0) {
             ComposeReadFailure(status, channel);
             return false;
         }
+        if (row_checks && !take_value_check(check(item, r * d1, (r + 1) * d1, false))) return false;
     }
+    checked.array_type = row_checks ? item.item_type : -1;
     remap_v2_classes(item);
     return true;
 }
 
 // The array block after BEGIN-REAL-ARRAY; false with the message composed.
-bool read_array_block(int channel, WISItem& item) {
+bool read_array_block(int channel, WISItem& item, ValuesChecked& checked) {
     ScenTokens rec;
     return ReadBlock(channel, ScenBlock::RealArray, rec, [&](const ScenTokens& r) {
         bool ok = true;
         if (r.key == "DIMS")
             ok = read_dims(r, item);
         else if (r.key == "DATA")
-            ok = read_data_rows(channel, item);
+            ok = read_data_rows(channel, item, checked);
         else
             return RecordUse::Unknown;
         return ok ? RecordUse::Accepted : RecordUse::Refused;
@@ -257,6 +280,8 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     WISItem item;
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
+    ValuesChecked checked;
+    const DataItemHooks& hooks = data_item_hooks();
     const bool read = ReadBlock(channel, ScenBlock::DataItem, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool ok = true;
@@ -269,13 +294,21 @@ bool Read_DataItem(int channel, ScenRec& scen) {
             ok = read_applies_to(r, item.applies_to);
         } else if (key == "REAL-VALUE") {
             const float v = TokenToReal(r.tok(1));
-            if ((ok = r.count > 0 && v != kBadReal)) item.real_value = v;
+            if ((ok = r.count > 0 && v != kBadReal)) {
+                item.real_value = v;
+                checked.real_type = -1;
+                if (hooks.check_values && item.item_type >= 1) {
+                    if (!take_value_check(hooks.check_values(item, 0, 0, true))) return RecordUse::Refused;
+                    checked.real_type = item.item_type;
+                }
+            }
         } else if (key == "INTEGER-VALUE") {
             const int v = TokenToInt(r.tok(1));
             if ((ok = r.count > 0 && v != kBadInt)) item.int_value = v;
         } else if (key == "BEGIN-REAL-ARRAY") {
             item.array.reset();
-            ok = read_array_block(channel, item);
+            checked.array_type = -1;
+            ok = read_array_block(channel, item, checked);
         } else {
             return RecordUse::Unknown;
         }
@@ -291,13 +324,19 @@ bool Read_DataItem(int channel, ScenRec& scen) {
         ComposeMsg("Invalid DATATYPE value (none)");
         return false;
     }
-    const DataItemHooks& hooks = data_item_hooks();
     if (hooks.check_item) {
         std::string message;
         if (!hooks.check_item(item, message)) {
             ComposeMsg(message.empty() ? "Invalid DATATYPE value " + IntToText(item.item_type) : message);
             return false;
         }
+    }
+    // The values not checked for the item's type as they were read (a
+    // DATATYPE line after them), at the item's end.
+    if (hooks.check_values) {
+        const std::size_t n = item.array && checked.array_type != item.item_type ? item.array->values.size() : 0;
+        const bool real = checked.real_type != item.item_type;
+        if ((n > 0 || real) && !take_value_check(hooks.check_values(item, 0, n, real))) return false;
     }
     if (IsPopItem(item.item_type)) {
         if (item.applies_to.cal_year > 0 && hooks.clear_alt_base_yr) hooks.clear_alt_base_yr();

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "scenario/scen_rec.hpp"
+#include "scenario/wis_limits.hpp"
 #include "scenario/wis_records.hpp"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -38,6 +40,13 @@ struct DataItemHooks {
     // needs, the shape of its array): false refuses it with the message it
     // left in the text. Not installed: every item of a type 1..42 passes.
     std::function<bool(const WISItem& item, std::string& message)> check_item;
+    // The values of an item against what its type may hold: the elements
+    // first..last-1 of its array, and with `real` its real value. The reader
+    // checks each row of an array as it reads it when the item's type is
+    // known by then (so a refusal names the row's line), the rest when the
+    // item ends; a refused value refuses the item, a warning is reported and
+    // the value kept. Not installed: no value is checked.
+    std::function<WISValueCheck(const WISItem& item, std::size_t first, std::size_t last, bool real)> check_values;
     // The key of an item type (the name written after the number of its
     // DataType line). Not installed: no name is written.
     std::function<std::string(int item_type)> type_key;

@@ -5,10 +5,13 @@
 #include "scenario/wis_apply.hpp"
 
 #include "core/messages.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/model_dims.hpp"
+#include "scenario/scen_file_reader.hpp"
+#include "scenario/scen_file_records.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_types.hpp"
 
@@ -23,6 +26,13 @@ constexpr const char* kRoutine = "PutWISDataToProg";
 std::size_t RowLength(AreaAvgWeather kind) { return kind == AreaAvgWeather::Rvp ? 15 : kHourCount; }
 
 bool NeedsArray(int t) { return !((t >= 11 && t <= 13) || (t >= 37 && t <= 39)); }
+
+// The text of a refused edit, with the scenario file it came from when that
+// is not the one being read (whose errors name their place themselves).
+std::string OfFile(const std::string& text) {
+    if (!ScenFileBeingRead().empty() || CurScenFile().empty()) return text;
+    return text + " (" + QuotedName(CurScenFile()) + ")";
+}
 
 // One attempt of a step: the edits of one type that match the position.
 bool AttemptTypes(const ScenRec& scen, const WISAppliesTo& pos, const int (&types)[4]) {
@@ -53,20 +63,27 @@ WISProgData& wis_prog_data_hook() {
 bool PutWISDataToProg(const ScenRec& scen, const WISItem& e) {
     std::string message;
     if (!WIS_CheckItem(e, message)) {
-        ErrorMsg(kRoutine, message);
+        ErrorMsg(kRoutine, OfFile(message));
         return false;
     }
     const int t = e.item_type;
     if (!IsAcceptedItemType(t) || (NeedsArray(t) && !e.array)) return true;
+    // A value the model cannot compute is never written (the reader refuses
+    // it first; an edit made otherwise is refused here).
+    const WISValueCheck values = WIS_CheckAllValues(e, VQUnitsFlag(), false);
+    if (!values.refused.empty()) {
+        ErrorMsg(kRoutine, OfFile(values.refused + "; " + values.allowed));
+        return false;
+    }
     if (t == 27) {  // the interim I/M constants, scenario data
         LoadWISArray(IM_INTERIM_CONST(), *e.array);
         return true;
     }
     // The hourly sums of a speed-fraction edit are checked before anything
-    // is written.
+    // is written: an error (on the calculation thread the input file fails
+    // and the batch goes on).
     if (t == 7 && !WIS_SpeedFracSumsOk(e, message)) {
-        WIS_SpeedFracFailure(message);  // does not come back on the calculation thread
-        ErrorMsg(kRoutine, message);
+        ErrorMsg(kRoutine, OfFile(message));
         return false;
     }
     const WISProgData& data = wis_prog_data_hook();

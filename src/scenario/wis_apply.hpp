@@ -51,10 +51,12 @@ WISProgData& wis_prog_data_hook();
 // ---- Replay -----------------------------------------------------------------
 // Writes the value of one edit into the program data named by its item type.
 // An item type without meaning, or an edit without the array (travel value)
-// its type needs, changes nothing. An edit that fails its checks is reported
-// under "PutWISDataToProg" and changes nothing; a speed-fraction edit whose
-// hours do not sum to 1 is checked before anything is written and is a fatal
-// error on the calculation thread. False when the edit was refused.
+// its type needs, changes nothing. An edit that fails its checks (its
+// indices, shape and groups, a value the model cannot compute, or speed
+// fractions whose hours do not sum to 1) is reported as an error under
+// "PutWISDataToProg", naming the scenario file it came from, and changes
+// nothing: on the calculation thread the input file fails and the batch goes
+// on. False when the edit was refused.
 bool PutWISDataToProg(const ScenRec& scen, const WISItem& edit);
 
 // Applies every edit of the item type that matches the position, in list

@@ -1,17 +1,20 @@
-// Index, shape and speed-fraction checks of a what-if data edit, and the
-// hooks through which the scenario-file reader checks, names and replays
+// Index, shape, value and speed-fraction checks of a what-if data edit, and
+// the hooks through which the scenario-file reader checks, names and replays
 // data edits.
 #include "scenario/wis_check.hpp"
 
-#include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "core/text.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
+#include "scenario/scen_file_records.hpp"
+#include "scenario/validation.hpp"
 #include "scenario/wis_apply.hpp"
 #include "scenario/wis_types.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -67,19 +70,146 @@ bool ShapeOk(const WISItem& item, std::string& message) {
 }
 
 // Group numbers of the rows of a technology-group fraction edit: below 1 an
-// empty row, else at most 330.
+// empty row, else a group of 1..330 with data of the edit's kind (a group
+// without data has no fuel, and no rate can be computed for it).
 bool TgGroupsOk(const WISItem& item, std::string& message) {
     if (!item.array || (item.item_type != 9 && item.item_type != 10)) return true;
     const WISArray& a = *item.array;
+    const bool evap = item.applies_to.evap;
     for (int i = 1; i <= kTgRows; ++i) {
         const float g = a.values[static_cast<std::size_t>(kTgRows + i - 1)];  // (i, 2)
-        if (std::isfinite(g) && g < static_cast<float>(kTechGroupCount + 1)) continue;
-        message = ItemName(item) + ": row " + IntToText(i) + " names technology group " + RealToTextE(g) +
-                  ", needs at most " + IntToText(kTechGroupCount);
-        return false;
+        if (std::isfinite(g) && g < 1.0f) continue;
+        if (!std::isfinite(g) || g >= static_cast<float>(kTechGroupCount + 1)) {
+            message = ItemName(item) + ": row " + IntToText(i) + " names technology group " + RealToTextE(g) +
+                      ", needs at most " + IntToText(kTechGroupCount);
+            return false;
+        }
+        if (!IsValidTG(static_cast<int>(g), evap)) {
+            message = ItemName(item) + ": row " + IntToText(i) + " names technology group " +
+                      IntToText(static_cast<int>(g)) + ", which has no " + (evap ? "evaporative" : "exhaust") +
+                      " data; needs a group with data";
+            return false;
+        }
     }
     return true;
 }
+
+// ---- Values -----------------------------------------------------------------
+
+constexpr std::string_view kInterimPollutants[] = {"HC", "CO", "NOx"};
+constexpr int kInterimFirstYear = 2001;
+constexpr std::size_t kListedValues = 5;  // values a warning lists by name
+
+bool TakesRealValue(int t) { return (t >= 11 && t <= 13) || (t >= 37 && t <= 39); }
+
+std::string ClassFuel(int cls, int fuel) {
+    const auto codes = ScenVehicleCodes();
+    const auto fuels = ScenFuelNames();
+    std::string s = cls >= 1 && cls <= static_cast<int>(codes.size())
+                        ? "class " + std::string(codes[static_cast<std::size_t>(cls - 1)])
+                        : "class " + IntToText(cls);
+    s += ", ";
+    s += fuel >= 1 && fuel <= static_cast<int>(fuels.size()) ? std::string(fuels[static_cast<std::size_t>(fuel - 1)])
+                                                              : "fuel " + IntToText(fuel);
+    return s;
+}
+
+// Where element `index` of an edit's array stands, in the words of its type.
+std::string CellName(const WISItem& item, std::size_t index) {
+    const WISArray& a = *item.array;
+    std::array<int, 4> at{};
+    std::size_t rest = index;
+    for (std::size_t d = 0; d < 4; ++d) {
+        const std::size_t n = static_cast<std::size_t>(std::max(a.extent[d], 1));
+        at[d] = static_cast<int>(rest % n) + 1;
+        rest /= n;
+    }
+    const auto seasons = ScenMonthNames();
+    switch (item.item_type) {
+    case 1: case 3: case 14: case 40: return "hour " + IntToText(at[0]);
+    case 5:
+        return "season slot " + IntToText(at[0]) +
+               (at[0] <= static_cast<int>(seasons.size())
+                    ? " (" + std::string(seasons[static_cast<std::size_t>(at[0] - 1)]) + ")"
+                    : std::string());
+    case 7:
+        return "bin " + IntToText(at[0]) + ", hour " + IntToText(at[1]) +
+               (a.extent[2] > 1 ? ", set " + IntToText(at[2]) : std::string());
+    case 18: case 31: return "hour " + IntToText(at[0]) + ", " + ClassFuel(at[1], at[2]);
+    case 22: case 25: case 26: return "age " + IntToText(at[0]) + ", " + ClassFuel(at[1], at[2]);
+    case 27:
+        return "year " + IntToText(kInterimFirstYear + at[0] - 1) + ", " +
+               (at[1] <= 3 ? std::string(kInterimPollutants[static_cast<std::size_t>(at[1] - 1)])
+                           : "pollutant " + IntToText(at[1]));
+    default: return ClassFuel(at[0], at[1]);
+    }
+}
+
+std::string ValueWithUnit(float v, const WISValueLimits& l) {
+    return WIS_ValueText(v) + (l.unit.empty() ? std::string() : " " + std::string(l.unit));
+}
+
+// The sum of the fractions of hour h of a speed-fraction edit's array (of
+// its shape: bins, hours, sets), over every bin and set.
+float HourSum(const WISArray& a, int h) {
+    const int bins = a.extent[0];
+    const std::size_t plane = static_cast<std::size_t>(bins) * static_cast<std::size_t>(a.extent[1]);
+    float sum = 0.0f;
+    for (int k = 0; k < a.extent[2]; ++k) {
+        const float* row = a.values.data() + static_cast<std::size_t>(k) * plane +
+                           static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(bins);
+        for (int b = 0; b < bins; ++b) sum += row[b];
+    }
+    return sum;
+}
+
+// Walks the values of an edit: the refusal of the first value outside the
+// model's range, the values outside the editor's.
+class ValueWalk {
+public:
+    ValueWalk(const WISItem& item, const WISValueLimits& limits, bool warnings)
+        : item_(item), limits_(limits), warnings_(warnings && limits.has_editor) {}
+
+    // False when the value is refused.
+    bool take(float v, const std::string_view where_fixed, std::size_t index, bool named_by_index) {
+        if (!WIS_InModelRange(limits_, v)) {
+            const std::string where = named_by_index ? CellName(item_, index) : std::string(where_fixed);
+            result_.refused = ItemName(item_) + ": " + std::string(limits_.what) + " " + ValueWithUnit(v, limits_) +
+                              " at " + where + " out of range";
+            result_.allowed = "allowed: " + WIS_ModelRangeText(limits_);
+            return false;
+        }
+        if (warnings_ && !WIS_InEditorRange(limits_, v)) {
+            if (++outside_ <= kListedValues) {
+                if (!listed_.empty()) listed_ += ", ";
+                listed_ += ValueWithUnit(v, limits_) + " (" +
+                           (named_by_index ? CellName(item_, index) : std::string(where_fixed)) + ")";
+            }
+        }
+        return true;
+    }
+
+    WISValueCheck finish() {
+        if (result_.refused.empty() && outside_ > 0) {
+            std::string text = ItemName(item_) + ": " + std::string(limits_.what) + (outside_ == 1 ? " " : "s ") +
+                               listed_;
+            if (outside_ > kListedValues) text += " and " + IntToText(static_cast<int>(outside_ - kListedValues)) + " more";
+            text += (outside_ == 1 ? " is" : " are");
+            text += " outside " + WIS_EditorRangeText(limits_) + ", the range " + std::string(limits_.editor) +
+                    " takes; computed as given";
+            result_.warning = std::move(text);
+        }
+        return result_;
+    }
+
+private:
+    const WISItem& item_;
+    const WISValueLimits& limits_;
+    bool warnings_;
+    std::size_t outside_ = 0;
+    std::string listed_;
+    WISValueCheck result_;
+};
 
 }  // namespace
 
@@ -137,18 +267,9 @@ std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum) {
 bool WIS_SpeedFracSumsOk(const WISItem& item, std::string& message) {
     if (item.item_type != 7 || !item.array) return true;
     const WISArray& a = *item.array;
-    const int bins = a.extent[0];
-    const int hours = a.extent[1];
-    const int sets = a.extent[2];
-    const std::size_t plane = static_cast<std::size_t>(bins) * static_cast<std::size_t>(hours);
-    for (int h = 1; h <= hours; ++h) {
-        float sum = 0.0f;
-        for (int k = 0; k < sets; ++k) {
-            const float* row = a.values.data() + static_cast<std::size_t>(k) * plane +
-                               static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(bins);
-            for (int b = 0; b < bins; ++b) sum += row[b];
-        }
-        if (sets < 1 || !(std::fabs(sum - 1.0f) < 0.01f)) {
+    for (int h = 1; h <= a.extent[1]; ++h) {
+        const float sum = HourSum(a, h);
+        if (a.extent[2] < 1 || !(std::fabs(sum - 1.0f) < 0.01f)) {
             message = WIS_SpeedFracMessage(item.applies_to.veh_class, h, sum);
             return false;
         }
@@ -156,20 +277,73 @@ bool WIS_SpeedFracSumsOk(const WISItem& item, std::string& message) {
     return true;
 }
 
-void WIS_SpeedFracFailure(const std::string& message) {
-    if (hooks::on_calc_thread()) FatalErrorMsg("PutWISDataToProg", message);
+WISValueCheck WIS_CheckValues(const WISItem& item, bool metric, std::size_t first, std::size_t last, bool real,
+                              bool warnings) {
+    const std::optional<WISValueLimits> limits = WIS_ValueLimits(item.item_type, metric);
+    if (!limits) return {};
+    ValueWalk walk(item, *limits, warnings);
+    if (real && TakesRealValue(item.item_type) && item.real_value != kWISNoReal &&
+        !walk.take(item.real_value, "Real-Value", 0, false))
+        return walk.finish();
+    if (!item.array) return walk.finish();
+    const WISArray& a = *item.array;
+    last = std::min(last, a.values.size());
+    if (item.item_type == 9 || item.item_type == 10) {
+        // Row i is (fraction, group): elements i - 1 and 10 + i - 1; a row
+        // without a group stands for nothing (the array's shape and groups
+        // are checked apart).
+        if (a.extent != std::array<std::int32_t, 4>{kTgRows, 2, 1, 1}) return walk.finish();
+        for (std::size_t e = std::max<std::size_t>(first, kTgRows); e < last; ++e) {
+            const float g = a.values[e];
+            if (!(g >= 1.0f && g < static_cast<float>(kTechGroupCount + 1))) continue;
+            const std::size_t row = e - kTgRows;
+            const std::string where =
+                "row " + IntToText(static_cast<int>(row) + 1) + " (group " + IntToText(static_cast<int>(g)) + ")";
+            if (!walk.take(a.values[row], where, row, false)) break;
+        }
+        return walk.finish();
+    }
+    for (std::size_t e = first; e < last; ++e)
+        if (!walk.take(a.values[e], "", e, true)) break;
+    return walk.finish();
+}
+
+WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings) {
+    return WIS_CheckValues(item, metric, 0, item.array ? item.array->values.size() : 0, true, warnings);
+}
+
+std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
+    if (item.item_type != 7 || !item.array) return {};
+    const WISArray& a = *item.array;
+    std::string listed;
+    std::size_t outside = 0;
+    for (int h = 1; h <= a.extent[1]; ++h) {
+        const float sum = HourSum(a, h);
+        // The speed-fraction editor's test of an hour's total, in percent.
+        if (std::fabs(sum * 100.0f - 100.0f) < 0.05f) continue;
+        if (++outside <= kListedValues)
+            listed += (listed.empty() ? "" : ", ") + IntToText(h) + " (" + WIS_ValueText(sum) + ")";
+    }
+    if (outside == 0) return {};
+    std::string text = ItemName(item) + (outside == 1 ? ": the sum of hour " : ": the sums of hours ") + listed;
+    if (outside > kListedValues) text += " and " + IntToText(static_cast<int>(outside - kListedValues)) + " more";
+    return text + (outside == 1 ? " is" : " are") +
+           " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
 }
 
 bool WIS_CheckDataItem(const WISItem& item, std::string& message) {
-    if (!WIS_CheckItem(item, message)) return false;
-    if (WIS_SpeedFracSumsOk(item, message)) return true;
-    WIS_SpeedFracFailure(message);
-    return false;
+    if (!WIS_CheckItem(item, message) || !WIS_SpeedFracSumsOk(item, message)) return false;
+    const std::string warning = WIS_SpeedFracEditorWarning(item);
+    if (!warning.empty()) WarningMsg("Read_DataItem", AtScenFilePlace(warning));
+    return true;
 }
 
 void WIS_InstallReaderHooks() {
     DataItemHooks& items = data_item_hooks();
     items.check_item = WIS_CheckDataItem;
+    items.check_values = [](const WISItem& item, std::size_t first, std::size_t last, bool real) {
+        return WIS_CheckValues(item, VQUnitsFlag(), first, last, real);
+    };
     items.type_key = [](int item_type) { return std::string(WIS_TypeKey(item_type)); };
     items.clear_alt_base_yr = ClearAltBaseYr;
     items.set_alt_base_yr_basis = SetAltBaseYrBasis;

@@ -277,6 +277,42 @@ TEST_F(RunDriverTest, AnErrorDuringARunFailsItsFileAndAWarningDoesNot) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "File: " + err), 1);
 }
 
+// A fatal error ends the program (no input file gives one: this one is
+// raised at a step), but the main log still has an entry for every input
+// file of the batch: the files that ran, the one the error stopped, and each
+// file it left unrun.
+TEST_F(RunDriverTest, TheMainLogNamesEveryFileOfTheBatchAlsoThoseAFatalErrorLeftUnrun) {
+    log_settings().main_log_name = dir.file("main");
+    OpenMainLog();
+    const std::string body = small_body("Talvek", "    Talvek-Reports TVK_Standard\n");
+    const std::string a = write_scen("a.inp", {body});
+    const std::string x = write_scen("x.inp", {body});
+    const std::string b = write_scen("b.inp", {body});
+    const std::string c = write_scen("c.inp", {body});
+    on_step = [&](std::string_view routine, int) {
+        if (routine == "StartSoakCF" && run::CurrentInputFile() == x)
+            FatalErrorMsg("Get_SFrac", "Speed record lookup failed");
+    };
+    const std::string main_log = log_settings().main_log_name;
+    EXPECT_FALSE(run({a, x, b, c}));
+    on_step = nullptr;
+    EXPECT_TRUE(FatalErrorHappened());
+    ClearFatalErrorFlag();
+    const std::string text = read_file(main_log);
+    const std::size_t at_a = text.find("File: " + a + "\n  Result: run without errors\n");
+    const std::size_t at_x = text.find("File: " + x + "\n  Result: failed -- Get_SFrac: Speed record lookup failed");
+    const std::size_t at_b = text.find("File: " + b + "\n  Result: not run\n");
+    const std::size_t at_c = text.find("File: " + c + "\n  Result: not run\n");
+    EXPECT_NE(at_a, std::string::npos) << text;
+    EXPECT_NE(at_x, std::string::npos) << text;
+    EXPECT_NE(at_b, std::string::npos) << text;
+    EXPECT_NE(at_c, std::string::npos) << text;
+    EXPECT_TRUE(at_a < at_x && at_x < at_b && at_b < at_c) << text;
+    EXPECT_TRUE(fs::exists(dir.file("a.tvk")));
+    EXPECT_FALSE(fs::exists(dir.file("b.tvk")));
+    scenario::BatchList().clear();
+}
+
 TEST_F(RunDriverTest, AFailedAllocationEndsOnlyThatScenario) {
     engine::SetRunArrayAllocator([](std::size_t n, std::string_view name) -> float* {
         return name == "ALLCF" ? nullptr : new float[n];

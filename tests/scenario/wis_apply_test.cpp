@@ -8,6 +8,7 @@
 #include "core/hooks.hpp"
 #include "core/messages.hpp"
 #include "engine/activity/scenario_data.hpp"
+#include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_store.hpp"
@@ -271,19 +272,21 @@ TEST_F(WISApplyTest, BadSpeedFractionsOnTheWindowThreadAreRefusedWithoutChange) 
     EXPECT_TRUE(bit_equal(before, engine::SPDFRAC_SUB()));
 }
 
-TEST_F(WISApplyTest, BadSpeedFractionsOnTheCalculationThreadEndTheRun) {
+// On the calculation thread too a bad edit is an error, not a fatal one:
+// the input file fails and the batch goes on.
+TEST_F(WISApplyTest, BadSpeedFractionsOnTheCalculationThreadAreAnErrorNotTheEndOfTheRun) {
     fatal_errors_throw();
     FillSpeedFracs(4, kSub, 0);
     const auto before = engine::SPDFRAC_SUB();
-    try {
-        PutWISDataToProg(scen, SpeedEdit(1.02f));
-        FAIL() << "no fatal error";
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.routine(), "PutWISDataToProg");
-        EXPECT_EQ(e.text(), WIS_SpeedFracMessage(4, 5, 1.02f));
-    }
+    EXPECT_FALSE(PutWISDataToProg(scen, SpeedEdit(1.02f)));
+    EXPECT_FALSE(FatalErrorHappened());
     EXPECT_TRUE(bit_equal(before, engine::SPDFRAC_SUB()));
-    EXPECT_TRUE(FatalErrorHappened());
+    const auto lines = console();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "ERROR from PutWISDataToProg:");
+    bool named = false;
+    for (const std::string& l : lines) named = named || l.find("Invalid Speed Frac Data For Veh 4 at Hr 5.") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 // Without the program data's side installed an edit is neither written nor
@@ -455,6 +458,60 @@ TEST_F(WISApplyTest, ItemsOutsideTheirTablesAreRefused) {
     EXPECT_TRUE(bit_equal(temp, data::TEMP_PROFILE()));
     EXPECT_TRUE(bit_equal(rvp, data::RVP_TABLE()));
     EXPECT_TRUE(bit_equal(speed, engine::SPDFRAC_SUB()));
+}
+
+// A value the model cannot compute is never written, whatever made the edit:
+// the refusal names the item, the value and its place, and the scenario
+// file the edit came from.
+TEST_F(WISApplyTest, ValuesTheModelCannotComputeAreNeverWritten) {
+    SetData(1.0f);
+    const auto temp = data::TEMP_PROFILE();
+    const auto rvp = data::RVP_TABLE();
+    const auto pop = data::ALL_AREA_AGE_POP();
+    const auto vkt = data::AREA_VKT();
+    struct Case {
+        bool metric;
+        WISItem item;
+        std::string message;
+    };
+    auto at = [](WISItem e) {
+        e.applies_to.season = 7;
+        e.applies_to.cal_year = 2020;
+        e.applies_to.sub_area = kSub;
+        e.applies_to.veh_class = 3;
+        e.applies_to.fuel = 1;
+        return e;
+    };
+    WISItem travel = at(WISItem{});
+    travel.item_type = 39;
+    travel.real_value = -1.0f;
+    std::vector<Case> cases = {
+        {true, at(ArrayEdit(1, {24, 1, 1, 1}, -100.0f)),
+         "Data item 1 (Temperature): temperature -100 C at hour 1 out of range; allowed: -40 to 43.33 C"},
+        {false, at(ArrayEdit(1, {24, 1, 1, 1}, 200.0f)),
+         "Data item 1 (Temperature): temperature 200 F at hour 1 out of range; allowed: -40 to 110 F"},
+        {true, at(ArrayEdit(3, {24, 1, 1, 1}, 500.0f)),
+         "Data item 3 (RelativeHumidity): relative humidity 500 % at hour 1 out of range; allowed: 0 to 100 %"},
+        {true, at(ArrayEdit(5, {15, 1, 1, 1}, -10.0f)),
+         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 1 (January) out of range; allowed: 0 kPa or more"},
+        {true, at(ArrayEdit(21, {21, 3, 1, 1}, -5.0f)),
+         "Data item 21 (PopVehicleFuel): population -5 at class PC, Gasoline out of range; allowed: 0 or more"},
+        {true, travel, "Data item 39 (VKTVehicleFuel): travel -1 km at Real-Value out of range; allowed: 0 km or more"},
+    };
+    CurScenFile() = "f.inp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        zanto::test::headless().console.clear();
+        VQUnitsFlag() = c.metric;
+        EXPECT_FALSE(PutWISDataToProg(scen, c.item));
+        EXPECT_TRUE(reported("ERROR", "PutWISDataToProg", c.message + " (\"f.inp\")"));
+    }
+    CurScenFile().clear();
+    VQUnitsFlag() = false;
+    EXPECT_TRUE(bit_equal(temp, data::TEMP_PROFILE()));
+    EXPECT_TRUE(bit_equal(rvp, data::RVP_TABLE()));
+    EXPECT_TRUE(bit_equal(pop, data::ALL_AREA_AGE_POP()));
+    EXPECT_TRUE(bit_equal(vkt, data::AREA_VKT()));
 }
 
 // ---- Selection ----------------------------------------------------------------

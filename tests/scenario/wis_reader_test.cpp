@@ -2,8 +2,7 @@
 // the reader: good items are kept and the once-per-scenario edits replayed
 // after their block; an item that does not fit its tables, or speed
 // fractions that do not sum to 1, fail the file read with a message and leave
-// the program data as the reset left them; on the calculation thread bad
-// speed fractions end the run.
+// the program data as the reset left them, on either thread.
 #include "scen_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -159,18 +158,18 @@ TEST_F(WISReaderTest, BadSpeedFractionsFailTheReadOnTheWindowThread) {
     EXPECT_TRUE(bit_equal(temp, data::TEMP_PROFILE()));
 }
 
-TEST_F(WISReaderTest, BadSpeedFractionsEndTheRunOnTheCalculationThread) {
+// On the calculation thread the read fails the same way: the file is
+// refused with the message, and the batch goes on with the next one.
+TEST_F(WISReaderTest, BadSpeedFractionsFailTheReadOnTheCalculationThreadToo) {
     fatal_errors_throw();
     const std::string bad = Item(7, "        Applies-To Vehicle LGV3\n" + kTerritory, 18, 24, 1, 0.05f);
-    try {
-        Read(kHeader + Block(bad));
-        FAIL() << "no fatal error";
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.routine(), "PutWISDataToProg");
-        EXPECT_EQ(e.text().rfind("ERROR: Invalid Speed Frac Data For Veh 3 at Hr 1. \n  Values Do Not Sum to 1", 0), 0u);
-        EXPECT_NE(e.text().find("Sum is 0.9"), std::string::npos);
-    }
-    EXPECT_TRUE(FatalErrorHappened());
+    EXPECT_FALSE(Read(kHeader + Block(bad)));
+    EXPECT_FALSE(FatalErrorHappened());
+    const auto lines = console();
+    const auto head = std::find(lines.begin(), lines.end(), "ERROR from Read_ScenProgData:");
+    ASSERT_GE(lines.end() - head, 4);
+    EXPECT_EQ(head[1], "  ERROR: Invalid Speed Frac Data For Veh 3 at Hr 1. ");
+    EXPECT_EQ(head[3].rfind("  Sum is 0.9", 0), 0u);
 }
 
 }  // namespace

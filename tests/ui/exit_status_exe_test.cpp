@@ -34,6 +34,8 @@ struct Case {
     const char* console;
     // A program that runs the zanto program (RunOptions::wrapper).
     std::vector<std::string> wrapper = {};
+    // The display named (RunOptions::display; "": none).
+    std::string display = {};
 };
 
 TEST(ExitStatusProgramTest, EveryExitStatusTheReadmeListsIsWhatARunGives) {
@@ -90,12 +92,17 @@ TEST(ExitStatusProgramTest, EveryExitStatusTheReadmeListsIsWhatARunGives) {
          1, "The run goes on without a main log"},
         {"an unattended run had no input file to run",
          [](const fs::path&) { return std::vector<std::string>{"-BATCH"}; }, 1, "No input files to run."},
+#ifdef ZANTO_HAS_DESKTOP_PROGRAM
+        // No input file ends a run with a fatal error (a data edit the run
+        // cannot apply fails its own file); a display named that cannot be
+        // opened does, where the desktop program is there to hand over to.
         {"2 when a fatal error (\"Unrecoverable error\") ended the program",
-         [](const fs::path& d) {
-             Write(d / "a.inp", test::FatalQuickInput());
-             return std::vector<std::string>{"-BATCH", "a.inp"};
+         [&](const fs::path& d) {
+             quick(d, "a.inp");
+             return std::vector<std::string>{"a.inp"};
          },
-         2, "Unrecoverable error"},
+         2, "Unrecoverable error", {}, ":1097"},
+#endif
         {"a shell gives 128 + the signal's number",
          [](const fs::path& d) {
              Write(d / "a.inp", test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
@@ -122,6 +129,7 @@ TEST(ExitStatusProgramTest, EveryExitStatusTheReadmeListsIsWhatARunGives) {
         const std::vector<std::string> args = c.lay_out(s.dir.path());
         test::RunOptions options;
         options.wrapper = c.wrapper;
+        options.display = c.display;
         s.run = std::async(std::launch::async, [&s, args, options] { return test::RunZanto(s.dir.path(), args, options); });
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/scen_rec.hpp"
+#include "scenario/wis_limits.hpp"
 #include "scenario/zanto_limits.hpp"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,41 @@ TEST(HelpBookTest, TheAreaAndTheZantoRangesAreThoseOfTheReader) {
         const std::size_t model = row.find(scenario::ModelRangeText(limits));
         ASSERT_NE(model, std::string::npos) << row;
         EXPECT_NE(row.find(scenario::EditorRangeText(limits), model + 1), std::string::npos) << row;
+    }
+}
+
+// The table of the data edits' values: each row gives the model's range and
+// the data editor's as the reader takes them (under both unit switches where
+// the units differ).
+TEST(HelpBookTest, TheDataEditRangesAreThoseOfTheReader) {
+    const std::string page = Page();
+    struct Row {
+        const char* first;  // the row's first cell
+        int type;
+        bool both_units;
+    };
+    const Row rows[] = {{"temperature (1)", 1, true},
+                        {"relative humidity (3)", 3, false},
+                        {"vapour pressure (5)", 5, false},
+                        {"speed fractions (7)", 7, false},
+                        {"technology-group fractions (9, 10)", 9, false},
+                        {"travel, trips, population, accrual, idle time (11 to 31, 37 to 40)", 21, false},
+                        {"interim I/M constants (27)", 27, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.first);
+        const std::size_t at = page.find(std::string("<tr><td>") + r.first + "</td>");
+        ASSERT_NE(at, std::string::npos);
+        const std::string row = Plain(page.substr(at, page.find("</tr>", at) - at));
+        for (const bool metric : {true, false}) {
+            const auto limits = scenario::WIS_ValueLimits(r.type, metric);
+            ASSERT_TRUE(limits.has_value());
+            if (metric || r.both_units) {
+                EXPECT_NE(row.find(scenario::WIS_ModelRangeText(*limits)), std::string::npos) << row;
+            }
+            if (limits->has_editor) {
+                EXPECT_NE(row.find(scenario::WIS_EditorRangeText(*limits)), std::string::npos) << row;
+            }
+        }
     }
 }
 

@@ -50,18 +50,21 @@ std::string Example(const char* name, const test::LineEdits& edits) {
     return test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / name, all);
 }
 
-// July's 24 hourly temperatures of the scenario's data edits all `celsius`.
-std::string WithJulyTemperatures(const std::string& scenario, const char* celsius) {
-    std::string text = scenario +
-                       "Begin-Scenario-ProgData\n"
-                       "    Begin-Data-Item\n"
-                       "        DataType 1\n"
-                       "        Applies-To Season July\n"
-                       "        Begin-Real-Array\n"
-                       "            Dims 24 1 1 1\n"
-                       "            Data\n";
-    for (int h = 0; h < 24; ++h) text += std::string("             ") + celsius + "\n";
-    return text + "        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
+// The scenario with a travel edit of its taxis on petrol of `km` per weekday.
+std::string WithTaxiTravel(const std::string& scenario, const char* km) {
+    return scenario +
+           "Begin-Scenario-ProgData\n"
+           "    Begin-Data-Item\n"
+           "        DataType 39\n"
+           "        Applies-To CYr 2020\n"
+           "        Applies-To Area-Method One-County\n"
+           "        Applies-To Area-Type ZUR\n"
+           "        Applies-To Area-Number 38\n"
+           "        Applies-To Vehicle TAXI\n"
+           "        Applies-To Fuel Gasoline\n"
+           "        Real-Value " + std::string(km) + "\n"
+           "    End-Data-Item\n"
+           "End-Scenario-ProgData\n";
 }
 
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -134,10 +137,12 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          },
          0, {"Warning from Check_Tech_Fracs:", "Status: Finished\n"}, {Entry("cr.inp", kRan)}, {},
          {"cr.tvk", "cr.csv"}},
+        // The edit is a number the reader takes, but the area's weather,
+        // weighted by travel, comes out infinite.
         {"an error during the run: a temperature factor that is not finite",
          [&](const fs::path& d) {
-             const std::string hot = WithJulyTemperatures(Small({{"Season Annual", "Season July"}}), "3e38");
-             return a_then_b(d, hot, {"a.tvk", "a.csv"});
+             const std::string far = WithTaxiTravel(Small(), "3e38");
+             return a_then_b(d, far, {"a.tvk", "a.csv"});
          },
          1,
          {"ERROR from TmprCF_Eval:\n  The temperature factor is not a finite number (Infinity)",

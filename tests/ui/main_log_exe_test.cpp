@@ -130,33 +130,5 @@ TEST(MainLogProgramTest, AMainLogThatCannotBeCreatedOrWrittenFailsTheRunButNoInp
     }
 }
 
-// A fatal error ends the program, but the main log still has an entry for
-// every input file of the batch: the files that ran, the one the error
-// stopped, and each file it left unrun.
-TEST(MainLogProgramTest, TheMainLogNamesEveryFileOfTheBatchAlsoThoseAFatalErrorLeftUnrun) {
-    test::TempDir dir;
-    std::ofstream(dir.path() / "a.inp") << test::QuickInput();
-    std::ofstream(dir.path() / "x.inp") << test::FatalQuickInput();
-    std::ofstream(dir.path() / "b.inp") << test::QuickInput();
-    std::ofstream(dir.path() / "c.inp") << test::QuickInput();
-    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "a.inp", "x.inp", "b.inp", "c.inp"});
-    EXPECT_EQ(run.exit_status, 2) << run.console;
-    EXPECT_THAT(run.console, HasSubstr("Unrecoverable error"));
-    std::string main_log;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
-    const std::size_t a = main_log.find("File: a.inp\n  Result: run without errors\n");
-    const std::size_t x = main_log.find("File: x.inp\n  Result: failed -- PutWISDataToProg: ");
-    const std::size_t b = main_log.find("File: b.inp\n  Result: not run\n");
-    const std::size_t c = main_log.find("File: c.inp\n  Result: not run\n");
-    EXPECT_NE(a, std::string::npos) << main_log;
-    EXPECT_NE(x, std::string::npos) << main_log;
-    EXPECT_NE(b, std::string::npos) << main_log;
-    EXPECT_NE(c, std::string::npos) << main_log;
-    EXPECT_TRUE(a < x && x < b && b < c) << main_log;
-    EXPECT_TRUE(fs::exists(dir.path() / "a.tvk"));
-    EXPECT_FALSE(fs::exists(dir.path() / "b.tvk"));
-}
-
 }  // namespace
 }  // namespace zanto

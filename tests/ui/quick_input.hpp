@@ -17,25 +17,4 @@ inline std::string QuickInput(const LineEdits& edits = {}) {
     return EditedLines(std::filesystem::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", all);
 }
 
-// The quick input with speed fractions of the light vans that do not sum to
-// 1: the run ends with a fatal error.
-inline std::string FatalQuickInput() {
-    std::string item =
-        "Begin-Scenario-ProgData\n"
-        "    Begin-Data-Item\n"
-        "        DataType 7\n"
-        "        Applies-To Vehicle LGV3\n"
-        "        Applies-To Sub-Area 43\n"
-        "        Integer-Value 5\n"
-        "        Begin-Real-Array\n"
-        "            Dims 18 24 1 1\n"
-        "            Data\n";
-    for (int row = 0; row < 24; ++row) {
-        item += "            ";
-        for (int bin = 0; bin < 18; ++bin) item += " 0.05";
-        item += "\n";
-    }
-    return QuickInput() + item + "        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
-}
-
 }  // namespace zanto::test

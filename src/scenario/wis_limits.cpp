@@ -1,0 +1,137 @@
+// The ranges of the values of the data edits.
+#include "scenario/wis_limits.hpp"
+
+#include "core/units.hpp"
+#include "scenario/zanto_limits.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace zanto::scenario {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+
+// The diurnal profile editor's fields, in degrees C, percent and kPa.
+constexpr double kEditorColdestC = 0.0;
+constexpr double kEditorWarmestC = 40.0;
+constexpr double kEditorLowestKPa = 44.0;
+constexpr double kEditorHighestKPa = 96.0;
+// The technology-group fraction editor's field, in percent.
+constexpr double kEditorTopFraction = 100.0;
+
+// A conversion of a range's end, kept clear of the rounding of the
+// conversion itself (110 F, not 109.99999999999999).
+double Converted(double v, double scale, double offset) {
+    if (std::isinf(v)) return v;
+    return std::round((v * scale + offset) * 1.0e9) / 1.0e9;
+}
+
+constexpr double kFPerC = 1.8;
+constexpr double kFAtZeroC = 32.0;
+
+WISValueLimits Temperature(bool metric) {
+    const ZantoListLimits& z = ZantoLimits(ZantoListKind::Temp);
+    if (metric)
+        return {"temperature", "C", z.model_min, z.model_max, true, kEditorColdestC, kEditorWarmestC,
+                "the diurnal profile editor"};
+    return {"temperature",
+            "F",
+            Converted(z.model_min, kFPerC, kFAtZeroC),
+            Converted(z.model_max, kFPerC, kFAtZeroC),
+            true,
+            Converted(kEditorColdestC, kFPerC, kFAtZeroC),
+            Converted(kEditorWarmestC, kFPerC, kFAtZeroC),
+            "the diurnal profile editor"};
+}
+
+WISValueLimits VapourPressure(bool metric) {
+    const double psi = units::kPsiPerKPa;
+    if (metric)
+        return {"vapour pressure", "kPa", 0.0, kNone, true, kEditorLowestKPa, kEditorHighestKPa,
+                "the diurnal profile editor"};
+    return {"vapour pressure",
+            "psi",
+            0.0,
+            kNone,
+            true,
+            Converted(kEditorLowestKPa, psi, 0.0),
+            Converted(kEditorHighestKPa, psi, 0.0),
+            "the diurnal profile editor"};
+}
+
+WISValueLimits NotBelowZero(std::string_view what, std::string_view unit) {
+    return {what, unit, 0.0, kNone, false, 0.0, kNone, ""};
+}
+
+// A number with at most two decimals, without trailing zeros.
+std::string Number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s(buf);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string WithUnit(std::string text, std::string_view unit) {
+    if (!unit.empty()) text += " " + std::string(unit);
+    return text;
+}
+
+// The range from lo to hi, its ends rounded inwards to two decimals.
+std::string RangeText(double lo, double hi, std::string_view unit) {
+    const double l = std::isinf(lo) ? lo : std::ceil(lo * 100.0 - 1e-9) / 100.0;
+    const double h = std::isinf(hi) ? hi : std::floor(hi * 100.0 + 1e-9) / 100.0;
+    if (std::isinf(l) && std::isinf(h)) return "any number";
+    if (std::isinf(h)) return WithUnit(Number(l), unit) + " or more";
+    if (std::isinf(l)) return WithUnit(Number(h), unit) + " or less";
+    return WithUnit(Number(l) + " to " + Number(h), unit);
+}
+
+}  // namespace
+
+std::optional<WISValueLimits> WIS_ValueLimits(int t, bool metric) {
+    switch (t) {
+    case 1: return Temperature(metric);
+    case 3: return WISValueLimits{"relative humidity", "%", 0.0, 100.0, false, 0.0, 100.0, ""};
+    case 5: return VapourPressure(metric);
+    case 7: return NotBelowZero("speed fraction", "");
+    case 9: case 10:
+        return WISValueLimits{"technology-group fraction", "%", -kNone, kNone, true, 0.0, kEditorTopFraction,
+                              "the technology-group fraction editor"};
+    case 11: case 12: case 13: case 14: return NotBelowZero("travel", "miles");
+    case 37: case 38: case 39: case 40: return NotBelowZero("travel", "km");
+    case 15: case 16: case 17: case 18: return NotBelowZero("trips", "");
+    case 19: case 20: case 21: case 22: return NotBelowZero("population", "");
+    case 23: case 24: case 25: case 26: return NotBelowZero("accrual", metric ? "km" : "miles");
+    case 27: return WISValueLimits{"interim I/M constant", "", -kNone, kNone, false, -kNone, kNone, ""};
+    case 28: case 29: case 30: case 31: return NotBelowZero("idle time", "");
+    default: return std::nullopt;
+    }
+}
+
+std::string WIS_ModelRangeText(const WISValueLimits& l) { return RangeText(l.model_min, l.model_max, l.unit); }
+
+std::string WIS_EditorRangeText(const WISValueLimits& l) { return RangeText(l.editor_min, l.editor_max, l.unit); }
+
+bool WIS_InModelRange(const WISValueLimits& l, float value) {
+    const double v = value;
+    return std::isfinite(v) && v >= l.model_min && v <= l.model_max;
+}
+
+bool WIS_InEditorRange(const WISValueLimits& l, float value) {
+    const double v = value;
+    return !l.has_editor || (v >= l.editor_min && v <= l.editor_max);
+}
+
+std::string WIS_ValueText(float value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    return buf;
+}
+
+}  // namespace zanto::scenario

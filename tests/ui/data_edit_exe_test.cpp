@@ -1,0 +1,415 @@
+// Runs the built zanto program on scenario files with data edits
+// (Begin-Scenario-ProgData) whose values the model cannot compute: each is
+// refused, naming the item, its type, the value, the file and the line of
+// the value, under either unit switch; a value the data editors would not
+// take runs, with a warning; a speed-fraction edit that does not sum to 1
+// fails its own file while the batch goes on. And every kind of data edit,
+// recorded from the built-in data as the editors record it and saved by the
+// program, is taken when the program reads the file again.
+#include "support/test_support.hpp"
+
+#include "engine/activity/editor_prep.hpp"
+#include "engine/factors/tg_slots.hpp"
+#include "scenario/edit_state.hpp"
+#include "scenario/model_dims.hpp"
+#include "scenario/scen_file_reader.hpp"
+#include "scenario/scen_file_records.hpp"
+#include "scenario/scen_file_writer.hpp"
+#include "scenario/scen_list.hpp"
+#include "scenario/scen_rec.hpp"
+#include "scenario/wis_records.hpp"
+#include "scenario/wis_store.hpp"
+#include "ui/editors/activity_example.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zanto {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kPrevious = "the previous report\n";
+
+void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// The small inventory of the passenger cars of one model year in July, its
+// header's unit switch VQUNITS `units`.
+std::string July(const char* units = "Y") {
+    return test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                             {{"Vehicles All", "Vehicles PC"},
+                              {"MYr All", "MYr 2015"},
+                              {"Season Annual", "Season July"},
+                              {"VQUNITS Y", std::string("VQUNITS ") + units}});
+}
+
+const std::string kArea =
+    "        Applies-To Area-Method One-County\n"
+    "        Applies-To Area-Type ZUR\n"
+    "        Applies-To Area-Number 38\n";
+
+// One data item with an array of the given extents, one line per row.
+std::string Item(int type, const std::string& applies_to, const std::string& dims,
+                 const std::vector<std::string>& rows, const std::string& integer = "") {
+    std::string s = "    Begin-Data-Item\n        DataType " + std::to_string(type) + "\n" + applies_to;
+    if (!integer.empty()) s += "        Integer-Value " + integer + "\n";
+    s += "        Begin-Real-Array\n            Dims " + dims + "\n            Data\n";
+    for (const std::string& r : rows) s += "             " + r + "\n";
+    return s + "        End-Real-Array\n    End-Data-Item\n";
+}
+
+std::string Block(const std::string& items) { return "Begin-Scenario-ProgData\n" + items + "End-Scenario-ProgData\n"; }
+
+// The n values of a row, all `value` but the one at place `at` (1-based).
+std::string Row(int n, const std::string& value, int at = 0, const std::string& other = "") {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? " " : "") + (i == at ? other : value);
+    return s;
+}
+
+// July's hourly profile of item type 1 (temperature) or 3 (humidity): every
+// hour `value`, hour `at` `other`.
+std::string Profile(int type, const std::string& value, int at = 0, const std::string& other = "") {
+    return Block(Item(type, "        Applies-To Season July\n" + kArea, "24 1 1 1", {Row(24, value, at, other)}));
+}
+
+// The vapour pressures of 2020's 15 season slots, July's `july`.
+std::string Rvp(const std::string& july, const std::string& others = "60") {
+    return Block(Item(5, "        Applies-To CYr 2020\n" + kArea, "15 1 1 1", {Row(15, others, 7, july)}));
+}
+
+// The console's message of a kind and routine: its text lines after the head
+// joined by blanks ("" when there is none).
+std::string Message(const std::string& console, const std::string& head) {
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);) {
+        if (line != head) continue;
+        std::string text;
+        while (std::getline(in, line) && line.starts_with("  ")) text += (text.empty() ? "" : " ") + line.substr(2);
+        return text;
+    }
+    return {};
+}
+
+// The number of the line of the file that holds the text (the last one).
+int LineOf(const fs::path& file, const std::string& text) {
+    std::istringstream in(test::read_file(file));
+    int n = 0, found = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line.find(text) != std::string::npos) found = n;
+    }
+    return found;
+}
+
+struct Run {
+    test::TempDir dir;
+    std::future<test::ProgramRun> run;
+};
+
+// Each file run on its own, side by side.
+std::vector<std::unique_ptr<Run>> RunEach(const std::vector<std::string>& files) {
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const std::string& text : files) {
+        auto& r = *runs.emplace_back(std::make_unique<Run>());
+        Write(r.dir.path() / "f.inp", text);
+        Write(r.dir.path() / "f.tvk", kPrevious);
+        r.run = std::async(std::launch::async, [&r] { return test::RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
+    }
+    return runs;
+}
+
+struct Case {
+    std::string what;
+    std::string file;
+    // The refusal (without its place), "" when the file runs.
+    std::string refused;
+    // The text the line of the refused value holds.
+    std::string line_text;
+    // The warning the run gives, "" for none.
+    std::string warning;
+};
+
+// The refused runs fail their file (exit 1) with the refusal and its place,
+// replace no report and compute nothing; the others run.
+void ExpectCases(const std::vector<Case>& cases) {
+    std::vector<std::string> files;
+    for (const Case& c : cases) files.push_back(c.file);
+    const auto runs = RunEach(files);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const test::ProgramRun run = runs[i]->run.get();
+        const fs::path& dir = runs[i]->dir.path();
+        const std::string report = test::read_file(dir / "f.tvk");
+        if (!c.refused.empty()) {
+            EXPECT_EQ(run.exit_status, 1) << run.console;
+            const int line = LineOf(dir / "f.inp", c.line_text);
+            ASSERT_GT(line, 0) << c.line_text;
+            EXPECT_EQ(Message(run.console, "ERROR from Read_ScenProgData:"),
+                      c.refused + " (\"f.inp\", line " + std::to_string(line) + ")")
+                << run.console;
+            EXPECT_THAT(run.console, HasSubstr("1 of 1 input files failed"));
+            EXPECT_THAT(run.console, Not(HasSubstr("Talvek run")));
+            EXPECT_EQ(report, kPrevious);
+        } else {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+            EXPECT_NE(report, kPrevious);
+            EXPECT_THAT(report, HasSubstr("Tarvessia"));
+        }
+        const std::string warning = Message(run.console, "Warning from Read_DataItem:");
+        if (c.warning.empty()) {
+            EXPECT_EQ(warning, "") << run.console;
+        } else {
+            EXPECT_THAT(warning, testing::StartsWith(c.warning)) << run.console;
+            EXPECT_THAT(warning, HasSubstr("(\"f.inp\", line ")) << run.console;
+        }
+    }
+}
+
+// Temperature, humidity and vapour pressure edits: in degrees C and kPa
+// under VQUNITS Y, degrees F and psi under N; a value outside what the model
+// computes is refused (80 typed for 80 F under Y among them), a value inside
+// it that the profile editor would not take runs with a warning.
+TEST(DataEditProgramTest, WeatherValuesTheModelCannotComputeAreRefusedWithTheirFileAndLine) {
+    const std::string celsius = "; allowed: -40 to 43.33 C";
+    const std::string fahrenheit = "; allowed: -40 to 110 F";
+    const std::vector<Case> cases = {
+        {"-100 C", July() + Profile(1, "25", 6, "-100"),
+         "Data item 1 (Temperature): temperature -100 C at hour 6 out of range" + celsius, "25 25 -100", ""},
+        {"25 C runs", July() + Profile(1, "25"), "", "", ""},
+        {"-300 C", July() + Profile(1, "-300"),
+         "Data item 1 (Temperature): temperature -300 C at hour 1 out of range" + celsius, "-300 -300", ""},
+        {"80 meant as 80 F, under VQUNITS Y", July() + Profile(1, "25", 14, "80"),
+         "Data item 1 (Temperature): temperature 80 C at hour 14 out of range" + celsius, " 80 ", ""},
+        {"43.34 C", July() + Profile(1, "25", 1, "43.34"),
+         "Data item 1 (Temperature): temperature 43.34 C at hour 1 out of range" + celsius, "43.34", ""},
+        {"-40.01 C", July() + Profile(1, "25", 2, "-40.01"),
+         "Data item 1 (Temperature): temperature -40.01 C at hour 2 out of range" + celsius, "-40.01", ""},
+        {"the ends run, outside the editor's range", July() + Profile(1, "43.33", 3, "-40"), "", "",
+         "Data item 1 (Temperature): temperatures 43.33 C (hour 1), 43.33 C (hour 2), -40 C (hour 3), 43.33 C "
+         "(hour 4), 43.33 C (hour 5) and 19 more are outside 0 to 40 C, the range the diurnal profile editor "
+         "takes; computed as given"},
+        {"-5 C", July() + Profile(1, "20", 7, "-5"), "", "",
+         "Data item 1 (Temperature): temperature -5 C (hour 7) is outside 0 to 40 C, the range the diurnal profile "
+         "editor takes; computed as given"},
+        {"80 F under VQUNITS N", July("N") + Profile(1, "80"), "", "", ""},
+        {"200 F under VQUNITS N", July("N") + Profile(1, "80", 9, "200"),
+         "Data item 1 (Temperature): temperature 200 F at hour 9 out of range" + fahrenheit, "80 200", ""},
+        {"-41 F under VQUNITS N", July("N") + Profile(1, "80", 24, "-41"),
+         "Data item 1 (Temperature): temperature -41 F at hour 24 out of range" + fahrenheit, "80 -41", ""},
+        {"110 F under VQUNITS N", July("N") + Profile(1, "80", 12, "110"), "", "",
+         "Data item 1 (Temperature): temperature 110 F (hour 12) is outside 32 to 104 F"},
+        {"RH 500 %", July() + Profile(3, "50", 1, "500"),
+         "Data item 3 (RelativeHumidity): relative humidity 500 % at hour 1 out of range; allowed: 0 to 100 %", "500",
+         ""},
+        {"RH -50 %", July() + Profile(3, "50", 20, "-50"),
+         "Data item 3 (RelativeHumidity): relative humidity -50 % at hour 20 out of range; allowed: 0 to 100 %",
+         "-50", ""},
+        {"RH 0 and 100 % run", July() + Profile(3, "100", 1, "0"), "", "", ""},
+        {"RVP -10 kPa", July() + Rvp("-10"),
+         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 7 (July) out of range; allowed: 0 kPa or more",
+         "60 -10 60", ""},
+        {"RVP 60 kPa runs", July() + Rvp("60"), "", "", ""},
+        {"RVP 30 kPa", July() + Rvp("30"), "", "",
+         "Data item 5 (RVP): vapour pressure 30 kPa (season slot 7 (July)) is outside 44 to 96 kPa, the range the "
+         "diurnal profile editor takes; computed as given"},
+        {"RVP -1 psi under VQUNITS N", July("N") + Rvp("-1", "9"),
+         "Data item 5 (RVP): vapour pressure -1 psi at season slot 7 (July) out of range; allowed: 0 psi or more",
+         "9 -1 9", ""},
+    };
+    ExpectCases(cases);
+}
+
+// The edits of other types: the tables of activity hold no quantity below
+// none, the speed fractions no share below none, and a technology-group
+// fraction names a group with data; a fraction the editor would not take
+// runs with a warning.
+TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
+    const std::string pop_rows = Row(21, "1000");
+    const std::string year = "        Applies-To CYr 2020\n" + kArea;
+    std::vector<std::string> speed_rows(24, Row(18, "0.05", 1, "0.15"));
+    speed_rows[4] = Row(18, "0.0625", 1, "-0.0625");
+    const std::string tg = "        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2015\n"
+                           "        Applies-To TG List EX\n";
+    const std::vector<Case> cases = {
+        {"a negative population", July() + Block(Item(21, year, "21 3 1 1", {pop_rows, Row(21, "1000", 5, "-20"),
+                                                                            pop_rows})),
+         "Data item 21 (PopVehicleFuel): population -20 at class LGV6, Diesel out of range; allowed: 0 or more",
+         "1000 -20 1000", ""},
+        {"negative travel",
+         July() + Block("    Begin-Data-Item\n        DataType 39\n" + year +
+                        "        Applies-To Vehicle PC\n        Applies-To Fuel Gasoline\n"
+                        "        Real-Value -5\n    End-Data-Item\n"),
+         "Data item 39 (VKTVehicleFuel): travel -5 km at Real-Value out of range; allowed: 0 km or more",
+         "Real-Value -5", ""},
+        {"a negative speed fraction",
+         July() + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n" + kArea, "18 24 1 1",
+                             speed_rows, "5")),
+         "Data item 7 (SpeedFractions): speed fraction -0.0625 at bin 1, hour 5 out of range; allowed: 0 or more",
+         "-0.0625", ""},
+        {"an hour that sums to 0.995",
+         July() + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n" + kArea, "18 24 1 1",
+                             [] {
+                                 std::vector<std::string> rows(24, Row(18, "0.05", 1, "0.15"));
+                                 rows[4] = Row(18, "0.05", 1, "0.145");
+                                 return rows;
+                             }(),
+                             "5")),
+         "", "",
+         "Data item 7 (SpeedFractions): the sum of hour 5 (0.99"},
+        {"a group without data",
+         July() + Block(Item(9, tg, "10 2 1 1", {Row(10, "-1", 1, "100"), Row(10, "-1", 1, "75")})),
+         "Data item 9 (ExhaustTechFrac): row 1 names technology group 75, which has no exhaust data; needs a group "
+         "with data",
+         "End-Data-Item", ""},
+        {"a fraction above 100 %",
+         July() + Block(Item(9, tg, "10 2 1 1", {Row(10, "-1", 1, "120"), Row(10, "-1", 1, "29")})), "", "",
+         "Data item 9 (ExhaustTechFrac): technology-group fraction 120 % (row 1 (group 29)) is outside 0 to 100 %, "
+         "the range the technology-group fraction editor takes; computed as given"},
+    };
+    ExpectCases(cases);
+}
+
+// A speed-fraction edit whose hour does not sum to 1 fails its own file,
+// named with the file and the line; the batch goes on with the next file,
+// which writes its reports, and the exit status is 1.
+TEST(DataEditProgramTest, ASpeedFractionEditThatDoesNotSumToOneFailsItsFileAndTheBatchGoesOn) {
+    test::TempDir dir;
+    const std::vector<std::string> rows(24, Row(18, "0.05"));
+    Write(dir.path() / "bad.inp",
+          July() + Block(Item(7, "        Applies-To Vehicle LGV3\n        Applies-To Sub-Area 43\n", "18 24 1 1", rows,
+                              "5")));
+    Write(dir.path() / "good.inp", July());
+    for (const char* report : {"bad.tvk", "bad.csv"}) Write(dir.path() / report, kPrevious);
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "bad.inp", "good.inp"});
+    EXPECT_EQ(run.exit_status, 1) << run.console;
+    EXPECT_THAT(run.console, Not(HasSubstr("Unrecoverable error")));
+    EXPECT_EQ(Message(run.console, "ERROR from Read_ScenProgData:"),
+              "ERROR: Invalid Speed Frac Data For Veh 3 at Hr 1.  Values Do Not Sum to 1 (Range = 0.99 to 1.01). "
+              "Sum is 0.9000002 (\"bad.inp\", line " +
+                  std::to_string(LineOf(dir.path() / "bad.inp", "End-Data-Item")) + ")");
+    EXPECT_THAT(run.console, HasSubstr("Status: Finished with errors: 1 of 2 input files failed"));
+    for (const char* report : {"bad.tvk", "bad.csv"}) EXPECT_EQ(test::read_file(dir.path() / report), kPrevious);
+    for (const char* report : {"good.tvk", "good.csv"}) {
+        ASSERT_TRUE(fs::exists(dir.path() / report)) << report;
+        EXPECT_THAT(test::read_file(dir.path() / report), HasSubstr("Tarvessia")) << report;
+    }
+    std::string main_log;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
+    EXPECT_THAT(main_log, HasSubstr("File: bad.inp\n  Result: failed -- Read_ScenProgData: ERROR: Invalid Speed Frac"));
+    EXPECT_THAT(main_log, HasSubstr("File: good.inp\n  Result: run without errors\n"));
+}
+
+// Records an edit of every kind that carries data from the built-in data the
+// editors show (the territory example prepared up to the editor's last page),
+// under the unit switch, and saves the set as the program saves it. The
+// class-and-fuel levels are recorded for the year before the scenario's (the
+// detail level of the same context would take their place), the speed
+// fractions for the model's 16 classes (the editor offers no other; the
+// placeholders hold none).
+void SaveEveryKindOfEdit(const fs::path& file, bool metric) {
+    test::PrepareActivityExample([](scenario::ScenRec&) {});
+    scenario::VQUnitsFlag() = metric;
+    scenario::ScenRec& scen = scenario::EditScen();
+    scenario::WISAppliesTo at = scenario::AppliesToOf(engine::EditorStep());
+    const int year = at.cal_year;
+    auto add = [&](int type) { scenario::WIS_AddEdit(scen, at, type); };
+    for (int season = 1; season <= 15; ++season) {
+        at.season = season;
+        add(1);
+        add(3);
+    }
+    for (int y = kFirstCalYear; y <= kLastCalYear; ++y) {
+        at.cal_year = y;
+        add(5);
+    }
+    at.cal_year = year;
+    for (VehClass cls : kVehClasses) {
+        at.veh_class = index_value(cls);
+        if (index_value(cls) <= 16) add(7);
+        for (int m = 1; m <= kLastModelYear - kFirstModelYear + 1; ++m) {
+            at.myr_index = m;
+            int n = 0;
+            at.evap = false;
+            engine::Ex_TG_Init(at, n);
+            add(9);
+            at.evap = true;
+            engine::Ev_TG_Init(at, n);
+            add(10);
+        }
+        at.evap = false;
+        at.myr_index = -1;
+        for (Fuel fuel : kFuels) {
+            at.fuel = index_value(fuel);
+            at.cal_year = year - 1;
+            add(metric ? 39 : 13);
+            at.cal_year = year;
+            add(metric ? 40 : 14);
+        }
+        at.fuel = -1;
+    }
+    at.veh_class = -1;
+    for (int type : {17, 21, 30}) {
+        at.cal_year = year - 1;
+        add(type);
+        at.cal_year = year;
+        add(type + 1);
+    }
+    for (int type : {26, 27}) add(type);
+    scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NE(first, nullptr);
+    scenario::CopyScenRec(scen, *first);
+    // The run of the passenger cars alone (the edits of every class are read
+    // and checked all the same).
+    first->veh.fill(false);
+    first->veh(VehClass::PC) = true;
+    ASSERT_TRUE(scenario::Write_Scen_Header(file.string()));
+    test::ClearActivityExample();
+}
+
+// The built-in data and every file the program writes lie inside what the
+// reader takes: each kind of edit, saved under either unit switch, is read
+// back without a refusal and runs.
+TEST(DataEditProgramTest, EveryKindOfEditThatTheProgramWritesIsTaken) {
+    test::TempDir dir;
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(metric ? "VQUNITS Y" : "VQUNITS N");
+        const fs::path file = dir.path() / (metric ? "metric.inp" : "imperial.inp");
+        SaveEveryKindOfEdit(file, metric);
+        const std::string text = test::read_file(file);
+        EXPECT_THAT(text, HasSubstr(metric ? "VQUNITS Y" : "VQUNITS N"));
+        // An item of each type, with its values (the key after the number
+        // written or not).
+        const auto holds = [&](int type) {
+            const std::string line = "        DataType " + std::to_string(type);
+            return text.find(line + "\n") != std::string::npos || text.find(line + " ") != std::string::npos;
+        };
+        for (int type : {1, 3, 5, 7, 9, 10, 17, 18, 21, 22, 26, 27, 30, 31, metric ? 39 : 13, metric ? 40 : 14})
+            EXPECT_TRUE(holds(type)) << type;
+        EXPECT_EQ(text.find("DataType 7\n        Applies-To CYr 2020\n        Applies-To Area-Method One-County\n"
+                            "        Applies-To Area-Type ZUR\n        Applies-To Area-Number 38 [Tarvessia ZUR]\n"
+                            "        Applies-To Vehicle PC\n        Integer-Value"),
+                  text.find("DataType 7\n"));
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", file.filename().string()});
+        EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
+        EXPECT_THAT(run.console, Not(HasSubstr("out of range")));
+        EXPECT_THAT(run.console, Not(HasSubstr("Warning from Read_DataItem"))) << run.console.substr(0, 4000);
+    }
+}
+
+}  // namespace
+}  // namespace zanto
