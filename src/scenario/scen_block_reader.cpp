@@ -319,7 +319,6 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
 
 }  // namespace
 
-
 bool ConvertMYrList(const ScenTokens& rec, ScenRec& scen) { return year_list(rec, scen, false); }
 
 bool ConvertVehList(const ScenTokens& rec, ScenRec& scen) {

@@ -168,13 +168,23 @@ bool is_startup_folder(const std::string& folder) {
     return (there.lexically_normal() / "").string() == (here.lexically_normal() / "").string();
 }
 
-// The scenario's lines of the kind become those staged (none without).
+// The lines staged follow the scenario's lines of the kind (a second file
+// of the kind in its block acts over the first, line by line, as the two
+// would one scenario after the other); a refused file leaves it none.
+template <class Line>
+void take(std::vector<Line>& lines, std::vector<Line>* staged) {
+    if (staged == nullptr) {
+        lines.clear();
+        return;
+    }
+    lines.insert(lines.end(), staged->begin(), staged->end());
+}
 void take_lines(UserFileKind kind, UserFileLines& lines, UserFileLines* staged) {
     switch (kind) {
-    case UserFileKind::PopG: lines.popg = staged ? std::move(staged->popg) : std::vector<PopGLine>{}; break;
-    case UserFileKind::RegG: lines.regg = staged ? std::move(staged->regg) : std::vector<RegGLine>{}; break;
-    case UserFileKind::Surv: lines.surv = staged ? std::move(staged->surv) : std::vector<SurvLine>{}; break;
-    case UserFileKind::SurvST: lines.surv_st = staged ? std::move(staged->surv_st) : std::vector<SurvLine>{}; break;
+    case UserFileKind::PopG: take(lines.popg, staged ? &staged->popg : nullptr); break;
+    case UserFileKind::RegG: take(lines.regg, staged ? &staged->regg : nullptr); break;
+    case UserFileKind::Surv: take(lines.surv, staged ? &staged->surv : nullptr); break;
+    case UserFileKind::SurvST: take(lines.surv_st, staged ? &staged->surv_st : nullptr); break;
     }
 }
 
@@ -411,8 +421,8 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     }
     ch.close(info.unit);
 
-    // The scenario keeps the lines of its last file of the kind, and only
-    // of a file read to its end.
+    // The scenario keeps the lines of its files of the kind read to their
+    // end.
     take_lines(kind, scen.user_lines, read_to_end ? &staging() : nullptr);
     if (read_to_end) {
         scen.use_file(flag) = true;

@@ -109,12 +109,12 @@ std::vector<ResolvedUserFile>& PinnedUserDataFiles();
 
 // Reads the named file of the kind (name with its case kept), from where
 // PinnedUserDataFiles holds it or FindUserDataFile finds it. True when it
-// was read to its end; its accepted lines are then the scenario's lines of
-// the kind (in place of those of an earlier line of the same key in its
-// block). The scenario's file name (as given) and use flag are set to the
-// outcome; a file refused leaves the scenario no line of the kind. On an
-// open failure the open-error text is left in ScenFileMsg, followed, for a
-// file found nowhere, by the places it was looked for.
+// was read to its end; its accepted lines then follow the scenario's lines
+// of the kind (those of an earlier file of the kind in its block, over
+// which they act). The scenario's file name (as given) and use flag are set
+// to the outcome; a file refused leaves the scenario no line of the kind.
+// On an open failure the open-error text is left in ScenFileMsg, followed,
+// for a file found nowhere, by the places it was looked for.
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
 
 // The line checks: a cleaned line (comment removed, control characters as

@@ -93,15 +93,20 @@ std::string Masked(const fs::path& p) {
 
 // The user data files the scenarios may name, one of each kind: population
 // growth well above the built-in rates; more of every exhaust group in the
-// high regimes; survival curves far below the built-in ones.
+// high regimes; survival curves far below the built-in ones. A second
+// population growth file holds petrol alone, shrinking.
 void WriteUserFiles(const fs::path& dir) {
-    std::ofstream popg(dir / "popg.txt");
-    for (int year = 2000; year <= 2041; ++year)
+    std::ofstream popg(dir / "popg.txt"), petrol(dir / "popg-petrol.txt");
+    for (int year = 2000; year <= 2041; ++year) {
         for (int fuel = 1; fuel <= 3; ++fuel) {
             popg << year << ' ' << fuel;
             for (int c = 0; c < 16; ++c) popg << " 0.1";
             popg << '\n';
         }
+        petrol << year << " 1";
+        for (int c = 0; c < 16; ++c) petrol << " -0.05";
+        petrol << '\n';
+    }
     std::ofstream regg(dir / "regg.txt");
     const char* shares[] = {"40", "10", "15", "15", "20"};  // Normal .. Super High
     for (int tg = 1; tg <= 330; ++tg)
@@ -249,16 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- User data files --------------------------------------------------------
 
-// The files in effect for scenario i: of each kind (the key of the line)
-// the last one named by scenarios 0..i.
+// The files in effect for scenario i: those named by scenarios 0..i, in
+// order (a later file of a kind acts over an earlier one, in one block as
+// from scenario to scenario).
 std::vector<std::string> FilesUpTo(const std::vector<Scen>& scens, std::size_t i) {
     std::vector<std::string> files;
-    for (std::size_t j = 0; j <= i; ++j)
-        for (const std::string& f : scens[j].files) {
-            const std::string key = f.substr(0, f.find(' '));
-            std::erase_if(files, [&](const std::string& g) { return g.substr(0, g.find(' ')) == key; });
-            files.push_back(f);
-        }
+    for (std::size_t j = 0; j <= i; ++j) files.insert(files.end(), scens[j].files.begin(), scens[j].files.end());
     return files;
 }
 
@@ -308,6 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A base, its variant with the file, and a third scenario without one,
         // which runs with the variant's file.
         UserFileCase{"PopG", {kTalvek, Named(kTalvek, {"FilePopG popg.txt"}), kTalvek}, {}},
+        // A later file of the kind that holds only some of the lines: the
+        // earlier file's other lines (diesel, LPG) still act.
+        UserFileCase{"PopGTwoFiles",
+                     {Named(kTalvek, {"FilePopG popg.txt"}), Named(kTalvek, {"FilePopG popg-petrol.txt"}), kTalvek},
+                     {}},
         UserFileCase{"RegG", {kTalvek, Named(kTalvek, {"FileRegG regg.txt"}), kTalvek}, {}},
         // The regime-growth lookup switched off: the file switches it on
         // from its scenario on.

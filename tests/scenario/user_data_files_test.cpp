@@ -131,10 +131,13 @@ TEST_F(UserFilesTest, AcceptedFilesGiveTheScenarioTheirLinesAndLeaveTheTables) {
     EXPECT_EQ(scen_.user_lines.surv[0].fuel, 3);
     EXPECT_FLOAT_EQ(scen_.user_lines.surv[1].rates[1], 0.98f);
 
-    // A second file of a kind in the same block replaces the first's lines.
+    // A second file of a kind in the same block follows the first's lines
+    // (and acts over them, as UserFilesFor takes the last line of a key).
     ASSERT_TRUE(ReadUserDataFile(UserFileKind::PopG, user_fixture("comments_only.txt"), scen_));
-    EXPECT_TRUE(scen_.user_lines.popg.empty());
+    EXPECT_EQ(scen_.user_lines.popg.size(), 2u);
     EXPECT_TRUE(scen_.use_file(1));
+    ASSERT_TRUE(ReadUserDataFile(UserFileKind::PopG, user_fixture("popg_good.txt"), scen_));
+    EXPECT_EQ(scen_.user_lines.popg.size(), 4u);
 
     EXPECT_FLOAT_EQ(data::Pop_Growth_Rate()(2020, VehClass::MC, Fuel::Petrol, kTerritorySlot), 0.0f);
     EXPECT_FLOAT_EQ(engine::REGG_TAB()(0, engine::Regime::High, Pollutant::CO, 12), 0.0f);
