@@ -26,7 +26,7 @@ constexpr std::array<FlagInfo, kOptionFlagCount> kFlags = {{
     {"TEST", "", "diagnostic dumps (fort.<unit> in the start-up folder); Do Test in the window"},
     {"DCVS", " Skip-DCV", "no phase-out or life limit of old diesel commercial vehicles"},
     {"REGF", "", "diagnostic dumps of the regime fractions"},
-    {"REGL", "", "regime growth from the table (on at start: the switch turns it off)"},
+    {"REGL", "", "regime growth from the table (on at start: the switch turns it off; a FileRegG file turns it on to the end of its input file)"},
     {"XE4D", "", "no Euro IV replacement programme of diesel commercial vehicles (set, never toggled)"},
     {"CFNO", "", "every regime takes the exhaust correction factors of the Normal regime"},
     {"VQ25", " VQ2.5 Survival", "the survival rates of VQ 2.5 instead of the current ones"},

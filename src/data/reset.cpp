@@ -22,6 +22,8 @@ namespace {
 // always finds it in place.
 RegimeGrowthReset g_regime_growth_reset = nullptr;
 
+std::uint32_t g_resets = 0;
+
 void reset_regime_growth() {
     if (g_regime_growth_reset) g_regime_growth_reset();
 }
@@ -74,7 +76,10 @@ void set_im_defaults() {
 
 void SetRegimeGrowthReset(RegimeGrowthReset reset) noexcept { g_regime_growth_reset = reset; }
 
+std::uint32_t ProgDataResets() noexcept { return g_resets; }
+
 void Reset_All_ProgData() {
+    ++g_resets;
     stop_point();
     step("Load_IM_StringencyRate_Defaults", Load_IM_StringencyRate_Defaults);
     step("Load_IM_ChecksRate_Defaults", Load_IM_ChecksRate_Defaults);

@@ -12,9 +12,14 @@
 // at once on any other thread).
 #pragma once
 
+#include <cstdint>
+
 namespace zanto::data {
 
 void Reset_All_ProgData();
+// The number of Reset_All_ProgData calls so far (counted as each begins):
+// what was written into the program data before the last of them is gone.
+std::uint32_t ProgDataResets() noexcept;
 void Load_ProgConst_Defaults();
 void Set_IM_Defaults();
 // Restores the built-in coefficient tables of the emission-rate steps

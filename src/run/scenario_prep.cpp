@@ -6,6 +6,7 @@
 #include "data/reset.hpp"
 #include "data/step_trace.hpp"
 #include "engine/activity/population.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "engine/factors/basic_rates.hpp"
 #include "engine/factors/no2_ratio.hpp"
 #include "run/report_units.hpp"
@@ -52,6 +53,8 @@ void ConvertSpeedsKmhToMph(scenario::ZantoList& speeds) {
 void PrepareScenRun(scenario::ScenRec& scen, RunPosition&) {
     data::Set_IM_Defaults();
     data::Load_ProgConst_Defaults();
+    // The user data files of the scenario and of those before it in the file.
+    Apply_User_Files(scenario::ScenList(), scen);
     data::TraceStep("WIS_ApplyScenEdits");
     scenario::WIS_ApplyScenEdits(scen);
     // Every calendar year's technology-fraction rewrites start from the

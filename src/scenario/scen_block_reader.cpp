@@ -6,6 +6,7 @@
 #include "scenario/areas.hpp"
 #include "scenario/scen_file_keys.hpp"
 #include "scenario/model_dims.hpp"
+#include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/user_data_files.hpp"
 #include "scenario/validation.hpp"
@@ -18,11 +19,6 @@
 namespace zanto::scenario {
 
 namespace {
-
-std::array<std::string, 4>& user_files_of_input() {
-    static std::array<std::string, 4> names;
-    return names;
-}
 
 const char* const kUserFileWords[4] = {"population growth", "regime growth", "survival rate",
                                        "short-term survival rate"};
@@ -146,12 +142,22 @@ bool named_option(const ScenTokens& rec, std::span<const std::string_view> names
 bool user_file(int channel, const ScenTokens& rec, ScenRec& scen, UserFileKind kind) {
     const std::string name = ReReadCaseKept(channel, rec.key.size() + 1, kUserFileNameLength);
     if (!ReadUserDataFile(kind, name, scen)) return false;
-    std::string& last = user_files_of_input()[static_cast<std::size_t>(static_cast<int>(kind) - 1)];
-    if (!last.empty() && last != name)
-        WarningMsg("ReadScenData", AtScenFilePlace(std::string("Scenarios of this input file name different ") +
-                                                   kUserFileWords[static_cast<int>(kind) - 1] + " files (" + last +
-                                                   ", " + name + "); the last one applies to every scenario of the file"));
-    last = name;
+    // A file acts from its scenario to the end of the input file, over what
+    // the files of earlier scenarios set: what it does not replace of theirs
+    // still acts here.
+    const UserFileLeftover left = UserFileLinesNotReplaced(ScenList(), scen, kind);
+    if (left.lines > 0) {
+        std::string earlier;
+        for (const std::string& f : left.files) earlier += (earlier.empty() ? "" : ", ") + f;
+        WarningMsg("ReadScenData",
+                   AtScenFilePlace(std::string("Scenarios of this input file name different ") +
+                                   kUserFileWords[static_cast<int>(kind) - 1] + " files (" + earlier + ", " +
+                                   UserFileOf(scen, kind) + "): " + IntToText(left.lines) +
+                                   (left.lines == 1 ? " line of " : " lines of ") + earlier + " that " +
+                                   UserFileOf(scen, kind) + " does not replace " +
+                                   (left.lines == 1 ? "still acts" : "still act") +
+                                   " in this scenario and in those after it"));
+    }
     return true;
 }
 
@@ -315,8 +321,6 @@ bool read_key(int channel, const ScenTokens& rec, ScenRec& scen) {
 }
 
 }  // namespace
-
-void ForgetUserFilesOfInput() { user_files_of_input().fill(std::string()); }
 
 bool ConvertMYrList(const ScenTokens& rec, ScenRec& scen) { return year_list(rec, scen, false); }
 

@@ -27,9 +27,4 @@ bool ConvertZantoList(const ScenTokens& rec, ScenRec& scen);
 // it is complete).
 std::string MissingScenKeys(const ScenRec& scen);
 
-// The user data files named by the scenarios of the input file being read,
-// one per kind (population growth, regime growth, survival, short-term
-// survival): the file reader forgets them at the start of every input file.
-void ForgetUserFilesOfInput();
-
 }  // namespace zanto::scenario

@@ -394,7 +394,6 @@ bool Read_Scenario_File(std::string_view file_name) {
     } reading(file);
     ResetScenSet();
     if (scen_data_resets().reset_all) scen_data_resets().reset_all();
-    ForgetUserFilesOfInput();
     ResetDataItemBudget();
 
     int scenarios_read = 0;

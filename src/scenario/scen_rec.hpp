@@ -11,6 +11,7 @@
 #include "scenario/im_programs.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/report_options.hpp"
+#include "scenario/user_file_lines.hpp"
 #include "scenario/wis_records.hpp"
 
 #include <array>
@@ -63,6 +64,10 @@ struct ScenRec {
     VehFlags veh;
     SeasonFlags season;
     UseFileFlags use_file;        // true once the file was read without error
+    // The accepted lines of the user data files read to their end, by kind;
+    // they act from this scenario to the end of its input file
+    // (scenario/user_data_files.hpp, UserFilesFor).
+    UserFileLines user_lines;
     std::int32_t scen_no = 0;     // position in the scenario list, from 1
     std::int32_t mode = 0;        // 1 TALVEK, 2 ZANTO, 3 QUILMARD, -1 unset
     std::int32_t area_method = 0; // 1 By-Area, 2 Average, 3 One-County

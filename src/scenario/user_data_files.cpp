@@ -1,13 +1,13 @@
 // Readers of the user data files: the line checks of each kind, the staging
-// of accepted lines, and their hand-over to the installed store once the
-// whole file was read.
+// of accepted lines, their hand-over to the scenario once the whole file was
+// read, and what the files of a scenario and those before it give it to run
+// with.
 #include "scenario/user_data_files.hpp"
 
 #include "core/channels.hpp"
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
-#include "core/options.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "platform/platform.hpp"
@@ -17,7 +17,9 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,7 +100,7 @@ bool read_surv_line(const std::string& line, bool short_term) {
         }
         s.rates[static_cast<std::size_t>(age)] = v;
     }
-    staging().surv.push_back(s);
+    (short_term ? staging().surv_st : staging().surv).push_back(s);
     return true;
 }
 
@@ -164,6 +166,92 @@ bool is_startup_folder(const std::string& folder) {
     const std::filesystem::path there = std::filesystem::absolute(folder, ec);
     if (ec) return false;
     return (there.lexically_normal() / "").string() == (here.lexically_normal() / "").string();
+}
+
+// The lines staged follow the scenario's lines of the kind (a second file
+// of the kind in its block acts over the first, line by line, as the two
+// would one scenario after the other); a refused file leaves it none.
+template <class Line>
+void take(std::vector<Line>& lines, std::vector<Line>* staged) {
+    if (staged == nullptr) {
+        lines.clear();
+        return;
+    }
+    lines.insert(lines.end(), staged->begin(), staged->end());
+}
+void take_lines(UserFileKind kind, UserFileLines& lines, UserFileLines* staged) {
+    switch (kind) {
+    case UserFileKind::PopG: take(lines.popg, staged ? &staged->popg : nullptr); break;
+    case UserFileKind::RegG: take(lines.regg, staged ? &staged->regg : nullptr); break;
+    case UserFileKind::Surv: take(lines.surv, staged ? &staged->surv : nullptr); break;
+    case UserFileKind::SurvST: take(lines.surv_st, staged ? &staged->surv_st : nullptr); break;
+    }
+}
+
+// What a line replaces: its year and fuel, its regime, pollutant and group,
+// or its class and fuel.
+std::tuple<int, int, int> key_of(const PopGLine& l) { return {l.year, l.fuel, 0}; }
+std::tuple<int, int, int> key_of(const RegGLine& l) { return {l.regime, l.pollutant, l.tg}; }
+std::tuple<int, int, int> key_of(const SurvLine& l) { return {l.veh, l.fuel, 0}; }
+
+// The lines of one kind in effect, by key, with the scenario each comes from.
+template <class Line>
+using InEffect = std::map<std::tuple<int, int, int>, std::pair<Line, const ScenRec*>>;
+
+template <class Line>
+void add_lines(InEffect<Line>& in_effect, const std::vector<Line>& lines, const ScenRec& from) {
+    for (const Line& l : lines) in_effect.insert_or_assign(key_of(l), std::pair<Line, const ScenRec*>(l, &from));
+}
+
+// The scenarios of the list before the scenario, in order.
+template <class Fn>
+void for_each_before(const ScenarioList& list, const ScenRec& scen, Fn fn) {
+    for (const ScenRec& s : list) {
+        if (&s == &scen || s.scen_no >= scen.scen_no) break;
+        fn(s);
+    }
+}
+
+// The merge of the lines of one kind: the scenarios before, then its own.
+template <class Line>
+InEffect<Line> lines_in_effect(const ScenarioList& list, const ScenRec& scen, UserFileKind kind,
+                               std::vector<Line> UserFileLines::*member, bool with_own) {
+    InEffect<Line> in_effect;
+    const int flag = static_cast<int>(kind);
+    for_each_before(list, scen, [&](const ScenRec& s) {
+        if (s.use_file(flag)) add_lines(in_effect, s.user_lines.*member, s);
+    });
+    if (with_own && scen.use_file(flag)) add_lines(in_effect, scen.user_lines.*member, scen);
+    return in_effect;
+}
+
+template <class Line>
+std::vector<Line> lines_of(const InEffect<Line>& in_effect) {
+    std::vector<Line> out;
+    out.reserve(in_effect.size());
+    for (const auto& entry : in_effect) out.push_back(entry.second.first);
+    return out;
+}
+
+template <class Line>
+UserFileLeftover leftover(const ScenarioList& list, const ScenRec& scen, UserFileKind kind,
+                          std::vector<Line> UserFileLines::*member) {
+    UserFileLeftover left;
+    if (!scen.use_file(static_cast<int>(kind))) return left;
+    InEffect<Line> own;
+    add_lines(own, scen.user_lines.*member, scen);
+    std::vector<const ScenRec*> from;
+    for (const auto& [key, entry] : lines_in_effect(list, scen, kind, member, false)) {
+        if (own.contains(key)) continue;
+        ++left.lines;
+        if (std::find(from.begin(), from.end(), entry.second) == from.end()) from.push_back(entry.second);
+    }
+    std::sort(from.begin(), from.end(), [](const ScenRec* a, const ScenRec* b) { return a->scen_no < b->scen_no; });
+    for (const ScenRec* s : from) {
+        const std::string& name = UserFileOf(*s, kind);
+        if (std::find(left.files.begin(), left.files.end(), name) == left.files.end()) left.files.push_back(name);
+    }
+    return left;
 }
 
 }  // namespace
@@ -265,11 +353,6 @@ bool ReadRegGLine(const std::string& line) {
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
 
-UserFileStore& user_file_store_hook() {
-    static UserFileStore hook;
-    return hook;
-}
-
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind) {
     switch (kind) {
     case UserFileKind::PopG: return scen.file_pop_g;
@@ -338,17 +421,12 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     }
     ch.close(info.unit);
 
+    // The scenario keeps the lines of its files of the kind read to their
+    // end.
+    take_lines(kind, scen.user_lines, read_to_end ? &staging() : nullptr);
     if (read_to_end) {
-        if (user_file_store_hook().store)
-            user_file_store_hook().store(kind, staging());
-        else
-            ErrorMsg(info.routine, "No store of the program data for " + QuotedName(file));
         scen.use_file(flag) = true;
         InfoMsgConLog("INP", std::string(info.info) + file);
-        if (kind == UserFileKind::RegG && !OptionIsSet(OptionFlag::REGL)) {
-            option_flags().set(OptionFlag::REGL, true);
-            InfoMsg("RegG", "Regime Lookup Activated");
-        }
     } else {
         // Where the file was refused: the number of its line (blank and
         // comment lines counted; 0 when it was not opened) and the file.
@@ -359,7 +437,6 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
         scen.use_file(flag) = false;
     }
     staging().clear();
-    if (OptionIsSet(OptionFlag::TEST) && user_file_store_hook().test_dump) user_file_store_hook().test_dump(kind);
     return read_to_end;
 }
 
@@ -384,6 +461,29 @@ std::vector<ResolvedUserFile> ResolveUserDataFiles(std::string_view scen_file, B
     }
     ch.close(kScenFileUnit);
     return files;
+}
+
+UserFilesInEffect UserFilesFor(const ScenarioList& list, const ScenRec& scen) {
+    UserFilesInEffect in_effect;
+    UserFileLines& l = in_effect.lines;
+    l.popg = lines_of(lines_in_effect(list, scen, UserFileKind::PopG, &UserFileLines::popg, true));
+    l.regg = lines_of(lines_in_effect(list, scen, UserFileKind::RegG, &UserFileLines::regg, true));
+    l.surv = lines_of(lines_in_effect(list, scen, UserFileKind::Surv, &UserFileLines::surv, true));
+    l.surv_st = lines_of(lines_in_effect(list, scen, UserFileKind::SurvST, &UserFileLines::surv_st, true));
+    constexpr int kRegGFlag = static_cast<int>(UserFileKind::RegG);
+    in_effect.regime_growth = scen.use_file(kRegGFlag);
+    for_each_before(list, scen, [&](const ScenRec& s) { in_effect.regime_growth |= s.use_file(kRegGFlag); });
+    return in_effect;
+}
+
+UserFileLeftover UserFileLinesNotReplaced(const ScenarioList& list, const ScenRec& scen, UserFileKind kind) {
+    switch (kind) {
+    case UserFileKind::PopG: return leftover(list, scen, kind, &UserFileLines::popg);
+    case UserFileKind::RegG: return leftover(list, scen, kind, &UserFileLines::regg);
+    case UserFileKind::Surv: return leftover(list, scen, kind, &UserFileLines::surv);
+    case UserFileKind::SurvST: return leftover(list, scen, kind, &UserFileLines::surv_st);
+    }
+    return {};
 }
 
 }  // namespace zanto::scenario

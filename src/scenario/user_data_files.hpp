@@ -1,25 +1,26 @@
 // The four user data files a scenario may name: population growth rates
 // (FILEPOPG), regime growth rates (FILEREGG), survival rates (FILESURV) and
 // short-term survival rates (FILESURVST). Each file is read whole into a
-// staging list of its accepted lines (the file's part of the scenario model);
-// they reach the program data, through the store the owner of the tables
-// installs, only when every line was accepted, and the file is closed on
-// every path.
+// staging list of its accepted lines (the file's part of the scenario model)
+// and checked when the scenario file is read; the lines go into the
+// scenario's record only when every line was accepted, and the file is
+// closed on every path. The tables they replace are not touched then: a
+// file acts from the scenario that names it to the end of its input file,
+// and the program data's owner puts the tables in the state of each scenario
+// before it runs (UserFilesFor).
 #pragma once
 
+#include "scenario/scen_list.hpp"
 #include "scenario/scen_rec.hpp"
+#include "scenario/user_file_lines.hpp"
 
-#include <array>
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zanto::scenario {
-
-enum class UserFileKind { PopG = 1, RegG = 2, Surv = 3, SurvST = 4 };
 
 // A user data file's name holds at most this many characters.
 inline constexpr std::size_t kUserFileNameLength = 260;
@@ -32,48 +33,32 @@ inline constexpr int kSurvUnit = 18;
 inline constexpr int kSurvDumpUnit = 7178;
 inline constexpr int kSurvSTDumpUnit = 7179;
 
-// The accepted lines of a user data file, in file order.
-inline constexpr int kPopGRates = 16;
-inline constexpr int kRegGValues = 20;
-inline constexpr int kSurvAges = 46;
-// Population growth rates of a calendar year and fuel, classes 1..16.
-struct PopGLine {
-    int year, fuel;
-    std::array<float, kPopGRates> rates;
+// What the user data files give a scenario to run with: of each kind, for
+// every year and fuel (population growth), regime, pollutant and group
+// (regime growth) or class and fuel (survival, short-term survival) the last
+// line among the files of the scenarios of the list before it and of its
+// own, in file order, the lines in the order of those keys; and whether one
+// of those scenarios names a regime-growth file (read to its end, though it
+// may hold no line), which switches the regime-growth lookup on. A file
+// acts from the scenario that names it to the end of its input file; a
+// scenario whose use flag of a kind is off gives nothing of that kind.
+struct UserFilesInEffect {
+    UserFileLines lines;
+    bool regime_growth = false;
+    bool operator==(const UserFilesInEffect&) const = default;
 };
-// Regime growth of a regime, pollutant and exhaust group: the odometer bin
-// width and the percentages of bins 1..20.
-struct RegGLine {
-    int regime, pollutant, tg;
-    float bin_size;
-    std::array<float, kRegGValues> values;
-};
-// Survival rates of a class and fuel, ages 0..45.
-struct SurvLine {
-    int veh, fuel;
-    std::array<float, kSurvAges> rates;
-};
-struct UserFileLines {
-    std::vector<PopGLine> popg;
-    std::vector<RegGLine> regg;
-    std::vector<SurvLine> surv;  // both survival kinds
-    void clear() {
-        popg.clear();
-        regg.clear();
-        surv.clear();
-    }
-};
+UserFilesInEffect UserFilesFor(const ScenarioList& list, const ScenRec& scen);
 
-// Where the lines of a file read to its end go: `store` puts them into the
-// tables they replace, `test_dump` writes the TEST option's dump of the kind
-// after each read. Installed by the owner of the tables
-// (engine::Install_Scenario_Data_Access); a file read to its end without a
-// store is reported as an error.
-struct UserFileStore {
-    std::function<void(UserFileKind, const UserFileLines&)> store;
-    std::function<void(UserFileKind)> test_dump;
+// What of the files of the kind of the scenarios before the scenario in the
+// list still acts where its own file of the kind acts: the number of keys
+// (lines in effect) the own file does not replace, and the files those
+// lines come from (as given, each once, in file order). Nothing when the
+// scenario names no file of the kind.
+struct UserFileLeftover {
+    int lines = 0;
+    std::vector<std::string> files;
 };
-UserFileStore& user_file_store_hook();
+UserFileLeftover UserFileLinesNotReplaced(const ScenarioList& list, const ScenRec& scen, UserFileKind kind);
 
 // The scenario's file name of the kind.
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind);
@@ -124,10 +109,12 @@ std::vector<ResolvedUserFile>& PinnedUserDataFiles();
 
 // Reads the named file of the kind (name with its case kept), from where
 // PinnedUserDataFiles holds it or FindUserDataFile finds it. True when it
-// was read to its end and its values were stored; the scenario's file name
-// (as given) and use flag are set to the outcome. On an open failure the
-// open-error text is left in ScenFileMsg, followed, for a file found
-// nowhere, by the places it was looked for.
+// was read to its end; its accepted lines then follow the scenario's lines
+// of the kind (those of an earlier file of the kind in its block, over
+// which they act). The scenario's file name (as given) and use flag are set
+// to the outcome; a file refused leaves the scenario no line of the kind.
+// On an open failure the open-error text is left in ScenFileMsg, followed,
+// for a file found nowhere, by the places it was looked for.
 bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
 
 // The line checks: a cleaned line (comment removed, control characters as

@@ -3,6 +3,9 @@
 // scenario changes (its data edits, its calendar and base year) does not
 // reach the next, and what the next keeps from the one before (the program
 // constants, the population build) is what it would have worked out afresh.
+// A user data file acts from the scenario that names it to the end of its
+// input file: each scenario reports as it does alone with the files of the
+// scenarios up to it, and each input file of a batch as it does alone.
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -10,8 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto {
@@ -38,6 +43,8 @@ struct Scen {
     // for one model year of the passenger cars, which the population
     // forecast reads and rewrites.
     std::string edit;
+    // Lines naming user data files ("FilePopG popg.txt"; UserFiles).
+    std::vector<std::string> files;
 };
 
 std::string Body(int no, const Scen& s) {
@@ -52,6 +59,7 @@ std::string Body(int no, const Scen& s) {
     else
         b += "    Season Annual\n    Zanto-Reports BIN ERP RTS RTL\n    Zanto-Speed 30\n    Zanto-Temps 20\n"
              "    Zanto-RH 50\n";
+    for (const std::string& f : s.files) b += "    " + f + "\n";
     b += "End-Scenario\n";
     if (s.edit.empty()) return b;
     b += "Begin-Scenario-ProgData " + std::to_string(no) + "\n    Begin-Data-Item\n        DataType ";
@@ -83,18 +91,74 @@ std::string Masked(const fs::path& p) {
     return std::regex_replace(test::read_file(p), run_date, "(date)");
 }
 
+// The user data files the scenarios may name, one of each kind: population
+// growth well above the built-in rates; more of every exhaust group in the
+// high regimes; survival curves far below the built-in ones. A second
+// population growth file holds petrol alone, shrinking.
+void WriteUserFiles(const fs::path& dir) {
+    std::ofstream popg(dir / "popg.txt"), petrol(dir / "popg-petrol.txt");
+    for (int year = 2000; year <= 2041; ++year) {
+        for (int fuel = 1; fuel <= 3; ++fuel) {
+            popg << year << ' ' << fuel;
+            for (int c = 0; c < 16; ++c) popg << " 0.1";
+            popg << '\n';
+        }
+        petrol << year << " 1";
+        for (int c = 0; c < 16; ++c) petrol << " -0.05";
+        petrol << '\n';
+    }
+    std::ofstream regg(dir / "regg.txt");
+    const char* shares[] = {"40", "10", "15", "15", "20"};  // Normal .. Super High
+    for (int tg = 1; tg <= 330; ++tg)
+        for (int pol = 1; pol <= 3; ++pol)
+            for (int regime = 1; regime <= 5; ++regime) {
+                regg << regime << ' ' << pol << ' ' << tg << " 2.0";
+                for (int k = 0; k < 20; ++k) regg << ' ' << shares[regime - 1];
+                regg << '\n';
+            }
+    for (const auto& [name, loss] : {std::pair<const char*, double>{"surv.txt", 0.04}, {"survst.txt", 0.06}}) {
+        std::ofstream surv(dir / name);
+        for (int veh = 1; veh <= 21; ++veh)
+            for (int fuel = 1; fuel <= 3; ++fuel) {
+                surv << veh << ' ' << fuel;
+                for (int age = 0; age <= 45; ++age) surv << ' ' << std::max(0.05, 1.0 - loss * age);
+                surv << '\n';
+            }
+    }
+}
+
+// Writes the input files (a name without its extension and its scenarios)
+// and the user data files into the folder and runs them as one batch, with
+// the options before.
+using InputFiles = std::vector<std::pair<std::string, std::vector<Scen>>>;
+void RunFiles(const fs::path& dir, const InputFiles& files, int first_no, const std::vector<std::string>& options) {
+    WriteUserFiles(dir);
+    std::vector<std::string> args = options;
+    args.push_back("-BATCH");
+    for (const auto& [stem, scens] : files) {
+        std::string text = Header(scens.size());
+        for (std::size_t i = 0; i < scens.size(); ++i) text += Body(first_no + static_cast<int>(i), scens[i]);
+        std::ofstream(dir / (stem + ".inp")) << text;
+        args.push_back(stem + ".inp");
+    }
+    const test::ProgramRun run = test::RunZanto(dir, args);
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+}
+
+// The reports of an input file, run date masked, one text per extension.
+std::vector<std::string> ReportsOf(const fs::path& dir, const std::string& stem, const std::vector<std::string>& exts) {
+    std::vector<std::string> out;
+    for (const std::string& ext : exts) out.push_back(Masked(dir / (stem + ext)));
+    return out;
+}
+
 // Runs a file holding the scenarios in a fresh folder; the reports with
 // the run date masked, one text per extension.
-std::vector<std::string> Reports(const std::vector<Scen>& scens, int first_no, const std::vector<std::string>& exts) {
+std::vector<std::string> Reports(const std::vector<Scen>& scens, int first_no, const std::vector<std::string>& exts,
+                                 const std::vector<std::string>& options = {}) {
     test::TempDir dir;
-    std::string text = Header(scens.size());
-    for (std::size_t i = 0; i < scens.size(); ++i) text += Body(first_no + static_cast<int>(i), scens[i]);
-    std::ofstream(dir.path() / "seq.inp") << text;
-    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "seq.inp"});
-    EXPECT_EQ(run.exit_status, 0) << run.console;
-    std::vector<std::string> out;
-    for (const std::string& ext : exts) out.push_back(Masked(dir.path() / ("seq" + ext)));
-    return out;
+    RunFiles(dir.path(), {{"seq", scens}}, first_no, options);
+    return ReportsOf(dir.path(), "seq", exts);
 }
 
 // Empty when equal, else the first line that differs (its number and both
@@ -187,6 +251,110 @@ INSTANTIATE_TEST_SUITE_P(
                       With(kZanto, [](Scen& s) { s.vehicles = "All"; }), kZanto},
                      {".rts", ".rtl.csv", ".erp"}}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+// ---- User data files --------------------------------------------------------
+
+// The files in effect for scenario i: those named by scenarios 0..i, in
+// order (a later file of a kind acts over an earlier one, in one block as
+// from scenario to scenario).
+std::vector<std::string> FilesUpTo(const std::vector<Scen>& scens, std::size_t i) {
+    std::vector<std::string> files;
+    for (std::size_t j = 0; j <= i; ++j) files.insert(files.end(), scens[j].files.begin(), scens[j].files.end());
+    return files;
+}
+
+struct UserFileCase {
+    const char* name;
+    std::vector<Scen> scens;
+    std::vector<std::string> options;  // before -BATCH
+};
+
+void PrintTo(const UserFileCase& c, std::ostream* os) { *os << c.name; }
+
+class UserFileSequence : public ::testing::TestWithParam<UserFileCase> {};
+
+TEST_P(UserFileSequence, EachScenarioReportsAsAloneWithTheFilesOfTheScenariosUpToIt) {
+    const UserFileCase& c = GetParam();
+    const std::vector<std::string> exts = {".tvk", ".csv"};
+    const std::vector<std::string> together = Reports(c.scens, 1, exts, c.options);
+    std::vector<std::string> alone(exts.size());
+    for (std::size_t i = 0; i < c.scens.size(); ++i) {
+        Scen s = c.scens[i];
+        s.files = FilesUpTo(c.scens, i);
+        const std::vector<std::string> one = Reports({s}, static_cast<int>(i) + 1, exts, c.options);
+        for (std::size_t e = 0; e < exts.size(); ++e) alone[e] += one[e];
+        // Each file acts: without the files in effect the scenario reports
+        // otherwise.
+        if (!s.files.empty()) {
+            s.files.clear();
+            EXPECT_NE(Reports({s}, static_cast<int>(i) + 1, {".tvk"}, c.options)[0], one[0]) << "scenario " << i + 1;
+        }
+    }
+    for (std::size_t e = 0; e < exts.size(); ++e) {
+        EXPECT_FALSE(alone[e].empty()) << exts[e];
+        EXPECT_EQ(FirstDifference(together[e], alone[e]), "") << "report " << exts[e];
+    }
+}
+
+Scen Named(Scen s, std::vector<std::string> files) {
+    s.files = std::move(files);
+    return s;
+}
+// The survival rates act from 2022 on (the short-term ones before).
+const Scen kTalvek2030 = Plain("Talvek", "2030");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserFileSequence,
+    ::testing::Values(
+        // A base, its variant with the file, and a third scenario without one,
+        // which runs with the variant's file.
+        UserFileCase{"PopG", {kTalvek, Named(kTalvek, {"FilePopG popg.txt"}), kTalvek}, {}},
+        // A later file of the kind that holds only some of the lines: the
+        // earlier file's other lines (diesel, LPG) still act.
+        UserFileCase{"PopGTwoFiles",
+                     {Named(kTalvek, {"FilePopG popg.txt"}), Named(kTalvek, {"FilePopG popg-petrol.txt"}), kTalvek},
+                     {}},
+        UserFileCase{"RegG", {kTalvek, Named(kTalvek, {"FileRegG regg.txt"}), kTalvek}, {}},
+        // The regime-growth lookup switched off: the file switches it on
+        // from its scenario on.
+        UserFileCase{"RegGLookupOff", {kTalvek, Named(kTalvek, {"FileRegG regg.txt"}), kTalvek}, {"-REGL"}},
+        UserFileCase{"Surv", {kTalvek2030, Named(kTalvek2030, {"FileSurv surv.txt"}), kTalvek2030}, {}},
+        UserFileCase{"SurvST", {kTalvek, Named(kTalvek, {"FileSurvST survst.txt"}), kTalvek}, {}},
+        // Files of several kinds named scenario after scenario add up.
+        UserFileCase{"Kinds",
+                     {Named(kTalvek2030, {"FileSurv surv.txt"}), Named(kTalvek2030, {"FilePopG popg.txt"}),
+                      kTalvek2030, Named(kTalvek2030, {"FileRegG regg.txt", "FileSurvST survst.txt"})},
+                     {"-REGL"}}),
+    [](const ::testing::TestParamInfo<UserFileCase>& info) { return std::string(info.param.name); });
+
+// Each input file of a batch starts from the built-in tables and the
+// options of the command line: a plain file after one with a user data file
+// reports as it does alone.
+TEST(UserFileBatch, AFileAfterOneWithAUserDataFileReportsAsAlone) {
+    struct Case {
+        Scen first;
+        std::vector<std::string> options;
+    };
+    const std::vector<std::string> exts = {".tvk", ".csv"};
+    const Case cases[] = {
+        {Named(kTalvek2030, {"FileSurv surv.txt"}), {}},
+        {Named(kTalvek2030, {"FilePopG popg.txt"}), {}},
+        {Named(kTalvek2030, {"FileRegG regg.txt"}), {"-REGL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.files[0]);
+        test::TempDir batch;
+        RunFiles(batch.path(), {{"first", {c.first}}, {"seq", {kTalvek2030}}}, 1, c.options);
+        const std::vector<std::string> second = ReportsOf(batch.path(), "seq", exts);
+        const std::vector<std::string> alone = Reports({kTalvek2030}, 1, exts, c.options);
+        for (std::size_t e = 0; e < exts.size(); ++e) {
+            EXPECT_FALSE(alone[e].empty()) << exts[e];
+            EXPECT_EQ(FirstDifference(second[e], alone[e]), "") << "report " << exts[e];
+        }
+        // The first file's own reports show its file acting.
+        EXPECT_NE(ReportsOf(batch.path(), "first", {".tvk"})[0], alone[0]);
+    }
+}
 
 }  // namespace
 }  // namespace zanto

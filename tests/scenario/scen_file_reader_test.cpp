@@ -5,6 +5,7 @@
 #include "core/channels.hpp"
 #include "core/numeric.hpp"
 #include "data/default_tables.hpp"
+#include "data/reset.hpp"
 #include "engine/factors/regime_fractions.hpp"
 #include "scenario/im_block.hpp"
 #include "scenario/progdata_block.hpp"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace zanto::scenario::test {
 namespace {
@@ -302,32 +304,49 @@ TEST_F(ReaderTest, SecondScheduleBlockReplacesTheFirst) {
     EXPECT_EQ(s.im_sched[0].item_count, 0);
 }
 
-TEST_F(ReaderTest, UserFilesTakeEffectWholeAndWarnWhenScenariosDiffer) {
-    const std::string good = write("popg1.txt", "2020 1 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 "
-                                                "0.02 0.02 0.02 0.02\n");
-    const std::string other = write("popg2.txt", "2020 1 0.03\n");
-    const std::string bad = write("popg3.txt", "2021 1 0.05\n2042 1 0.05\n");
+// The reader reads and checks each user data file at its line and keeps its
+// lines in the scenario; the tables are the run's to set. A later file that
+// leaves lines of an earlier scenario's file in effect says so.
+TEST_F(ReaderTest, UserFilesAreKeptByTheirScenarioAndWarnWhereAnEarlierFileStillActs) {
+    const std::string rates = " 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02 0.02\n";
+    const std::string first = write("popg1.txt", "2020 1" + rates + "2021 1" + rates);
+    const std::string same_keys = write("popg2.txt", "2021 1 0.05\n2020 1 0.03\n");
+    const std::string fewer_keys = write("popg3.txt", "2020 1 0.04\n");
+    const std::string bad = write("popg4.txt", "2021 1 0.05\n2042 1 0.05\n");
     const std::string reports = "    Talvek-Reports TVK_Standard\n";
+    data::Reset_All_ProgData();
+    const float built_in = data::Pop_Growth_Rate()(2020, VehClass::PC, Fuel::Petrol, kTerritorySlot);
 
-    ASSERT_TRUE(read_text(kHeader + scenario_block(reports + "    FilePopG " + good + "\n") +
-                          scenario_block(reports + "    FilePopG " + other + "\n")));
-    const auto& popg = data::Pop_Growth_Rate();
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::PC, Fuel::Petrol, kTerritorySlot), 0.03f);
-    EXPECT_FLOAT_EQ(popg(2020, VehClass::TAXI, Fuel::Petrol, kTerritorySlot), 0.0f);
-    EXPECT_TRUE(ScenList().front().use_file(1));
-    EXPECT_EQ(ScenList().front().file_pop_g, good);
-    // Named at the second scenario's FilePopG line, line 20 of the set.
+    ASSERT_TRUE(read_text(kHeader + scenario_block(reports + "    FilePopG " + first + "\n") +
+                          scenario_block(reports + "    FilePopG " + same_keys + "\n") +
+                          scenario_block(reports + "    FilePopG " + fewer_keys + "\n") + scenario_block(reports)));
+    ASSERT_EQ(ScenList().size(), 4u);
+    const auto at = [](int n) -> const ScenRec& { return *std::next(ScenList().begin(), n - 1); };
+    EXPECT_EQ(at(1).user_lines.popg.size(), 2u);
+    EXPECT_EQ(at(2).user_lines.popg.size(), 2u);
+    EXPECT_EQ(at(3).user_lines.popg.size(), 1u);
+    EXPECT_TRUE(at(4).user_lines.popg.empty());
+    EXPECT_FALSE(at(4).use_file(1));
+    EXPECT_EQ(at(1).file_pop_g, first);
+    EXPECT_EQ(data::Pop_Growth_Rate()(2020, VehClass::PC, Fuel::Petrol, kTerritorySlot), built_in);
+    EXPECT_TRUE(reported("Info", "INP", "User-specific Population Growth Rate File: " + same_keys));
+    // The second file replaces every line of the first: nothing to say.
+    // The third leaves the second's 2021 line, named at its FilePopG line
+    // (line 28 of the set).
+    int warnings = 0;
+    for (const std::string& l : console()) warnings += l == "Warning from ReadScenData:";
+    EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(reported("Warning", "ReadScenData",
-                         "Scenarios of this input file name different population growth files (" + good + ", " +
-                             other + "); the last one applies to every scenario of the file (\"" +
-                             dir_.file("set.inp") + "\", line 20)"));
-    EXPECT_TRUE(reported("Info", "INP", "User-specific Population Growth Rate File: " + other));
+                         "Scenarios of this input file name different population growth files (" + same_keys + ", " +
+                             fewer_keys + "): 1 line of " + same_keys + " that " + fewer_keys +
+                             " does not replace still acts in this scenario and in those after it (\"" +
+                             dir_.file("set.inp") + "\", line 28)"));
 
-    // A file with a bad line changes nothing, although its first line was good.
-    const float before = popg(2021, VehClass::PC, Fuel::Petrol, kTerritorySlot);
+    // A file with a bad line gives its scenario no line, although its first
+    // line was good.
     zanto::test::headless().console.clear();
     EXPECT_FALSE(read_text(kHeader + scenario_block(reports + "    FilePopG " + bad + "\n")));
-    EXPECT_FLOAT_EQ(popg(2021, VehClass::PC, Fuel::Petrol, kTerritorySlot), before);
+    EXPECT_TRUE(ScenList().front().user_lines.popg.empty());
     EXPECT_TRUE(reported("Warning", "PopG File", "Calendar Year Value in PopG Data File Beyond Bounds: 2042"));
     EXPECT_TRUE(reported("Warning", "PopG File:", "General Read Error at Line: 2 (\"" + bad + "\")"));
     EXPECT_FALSE(ScenList().front().use_file(1));

@@ -6,6 +6,7 @@
 #include "engine/activity/area_average.hpp"
 #include "engine/activity/pop_common.hpp"
 #include "engine/activity/population_steps.hpp"
+#include "engine/activity/scenario_data.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/wis_apply.hpp"
@@ -100,6 +101,8 @@ void Prep_Area_Data(scenario::ScenRec& scen, const int& current, const int& targ
     if (stage(2)) {
         data::Load_ProgConst_Defaults();
         data::Set_IM_Defaults();
+        // The editors show the scenario with the user data files it runs with.
+        Apply_User_Files(scenario::ScenList(), scen);
         step = RunPosition{};
     }
     if (stage(3)) set_up_step(scen, step);

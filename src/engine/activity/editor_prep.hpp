@@ -1,5 +1,6 @@
 // The staged data preparation for the program-constant editors: the same
-// builds a run makes (reset, defaults, step set-up, once-per-scenario edits,
+// builds a run makes (reset, defaults with the tables of the user data files
+// the scenario runs with, step set-up, once-per-scenario edits,
 // population, daily activity, hourly activity and area averages), performed
 // on the window thread up to the page the scenario editor is about to show.
 // Levels 1..9 are the editor's pages; moving from page `current` to page

@@ -1,9 +1,11 @@
 // What-if edits and user data files on the program data: the write-back of
-// one edit by item type and its snapshot, the storing of a user data file's
-// lines, and the installation of both in the scenario layer.
+// one edit by item type and its snapshot, the tables of the user data files
+// put in the state of a scenario, and the installation of the edits' part in
+// the scenario layer.
 #include "engine/activity/scenario_data.hpp"
 
 #include "core/channels.hpp"
+#include "core/options.hpp"
 #include "core/text.hpp"
 #include "core/units.hpp"
 #include "data/basins.hpp"
@@ -23,7 +25,9 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/validation.hpp"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zanto::engine {
 
@@ -311,39 +315,68 @@ void WIS_GetEditData(const ScenRec& scen, WISItem& e) {
     }
 }
 
-void StoreUserFileLines(scenario::UserFileKind kind, const scenario::UserFileLines& lines) {
-    using scenario::UserFileKind;
-    switch (kind) {
-    case UserFileKind::PopG: {
-        data::PopGrowthRateTable& t = data::Pop_Growth_Rate();
-        for (const scenario::PopGLine& l : lines.popg)
-            for (VehClass c : index_range<VehClass>(1, scenario::kPopGRates))
-                t(l.year, c, index_from<Fuel>(l.fuel), kTerritorySlot) =
-                    l.rates[static_cast<std::size_t>(index_value(c) - 1)];
-        break;
+void StoreUserFileLines(const scenario::UserFileLines& lines) {
+    data::PopGrowthRateTable& popg = data::Pop_Growth_Rate();
+    for (const scenario::PopGLine& l : lines.popg)
+        for (VehClass c : index_range<VehClass>(1, scenario::kPopGRates))
+            popg(l.year, c, index_from<Fuel>(l.fuel), kTerritorySlot) =
+                l.rates[static_cast<std::size_t>(index_value(c) - 1)];
+    RegGrowthTable& regg = REGG_TAB();
+    for (const scenario::RegGLine& l : lines.regg) {
+        const auto r = index_from<Regime>(l.regime);
+        const auto p = index_from<Pollutant>(l.pollutant);
+        regg(0, r, p, l.tg) = l.bin_size;
+        for (int k = 1; k <= scenario::kRegGValues; ++k) regg(k, r, p, l.tg) = l.values[static_cast<std::size_t>(k - 1)];
     }
-    case UserFileKind::RegG: {
-        RegGrowthTable& t = REGG_TAB();
-        for (const scenario::RegGLine& l : lines.regg) {
-            const auto r = index_from<Regime>(l.regime);
-            const auto p = index_from<Pollutant>(l.pollutant);
-            t(0, r, p, l.tg) = l.bin_size;
-            for (int k = 1; k <= scenario::kRegGValues; ++k)
-                t(k, r, p, l.tg) = l.values[static_cast<std::size_t>(k - 1)];
-        }
-        break;
-    }
-    case UserFileKind::Surv:
-    case UserFileKind::SurvST: {
-        data::SurvivalTable& t = kind == UserFileKind::Surv ? data::LT_Survival_Rate() : data::ST_Survival_Rate();
-        static_assert(scenario::kSurvAges == kAgeCount + 1, "a line holds every age of a survival curve");
-        for (const scenario::SurvLine& l : lines.surv)
+    static_assert(scenario::kSurvAges == kAgeCount + 1, "a line holds every age of a survival curve");
+    const auto surv = [](data::SurvivalTable& t, const std::vector<scenario::SurvLine>& rows) {
+        for (const scenario::SurvLine& l : rows)
             for (Age age : kSurvivalAges)
                 t(age, index_from<VehClass>(l.veh), index_from<Fuel>(l.fuel)) =
                     l.rates[static_cast<std::size_t>(index_value(age))];
-        break;
+    };
+    surv(data::LT_Survival_Rate(), lines.surv);
+    surv(data::ST_Survival_Rate(), lines.surv_st);
+}
+
+void Apply_User_Files(const scenario::ScenarioList& list, const scenario::ScenRec& scen) {
+    using scenario::UserFileLines;
+    // What the tables hold beyond their built-in values: the lines last
+    // written, until the next program-data reset.
+    static scenario::UserFilesInEffect held;
+    static std::uint32_t held_since = 0;
+    if (held_since != data::ProgDataResets()) {
+        held = {};
+        held_since = data::ProgDataResets();
     }
+    const scenario::UserFilesInEffect want = scenario::UserFilesFor(list, scen);
+    // A table whose lines change goes back to its built-in values (where
+    // lines were written into it) and takes the lines of the scenario.
+    UserFileLines write;
+    if (want.lines.popg != held.lines.popg) {
+        if (!held.lines.popg.empty()) {
+            data::Load_Pop_Growth_Defaults();
+            data::Reset_Growth_AllArea();
+        }
+        write.popg = want.lines.popg;
     }
+    if (want.lines.regg != held.lines.regg) {
+        if (!held.lines.regg.empty()) Restore_RegimeGrowth_Tables();
+        write.regg = want.lines.regg;
+        Note_RegimeGrowth_Changed();
+    }
+    // Both survival tables are restored together.
+    if (want.lines.surv != held.lines.surv || want.lines.surv_st != held.lines.surv_st) {
+        if (!held.lines.surv.empty() || !held.lines.surv_st.empty()) data::Surv_Restore_Defaults();
+        write.surv = want.lines.surv;
+        write.surv_st = want.lines.surv_st;
+    }
+    StoreUserFileLines(write);
+    Set_RegimeGrowthFileInEffect(want.regime_growth);
+    held = want;
+    if (!OptionIsSet(OptionFlag::TEST)) return;
+    for (const auto kind : {scenario::UserFileKind::PopG, scenario::UserFileKind::Surv, scenario::UserFileKind::SurvST})
+        if (scen.use_file(static_cast<int>(kind))) DumpUserFileKind(kind);
 }
 
 void DumpUserFileKind(scenario::UserFileKind kind) {
@@ -363,7 +396,6 @@ bool TechGroupHasData(int tech_group, bool evap) {
 
 void Install_Scenario_Data_Access() {
     scenario::wis_prog_data_hook() = {WIS_PutEditData, WIS_GetEditData};
-    scenario::user_file_store_hook() = {StoreUserFileLines, DumpUserFileKind};
     scenario::tech_group_has_data_hook() = TechGroupHasData;
     scenario::scen_data_resets() = {data::Reset_All_ProgData, data::Load_ProgConst_Defaults};
 }

@@ -122,14 +122,14 @@ namespace {
 }  // namespace
 
 namespace {
+
 std::uint32_t g_regime_growth_resets = 0;
-}  // namespace
+// The regime-growth lookup (REGL) was off and a regime-growth user data file
+// in effect switched it on.
+bool g_lookup_by_file = false;
 
-std::uint32_t RegimeGrowthResets() noexcept { return g_regime_growth_resets; }
-
-void Reset_RegimeGrowth_Defaults() {
+void load_regime_growth_tables() {
     ++g_regime_growth_resets;
-    warned_zero_width().reset();
     RegGrowthTable& current = REGG_TAB();
     current.zero();
     Load(data::gen::REGG_TAB_DEFAULTS, current);
@@ -140,6 +140,31 @@ void Reset_RegimeGrowth_Defaults() {
     Load(data::gen::REGG_TAB_PRE2014_CHANGES, REGG_TAB_PRE2014());
     REGFRAC_COEF().zero();
     Load(data::gen::REGFRAC_COEF_DEFAULTS, REGFRAC_COEF());
+}
+
+}  // namespace
+
+std::uint32_t RegimeGrowthResets() noexcept { return g_regime_growth_resets; }
+
+void Reset_RegimeGrowth_Defaults() {
+    warned_zero_width().reset();
+    load_regime_growth_tables();
+    Set_RegimeGrowthFileInEffect(false);
+}
+
+void Restore_RegimeGrowth_Tables() { load_regime_growth_tables(); }
+
+void Note_RegimeGrowth_Changed() noexcept { ++g_regime_growth_resets; }
+
+void Set_RegimeGrowthFileInEffect(bool in_effect) {
+    if (in_effect && !OptionIsSet(OptionFlag::REGL)) {
+        option_flags().set(OptionFlag::REGL, true);
+        g_lookup_by_file = true;
+        InfoMsg("RegG", "Regime Lookup Activated");
+    } else if (!in_effect && g_lookup_by_file) {
+        option_flags().set(OptionFlag::REGL, false);
+        g_lookup_by_file = false;
+    }
 }
 
 const RegGrowthTable& RegGrowthTableFor(int cal_year) {

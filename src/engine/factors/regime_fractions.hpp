@@ -36,18 +36,31 @@ RegGrowthTable& REGG_TAB_PRE2014();
 RegFracCoefTable& REGFRAC_COEF();
 
 // Puts the built-in values of the three regime-growth tables and of the
-// polynomial coefficients back (before each input file, so that a regime-
-// growth file read for one input file does not change the next).
+// polynomial coefficients back, forgets the warnings of the tables and puts
+// the regime-growth lookup back as it was before a regime-growth user data
+// file switched it on (before each input file, so that a regime-growth file
+// of one input file does not change the next).
 void Reset_RegimeGrowth_Defaults();
+// The built-in values of the tables and coefficients alone (a scenario
+// whose regime-growth lines differ from those of the scenario before it).
+void Restore_RegimeGrowth_Tables();
+// The lines of a regime-growth user data file were written into REGG_TAB.
+void Note_RegimeGrowth_Changed() noexcept;
+// Whether a regime-growth user data file is in effect for the scenario: one
+// switches the lookup (option REGL) on when it is off, with the information
+// "Regime Lookup Activated"; without one, a lookup a file switched on goes
+// back off (as the tables' reset puts it back).
+void Set_RegimeGrowthFileInEffect(bool in_effect);
 
 // Coefficient k (1..4) of regime r, read through the reversed storage order.
 inline float RegFracCoef(const RegFracCoefTable& t, int k, Regime r, Pollutant p, int group) {
     return t(k, 6 - static_cast<int>(r), p, group);
 }
 
-// The number of the tables' last reset (Reset_RegimeGrowth_Defaults, which
-// also forgets the warnings of the tables): work kept from the tables of an
-// earlier reset is not taken again.
+// The number of the tables' last change (Reset_RegimeGrowth_Defaults, which
+// also forgets the warnings of the tables, Restore_RegimeGrowth_Tables, the
+// lines of a user data file written into them): work kept from the tables
+// as they were before is not taken again.
 std::uint32_t RegimeGrowthResets() noexcept;
 
 // The regime-growth table of a calendar year.

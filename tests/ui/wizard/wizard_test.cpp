@@ -3,6 +3,7 @@
 // page's commands on the set.
 #include "wizard_fixture.hpp"
 
+#include "data/activity.hpp"
 #include "run/run_driver.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/selections.hpp"
@@ -485,6 +486,53 @@ TEST_F(WizardTest, AFailedSaveKeepsTheEditorOpen) {
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     }
     EXPECT_EQ(read_file(file), before);
+}
+
+// The editor prepares each scenario's data with the user data files it runs
+// with: a base scenario before its variant with a population growth file
+// shows the built-in population, the variant the grown one, and the base
+// again the built-in one when the editor goes back to it.
+TEST_F(WizardTest, EachScenarioShowsThePopulationOfTheUserFilesItRunsWith) {
+    TempDir files;
+    {
+        std::ofstream popg(files.path() / "popg.txt");
+        for (int year = 2000; year <= 2041; ++year) {
+            popg << year << " 1";
+            for (int c = 0; c < 16; ++c) popg << " 0.1";
+            popg << '\n';
+        }
+    }
+    const std::string base = read_file(Example("territory-annual.inp"));
+    const std::size_t block = base.find("Begin-Scenario");
+    std::string variant = base.substr(block);
+    variant.replace(variant.find("Talvek-Daily"), 12, "Talvek-Daily\n    FilePopG popg.txt");
+    std::string two = base.substr(0, block) + base.substr(block) + variant;
+    two.replace(two.find("Scenario-Count 1"), 16, "Scenario-Count 2");
+    std::ofstream(files.path() / "two.inp") << two;
+    OpenFile(files.file("two.inp"));
+    ASSERT_EQ(ScenCount(), 2);
+
+    // The cars of the territory as the editors show them, on the last page
+    // of the scenario.
+    const auto cars = [&](int n) {
+        EXPECT_TRUE(platform::act::Select(page(1), dlg127::kList, n));
+        EXPECT_TRUE(click(1, dlg127::kEdit));
+        while (platform::DialogIsVisible(page(current()), nav::kNext) && enabled(current(), nav::kNext)) {
+            const int from = current();
+            if (!click(from, from == 4 ? nav::kEditConstants : nav::kNext) || current() <= from) break;
+        }
+        EXPECT_GE(current(), 7);
+        double sum = 0.0;
+        for (Age a : kVehAges)
+            for (SubArea sa : kSubAreas) sum += data::ALL_AREA_AGE_POP()(a, VehClass::PC, Fuel::All, sa);
+        EXPECT_TRUE(click(current(), nav::kFinish));
+        return sum;
+    };
+    const double plain = cars(1);
+    const double grown = cars(2);
+    // 596,645 and 773,985: what the run reports of the two (the .tvk's cars).
+    EXPECT_GT(grown, plain * 1.2) << plain << " " << grown;
+    EXPECT_EQ(cars(1), plain);
 }
 
 }  // namespace
