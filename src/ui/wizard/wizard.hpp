@@ -88,9 +88,11 @@ void WizStep(int nav_code);
 // Commits the area page into the scenario record (the area, the calendar
 // years, the alternate base year and the season that differ from it).
 void ApplyAreaPage(scenario::ScenRec& scen, DialogRecord& page);
-// True when page p (2..9) shows a value that leaving it would write into the
-// working scenario: the routine of the page's own commit, run without
-// writing. Pages 5 to 9 write nothing when left.
+// True when page p (2..9) shows a value the working scenario does not hold,
+// one that leaving the page writes into it (once the page passes its check):
+// the routine of the page's own commit, run without writing. A page that
+// fails its check still counts what it shows. Pages 5 to 9 write nothing
+// when left.
 bool PageHoldsChange(int p);
 // True while the scenario in the wizard holds edits not yet in the set: the
 // scenario already changed, a new one not yet finished, or a value the

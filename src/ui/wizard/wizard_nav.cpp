@@ -1,5 +1,6 @@
 // Moving between the pages of the scenario editor: the step routine with its
-// commits of pages 128, 129 and 130 into the working scenario, the staged
+// commits of pages 128, 129 and 130 into the working scenario (the same
+// routines tell the close question what a page holds), the staged
 // preparation of the program data for the target page, and the set-up of the
 // target page (captions and buttons of the program-constant pages, the
 // year basis of page 154).
