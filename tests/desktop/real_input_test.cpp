@@ -22,6 +22,7 @@
 #include "platform/desktop/wx_style.hpp"
 #include "scenario/edit_state.hpp"
 #include "ui/editors/activity_editor.hpp"
+#include "ui/editors/tech_frac_editor.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -41,14 +42,17 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <tuple>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -511,61 +515,9 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
     ASSERT_EQ(current(), 1);
 }
 
-// The question box (a message box with Yes and No) once it is up, active
-// and holding the keys; null before.
-wxDialog* QuestionUp() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d) &&
-                                                  d->FindWindow(wxID_NO) && d->IsActive() &&
-                                                  platform::desktop::ToolkitShows(d))
-            return d;
-    return nullptr;
-}
-
-// How a question is answered as a user answers it.
-enum class Answer { Escape, CloseBox, Return, ClickYes };
-
-const char* NameOf(Answer a) {
-    switch (a) {
-        case Answer::Escape: return "Escape";
-        case Answer::CloseBox: return "the close box";
-        case Answer::Return: return "Return";
-        case Answer::ClickYes: return "a click on Yes";
-    }
-    return "";
-}
-
-// While `ask` runs, the question it puts up is answered with real input
-// through the X server (its picture saved as name.png first); the text it
-// showed, empty when none came up.
-std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask) {
-    std::string text;
-    wxTimer probe;
-    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* box = QuestionUp();
-        if (!box || !text.empty()) return;
-        probe.Stop();
-        text = dynamic_cast<wxMessageDialogBase*>(box)->GetMessage().utf8_string();
-        test::Settle(150);
-        test::SaveScreenshot(box, name);
-        switch (how) {
-            case Answer::Escape: test::RealKey(WXK_ESCAPE); break;
-            case Answer::Return: test::RealKey(WXK_RETURN); break;
-            case Answer::ClickYes: test::RealClick(box->FindWindow(wxID_YES)); break;
-            case Answer::CloseBox: test::RealClickTitleBox(box, test::kTitleCloseBox); break;
-        }
-    });
-    probe.Start(50);
-    ask();
-    probe.Stop();
-    // A box the input did not answer would keep the test waiting.
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d)) {
-            ADD_FAILURE() << NameOf(how) << " did not answer the question";
-            d->EndModal(wxID_NO);
-        }
-    return text;
-}
+using test::Answer;
+using test::AnswerQuestion;
+using test::NameOf;
 
 // A changed title, committed with Finish and not saved: File > Exit asks
 // "Cancel all changes to all scenarios?". Escape, the question's close box
@@ -641,7 +593,68 @@ void ChooseEntry(wxWindow* list, int from, int to) {
     test::Settle(300);
 }
 
+// A real click on the first entry of a list of the year dialog.
+void ClickFirstEntry(platform::DialogRecord& r, int id) {
+    auto* list = dynamic_cast<wxListBox*>(WxDialogs::control_window(r, id));
+    ASSERT_NE(list, nullptr) << id;
+    test::RealClickAt(list, 20, list->GetCharHeight() / 2 + 4);
+}
+
+// The year dialog opened by a click on a page's button and answered with
+// real clicks: each move takes the first entry of one list to the other by
+// its arrow button, then OK.
+void ChooseYears(int page, int button, std::initializer_list<std::pair<int, int>> moves) {
+    namespace d = wz::dlg152;
+    bool shown = false;
+    test::desktop().dialogs.script(wz::kDlgYearSel, [&](platform::DialogRecord& r) {
+        test::Settle(300);
+        shown = true;
+        for (const auto& [list, arrow] : moves) {
+            ClickFirstEntry(r, list);
+            test::RealClick(WxDialogs::control_window(r, arrow));
+        }
+        test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+    });
+    RealInputTest::Mouse(page, button);
+    test::Settle(300);
+    EXPECT_TRUE(shown);
+}
+
+std::string TextOnPage(int page, int id) {
+    std::string t;
+    platform::DialogGetText(wz::Page(page), id, t);
+    return t;
+}
+
 const PageChange kPageChanges[] = {
+    {"CalendarYearOnInput1", 2,
+     [] {
+         ASSERT_TRUE(wz::WorkData().cyr(2025));
+         ChooseYears(2, d128::kCalSelect,
+                     {{wz::dlg152::kIncluded, wz::dlg152::kToAvailable}, {wz::dlg152::kAvailable, wz::dlg152::kToIncluded}});
+     },
+     [] {
+         return wz::WorkData().cyr(1997) && !wz::WorkData().cyr(2025) &&
+                TextOnPage(2, d128::kCalText).find("1997") != std::string::npos;
+     }},
+    {"AlternateBaseYearOnInput1", 2,
+     [] { ChooseYears(2, d128::kAltButton, {{wz::dlg152::kAvailable, wz::dlg152::kToIncluded}}); },
+     [] {
+         return wz::WorkData().byr(2002) && TextOnPage(2, d128::kAltText).find("2002") != std::string::npos;
+     }},
+    {"TitleOnInput2", 3,
+     [] {
+         RealInputTest::Mouse(3, wz::dlg129::kTitle);
+         test::RealKey(WXK_END);
+         test::RealType(" changed");
+     },
+     [] { return RealInputTest::PageTitle().find(" changed") != std::string::npos; }},
+    {"ModelYearsOnInput2", 3,
+     [] { ChooseYears(3, wz::dlg129::kMYrModify, {{wz::dlg152::kIncluded, wz::dlg152::kToAvailable}}); },
+     [] {
+         return !wz::WorkData().myr(1965) && wz::WorkData().myr(1966) &&
+                TextOnPage(3, wz::dlg129::kMYrText).rfind("MODIFIED: ", 0) == 0;
+     }},
     {"SeasonOnInput1", 2,
      [] {
          ASSERT_EQ(SeasonOnPage(), 13);  // Annual
@@ -676,6 +689,34 @@ const PageChange kPageChanges[] = {
          platform::DialogGetLogical(wz::EditorState().zanto, wz::dlg133::kRtl, on, platform::kAttrState);
          return !on;
      }},
+    {"TechFractionAppliedOnTechIM", 5,
+     [] {
+         namespace ed = ui::editors;
+         bool applied = false;
+         test::desktop().dialogs.script(ed::kDlgTechFrac, [&](platform::DialogRecord& r) {
+             test::Settle(300);
+             const ed::TechFracEditState& s = ed::TechFracState();
+             ASSERT_GE(s.count, 1);
+             // Row 1's share goes to a group no row holds: the total stays.
+             const auto rows_end = s.groups.begin() + s.count;
+             int group = 1;
+             while (std::find(s.groups.begin(), rows_end, group) != rows_end) ++group;
+             test::RealClick(WxDialogs::control_window(r, ed::dlg144::GroupBox(1)));
+             test::RealKey('A', wxMOD_CONTROL);
+             test::RealType(std::to_string(group));
+             test::RealKey(WXK_TAB);
+             {
+                 test::BoxHook note;  // Apply's reminder about the other kind's fractions
+                 test::RealClick(WxDialogs::control_window(r, ed::dlg144::kApply));
+             }
+             applied = !scenario::EditScen().wis.empty();
+             test::RealClick(WxDialogs::control_window(r, ed::dlg144::kDone));
+         });
+         RealInputTest::Mouse(5, wz::dlg134::kExhTech);
+         test::Settle(300);
+         EXPECT_TRUE(applied);
+     },
+     [] { return !scenario::EditScen().wis.empty(); }},
     {"PopulationAppliedOnPopAccrual", 7,
      [] {
          bool applied = false;
@@ -742,6 +783,33 @@ TEST_P(RealPageCloseTest, ExitAsksAboutTheValueAndYesLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(EachPage, RealPageCloseTest, ::testing::ValuesIn(kPageChanges),
                          [](const ::testing::TestParamInfo<PageChange>& i) { return std::string(i.param.id); });
+
+// July chosen on Input 1: the main window's close box and Alt+F4 ask the
+// same question as File > Exit, and Escape on it keeps July on the page.
+TEST_F(RealInputTest, EveryCloseOfTheWindowAsksAboutAChosenSeason) {
+    ASSERT_TRUE(test::WindowManagerRuns());
+    const PageChange& season = *std::find_if(std::begin(kPageChanges), std::end(kPageChanges), [](const PageChange& c) {
+        return std::string(c.id) == "SeasonOnInput1";
+    });
+    OpenExample("territory-rates.inp");
+    WalkTo(season.page);
+    if (HasFatalFailure()) return;
+    season.change();
+    if (HasFatalFailure()) return;
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"close-box", [&] { test::RealClickTitleBox(frame, test::kTitleCloseBox); }},
+        {"alt-f4", [] { test::RealKey(WXK_F4, wxMOD_ALT); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        const std::string asked = AnswerQuestion(Answer::Escape, std::string("real-season-") + name, close);
+        EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+        test::Settle(200);
+        ASSERT_FALSE(app::MainWindowClosed());
+        EXPECT_EQ(current(), season.page);
+        EXPECT_TRUE(season.shown());
+    }
+}
 
 struct RealUntouchedPageTest : RealInputTest, ::testing::WithParamInterface<int> {};
 

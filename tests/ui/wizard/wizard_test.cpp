@@ -426,6 +426,8 @@ TEST_F(WizardTest, CloseAsksAboutEveryValueThePageShows) {
     };
     const Case cases[] = {
         {"Input 1 untouched", 2, [] {}, false},
+        // The page lists one area: the scenario holds another than it shows.
+        {"area", 2, [] { scenario::EditScen().area_number = scenario::kTerritoryCounty + 1; }, true},
         {"season", 2, [] { ASSERT_TRUE(platform::act::Select(page(2), dlg128::kSeason, 7)); }, true},
         {"calendar year", 2, [] { ChooseYears({2031}); }, true},
         {"alternate base year", 2, [] { WorkData().byr(2015) = true; }, true},
