@@ -284,6 +284,10 @@ struct DialogLayer {
     static bool has_binding(const DialogRecord& r, int id) {
         return std::any_of(r.bindings_.begin(), r.bindings_.end(), [id](const auto& b) { return b.id == id; });
     }
+    static bool has_binding(const DialogRecord& r, int id, int reason) {
+        return std::any_of(r.bindings_.begin(), r.bindings_.end(),
+                           [id, reason](const auto& b) { return b.id == id && b.reason == reason; });
+    }
 };
 
 // ---- Layout registry ---------------------------------------------------------------
@@ -826,6 +830,10 @@ bool ApplyUserAction(DialogRecord& rec, const UserAction& a) {
                 if (!b) b = usable(kIdOk);
             }
             if (!b || !b->enabled || !b->visible) {
+                if (DialogLayer::has_binding(rec, rec.resource_id(), kReasonCloseAsked)) {
+                    DialogLayer::dispatch(rec, rec.resource_id(), kReasonCloseAsked);
+                    return true;
+                }
                 note_ignored(rec, what, rec.resource_id(), "no enabled Cancel, Done or OK");
                 return false;
             }

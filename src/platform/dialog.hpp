@@ -75,7 +75,8 @@ struct ControlSpec {
 
 // What Enter and Escape (and the close box) do in a dialog.
 enum class KeyMode {
-    Standard,   // Enter: enabled default button; Escape/close: Cancel (2), else enabled Done (1186), else OK (1)
+    Standard,   // Enter: enabled default button; Escape/close: Cancel (2), else enabled Done (1186), else OK (1),
+                // else the dialog's kReasonCloseAsked routine
     JustClose,  // Enter: enabled default button; Escape/close end the dialog (return 2)
     Ignore,     // both ignored
     EscapeDone, // Enter ignored; Escape/close as Standard (the editors' Done)
@@ -114,6 +115,11 @@ inline constexpr int kReasonDestroy = -15;
 inline constexpr int kReasonFocusIn = -18;
 inline constexpr int kReasonFocusOut = -19;
 inline constexpr int kReasonSize = -24;
+// Escape or the close box of a dialog whose keys would end it, while no
+// enabled Cancel, Done or OK can: the routines bound to the dialog itself
+// with this reason answer it (one that keeps the dialog open says why).
+// Without one the request is ignored.
+inline constexpr int kReasonCloseAsked = -30;
 
 // Attribute codes of the set and get calls (n > 0: entry n).
 inline constexpr int kAttrMain = 0;

@@ -1,9 +1,12 @@
 // Shared helpers of the desktop tests.
 #include "desktop/desktop_fixture.hpp"
 
+#include "platform/desktop/wx_style.hpp"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -141,6 +144,60 @@ void RealClickTitleBox(wxWindow* top, int from_right) {
     Settle(100);
     sim.MouseClick();
     Settle(300);
+}
+
+namespace {
+
+// The question box (a message box with Yes and No) once it is up, active
+// and holding the keys; null before.
+wxDialog* QuestionUp() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d) &&
+                                                  d->FindWindow(wxID_NO) && d->IsActive() &&
+                                                  platform::desktop::ToolkitShows(d))
+            return d;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* NameOf(Answer a) {
+    switch (a) {
+        case Answer::Escape: return "Escape";
+        case Answer::CloseBox: return "the close box";
+        case Answer::Return: return "Return";
+        case Answer::ClickYes: return "a click on Yes";
+    }
+    return "";
+}
+
+std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask) {
+    std::string text;
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* box = QuestionUp();
+        if (!box || !text.empty()) return;
+        probe.Stop();
+        text = dynamic_cast<wxMessageDialogBase*>(box)->GetMessage().utf8_string();
+        Settle(150);
+        SaveScreenshot(box, name);
+        switch (how) {
+            case Answer::Escape: RealKey(WXK_ESCAPE); break;
+            case Answer::Return: RealKey(WXK_RETURN); break;
+            case Answer::ClickYes: RealClick(box->FindWindow(wxID_YES)); break;
+            case Answer::CloseBox: RealClickTitleBox(box, kTitleCloseBox); break;
+        }
+    });
+    probe.Start(50);
+    ask();
+    probe.Stop();
+    // A box the input did not answer would keep the test waiting.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d)) {
+            ADD_FAILURE() << NameOf(how) << " did not answer the question";
+            d->EndModal(wxID_NO);
+        }
+    return text;
 }
 
 wxTopLevelWindow* HelpFrame() {

@@ -1,6 +1,7 @@
 // Shared helpers of the desktop tests: the installed desktop platform, the
 // test's modal-dialog hook that answers message boxes from a script and
-// records them, pumping the toolkit's queue, and screenshots.
+// records them, pumping the toolkit's queue, real input, a question box
+// answered with real input, and screenshots.
 #pragma once
 
 #include "platform/desktop/wx_platform.hpp"
@@ -63,6 +64,14 @@ void RealMenuExit(wxWindow* frame);
 // (close, then maximise, then minimise).
 inline constexpr int kTitleCloseBox = 12, kTitleMinimiseBox = 44;
 void RealClickTitleBox(wxWindow* top, int from_right);
+// How a question box (Yes and No) is answered as a user answers it.
+enum class Answer { Escape, CloseBox, Return, ClickYes };
+const char* NameOf(Answer a);
+// While `ask` runs, the question it puts up is answered with real input
+// through the X server (its picture saved as name.png first); the text it
+// showed, empty when none came up. A box the input left unanswered is a
+// failure (and is ended as No).
+std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask);
 // The help viewer's frame on the screen; null when none is shown.
 wxTopLevelWindow* HelpFrame();
 // After the window has painted (a one-shot timer), saves it with its frame

@@ -1,8 +1,9 @@
 // The keys and the close box of dialogs without a Cancel of their own, with
 // real keys and real clicks on the window manager's title bar: Escape and
 // the close box of the About box, the activity-data editor and the diurnal
-// profile editor end the dialog as OK or Done does, and do nothing while
-// edits are pending (Done is greyed then). The profile editor's range tool
+// profile editor end the dialog as OK or Done does, and while edits are
+// pending (Done is greyed then) ask whether to discard them, No keeping
+// the dialog open. The profile editor's range tool
 // takes its hours key by key: a cleared hour box reads 0 and asks nothing,
 // an hour out of range asks through "Data Input Error".
 #include "desktop/desktop_fixture.hpp"
@@ -130,9 +131,11 @@ struct ProfileKeysTest : ::testing::Test {
     }
 };
 
-// With a typed value pending, Done is greyed and neither Escape nor the
-// close box ends the dialog; after Cancel (of the edits) both end it as Done.
-TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndWaitForPendingEdits) {
+// With a typed value pending, Done is greyed: Escape and the close box ask
+// "Discard the changes not applied?", and Escape on the question leaves the
+// dialog open with the value; after Cancel (of the edits) both end it as
+// Done.
+TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndAskAboutPendingEdits) {
     ASSERT_TRUE(test::WindowManagerRuns());
     namespace d = ed::dlg146;
     for (const bool close_box : {false, true}) {
@@ -145,10 +148,15 @@ TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndWaitForPendingEdits) {
             test::RealKey(WXK_END);
             test::RealType("5");
             EXPECT_FALSE(WxDialogs::control_window(r, d::kDone)->IsEnabled());
-            if (close_box) ClickTitle(w, true);
-            else Escape(w);
+            const std::string typed = Text(r, d::Field(13));
+            const std::string asked = test::AnswerQuestion(test::Answer::Escape, "dialog-146-discard-question", [&] {
+                if (close_box) ClickTitle(w, true);
+                else Escape(w);
+            });
+            EXPECT_EQ(asked, "Discard the changes not applied?");
             pending.by_user = !r.running();
             ASSERT_TRUE(r.running()) << "ended with an edit pending";
+            EXPECT_EQ(Text(r, d::Field(13)), typed);
             test::RealClick(WxDialogs::control_window(r, d::kCancel));
             EXPECT_TRUE(WxDialogs::control_window(r, d::kDone)->IsEnabled());
             EXPECT_NE(wxWindow::FindFocus(), nullptr) << "the keys went nowhere with Cancel greyed";

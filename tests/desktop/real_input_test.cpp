@@ -7,7 +7,10 @@
 // question and the list page's Cancel throw the edited set away only on a
 // click on Yes (Escape, their close box and Return answer No), the editor
 // fills the window and follows its size, and refused regime values are not
-// kept.
+// kept. A value changed on any page counts at the close as soon as the page
+// shows it (File > Exit asks, Escape keeps it, Yes leaves the file as it
+// was; an untouched page asks nothing), and a program-constant editor asks
+// before Escape or its close box drops an edit not applied.
 #include "desktop/main_window_fixture.hpp"
 #include "desktop_shell.hpp"
 
@@ -19,12 +22,14 @@
 #include "platform/desktop/wx_style.hpp"
 #include "scenario/edit_state.hpp"
 #include "ui/editors/activity_editor.hpp"
+#include "ui/editors/tech_frac_editor.hpp"
 #include "ui/shell/main_shell.hpp"
 #include "ui/wizard/wizard.hpp"
 #include "ui/wizard/wizard_pages.hpp"
 
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -37,14 +42,17 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <tuple>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -507,61 +515,9 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
     ASSERT_EQ(current(), 1);
 }
 
-// The question box (a message box with Yes and No) once it is up, active
-// and holding the keys; null before.
-wxDialog* QuestionUp() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d) &&
-                                                  d->FindWindow(wxID_NO) && d->IsActive() &&
-                                                  platform::desktop::ToolkitShows(d))
-            return d;
-    return nullptr;
-}
-
-// How a question is answered as a user answers it.
-enum class Answer { Escape, CloseBox, Return, ClickYes };
-
-const char* NameOf(Answer a) {
-    switch (a) {
-        case Answer::Escape: return "Escape";
-        case Answer::CloseBox: return "the close box";
-        case Answer::Return: return "Return";
-        case Answer::ClickYes: return "a click on Yes";
-    }
-    return "";
-}
-
-// While `ask` runs, the question it puts up is answered with real input
-// through the X server (its picture saved as name.png first); the text it
-// showed, empty when none came up.
-std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask) {
-    std::string text;
-    wxTimer probe;
-    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* box = QuestionUp();
-        if (!box || !text.empty()) return;
-        probe.Stop();
-        text = dynamic_cast<wxMessageDialogBase*>(box)->GetMessage().utf8_string();
-        test::Settle(150);
-        test::SaveScreenshot(box, name);
-        switch (how) {
-            case Answer::Escape: test::RealKey(WXK_ESCAPE); break;
-            case Answer::Return: test::RealKey(WXK_RETURN); break;
-            case Answer::ClickYes: test::RealClick(box->FindWindow(wxID_YES)); break;
-            case Answer::CloseBox: test::RealClickTitleBox(box, test::kTitleCloseBox); break;
-        }
-    });
-    probe.Start(50);
-    ask();
-    probe.Stop();
-    // A box the input did not answer would keep the test waiting.
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && dynamic_cast<wxMessageDialogBase*>(d)) {
-            ADD_FAILURE() << NameOf(how) << " did not answer the question";
-            d->EndModal(wxID_NO);
-        }
-    return text;
-}
+using test::Answer;
+using test::AnswerQuestion;
+using test::NameOf;
 
 // A changed title, committed with Finish and not saved: File > Exit asks
 // "Cancel all changes to all scenarios?". Escape, the question's close box
@@ -607,6 +563,311 @@ TEST_F(RealInputTest, ListPageCancelKeepsTheSetUnlessYesIsClicked) {
         EXPECT_TRUE(scenario::ProgEditState().SetEdited);
         EXPECT_NE(PageTitle().find(" changed"), std::string::npos);
     }
+}
+
+// One value changed on a page of the editor as a user changes it, and
+// whether the page still shows it.
+struct PageChange {
+    const char* id;  // the case's name in the test's name
+    int page;
+    void (*change)();
+    bool (*shown)();
+};
+
+namespace d128 = wz::dlg128;
+
+int SeasonOnPage() {
+    int v = 0;
+    platform::DialogGetInt(wz::Page(2), d128::kSeason, v, platform::kAttrState);
+    return v;
+}
+
+// The entry of a drop-down list chosen with the mouse and keys: a click
+// opens it, the arrow keys move from the entry shown, Return takes one.
+void ChooseEntry(wxWindow* list, int from, int to) {
+    test::RealClick(list);
+    test::Settle(300);
+    for (int k = from; k > to; --k) test::RealKey(WXK_UP);
+    for (int k = from; k < to; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
+    test::Settle(300);
+}
+
+// A real click on the first entry of a list of the year dialog.
+void ClickFirstEntry(platform::DialogRecord& r, int id) {
+    auto* list = dynamic_cast<wxListBox*>(WxDialogs::control_window(r, id));
+    ASSERT_NE(list, nullptr) << id;
+    test::RealClickAt(list, 20, list->GetCharHeight() / 2 + 4);
+}
+
+// The year dialog opened by a click on a page's button and answered with
+// real clicks: each move takes the first entry of one list to the other by
+// its arrow button, then OK.
+void ChooseYears(int page, int button, std::initializer_list<std::pair<int, int>> moves) {
+    namespace d = wz::dlg152;
+    bool shown = false;
+    test::desktop().dialogs.script(wz::kDlgYearSel, [&](platform::DialogRecord& r) {
+        test::Settle(300);
+        shown = true;
+        for (const auto& [list, arrow] : moves) {
+            ClickFirstEntry(r, list);
+            test::RealClick(WxDialogs::control_window(r, arrow));
+        }
+        test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+    });
+    RealInputTest::Mouse(page, button);
+    test::Settle(300);
+    EXPECT_TRUE(shown);
+}
+
+std::string TextOnPage(int page, int id) {
+    std::string t;
+    platform::DialogGetText(wz::Page(page), id, t);
+    return t;
+}
+
+const PageChange kPageChanges[] = {
+    {"CalendarYearOnInput1", 2,
+     [] {
+         ASSERT_TRUE(wz::WorkData().cyr(2025));
+         ChooseYears(2, d128::kCalSelect,
+                     {{wz::dlg152::kIncluded, wz::dlg152::kToAvailable}, {wz::dlg152::kAvailable, wz::dlg152::kToIncluded}});
+     },
+     [] {
+         return wz::WorkData().cyr(1997) && !wz::WorkData().cyr(2025) &&
+                TextOnPage(2, d128::kCalText).find("1997") != std::string::npos;
+     }},
+    {"AlternateBaseYearOnInput1", 2,
+     [] { ChooseYears(2, d128::kAltButton, {{wz::dlg152::kAvailable, wz::dlg152::kToIncluded}}); },
+     [] {
+         return wz::WorkData().byr(2002) && TextOnPage(2, d128::kAltText).find("2002") != std::string::npos;
+     }},
+    {"TitleOnInput2", 3,
+     [] {
+         RealInputTest::Mouse(3, wz::dlg129::kTitle);
+         test::RealKey(WXK_END);
+         test::RealType(" changed");
+     },
+     [] { return RealInputTest::PageTitle().find(" changed") != std::string::npos; }},
+    {"ModelYearsOnInput2", 3,
+     [] { ChooseYears(3, wz::dlg129::kMYrModify, {{wz::dlg152::kIncluded, wz::dlg152::kToAvailable}}); },
+     [] {
+         return !wz::WorkData().myr(1965) && wz::WorkData().myr(1966) &&
+                TextOnPage(3, wz::dlg129::kMYrText).rfind("MODIFIED: ", 0) == 0;
+     }},
+    {"SeasonOnInput1", 2,
+     [] {
+         ASSERT_EQ(SeasonOnPage(), 13);  // Annual
+         ChooseEntry(RealInputTest::Control(2, d128::kSeason), 13, 7);
+     },
+     [] {
+         auto* c = dynamic_cast<wxChoice*>(RealInputTest::Control(2, d128::kSeason));
+         return SeasonOnPage() == 7 && c && c->GetStringSelection() == "July";
+     }},
+    {"ClassOnInput2", 3,
+     [] {
+         bool shown = false;
+         test::desktop().dialogs.script(wz::kDlgVehClassSel, [&](platform::DialogRecord& r) {
+             test::Settle(300);
+             shown = true;
+             test::RealClick(WxDialogs::control_window(r, wz::dlg153::kClassBoxes[0]));
+             test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+         });
+         RealInputTest::Mouse(3, wz::dlg129::kVehModify);
+         test::Settle(300);
+         EXPECT_TRUE(shown);
+     },
+     [] {
+         std::string t;
+         platform::DialogGetText(wz::Page(3), wz::dlg129::kVehText, t);
+         return !wz::WorkData().veh(index_from<VehClass>(1)) && t.rfind("MODIFIED: ", 0) == 0;
+     }},
+    {"ReportOptionOnModeAndOutput", 4,
+     [] { test::RealClick(WxDialogs::control_window(wz::EditorState().zanto, wz::dlg133::kRtl)); },
+     [] {
+         bool on = true;
+         platform::DialogGetLogical(wz::EditorState().zanto, wz::dlg133::kRtl, on, platform::kAttrState);
+         return !on;
+     }},
+    {"TechFractionAppliedOnTechIM", 5,
+     [] {
+         namespace ed = ui::editors;
+         bool applied = false;
+         test::desktop().dialogs.script(ed::kDlgTechFrac, [&](platform::DialogRecord& r) {
+             test::Settle(300);
+             const ed::TechFracEditState& s = ed::TechFracState();
+             ASSERT_GE(s.count, 1);
+             // Row 1's share goes to a group no row holds: the total stays.
+             const auto rows_end = s.groups.begin() + s.count;
+             int group = 1;
+             while (std::find(s.groups.begin(), rows_end, group) != rows_end) ++group;
+             test::RealClick(WxDialogs::control_window(r, ed::dlg144::GroupBox(1)));
+             test::RealKey('A', wxMOD_CONTROL);
+             test::RealType(std::to_string(group));
+             test::RealKey(WXK_TAB);
+             {
+                 test::BoxHook note;  // Apply's reminder about the other kind's fractions
+                 test::RealClick(WxDialogs::control_window(r, ed::dlg144::kApply));
+             }
+             applied = !scenario::EditScen().wis.empty();
+             test::RealClick(WxDialogs::control_window(r, ed::dlg144::kDone));
+         });
+         RealInputTest::Mouse(5, wz::dlg134::kExhTech);
+         test::Settle(300);
+         EXPECT_TRUE(applied);
+     },
+     [] { return !scenario::EditScen().wis.empty(); }},
+    {"PopulationAppliedOnPopAccrual", 7,
+     [] {
+         bool applied = false;
+         test::desktop().dialogs.script(ui::editors::kDlgActivity, [&](platform::DialogRecord& r) {
+             test::Settle(300);
+             wxWindow* total = WxDialogs::control_window(ui::editors::ActState().total_page, ui::editors::dlg147::kNew);
+             test::RealClick(total);
+             test::RealKey('A', wxMOD_CONTROL);
+             test::RealType("900000");
+             test::RealKey(WXK_TAB);
+             test::RealClick(WxDialogs::control_window(r, ui::editors::dlg151::kApply));
+             applied = !scenario::EditScen().wis.empty();
+             test::RealClick(WxDialogs::control_window(r, ui::editors::dlg151::kDone));
+         });
+         RealInputTest::Mouse(7, wz::dlg135::kPopulation);
+         test::Settle(300);
+         EXPECT_TRUE(applied);
+     },
+     [] { return !scenario::EditScen().wis.empty(); }},
+};
+
+void PrintTo(const PageChange& c, std::ostream* os) { *os << c.id; }
+
+struct RealPageCloseTest : RealInputTest, ::testing::WithParamInterface<PageChange> {};
+
+// Edit on the example's scenario, then Next > (Program Constants on the
+// mode page) up to the page.
+void WalkTo(int page) {
+    RealInputTest::Mouse(1, wz::dlg127::kEdit);
+    for (int guard = 0; guard < 9 && RealInputTest::current() < page; ++guard) {
+        const int p = RealInputTest::current();
+        RealInputTest::Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+        ASSERT_GT(RealInputTest::current(), p) << "the click on page " << p << " was lost";
+    }
+    ASSERT_EQ(RealInputTest::current(), page);
+}
+
+// A value changed on a page and not yet taken by Next: File > Exit asks
+// "Cancel all changes to all scenarios?"; Escape keeps the program on the
+// page with the value; a click on Yes ends it, and the file is as it was.
+TEST_P(RealPageCloseTest, ExitAsksAboutTheValueAndYesLeavesTheFile) {
+    const PageChange& c = GetParam();
+    const std::string file = OpenExample("territory-rates.inp");
+    const std::string before = test::read_file(file);
+    WalkTo(c.page);
+    if (HasFatalFailure()) return;
+    c.change();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(c.shown());
+    Shot(std::string("changed-") + c.id);
+    std::string asked = AnswerQuestion(Answer::Escape, std::string("real-exit-asks-") + c.id,
+                                       [&] { test::RealMenuExit(frame); });
+    EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+    test::Settle(200);
+    ASSERT_FALSE(app::MainWindowClosed());
+    EXPECT_EQ(current(), c.page);
+    EXPECT_TRUE(c.shown()) << "Escape lost the value";
+    Shot(std::string("kept-") + c.id);
+    asked = AnswerQuestion(Answer::ClickYes, std::string("real-exit-yes-") + c.id, [&] { test::RealMenuExit(frame); });
+    EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_EQ(test::read_file(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPage, RealPageCloseTest, ::testing::ValuesIn(kPageChanges),
+                         [](const ::testing::TestParamInfo<PageChange>& i) { return std::string(i.param.id); });
+
+// July chosen on Input 1: the main window's close box and Alt+F4 ask the
+// same question as File > Exit, and Escape on it keeps July on the page.
+TEST_F(RealInputTest, EveryCloseOfTheWindowAsksAboutAChosenSeason) {
+    ASSERT_TRUE(test::WindowManagerRuns());
+    const PageChange& season = *std::find_if(std::begin(kPageChanges), std::end(kPageChanges), [](const PageChange& c) {
+        return std::string(c.id) == "SeasonOnInput1";
+    });
+    OpenExample("territory-rates.inp");
+    WalkTo(season.page);
+    if (HasFatalFailure()) return;
+    season.change();
+    if (HasFatalFailure()) return;
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"close-box", [&] { test::RealClickTitleBox(frame, test::kTitleCloseBox); }},
+        {"alt-f4", [] { test::RealKey(WXK_F4, wxMOD_ALT); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        const std::string asked = AnswerQuestion(Answer::Escape, std::string("real-season-") + name, close);
+        EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
+        test::Settle(200);
+        ASSERT_FALSE(app::MainWindowClosed());
+        EXPECT_EQ(current(), season.page);
+        EXPECT_TRUE(season.shown());
+    }
+}
+
+struct RealUntouchedPageTest : RealInputTest, ::testing::WithParamInterface<int> {};
+
+// Nothing changed on the page: File > Exit ends the program at once, asking
+// nothing, and the file is as it was.
+TEST_P(RealUntouchedPageTest, ExitEndsAtOnce) {
+    const std::string file = OpenExample("territory-rates.inp");
+    const std::string before = test::read_file(file);
+    WalkTo(GetParam());
+    if (HasFatalFailure()) return;
+    test::BoxHook boxes;
+    test::RealMenuExit(frame);
+    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(test::read_file(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPage, RealUntouchedPageTest, ::testing::Range(2, wz::kPageCount + 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Page" + std::to_string(i.param); });
+
+// The population editor with a total typed and not applied: a real Escape,
+// and a click on the editor's close box, ask "Discard the changes not
+// applied?"; Escape on the question keeps the editor open with the total, a
+// click on Yes closes the editor with nothing applied.
+TEST_F(RealInputTest, EditorAsksBeforeEscapeDropsATotalNotApplied) {
+    namespace ed = ui::editors;
+    OpenExample("territory-rates.inp");
+    WalkTo(7);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> asked;
+    bool kept = true, closed = false;
+    test::desktop().dialogs.script(ed::kDlgActivity, [&](platform::DialogRecord& r) {
+        test::Settle(300);
+        wxWindow* win = WxDialogs::window_of(r);
+        auto* total = dynamic_cast<wxTextCtrl*>(WxDialogs::control_window(ed::ActState().total_page, ed::dlg147::kNew));
+        ASSERT_NE(total, nullptr);
+        test::RealClick(total);
+        test::RealKey('A', wxMOD_CONTROL);
+        test::RealType("900000");
+        test::RealKey(WXK_TAB);
+        ASSERT_TRUE(ed::ActState().pending);
+        asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-escape", [] { test::RealKey(WXK_ESCAPE); }));
+        kept = kept && r.running() && ed::ActState().pending && total->GetValue() == "900000";
+        asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-close-box",
+                                       [&] { test::RealClickTitleBox(win, test::kTitleCloseBox); }));
+        kept = kept && r.running() && ed::ActState().pending && total->GetValue() == "900000";
+        test::SaveScreenshot(win, "real-editor-kept");
+        asked.push_back(AnswerQuestion(Answer::ClickYes, "real-editor-yes", [] { test::RealKey(WXK_ESCAPE); }));
+        closed = !r.running();
+        if (r.running()) platform::DialogClose(r);
+    });
+    Mouse(7, wz::dlg135::kPopulation);
+    test::Settle(300);
+    EXPECT_EQ(asked, std::vector<std::string>(3, "Discard the changes not applied?"));
+    EXPECT_TRUE(kept) << "the question's Escape lost the typed total or closed the editor";
+    EXPECT_TRUE(closed) << "Yes did not close the editor";
+    EXPECT_TRUE(scenario::EditScen().wis.empty()) << "the total was applied";
+    EXPECT_FALSE(sh::EditsPending());
 }
 
 // The editor fills the area below the banner at the window's first size,

@@ -258,6 +258,28 @@ TEST_F(DialogLayer, EnterAndEscapeByKeyMode) {
         DialogClose(r);
     });
     DialogModal(rec);
+    // With Done disabled, Escape and the close box go to the dialog's own
+    // routine of the close request, which decides; a Done that is enabled
+    // is pressed without asking it.
+    for (bool done_enabled : {false, true}) {
+        DialogRecord editor;
+        DialogLoad(903, editor);
+        DialogSetCallback(editor, 1186, done_closes);
+        int asked = 0;
+        DialogSetCallback(
+            editor, 903, [&asked](DialogRecord&, int, int reason) { asked += reason == kReasonCloseAsked; },
+            kReasonCloseAsked);
+        DialogSetLogical(editor, 1186, done_enabled, kAttrEnabled);
+        side.dialogs.script(903, [&](DialogRecord& r) {
+            EXPECT_TRUE(act::Press(r, Key::Escape));
+            if (!r.running()) return;
+            EXPECT_TRUE(act::CloseBox(r));
+            EXPECT_TRUE(r.running());
+            DialogClose(r);
+        });
+        DialogModal(editor);
+        EXPECT_EQ(asked, done_enabled ? 0 : 2) << done_enabled;
+    }
 }
 
 TEST_F(DialogLayer, ListEntriesCarryDataAndSelections) {

@@ -1,6 +1,7 @@
 // Editor button states.
 #include "ui/dialogs/edit_buttons.hpp"
 
+#include "core/messages.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 
 namespace zanto::ui {
@@ -30,6 +31,20 @@ bool& EditPending2() {
 int& EditorKind() {
     static int k = 0;
     return k;
+}
+
+void BindPendingEditClose(platform::DialogRecord& rec, platform::DialogRoutine buttons) {
+    auto asked = [buttons = std::move(buttons)](platform::DialogRecord& r, int, int) {
+        // Nothing to discard: Done is greyed for another reason, which the
+        // editor shows (its check line).
+        bool discard = false;
+        if (!platform::DialogGetLogical(r, kCancel, discard, platform::kAttrEnabled) || !discard) return;
+        if (!AskDiscard(platform::BoxOwner::Editor, "Discard the changes not applied?", "Changes not applied"))
+            return;
+        buttons(r, kCancel, platform::kReasonClicked);
+        buttons(r, kDone, platform::kReasonClicked);
+    };
+    platform::DialogSetCallback(rec, rec.resource_id(), asked, platform::kReasonCloseAsked);
 }
 
 void EditBtnsDirty(platform::DialogRecord& rec) {

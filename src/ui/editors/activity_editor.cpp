@@ -11,6 +11,7 @@
 #include "scenario/class_titles.hpp"
 #include "scenario/edit_state.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/grid_store.hpp"
 #include "ui/dialogs/placement.hpp"
 #include "ui/editors/step_panels.hpp"
@@ -259,6 +260,7 @@ void InitTypeDependent(scenario::ScenRec& scen, RunPosition& pos, int data_type)
     set_text(rec, d::kUnits, ActUnitsLine(s.units_text));
     for (int id : {d::kDone, d::kApply, d::kCancel})
         platform::DialogSetCallback(rec, id, ActApplyCB, platform::kReasonClicked);
+    BindPendingEditClose(rec, ActApplyCB);
     for (int id : {d::kCopy, d::kPaste}) platform::DialogSetCallback(rec, id, ActPasteCB, platform::kReasonClicked);
 
     scenario::Area_LoopList_Scen(scen);

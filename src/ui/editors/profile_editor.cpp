@@ -155,6 +155,7 @@ void open_profile(ProfileKind kind, std::string_view routine) {
     }
     for (int id : {d::kApply, d::kCancel, d::kDone})
         platform::DialogSetCallback(rec, id, ProfileButtonsCB, platform::kReasonClicked);
+    BindPendingEditClose(rec, ProfileButtonsCB);
     for (int id : {d::kCopy, d::kPaste})
         platform::DialogSetCallback(rec, id, ProfileCopyPasteCB, platform::kReasonClicked);
 

@@ -388,6 +388,7 @@ void EditSpeedFracCB(DialogRecord&, int id, int reason) {
         platform::DialogSetCallback(rec, r, SpdFracSchemeCB, platform::kReasonClicked);
     for (int b : {d::kApply, d::kCancel, d::kDone, d::kApplyOthers})
         platform::DialogSetCallback(rec, b, SpdFracApplyOthersCB, platform::kReasonClicked);
+    BindPendingEditClose(rec, SpdFracApplyOthersCB);
     for (int b : {d::kCopy, d::kPaste}) platform::DialogSetCallback(rec, b, SpdFracCopyPasteCB, platform::kReasonClicked);
     platform::DialogSetLogical(rec, d::kFlat, true);
     show_picture(rec, d::kPicSteps);

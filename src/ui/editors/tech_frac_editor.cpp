@@ -451,6 +451,7 @@ void MAIN_EDIT_TFRAC(DialogRecord&, int id, int reason) {
     for (int sid : spin_ids) platform::DialogSetCallback(rec, sid, TFracFieldsCB, platform::kReasonChanged);
     for (int bid : {d::kApply, d::kCancel, d::kDone, d::kApplyOthers})
         platform::DialogSetCallback(rec, bid, TFracButtonsCB, platform::kReasonClicked);
+    BindPendingEditClose(rec, TFracButtonsCB);
     TFracRefresh(rec);
     platform::DialogModal(rec);
     platform::DialogFree(rec);

@@ -90,13 +90,6 @@ void set_item(int command, std::optional<bool> enabled, std::optional<std::strin
     if (text) ui::SetMenuText(g_menu, command, *text);
 }
 
-bool edits_pending() {
-    const scenario::EditState& es = scenario::ProgEditState();
-    if (es.SetEdited || es.ScenEdited) return true;
-    const EditorHooks& h = editor_hooks();
-    return EditorOpen() && h.pending_edits && h.pending_edits();
-}
-
 }  // namespace
 
 // ---- Menu ---------------------------------------------------------------------------
@@ -290,8 +283,15 @@ void RunFinishedCmd() {
     if (window_hooks().exit) window_hooks().exit();
 }
 
+bool EditsPending() {
+    const scenario::EditState& es = scenario::ProgEditState();
+    if (es.SetEdited || es.ScenEdited) return true;
+    const EditorHooks& h = editor_hooks();
+    return EditorOpen() && h.pending_edits && h.pending_edits();
+}
+
 bool CloseRequested() {
-    if (edits_pending() &&
+    if (EditsPending() &&
         !AskDiscard(platform::BoxOwner::MainWindow, "Cancel all changes to all scenarios?", "Editing scenario data",
                     platform::BoxIcon::Exclamation))
         return false;

@@ -89,6 +89,11 @@ void RunCmd();
 void RunFileCmd();
 void StopRunCmd();
 void RunFinishedCmd();
+// True while closing the set would throw edits away: the set or the
+// scenario in the wizard changed and not saved, or a value the editor's
+// current page shows and has not committed. The close and the list page's
+// Cancel ask before they throw the set away when it holds.
+bool EditsPending();
 // The close: false when the user keeps the program running. Otherwise sets
 // the quit and stop requests; close_steps runs once the calculation thread
 // has ended (at once when none runs): frees the run's data, closes the

@@ -130,7 +130,7 @@ void FinishOrRun(DialogRecord& page, bool run) {
 }
 
 void CancelAll() {
-    if (scenario::ProgEditState().SetEdited &&
+    if (shell::EditsPending() &&
         !AskDiscard(platform::BoxOwner::Editor, "Cancel all changes to all scenarios?", "Editing scenario data",
                     platform::BoxIcon::Exclamation))
         return;

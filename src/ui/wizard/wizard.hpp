@@ -85,10 +85,18 @@ DialogRecord& Page(int n);
 inline constexpr int kNavNext = -1, kNavBack = -2, kNavFinish = -3, kNavCancel = -4;
 void WizNavCallBack(DialogRecord& page, int id, int reason);
 void WizStep(int nav_code);
+// Commits the area page into the scenario record (the area, the calendar
+// years, the alternate base year and the season that differ from it).
 void ApplyAreaPage(scenario::ScenRec& scen, DialogRecord& page);
-// True while a scenario page shows changes the scenario does not hold yet
-// (the scenario already changed, a new one not yet finished, or the area
-// and title pages' selections and title not yet committed).
+// True when page p (2..9) shows a value the working scenario does not hold,
+// one that leaving the page writes into it (once the page passes its check):
+// the routine of the page's own commit, run without writing. A page that
+// fails its check still counts what it shows. Pages 5 to 9 write nothing
+// when left.
+bool PageHoldsChange(int p);
+// True while the scenario in the wizard holds edits not yet in the set: the
+// scenario already changed, a new one not yet finished, or a value the
+// current page shows and has not committed (PageHoldsChange).
 bool PageEditsPending();
 
 // ---- Checks and tabs ----------------------------------------------------------

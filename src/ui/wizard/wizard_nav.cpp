@@ -1,5 +1,6 @@
 // Moving between the pages of the scenario editor: the step routine with its
-// commits of pages 128, 129 and 130 into the working scenario, the staged
+// commits of pages 128, 129 and 130 into the working scenario (the same
+// routines tell the close question what a page holds), the staged
 // preparation of the program data for the target page, and the set-up of the
 // target page (captions and buttons of the program-constant pages, the
 // year basis of page 154).
@@ -56,65 +57,148 @@ bool SameFlags(const Flags& a, const Flags& b) {
     return std::equal(a.raw().begin(), a.raw().end(), b.raw().begin());
 }
 
-// The title page into the working scenario.
-void CommitTitlePage(scenario::ScenRec& s, DialogRecord& page) {
+// What leaving a page writes into the scenario, found by one routine per
+// page for both uses: with kCheck it only tells whether the page shows
+// anything the scenario does not hold (the close question), with kCommit it
+// also writes each part that differs (the step). Either way the answer
+// comes from the same comparisons, part by part.
+enum class PageStep { kCheck, kCommit };
+
+// The area page: the area, the calendar years, the alternate base year and
+// the season.
+bool AreaPageStep(scenario::ScenRec& s, DialogRecord& page, PageStep step) {
+    const bool commit = step == PageStep::kCommit;
+    bool changed = false;
+    int type = scenario::kAreaTypeCounty;
+    int method = scenario::kAreaMethodOneCounty;
+    int number = StateOf(page, dlg128::kAreaList) + 37;
+    // The calculation method is offered only for an area with sub-areas of
+    // its own; where the page does not show it, the scenario keeps its own
+    // method (and with it its own I/M schedules).
+    if (!platform::DialogIsVisible(page, dlg128::kMethodGroup) && scenario::IsAreaSelValid(type, number, s.area_method))
+        method = s.area_method;
+    if (scenario::IsAreaSelValid(type, number, method) &&
+        (type != s.area_type || method != s.area_method || (number != s.area_number && type != 1))) {
+        changed = true;
+        if (commit) {
+            scenario::NormaliseAreaSel(type, number, method);
+            s.area_type = type;
+            s.area_number = number;
+            s.area_method = method;
+            RunPosition& pos = engine::EditorStep();
+            if (pos.area_method > 0) scenario::Area_LoopList(pos);
+            scenario::IMResetScenSched(s);
+        }
+    }
+    PageWorkData& w = WorkData();
+    if (scenario::AnyCYrSelected(w.cyr) && !SameFlags(w.cyr, s.cyr)) {
+        changed = true;
+        if (commit) {
+            s.cyr = w.cyr;
+            DialogSetText(page, dlg128::kCalText, scenario::CYrSelectedText(w.cyr));
+        }
+    }
+    if ((scenario::AnyFlagSet(s.byr) || scenario::OneBYrSelected(w.byr)) && !SameFlags(w.byr, s.byr)) {
+        changed = true;
+        if (commit) {
+            int lo = 0, hi = 0, n = 0;
+            scenario::Get_BYr_Range(w.byr, lo, hi, n);
+            // The page holds at most one alternate base year; it replaces the
+            // scenario's whole selection.
+            if (!scenario::ProgEditState().CalYr_Edited && n <= 1) s.byr = w.byr;
+            ShowAltBaseStatus(page);
+        }
+    }
+    int season = StateOf(page, dlg128::kSeason);
+    if (season == 13) season = 15;
+    if (scenario::IsValidSeason(season) && !s.season(index_from<Season>(season))) {
+        changed = true;
+        if (commit) {
+            s.season.fill(false);
+            s.season(index_from<Season>(season)) = true;
+        }
+    }
+    return changed;
+}
+
+// The title page: the title, the model years and the vehicle classes.
+bool TitlePageStep(scenario::ScenRec& s, DialogRecord& page, PageStep step) {
+    const bool commit = step == PageStep::kCommit;
     bool changed = false;
     const std::string title = PageTitleText(page);
     if (title != TrimRight(s.title)) {
-        s.title = title;
         changed = true;
+        if (commit) s.title = title;
     }
     const PageWorkData& w = WorkData();
     if (scenario::AnyMYrSelected(w.myr) && !SameFlags(w.myr, s.myr)) {
-        s.myr = w.myr;
         changed = true;
+        if (commit) s.myr = w.myr;
     }
     if (scenario::AnyVehSelected(w.veh) && !SameFlags(w.veh, s.veh)) {
-        s.veh = w.veh;
         changed = true;
+        if (commit) s.veh = w.veh;
     }
-    if (changed) scenario::ProgEditState().ScenEdited = true;
+    return changed;
 }
 
-// The scenario type and its output options into the working scenario.
-void CommitModePage(scenario::ScenRec& s, DialogRecord& page) {
+// The mode page: the scenario type and every option of its output page.
+bool ModePageStep(scenario::ScenRec& s, DialogRecord& page, PageStep step) {
     static scenario::ScenRec work = [] {
         scenario::ScenRec r;
         scenario::InitScenRec(r);
         return r;
     }();
-    ModePageState& ms = ModeState();
     const int tab = StateOf(page, dlg130::kOutputTabs);
     const int mode = scenario::IsValidPMMode(tab) ? tab : -1;
-    ms.selected_tab = tab;
-    ms.shown_type = mode;
+    if (step == PageStep::kCommit) {
+        ModePageState& ms = ModeState();
+        ms.selected_tab = tab;
+        ms.shown_type = mode;
+    }
     work.mode = mode;
     ScenEditorState& ed = EditorState();
-    bool& edited = scenario::ProgEditState().ScenEdited;
+    bool changed = false;
     switch (mode) {
         case 1:
             ReadTalvekPage(work, ed.talvek);
-            if (!scenario::SameOutOpts_Talvek(work, s)) {
-                edited = true;
-                scenario::CopyOutOpts_Talvek(work, s);
-            }
+            changed = !scenario::SameOutOpts_Talvek(work, s);
+            if (changed && step == PageStep::kCommit) scenario::CopyOutOpts_Talvek(work, s);
             break;
         case 2:
             ReadZantoPage(work, ed.zanto);
-            if (!scenario::SameOutOpts_Zanto(work, s)) {
-                edited = true;
-                scenario::CopyOutOpts_Zanto(work, s);
-            }
+            changed = !scenario::SameOutOpts_Zanto(work, s);
+            if (changed && step == PageStep::kCommit) scenario::CopyOutOpts_Zanto(work, s);
             break;
         case 3:
             ReadQuilmardPage(work, ed.quilmard);
-            if (!scenario::SameOutOpts_Quilmard(work, s)) {
-                edited = true;
-                scenario::CopyOutOpts_Quilmard(work, s);
-            }
+            changed = !scenario::SameOutOpts_Quilmard(work, s);
+            if (changed && step == PageStep::kCommit) scenario::CopyOutOpts_Quilmard(work, s);
             break;
         default: break;
     }
+    return changed;
+}
+
+// Page p against the scenario. The pages after the mode page write nothing
+// when left: their editors change the scenario themselves, each apply
+// marking it edited, and the calendar-year basis page chooses only the year
+// the editors work on, which the scenario file does not hold.
+bool PageStepOf(int p, scenario::ScenRec& s, PageStep step) {
+    if (!Page(p).window()) return false;
+    switch (p) {
+        case 2: return AreaPageStep(s, Page(2), step);
+        case 3: return TitlePageStep(s, Page(3), step);
+        case 4: return ModePageStep(s, Page(4), step);
+        default: return false;
+    }
+}
+
+// The step's commit of the page being left. A title or mode page that fails
+// its check commits nothing.
+void CommitPage(int p, scenario::ScenRec& s) {
+    if ((p == 3 && !TitlePageValid(Page(3))) || (p == 4 && !ModePageValid(Page(4)))) return;
+    if (PageStepOf(p, s, PageStep::kCommit)) scenario::ProgEditState().ScenEdited = true;
 }
 
 // Page 1 after Finish or Cancel: a changed or new scenario goes back into its
@@ -287,8 +371,11 @@ void WizStep(int t) {
     } else if (t == kNavFinish) {
         r = 1;
     } else if (t == kNavCancel) {
-        if (es.ScenEdited && !AskDiscard(platform::BoxOwner::Editor, "Cancel all current scenario edits?",
-                                         "Editing scenario data"))
+        // What the page shows and has not committed is an edit too, of a
+        // scenario from the set (a new one goes as a whole, and its pages
+        // show the defaults it does not hold yet).
+        if ((es.ScenEdited || (!es.NewScenAdded && PageHoldsChange(prev))) &&
+            !AskDiscard(platform::BoxOwner::Editor, "Cancel all current scenario edits?", "Editing scenario data"))
             return;
         if (es.NewScenAdded) {
             es.NewScenAdded = false;
@@ -310,14 +397,7 @@ void WizStep(int t) {
                 LoadTitlePage(scen, Page(3));
                 LoadModePage(scen, Page(4));
                 break;
-            case 2: ApplyAreaPage(scen, Page(2)); break;
-            case 3:
-                if (TitlePageValid(Page(3))) CommitTitlePage(scen, Page(3));
-                break;
-            case 4:
-                if (ModePageValid(Page(4))) CommitModePage(scen, Page(4));
-                break;
-            default: break;
+            default: CommitPage(prev, scen); break;
         }
     }
     ed.current_page = r;
@@ -329,66 +409,20 @@ void WizStep(int t) {
 }
 
 void ApplyAreaPage(scenario::ScenRec& s, DialogRecord& page) {
-    bool changed = false;
-    int type = scenario::kAreaTypeCounty;
-    int method = scenario::kAreaMethodOneCounty;
-    int number = StateOf(page, dlg128::kAreaList) + 37;
-    // The calculation method is offered only for an area with sub-areas of
-    // its own; where the page does not show it, the scenario keeps its own
-    // method (and with it its own I/M schedules).
-    if (!platform::DialogIsVisible(page, dlg128::kMethodGroup) && scenario::IsAreaSelValid(type, number, s.area_method))
-        method = s.area_method;
-    if (scenario::IsAreaSelValid(type, number, method)) {
-        if (type != s.area_type || method != s.area_method || (number != s.area_number && type != 1)) {
-            scenario::NormaliseAreaSel(type, number, method);
-            s.area_type = type;
-            s.area_number = number;
-            s.area_method = method;
-            RunPosition& pos = engine::EditorStep();
-            if (pos.area_method > 0) scenario::Area_LoopList(pos);
-            scenario::IMResetScenSched(s);
-            changed = true;
-        }
-    }
-    PageWorkData& w = WorkData();
-    if (scenario::AnyCYrSelected(w.cyr) && !SameFlags(w.cyr, s.cyr)) {
-        s.cyr = w.cyr;
-        DialogSetText(page, dlg128::kCalText, scenario::CYrSelectedText(w.cyr));
-        changed = true;
-    }
-    if (scenario::AnyFlagSet(s.byr) || scenario::OneBYrSelected(w.byr)) {
-        if (!SameFlags(w.byr, s.byr)) {
-            changed = true;
-            int lo = 0, hi = 0, n = 0;
-            scenario::Get_BYr_Range(w.byr, lo, hi, n);
-            // The page holds at most one alternate base year; it replaces the
-            // scenario's whole selection.
-            if (!scenario::ProgEditState().CalYr_Edited && n <= 1) s.byr = w.byr;
-            ShowAltBaseStatus(page);
-        }
-    }
-    int season = StateOf(page, dlg128::kSeason);
-    if (season == 13) season = 15;
-    if (scenario::IsValidSeason(season) && !s.season(index_from<Season>(season))) {
-        s.season.fill(false);
-        s.season(index_from<Season>(season)) = true;
-        changed = true;
-    }
-    if (changed) scenario::ProgEditState().ScenEdited = true;
+    if (AreaPageStep(s, page, PageStep::kCommit)) scenario::ProgEditState().ScenEdited = true;
+}
+
+bool PageHoldsChange(int p) {
+    const ScenEditorState& ed = EditorState();
+    if (!ed.open || p < 2 || p > ed.page_count) return false;
+    return PageStepOf(p, scenario::EditScen(), PageStep::kCheck);
 }
 
 bool PageEditsPending() {
     const ScenEditorState& ed = EditorState();
     if (!ed.open || ed.current_page == 1) return false;
     const scenario::EditState& es = scenario::ProgEditState();
-    if (es.ScenEdited || es.NewScenAdded) return true;
-    // What the area and title pages hold and their next step would commit.
-    const scenario::ScenRec& s = scenario::EditScen();
-    const PageWorkData& w = WorkData();
-    if (scenario::AnyCYrSelected(w.cyr) && !SameFlags(w.cyr, s.cyr)) return true;
-    if (Page(3).window() && PageTitleText(Page(3)) != TrimRight(s.title)) return true;
-    if (scenario::AnyMYrSelected(w.myr) && !SameFlags(w.myr, s.myr)) return true;
-    return scenario::AnyVehSelected(w.veh) && !SameFlags(w.veh, s.veh);
+    return es.ScenEdited || es.NewScenAdded || PageHoldsChange(ed.current_page);
 }
 
 }  // namespace zanto::ui::wizard

@@ -2,6 +2,7 @@
 // the value test and the pending state, Apply through the sum routines with
 // its data edits, and the refusals that keep program data and scenario alike.
 #include "ui/editors/activity_fixture.hpp"
+#include "ui/editors/pending_close.hpp"
 
 #include "data/activity.hpp"
 #include "data/default_tables.hpp"
@@ -454,6 +455,20 @@ TEST_F(ActivityEditorTest, AccrualInfoHasSixLines) {
     EXPECT_EQ(lines(t).size(), 6u);
     EXPECT_EQ(lines(t)[0], "Vehicle accrual rates vary by geographic area and by");
     EXPECT_EQ(lines(t)[5], "calendar years in that scenario.");
+}
+
+// A typed total not applied: Escape and the close box ask before they drop
+// it (No keeps it), and Yes closes the editor with nothing applied.
+TEST_F(ActivityEditorTest, EscapeWithATotalNotAppliedAsksBeforeDroppingIt) {
+    const float before = pop_total();
+    open(1, [&](DialogRecord& r) {
+        type_in(st().total_page, ed::dlg147::kNew, "900000");
+        ExpectCloseAsksAboutThePendingEdit(r, [&] {
+            return st().pending && text(st().total_page, ed::dlg147::kNew) == "900000";
+        });
+    });
+    EXPECT_TRUE(scenario::EditScen().wis.empty());
+    EXPECT_NEAR(pop_total(), before, 0.5f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "scenario/wis_store.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
+#include "ui/editors/pending_close.hpp"
 
 #include <functional>
 
@@ -409,6 +410,17 @@ TEST_F(ProfileEditor, PageButtonsAndInfo) {
         ASSERT_EQ(shown.size(), 1u) << c.cal_year << " " << c.season;
         EXPECT_NE(shown[0].request.text.find("No calendar year and season"), std::string::npos);
     }
+}
+
+// A typed temperature not applied: Escape and the close box ask before they
+// drop it, and Yes closes the editor with nothing recorded.
+TEST_F(ProfileEditor, EscapeWithAValueNotAppliedAsksBeforeDroppingIt) {
+    run(ProfileKind::Temperature, [&](DialogRecord& r) {
+        type_value(r, 5, "33.5");
+        test::ExpectCloseAsksAboutThePendingEdit(r, [&] { return ui::EditPending() && text(r, d::Field(5)) == "33.5"; });
+    });
+    EXPECT_TRUE(scenario::EditScen().wis.empty());
+    EXPECT_NEAR(engine::AREA1_TEMP()(Hour{5}, Season::Jul), F(20.0f), 1e-4f);
 }
 
 }  // namespace

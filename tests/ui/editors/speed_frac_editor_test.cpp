@@ -13,6 +13,7 @@
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
 #include "ui/editors/range_script.hpp"
+#include "ui/editors/pending_close.hpp"
 #include "ui/editors/speed_frac_editor.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
@@ -559,6 +560,21 @@ TEST_F(SpeedFracTest, SubAreaTabsFetchAndStoreEachSubArea) {
     ASSERT_EQ(edits(), 1);
     EXPECT_EQ(scenario::EditScen().wis[0].applies_to.sub_area, list.at(2));
     EXPECT_EQ(engine::EditorStep().sub_area, -1);
+}
+
+// A paste not applied: Escape and the close box ask before they drop it,
+// and Yes closes the editor with nothing stored.
+TEST_F(SpeedFracTest, EscapeWithAPasteNotAppliedAsksBeforeDroppingIt) {
+    const std::string good = DataPart(18, [](int k) { return k == 1 ? 0.5f : k == 2 ? 0.5f : 0.0f; });
+    open([&](DialogRecord& r) {
+        ASSERT_TRUE(platform::act::Select(r, d::kClass, 6));
+        copy_and_paste(r, good);
+        ExpectCloseAsksAboutThePendingEdit(r, [] {
+            return ui::EditPending() && ed::SpeedFracState().work[0] == 0.5f;
+        });
+    });
+    EXPECT_EQ(edits(), 0);
+    EXPECT_NEAR(avg(6, 1), 1.0f / 18.0f, 1e-6f);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "scenario/scen_rec.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
+#include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/dialog_fixture.hpp"
 #include "ui/dialogs/layouts.hpp"
 #include "ui/editors/range_dialogs.hpp"
 #include "ui/editors/range_script.hpp"
+#include "ui/editors/pending_close.hpp"
 #include "ui/editors/tech_frac_editor.hpp"
 
 #include <gtest/gtest.h>
@@ -375,6 +377,18 @@ TEST_F(TechFracTest, AskDialogHidesNoneAndCancelTicksNothing) {
     const auto k = ed::AskApplyRange("Vehicle Class", "NONE");
     EXPECT_FALSE(k.first);
     EXPECT_FALSE(k.second);
+}
+
+// A typed fraction not applied: Escape and the close box ask before they
+// drop it, and Yes closes the editor with nothing written.
+TEST_F(TechFracTest, EscapeWithAFractionNotAppliedAsksBeforeDroppingIt) {
+    const float before = frac(5);
+    open([&](DialogRecord& r) {
+        type(r, d::FracBox(1), "33.33333");
+        ExpectCloseAsksAboutThePendingEdit(r, [&] { return !enabled(r, d::kDone) && ui::EditPending2(); });
+    });
+    EXPECT_EQ(frac(5), before);
+    EXPECT_EQ(edits(), 0);
 }
 
 }  // namespace

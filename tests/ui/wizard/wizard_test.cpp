@@ -410,45 +410,97 @@ TEST_F(WizardTest, RegimeTableOutOfRangeUnticksTheBox) {
     EXPECT_TRUE(seen);
 }
 
-// The close question covers what a page holds and has not committed yet:
-// a typed title, a changed class or calendar-year selection. An unchanged
-// page asks nothing; No keeps the program.
-TEST_F(WizardTest, CloseAsksAboutUncommittedPageEdits) {
+// The close question counts every value the page in view shows that its
+// step would commit, page by page: one changed value asks
+// "Cancel all changes to all scenarios?" (No keeps the program) and the
+// page's own Cancel asks too, while the scenario holds no edit yet; Next
+// then commits what the question counted. An untouched page asks nothing.
+TEST_F(WizardTest, CloseAsksAboutEveryValueThePageShows) {
     TempDir dir;
     const std::string file = dir.file("set.inp");
-    fs::copy_file(Example("territory-annual.inp"), file);
+    fs::copy_file(Example("territory-rates.inp"), file);
     struct Case {
         const char* what;
+        int page;
         std::function<void()> edit;
         bool asks;
     };
     const Case cases[] = {
-        {"nothing", [] {}, false},
-        {"title", [] { ASSERT_TRUE(platform::act::Type(page(3), dlg129::kTitle, " more")); }, true},
-        {"classes", [] { WorkData().veh(index_from<VehClass>(1)) = !WorkData().veh(index_from<VehClass>(1)); }, true},
-        {"years", [] { WorkData().cyr(2031) = !WorkData().cyr(2031); }, true},
+        {"Input 1 untouched", 2, [] {}, false},
+        // The page lists one area: the scenario holds another than it shows.
+        {"area", 2, [] { scenario::EditScen().area_number = scenario::kTerritoryCounty + 1; }, true},
+        {"season", 2, [] { ASSERT_TRUE(platform::act::Select(page(2), dlg128::kSeason, 7)); }, true},
+        {"calendar year", 2, [] { ChooseYears({2031}); }, true},
+        {"alternate base year", 2, [] { WorkData().byr(2015) = true; }, true},
+        {"Input 2 untouched", 3, [] {}, false},
+        {"title", 3, [] { ASSERT_TRUE(platform::act::Type(page(3), dlg129::kTitle, " more")); }, true},
+        {"model years", 3, [] { WorkData().myr(1990) = false; }, true},
+        {"classes", 3, [] { WorkData().veh(index_from<VehClass>(1)) = !WorkData().veh(index_from<VehClass>(1)); }, true},
+        {"Mode and Output untouched", 4, [] {}, false},
+        {"report option", 4, [] { ASSERT_TRUE(platform::act::Click(EditorState().zanto, dlg133::kRtl)); }, true},
+        {"pollutant", 4, [] { ASSERT_TRUE(platform::act::Click(EditorState().zanto, out::kTHC)); }, true},
+        {"scenario type", 4, [] { ASSERT_TRUE(click(4, dlg130::kTalvek)); }, true},
+        {"Tech/IM untouched", 5, [] {}, false},
+        {"basis untouched", 6, [] {}, false},
     };
     const bool boxes_on = message_switches().boxes_on;
     message_switches().boxes_on = true;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         OpenFile(file);
         ASSERT_TRUE(click(1, dlg127::kEdit));
-        ASSERT_TRUE(click(2, nav::kNext));
-        ASSERT_EQ(current(), 3);
+        while (current() < c.page) {
+            const int from = current();
+            ASSERT_TRUE(click(from, from == 4 ? nav::kEditConstants : nav::kNext));
+            ASSERT_GT(current(), from);
+        }
         c.edit();
-        ASSERT_FALSE(es().ScenEdited) << c.what;
+        ASSERT_FALSE(es().ScenEdited);
+        EXPECT_EQ(PageHoldsChange(c.page), c.asks);
+        const std::vector<std::string> close_question =
+            c.asks ? std::vector<std::string>{"Cancel all changes to all scenarios?"} : std::vector<std::string>{};
         boxes();
         headless().boxes.script({platform::BoxAnswer::No});
-        EXPECT_EQ(ui::shell::CloseRequested(), !c.asks) << c.what;
-        EXPECT_EQ(boxes(), c.asks ? std::vector<std::string>{"Cancel all changes to all scenarios?"}
-                                  : std::vector<std::string>{})
-            << c.what;
+        EXPECT_EQ(ui::shell::CloseRequested(), !c.asks);
+        EXPECT_EQ(boxes(), close_question);
         run::RunControl().quit_request.store(false);
         run::RunControl().stop_request.store(false);
+        if (c.asks) {
+            // The page's Cancel asks before it drops the value; No stays.
+            headless().boxes.script({platform::BoxAnswer::No});
+            ASSERT_TRUE(click(c.page, nav::kCancel));
+            EXPECT_EQ(boxes(), std::vector<std::string>{"Cancel all current scenario edits?"});
+            EXPECT_EQ(current(), c.page);
+            EXPECT_TRUE(PageHoldsChange(c.page));
+        }
+        ASSERT_TRUE(click(c.page, c.page == 4 ? nav::kEditConstants : nav::kNext));
+        EXPECT_GT(current(), c.page);
+        EXPECT_EQ(es().ScenEdited, c.asks);
         headless().boxes.script({});
         ui::shell::CloseScenEditor();
     }
     message_switches().boxes_on = boxes_on;
+}
+
+// No example shows a change on an untouched page: Edit and Next through
+// the first three pages ask nothing at the close and commit nothing.
+TEST_F(WizardTest, UntouchedPagesOfEveryExampleHoldNoChange) {
+    TempDir dir;
+    for (const auto& entry : fs::directory_iterator(std::string(ZANTO_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".inp") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        OpenCopyOf(dir, name);
+        ASSERT_TRUE(click(1, dlg127::kEdit));
+        for (int p = 2; p <= 4; ++p) {
+            ASSERT_EQ(current(), p);
+            EXPECT_FALSE(PageHoldsChange(p)) << p;
+            EXPECT_FALSE(ui::shell::EditsPending()) << p;
+            ASSERT_TRUE(click(p, p == 4 ? nav::kEditConstants : nav::kNext)) << p;
+        }
+        EXPECT_FALSE(es().ScenEdited);
+        ui::shell::CloseScenEditor();
+    }
 }
 
 TEST_F(WizardTest, AFailedSaveKeepsTheEditorOpen) {
