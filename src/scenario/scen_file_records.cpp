@@ -115,23 +115,30 @@ std::string quoted_word(std::string_view word) {
 // The refusal of a line that holds text past the record's length. It
 // replaces whatever the message held: the line ends the block's reading.
 void compose_past_record(const TextPastRecord& past) {
+    ScenFileMsg().clear();
+    ComposeMsg(TextPastRecordText(past), TextPastRecordAllowed());
+}
+}  // namespace
+
+std::string TextPastRecordText(const TextPastRecord& past) {
     const std::string columns = past.first_column == past.last_column
                                     ? " at column " + IntToText(static_cast<int>(past.first_column))
                                     : " at columns " + IntToText(static_cast<int>(past.first_column)) + " to " +
                                           IntToText(static_cast<int>(past.last_column));
-    ScenFileMsg().clear();
-    ComposeMsg("Text past column " + IntToText(static_cast<int>(kScenRecordLength)) + ": " +
-                   quoted_word(past.word) + columns,
-               "allowed: at most " + IntToText(static_cast<int>(kScenRecordLength)) +
-                   " characters a line, past them only blanks or a comment");
+    return "Text past column " + IntToText(static_cast<int>(kScenRecordLength)) + ": " + quoted_word(past.word) +
+           columns;
 }
-}  // namespace
 
-std::optional<TextPastRecord> TextPastRecordLength(std::string line) {
+std::string TextPastRecordAllowed() {
+    return "allowed: at most " + IntToText(static_cast<int>(kScenRecordLength)) +
+           " characters a line, past them only blanks or a comment";
+}
+
+std::optional<TextPastRecord> TextPastRecordLength(std::string line, char comment) {
     if (line.size() <= kScenRecordLength) return std::nullopt;
     CtrlToBlank(line);
-    // A "!" within the record makes the rest of the line a comment.
-    const std::size_t mark = line.find('!');
+    // A comment mark within the record makes the rest of the line a comment.
+    const std::size_t mark = line.find(comment);
     if (mark < kScenRecordLength) return std::nullopt;
     const std::size_t end = mark == std::string::npos ? line.size() : mark;
     const std::size_t at = line.find_first_not_of(' ', kScenRecordLength);

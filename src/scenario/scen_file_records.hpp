@@ -76,12 +76,19 @@ bool NextScenRec(int channel, ScenTokens& rec);
 
 // Where a line holds more than blanks or a comment past kScenRecordLength:
 // the first word that reaches past it (as written) and its columns, 1-based.
+// A comment starts at the first `comment` mark ("!" in the scenario file,
+// "#" in the user data files, whose lines have the same length).
 struct TextPastRecord {
     std::string word;
     std::size_t first_column = 0;
     std::size_t last_column = 0;
 };
-std::optional<TextPastRecord> TextPastRecordLength(std::string line);
+std::optional<TextPastRecord> TextPastRecordLength(std::string line, char comment = '!');
+
+// The refusal's text ("Text past column 2048: WORD at columns A to B") and
+// what a line may hold.
+std::string TextPastRecordText(const TextPastRecord& past);
+std::string TextPastRecordAllowed();
 
 // True when each of the values first..last that the record holds is a word
 // of at most kScenTokenWidth characters; otherwise false, with "KEY value

@@ -135,7 +135,7 @@ bool check_line(UserFileKind kind, const std::string& line) {
 // A line as the checks see it: the text before its first "#", control
 // characters as blanks, left-adjusted, without trailing blanks.
 std::string clean_line(std::string line) {
-    if (line.size() > kUserLineLength) line.resize(kUserLineLength);
+    if (line.size() > kUserLineLength) line.resize(kUserLineLength);  // only blanks or a comment past it
     const std::size_t hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
     CtrlToBlank(line);
@@ -414,6 +414,12 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             }
             ++line_number;
             if (status > 0) break;
+            // A line's text past its length would be lost with the fields
+            // it holds: the line is refused, as a field it does not take.
+            if (const std::optional<TextPastRecord> past = TextPastRecordLength(raw, '#')) {
+                WarningMsg(info.routine, TextPastRecordText(*past) + " (" + TextPastRecordAllowed() + ")");
+                break;
+            }
             const std::string line = clean_line(raw);
             if (line.empty()) continue;
             if (!check_line(kind, line)) break;

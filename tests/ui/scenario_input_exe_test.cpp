@@ -627,6 +627,45 @@ TEST(ScenarioInputTest, UserDataFilesAreFoundBesideTheirScenarioFile) {
     }
 }
 
+// A user data file's line holds 2048 characters, past them only blanks or
+// a comment: a growth rate that reaches past column 2048 refuses the file at
+// its line, naming the rate and its columns, where it was cut off and read
+// as a blank (0.0) before.
+TEST(ScenarioInputTest, UserDataFileTextPastColumn2048RefusesTheFile) {
+    std::string rates = "2020 1";
+    for (int c = 0; c < 15; ++c) rates += " 0.02";
+    const std::string last_past = rates + std::string(2049 - rates.size() - 4, ' ') + "0.02";
+    ASSERT_EQ(last_past.size(), 2049u);
+    struct Case {
+        std::string line;
+        std::string refused;  // "" when the file is taken
+    };
+    const Case cases[] = {
+        {last_past, "Text past column 2048: 0.02 at columns 2046 to 2049"},
+        {rates + " 0.02" + std::string(3000, ' '), ""},
+        {rates + " 0.02 # measured " + std::string(3000, '-'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line.size()) + " characters");
+        test::TempDir dir;
+        Write(dir.path() / "popg.inp",
+              test::EditedLines(Example("territory-annual.inp"), {{"Talvek-Daily", "FilePopG popg.txt"}}));
+        Write(dir.path() / "popg.txt", "# growth\n" + c.line + "\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "popg.inp"});
+        if (c.refused.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_EQ(Message(run.console, "Info from INP:"), "User-specific Population Growth Rate File: popg.txt");
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(Message(run.console, "Warning from PopG File:"),
+                  c.refused + " (allowed: at most 2048 characters a line, past them only blanks or a comment)")
+            << run.console;
+        EXPECT_EQ(Message(run.console, "Warning from PopG File::"), "General Read Error at Line: 2 (\"popg.txt\")");
+        EXPECT_FALSE(fs::exists(dir.path() / "popg.tvk"));
+    }
+}
+
 // A user data file is looked up once for each input file of a batch, and a
 // file beside the scenario file that the batch writes (a report of the
 // input file itself, or of another of the batch) is passed over: the same
