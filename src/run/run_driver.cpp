@@ -478,6 +478,10 @@ bool claim_report_set(const std::string& input) {
 // One input file of the batch, from its start in the logs to its result
 // there (its record of failure open).
 void run_batch_file(const std::string& name) {
+    {
+        std::lock_guard guard(g_tally_mu);
+        ++g_tally.taken;
+    }
     PostEventText(kEvFileStart, name, LogRun);
     // The report set is let go on every way out of the file.
     struct ReportSetEnd {
@@ -513,6 +517,10 @@ void log_not_run(std::string_view name) {
 }
 
 }  // namespace
+
+void LogBatchNotRun() {
+    for (const std::string& name : scenario::BatchList().names()) log_not_run(TrimRight(name));
+}
 
 RunControlRec& RunControl() {
     static RunControlRec c;
@@ -750,7 +758,8 @@ void ZaziZizuzo() {
     }
     ShowRunStatus(RunState::Finished, RunPositionTemplate());
     RunPosition payload = RunPositionTemplate();
-    payload.scenario = LastBatchTally().run;
+    // Every file the batch took up counts, the ones that failed among them.
+    payload.scenario = LastBatchTally().taken;
     PostEventRun(kEvBatchEnd, payload, LogRun);
     // A main log that lost a write is told now; it fails no input file, but
     // the program's exit status is 1 (BatchExitStatus).
