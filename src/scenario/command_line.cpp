@@ -268,7 +268,7 @@ std::string UsageText() {
         "\n"
         "Commands:\n"
         "  zanto                     opens the desktop window (without a display:\n"
-        "                            runs nothing and ends)\n"
+        "                            runs nothing and ends, exit status 1)\n"
         "  zanto FILE ...            runs the files in the desktop window, which stays\n"
         "                            open; without a display they run unattended\n"
         "  zanto -BATCH FILE ...     runs the files unattended and ends\n"
