@@ -91,9 +91,14 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 && written ? 0 : 1;
         }
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
-    // A termination request removes the temporary and lock files of the run
-    // in progress before it ends the program.
+    // A termination request says in the logs that it stopped the program,
+    // and removes the temporary and lock files of the run in progress, before
+    // it ends the program. The notice goes before the program ends by itself.
     zanto::platform::install_termination_cleanup();
+    zanto::platform::set_termination_notice(zanto::run::LogTerminationRequest);
+    struct NoticeEnd {
+        ~NoticeEnd() { zanto::platform::set_termination_notice(nullptr); }
+    } notice_end;
     // The program data's side of the scenario layer: edits, user data files
     // and the resets of a scenario file's reading.
     zanto::engine::Install_Scenario_Data_Access();

@@ -51,6 +51,14 @@ void ReportEmptyBatch();
 // The main log's entry of each file waiting in the batch: "Result: not run"
 // (when the program ends before it runs them).
 void LogBatchNotRun();
+// What a termination request (platform/termination.hpp) leaves in the logs
+// before the process ends: the line "Stopped by" the request and the time in
+// the input file's log and the main log, the result of the input file being
+// run in both ("stopped by" the request, and whether its reports are in
+// place), each file still waiting in the batch "not run" in the main log;
+// both logs closed, none opened after. The console says it too. It does not
+// return: the process ends once these lines are out.
+[[noreturn]] void LogTerminationRequest(const char* request);
 // Forgets the failed files of earlier batches.
 void ResetBatchTotals();
 

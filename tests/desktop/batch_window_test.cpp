@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -83,6 +85,55 @@ TEST(BatchWithDisplay, RunsInTheWindowAndClosesByItself) {
     for (const auto& [name, text] : a) {
         ASSERT_TRUE(b.count(name)) << name;
         EXPECT_TRUE(text == b.at(name)) << name << " differs between the two runs";
+    }
+}
+
+// A signal stops the desktop program as it stops the unattended one: two
+// seconds into a 19-year inventory run in the window (the next file still
+// waiting), SIGTERM ends it by that signal, and both logs end with the line
+// that says so, the file's result and, in the main log, the file left unrun;
+// the lock and temporary files are gone.
+TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "the desktop tests run under a display";
+    test::TempDir dir;
+    std::string inventory = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "tests/fixtures/cmdline/small.inp");
+    std::string years;
+    for (int y = 2020; y <= 2038; ++y) years += " " + std::to_string(y);
+    inventory.replace(inventory.find("CYr 2020"), 8, "CYr" + years);
+    std::ofstream(dir.path() / "y19.inp") << inventory;
+    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp", dir.path() / "next.inp");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+        const int fd = ::open((dir.path() / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(121);
+        ::execl(ZANTO_EXE, ZANTO_EXE, "y19.inp", "next.inp", static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    ASSERT_GT(pid, 0);
+    ::sleep(2);
+    const bool locked = fs::exists(dir.path() / "y19.lock");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(locked) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const std::string log = test::read_file(dir.path() / "y19.log");
+    EXPECT_NE(log.find("\n\nStopped by SIGTERM "), std::string::npos) << log.substr(0, 2000);
+    EXPECT_TRUE(log.ends_with("\nResult: stopped by SIGTERM -- no report replaced\n")) << log.substr(0, 2000);
+    std::string main_log;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
+    EXPECT_NE(main_log.find("\n\nStopped by SIGTERM "), std::string::npos) << main_log;
+    EXPECT_TRUE(main_log.ends_with("\nFile: y19.inp\n  Result: stopped by SIGTERM -- no report replaced\n"
+                                   "File: next.inp\n  Result: not run\n"))
+        << main_log;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".lock") || name.starts_with(".~zanto-") || name.starts_with("next."))
+            << name;
     }
 }
 
