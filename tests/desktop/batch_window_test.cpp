@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,11 +90,12 @@ TEST(BatchWithDisplay, RunsInTheWindowAndClosesByItself) {
     }
 }
 
-// A signal stops the desktop program as it stops the unattended one: two
-// seconds into a 19-year inventory run in the window (the next file still
-// waiting), SIGTERM ends it by that signal, and both logs end with the line
-// that says so, the file's result and, in the main log, the file left unrun;
-// the lock and temporary files are gone.
+// A signal stops the desktop program as it stops the unattended one: a
+// 19-year inventory run in the window (the next file still waiting), its log
+// showing it in the seventh of its calendar years, SIGTERM ends it by that
+// signal, and both logs end with the line that says so, the file's result
+// and, in the main log, the file left unrun; the lock and temporary files
+// are gone.
 TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "the desktop tests run under a display";
@@ -112,17 +115,25 @@ TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
         ::_exit(122);
     }
     ASSERT_GT(pid, 0);
-    ::sleep(2);
-    const bool locked = fs::exists(dir.path() / "y19.lock");
-    ::kill(pid, SIGTERM);
+    // At most two minutes for the window to come up and the run to get there.
+    bool under_way = false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !under_way && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        under_way = fs::exists(dir.path() / "y19.lock") &&
+                    test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+    // The window stays open after its batch: a run not caught under way ends
+    // here all the same.
+    ::kill(pid, under_way ? SIGTERM : SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(locked) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
+    ASSERT_TRUE(under_way) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     const std::string log = test::read_file(dir.path() / "y19.log");
-    EXPECT_NE(log.find("\n\nStopped by SIGTERM "), std::string::npos) << log.substr(0, 2000);
-    EXPECT_TRUE(log.ends_with("\nResult: stopped by SIGTERM -- no report replaced\n")) << log.substr(0, 2000);
+    const std::string last = log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_NE(log.find("\n\nStopped by SIGTERM "), std::string::npos) << last;
+    EXPECT_TRUE(log.ends_with("\nResult: stopped by SIGTERM -- no report replaced\n")) << last;
     std::string main_log;
     for (const auto& e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
@@ -132,7 +143,9 @@ TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
         << main_log;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
-        EXPECT_FALSE(name.ends_with(".lock") || name.starts_with(".~zanto-") || name.starts_with("next."))
+        // No lock or temporary file, nothing of the file left unrun but itself.
+        EXPECT_FALSE(name.ends_with(".lock") || name.starts_with(".~zanto-") ||
+                     (name.starts_with("next.") && name != "next.inp"))
             << name;
     }
 }

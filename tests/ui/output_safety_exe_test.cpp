@@ -672,13 +672,14 @@ TEST(OutputSafetyTest, ATerminationRequestRemovesTheRunsTemporaryAndLockFiles) {
     }
 }
 
-// A 19-year inventory stopped by a signal two seconds in, the next file of
-// its batch still waiting: both logs end with a line that says the run was
+// A 19-year inventory stopped by a signal once its log shows it in the
+// seventh of its calendar years (a second or two in, twelve years still to
+// go), the next file of its batch still waiting: both logs end with a line that says the run was
 // stopped and by what, the input file's result (no report replaced), and in
 // the main log the file left unrun; the main log lost none of the lines
 // written before (the start of the file among them). The program ends by
 // the signal, as a signal ends it, its lock and temporary files removed.
-TEST(OutputSafetyTest, ASignalTwoSecondsIntoALongInventoryLeavesLogsThatSayItStopped) {
+TEST(OutputSafetyTest, ASignalWellIntoALongInventoryLeavesLogsThatSayItStopped) {
     std::string years;
     for (int y = 2020; y <= 2038; ++y) years += " " + std::to_string(y);
     std::string inventory = SmallInput();
@@ -699,7 +700,10 @@ TEST(OutputSafetyTest, ASignalTwoSecondsIntoALongInventoryLeavesLogsThatSayItSto
         Write(dir.path() / "y19.inp", inventory);
         const Files before = TakeFiles(dir.path());
         ZantoChild run(dir.path(), {"-BATCH", "y19.inp", "next.inp"});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The log shows the run in its seventh calendar year: twelve to go.
+        ASSERT_TRUE(WaitUntil([&] {
+            return test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+        })) << run.console();
         ASSERT_TRUE(run.running()) << run.console();
         ASSERT_TRUE(fs::exists(dir.path() / "y19.lock"));
         // It ends by the signal, though the calculation is in the middle of
