@@ -8,16 +8,18 @@
 // the main window (desktop_shell.cpp); when the toolkit does not start (or
 // the desktop program cannot be run) the program runs headless, unless the
 // display named cannot be opened and the run is not unattended: then it
-// cannot make its main window, a fatal error. Headless it
+// cannot make its main window, a fatal error (in the main log too, which
+// names the files of the batch, not run). Headless it
 // captures the start-up facts, installs the
 // headless platform, takes the command line (batch list, run priority,
 // unattended mode, log switches, option flags), reads the version data,
 // switches the console on, opens the main log and records the program's
 // start, runs the batch named on the command line, records the exit, closes
 // the logs and ends with the batch's status (0 when every file ran, 1 when a
-// file failed, 2 after a fatal error). "-h", "-?" or "--help" prints the
-// usage text instead and runs nothing.
+// file failed or there was nothing to run, 2 after a fatal error). "-h", "-?"
+// or "--help" prints the usage text instead and runs nothing.
 #include "core/events.hpp"
+#include "core/hooks.hpp"
 #include "core/logs.hpp"
 #include "core/messages.hpp"
 #include "engine/activity/scenario_data.hpp"
@@ -89,9 +91,14 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 && written ? 0 : 1;
         }
     zanto::platform::capture_startup(argc > 0 ? argv[0] : nullptr);
-    // A termination request removes the temporary and lock files of the run
-    // in progress before it ends the program.
+    // A termination request says in the logs that it stopped the program,
+    // and removes the temporary and lock files of the run in progress, before
+    // it ends the program. The notice goes before the program ends by itself.
     zanto::platform::install_termination_cleanup();
+    zanto::platform::set_termination_notice(zanto::run::LogTerminationRequest);
+    struct NoticeEnd {
+        ~NoticeEnd() { zanto::platform::set_termination_notice(nullptr); }
+    } notice_end;
     // The program data's side of the scenario layer: edits, user data files
     // and the resets of a scenario file's reading.
     zanto::engine::Install_Scenario_Data_Access();
@@ -137,19 +144,22 @@ int main(int argc, char** argv) {
     // default answer, as in an unattended run.
     zanto::message_switches().console_on = true;
     zanto::message_switches().boxes_on = false;
-    if (no_display) {
-        // A display was named and cannot be opened: a run meant for the
-        // window does not go on unattended behind the user's back; one asked
-        // for unattended (-BATCH, -EXIT) does, and says so.
-        const std::string display = display_words() + " cannot be opened";
-        if (zanto::scenario::program_settings().stay_open)
-            zanto::FatalErrorMsg("WinMain", "Unable to create main window. " + display +
-                                                "; zanto -BATCH runs the files unattended, without a window.");
-        no_desktop = display + "; the files run unattended, without a window.";
-    }
     zanto::OpenMainLog();
     zanto::PostEventCb(zanto::kEvProgramStart, zanto::scenario::LogStart);
     zanto::scenario::FlushArgMessages();
+    if (no_display) {
+        // A display was named and cannot be opened: a run meant for the
+        // window does not go on unattended behind the user's back; one asked
+        // for unattended (-BATCH, -EXIT) does, and says so. The fatal error
+        // is in the main log, with each file of the batch, not run.
+        const std::string display = display_words() + " cannot be opened";
+        if (zanto::scenario::program_settings().stay_open) {
+            zanto::hooks::core_hooks().window_fatal_cleanup = zanto::run::LogBatchNotRun;
+            zanto::FatalErrorMsg("WinMain", "Unable to create main window. " + display +
+                                                "; zanto -BATCH runs the files unattended, without a window.");
+        }
+        no_desktop = display + "; the files run unattended, without a window.";
+    }
     if (!no_desktop.empty()) zanto::WarningMsg("ZantoMain", no_desktop);
     zanto::scenario::WIS_InstallReaderHooks();
     zanto::run::ShowRunStatus(zanto::run::RunState::Ready, zanto::RunPosition{});
@@ -157,7 +167,9 @@ int main(int argc, char** argv) {
     if (!zanto::scenario::BatchList().empty()) {
         zanto::ui::shell::ListBatch();
         zanto::ui::RunBatch();
-    } else if (!zanto::scenario::program_settings().stay_open) {
+    } else {
+        // Without a window the run is unattended, whatever the switches say:
+        // nothing to run is an error.
         zanto::run::ReportEmptyBatch();
     }
 

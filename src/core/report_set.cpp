@@ -7,6 +7,7 @@
 #include "platform/durable_files.hpp"
 #include "platform/termination.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -21,6 +22,10 @@ ReportSetLock& set_lock() {
     static ReportSetLock lock;
     return lock;
 }
+
+// The reports of the set are all in place (read by a termination request's
+// notice on another thread).
+std::atomic<bool> g_put_in_place{false};
 
 // The set's folder as a path ("." for the current folder).
 fs::path set_folder() {
@@ -81,6 +86,7 @@ std::function<void(int)>& ReportCommitStepHook() {
 int BeginReportSet(const std::string& lock_name, std::string_view holder, const std::vector<std::string>& reports,
                    std::string& other, LockRecovery& recovered) {
     EndReportSet();
+    g_put_in_place.store(false);
     const int status = set_lock().acquire(lock_name, holder, reports, other, recovered);
     if (status != 0) return status;
     if (platform::set_cleanup_folder(set_folder().string()) == 0)
@@ -197,6 +203,7 @@ SetCommit CommitReportSet(std::span<const int> units) {
     if (done == staged.size()) {
         // In place, whatever the last sync said: nothing is left to complete.
         if (journal) set_lock().replacements_done();
+        g_put_in_place.store(true);
         result.kept.clear();
         step(99);
     } else {
@@ -219,7 +226,10 @@ SetCommit CommitReportSet(std::span<const int> units) {
     return result;
 }
 
+bool ReportSetPutInPlace() { return g_put_in_place.load(); }
+
 void EndReportSet() {
+    g_put_in_place.store(false);
     platform::clear_cleanup();
     set_lock().release();
 }

@@ -69,6 +69,8 @@ SetCommit CommitReportSet(std::span<const int> units);
 // Ends the set: its lock file removed (kept when renames it notes could not
 // all be done) and the lock let go.
 void EndReportSet();
+// True once the reports of the set are all in place, until the set ends.
+bool ReportSetPutInPlace();
 
 // Called at each step of CommitReportSet with the step's number: 0 when the
 // reports are written and synced, 1 when the renames are noted, 2 + k after

@@ -1,5 +1,7 @@
 // The installed platform services and the facts of the program start.
 #include "platform/platform.hpp"
+
+#include "platform/termination.hpp"
 #include "platform/headless.hpp"
 
 #include <cerrno>
@@ -121,6 +123,9 @@ long long tell_file(std::FILE* file) { return static_cast<long long>(::ftello(fi
 #endif
 
 void exit_process(int status) {
+    // A termination request under way ends the process instead; none given
+    // from here on runs its notice while the program's objects go.
+    set_termination_notice(nullptr);
     std::fflush(nullptr);
     std::cout.flush();
     std::cerr.flush();

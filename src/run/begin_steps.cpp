@@ -13,6 +13,7 @@
 #include "reports/detail/year_heads.hpp"
 #include "run/report_units.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/im_evaluation.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/model_dims.hpp"
 
@@ -20,6 +21,37 @@ namespace zanto::run {
 
 // The run layer drives the engine's subsystems, named as they name themselves.
 using namespace engine;
+
+namespace {
+
+// The step the yearly headings of a QUILMARD scenario are written for. They
+// come before the year's areas, so their I/M line is worked out for the
+// area the year steps through (the first entry of the year's area loop
+// list By-Area, the area as a whole otherwise, as the area loop sets it)
+// and for the first of the scenario's classes and fuels that a programme of
+// that area's schedule covers: the line names the programme that acts on
+// the scenario's vehicles, and says that none is in effect only when none
+// covers them. Nothing else of the heading reads the sub-area, class or fuel.
+RunPosition quilmard_heading_step(const scenario::ScenRec& scen, const RunPosition& pos) {
+    RunPosition head = pos;
+    const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
+    if (list.at(1) == 0) return head;
+    head.sub_area = scen.area_method == scenario::kAreaMethodByArea ? list.at(1) : 0;
+    // None covered: the first class and fuel, for which the line says so.
+    RunPosition first = head;
+    for (VehClass cls : kVehClasses) {
+        if (!scen.veh(cls)) continue;
+        for (Fuel fuel : kFuels) {
+            head.veh_class = cls;
+            head.fuel = fuel;
+            if (scenario::IMScheduleActive(scen, head, scenario::IMProgTable())) return head;
+            if (!IsVehClass(first.veh_class)) first = head;
+        }
+    }
+    return first;
+}
+
+}  // namespace
 
 void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep("WIS_Read_Pop", pos.cal_year);
@@ -32,13 +64,15 @@ void Begin_CY(scenario::ScenRec& scen, RunPosition& pos) {
     if (scen.mode == scenario::kModeTalvek) {
         ZeroAreaResults(kLevelCalYear);
     } else if (scen.mode == scenario::kModeQuilmard) {
-        if (ReportFileWanted(scen, 3)) {
+        const bool rg = ReportFileWanted(scen, 3), my = ReportFileWanted(scen, 4);
+        const RunPosition head = rg || my ? quilmard_heading_step(scen, pos) : pos;
+        if (rg) {
             data::TraceStep("Print_RegFrac_Heads");
-            reports::Print_RegFrac_Heads(scen, pos);
+            reports::Print_RegFrac_Heads(scen, head);
         }
-        if (ReportFileWanted(scen, 4)) {
+        if (my) {
             data::TraceStep("Print_MYr_Heads");
-            reports::Print_MYr_Heads(scen, pos);
+            reports::Print_MYr_Heads(scen, head);
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "engine/work/work_arrays.hpp"
 #include "platform/durable_files.hpp"
 #include "platform/platform.hpp"
+#include "platform/termination.hpp"
 #include "platform/thread.hpp"
 #include "reports/report_output.hpp"
 #include "run/begin_steps.hpp"
@@ -103,6 +104,13 @@ void set_current_file(std::string_view name) {
 // How the input file of the latest record went, as its logs tell it: failed
 // when it did not run through or an error was reported for it.
 bool g_file_failed = false;
+
+// The input file of the batch whose entry the main log does not hold yet
+// ("" when none), and whether its reports were put in place before its
+// report set ended: what a termination request says of it. Under the
+// message lock.
+std::string g_open_entry;
+bool g_open_entry_in_place = false;
 
 bool file_failed(FileOutcome outcome) { return outcome == FileOutcome::Failed || InputFileHasFailed(); }
 
@@ -475,9 +483,25 @@ bool claim_report_set(const std::string& input) {
     return true;
 }
 
+// The main log's entry of the input file being run, which closes it.
+void close_entry(const std::string& name) {
+    std::lock_guard guard(message_lock());
+    PostEventText(kEvFileEnd, name, LogRun);
+    g_open_entry.clear();
+}
+
 // One input file of the batch, from its start in the logs to its result
 // there (its record of failure open).
 void run_batch_file(const std::string& name) {
+    {
+        std::lock_guard guard(g_tally_mu);
+        ++g_tally.taken;
+    }
+    {
+        std::lock_guard guard(message_lock());
+        g_open_entry = name;
+        g_open_entry_in_place = false;
+    }
     PostEventText(kEvFileStart, name, LogRun);
     // The report set is let go on every way out of the file.
     struct ReportSetEnd {
@@ -486,7 +510,7 @@ void run_batch_file(const std::string& name) {
     if (!claim_report_set(name)) {
         g_file_failed = true;
         count_file(FileOutcome::Failed);
-        PostEventText(kEvFileEnd, name, LogRun);
+        close_entry(name);
         return;
     }
     OpenScenLog(name);
@@ -497,10 +521,14 @@ void run_batch_file(const std::string& name) {
     g_file_failed = file_failed(outcome);
     if (log_settings().file_log_open) PostEventText(kEvFileEnd, name, LogRun);
     CloseScenLogChecked();
+    {
+        std::lock_guard guard(message_lock());
+        g_open_entry_in_place = ReportSetPutInPlace();
+    }
     EndReportSet();
     g_file_failed = file_failed(outcome);
     count_file(g_file_failed ? FileOutcome::Failed : FileOutcome::Run);
-    PostEventText(kEvFileEnd, name, LogRun);
+    close_entry(name);
 }
 
 // The main log's entry of an input file of the batch that a fatal error
@@ -513,6 +541,41 @@ void log_not_run(std::string_view name) {
 }
 
 }  // namespace
+
+void LogBatchNotRun() {
+    for (const std::string& name : scenario::BatchList().names()) log_not_run(TrimRight(name));
+}
+
+void LogTerminationRequest(const char* request) {
+    std::lock_guard guard(message_lock());
+    LogSettings& ls = log_settings();
+    // The process ends: no log is opened from here on.
+    ls.log_requested = false;
+    const std::string stopped = "Stopped by " + std::string(request) + " " + TimeStamp19();
+    const std::string entry = g_open_entry;
+    const bool in_place = g_open_entry_in_place || ReportSetPutInPlace();
+    const std::string result = "stopped by " + std::string(request) +
+                               (in_place ? " -- its reports are in place" : " -- no report replaced");
+    if (ls.file_log_open) {
+        LogLine("");
+        LogLine(stopped);
+        if (!entry.empty()) LogLine("Result: " + result);
+        CloseScenLog();
+    }
+    if (MainLogIsCurrent()) {
+        LogLine("");
+        LogLine(stopped);
+        if (!entry.empty()) {
+            LogLine("File: " + entry);
+            LogLine("  Result: " + result);
+        }
+        LogBatchNotRun();
+        CloseMainLog();
+    }
+    InfoMsgCon("", entry.empty() ? stopped : stopped + "\n" + QuotedName(entry) + ": " + result);
+    // The message lock still held: nothing is written after these lines.
+    platform::notice_given();
+}
 
 RunControlRec& RunControl() {
     static RunControlRec c;
@@ -736,7 +799,7 @@ void ZaziZizuzo() {
             // file went and names each file of the batch left unrun.
             g_file_failed = true;
             count_file(FileOutcome::Failed);
-            PostEventText(kEvFileEnd, name, LogRun);
+            close_entry(name);
             EndInputFileRecord();
             while (const std::optional<std::string> rest = batch.take_first()) log_not_run(TrimRight(*rest));
             throw;
@@ -750,7 +813,8 @@ void ZaziZizuzo() {
     }
     ShowRunStatus(RunState::Finished, RunPositionTemplate());
     RunPosition payload = RunPositionTemplate();
-    payload.scenario = LastBatchTally().run;
+    // Every file the batch took up counts, the ones that failed among them.
+    payload.scenario = LastBatchTally().taken;
     PostEventRun(kEvBatchEnd, payload, LogRun);
     // A main log that lost a write is told now; it fails no input file, but
     // the program's exit status is 1 (BatchExitStatus).

@@ -31,10 +31,13 @@ std::string CurrentInputFile();
 // How the input files of the batches of this program run went. A file that
 // is missing, cannot be read, or would be overwritten by its own report or
 // log, and a file of which a scenario could not get its work arrays, count as
-// failed.
+// failed. `taken` counts the files the batch took up, those that failed once
+// taken up among them (a file refused by its reader or its lock); a name
+// that is no file to run (missing, a folder, too long) is not taken up.
 struct BatchTally {
     int run = 0;
     int failed = 0;
+    int taken = 0;
     bool stopped = false;
 };
 BatchTally LastBatchTally();
@@ -45,6 +48,17 @@ BatchTally LastBatchTally();
 int BatchExitStatus();
 // An unattended run with an empty batch: reported, and the exit status is 1.
 void ReportEmptyBatch();
+// The main log's entry of each file waiting in the batch: "Result: not run"
+// (when the program ends before it runs them).
+void LogBatchNotRun();
+// What a termination request (platform/termination.hpp) leaves in the logs
+// before the process ends: the line "Stopped by" the request and the time in
+// the input file's log and the main log, the result of the input file being
+// run in both ("stopped by" the request, and whether its reports are in
+// place), each file still waiting in the batch "not run" in the main log;
+// both logs closed, none opened after. The console says it too. It does not
+// return: the process ends once these lines are out.
+[[noreturn]] void LogTerminationRequest(const char* request);
 // Forgets the failed files of earlier batches.
 void ResetBatchTotals();
 

@@ -268,7 +268,7 @@ std::string UsageText() {
         "\n"
         "Commands:\n"
         "  zanto                     opens the desktop window (without a display:\n"
-        "                            runs nothing and ends)\n"
+        "                            runs nothing and ends, exit status 1)\n"
         "  zanto FILE ...            runs the files in the desktop window, which stays\n"
         "                            open; without a display they run unattended\n"
         "  zanto -BATCH FILE ...     runs the files unattended and ends\n"
@@ -311,8 +311,10 @@ std::string UsageText() {
         "     read, the batch run list was full, the main log could not be created\n"
         "     or written, or an unattended run had no input file to run\n"
         "  2  a fatal error (\"Unrecoverable error\") ended the program\n"
-        "  SIGTERM, SIGINT (Ctrl+C) and SIGHUP remove the run's temporary and lock\n"
-        "  files and end the program with that signal (128 + its number in a shell).\n";
+        "  SIGTERM, SIGINT (Ctrl+C) and SIGHUP end the program at once: both logs\n"
+        "  say \"Stopped by\" the signal and how the input file being run ended, the\n"
+        "  run's temporary and lock files are removed, and the program ends with\n"
+        "  that signal (128 + its number in a shell).\n";
     return text;
 }
 

@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,6 +87,66 @@ TEST(BatchWithDisplay, RunsInTheWindowAndClosesByItself) {
     for (const auto& [name, text] : a) {
         ASSERT_TRUE(b.count(name)) << name;
         EXPECT_TRUE(text == b.at(name)) << name << " differs between the two runs";
+    }
+}
+
+// A signal stops the desktop program as it stops the unattended one: a
+// 19-year inventory run in the window (the next file still waiting), its log
+// showing it in the seventh of its calendar years, SIGTERM ends it by that
+// signal, and both logs end with the line that says so, the file's result
+// and, in the main log, the file left unrun; the lock and temporary files
+// are gone.
+TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "the desktop tests run under a display";
+    test::TempDir dir;
+    std::string inventory = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "tests/fixtures/cmdline/small.inp");
+    std::string years;
+    for (int y = 2020; y <= 2038; ++y) years += " " + std::to_string(y);
+    inventory.replace(inventory.find("CYr 2020"), 8, "CYr" + years);
+    std::ofstream(dir.path() / "y19.inp") << inventory;
+    fs::copy_file(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp", dir.path() / "next.inp");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+        const int fd = ::open((dir.path() / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(121);
+        ::execl(ZANTO_EXE, ZANTO_EXE, "y19.inp", "next.inp", static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    ASSERT_GT(pid, 0);
+    // At most two minutes for the window to come up and the run to get there.
+    bool under_way = false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !under_way && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        under_way = fs::exists(dir.path() / "y19.lock") &&
+                    test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+    // The window stays open after its batch: a run not caught under way ends
+    // here all the same.
+    ::kill(pid, under_way ? SIGTERM : SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(under_way) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const std::string log = test::read_file(dir.path() / "y19.log");
+    const std::string last = log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_NE(log.find("\n\nStopped by SIGTERM "), std::string::npos) << last;
+    EXPECT_TRUE(log.ends_with("\nResult: stopped by SIGTERM -- no report replaced\n")) << last;
+    std::string main_log;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
+    EXPECT_NE(main_log.find("\n\nStopped by SIGTERM "), std::string::npos) << main_log;
+    EXPECT_TRUE(main_log.ends_with("\nFile: y19.inp\n  Result: stopped by SIGTERM -- no report replaced\n"
+                                   "File: next.inp\n  Result: not run\n"))
+        << main_log;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        // No lock or temporary file, nothing of the file left unrun but itself.
+        EXPECT_FALSE(name.ends_with(".lock") || name.starts_with(".~zanto-") ||
+                     (name.starts_with("next.") && name != "next.inp"))
+            << name;
     }
 }
 

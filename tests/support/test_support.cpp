@@ -101,7 +101,9 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     const TempDir streams;
     const std::string out_file = streams.file("out.txt"), err_file = streams.file("err.txt");
     std::vector<std::string> argv_text = options.wrapper;
-    argv_text.push_back(options.before_start ? ZantoForAnyUser() : std::string(ZANTO_EXE));
+    argv_text.push_back(!options.program.empty() ? options.program
+                        : options.before_start  ? ZantoForAnyUser()
+                                                : std::string(ZANTO_EXE));
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());

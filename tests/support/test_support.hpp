@@ -75,6 +75,9 @@ struct RunOptions {
     std::function<void()> before_start;
     // A program (its full name and arguments) that runs the zanto program.
     std::vector<std::string> wrapper;
+    // The program run in place of the zanto program (its full name; the
+    // desktop program beside it, say).
+    std::string program;
 };
 // Runs the zanto program in the folder with the arguments, headless (no
 // display for the toolkit) unless the options name one, and waits for it.

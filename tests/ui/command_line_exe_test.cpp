@@ -97,7 +97,8 @@ TEST(CommandLineProgramTest, ASwitchNoHandlerKnowsIsNamedAndIgnored) {
         {{"-BATCH", "-EFO", "-efor", "a.inp"}, {"-EFO"}, 0, "TknEFormat"},
         // The batch's own status: a missing input fails it.
         {{"-BATCH", "-ONE", "-ONEA", "missing.inp"}, {"-ONE"}, 1, nullptr},
-        {{"-FOO"}, {"-FOO"}, 0, nullptr},
+        // Without -BATCH: headless, the file runs unattended all the same.
+        {{"-FOO", "a.inp"}, {"-FOO"}, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

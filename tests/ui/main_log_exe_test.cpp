@@ -130,5 +130,44 @@ TEST(MainLogProgramTest, AMainLogThatCannotBeCreatedOrWrittenFailsTheRunButNoInp
     }
 }
 
+// The main log's closing line counts every input file the batch took up,
+// those that failed among them (a file its reader refuses); a name that is
+// no file is not taken up, and a batch of one file has no closing line.
+TEST(MainLogProgramTest, TheClosingCountCountsEveryFileTheBatchTookUp) {
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        int exit_status;
+        const char* closing;  // "" for none
+    } cases[] = {
+        {"three files, one refused", {"a.inp", "bad.inp", "b.inp"}, 1, "Finished 3 input files."},
+        // The second a.inp would write the logs and reports of the first.
+        {"a file refused for its outputs", {"a.inp", "b.inp", "a.inp"}, 1, "Finished 3 input files."},
+        {"two files, one refused", {"a.inp", "bad.inp"}, 1, "Finished 2 input files."},
+        {"a missing file is not taken up", {"a.inp", "missing.inp", "b.inp"}, 1, "Finished 2 input files."},
+        {"one file", {"bad.inp"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::ofstream(dir.path() / "a.inp") << test::QuickInput();
+        std::ofstream(dir.path() / "b.inp") << test::QuickInput();
+        std::ofstream(dir.path() / "bad.inp") << "no scenario file\n";
+        std::vector<std::string> args = {"-BATCH"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const test::ProgramRun run = test::RunZanto(dir.path(), args);
+        EXPECT_EQ(run.exit_status, c.exit_status) << run.console;
+        std::string main_log;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("Zanto_")) main_log = test::read_file(e.path());
+        ASSERT_THAT(main_log, HasSubstr("\nProgram exiting "));
+        // The closing line comes last, before the program's exit.
+        if (*c.closing)
+            EXPECT_THAT(main_log, HasSubstr("\n" + std::string(c.closing) + "\n\nProgram exiting "));
+        else
+            EXPECT_THAT(main_log, Not(HasSubstr(" input files.")));
+    }
+}
+
 }  // namespace
 }  // namespace zanto

@@ -672,6 +672,78 @@ TEST(OutputSafetyTest, ATerminationRequestRemovesTheRunsTemporaryAndLockFiles) {
     }
 }
 
+// A 19-year inventory stopped by a signal once its log shows it in the
+// seventh of its calendar years (a second or two in, twelve years still to
+// go), the next file of its batch still waiting: both logs end with a line that says the run was
+// stopped and by what, the input file's result (no report replaced), and in
+// the main log the file left unrun; the main log lost none of the lines
+// written before (the start of the file among them). The program ends by
+// the signal, as a signal ends it, its lock and temporary files removed.
+TEST(OutputSafetyTest, ASignalWellIntoALongInventoryLeavesLogsThatSayItStopped) {
+    std::string years;
+    for (int y = 2020; y <= 2038; ++y) years += " " + std::to_string(y);
+    std::string inventory = SmallInput();
+    inventory.replace(inventory.find("CYr 2020"), 8, "CYr" + years);
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Write(dir.path() / "y19.inp", SmallInput());
+        Write(dir.path() / "next.inp", PassengerCarInput());
+        {
+            ZantoChild earlier(dir.path(), {"-BATCH", "y19.inp"});
+            ASSERT_EQ(earlier.wait(), 0) << earlier.console();
+        }
+        Write(dir.path() / "y19.inp", inventory);
+        const Files before = TakeFiles(dir.path());
+        ZantoChild run(dir.path(), {"-BATCH", "y19.inp", "next.inp"});
+        // The log shows the run in its seventh calendar year: twelve to go.
+        ASSERT_TRUE(WaitUntil([&] {
+            return test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+        })) << run.console();
+        ASSERT_TRUE(run.running()) << run.console();
+        ASSERT_TRUE(fs::exists(dir.path() / "y19.lock"));
+        // It ends by the signal, though the calculation is in the middle of
+        // a step.
+        ::kill(run.pid(), c.signal);
+        EXPECT_EQ(run.wait(), -c.signal);
+        const std::string stopped = std::string("Stopped by ") + c.name + " ";
+        const std::string result = std::string("stopped by ") + c.name + " -- no report replaced";
+
+        const std::string log = test::read_file(dir.path() / "y19.log");
+        const std::size_t at = log.rfind("\n\n" + stopped);
+        ASSERT_NE(at, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+        // The stamp, then the result: the log's last lines.
+        EXPECT_EQ(log.substr(at + 2 + stopped.size() + 19), "\nResult: " + result + "\n");
+        EXPECT_THAT(log, HasSubstr("Beginning calendar year 2020"));
+        EXPECT_THAT(log, Not(HasSubstr("Finishing scenario file")));
+
+        std::string main_log;
+        for (const auto& [name, bytes] : TakeFiles(dir.path()))
+            if (name.starts_with("Zanto_")) main_log = bytes;
+        const std::size_t m = main_log.rfind("\n\n" + stopped);
+        ASSERT_NE(m, std::string::npos) << main_log;
+        EXPECT_EQ(main_log.substr(m + 2 + stopped.size() + 19),
+                  "\nFile: y19.inp\n  Result: " + result + "\nFile: next.inp\n  Result: not run\n");
+        EXPECT_THAT(main_log.substr(0, m + 1), HasSubstr("Files in batch run list:\n  y19.inp\n  next.inp\n"
+                                                     "Logging for scenario file: y19.inp\n"));
+        EXPECT_THAT(run.console(), HasSubstr(stopped));
+        EXPECT_THAT(run.console(), HasSubstr("\"y19.inp\": " + result + "\n"));
+
+        // Every other file as it was: the reports of the earlier run, no
+        // lock file, no temporary file, nothing of the file left unrun.
+        Files after = TakeFiles(dir.path());
+        Files kept = before;
+        for (Files* f : {&kept, &after})
+            std::erase_if(*f, [](const auto& e) { return e.first.ends_with(".log"); });
+        EXPECT_EQ(Names(after), Names(kept));
+        EXPECT_TRUE(after == kept);
+    }
+}
+
 TEST(OutputSafetyTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
     test::TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
@@ -796,6 +868,12 @@ TEST(OutputSafetyTest, AStopWhileTheReportsArePutInPlaceLeavesTheReportsOfOneRun
             Write(dir.path() / "a.inp", later);
             ZantoChild stopped(dir.path(), {"-BATCH", "a.inp"}, {}, stopping(signal, n));
             stopped.wait();
+            // The request took effect once the reports were in place, and
+            // the logs say so.
+            if (signal == SIGTERM) {
+                EXPECT_THAT(test::read_file(dir.path() / "a.log"),
+                            ::testing::EndsWith("\nResult: stopped by SIGTERM -- its reports are in place\n"));
+            }
             if (signal == SIGKILL) {
                 // The next run of the set (here one whose input cannot be
                 // read) completes the renames.

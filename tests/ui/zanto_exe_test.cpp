@@ -142,12 +142,41 @@ TEST(ZantoProgramTest, WithADisplayButNoDesktopProgramTheBatchRunsHeadless) {
     EXPECT_TRUE(fs::exists(dir.path() / "small.tvk")) << console;
 }
 
+// Without a display (none named, or DISPLAY empty) the program runs
+// unattended whatever the switches: with nothing to run that is an error,
+// exit status 1, on the console and in the main log; the desktop program
+// started without a display does the same.
+TEST(ZantoProgramTest, NothingToRunWithoutADisplayIsAnError) {
+    std::vector<std::string> programs = {ZANTO_EXE};
+#ifdef ZANTO_HAS_DESKTOP_PROGRAM
+    programs.push_back((fs::path(ZANTO_EXE).parent_path() / "zanto-desktop").string());
+#endif
+    for (const std::string& program : programs) {
+        for (const bool empty : {false, true}) {
+            for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-LOGLEV", "V"}, {"-EXIT"}}) {
+                SCOPED_TRACE(program + (empty ? " DISPLAY=" : " no DISPLAY") + " " + ::testing::PrintToString(args));
+                test::TempDir dir;
+                test::RunOptions options;
+                options.program = program;
+                if (empty) options.before_start = [] { ::setenv("DISPLAY", "", 1); };
+                const test::ProgramRun run = RunZanto(dir.path(), args, options);
+                EXPECT_EQ(run.exit_status, 1) << run.console;
+                EXPECT_THAT(run.console, ::testing::HasSubstr("ERROR from ZaziZizuzo:\n  No input files to run.\n"));
+                const auto logs = MainLogs(dir.path());
+                ASSERT_EQ(logs.size(), 1u);
+                EXPECT_THAT(test::read_file(logs[0]), ::testing::HasSubstr("  No input files to run.\n"));
+            }
+        }
+    }
+}
+
 #ifdef ZANTO_HAS_DESKTOP_PROGRAM
 // A display named that cannot be opened: the desktop program cannot make
 // its main window, a fatal error that names the display and the way to run
 // the files unattended (no report written, nothing run behind the user's
-// back); an unattended run (-BATCH) runs its files after a warning that
-// says so, and without a display named the files run unattended as ever.
+// back), which the main log records with each file of the batch, not run;
+// an unattended run (-BATCH) runs its files after a warning that says so,
+// and without a display named the files run unattended as ever.
 TEST(ZantoProgramTest, ADisplayThatCannotBeOpenedIsFatalUnlessTheRunIsUnattended) {
     const std::string display = ":1097";
     ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X1097")) << "a display " << display << " is there";
@@ -157,31 +186,46 @@ TEST(ZantoProgramTest, ADisplayThatCannotBeOpenedIsFatalUnlessTheRunIsUnattended
         int exit_status;
         bool reports;
         std::vector<std::string> says;
+        // What the main log says after the program's start lines.
+        std::vector<std::string> logged;
     };
     const std::string fatal = "ERROR from WinMain:\n  Unable to create main window. The display DISPLAY=" + display +
                               " cannot be opened; zanto -BATCH runs the files unattended, without a window.\n"
                               "Unrecoverable error\nProgram exiting!!\n";
     const std::vector<Case> cases = {
-        {{"small.inp"}, display, 2, false, {fatal}},
-        {{}, display, 2, false, {fatal}},
+        {{"small.inp", "other.inp"},
+         display,
+         2,
+         false,
+         {fatal},
+         {fatal + "File: small.inp\n  Result: not run\nFile: other.inp\n  Result: not run\n"}},
+        {{}, display, 2, false, {fatal}, {fatal}},
         {{"-BATCH", "small.inp"},
          display,
          0,
          true,
          {"Warning from ZantoMain:\n  The display DISPLAY=" + display +
-          " cannot be opened; the files run unattended, without a window.\n"}},
-        {{"small.inp"}, "", 0, true, {"Files in batch run list:"}},
+          " cannot be opened; the files run unattended, without a window.\n"},
+         {"File: small.inp\n  Result: run without errors\n"}},
+        {{"small.inp"}, "", 0, true, {"Files in batch run list:"}, {"File: small.inp\n  Result: run without errors\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args) + " DISPLAY=" + c.display);
         test::TempDir dir;
         fs::copy_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", dir.path() / "small.inp");
+        fs::copy_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", dir.path() / "other.inp");
         test::RunOptions options;
         options.display = c.display;
         const test::ProgramRun run = RunZanto(dir.path(), c.args, options);
         EXPECT_EQ(run.exit_status, c.exit_status) << run.console;
         for (const std::string& text : c.says) EXPECT_THAT(run.console, ::testing::HasSubstr(text));
         EXPECT_EQ(fs::exists(dir.path() / "small.tvk"), c.reports) << run.console;
+        const auto logs = MainLogs(dir.path());
+        ASSERT_EQ(logs.size(), 1u) << run.console;
+        const std::string main_log = test::read_file(logs[0]);
+        EXPECT_THAT(main_log, StartsWith("Begin log file "));
+        EXPECT_THAT(main_log, ::testing::HasSubstr("\nStart of program "));
+        for (const std::string& text : c.logged) EXPECT_THAT(main_log, ::testing::HasSubstr(text));
     }
 }
 #endif
