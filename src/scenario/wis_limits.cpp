@@ -66,17 +66,6 @@ WISValueLimits NotBelowZero(std::string_view what, std::string_view unit) {
     return {what, unit, 0.0, kNone, false, 0.0, kNone, ""};
 }
 
-// A number with at most two decimals, without trailing zeros.
-std::string Number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s(buf);
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string WithUnit(std::string text, std::string_view unit) {
     if (!unit.empty()) text += " " + std::string(unit);
     return text;
@@ -87,9 +76,9 @@ std::string RangeText(double lo, double hi, std::string_view unit) {
     const double l = std::isinf(lo) ? lo : std::ceil(lo * 100.0 - 1e-9) / 100.0;
     const double h = std::isinf(hi) ? hi : std::floor(hi * 100.0 + 1e-9) / 100.0;
     if (std::isinf(l) && std::isinf(h)) return "any number";
-    if (std::isinf(h)) return WithUnit(Number(l), unit) + " or more";
-    if (std::isinf(l)) return WithUnit(Number(h), unit) + " or less";
-    return WithUnit(Number(l) + " to " + Number(h), unit);
+    if (std::isinf(h)) return WithUnit(LimitNumber(l), unit) + " or more";
+    if (std::isinf(l)) return WithUnit(LimitNumber(h), unit) + " or less";
+    return WithUnit(LimitNumber(l) + " to " + LimitNumber(h), unit);
 }
 
 }  // namespace

@@ -24,19 +24,8 @@ constexpr ZantoListLimits kLimits[] = {
     {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
 };
 
-// A number with at most two decimals, without trailing zeros.
-std::string Number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s(buf);
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string Range(double lo, double hi, std::string_view unit) {
-    return Number(lo) + " to " + Number(hi) + " " + std::string(unit);
+    return LimitNumber(lo) + " to " + LimitNumber(hi) + " " + std::string(unit);
 }
 
 }  // namespace
@@ -50,6 +39,16 @@ std::optional<ZantoListKind> ZantoListOf(std::string_view key) {
             return k;
     }
     return std::nullopt;
+}
+
+std::string LimitNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s(buf);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
 }
 
 std::string ModelRangeText(const ZantoListLimits& l) {

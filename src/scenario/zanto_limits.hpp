@@ -54,6 +54,10 @@ std::string ModelRangeText(const ZantoListLimits& limits);
 // "0 to 40 C": the list editor's range.
 std::string EditorRangeText(const ZantoListLimits& limits);
 
+// A limit as the messages give it: at most two decimals, no trailing zeros
+// ("43.33", "0").
+std::string LimitNumber(double v);
+
 bool InModelRange(const ZantoListLimits& limits, float value);
 bool InEditorRange(const ZantoListLimits& limits, float value);
 

@@ -42,15 +42,19 @@ std::string read_file(const std::filesystem::path& p) {
     return ss.str();
 }
 
-std::string EditedLines(const std::filesystem::path& file, const LineEdits& edits) {
-    std::istringstream in(read_file(file));
+std::string EditedText(const std::string& text, const LineEdits& edits, std::string_view indent) {
+    std::istringstream in(text);
     std::string out;
     for (std::string line; std::getline(in, line);) {
         for (const auto& [from, to] : edits)
-            if (line.find(from) != std::string::npos) line = "    " + to;
+            if (line.find(from) != std::string::npos) line = std::string(indent) + to;
         out += line + "\n";
     }
     return out;
+}
+
+std::string EditedLines(const std::filesystem::path& file, const LineEdits& edits) {
+    return EditedText(read_file(file), edits);
 }
 
 std::string GoldenUpdateCommand() {

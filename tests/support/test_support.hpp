@@ -37,9 +37,11 @@ private:
 std::string read_file(const std::filesystem::path& p);
 
 // The text of a file with each line that holds one of the `from` texts
-// replaced by "    " and its `to` text (a scenario line with its indent).
+// replaced by "    " and its `to` text (a scenario line with its indent);
+// EditedText does so to a text, with the indent given.
 using LineEdits = std::vector<std::pair<std::string, std::string>>;
 std::string EditedLines(const std::filesystem::path& file, const LineEdits& edits);
+std::string EditedText(const std::string& text, const LineEdits& edits, std::string_view indent = "    ");
 
 // Compares the lines with a golden file, line by line. With
 // ZANTO_UPDATE_GOLDEN=1 in the environment the file is first written anew

@@ -434,14 +434,7 @@ std::string WithOwnProgramme(const test::LineEdits& edits) {
     std::string text = rates;
     text.replace(text.find("Schedule-Item 10 2005 1"), 23, "Schedule-Item 3001 2025 1");
     text.insert(text.find("Begin-Scenario 1"), block);
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        for (const auto& [from, to] : edits)
-            if (line.find(from) != std::string::npos) line = "        " + to;
-        out += line + "\n";
-    }
-    return out;
+    return test::EditedText(text, edits, "        ");
 }
 
 // Every key of the I/M programme block takes one value of its kind: a key
