@@ -145,29 +145,6 @@ bool read_veh_included(const ScenTokens& rec, IMProgram& prog) {
     return true;
 }
 
-// The n values of a key, each one whole number; a line with fewer (whose
-// next slot repeats its last value) or a value that is not one is refused.
-bool whole_numbers(const ScenTokens& rec, int n, std::string_view allowed, std::array<std::int32_t, 2>& out) {
-    if (!ValuesFit(rec, 1, n)) return false;
-    for (int i = 1; i <= std::min(n, rec.count); ++i) {
-        const int v = TokenToInt(rec.tok(i));
-        if (v == kBadInt) {
-            ComposeMsg("Invalid " + rec.key + " value " + rec.tok(i), allowed);
-            return false;
-        }
-        out[static_cast<std::size_t>(i - 1)] = v;
-    }
-    if (rec.count < n) {
-        std::string given;
-        for (int i = 1; i <= rec.count; ++i) given += (i > 1 ? " " : "") + rec.tok(i);
-        ComposeMsg(rec.key + " holds " + IntToText(rec.count) + (rec.count == 1 ? " value" : " values") +
-                       (given.empty() ? "" : " (" + given + ")") + ", not " + IntToText(n),
-                   allowed);
-        return false;
-    }
-    return true;
-}
-
 bool write_failed(int status, int channel) {
     if (status == 0) return false;
     ScenFileMsg() = WriteErrText(status, channel);
@@ -206,14 +183,15 @@ bool Read_IM_OneProgram(int channel, IMProgram& prog) {
     const bool ok = ReadBlock(channel, ScenBlock::IMProgram, rec, [&](const ScenTokens& r) {
         const std::string& key = r.key;
         bool accepted = true;
-        std::array<std::int32_t, 2> v{};
         if (key == "IM-PROGRAM-KEY") {
-            if ((accepted = whole_numbers(r, 1, "allowed: a whole number", v))) prog.key = v[0];
+            std::array<std::int32_t, 1> v{};
+            if ((accepted = WholeNumbers(r, v, "allowed: a whole number"))) prog.key = v[0];
         } else if (key == "IM-PROGRAM-DESCRIPT") {
             prog.description = ReReadCaseKept(channel, 19, 32);
         } else if (key == "IM-START") {
-            if ((accepted = whole_numbers(r, 2, "allowed: a start year and a start month, whole numbers separated "
-                                                "by blanks", v))) {
+            std::array<std::int32_t, 2> v{};
+            if ((accepted = WholeNumbers(r, v, "allowed: a start year and a start month, whole numbers separated "
+                                               "by blanks"))) {
                 prog.start_year = v[0];
                 prog.start_month = v[1];
             }

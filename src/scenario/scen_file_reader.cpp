@@ -216,24 +216,11 @@ std::string programme_keys(const IMProgramTable& table, bool built_in) {
 std::optional<IMSchedItem> schedule_item(const ScenTokens& r) {
     constexpr std::string_view kAllowed =
         "allowed: a programme key, a start year and a start month, whole numbers separated by blanks";
-    if (!ValuesFit(r, 1, 3)) return std::nullopt;
-    // Each value is one number: none is taken in part.
-    for (int i = 1; i <= std::min(3, r.count); ++i)
-        if (TokenToInt(r.tok(i)) == kBadInt) {
-            ComposeMsg("Invalid SCHEDULE-ITEM value " + r.tok(i), kAllowed);
-            return std::nullopt;
-        }
-    // The slot after the last value repeats it: a month left out would read
+    // Each value one number, none taken in part; a month left out would read
     // as the year.
-    if (r.count < 3) {
-        std::string given;
-        for (int i = 1; i <= r.count; ++i) given += (i > 1 ? " " : "") + r.tok(i);
-        ComposeMsg("SCHEDULE-ITEM holds " + IntToText(r.count) + (r.count == 1 ? " value" : " values") +
-                       (given.empty() ? "" : " (" + given + ")") + ", not 3",
-                   kAllowed);
-        return std::nullopt;
-    }
-    const IMSchedItem item{TokenToInt(r.tok(1)), TokenToInt(r.tok(2)), TokenToInt(r.tok(3))};
+    std::array<std::int32_t, 3> v{};
+    if (!WholeNumbers(r, v, kAllowed)) return std::nullopt;
+    const IMSchedItem item{v[0], v[1], v[2]};
     if (item.key == 0) return item;
     if (item.start_month < 1 || item.start_month > 12) {
         ComposeMsg("Invalid SCHEDULE-ITEM start month " + r.tok(3),

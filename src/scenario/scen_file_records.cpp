@@ -162,6 +162,26 @@ bool ValuesFit(const ScenTokens& rec, int first, int last) {
     return true;
 }
 
+bool WholeNumbers(const ScenTokens& rec, std::span<std::int32_t> out, std::string_view allowed) {
+    const int n = static_cast<int>(out.size());
+    if (!ValuesFit(rec, 1, n)) return false;
+    for (int i = 1; i <= std::min(n, rec.count); ++i)
+        if (TokenToInt(rec.tok(i)) == kBadInt) {
+            ComposeMsg("Invalid " + rec.key + " value " + rec.tok(i), allowed);
+            return false;
+        }
+    if (rec.count < n) {
+        std::string given;
+        for (int i = 1; i <= rec.count; ++i) given += (i > 1 ? " " : "") + rec.tok(i);
+        ComposeMsg(rec.key + " holds " + IntToText(rec.count) + (rec.count == 1 ? " value" : " values") +
+                       (given.empty() ? "" : " (" + given + ")") + ", not " + IntToText(n),
+                   allowed);
+        return false;
+    }
+    for (int i = 1; i <= n; ++i) out[static_cast<std::size_t>(i - 1)] = TokenToInt(rec.tok(i));
+    return true;
+}
+
 bool NextScenRec(int channel, ScenTokens& rec) {
     std::string& line = ScenFileRecord();
     line.clear();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,6 +98,12 @@ std::string TextPastRecordAllowed();
 // in part; values it passes over (a note in square brackets, the words after
 // those a key takes) may be longer.
 bool ValuesFit(const ScenTokens& rec, int first, int last);
+
+// The first out.size() values of the record, each one whole number, into
+// `out`: false, with the refusal and `allowed` composed, for a value that is
+// not one (none is taken in part) or a line with fewer values (whose next
+// slot would repeat its last value); nothing is taken then.
+bool WholeNumbers(const ScenTokens& rec, std::span<std::int32_t> out, std::string_view allowed);
 
 // A line of the scenario file as NextScenRec takes it: cut to
 // kScenRecordLength (past which it holds only blanks or a comment, or

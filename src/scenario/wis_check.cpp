@@ -100,6 +100,28 @@ constexpr std::string_view kInterimPollutants[] = {"HC", "CO", "NOx"};
 constexpr int kInterimFirstYear = 2001;
 constexpr std::size_t kListedValues = 5;  // values a warning lists by name
 
+// The values a warning names: the first kListedValues of them, then how
+// many more there are ("a, b, c, d, e and 4 more").
+class Listed {
+public:
+    // Counts one more; `text` makes its name, asked for the first few only.
+    template <class Text>
+    void add(Text&& text) {
+        if (++count_ <= kListedValues) text_ += (text_.empty() ? "" : ", ") + text();
+    }
+    std::size_t count() const { return count_; }
+    std::string text() const {
+        if (count_ <= kListedValues) return text_;
+        return text_ + " and " + IntToText(static_cast<int>(count_ - kListedValues)) + " more";
+    }
+    // " is" for one value, " are" for more.
+    std::string verb() const { return count_ == 1 ? " is" : " are"; }
+
+private:
+    std::size_t count_ = 0;
+    std::string text_;
+};
+
 bool TakesRealValue(int t) { return (t >= 11 && t <= 13) || (t >= 37 && t <= 39); }
 
 std::string ClassFuel(int cls, int fuel) {
@@ -172,29 +194,23 @@ public:
 
     // False when the value is refused.
     bool take(float v, const std::string_view where_fixed, std::size_t index, bool named_by_index) {
+        const auto where = [&] { return named_by_index ? CellName(item_, index) : std::string(where_fixed); };
         if (!WIS_InModelRange(limits_, v)) {
-            const std::string where = named_by_index ? CellName(item_, index) : std::string(where_fixed);
             result_.refused = ItemName(item_) + ": " + std::string(limits_.what) + " " + ValueWithUnit(v, limits_) +
-                              " at " + where + " out of range";
+                              " at " + where() + " out of range";
             result_.allowed = "allowed: " + WIS_ModelRangeText(limits_);
             return false;
         }
         if (warnings_ && !WIS_InEditorRange(limits_, v)) {
-            if (++outside_ <= kListedValues) {
-                if (!listed_.empty()) listed_ += ", ";
-                listed_ += ValueWithUnit(v, limits_) + " (" +
-                           (named_by_index ? CellName(item_, index) : std::string(where_fixed)) + ")";
-            }
+            outside_.add([&] { return ValueWithUnit(v, limits_) + " (" + where() + ")"; });
         }
         return true;
     }
 
     WISValueCheck finish() {
-        if (result_.refused.empty() && outside_ > 0) {
-            std::string text = ItemName(item_) + ": " + std::string(limits_.what) + (outside_ == 1 ? " " : "s ") +
-                               listed_;
-            if (outside_ > kListedValues) text += " and " + IntToText(static_cast<int>(outside_ - kListedValues)) + " more";
-            text += (outside_ == 1 ? " is" : " are");
+        if (result_.refused.empty() && outside_.count() > 0) {
+            std::string text = ItemName(item_) + ": " + std::string(limits_.what) +
+                               (outside_.count() == 1 ? " " : "s ") + outside_.text() + outside_.verb();
             text += " outside " + WIS_EditorRangeText(limits_) + ", the range " + std::string(limits_.editor) +
                     " takes; computed as given";
             result_.warning = std::move(text);
@@ -206,8 +222,7 @@ private:
     const WISItem& item_;
     const WISValueLimits& limits_;
     bool warnings_;
-    std::size_t outside_ = 0;
-    std::string listed_;
+    Listed outside_;
     WISValueCheck result_;
 };
 
@@ -315,20 +330,16 @@ WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings
 std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
     if (item.item_type != 7 || !item.array) return {};
     const WISArray& a = *item.array;
-    std::string listed;
-    std::size_t outside = 0;
+    Listed outside;
     for (int h = 1; h <= a.extent[1]; ++h) {
         const float sum = HourSum(a, h);
         // The speed-fraction editor's test of an hour's total, in percent.
         if (std::fabs(sum * 100.0f - 100.0f) < 0.05f) continue;
-        if (++outside <= kListedValues)
-            listed += (listed.empty() ? "" : ", ") + IntToText(h) + " (" + WIS_ValueText(sum) + ")";
+        outside.add([&] { return IntToText(h) + " (" + WIS_ValueText(sum) + ")"; });
     }
-    if (outside == 0) return {};
-    std::string text = ItemName(item) + (outside == 1 ? ": the sum of hour " : ": the sums of hours ") + listed;
-    if (outside > kListedValues) text += " and " + IntToText(static_cast<int>(outside - kListedValues)) + " more";
-    return text + (outside == 1 ? " is" : " are") +
-           " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
+    if (outside.count() == 0) return {};
+    return ItemName(item) + (outside.count() == 1 ? ": the sum of hour " : ": the sums of hours ") + outside.text() +
+           outside.verb() + " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
 }
 
 bool WIS_CheckDataItem(const WISItem& item, std::string& message) {

@@ -66,21 +66,6 @@ WISValueLimits NotBelowZero(std::string_view what, std::string_view unit) {
     return {what, unit, 0.0, kNone, false, 0.0, kNone, ""};
 }
 
-std::string WithUnit(std::string text, std::string_view unit) {
-    if (!unit.empty()) text += " " + std::string(unit);
-    return text;
-}
-
-// The range from lo to hi, its ends rounded inwards to two decimals.
-std::string RangeText(double lo, double hi, std::string_view unit) {
-    const double l = std::isinf(lo) ? lo : std::ceil(lo * 100.0 - 1e-9) / 100.0;
-    const double h = std::isinf(hi) ? hi : std::floor(hi * 100.0 + 1e-9) / 100.0;
-    if (std::isinf(l) && std::isinf(h)) return "any number";
-    if (std::isinf(h)) return WithUnit(LimitNumber(l), unit) + " or more";
-    if (std::isinf(l)) return WithUnit(LimitNumber(h), unit) + " or less";
-    return WithUnit(LimitNumber(l) + " to " + LimitNumber(h), unit);
-}
-
 }  // namespace
 
 std::optional<WISValueLimits> WIS_ValueLimits(int t, bool metric) {
@@ -103,9 +88,11 @@ std::optional<WISValueLimits> WIS_ValueLimits(int t, bool metric) {
     }
 }
 
-std::string WIS_ModelRangeText(const WISValueLimits& l) { return RangeText(l.model_min, l.model_max, l.unit); }
+std::string WIS_ModelRangeText(const WISValueLimits& l) { return LimitRangeText(l.model_min, l.model_max, l.unit); }
 
-std::string WIS_EditorRangeText(const WISValueLimits& l) { return RangeText(l.editor_min, l.editor_max, l.unit); }
+std::string WIS_EditorRangeText(const WISValueLimits& l) {
+    return LimitRangeText(l.editor_min, l.editor_max, l.unit);
+}
 
 bool WIS_InModelRange(const WISValueLimits& l, float value) {
     const double v = value;

@@ -24,8 +24,20 @@ constexpr ZantoListLimits kLimits[] = {
     {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
 };
 
-std::string Range(double lo, double hi, std::string_view unit) {
-    return LimitNumber(lo) + " to " + LimitNumber(hi) + " " + std::string(unit);
+// A number with at most two decimals, without trailing zeros.
+std::string LimitNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s(buf);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string WithUnit(std::string text, std::string_view unit) {
+    if (!unit.empty()) text += " " + std::string(unit);
+    return text;
 }
 
 }  // namespace
@@ -41,22 +53,18 @@ std::optional<ZantoListKind> ZantoListOf(std::string_view key) {
     return std::nullopt;
 }
 
-std::string LimitNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s(buf);
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+std::string LimitRangeText(double lo, double hi, std::string_view unit) {
+    const double l = std::isinf(lo) ? lo : std::ceil(lo * 100.0 - 1e-9) / 100.0;
+    const double h = std::isinf(hi) ? hi : std::floor(hi * 100.0 + 1e-9) / 100.0;
+    if (std::isinf(l) && std::isinf(h)) return "any number";
+    if (std::isinf(h)) return WithUnit(LimitNumber(l), unit) + " or more";
+    if (std::isinf(l)) return WithUnit(LimitNumber(h), unit) + " or less";
+    return WithUnit(LimitNumber(l) + " to " + LimitNumber(h), unit);
 }
 
-std::string ModelRangeText(const ZantoListLimits& l) {
-    return Range(std::ceil(l.model_min * 100.0 - 1e-9) / 100.0, std::floor(l.model_max * 100.0 + 1e-9) / 100.0,
-                 l.unit);
-}
+std::string ModelRangeText(const ZantoListLimits& l) { return LimitRangeText(l.model_min, l.model_max, l.unit); }
 
-std::string EditorRangeText(const ZantoListLimits& l) { return Range(l.editor_min, l.editor_max, l.unit); }
+std::string EditorRangeText(const ZantoListLimits& l) { return LimitRangeText(l.editor_min, l.editor_max, l.unit); }
 
 bool InModelRange(const ZantoListLimits& l, float value) {
     const double v = value;

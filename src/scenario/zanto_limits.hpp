@@ -54,9 +54,11 @@ std::string ModelRangeText(const ZantoListLimits& limits);
 // "0 to 40 C": the list editor's range.
 std::string EditorRangeText(const ZantoListLimits& limits);
 
-// A limit as the messages give it: at most two decimals, no trailing zeros
-// ("43.33", "0").
-std::string LimitNumber(double v);
+// A range as the messages give it, its ends rounded inwards to two decimals
+// (so that both numbers shown are taken) and without trailing zeros: "-40 to
+// 43.33 C"; an infinite end is none ("0 kPa or more", "any number"). The
+// unit may be "".
+std::string LimitRangeText(double lo, double hi, std::string_view unit);
 
 bool InModelRange(const ZantoListLimits& limits, float value);
 bool InEditorRange(const ZantoListLimits& limits, float value);

@@ -83,6 +83,17 @@ protected:
         return out;
     }
 
+    // The console of a speed-fraction edit refused for class 4, hour 5: an
+    // error under PutWISDataToProg that names them.
+    void ExpectSpeedFracError() {
+        const auto lines = console();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "ERROR from PutWISDataToProg:");
+        bool named = false;
+        for (const std::string& l : lines) named = named || l.find("Invalid Speed Frac Data For Veh 4 at Hr 5.") != std::string::npos;
+        EXPECT_TRUE(named);
+    }
+
     // The program data as an editor left them (factor 1) or as a reset left
     // them (any other factor).
     void SetData(float factor) {
@@ -253,13 +264,8 @@ TEST_F(WISApplyTest, BadSpeedFractionsOnTheWindowThreadAreRefusedWithoutChange) 
     const auto before = engine::SPDFRAC_SUB();
     EXPECT_FALSE(PutWISDataToProg(scen, SpeedEdit(1.02f)));
     EXPECT_TRUE(bit_equal(before, engine::SPDFRAC_SUB()));
+    ExpectSpeedFracError();
     const std::string text = WIS_SpeedFracMessage(4, 5, 1.02f);
-    const auto lines = console();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "ERROR from PutWISDataToProg:");
-    bool named = false;
-    for (const std::string& l : lines) named = named || l.find("Invalid Speed Frac Data For Veh 4 at Hr 5.") != std::string::npos;
-    EXPECT_TRUE(named);
     EXPECT_EQ(text.substr(0, 49), "ERROR: Invalid Speed Frac Data For Veh 4 at Hr 5.");
     EXPECT_NE(text.find("\n  Values Do Not Sum to 1 (Range = 0.99 to 1.01).\n  Sum is 1.02"), std::string::npos);
     EXPECT_LE(text.size(), 120u);
@@ -281,12 +287,7 @@ TEST_F(WISApplyTest, BadSpeedFractionsOnTheCalculationThreadAreAnErrorNotTheEndO
     EXPECT_FALSE(PutWISDataToProg(scen, SpeedEdit(1.02f)));
     EXPECT_FALSE(FatalErrorHappened());
     EXPECT_TRUE(bit_equal(before, engine::SPDFRAC_SUB()));
-    const auto lines = console();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "ERROR from PutWISDataToProg:");
-    bool named = false;
-    for (const std::string& l : lines) named = named || l.find("Invalid Speed Frac Data For Veh 4 at Hr 5.") != std::string::npos;
-    EXPECT_TRUE(named);
+    ExpectSpeedFracError();
 }
 
 // Without the program data's side installed an edit is neither written nor
