@@ -31,7 +31,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
   shift 2
   openbox --startup "touch $ready" >/dev/null 2>&1 &
   wm=$!
-  for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+  # (within a minute: a machine busy with other work starts it slowly)
+  for _ in $(seq 600); do [ -e "$ready" ] && break; sleep 0.1; done
   if [ ! -e "$ready" ]; then
     echo "desktop tests: openbox did not start on the virtual display" >&2
     kill "$wm" 2>/dev/null

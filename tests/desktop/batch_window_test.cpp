@@ -28,6 +28,28 @@ namespace fs = std::filesystem;
 
 const char* const kExamples[] = {"territory-annual.inp", "territory-rates.inp", "territory-detail.inp"};
 
+// How long the program may take to end (its runs, on a machine busy with
+// other work, included).
+constexpr auto kEndLimit = std::chrono::minutes(5);
+
+// The program's wait status once it has ended; when it has not within the
+// limit, a failure saying so, and it is ended by force (-1).
+int WaitEnd(pid_t pid, const std::string& what) {
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + kEndLimit;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "not seen within " << std::chrono::duration_cast<std::chrono::seconds>(kEndLimit).count()
+                          << " s: " << what;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
 int run_zanto(const fs::path& dir, bool display) {
     std::vector<std::string> argv_text = {ZANTO_EXE, "-BATCH"};
     for (const char* e : kExamples) argv_text.push_back((dir / e).string());
@@ -46,9 +68,9 @@ int run_zanto(const fs::path& dir, bool display) {
         ::execv(argv[0], argv.data());
         ::_exit(122);
     }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) return WEXITSTATUS(status);
-    return -1;
+    if (pid <= 0) return -1;
+    const int status = WaitEnd(pid, std::string("the batch run ended") + (display ? " (with a display)" : ""));
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The reports of a folder (logs and the console left out), time stamps masked.
@@ -115,9 +137,9 @@ TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
         ::_exit(122);
     }
     ASSERT_GT(pid, 0);
-    // At most two minutes for the window to come up and the run to get there.
+    // Waited for: the window up and the run there.
     bool under_way = false;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (const auto end = std::chrono::steady_clock::now() + kEndLimit;
          !under_way && std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(20)))
         under_way = fs::exists(dir.path() / "y19.lock") &&
@@ -125,9 +147,11 @@ TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
     // The window stays open after its batch: a run not caught under way ends
     // here all the same.
     ::kill(pid, under_way ? SIGTERM : SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(under_way) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
+    const int status = WaitEnd(pid, "the program ended by the signal");
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(under_way) << "not seen within " << std::chrono::duration_cast<std::chrono::seconds>(kEndLimit).count()
+                           << " s: the run under way in its seventh calendar year\n"
+                           << test::read_file(dir.path() / "console.txt").substr(0, 2000);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     const std::string log = test::read_file(dir.path() / "y19.log");

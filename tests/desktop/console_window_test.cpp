@@ -18,11 +18,8 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <cstdio>
@@ -113,7 +110,6 @@ unsigned long ActiveWindow() {
     return at == std::string::npos ? 0 : std::stoul(s.substr(at), nullptr, 16);
 }
 
-// The whole screen, to see the console beside or over the main window.
 // The program started as a user starts it, with one input file on its
 // command line, in the folder given; -1 when it cannot be started.
 pid_t StartProgram(const std::string& folder, const std::string& input) {
@@ -126,6 +122,19 @@ pid_t StartProgram(const std::string& folder, const std::string& input) {
     return pid;
 }
 
+// Ends the program with SIGTERM, once it has ended by it (by force when it
+// does not).
+void EndProgram(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (!test::PumpUntil("the program ended by SIGTERM", [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        ADD_FAILURE() << "the program did not end by SIGTERM";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+// The whole screen, to see the console beside or over the main window.
 void ShootScreen(const std::string& name) {
     const std::string shot = test::ScreenshotPath(name);
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
@@ -134,22 +143,33 @@ void ShootScreen(const std::string& name) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
-// Waits for a condition on the X server's side while the window thread
-// goes on with its events.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        test::Settle(50);
-    }
-    return true;
-}
-
-// Alt+Tab as a user presses it: Alt held while Tab goes down and up (the
-// window manager switches when Alt is let go).
-void AltTab() {
-    Sh("xdotool keydown alt sleep 0.15 key Tab sleep 0.25 keyup alt");
-    test::Settle(200);
+// Alt+Tab as a user presses it from the window that holds the keys: Alt
+// held while Tab goes down and up, and let go once the window manager has
+// taken the keys to switch (the window loses them to it); it switches when
+// Alt is let go, and is done once the other window holds the keys. A window
+// manager busy with the window's arrival may miss the keys (the Tab then
+// reaches the window): they are pressed again.
+void AltTab(wxWindow* from, wxWindow* to) {
+    EXPECT_TRUE(test::HoldsTheKeys(from));
+    auto* top = dynamic_cast<wxTopLevelWindow*>(from);
+    unsigned long before = 0;
+    const auto press = [&] {
+        before = test::KeyPresses();
+        Sh("xdotool keydown alt key Tab");
+    };
+    press();
+    EXPECT_TRUE(test::PumpUntil("the window manager switching windows (the keys taken from " + test::Describe(from) + ")",
+                                [&] {
+                                    if (!top || !top->IsActive()) return true;
+                                    // Alt and Tab both taken in by the window: missed.
+                                    if (test::KeyPresses() >= before + 2) {
+                                        Sh("xdotool keyup alt");
+                                        press();
+                                    }
+                                    return false;
+                                }));
+    Sh("xdotool keyup alt");
+    EXPECT_TRUE(test::HoldsTheKeys(to)) << "after Alt+Tab";
 }
 
 struct ConsoleWindowTest : test::MainWindowFixture {
@@ -160,7 +180,7 @@ struct ConsoleWindowTest : test::MainWindowFixture {
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         const pid_t me = getpid();
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(test::PumpUntil("the console minimised and the main window holding the keys", [&] {
             console = XWindow(me, "Console$");
             main = XWindow(me, "^Zanto-VQ( --.*)?$");
             return console && main && WmState(console) == "Iconic" && ActiveWindow() == main;
@@ -201,35 +221,43 @@ TEST_F(ConsoleWindowTest, StartsMinimisedApartFromTheMainWindowWithItsTitleLineA
 // minimises it alone, as often as the user likes.
 TEST_F(ConsoleWindowTest, AltTabFromTheMainWindowBringsItBackAndItsMinimiseBoxLeavesTheMainWindowUp) {
     for (int round = 1; round <= 2; ++round) {
-        AltTab();
-        ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal" && ActiveWindow() == console; }))
-            << "round " << round << ": " << WmState(console);
+        SCOPED_TRACE("round " + std::to_string(round));
+        AltTab(frame, con().frame());
+        ASSERT_TRUE(test::PumpUntil("the console shown, holding the keys", [&] {
+            return WmState(console) == "Normal" && ActiveWindow() == console;
+        })) << WmState(console);
         EXPECT_FALSE(Hidden(console));
         EXPECT_TRUE(Above(console, main));
         EXPECT_EQ(WmState(main), "Normal");
-        EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
-        if (round == 1) ShootScreen("console-alt-tab");
+        EXPECT_TRUE(test::PumpUntil("the console wholly on the screen", [&] { return OnScreen(); })) << Where();
+        if (round == 1) {
+            EXPECT_TRUE(test::Painted(con().frame()));
+            ShootScreen("console-alt-tab");
+        }
         test::RealClickTitleBox(con().frame(), test::kTitleMinimiseBox);
-        ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; })) << "round " << round;
+        ASSERT_TRUE(test::PumpUntil("the console minimised by its minimise box", [&] { return WmState(console) == "Iconic"; }));
         EXPECT_EQ(WmState(main), "Normal");
         EXPECT_FALSE(Hidden(main));
         // Back to the main window, as a user would be.
         test::RealClick(frame);
-        ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }));
+        ASSERT_TRUE(test::PumpUntil("the main window holding the keys after a click on it", [&] { return ActiveWindow() == main; }));
+        ASSERT_TRUE(test::HoldsTheKeys(frame));
     }
 }
 
 // The close box of the console minimises it: it lives on, takes lines and
 // comes back on the next error.
 TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
-    AltTab();
-    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
+    AltTab(frame, con().frame());
+    ASSERT_TRUE(test::PumpUntil("the console shown", [&] { return WmState(console) == "Normal"; }));
+    // Where the program puts it the first time it is seen.
+    ASSERT_TRUE(test::PumpUntil("the console wholly on the screen", [&] { return OnScreen(); })) << Where();
     test::RealClickTitleBox(con().frame(), test::kTitleCloseBox);
-    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Iconic"; }));
+    ASSERT_TRUE(test::PumpUntil("the console minimised by its close box", [&] { return WmState(console) == "Iconic"; }));
     ASSERT_NE(con().frame(), nullptr);
     test::BoxHook hook;
     ErrorMsg("Run files", "Previous thread still running!");
-    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
+    ASSERT_TRUE(test::PumpUntil("the console shown again by the error", [&] { return WmState(console) == "Normal"; }));
     EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
     EXPECT_EQ(hook.boxes().size(), 1u);
 }
@@ -240,49 +268,47 @@ TEST_F(ConsoleWindowTest, CloseBoxMinimisesItAndItLivesOn) {
 // mouse (its lines can be scrolled and read), and the box's OK, pressed
 // with a real key, lets the thread go on.
 TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhileTheBoxWaits) {
-    for (int i = 1; i <= 60; ++i) con().write_line("Warning from Check_Tech_Fracs: line " + std::to_string(i));
-    test::Settle();
-    bool checked = false;
+    const std::size_t shown_before = con().view()->shown_count();
+    const std::size_t written = 60;
+    for (std::size_t i = 1; i <= written; ++i) con().write_line("Warning from Check_Tech_Fracs: line " + std::to_string(i));
     std::atomic<bool> answered{false};
-    wxTimer probe;
-    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (checked) return;
-        wxDialog* box = nullptr;
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) box = d;
-        if (!box) return;
-        checked = true;
-        probe.Stop();
-        EXPECT_TRUE(WaitFor([&] { return WmState(console) == "Normal"; }));
-        EXPECT_TRUE(WaitFor([&] { return OnScreen(); })) << Where();
+    // The box, once it is up (on the screen, holding the keys, painted).
+    test::WhenModalUp up([&](wxDialog&) {
+        EXPECT_TRUE(test::PumpUntil("the console shown", [&] { return WmState(console) == "Normal"; }));
+        EXPECT_TRUE(test::PumpUntil("the console wholly on the screen", [&] { return OnScreen(); })) << Where();
         EXPECT_EQ(WmState(main), "Normal");
-        test::Settle(300);  // the console paints its lines before the shot
+        // The console paints its lines before the shot.
+        platform::desktop::ConsoleView* view = con().view();
+        EXPECT_TRUE(test::PumpUntil("the console showing its lines", [&] {
+            return view->shown_count() >= shown_before + written;
+        }));
+        EXPECT_TRUE(test::Painted(view));
         ShootScreen("console-restored-on-error");
         // The console's lines scroll with the wheel while the box waits.
-        wxWindow* t = con().view();
-        const long before = t->GetScrollPos(wxVERTICAL);
-        const wxRect r = t->GetScreenRect();
-        // The wheel is X button 4 (up), turned six notches.
+        const long before = view->GetScrollPos(wxVERTICAL);
+        const wxRect r = view->GetScreenRect();
+        // The wheel is X button 4 (up), turned six notches (xdotool paces
+        // the notches as a hand turns them).
         Sh("xdotool mousemove " + std::to_string(r.GetRight() - 60) + " " + std::to_string(r.GetBottom() - 20) +
            " sleep 0.1 click --repeat 6 --delay 30 4");
-        test::Settle(300);
-        EXPECT_NE(t->GetScrollPos(wxVERTICAL), before) << "the console took no mouse while the box waited";
+        EXPECT_TRUE(test::PumpUntil("the console scrolled by the wheel while the box waits",
+                                    [&] { return view->GetScrollPos(wxVERTICAL) != before; }));
+        EXPECT_TRUE(test::Painted(view));
         ShootScreen("console-scrolled-while-the-box-waits");
         // OK, with the keyboard, to the box that has the focus.
         test::RealKey(WXK_RETURN);
     });
-    probe.Start(100);
     std::thread calc([&] {
         ErrorMsg("Run files", "Previous thread still running!");
         answered = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return answered.load(); }));
+    EXPECT_TRUE(test::PumpUntil("the error's box answered", [&] { return answered.load(); }));
     if (!answered) {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_OK);
     }
     calc.join();
-    EXPECT_TRUE(checked);
+    EXPECT_TRUE(up.came());
     EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
 }
 
@@ -292,8 +318,11 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
 // put it while lines come, a click and a Shift+click select lines that
 // Ctrl+C copies, and End takes it back to the end, which it then follows.
 TEST_F(ConsoleWindowTest, KeepsEveryLineFollowsTheEndAndCopiesTheLinesSelected) {
-    AltTab();
-    ASSERT_TRUE(WaitFor([&] { return WmState(console) == "Normal" && ActiveWindow() == console; }));
+    AltTab(frame, con().frame());
+    ASSERT_TRUE(test::PumpUntil("the console shown, holding the keys", [&] {
+        return WmState(console) == "Normal" && ActiveWindow() == console;
+    }));
+    ASSERT_TRUE(test::HoldsTheKeys(con().frame()));
     platform::desktop::ConsoleView* view = con().view();
     ASSERT_NE(view, nullptr);
     const auto write = [](int from, int n) {
@@ -311,36 +340,31 @@ TEST_F(ConsoleWindowTest, KeepsEveryLineFollowsTheEndAndCopiesTheLinesSelected) 
     constexpr int kFlood = 30000;
     write(1, kFlood);
     ASSERT_EQ(count(), before + kFlood);
-    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood; }));
+    ASSERT_TRUE(test::PumpUntil("the console showing the flood's lines", [&] { return view->shown_count() == before + kFlood; }));
     const auto at_end = [&] { return view->first_shown() + view->rows() >= view->shown_count(); };
-    test::Settle(300);
+    ASSERT_TRUE(test::Painted(view));
     EXPECT_TRUE(at_end()) << view->first_shown() << " + " << view->rows() << " of " << view->shown_count();
     ShootScreen("console-flood");
 
     // The wheel over the lines, six notches up.
     const wxRect r = view->GetScreenRect();
+    const unsigned long notches = 6;
+    const unsigned long wheel = test::ButtonReleases();
     Sh("xdotool mousemove " + std::to_string(r.x + 60) + " " + std::to_string(r.y + r.height / 2) +
-       " sleep 0.1 click --repeat 6 --delay 30 4");
-    ASSERT_TRUE(WaitFor([&] { return !at_end(); })) << "the wheel did not scroll";
-    test::Settle(200);
+       " sleep 0.1 click --repeat " + std::to_string(notches) + " --delay 30 4");
+    ASSERT_TRUE(test::PumpUntil("the wheel's six notches taken in", [&] { return test::ButtonReleases() >= wheel + notches; }));
+    ASSERT_FALSE(at_end()) << "the wheel did not scroll";
     const std::size_t first = view->first_shown();
     write(kFlood + 1, 500);
-    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood + 500; }));
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the console showing 500 lines more", [&] { return view->shown_count() == before + kFlood + 500; }));
+    ASSERT_TRUE(test::Painted(view));
     EXPECT_EQ(view->first_shown(), first) << "the view left where the user put it";
 
     // Rows 2 to 5 of the view selected with the mouse, copied with Ctrl+C.
     const int line_h = view->GetCharHeight();
     test::RealClickAt(view, 60, 2 * line_h + line_h / 2);
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(view->ClientToScreen(wxPoint(60, 5 * line_h + line_h / 2)));
-        test::Settle(100);
-        sim.KeyDown(WXK_SHIFT);
-        sim.MouseClick();
-        sim.KeyUp(WXK_SHIFT);
-        test::Settle(200);
-    }
+    test::RealClickAt(view, 60, 5 * line_h + line_h / 2, wxMOD_SHIFT);
+    EXPECT_TRUE(test::Painted(view));
     ShootScreen("console-lines-selected");
     test::RealKey('C', wxMOD_CONTROL);
     std::string copied;
@@ -352,10 +376,9 @@ TEST_F(ConsoleWindowTest, KeepsEveryLineFollowsTheEndAndCopiesTheLinesSelected) 
 
     // End: back at the end, and the next lines keep it there.
     test::RealKey(WXK_END);
-    ASSERT_TRUE(WaitFor([&] { return at_end(); })) << "End did not go to the end";
+    ASSERT_TRUE(at_end()) << "End did not go to the end";
     write(kFlood + 501, 200);
-    ASSERT_TRUE(test::PumpUntil([&] { return view->shown_count() == before + kFlood + 700; }));
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the console showing 200 lines more", [&] { return view->shown_count() == before + kFlood + 700; }));
     EXPECT_TRUE(at_end());
 }
 
@@ -392,7 +415,7 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
     const pid_t pid = StartProgram(dir.path(), input);
     ASSERT_GE(pid, 0);
     unsigned long console = 0, main = 0;
-    const bool up = WaitFor([&] {
+    const ::testing::AssertionResult up = test::PumpUntil("the batch's console in front of the main window, holding the keys", [&] {
         console = XWindow(pid, "Console$");
         main = XWindow(pid, "^Zanto-VQ( --.*)?$");
         return console && main && WmState(console) == "Normal" && Above(console, main) &&
@@ -400,9 +423,7 @@ TEST(ConsoleProgram, CommandLineBatchShowsItInFrontBesideTheMainWindow) {
     });
     ShootScreen("console-batch-start");
     const wxRect r = console ? FrameRect(console) : wxRect(-1, -1, 0, 0);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    EndProgram(pid);
     ASSERT_TRUE(up) << "console " << console << " " << (console ? WmState(console) : "") << " main " << main;
     EXPECT_FALSE(Hidden(console));
     // Wholly on the 1280 by 1024 screen, its frame included.
@@ -424,7 +445,7 @@ TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
     unsigned long console = 0, main = 0, box = 0;
     const auto rect = FrameRect;
     auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
-    const bool up = WaitFor([&] {
+    const ::testing::AssertionResult up = test::PumpUntil("the console and the warning's box centred on the main window", [&] {
         console = XWindow(pid, "Console$");
         main = XWindow(pid, "^Zanto-VQ( --.*)?$");
         box = XWindow(pid, "^Warning");
@@ -433,15 +454,15 @@ TEST(ConsoleProgram, MissingFileOfACommandLineBatchWarnsOnTheMainWindow) {
     });
     // The box keeps the keys: Enter, typed to whatever window has them,
     // answers it.
-    const bool box_has_keys = WaitFor([&] { return box && ActiveWindow() == box; });
+    const ::testing::AssertionResult box_has_keys =
+        test::PumpUntil("the warning's box holding the keys", [&] { return box && ActiveWindow() == box; });
     ShootScreen("console-batch-missing-file");
     const wxRect b = box ? rect(box) : wxRect(), m = main ? rect(main) : wxRect();
     const bool console_shown = console && WmState(console) == "Normal";
     Sh("xdotool key Return");
-    const bool answered = WaitFor([&] { return !XWindow(pid, "^Warning"); });
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const ::testing::AssertionResult answered =
+        test::PumpUntil("the warning's box answered by Return", [&] { return !XWindow(pid, "^Warning"); });
+    EndProgram(pid);
     ASSERT_TRUE(up) << "box " << b.x << "," << b.y << " " << b.width << "x" << b.height << " main " << m.x << ","
                     << m.y << " " << m.width << "x" << m.height;
     EXPECT_TRUE(console_shown);

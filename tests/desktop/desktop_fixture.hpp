@@ -1,16 +1,20 @@
 // Shared helpers of the desktop tests: the installed desktop platform, the
 // test's modal-dialog hook that answers message boxes from a script and
-// records them, pumping the toolkit's queue, real input, a question box
-// answered with real input, and screenshots.
+// records them, the waits (each on a state it names, its result checked),
+// the watch of what the program reads from the X server, the requests to the
+// window manager asked until the window shows them, real input, a question
+// box answered with real input, and screenshots.
 #pragma once
 
 #include "platform/desktop/wx_platform.hpp"
 #include "support/test_support.hpp"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+class wxDialog;
 class wxWindow;
 class wxTopLevelWindow;
 
@@ -45,38 +49,128 @@ private:
     Impl* impl_;
 };
 
-// Runs the toolkit's queue until the condition holds (or about ten seconds pass).
-bool PumpUntil(const std::function<bool()>& done);
-// Runs the toolkit's queue for a while (the X server's replies included).
-void Settle(int ms = 200);
+// How long a wait of the desktop tests waits for what it waits for: long
+// enough for a machine busy with other work (a wait met returns at once, so
+// the limit costs a passing test nothing). A run of the program in the
+// window waits longer. Once a wait has failed a test, its later waits give
+// up after a few seconds, so a failing test ends soon.
+inline constexpr std::chrono::milliseconds kWaitLimit{60'000};
+inline constexpr std::chrono::milliseconds kRunLimit{300'000};
+
+// Runs the toolkit's queue until the condition holds; a failure naming what
+// did not happen (`what`: the state waited for, and what `seen` says is
+// there instead) when it has not within the limit. Its result is checked:
+// a test goes on only with what it waited for.
+[[nodiscard]] ::testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done,
+                                                   std::chrono::milliseconds limit = kWaitLimit);
+[[nodiscard]] ::testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done,
+                                                   const std::function<std::string()>& seen,
+                                                   std::chrono::milliseconds limit = kWaitLimit);
+
+// What the program has read from the X server since the desktop tests
+// started (WatchDisplay, from their main, before any window): the presses of
+// keys, the releases of mouse buttons, and which X windows are mapped. Real
+// input is taken in once these show it, whatever the window manager (which
+// holds a click until it has given the window the focus) and the machine's
+// load make of the time it takes.
+void WatchDisplay();
+// Whether the X server has mapped the window (for a top-level window, the
+// window manager has put it on the screen), as the program has read it.
+bool Mapped(const wxWindow* w);
+// The releases of mouse buttons (the wheel's notches among them) and the
+// presses of keys the program has read.
+unsigned long ButtonReleases();
+unsigned long KeyPresses();
+// The place and size of a top-level window with its frame, as the X server
+// has them now.
+wxRect FrameOnScreen(const wxWindow* top);
+// A window as a message names it: its kind and its label or title.
+std::string Describe(const wxWindow* w);
+
+// The window on the screen and drawn: its top-level window mapped by the
+// window manager (a dialog also holding the keys), then painted after that.
+[[nodiscard]] ::testing::AssertionResult Painted(wxWindow* w);
+// Once the window has painted (Painted), runs next; when it does not paint,
+// a failure saying so, and its modal dialog is ended (so the test does not
+// stay in it).
+void AfterPaint(wxWindow* w, const std::function<void()>& next);
+// The top-level window holds the keys (the window manager has given it the
+// focus).
+[[nodiscard]] ::testing::AssertionResult HoldsTheKeys(wxWindow* top);
+
+// The window manager is asked to give a top-level window a place and size
+// (its frame included, as SetSize takes them), its client area a size (a
+// size below the window's least is asked as its least), the maximised state,
+// or the keys (raised in front); a request made before the window is mapped,
+// or while the window manager is busy, may be dropped, so it is asked again
+// until the window shows it, both to the X server and to the toolkit (whose
+// idea of a window's place follows the X server's in its own time). A
+// failure says where the window is when it does not.
+[[nodiscard]] ::testing::AssertionResult PlaceWindow(wxWindow* top, const wxRect& frame);
+[[nodiscard]] ::testing::AssertionResult SizeClientArea(wxWindow* top, const wxSize& client);
+[[nodiscard]] ::testing::AssertionResult MaximiseWindow(wxWindow* top, bool maximised);
+[[nodiscard]] ::testing::AssertionResult ActivateWindow(wxWindow* top);
 
 // Real input through the X server, as a mouse and keyboard user gives it:
 // the pointer moved to the window's centre (or a point of its own, client
-// pixels) and clicked; text and keys typed to the window that has the focus.
+// pixels; with the modifier keys held) once the X server has its window
+// under the pointer, and clicked; text and keys typed to the window that has
+// the focus, once a window of the program has it. Each returns once the
+// program has taken the input in (read it and handled what it did at once);
+// when that does not happen, a failure saying so.
 void RealClick(wxWindow* w);
-void RealClickAt(wxWindow* w, int x, int y);
+void RealClickAt(wxWindow* w, int x, int y, int modifiers = 0);
 void RealType(const std::string& text);
 void RealKey(int key_code, int modifiers = 0);
-// File > the menu's last item (Exit) with the mouse and keys, on a frame.
+// Keys the window manager takes (Alt+F4), once the window holds the keys:
+// the caller waits for what they do.
+void RealWindowManagerKey(wxWindow* to, int key_code, int modifiers);
+// Whether a drop-down list's or a menu's popup of the program is open on
+// the screen (it then holds the keys and the mouse).
+bool PopupMenuShown();
+// File > the menu's last item (Exit) with the mouse and keys, on a frame;
+// OpenFileMenu clicks the menu bar's first menu open and waits until it is
+// on the screen.
+void OpenFileMenu(wxWindow* frame);
 void RealMenuExit(wxWindow* frame);
 // A click on a button of a top-level window's title bar, counted in pixels
 // from the frame's right edge as the window manager's theme draws them
-// (close, then maximise, then minimise).
+// (close, then maximise, then minimise). The window manager takes the
+// click: the caller waits for what it does.
 inline constexpr int kTitleCloseBox = 12, kTitleMinimiseBox = 44;
 void RealClickTitleBox(wxWindow* top, int from_right);
+// While it lives, the first modal dialog that `which` takes (any modal
+// dialog when it is not given) is waited for: once it is on the screen,
+// holds the keys and has painted (Painted), `with` runs on it, called from
+// the dialog's own loop. One that does not paint is a failure and is ended.
+class WhenModalUp {
+public:
+    explicit WhenModalUp(std::function<void(wxDialog&)> with, std::function<bool(wxDialog&)> which = {});
+    ~WhenModalUp();
+    WhenModalUp(const WhenModalUp&) = delete;
+    WhenModalUp& operator=(const WhenModalUp&) = delete;
+    // Whether `with` has run.
+    bool came() const;
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
 // How a question box (Yes and No) is answered as a user answers it.
 enum class Answer { Escape, CloseBox, Return, ClickYes };
 const char* NameOf(Answer a);
-// While `ask` runs, the question it puts up is answered with real input
-// through the X server (its picture saved as name.png first); the text it
-// showed, empty when none came up. A box the input left unanswered is a
-// failure (and is ended as No).
+// While `ask` runs (and after, until the question has come and gone), the
+// question it puts up is answered with real input through the X server (its
+// picture saved as name.png first); the text it showed. A question that does
+// not come up, or that the input leaves unanswered, is a failure (the box
+// is then ended as No).
 std::string AnswerQuestion(Answer how, const std::string& name, const std::function<void()>& ask);
 // The help viewer's frame on the screen; null when none is shown.
 wxTopLevelWindow* HelpFrame();
-// After the window has painted (a one-shot timer), saves it with its frame
-// as build/<type>/screenshots/<name>.png and then runs next.
-void AfterPaint(wxWindow* w, std::function<void()> next);
+// Saves the window with its frame as build/<type>/screenshots/<name>.png
+// (after Painted).
 bool SaveScreenshot(wxWindow* w, const std::string& name);
 // The picture's file: name.png, with -large when the toolkit scales the
 // system's text and -<width>x<height> on a screen narrower than 1024 pixels.

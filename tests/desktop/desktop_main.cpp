@@ -1,6 +1,7 @@
 // Entry of the desktop tests: starts the toolkit (not when only listing the
-// tests), makes a toolkit assertion fail the test instead of opening a
-// dialog, installs the desktop platform and the dialog layouts.
+// tests) and the watch of what it reads from the X server, makes a toolkit
+// assertion fail the test instead of opening a dialog, installs the desktop
+// platform and the dialog layouts.
 #include "desktop/desktop_fixture.hpp"
 
 #include "engine/activity/scenario_data.hpp"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The desktop tests need a display (run them under xvfb-run).\n");
         return 1;
     }
+    zanto::test::WatchDisplay();
     wxSetAssertHandler(assert_handler);
     wxTheApp->CallOnInit();
     zanto::test::desktop().install(&zanto::test::headless().system_clock);

@@ -37,7 +37,7 @@ TEST(DesktopServices, ABoxAskedOnTheCalculationThreadIsPutUpByTheWindowThread) {
         answer = test::desktop().boxes.show(r);
         done = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(test::PumpUntil("the box answered", [&] { return done.load(); }));
     calc.join();
     EXPECT_EQ(answer, BoxAnswer::Cancel);
     auto boxes = hook.boxes();
@@ -57,7 +57,7 @@ TEST(DesktopServices, CommandsArePostedAndStatusChangesCoalesce) {
     });
     calc.join();
     EXPECT_TRUE(got.empty());
-    EXPECT_TRUE(test::PumpUntil([&] { return !got.empty(); }));
+    EXPECT_TRUE(test::PumpUntil("the posted command", [&] { return !got.empty(); }));
     EXPECT_EQ(got, std::vector<int>{kCmdRunFinished});
     test::desktop().shell.on_command(nullptr);
 
@@ -67,7 +67,7 @@ TEST(DesktopServices, CommandsArePostedAndStatusChangesCoalesce) {
         for (int i = 1; i <= 5; ++i) status.post("Model year " + std::to_string(2000 + i));
     });
     t.join();
-    EXPECT_TRUE(test::PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_TRUE(test::PumpUntil("the status shown", [&] { return !shown.empty(); }));
     EXPECT_EQ(shown, std::vector<std::string>{"Model year 2005"});
 
     EXPECT_EQ(desktop::ToolkitMenuId(40002), 20002);
@@ -101,12 +101,12 @@ TEST(DesktopServices, PacedChangesKeepTheWindowsPaceAndShowTheLast) {
         }
         done = true;
     });
-    // The window thread busy with something else for a while: the changes
-    // go on being noted without it.
+    // The window thread busy with something else for a while (it waits for
+    // nothing): the changes go on being noted without it.
     std::this_thread::sleep_for(milliseconds(300));
-    EXPECT_TRUE(test::PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(test::PumpUntil("the changing thread done", [&] { return done.load(); }));
     calc.join();
-    EXPECT_TRUE(test::PumpUntil([&] {
+    EXPECT_TRUE(test::PumpUntil("the last change shown", [&] {
         std::lock_guard lock(mu);
         return shown_value == 200000;
     }));
@@ -145,7 +145,7 @@ TEST(DesktopServices, ConsoleWindowTakesLinesFromAnyThread) {
     std::thread t([&]() { con.write_line("ERROR from RunFiles: no such file"); });
     t.join();
     con.restore();
-    EXPECT_TRUE(test::PumpUntil([&] { return !con.frame()->IsIconized(); }) || true);
+    EXPECT_TRUE(test::PumpUntil("the console restored", [&] { return !con.frame()->IsIconized(); }));
     EXPECT_EQ(con.frame()->GetTitle(), "Zanto-VQ Console");
     con.close();
 }

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <string>
 
@@ -39,12 +38,7 @@ using platform::desktop::WxDialogs;
 // A real click on the title bar of a dialog: its middle (which gives it the
 // keys), or its close box, the rightmost of the title bar's buttons.
 void ClickTitle(wxWindow* w, bool close_box) {
-    const wxRect r = w->GetScreenRect();
-    wxUIActionSimulator sim;
-    sim.MouseMove(close_box ? r.GetRight() - 12 : r.x + r.width / 2, r.y + 10);
-    test::Settle(100);
-    sim.MouseClick();
-    test::Settle(300);
+    test::RealClickTitleBox(w, close_box ? test::kTitleCloseBox : w->GetSize().x / 2);
 }
 
 // How a dialog was left.
@@ -53,16 +47,19 @@ struct Ending {
     int result = 0;
 };
 
-// Ends a dialog the user could not end, so the test goes on.
+// Waits for the key or the click to end the dialog (the window manager
+// hands on a click on the close box in its own time); ends a dialog the user
+// could not end, so the test goes on.
 void EndIfRunning(DialogRecord& r, int done, Ending& e) {
-    e.by_user = !r.running();
+    e.by_user = test::PumpUntil("the dialog ended by the key or the click", [&] { return !r.running(); });
     e.result = r.return_value();
     if (r.running()) platform::act::Click(r, done);
 }
 
-// Escape to a dialog that has the keys.
+// Escape to a dialog, given the keys by a click on its title bar.
 void Escape(wxWindow* w) {
     ClickTitle(w, false);
+    EXPECT_TRUE(test::HoldsTheKeys(w));
     test::RealKey(WXK_ESCAPE);
 }
 
@@ -76,10 +73,11 @@ TEST(DialogKeys, AboutBoxEscapeAndCloseBoxAreOk) {
         Ending e;
         test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
             wxWindow* w = WxDialogs::window_of(r);
-            test::Settle(300);
-            if (close_box) ClickTitle(w, true);
-            else Escape(w);
-            EndIfRunning(r, sh::about::kOk, e);
+            test::AfterPaint(w, [&, w, rr = &r] {
+                if (close_box) ClickTitle(w, true);
+                else Escape(w);
+                EndIfRunning(*rr, sh::about::kOk, e);
+            });
         });
         EXPECT_EQ(sh::ShowAboutBox(), 1);
         EXPECT_TRUE(e.by_user);
@@ -104,11 +102,12 @@ TEST_F(ActivityKeysTest, EscapeAndCloseBoxAreDone) {
         Ending e;
         test::desktop().dialogs.script(ed::kDlgActivity, [&](DialogRecord& r) {
             wxWindow* w = WxDialogs::window_of(r);
-            test::Settle(300);
-            ASSERT_TRUE(WxDialogs::control_window(r, d::kDone)->IsEnabled());
-            if (close_box) ClickTitle(w, true);
-            else Escape(w);
-            EndIfRunning(r, d::kDone, e);
+            test::AfterPaint(w, [&, w, rr = &r] {
+                ASSERT_TRUE(WxDialogs::control_window(*rr, d::kDone)->IsEnabled());
+                if (close_box) ClickTitle(w, true);
+                else Escape(w);
+                EndIfRunning(*rr, d::kDone, e);
+            });
         });
         ed::InitTypeDependent(scenario::EditScen(), engine::EditorStep(), 1);
         EXPECT_TRUE(e.by_user);
@@ -143,26 +142,34 @@ TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndAskAboutPendingEdits) {
         Ending pending, e;
         test::desktop().dialogs.script(ed::kDlgProfile, [&](DialogRecord& r) {
             wxWindow* w = WxDialogs::window_of(r);
-            test::Settle(300);
-            test::RealClick(WxDialogs::control_window(r, d::Field(13)));
-            test::RealKey(WXK_END);
-            test::RealType("5");
-            EXPECT_FALSE(WxDialogs::control_window(r, d::kDone)->IsEnabled());
-            const std::string typed = Text(r, d::Field(13));
-            const std::string asked = test::AnswerQuestion(test::Answer::Escape, "dialog-146-discard-question", [&] {
+            test::AfterPaint(w, [&, w, rr = &r] {
+                DialogRecord& dlg = *rr;
+                test::RealClick(WxDialogs::control_window(dlg, d::Field(13)));
+                test::RealKey(WXK_END);
+                test::RealType("5");
+                EXPECT_FALSE(WxDialogs::control_window(dlg, d::kDone)->IsEnabled());
+                const std::string typed = Text(dlg, d::Field(13));
+                const std::string asked =
+                    test::AnswerQuestion(test::Answer::Escape, "dialog-146-discard-question", [&] {
+                        if (close_box) ClickTitle(w, true);
+                        else Escape(w);
+                    });
+                EXPECT_EQ(asked, "Discard the changes not applied?");
+                pending.by_user = !dlg.running();
+                ASSERT_TRUE(dlg.running()) << "ended with an edit pending";
+                EXPECT_EQ(Text(dlg, d::Field(13)), typed);
+                // Back from the question, the dialog has the keys again.
+                EXPECT_TRUE(test::HoldsTheKeys(w));
+                test::RealClick(WxDialogs::control_window(dlg, d::kCancel));
+                EXPECT_TRUE(WxDialogs::control_window(dlg, d::kDone)->IsEnabled());
+                EXPECT_TRUE(test::PumpUntil("the keys at a control of the dialog with Cancel greyed", [w] {
+                    const wxWindow* f = wxWindow::FindFocus();
+                    return f && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == w;
+                }));
                 if (close_box) ClickTitle(w, true);
                 else Escape(w);
+                EndIfRunning(dlg, d::kDone, e);
             });
-            EXPECT_EQ(asked, "Discard the changes not applied?");
-            pending.by_user = !r.running();
-            ASSERT_TRUE(r.running()) << "ended with an edit pending";
-            EXPECT_EQ(Text(r, d::Field(13)), typed);
-            test::RealClick(WxDialogs::control_window(r, d::kCancel));
-            EXPECT_TRUE(WxDialogs::control_window(r, d::kDone)->IsEnabled());
-            EXPECT_NE(wxWindow::FindFocus(), nullptr) << "the keys went nowhere with Cancel greyed";
-            if (close_box) ClickTitle(w, true);
-            else Escape(w);
-            EndIfRunning(r, d::kDone, e);
         });
         OpenTemperatures();
         EXPECT_FALSE(pending.by_user);
@@ -189,21 +196,24 @@ TEST_F(ProfileKeysTest, RangeToolHourBoxTakesItsKeysOneByOne) {
     std::string typed, cleared, refused;
     int asked_typing = -1;
     test::desktop().dialogs.script(ed::kDlgProfile, [&](DialogRecord& r) {
-        test::Settle(300);
-        test::RealClick(WxDialogs::control_window(r, d::kRangeTick));
-        ASSERT_TRUE(WxDialogs::control_window(r, d::kLower)->IsEnabled());
-        test::RealClick(WxDialogs::control_window(r, d::kLower));
-        test::RealKey('A', wxMOD_CONTROL);
-        test::RealType("18");
-        typed = Text(r, d::kLower);
-        test::RealKey(WXK_BACK);
-        test::RealKey(WXK_BACK);
-        cleared = Text(r, d::kLower);
-        asked_typing = asked;
-        test::RealType("30");
-        test::Settle(300);
-        refused = Text(r, d::kLower);
-        platform::act::Click(r, d::kDone);
+        test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+            DialogRecord& dlg = *rr;
+            test::RealClick(WxDialogs::control_window(dlg, d::kRangeTick));
+            ASSERT_TRUE(WxDialogs::control_window(dlg, d::kLower)->IsEnabled());
+            test::RealClick(WxDialogs::control_window(dlg, d::kLower));
+            test::RealKey('A', wxMOD_CONTROL);
+            test::RealType("18");
+            typed = Text(dlg, d::kLower);
+            test::RealKey(WXK_BACK);
+            test::RealKey(WXK_BACK);
+            cleared = Text(dlg, d::kLower);
+            asked_typing = asked;
+            // The second digit puts up "Data Input Error" (answered by its
+            // script) while its key is handled.
+            test::RealType("30");
+            refused = Text(dlg, d::kLower);
+            platform::act::Click(dlg, d::kDone);
+        });
     });
     OpenTemperatures();
     EXPECT_EQ(typed, "18");

@@ -19,13 +19,12 @@
 
 #include <wx/app.h>
 #include <wx/listbox.h>
-#include <wx/uiaction.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zanto {
@@ -36,20 +35,15 @@ namespace sh = ui::shell;
 using platform::DialogRecord;
 using platform::desktop::WxDialogs;
 
-// Lets the toolkit take in what the display server has sent (about 0.3 s).
-void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    test::PumpUntil([until] { return std::chrono::steady_clock::now() >= until; });
-}
-
-// The screen point in the middle of entry n (from 0) of the list.
+// The point in the middle of entry n (from 0) of the list, in its client
+// pixels.
 std::optional<wxPoint> EntryPoint(wxListBox* lb, int n) {
     const wxSize size = lb->GetClientSize();
     for (int y = 1; y < size.y; ++y) {
         if (lb->HitTest(wxPoint(size.x / 2, y)) != n) continue;
         int bottom = y;
         while (bottom + 1 < size.y && lb->HitTest(wxPoint(size.x / 2, bottom + 1)) == n) ++bottom;
-        return lb->ClientToScreen(wxPoint(size.x / 3, (y + bottom) / 2));
+        return wxPoint(size.x / 3, (y + bottom) / 2);
     }
     return std::nullopt;
 }
@@ -58,15 +52,7 @@ std::optional<wxPoint> EntryPoint(wxListBox* lb, int n) {
 void ClickEntry(wxListBox* lb, int n, int modifier = wxMOD_NONE) {
     const std::optional<wxPoint> p = EntryPoint(lb, n);
     ASSERT_TRUE(p) << "entry " << n << " not shown";
-    wxUIActionSimulator sim;
-    sim.MouseMove(*p);
-    Settle();
-    if (modifier == wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
-    if (modifier == wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
-    sim.MouseClick();
-    if (modifier == wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
-    if (modifier == wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
-    Settle();
+    test::RealClickAt(lb, p->x, p->y, modifier);
 }
 
 // The entries (from 1) the layer keeps selected, and those the list shows.
@@ -85,18 +71,11 @@ std::vector<int> ShownSelection(wxListBox* lb) {
     return v;
 }
 
-// Presses a key on the keyboard of the display server with the pointer over
-// the window (the focus follows the pointer without a window manager).
+// Presses a key on the keyboard of the display server once the window holds
+// the keys.
 void PressKey(wxWindow* w, int key) {
-    wxUIActionSimulator sim;
-    const wxRect r = w->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + 8);
-    Settle();
-    w->Raise();
-    w->SetFocus();
-    Settle();
-    sim.Char(key);
-    Settle();
+    EXPECT_TRUE(test::ActivateWindow(w));
+    test::RealKey(key);
 }
 
 TEST(KeyboardMouse, ExtendedSelectionListKeepsWhatTheListShows) {
@@ -106,19 +85,21 @@ TEST(KeyboardMouse, ExtendedSelectionListKeepsWhatTheListShows) {
     std::vector<int> after_click, after_shift, after_plain, after_control, shown_control;
     test::desktop().dialogs.script(ed::kDlgRangeUpdates, [&](DialogRecord& r) {
         auto* avail = static_cast<wxListBox*>(WxDialogs::control_window(r, d::kAvail));
-        ASSERT_NE(avail, nullptr);
-        Settle();
-        ClickEntry(avail, 0);
-        after_click = LayerSelection(r, d::kAvail);
-        ClickEntry(avail, 3, wxMOD_SHIFT);
-        after_shift = LayerSelection(r, d::kAvail);
-        ClickEntry(avail, 1);
-        after_plain = LayerSelection(r, d::kAvail);
-        ClickEntry(avail, 4, wxMOD_CONTROL);
-        after_control = LayerSelection(r, d::kAvail);
-        shown_control = ShownSelection(avail);
-        platform::act::Click(r, d::kRight);
-        platform::act::Click(r, platform::kIdOk);
+        test::AfterPaint(WxDialogs::window_of(r), [&, avail, rr = &r] {
+            if (avail) {
+                ClickEntry(avail, 0);
+                after_click = LayerSelection(*rr, d::kAvail);
+                ClickEntry(avail, 3, wxMOD_SHIFT);
+                after_shift = LayerSelection(*rr, d::kAvail);
+                ClickEntry(avail, 1);
+                after_plain = LayerSelection(*rr, d::kAvail);
+                ClickEntry(avail, 4, wxMOD_CONTROL);
+                after_control = LayerSelection(*rr, d::kAvail);
+                shown_control = ShownSelection(avail);
+            }
+            platform::act::Click(*rr, d::kRight);
+            platform::act::Click(*rr, platform::kIdOk);
+        });
     });
     const auto chosen =
         ed::InitListBoxes("Tech Group Fractions", "Vehicle Classes", offered, ed::ClassEntry(VehClass::LGV3, 28));
@@ -141,10 +122,10 @@ TEST(KeyboardMouse, EscapeAndCloseBoxOfDialogsWithoutCancel) {
     bool escaped_shown = false;
     test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
         wxWindow* w = WxDialogs::window_of(r);
-        ASSERT_NE(w, nullptr);
-        Settle();
-        escaped_shown = w->IsShown();
-        PressKey(w, WXK_ESCAPE);
+        test::AfterPaint(w, [&, w] {
+            escaped_shown = w->IsShown();
+            PressKey(w, WXK_ESCAPE);
+        });
     });
     EXPECT_EQ(sh::ShowAboutBox(), 1);
     EXPECT_TRUE(escaped_shown);
@@ -159,8 +140,8 @@ TEST(KeyboardMouse, EscapeAndCloseBoxOfDialogsWithoutCancel) {
 
     // Dialog 139 has Cancel: Escape cancels (nothing chosen).
     test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
-        Settle();
-        PressKey(WxDialogs::window_of(r), WXK_ESCAPE);
+        wxWindow* w = WxDialogs::window_of(r);
+        test::AfterPaint(w, [w] { PressKey(w, WXK_ESCAPE); });
     });
     const ed::RangeKinds k = ed::AskApplyRange("Exhaust", "Evaporative");
     EXPECT_FALSE(k.first);
@@ -173,18 +154,14 @@ using PlacementTest = test::MainWindowFixture;
 
 TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
     ASSERT_TRUE(test::ToolsInstalled({test::kImport}));
-    // The window on the screen first, then at its new place (the window
-    // manager moves it in its own time).
-    ASSERT_TRUE(test::PumpUntil([&] { return platform::desktop::ToolkitShows(frame); }));
-    frame->SetSize(60, 40, 900, 700);
-    test::PumpUntil([&] { return frame->GetScreenRect() == wxRect(60, 40, 900, 700); });
-    Settle();
-    const wxRect main = frame->GetScreenRect();
+    // The window at its new place, as the window manager gives it.
+    ASSERT_TRUE(test::PlaceWindow(frame, wxRect(60, 40, 900, 700)));
+    const wxRect main = test::FrameOnScreen(frame);
     wxRect about;
     test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
         wxWindow* w = WxDialogs::window_of(r);
         test::AfterPaint(w, [&, w, r = &r] {
-            about = w->GetScreenRect();
+            about = test::FrameOnScreen(w);
             // The whole screen, to see the dialog over the main window.
             const std::string shot = test::ScreenshotPath("placement-about-on-main-window");
             std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
@@ -201,16 +178,23 @@ TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
     EXPECT_NEAR(c.x, mc.x, 24) << "main " << main.x << "," << main.y << " " << main.width << "x" << main.height;
     EXPECT_NEAR(c.y, mc.y, 40);
 
-    // A main window at the right edge: the dialog is pushed back on the screen.
+    // A main window at the right edge of the screen (the window manager keeps
+    // it wholly on the screen), at its least width where that is less than
+    // the dialog's: the dialog is kept on the screen.
     const wxSize screen = wxGetDisplaySize();
-    frame->SetSize(screen.x - 300, 100, 600, 500);
-    Settle();
+    const wxSize least = frame->GetMinSize();
+    const wxSize size(std::max(least.x, std::min(600, about.width / 2)), std::max(least.y, 500));
+    ASSERT_TRUE(test::PlaceWindow(frame, wxRect(wxPoint(screen.x - size.x, 100), size)));
     test::desktop().dialogs.script(sh::kDlgAbout, [&](DialogRecord& r) {
-        about = WxDialogs::window_of(r)->GetScreenRect();
-        platform::act::Click(r, sh::about::kOk);
+        wxWindow* w = WxDialogs::window_of(r);
+        test::AfterPaint(w, [&, w, r = &r] {
+            about = test::FrameOnScreen(w);
+            platform::act::Click(*r, sh::about::kOk);
+        });
     });
     sh::ShowAboutBox();
-    EXPECT_LE(about.x + about.width, screen.x + 24);
+    EXPECT_GE(about.x, 0);
+    EXPECT_LE(about.x + about.width, screen.x);
 }
 
 }  // namespace

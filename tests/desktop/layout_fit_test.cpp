@@ -38,13 +38,16 @@ TEST(LayoutFit, EveryLayoutFitsAtTheSystemFont) {
     const int walked = test::ShowEachLayout(
         [](const platform::DialogLayout& l) { return l.id != ui::shell::kDlgBanner; },
         [&](DialogRecord& r) {
-            test::Settle(60);
+            if (::testing::AssertionResult shown = test::Painted(platform::desktop::WxDialogs::window_of(r)); !shown) {
+                problems.push_back("dialog " + std::to_string(r.resource_id()) + ": " + shown.message());
+                return;
+            }
             for (const std::string& p : test::LayoutProblems(r)) problems.push_back(p);
             // A dialog stands wholly on the screen.
             wxWindow* top = wxGetTopLevelParent(platform::desktop::WxDialogs::window_of(r));
             const int display = wxDisplay::GetFromWindow(top);
             const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-            if (top && !screen.Contains(top->GetScreenRect()))
+            if (top && !screen.Contains(test::FrameOnScreen(top)))
                 problems.push_back("dialog " + std::to_string(r.resource_id()) + " is not wholly on the screen");
             test::SaveScreenshot(platform::desktop::WxDialogs::window_of(r), "layout-" + std::to_string(r.resource_id()));
         });

@@ -43,45 +43,52 @@ struct MainKeysTest : test::MainWindowFixture {
         if (HasFatalFailure()) return;
         book_ = ui::version_data().help_file_path;
         ui::version_data().help_file_path = ui::MakeHelpPath(ZANTO_EXE, "zanto");
-        test::Settle(300);
     }
     void TearDown() override {
         if (wxTopLevelWindow* h = HelpFrame()) h->Close(true);
         if (frame != nullptr) ui::version_data().help_file_path = book_;
         test::MainWindowFixture::TearDown();
     }
-    // Keys as xdotool names them, typed to the window that has the focus.
-    static void Type(const std::string& keys) {
-        test::Sh("xdotool key --clearmodifiers " + keys);
-        test::Settle(300);
-    }
+    // Keys as xdotool names them, typed to the window that has the focus
+    // (the caller waits for what they do).
+    static void Type(const std::string& keys) { test::Sh("xdotool key --clearmodifiers " + keys); }
     // The main window is active again once the window over it went away,
     // and one of its controls in view has the keys.
     void BackOnMain(const std::string& when) {
-        EXPECT_TRUE(test::PumpUntil([&] { return frame->IsActive(); })) << when;
+        EXPECT_TRUE(test::HoldsTheKeys(frame)) << when;
         const auto on_main = [&] {
             const wxWindow* f = wxWindow::FindFocus();
             return f && wxGetTopLevelParent(const_cast<wxWindow*>(f)) == frame && f->IsShownOnScreen();
         };
-        EXPECT_TRUE(test::PumpUntil(on_main)) << "the keys are nowhere in view " << when;
-        test::Settle(300);
+        EXPECT_TRUE(test::PumpUntil("the keys at a control of the main window in view " + when, on_main));
     }
     // F1, Alt+/ and Alt+? each do their command; the help frame and the
     // About box they open are closed again (the box with Escape).
     void KeysAnswer(const std::string& when) {
         Type("F1");
-        EXPECT_TRUE(test::PumpUntil([] { return HelpFrame() != nullptr; })) << "F1 " << when;
+        EXPECT_TRUE(test::PumpUntil("the help window after F1 " + when, [] { return HelpFrame() != nullptr; }));
         if (wxTopLevelWindow* h = HelpFrame()) {
-            // The help frame stands on the main window, wholly on the screen.
-            test::Settle(300);
-            const wxRect r = h->GetScreenRect(), m = frame->GetScreenRect();
+            // The help frame stands on the main window, wholly on the screen
+            // (the window manager may place it elsewhere first: it is put
+            // back there).
+            EXPECT_TRUE(test::Painted(h)) << when;
+            const wxRect m = test::FrameOnScreen(frame);
+            const auto centred = [&] {
+                const wxRect r = test::FrameOnScreen(h);
+                return std::abs(r.x + r.width / 2 - (m.x + m.width / 2)) <= 24 &&
+                       std::abs(r.y + r.height / 2 - (m.y + m.height / 2)) <= 24;
+            };
+            EXPECT_TRUE(test::PumpUntil("the help window centred on the main window " + when, centred,
+                                        [&] { return "it stands at " + std::to_string(test::FrameOnScreen(h).x) + "," +
+                                                     std::to_string(test::FrameOnScreen(h).y); }));
+            const wxRect r = test::FrameOnScreen(h);
             const wxRect area = wxDisplay(0u).GetClientArea();
             EXPECT_TRUE(area.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
             const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2), middle(m.x + m.width / 2, m.y + m.height / 2);
             EXPECT_LE(std::abs(centre.x - middle.x), 24) << when;
             EXPECT_LE(std::abs(centre.y - middle.y), 24) << when;
             h->Close(true);
-            test::PumpUntil([] { return HelpFrame() == nullptr; });
+            EXPECT_TRUE(test::PumpUntil("the help window closed " + when, [] { return HelpFrame() == nullptr; }));
         }
         BackOnMain(when);
         for (const char* keys : {"alt+slash", "alt+question"}) {
@@ -91,8 +98,9 @@ struct MainKeysTest : test::MainWindowFixture {
                 test::AfterPaint(WxDialogs::window_of(rec), [] { test::RealKey(WXK_ESCAPE); });
             });
             Type(keys);
-            EXPECT_TRUE(test::PumpUntil([&] { return opened; })) << keys << " " << when;
-            EXPECT_TRUE(test::PumpUntil([] { return !ModalShown(); })) << keys << " " << when;
+            EXPECT_TRUE(test::PumpUntil("the About box after " + std::string(keys) + " " + when, [&] { return opened; }));
+            EXPECT_TRUE(test::PumpUntil("the About box closed after " + std::string(keys) + " " + when,
+                                        [] { return !ModalShown(); }));
             BackOnMain(when);
         }
     }
@@ -105,11 +113,11 @@ TEST_F(MainKeysTest, HelpAndAboutKeysWorkWhateverWindowClosed) {
     // File > New, then Finish Editing with the mouse: the editor goes away
     // while one of its controls has the focus.
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdNew)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::Painted(frame));
     KeysAnswer("with the editor open");
     test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kFinish));
-    ASSERT_TRUE(test::PumpUntil([] { return !wz::EditorState().open; }));
+    ASSERT_TRUE(test::PumpUntil("the editor closed", [] { return !wz::EditorState().open; }));
     KeysAnswer("after Finish Editing");
 
     // An example opened and run from the list page.
@@ -117,12 +125,11 @@ TEST_F(MainKeysTest, HelpAndAboutKeysWorkWhateverWindowClosed) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", file);
     files.script(file);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::Painted(frame));
     test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
-    ASSERT_EQ(sh::ProgState(), 0);
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     KeysAnswer("after Run from the list page");
 }
 

@@ -1,6 +1,6 @@
 // The program's main window on the desktop platform for a test: the shell
 // and the run flags reset, no command line, file dialogs scripted, the
-// window started. The default tear-down closes the scenario editor and the
+// window started, on the screen, painted and holding the keys. The default tear-down closes the scenario editor and the
 // window (boxes at the close answered) and puts the services back; after a
 // set-up that stopped before the window started it only puts the services
 // back.
@@ -49,17 +49,20 @@ struct MainWindowFixture : ::testing::Test {
         platform::install_window_services(s);
         frame = app::StartMainWindow(&desktop());
         ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(Painted(frame));
+        ASSERT_TRUE(HoldsTheKeys(frame));
     }
     // File > Open of a copy of an example in the test's folder (the file
-    // dialog scripted), once the editor is open; the copy's name.
+    // dialog scripted), once the editor is open and the window has painted
+    // it; the copy's name.
     std::string OpenExample(const std::string& example) {
         const std::string file = dir.file(example);
         std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file,
                                    std::filesystem::copy_options::overwrite_existing);
         files.script(file);
         wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
-        EXPECT_TRUE(PumpUntil([] { return ui::wizard::EditorState().open; }));
-        Settle(300);
+        EXPECT_TRUE(PumpUntil("the editor open on " + example, [] { return ui::wizard::EditorState().open; }));
+        EXPECT_TRUE(Painted(frame));
         return file;
     }
     // Saves the main window's picture as name.png once it has painted.
@@ -70,7 +73,7 @@ struct MainWindowFixture : ::testing::Test {
             EXPECT_TRUE(SaveScreenshot(frame, name));
             shot = true;
         });
-        EXPECT_TRUE(PumpUntil([&] { return shot; })) << name;
+        EXPECT_TRUE(shot) << name;
     }
     void TearDown() override {
         if (frame != nullptr) {
@@ -78,7 +81,7 @@ struct MainWindowFixture : ::testing::Test {
             ui::wizard::CloseScenTabs();
             BoxHook hook;  // the close asks nothing once the set is saved
             if (app::MainWindow()) app::MainWindow()->Close();
-            EXPECT_TRUE(PumpUntil([] { return app::MainWindowClosed(); }));
+            EXPECT_TRUE(PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
         }
         run::SetStatusSink(nullptr);
         platform::install_window_services(saved);

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include <wx/dcclient.h>
@@ -49,19 +48,12 @@ std::string example(const test::TempDir& dir, const char* name) {
     return to;
 }
 
-// A run takes a while on a busy machine: pumps for up to two minutes.
-bool PumpLong(const std::function<bool()>& done) {
-    for (int i = 0; i < 12; ++i)
-        if (test::PumpUntil(done)) return true;
-    return false;
-}
-
 struct MainWindowTest : test::MainWindowFixture {
     // A run may still be ending: the window's close is waited for longer
     // and the run flags are cleared again.
     void TearDown() override {
         if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
+        EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }, test::kRunLimit));
         run::SetStatusSink(nullptr);
         platform::install_window_services(saved);
         run::RunControl().quit_request.store(false);
@@ -91,7 +83,7 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-ready"));
         shot = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    EXPECT_TRUE(shot);
     // At the start size nothing of the banner or the status page reaches
     // past the window's edges.
     const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
@@ -115,15 +107,13 @@ TEST_F(MainWindowTest, StartsReadyWithBannerStatusPageAndMenu) {
 // page (its two lines, none lost), the window on the screen. Also run at the
 // larger font and on the small screen (layout_fit_test.cpp).
 TEST_F(MainWindowTest, StartUpWindowShowsTheBannerAndStatusPageWhole) {
-    ASSERT_TRUE(test::PumpUntil([&] { return frame->IsShownOnScreen(); }));
-    test::Settle(500);
     std::filesystem::remove(test::ScreenshotPath("main-start"));
     bool shot = false;
     test::AfterPaint(frame, [&] {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-start"));
         shot = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    EXPECT_TRUE(shot);
     const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
     const platform::DialogRecord* status = app::StatusPage();
     ASSERT_NE(status, nullptr);
@@ -160,24 +150,25 @@ TEST_F(MainWindowTest, StartUpWindowShowsTheBannerAndStatusPageWhole) {
     EXPECT_LE(th, ready->GetSize().y) << "the ready text's last line is cut: " << ready->GetLabel().utf8_string();
     EXPECT_TRUE(client.Contains(ready->GetScreenRect()));
     const wxRect area = platform::desktop::WorkArea(frame);
-    EXPECT_TRUE(area.Contains(frame->GetScreenRect())) << "the window is not wholly on the screen";
+    EXPECT_TRUE(area.Contains(test::FrameOnScreen(frame))) << "the window is not wholly on the screen";
 }
 
 TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
+    ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() == 4; }));
     EXPECT_TRUE(menu_enabled(sh::kCmdStopRun) || !run::CalcThreadActive());
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
-    // The picture once the page shows the run's progress.
-    test::PumpUntil([] {
+    // The picture once the page shows the run's progress (or the run has
+    // ended already).
+    EXPECT_TRUE(test::PumpUntil("the status page showing the run's progress", [] {
         return run::StatusPageNow().state == run::RunState::Progress || !run::CalcThreadActive();
-    });
-    const auto painted = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    test::PumpUntil([painted] { return std::chrono::steady_clock::now() >= painted; });
+    }));
+    EXPECT_TRUE(test::Painted(frame));
     EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
-    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     EXPECT_EQ(run::StatusPageNow().state, run::RunState::Finished);
     EXPECT_EQ(run::LastBatchTally().run, 1);
     bool shot = false;
@@ -185,7 +176,7 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished"));
         shot = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    EXPECT_TRUE(shot);
     // The menu names the file that ran.
     wxMenuItem* run = frame->GetMenuBar()->FindItem(platform::desktop::ToolkitMenuId(sh::kCmdRun));
     ASSERT_NE(run, nullptr);
@@ -200,11 +191,16 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
 TEST_F(MainWindowTest, AfterARunTheClosingLineIsWholeAndThePageScrolls) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() == 4; }));
-    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() == 4; }));
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     const platform::DialogRecord* status = app::StatusPage();
     ASSERT_NE(status, nullptr);
+    // The page shows the run's end at the window's pace, then lays it out.
+    ASSERT_TRUE(test::PumpUntil("the status page showing the run's closing line", [&] {
+        return label(*status, run::kCtlMYrText).find(" seconds") != std::string::npos;
+    }));
+    ASSERT_TRUE(test::Painted(frame));
     wxWindow* page = WxDialogs::window_of(*status);
     const wxRect view = page->GetScreenRect();
     // The lines of a label as it shows them, on the screen.
@@ -224,24 +220,27 @@ TEST_F(MainWindowTest, AfterARunTheClosingLineIsWholeAndThePageScrolls) {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-finished-closing-line"));
         shot = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    EXPECT_TRUE(shot);
     wxScrollBar* bar = nullptr;
     for (wxWindow* c : frame->GetChildren())
         if (auto* b = dynamic_cast<wxScrollBar*>(c); b && b->IsShown()) bar = b;
     const wxRect description = text_rect(run::kCtlDescription, *status);
     if (view.Contains(description)) return;  // the whole page in view
     ASSERT_NE(bar, nullptr) << "the page's first lines are out of view and it does not scroll";
-    for (int i = 0; i < 40 && !view.Contains(text_rect(run::kCtlDescription, *status)); ++i)
+    // Each click scrolls the page, which the window then lays out anew.
+    for (int i = 0; i < 40 && !view.Contains(text_rect(run::kCtlDescription, *status)); ++i) {
         test::RealClickAt(bar, bar->GetClientSize().x / 2, 6);
+        ASSERT_TRUE(test::Painted(page));
+    }
     EXPECT_TRUE(view.Contains(text_rect(run::kCtlDescription, *status)));
 }
 
 TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return run::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil("the run under way", [] { return run::CalcThreadActive(); }));
     frame->Close();
-    ASSERT_TRUE(PumpLong([] { return app::MainWindowClosed(); }));
+    ASSERT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }, test::kRunLimit));
     EXPECT_FALSE(run::CalcThreadActive());
     EXPECT_TRUE(sh::CloseDone());
 }
@@ -255,10 +254,11 @@ TEST_F(MainWindowTest, StopRunKeepsTheRestQueuedAndEndsReady) {
     scenario::BatchList().append(c);
     files.script(a);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
-    ASSERT_TRUE(test::PumpUntil([] { return run::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil("the run under way", [] { return run::CalcThreadActive(); }));
     ASSERT_TRUE(menu_enabled(sh::kCmdStopRun));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdStopRun)));
-    ASSERT_TRUE(PumpLong([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
     // The first file was stopped; the other two wait for the next Run.
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, StopRunKeepsTheRestQueuedAndEndsReady) {
         EXPECT_TRUE(test::SaveScreenshot(frame, "main-stopped"));
         shot = true;
     });
-    EXPECT_TRUE(test::PumpUntil([&] { return shot; }));
+    EXPECT_TRUE(shot);
     scenario::BatchList().clear();
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, HelpWithoutItsBookSaysSo) {
     const std::string book = ui::version_data().help_file_path;
     ui::version_data().help_file_path = dir.file("missing.htb");
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdHelpContents)));
-    EXPECT_TRUE(test::PumpUntil([&] { return !hook.boxes().empty(); }));
+    EXPECT_TRUE(test::PumpUntil("the help's box", [&] { return !hook.boxes().empty(); }));
     ui::version_data().help_file_path = book;
     ASSERT_EQ(hook.boxes().size(), 1u);
     EXPECT_EQ(hook.boxes()[0].text, "Unable to activate help");

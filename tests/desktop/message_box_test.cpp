@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include <filesystem>
 #include <functional>
@@ -27,27 +25,19 @@ void Texts(wxWindow* w, std::vector<wxStaticText*>& out) {
     }
 }
 
-// Shows the box; while it is up, look(box) runs, the screen is saved as
-// name.png and the box is answered.
+// Shows the box; once it is up and painted, look(box) runs, the screen is
+// saved as name.png and the box is answered.
 void WhileUp(const platform::BoxRequest& req, const std::string& name, std::function<void(wxDialog&)> look) {
-    bool looked = false;
-    auto* timer = new wxTimer();
-    timer->Bind(wxEVT_TIMER, [&, timer](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
-                look(*d);
-                looked = true;
-                const std::string shot = test::ScreenshotPath(name);
-                std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
-                const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
-                EXPECT_EQ(std::system(cmd.c_str()), 0);
-                d->EndModal(wxID_NO);
-            }
-        wxTheApp->CallAfter([timer] { delete timer; });
+    test::WhenModalUp up([&](wxDialog& d) {
+        look(d);
+        const std::string shot = test::ScreenshotPath(name);
+        std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+        const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        d.EndModal(wxID_NO);
     });
-    timer->StartOnce(700);
     test::desktop().boxes.show(req);
-    EXPECT_TRUE(looked) << name;
+    EXPECT_TRUE(up.came()) << name;
 }
 
 // The box's title in the window manager's bold type, with its bar's

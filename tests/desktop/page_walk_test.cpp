@@ -40,7 +40,7 @@ struct PageWalkTest : test::MainWindowFixture {
     }
     // The page in view: its problems and those of what it shows inside it.
     void Check(const std::string& shot) {
-        test::Settle(150);
+        ASSERT_TRUE(test::Painted(frame)) << shot;
         const int p = current();
         const DialogRecord& page = wz::Page(p);
         // The navigation row is on the window, whole.
@@ -63,11 +63,11 @@ struct PageWalkTest : test::MainWindowFixture {
                     lowest = w;
                     lowest_y = c->y + c->h;
                 }
-            if (lowest) lowest->SetFocus();
-            test::Settle(150);
             if (lowest) {
-                const wxRect r = lowest->GetScreenRect();
-                EXPECT_TRUE(client.Contains(r)) << shot << ": the lowest control is out of view";
+                lowest->SetFocus();
+                EXPECT_TRUE(test::PumpUntil(shot + ": the lowest control in view once it holds the keys",
+                                            [&] { return client.Contains(lowest->GetScreenRect()); }));
+                EXPECT_TRUE(test::Painted(win)) << shot;
             }
         }
         // A page whose controls fit above the navigation row shows no
@@ -116,7 +116,7 @@ TEST_F(PageWalkTest, EveryPageAtTheOpeningSizeAndMaximised) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", file);
     files.script(file);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     auto name = [](const char* suffix) {
         return "walk-page-" + std::to_string(wz::kPageDialogs[static_cast<std::size_t>(current() - 1)]) + suffix;
     };
@@ -126,15 +126,15 @@ TEST_F(PageWalkTest, EveryPageAtTheOpeningSizeAndMaximised) {
         Check(name(""));
         if (current() == wz::kPageCount) break;
         Next();
+        if (HasFatalFailure()) return;
     }
     // A window that already fills the screen (a small one) has no larger size.
     const wxRect screen = wxDisplay(0u).GetClientArea();
     if (frame->GetSize().x >= screen.width - 4 && frame->GetSize().y >= screen.height - 4) return;
-    frame->Maximize(true);
-    ASSERT_TRUE(test::PumpUntil([&] { return frame->IsMaximized(); }));
-    test::Settle(500);
+    ASSERT_TRUE(test::MaximiseWindow(frame, true));
     for (;;) {
         Check(name("-max"));
+        if (HasFatalFailure()) return;
         // The page's layout stands in the middle of a window larger than it.
         const DialogRecord& page = wz::Page(current());
         wxWindow* win = WxDialogs::window_of(page);
@@ -153,8 +153,7 @@ TEST_F(PageWalkTest, EveryPageAtTheOpeningSizeAndMaximised) {
         if (current() == 2) break;
         ASSERT_TRUE(platform::act::Click(wz::Page(current()), wz::nav::kBack));
     }
-    frame->Maximize(false);
-    test::Settle(300);
+    EXPECT_TRUE(test::MaximiseWindow(frame, false));
 }
 
 }  // namespace

@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
-#include <wx/timer.h>
 #include <wx/statbmp.h>
 
 #include <array>
@@ -92,7 +90,8 @@ namespace zanto {
 namespace {
 
 // Puts up a message box of each icon through the platform's boxes and saves
-// the whole screen while it is up (the box is then answered with OK).
+// the whole screen once it is up and painted (the box is then answered with
+// OK).
 TEST(Pictures, MessageBoxesCarryTheStandardIcons) {
     ASSERT_TRUE(test::ToolsInstalled({test::kImport}));
     const std::pair<platform::BoxIcon, const char*> icons[] = {
@@ -104,15 +103,11 @@ TEST(Pictures, MessageBoxesCarryTheStandardIcons) {
         const std::string shot = test::ScreenshotPath(name);
         std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
         std::filesystem::remove(shot);
-        auto* timer = new wxTimer();
-        timer->Bind(wxEVT_TIMER, [timer, shot](wxTimerEvent&) {
+        test::WhenModalUp up([shot](wxDialog& box) {
             const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
             EXPECT_EQ(std::system(cmd.c_str()), 0);
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_OK);
-            wxTheApp->CallAfter([timer] { delete timer; });
+            box.EndModal(wxID_OK);
         });
-        timer->StartOnce(700);
         platform::BoxRequest req;
         req.title = "Zanto-VQ";
         req.text = std::string("A box with the ") + name + " icon.";
@@ -120,6 +115,7 @@ TEST(Pictures, MessageBoxesCarryTheStandardIcons) {
         req.buttons = platform::BoxButtons::Ok;
         req.owner = platform::BoxOwner::None;
         test::desktop().boxes.show(req);
+        EXPECT_TRUE(up.came()) << name;
         EXPECT_TRUE(std::filesystem::exists(shot)) << name;
     }
 }

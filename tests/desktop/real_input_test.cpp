@@ -51,7 +51,6 @@
 #include <initializer_list>
 #include <sstream>
 #include <tuple>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -114,13 +113,28 @@ struct RealInputTest : test::MainWindowFixture {
 
 // The program itself on the display, started in a folder of its own with
 // its standard error kept in a file there, driven with X events from
-// xdotool.
+// xdotool; its windows' state read from the X server.
 struct ProgramOnDisplay {
     test::TempDir dir;
     pid_t pid = -1;
     std::string win;  // its main window: the one with a menu bar, the console being the other
 
+    ~ProgramOnDisplay() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
     std::string errors_file() const { return dir.file("stderr.txt"); }
+    // Its windows the X server shows (viewable), by their ids.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> out;
+        std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+        for (std::string w; std::getline(ids, w);)
+            if (!w.empty()) out.push_back(w);
+        return out;
+    }
+    // Started, its main window on the screen and holding the keys.
     ::testing::AssertionResult start() {
         pid = fork();
         if (pid < 0) return ::testing::AssertionFailure() << "fork failed";
@@ -131,35 +145,39 @@ struct ProgramOnDisplay {
             execl(ZANTO_EXE, ZANTO_EXE, static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 100 && win.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::istringstream ids(test::Sh("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-            for (std::string w; std::getline(ids, w);)
-                if (!w.empty() && test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
-        }
-        if (win.empty()) return ::testing::AssertionFailure() << "no main window";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return ::testing::AssertionSuccess();
+        return test::PumpUntil("the program's main window on the screen, holding the keys", [&] {
+            for (const std::string& w : shown())
+                if (test::Sh("xdotool getwindowname " + w).find("Console") == std::string::npos) win = w;
+            return !win.empty() && test::Sh("xdotool getactivewindow 2>/dev/null") == win;
+        });
     }
-    // The menu bar's first menu is File: Down gives New, Up gives Exit.
+    // The menu bar's first menu is File: Down gives New, Up gives Exit. The
+    // menu opened (a window of the program the X server shows that was not
+    // there before) and closed again by the key.
     void file_menu(const char* key) const {
+        const std::vector<std::string> before = shown();
         test::Sh("xdotool mousemove --window " + win + " 16 12 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::string menu;
+        EXPECT_TRUE(test::PumpUntil("the program's File menu open", [&] {
+            for (const std::string& w : shown())
+                if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+            return !menu.empty();
+        }));
         test::Sh(std::string("xdotool key ") + key + " Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_TRUE(test::PumpUntil("the program's File menu closed by " + std::string(key) + " Return", [&] {
+            const std::vector<std::string> now = shown();
+            return std::find(now.begin(), now.end(), menu) == now.end();
+        }));
     }
     static void shoot(const std::string& name) {
         std::filesystem::create_directories(std::filesystem::path(test::ScreenshotPath(name)).parent_path());
         test::Sh("import -window root '" + test::ScreenshotPath(name) + "' 2>/dev/null");
     }
-    // Its exit status once it has ended (-1: still running after 15 s, then
-    // ended by force).
+    // Its exit status once it has ended (-1: still running after the wait's
+    // limit, then ended by force).
     int wait_end() {
         int status = -1;
-        for (int i = 0; i < 150; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        if (test::PumpUntil("the program ended", [&] { return waitpid(pid, &status, WNOHANG) == pid; })) return status;
         shoot("real-program-still-open");
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -193,7 +211,6 @@ TEST(RealProgram, StartsAndEndsWithoutToolkitMessages) {
     ASSERT_TRUE(test::WindowManagerRuns());
     ProgramOnDisplay program;
     ASSERT_TRUE(program.start());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     program.file_menu("Up");
     ASSERT_NE(program.wait_end(), -1) << "the program did not end after File > Exit";
     std::istringstream err(test::read_file(program.errors_file()));
@@ -250,18 +267,17 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     Shot("saved");
 
     Mouse(1, wz::dlg127::kRun);
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
-    ASSERT_EQ(sh::ProgState(), 0);
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     EXPECT_EQ(run::LastBatchTally().run, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("walked.tvk")));
     Shot("ran");
 
     // File > Re-Open, the menu's third item.
-    test::RealClickAt(frame->GetMenuBar(), 16, frame->GetMenuBar()->GetClientSize().y / 2);
+    test::OpenFileMenu(frame);
     for (int k = 0; k < 3; ++k) test::RealKey(WXK_DOWN);
     test::RealKey(WXK_RETURN);
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::PumpUntil("the editor open again", [] { return wz::EditorState().open; }));
     std::string listed;
     platform::DialogGetText(wz::Page(1), wz::dlg127::kTitle, listed);
     EXPECT_EQ(listed, title);
@@ -269,7 +285,7 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
 
     test::BoxHook boxes;
     test::RealMenuExit(frame);
-    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -282,7 +298,6 @@ TEST_F(RealInputTest, AfterSaveAsOneClickOnTheRowEditsTheScenario) {
     files.script(saved);
     Mouse(1, wz::dlg127::kSaveAs);
     ASSERT_TRUE(std::filesystem::exists(saved));
-    test::Settle(200);
     Shot("list-saved");
     auto* list = dynamic_cast<wxListBox*>(Control(1, wz::dlg127::kList));
     ASSERT_NE(list, nullptr);
@@ -303,14 +318,16 @@ TEST_F(RealInputTest, AfterSaveAsOneClickOnTheRowEditsTheScenario) {
 TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
     OpenExample("territory-annual.inp");
     Mouse(1, wz::dlg127::kRun);
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
-    ASSERT_EQ(sh::ProgState(), 0);
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     const platform::DialogRecord* status = app::StatusPage();
     ASSERT_NE(status, nullptr);
     wxWindow* closing = WxDialogs::control_window(*status, run::kCtlMYrText);
     const std::string complete = std::string(run::kRunCompleteLine).substr(0, 20);
-    ASSERT_NE(closing->GetLabel().utf8_string().find(complete), std::string::npos);
+    // (shown at the window's pace)
+    ASSERT_TRUE(test::PumpUntil("the status page showing the run complete", [&] {
+        return closing->GetLabel().utf8_string().find(complete) != std::string::npos;
+    }));
 
     const std::string bad = dir.file("far-future.inp");
     std::ofstream(bad) << test::EditedLines(dir.file("territory-annual.inp"), {{"CYr 2020", "CYr 2099"}});
@@ -334,8 +351,7 @@ TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
     seen.Register();
     files.script(bad);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    const bool boxed = test::PumpUntil([&] { return !seen.caption.empty(); });
-    test::Settle(300);
+    const ::testing::AssertionResult boxed = test::PumpUntil("the failed open's error box", [&] { return !seen.caption.empty(); });
     seen.Unregister();
     ASSERT_TRUE(boxed) << "no error box";
     EXPECT_FALSE(wz::EditorState().open);
@@ -425,12 +441,12 @@ TEST_F(RealInputTest, ModifyCancelledShowsAllAgain) {
         ASSERT_TRUE(radio(c.all)->GetValue());
         bool shown = false;
         test::desktop().dialogs.script(c.dialog, [&](platform::DialogRecord& r) {
-            test::Settle(300);
-            shown = true;
-            test::RealClick(WxDialogs::control_window(r, platform::kIdCancel));
+            test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+                shown = true;
+                test::RealClick(WxDialogs::control_window(*rr, platform::kIdCancel));
+            });
         });
         Mouse(3, c.modify);
-        test::Settle(300);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(test::desktop().dialogs.all_used());
         EXPECT_TRUE(radio(c.all)->GetValue());
@@ -471,8 +487,8 @@ TEST_F(RealInputTest, FinishLeavesTheKeysAtTheScenarioList) {
     ASSERT_EQ(current(), 1);
     wxWindow* list = Control(1, wz::dlg127::kList);
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(test::PumpUntil([&] { return wxWindow::FindFocus() == list; }))
-        << "the keys are at " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+    EXPECT_TRUE(test::PumpUntil("the keys at the list of scenarios", [&] { return wxWindow::FindFocus() == list; },
+                                [] { return "the keys are at " + test::Describe(wxWindow::FindFocus()); }));
     Shot("finished-keys-at-the-list");
 }
 
@@ -485,7 +501,7 @@ TEST_F(RealInputTest, ExitWithTheEditorOpen) {
     Shot("before-exit");
     test::BoxHook boxes;
     test::RealMenuExit(frame);
-    ASSERT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    ASSERT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
     EXPECT_FALSE(wz::EditorState().open);
     EXPECT_EQ(WxDialogs::window_of(wz::EditorState().tab_set), nullptr);
     for (int p = 1; p <= wz::kPageCount; ++p) EXPECT_EQ(WxDialogs::window_of(wz::Page(p)), nullptr) << p;
@@ -502,7 +518,7 @@ TEST_F(RealInputTest, ExitWithAnUncommittedTitleAsks) {
     test::BoxHook boxes;
     boxes.answer(wxID_NO);
     test::RealMenuExit(frame);
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the close question", [&] { return !boxes.boxes().empty(); }));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Cancel all changes to all scenarios?");
     EXPECT_FALSE(app::MainWindowClosed());
@@ -531,10 +547,9 @@ TEST_F(RealInputTest, ExitQuestionKeepsTheEditUnlessYesIsClicked) {
         const std::string asked = AnswerQuestion(how, "real-exit-question", [&] { test::RealMenuExit(frame); });
         EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
         if (how == Answer::ClickYes) {
-            EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+            EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
             break;
         }
-        test::Settle(200);
         ASSERT_FALSE(app::MainWindowClosed());
         EXPECT_TRUE(wz::EditorState().open);
         EXPECT_TRUE(scenario::ProgEditState().SetEdited);
@@ -552,7 +567,6 @@ TEST_F(RealInputTest, ListPageCancelKeepsTheSetUnlessYesIsClicked) {
         const std::string asked =
             AnswerQuestion(how, "real-cancel-question", [&] { Mouse(1, wz::dlg127::kCancel); });
         EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
-        test::Settle(200);
         if (how == Answer::ClickYes) {
             EXPECT_FALSE(wz::EditorState().open);
             EXPECT_EQ(sh::ProgState(), 0);
@@ -586,11 +600,11 @@ int SeasonOnPage() {
 // opens it, the arrow keys move from the entry shown, Return takes one.
 void ChooseEntry(wxWindow* list, int from, int to) {
     test::RealClick(list);
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the drop-down list open", test::PopupMenuShown));
     for (int k = from; k > to; --k) test::RealKey(WXK_UP);
     for (int k = from; k < to; ++k) test::RealKey(WXK_DOWN);
     test::RealKey(WXK_RETURN);
-    test::Settle(300);
+    ASSERT_TRUE(test::PumpUntil("the drop-down list closed", [] { return !test::PopupMenuShown(); }));
 }
 
 // A real click on the first entry of a list of the year dialog.
@@ -607,16 +621,16 @@ void ChooseYears(int page, int button, std::initializer_list<std::pair<int, int>
     namespace d = wz::dlg152;
     bool shown = false;
     test::desktop().dialogs.script(wz::kDlgYearSel, [&](platform::DialogRecord& r) {
-        test::Settle(300);
-        shown = true;
-        for (const auto& [list, arrow] : moves) {
-            ClickFirstEntry(r, list);
-            test::RealClick(WxDialogs::control_window(r, arrow));
-        }
-        test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+        test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+            shown = true;
+            for (const auto& [list, arrow] : moves) {
+                ClickFirstEntry(*rr, list);
+                test::RealClick(WxDialogs::control_window(*rr, arrow));
+            }
+            test::RealClick(WxDialogs::control_window(*rr, platform::kIdOk));
+        });
     });
     RealInputTest::Mouse(page, button);
-    test::Settle(300);
     EXPECT_TRUE(shown);
 }
 
@@ -668,13 +682,13 @@ const PageChange kPageChanges[] = {
      [] {
          bool shown = false;
          test::desktop().dialogs.script(wz::kDlgVehClassSel, [&](platform::DialogRecord& r) {
-             test::Settle(300);
-             shown = true;
-             test::RealClick(WxDialogs::control_window(r, wz::dlg153::kClassBoxes[0]));
-             test::RealClick(WxDialogs::control_window(r, platform::kIdOk));
+             test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+                 shown = true;
+                 test::RealClick(WxDialogs::control_window(*rr, wz::dlg153::kClassBoxes[0]));
+                 test::RealClick(WxDialogs::control_window(*rr, platform::kIdOk));
+             });
          });
          RealInputTest::Mouse(3, wz::dlg129::kVehModify);
-         test::Settle(300);
          EXPECT_TRUE(shown);
      },
      [] {
@@ -694,26 +708,26 @@ const PageChange kPageChanges[] = {
          namespace ed = ui::editors;
          bool applied = false;
          test::desktop().dialogs.script(ed::kDlgTechFrac, [&](platform::DialogRecord& r) {
-             test::Settle(300);
-             const ed::TechFracEditState& s = ed::TechFracState();
-             ASSERT_GE(s.count, 1);
-             // Row 1's share goes to a group no row holds: the total stays.
-             const auto rows_end = s.groups.begin() + s.count;
-             int group = 1;
-             while (std::find(s.groups.begin(), rows_end, group) != rows_end) ++group;
-             test::RealClick(WxDialogs::control_window(r, ed::dlg144::GroupBox(1)));
-             test::RealKey('A', wxMOD_CONTROL);
-             test::RealType(std::to_string(group));
-             test::RealKey(WXK_TAB);
-             {
-                 test::BoxHook note;  // Apply's reminder about the other kind's fractions
-                 test::RealClick(WxDialogs::control_window(r, ed::dlg144::kApply));
-             }
-             applied = !scenario::EditScen().wis.empty();
-             test::RealClick(WxDialogs::control_window(r, ed::dlg144::kDone));
+             test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+                 const ed::TechFracEditState& s = ed::TechFracState();
+                 ASSERT_GE(s.count, 1);
+                 // Row 1's share goes to a group no row holds: the total stays.
+                 const auto rows_end = s.groups.begin() + s.count;
+                 int group = 1;
+                 while (std::find(s.groups.begin(), rows_end, group) != rows_end) ++group;
+                 test::RealClick(WxDialogs::control_window(*rr, ed::dlg144::GroupBox(1)));
+                 test::RealKey('A', wxMOD_CONTROL);
+                 test::RealType(std::to_string(group));
+                 test::RealKey(WXK_TAB);
+                 {
+                     test::BoxHook note;  // Apply's reminder about the other kind's fractions
+                     test::RealClick(WxDialogs::control_window(*rr, ed::dlg144::kApply));
+                 }
+                 applied = !scenario::EditScen().wis.empty();
+                 test::RealClick(WxDialogs::control_window(*rr, ed::dlg144::kDone));
+             });
          });
          RealInputTest::Mouse(5, wz::dlg134::kExhTech);
-         test::Settle(300);
          EXPECT_TRUE(applied);
      },
      [] { return !scenario::EditScen().wis.empty(); }},
@@ -721,18 +735,19 @@ const PageChange kPageChanges[] = {
      [] {
          bool applied = false;
          test::desktop().dialogs.script(ui::editors::kDlgActivity, [&](platform::DialogRecord& r) {
-             test::Settle(300);
-             wxWindow* total = WxDialogs::control_window(ui::editors::ActState().total_page, ui::editors::dlg147::kNew);
-             test::RealClick(total);
-             test::RealKey('A', wxMOD_CONTROL);
-             test::RealType("900000");
-             test::RealKey(WXK_TAB);
-             test::RealClick(WxDialogs::control_window(r, ui::editors::dlg151::kApply));
-             applied = !scenario::EditScen().wis.empty();
-             test::RealClick(WxDialogs::control_window(r, ui::editors::dlg151::kDone));
+             test::AfterPaint(WxDialogs::window_of(r), [&, rr = &r] {
+                 wxWindow* total =
+                     WxDialogs::control_window(ui::editors::ActState().total_page, ui::editors::dlg147::kNew);
+                 test::RealClick(total);
+                 test::RealKey('A', wxMOD_CONTROL);
+                 test::RealType("900000");
+                 test::RealKey(WXK_TAB);
+                 test::RealClick(WxDialogs::control_window(*rr, ui::editors::dlg151::kApply));
+                 applied = !scenario::EditScen().wis.empty();
+                 test::RealClick(WxDialogs::control_window(*rr, ui::editors::dlg151::kDone));
+             });
          });
          RealInputTest::Mouse(7, wz::dlg135::kPopulation);
-         test::Settle(300);
          EXPECT_TRUE(applied);
      },
      [] { return !scenario::EditScen().wis.empty(); }},
@@ -770,14 +785,13 @@ TEST_P(RealPageCloseTest, ExitAsksAboutTheValueAndYesLeavesTheFile) {
     std::string asked = AnswerQuestion(Answer::Escape, std::string("real-exit-asks-") + c.id,
                                        [&] { test::RealMenuExit(frame); });
     EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
-    test::Settle(200);
     ASSERT_FALSE(app::MainWindowClosed());
     EXPECT_EQ(current(), c.page);
     EXPECT_TRUE(c.shown()) << "Escape lost the value";
     Shot(std::string("kept-") + c.id);
     asked = AnswerQuestion(Answer::ClickYes, std::string("real-exit-yes-") + c.id, [&] { test::RealMenuExit(frame); });
     EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
-    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
     EXPECT_EQ(test::read_file(file), before);
 }
 
@@ -798,13 +812,12 @@ TEST_F(RealInputTest, EveryCloseOfTheWindowAsksAboutAChosenSeason) {
     if (HasFatalFailure()) return;
     const std::pair<const char*, std::function<void()>> closes[] = {
         {"close-box", [&] { test::RealClickTitleBox(frame, test::kTitleCloseBox); }},
-        {"alt-f4", [] { test::RealKey(WXK_F4, wxMOD_ALT); }},
+        {"alt-f4", [&] { test::RealWindowManagerKey(frame, WXK_F4, wxMOD_ALT); }},
     };
     for (const auto& [name, close] : closes) {
         SCOPED_TRACE(name);
         const std::string asked = AnswerQuestion(Answer::Escape, std::string("real-season-") + name, close);
         EXPECT_EQ(asked, "Cancel all changes to all scenarios?");
-        test::Settle(200);
         ASSERT_FALSE(app::MainWindowClosed());
         EXPECT_EQ(current(), season.page);
         EXPECT_TRUE(season.shown());
@@ -822,7 +835,7 @@ TEST_P(RealUntouchedPageTest, ExitEndsAtOnce) {
     if (HasFatalFailure()) return;
     test::BoxHook boxes;
     test::RealMenuExit(frame);
-    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(test::read_file(file), before);
 }
@@ -842,27 +855,30 @@ TEST_F(RealInputTest, EditorAsksBeforeEscapeDropsATotalNotApplied) {
     std::vector<std::string> asked;
     bool kept = true, closed = false;
     test::desktop().dialogs.script(ed::kDlgActivity, [&](platform::DialogRecord& r) {
-        test::Settle(300);
         wxWindow* win = WxDialogs::window_of(r);
-        auto* total = dynamic_cast<wxTextCtrl*>(WxDialogs::control_window(ed::ActState().total_page, ed::dlg147::kNew));
-        ASSERT_NE(total, nullptr);
-        test::RealClick(total);
-        test::RealKey('A', wxMOD_CONTROL);
-        test::RealType("900000");
-        test::RealKey(WXK_TAB);
-        ASSERT_TRUE(ed::ActState().pending);
-        asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-escape", [] { test::RealKey(WXK_ESCAPE); }));
-        kept = kept && r.running() && ed::ActState().pending && total->GetValue() == "900000";
-        asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-close-box",
-                                       [&] { test::RealClickTitleBox(win, test::kTitleCloseBox); }));
-        kept = kept && r.running() && ed::ActState().pending && total->GetValue() == "900000";
-        test::SaveScreenshot(win, "real-editor-kept");
-        asked.push_back(AnswerQuestion(Answer::ClickYes, "real-editor-yes", [] { test::RealKey(WXK_ESCAPE); }));
-        closed = !r.running();
-        if (r.running()) platform::DialogClose(r);
+        test::AfterPaint(win, [&, win, rr = &r] {
+            platform::DialogRecord& d = *rr;
+            auto* total =
+                dynamic_cast<wxTextCtrl*>(WxDialogs::control_window(ed::ActState().total_page, ed::dlg147::kNew));
+            ASSERT_NE(total, nullptr);
+            test::RealClick(total);
+            test::RealKey('A', wxMOD_CONTROL);
+            test::RealType("900000");
+            test::RealKey(WXK_TAB);
+            ASSERT_TRUE(ed::ActState().pending);
+            asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-escape", [] { test::RealKey(WXK_ESCAPE); }));
+            kept = kept && d.running() && ed::ActState().pending && total->GetValue() == "900000";
+            asked.push_back(AnswerQuestion(Answer::Escape, "real-editor-close-box",
+                                           [&] { test::RealClickTitleBox(win, test::kTitleCloseBox); }));
+            kept = kept && d.running() && ed::ActState().pending && total->GetValue() == "900000";
+            EXPECT_TRUE(test::Painted(win));
+            test::SaveScreenshot(win, "real-editor-kept");
+            asked.push_back(AnswerQuestion(Answer::ClickYes, "real-editor-yes", [] { test::RealKey(WXK_ESCAPE); }));
+            closed = !d.running();
+            if (d.running()) platform::DialogClose(d);
+        });
     });
     Mouse(7, wz::dlg135::kPopulation);
-    test::Settle(300);
     EXPECT_EQ(asked, std::vector<std::string>(3, "Discard the changes not applied?"));
     EXPECT_TRUE(kept) << "the question's Escape lost the typed total or closed the editor";
     EXPECT_TRUE(closed) << "Yes did not close the editor";
@@ -879,6 +895,7 @@ TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
     Mouse(1, wz::dlg127::kEdit);
     ASSERT_EQ(current(), 2);
     auto check_fill = [this](const char* step) {
+        ASSERT_TRUE(test::Painted(frame)) << step;
         wxWindow* tabs = WxDialogs::window_of(wz::EditorState().tab_set);
         ASSERT_NE(tabs, nullptr);
         const wxRect r = tabs->GetRect();
@@ -891,14 +908,13 @@ TEST_F(RealInputTest, EditorFillsTheWindowAndFollowsItsSize) {
     };
     check_fill("default");
 
-    frame->SetClientSize(1180, 940);
-    test::Settle(500);
+    ASSERT_TRUE(test::SizeClientArea(frame, wxSize(1180, 940)));
     check_fill("large");
     Mouse(2, wz::nav::kNext);
     EXPECT_EQ(current(), 3);
 
-    frame->SetClientSize(320, 300);
-    test::Settle(500);
+    // Asked smaller than it may be: the window keeps its least size.
+    ASSERT_TRUE(test::SizeClientArea(frame, wxSize(320, 300)));
     const wxSize least = frame->GetMinClientSize();
     EXPECT_GE(frame->GetClientSize().x, least.x);
     EXPECT_GE(frame->GetClientSize().y, least.y);
@@ -957,7 +973,7 @@ TEST_F(RealInputTest, EveryButtonOfTheEditorTakesClicksOnTheScreen) {
         const wxRect view(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
         return w && InClientArea(w) && screen.Contains(w->GetScreenRect()) && view.Contains(w->GetScreenRect());
     };
-    EXPECT_TRUE(screen.Contains(frame->GetScreenRect()));
+    EXPECT_TRUE(screen.Contains(test::FrameOnScreen(frame)));
     // A control of the list page brought into view with clicks on the ends
     // of the page's own scroll bars.
     auto bring_into_view = [&](wxWindow* w) {
@@ -974,7 +990,8 @@ TEST_F(RealInputTest, EveryButtonOfTheEditorTakesClicksOnTheScreen) {
             const bool back = across ? r.x < view.x : r.y < view.y;
             const int at = back ? 24 : (across ? sz.x : sz.y) - 24;
             test::RealClickAt(bar, across ? at : sz.x / 2, across ? sz.y / 2 : at);
-            test::Settle(200);
+            // The page scrolled, which the window then lays out anew.
+            ASSERT_TRUE(test::Painted(page));
         }
     };
     const auto& last_row = wz::dlg127::kRegimeFields.back();
@@ -996,6 +1013,8 @@ TEST_F(RealInputTest, EveryButtonOfTheEditorTakesClicksOnTheScreen) {
     for (int guard = 0; guard < 9 && current() < wz::kPageCount; ++guard) {
         const int p = current();
         const int next = p == 4 ? wz::nav::kEditConstants : wz::nav::kNext;
+        // The page as the window has laid it out.
+        ASSERT_TRUE(test::Painted(frame));
         for (int id : {wz::nav::kCancel, next, wz::nav::kFinish})
             EXPECT_TRUE(on_screen(Control(p, id))) << "page " << p << " button " << id;
         Shot("small-page-" + std::to_string(p));
@@ -1003,6 +1022,7 @@ TEST_F(RealInputTest, EveryButtonOfTheEditorTakesClicksOnTheScreen) {
         ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
     }
     ASSERT_EQ(current(), wz::kPageCount);
+    ASSERT_TRUE(test::Painted(frame));
     ASSERT_TRUE(on_screen(Control(current(), wz::nav::kFinish)));
     Mouse(current(), wz::nav::kFinish);
     EXPECT_EQ(current(), 1);

@@ -42,12 +42,10 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     constexpr double kEditing = 2.0;
     // The window's thread busy for that long, as a long editing session keeps it.
     test::BurnThreadTime(kEditing);
-    test::Settle(300);
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
-    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() != 1; })) << "the run did not start";
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
-    ASSERT_EQ(sh::ProgState(), 0);
+    ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() != 1; }));
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     const std::string shown = run::StatusPageNow().texts[run::kCtlMYrText];
     const double desktop = SecondsIn(shown);
     ASSERT_GE(desktop, 0.0) << shown;
@@ -72,10 +70,9 @@ TEST_F(RunTimeTest, TheStatusPageKeepsTheWindowsPaceAndShowsTheRunsEnd) {
     const int before = app::StatusPageShows();
     const auto start = std::chrono::steady_clock::now();
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
-    ASSERT_TRUE(test::PumpUntil([] { return sh::ProgState() != 1; })) << "the run did not start";
-    for (int i = 0; i < 12 && !(sh::ProgState() == 0 && !run::CalcThreadActive()); ++i)
-        test::PumpUntil([] { return sh::ProgState() == 0 && !run::CalcThreadActive(); });
-    ASSERT_EQ(sh::ProgState(), 0);
+    ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() != 1; }));
+    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
+                                test::kRunLimit));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const int shows = app::StatusPageShows() - before;
     // Each of the run's steps (21 classes of 45 model years) would be one.

@@ -40,10 +40,7 @@ struct ScenarioEditorTest : test::MainWindowFixture {
         platform::DialogGetLogical(wz::Page(page), id, v, platform::kAttrEnabled);
         return v;
     }
-    static void Click(int page, int id) {
-        ASSERT_TRUE(platform::act::Click(wz::Page(page), id)) << page << " " << id;
-        test::PumpUntil([] { return true; });
-    }
+    static void Click(int page, int id) { ASSERT_TRUE(platform::act::Click(wz::Page(page), id)) << page << " " << id; }
 };
 
 TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
@@ -58,12 +55,10 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     wxWindow* status = *std::next(children.begin());
     files.script(original);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    test::PumpUntil([] { return wz::EditorState().open; });
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     ASSERT_EQ(files.requests().size(), 1u);
     EXPECT_EQ(files.requests()[0].title, "Select Existing Scenario File");
-    ASSERT_TRUE(wz::EditorState().open);
-    test::PumpUntil([status] { return !status->IsShown(); });
-    EXPECT_FALSE(status->IsShown());
+    EXPECT_TRUE(test::PumpUntil("the run status page hidden", [status] { return !status->IsShown(); }));
     ASSERT_GE(wz::ScenCount(), 1);
     Shoot("page-127");
 
@@ -94,8 +89,7 @@ TEST_F(ScenarioEditorTest, OpenStepThroughFinishAndSaveAs) {
     EXPECT_FALSE(wz::EditorState().open);
     EXPECT_EQ(sh::ProgState(), 0);
     // With the editor closed the run status page is back.
-    test::PumpUntil([status] { return status->IsShown(); });
-    EXPECT_TRUE(status->IsShown());
+    EXPECT_TRUE(test::PumpUntil("the run status page shown again", [status] { return status->IsShown(); }));
     // The saved file can be run from the menu.
     wxIdleEvent idle;
     frame->GetEventHandler()->ProcessEvent(idle);
@@ -127,7 +121,7 @@ TEST_F(ScenarioEditorTest, FinishWithNothingChangedLeavesTheFileToRun) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", original);
     files.script(original);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     Click(1, wz::dlg127::kFinish);
     EXPECT_FALSE(wz::EditorState().open);
     wxIdleEvent idle;

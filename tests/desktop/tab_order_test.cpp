@@ -25,14 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -74,9 +72,9 @@ std::string Names(const std::vector<Stop>& v) {
     return t;
 }
 
-// One press of Tab (Shift+Tab when back) as the X server gives it; returns
-// once the keys have moved (or after a while when they stay) and the
-// window's idle handling is done.
+// One press of Tab (Shift+Tab when back) as the X server gives it, once the
+// program has taken it in (and moved the keys, or kept them where they
+// were); where the keys are then.
 void PressTab(bool back, const std::vector<const DialogRecord*>& recs, Stop& at) {
     // The innermost control that holds them (a control of a page shown in
     // a tab control, not the tab control).
@@ -99,12 +97,7 @@ void PressTab(bool back, const std::vector<const DialogRecord*>& recs, Stop& at)
         if (dynamic_cast<const wxPanel*>(f) || (best_depth < 0 && f && !f->IsTopLevel())) return kNoControl;
         return best;
     };
-    const Stop was = where();
-    wxUIActionSimulator sim;
-    sim.Char(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    test::PumpUntil([&] { return where() != was || std::chrono::steady_clock::now() > until; });
-    test::Settle(40);
+    test::RealKey(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
     at = where();
 }
 
@@ -182,7 +175,8 @@ std::vector<Stop> WalkBothWays(const std::string& what, const std::vector<const 
     std::vector<Stop> walks[2];
     for (int back = 0; back < 2; ++back) {
         from->SetFocus();
-        test::Settle(80);
+        EXPECT_TRUE(test::PumpUntil(what + ": the keys at the walk's first control, " + test::Describe(from),
+                                    [from] { return HoldsKeys(from); }));
         Stop at{0, 0};
         for (int i = 0; i < presses; ++i) {
             PressTab(back != 0, recs, at);
@@ -245,7 +239,10 @@ TEST(TabWalk, EveryDialogLayoutBothWays) {
     std::vector<std::string> faults;
     // The editor's pages are walked in the editor, as it fills them.
     const int walked = test::ShowEachLayout([](const platform::DialogLayout& l) { return !l.child; }, [&](DialogRecord& r) {
-        test::Settle(100);
+        if (::testing::AssertionResult shown = test::Painted(WxDialogs::window_of(r)); !shown) {
+            ADD_FAILURE() << "dialog " << r.resource_id() << ": " << shown.message();
+            return;
+        }
         wxWindow* first = nullptr;
         for (const auto& [c, w] : WxDialogs::controls_of(r))
             if (!first && w && w->IsShownOnScreen() && w->IsEnabled() && w->AcceptsFocusFromKeyboard()) first = w;
@@ -275,7 +272,7 @@ struct TabWalkEditor : test::MainWindowFixture {
         const int p = current();
         ASSERT_TRUE(platform::act::Click(wz::Page(p), p == 4 ? wz::nav::kEditConstants : wz::nav::kNext));
         ASSERT_GT(current(), p);
-        test::Settle(150);
+        ASSERT_TRUE(test::Painted(WxDialogs::window_of(wz::Page(current()))));
     }
 };
 
@@ -286,7 +283,7 @@ TEST_F(TabWalkEditor, EveryPageBothWays) {
     std::vector<std::string> faults;
     Walk(faults);
     ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
-    test::Settle(150);
+    ASSERT_TRUE(test::Painted(WxDialogs::window_of(wz::Page(current()))));
     for (;;) {
         const std::vector<Stop> walk = Walk(faults);
         if (current() == 2) {
@@ -312,8 +309,11 @@ TEST_F(TabWalkEditor, EveryPageBothWays) {
 TEST_F(TabWalkEditor, EditorsWithAnAreaStripStopOnlyAtControls) {
     OpenExample("territory-annual.inp");
     ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
-    test::Settle(150);
-    while (current() < 7) Next();
+    ASSERT_TRUE(test::Painted(WxDialogs::window_of(wz::Page(current()))));
+    while (current() < 7) {
+        Next();
+        if (HasFatalFailure()) return;
+    }
     struct Editor {
         int page, button, dialog;
         const char* name;
@@ -330,7 +330,10 @@ TEST_F(TabWalkEditor, EditorsWithAnAreaStripStopOnlyAtControls) {
     };
     std::vector<std::string> faults;
     for (const Editor& e : editors) {
-        while (current() < e.page) Next();
+        while (current() < e.page) {
+            Next();
+            if (HasFatalFailure()) return;
+        }
         bool walked = false;
         test::desktop().dialogs.script(e.dialog, [&](DialogRecord& rec) {
             wxWindow* win = WxDialogs::window_of(rec);
@@ -339,13 +342,7 @@ TEST_F(TabWalkEditor, EditorsWithAnAreaStripStopOnlyAtControls) {
                     wxString stops;
                     bool fault = false;
                     for (int i = 0; i < 16; ++i) {
-                        const wxWindow* was = wxWindow::FindFocus();
-                        wxUIActionSimulator sim;
-                        sim.Char(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-                        test::PumpUntil([&] {
-                            return wxWindow::FindFocus() != was || std::chrono::steady_clock::now() > until;
-                        });
+                        test::RealKey(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
                         // A drop-down list holds the keys in a part the
                         // toolkit does not report (no window has them).
                         const wxWindow* f = wxWindow::FindFocus();
@@ -364,7 +361,6 @@ TEST_F(TabWalkEditor, EditorsWithAnAreaStripStopOnlyAtControls) {
             });
         });
         ASSERT_TRUE(platform::act::Click(wz::Page(e.page), e.button)) << e.name;
-        test::Settle(200);
         EXPECT_TRUE(walked) << e.name;
         EXPECT_TRUE(test::desktop().dialogs.all_used()) << e.name;
     }
@@ -381,7 +377,7 @@ TEST_F(TabWalkEditor, OutputPagesBothWaysInReadingOrder) {
         ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
         for (int p = 2; p <= 3; ++p) ASSERT_TRUE(platform::act::Click(wz::Page(p), wz::nav::kNext));
         ASSERT_EQ(current(), 4);
-        test::Settle(200);
+        ASSERT_TRUE(test::Painted(WxDialogs::window_of(wz::Page(4))));
         const std::vector<Stop> walk = Walk(faults);
         if (std::string(example) == "territory-detail.inp") {
             namespace q = wz::dlg132;
@@ -413,7 +409,7 @@ TEST_F(TabWalkEditor, OutputPagesBothWaysInReadingOrder) {
         }
         ui::shell::CloseScenEditor();
         ui::shell::SetProgState(0);
-        test::Settle(200);
+        ASSERT_TRUE(test::PumpUntil("the editor closed", [] { return !wz::EditorState().open; }));
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Joined(faults);
 }
@@ -475,15 +471,16 @@ TEST_F(TabOrderPages, ModePageRowGoesLeftToRight) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp", file);
     files.script(file);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
-    ASSERT_TRUE(test::PumpUntil([] { return wz::EditorState().open; }));
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     ASSERT_TRUE(platform::act::Click(wz::Page(1), wz::dlg127::kEdit));
     for (int p = 2; p <= 3; ++p) ASSERT_TRUE(platform::act::Click(wz::Page(p), wz::nav::kNext));
     ASSERT_EQ(wz::EditorState().current_page, 4);
-    test::Settle(300);
     const DialogRecord& page = wz::Page(4);
+    ASSERT_TRUE(test::Painted(WxDialogs::window_of(page)));
     ASSERT_TRUE(WxDialogs::control_window(page, wz::nav::kEditConstants)->IsEnabled());
-    WxDialogs::control_window(page, wz::nav::kCancel)->SetFocus();
-    test::Settle();
+    wxWindow* cancel = WxDialogs::control_window(page, wz::nav::kCancel);
+    cancel->SetFocus();
+    ASSERT_TRUE(test::PumpUntil("the keys at Cancel", [cancel] { return HoldsKeys(cancel); }));
     const std::vector<int> seen = TabWalk(page, 3);
     EXPECT_EQ(seen, (std::vector<int>{wz::nav::kBack, wz::nav::kEditConstants, wz::nav::kFinish}));
 }

@@ -19,7 +19,6 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include <chrono>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -37,8 +36,10 @@ using platform::desktop::WxDialogs;
 using test::HelpFrame;
 
 // While it lives, every dialog that comes up (an editor, a box, a dialog
-// an editor opens) is closed with Escape once it is active and on the
-// screen; the dialogs so closed, by title.
+// an editor opens) is closed with Escape once it is on the screen, holds the
+// keys and has painted; the dialogs so closed, by title. (Escape returns
+// once the dialog has taken it in; one that holds the keys again after it
+// is pressed Escape again.)
 class EscapeEveryDialog {
 public:
     EscapeEveryDialog() {
@@ -53,22 +54,19 @@ private:
     void look() {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* d = dynamic_cast<wxDialog*>(w);
-            if (!d || !d->IsShown() || !d->IsActive() || !platform::desktop::ToolkitShows(d)) continue;
-            const auto now = std::chrono::steady_clock::now();
-            // Once for each dialog; again only when it is still up a while later.
-            if (d == last_ && now - pressed_ < std::chrono::milliseconds(1500)) return;
-            last_ = d;
-            pressed_ = now;
+            if (!d || !d->IsShown() || !d->IsActive() || !test::Mapped(d)) continue;
             closed_.insert(d->GetTitle().utf8_string());
             ++count_;
-            test::Settle(150);
+            if (::testing::AssertionResult r = test::Painted(d); !r) {
+                ADD_FAILURE() << r.message();
+                d->EndModal(wxID_CANCEL);
+                return;
+            }
             test::RealKey(WXK_ESCAPE);
             return;
         }
     }
     wxTimer timer_;
-    const wxDialog* last_ = nullptr;
-    std::chrono::steady_clock::time_point pressed_{};
     std::set<std::string> closed_;
     int count_ = 0;
 };
@@ -91,7 +89,6 @@ struct ToolkitMessagesTest : test::MainWindowFixture {
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         ui::version_data().help_file_path = ui::MakeHelpPath(ZANTO_EXE, "zanto");
-        test::Settle(300);
     }
     // Standard error back where it was; what went to the file.
     std::string EndCapture() {
@@ -125,7 +122,6 @@ struct ToolkitMessagesTest : test::MainWindowFixture {
                 c->id == wz::nav::kFinish || c->id == wz::nav::kEditConstants)
                 continue;
             test::RealClick(w);
-            test::Settle(200);
             ASSERT_EQ(current(), p) << "a button of page " << p << " left it";
         }
     }
@@ -138,10 +134,7 @@ struct ToolkitMessagesTest : test::MainWindowFixture {
         for (int guard = 0; guard < 10; ++guard) {
             const int p = current();
             if (p == 3)
-                for (int id : {wz::dlg129::kMYrModify, wz::dlg129::kVehModify}) {
-                    Mouse(3, id);
-                    test::Settle(200);
-                }
+                for (int id : {wz::dlg129::kMYrModify, wz::dlg129::kVehModify}) Mouse(3, id);
             ClickEveryButton(wz::Page(p));
             // The mode page's output page in view (the ZANTO lists' editors).
             if (p == 4)
@@ -159,33 +152,33 @@ struct ToolkitMessagesTest : test::MainWindowFixture {
 
 TEST_F(ToolkitMessagesTest, NoneFromHelpAboutEveryEditorAndExit) {
     for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
         test::RealKey(WXK_F1);
-        ASSERT_TRUE(test::PumpUntil([] { return HelpFrame() && platform::desktop::ToolkitShows(HelpFrame()); }))
-            << "F1, round " << round;
-        test::Settle(500);
+        ASSERT_TRUE(test::PumpUntil("the help window after F1", [] { return HelpFrame() != nullptr; }));
+        ASSERT_TRUE(test::Painted(HelpFrame()));
         test::RealClickTitleBox(HelpFrame(), test::kTitleCloseBox);
-        ASSERT_TRUE(test::PumpUntil([] { return HelpFrame() == nullptr; })) << "the help window did not close";
-        ASSERT_TRUE(test::PumpUntil([&] { return frame->IsActive(); }));
-        test::Settle(200);
+        ASSERT_TRUE(test::PumpUntil("the help window closed by its close box", [] { return HelpFrame() == nullptr; }));
+        ASSERT_TRUE(test::HoldsTheKeys(frame));
     }
     EscapeEveryDialog escape;
     test::Sh("xdotool key --clearmodifiers alt+question");
-    ASSERT_TRUE(test::PumpUntil([&] { return escape.count() == 1; })) << "no About box";
-    ASSERT_TRUE(test::PumpUntil([&] { return frame->IsActive(); }));
+    ASSERT_TRUE(test::PumpUntil("the About box after Alt+?, closed with Escape", [&] {
+        return escape.count() == 1 && frame->IsActive();
+    }));
     for (const char* example : {"territory-annual.inp", "territory-rates.inp"}) {
         OpenExample(example);
         EveryEditor();
         if (HasFatalFailure()) return;
         ui::shell::CloseScenEditor();
         ui::shell::SetProgState(0);
-        test::Settle(300);
+        ASSERT_TRUE(test::PumpUntil("the editor closed", [] { return !wz::EditorState().open; }));
     }
     std::string closed;
     for (const std::string& t : escape.closed()) closed += "\n  " + t;
     // The About box, the selections and the data editors of both examples.
     EXPECT_GE(escape.count(), 25) << closed;
     test::RealMenuExit(frame);
-    EXPECT_TRUE(test::PumpUntil([] { return app::MainWindowClosed(); }));
+    EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }));
     std::istringstream err(EndCapture());
     std::string toolkit;
     for (std::string line; std::getline(err, line);)

@@ -76,7 +76,6 @@ struct WizardPagesTest : test::MainWindowFixture {
     }
     static void Click(DialogRecord& rec, int id) {
         ASSERT_TRUE(platform::act::Click(rec, id)) << rec.resource_id() << " " << id;
-        test::PumpUntil([] { return true; });
     }
     static void Click(int page, int id) { Click(wz::Page(page), id); }
     static int current() { return wz::EditorState().current_page; }
@@ -85,8 +84,7 @@ struct WizardPagesTest : test::MainWindowFixture {
 TEST_F(WizardPagesTest, NewTalvekScenarioThroughThePagesAndSaveAs) {
     const std::string path = dir.file("harbour.inp");
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdNew)));
-    test::PumpUntil([] { return wz::EditorState().open; });
-    ASSERT_TRUE(wz::EditorState().open);
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     Click(1, wz::dlg127::kAddNew);
     ASSERT_EQ(current(), 2);
 
@@ -164,7 +162,6 @@ TEST_F(WizardPagesTest, NewTalvekScenarioThroughThePagesAndSaveAs) {
     Click(tv, wz::dlg131::kTkn);
     Click(tv, wz::dlg131::kWeight);
     ASSERT_TRUE(platform::act::TabClick(wz::Page(4), wz::dlg130::kOutputTabs, 2));
-    test::PumpUntil([] { return true; });
     EXPECT_EQ(OutputTab(), 1);
     Shoot("page-131");
     ASSERT_TRUE(enabled(4, wz::nav::kFinish));
@@ -190,8 +187,7 @@ TEST_F(WizardPagesTest, QuilmardExampleShowsItsOutputPage) {
     std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-detail.inp", original);
     files.script(original);
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdOpen)));
-    test::PumpUntil([] { return wz::EditorState().open; });
-    ASSERT_TRUE(wz::EditorState().open);
+    ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     Click(1, wz::dlg127::kEdit);
     for (int guard = 0; guard < 3 && current() < 4; ++guard) Click(current(), wz::nav::kNext);
     ASSERT_EQ(current(), 4);
@@ -213,7 +209,7 @@ TEST_F(WizardPagesTest, TechPageLabelsItsInterimButton) {
     for (int guard = 0; guard < 4 && current() < 5; ++guard)
         Click(current(), current() == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
     ASSERT_EQ(current(), 5);
-    test::Settle(200);
+    ASSERT_TRUE(test::Painted(frame));
     const DialogRecord& page = wz::Page(5);
     wxWindow* button = WxDialogs::control_window(page, wz::dlg134::kInterim);
     ASSERT_NE(button, nullptr);
