@@ -127,15 +127,27 @@ struct XWindowNotice {
     void* display;
     unsigned long event, window;
 };
+// A change of a window's property: the window, the property's name (an
+// atom) and whether it was set or deleted.
+struct XPropertyNotice {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void* display;
+    unsigned long window, atom, time;
+    int state;
+};
 // The X protocol's event numbers (XInput 2 numbers its key and button
 // events alike).
 constexpr int kKeyPress = 2, kButtonRelease = 5, kDestroyNotify = 17, kUnmapNotify = 18, kMapNotify = 19,
-              kGenericEvent = 35;
+              kPropertyNotify = 28, kGenericEvent = 35;
 
 struct DisplayWatch {
-    int xinput = -1;  // the XInput extension's number on the display
+    int xinput = -1;                 // the XInput extension's number on the display
+    unsigned long frame_extents = 0;  // the atom of the window manager's frame sizes
     unsigned long key_presses = 0, button_releases = 0;
     std::set<unsigned long> mapped;
+    std::set<unsigned long> framed;  // given their frame sizes by the window manager
 };
 
 DisplayWatch& watch() {
@@ -153,6 +165,10 @@ int OnXEvent(void* xevent, void*, void*) {
     if (device == kButtonRelease) ++w.button_releases;
     if (e->type == kMapNotify) w.mapped.insert(static_cast<const XWindowNotice*>(xevent)->window);
     if (e->type == kUnmapNotify || e->type == kDestroyNotify) w.mapped.erase(static_cast<const XWindowNotice*>(xevent)->window);
+    if (e->type == kDestroyNotify) w.framed.erase(static_cast<const XWindowNotice*>(xevent)->window);
+    if (const auto* p = static_cast<const XPropertyNotice*>(xevent);
+        e->type == kPropertyNotify && p->atom == w.frame_extents && p->state == 0)
+        w.framed.insert(p->window);
     return 0;  // the toolkit goes on with the event
 }
 
@@ -292,7 +308,8 @@ bool ToolkitHasThePlace(const wxWindow* top) {
 
 std::string PlaceSeen(const wxWindow* top) {
     return "the X server has it at " + RectText(FrameOnScreen(top)) + ", the toolkit at " +
-           RectText(top->GetScreenRect()) + (Mapped(top) ? "" : ", not mapped");
+           RectText(top->GetScreenRect()) + (Mapped(top) ? "" : ", not mapped") +
+           (FrameSizesRead(top) ? "" : ", its frame's sizes not read");
 }
 
 // The window manager asked directly for a place and size with the frame
@@ -319,9 +336,11 @@ void WatchDisplay() {
         const auto extension = Call<int (*)(void*, const char*, int*, int*, int*)>("gtk", "XQueryExtension");
         const auto add_filter = Call<void (*)(void*, int (*)(void*, void*, void*), void*)>("gtk", "gdk_window_add_filter");
         if (!display || !xdisplay || !extension || !add_filter || !display()) return false;
+        const auto atom = Call<unsigned long (*)(void*, const char*, int)>("gtk", "XInternAtom");
         int first_event = 0, first_error = 0;
         if (!extension(xdisplay(display()), "XInputExtension", &watch().xinput, &first_event, &first_error))
             watch().xinput = -1;
+        if (atom) watch().frame_extents = atom(xdisplay(display()), "_NET_FRAME_EXTENTS", 0);
         add_filter(nullptr, OnXEvent, nullptr);
         return true;
     }();
@@ -329,11 +348,17 @@ void WatchDisplay() {
 }
 
 unsigned long ButtonReleases() { return watch().button_releases; }
+unsigned long XWindowOf(const wxWindow* w) { return XidOf(w); }
 unsigned long KeyPresses() { return watch().key_presses; }
 
 bool Mapped(const wxWindow* w) {
     const unsigned long xid = XidOf(TopOf(w));
     return xid != 0 && watch().mapped.count(xid) > 0;
+}
+
+bool FrameSizesRead(const wxWindow* w) {
+    const unsigned long xid = XidOf(TopOf(w));
+    return xid != 0 && watch().framed.count(xid) > 0;
 }
 
 wxRect FrameOnScreen(const wxWindow* top) {
@@ -410,7 +435,7 @@ namespace {
 ::testing::AssertionResult OnScreen(wxWindow* top) {
     auto* t = TopOf(top);
     return PumpUntil(Describe(top) + " on the screen",
-                     [&] { return t && Mapped(t) && !t->IsIconized() && ToolkitHasThePlace(t); },
+                     [&] { return t && Mapped(t) && FrameSizesRead(t) && !t->IsIconized() && ToolkitHasThePlace(t); },
                      [&] { return PlaceSeen(top); });
 }
 
@@ -424,8 +449,8 @@ namespace {
     if (::testing::AssertionResult r = PumpUntil(
             Describe(top) + (dialog ? " on the screen, holding the keys" : " on the screen"),
             [&] {
-                return w->IsShownOnScreen() && Mapped(top) && !top->IsIconized() && (!dialog || top->IsActive()) &&
-                       ToolkitHasThePlace(top);
+                return w->IsShownOnScreen() && Mapped(top) && FrameSizesRead(top) && !top->IsIconized() &&
+                       (!dialog || top->IsActive()) && ToolkitHasThePlace(top);
             },
             [&] { return PlaceSeen(top) + (top->IsActive() ? ", holding the keys" : ", not holding the keys"); });
         !r)
@@ -636,7 +661,8 @@ void RealClickTitleBox(wxWindow* top, int from_right) {
     if (::testing::AssertionResult r = PumpUntil(
             "the title bar of " + Describe(t) + " on the screen, framed by the window manager",
             [&] {
-                return Mapped(t) && !t->IsIconized() && FrameOnScreen(t).y < t->ClientToScreen(wxPoint(0, 0)).y &&
+                return Mapped(t) && FrameSizesRead(t) && !t->IsIconized() &&
+                       FrameOnScreen(t).y < t->ClientToScreen(wxPoint(0, 0)).y &&
                        ToolkitHasThePlace(t) && wxRect(wxPoint(0, 0), wxGetDisplaySize()).Contains(button());
             },
             [&] { return PlaceSeen(t); });

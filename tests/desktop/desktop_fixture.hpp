@@ -75,12 +75,18 @@ inline constexpr std::chrono::milliseconds kRunLimit{300'000};
 // load make of the time it takes.
 void WatchDisplay();
 // Whether the X server has mapped the window (for a top-level window, the
-// window manager has put it on the screen), as the program has read it.
+// window manager has put it on the screen), as the program has read it; and
+// whether the program has read the sizes of the frame the window manager
+// gave its top-level window (the toolkit takes the window's place and the
+// size of what is inside the frame from them).
 bool Mapped(const wxWindow* w);
+bool FrameSizesRead(const wxWindow* w);
 // The releases of mouse buttons (the wheel's notches among them) and the
 // presses of keys the program has read.
 unsigned long ButtonReleases();
 unsigned long KeyPresses();
+// The X window of a window (0 when it has none yet).
+unsigned long XWindowOf(const wxWindow* w);
 // The place and size of a top-level window with its frame, as the X server
 // has them now.
 wxRect FrameOnScreen(const wxWindow* top);
