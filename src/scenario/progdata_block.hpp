@@ -50,6 +50,11 @@ struct DataItemHooks {
     // The key of an item type (the name written after the number of its
     // DataType line). Not installed: no name is written.
     std::function<std::string(int item_type)> type_key;
+    // Where element `index` of an item's array stands, in the words of its
+    // type ("hour 7", "class PC, Gasoline"); "" when its array does not have
+    // the shape of its type. Not installed: a refused word of a data row is
+    // named by its row and its place in the row.
+    std::function<std::string(const WISItem& item, std::size_t index)> cell_name;
     // The editors' basis of population edits: calendar year, base year.
     std::function<void()> clear_alt_base_yr;
     std::function<void()> set_alt_base_yr_basis;

@@ -92,10 +92,22 @@ bool read_surv_line(const std::string& line, bool short_term) {
     }
     SurvLine s{veh, fuel, {}};
     for (int age = 0; age < kSurvAges; ++age) {
-        const float v = TextToReal(fields.next(), kBadReal, kBadReal);
+        const std::string field = fields.next();
+        const float v = TextToReal(field, kBadReal, kBadReal);
         if (v == kBadReal) {
             WarningMsg(routine, std::string(short_term ? "Invalid Survival Short-Term Rate: " : "Invalid Survival Rate: ") +
                                     trimmed(line) + "  at Field: " + IntToText(age));
+            return false;
+        }
+        if (!IsSurvivalRate(v)) {
+            const std::string_view cls = kSurvClassNames[static_cast<std::size_t>(veh - 1)];
+            const std::string_view fuel_name = kSurvFuelNames[static_cast<std::size_t>(fuel - 1)];
+            WarningMsg(routine, std::string(short_term ? "Survival Rate in Surv ST Data File Beyond Bounds: "
+                                                       : "Survival Rate in Surv Data File Beyond Bounds: ") +
+                                    std::string(Trim(field)) + " at age " + IntToText(age) + " of class " +
+                                    IntToText(veh) + " (" + std::string(cls) + "), fuel " + IntToText(fuel) + " (" +
+                                    std::string(fuel_name) +
+                                    ") (allowed: 0 to 1, the share of the model year's vehicles still in use)");
             return false;
         }
         s.rates[static_cast<std::size_t>(age)] = v;
@@ -349,6 +361,8 @@ bool ReadRegGLine(const std::string& line) {
     staging().regg.push_back(l);
     return true;
 }
+
+bool IsSurvivalRate(float rate) noexcept { return rate >= 0.0f && rate <= 1.0f; }
 
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }

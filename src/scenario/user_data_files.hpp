@@ -125,4 +125,9 @@ bool ReadRegGLine(const std::string& line);
 bool ReadSurvLine(const std::string& line);
 bool ReadSurvSTLine(const std::string& line);
 
+// A survival rate is the share, from 0 to 1, of a model year's vehicles
+// still in use at an age: a rate of a survival file outside it refuses its
+// line. (A zero stays zero: it is not a row without data.)
+bool IsSurvivalRate(float rate) noexcept;
+
 }  // namespace zanto::scenario

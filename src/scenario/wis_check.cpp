@@ -323,6 +323,18 @@ WISValueCheck WIS_CheckValues(const WISItem& item, bool metric, std::size_t firs
     return walk.finish();
 }
 
+std::string WIS_CellName(const WISItem& item, std::size_t index) {
+    std::string message;
+    if (!item.array || index >= item.array->values.size() || !WIS_ArrayShape(item) || !ShapeOk(item, message))
+        return {};
+    if (item.item_type == 9 || item.item_type == 10) {
+        // Row i of the table is (fraction, group): elements i - 1 and 10 + i - 1.
+        const int row = static_cast<int>(index % kTgRows) + 1;
+        return "row " + IntToText(row) + (index < static_cast<std::size_t>(kTgRows) ? "'s fraction" : "'s group");
+    }
+    return CellName(item, index);
+}
+
 WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings) {
     return WIS_CheckValues(item, metric, 0, item.array ? item.array->values.size() : 0, true, warnings);
 }
@@ -356,6 +368,7 @@ void WIS_InstallReaderHooks() {
         return WIS_CheckValues(item, VQUnitsFlag(), first, last, real);
     };
     items.type_key = [](int item_type) { return std::string(WIS_TypeKey(item_type)); };
+    items.cell_name = WIS_CellName;
     items.clear_alt_base_yr = ClearAltBaseYr;
     items.set_alt_base_yr_basis = SetAltBaseYrBasis;
     ScenReaderHooks& reader = scen_reader_hooks();

@@ -46,6 +46,10 @@ bool WIS_CheckIndices(const WISItem& item, std::string& message);
 // stand for nothing). Without `warnings` only the refusal is looked for.
 WISValueCheck WIS_CheckValues(const WISItem& item, bool metric, std::size_t first, std::size_t last, bool real,
                               bool warnings = true);
+// Where element `index` of an edit's array stands, in the words of its type
+// ("hour 7", "season slot 7 (July)", "age 3, class PC, Gasoline"); "" when
+// the array does not have the shape of its type (or has no such element).
+std::string WIS_CellName(const WISItem& item, std::size_t index);
 // The whole edit: its array and its real value.
 WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings = true);
 

@@ -247,10 +247,15 @@ TEST(HelpBookTest, TheDataEditRangesAreThoseOfTheReader) {
     };
     const Row rows[] = {{"temperature (1)", 1, true},
                         {"relative humidity (3)", 3, false},
-                        {"vapour pressure (5)", 5, false},
+                        {"vapour pressure (5)", 5, true},
                         {"speed fractions (7)", 7, false},
                         {"technology-group fractions (9, 10)", 9, false},
-                        {"travel, trips, population, accrual, idle time (11 to 31, 37 to 40)", 21, false},
+                        {"travel (11 to 14 in miles, 37 to 40 in km)", 13, false},
+                        {"travel (11 to 14 in miles, 37 to 40 in km)", 39, false},
+                        {"trips (15 to 18)", 17, false},
+                        {"population (19 to 22)", 21, false},
+                        {"accrual (23 to 26)", 26, true},
+                        {"idle time (28 to 31)", 30, false},
                         {"interim I/M constants (27)", 27, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.first);
