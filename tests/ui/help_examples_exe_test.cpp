@@ -113,7 +113,8 @@ TEST(HelpExamples, EachWorkedExampleRunsAndWritesTheReportsThePageNames) {
         }
         EXPECT_THAT(test::read_file(dir.path() / (stem + e.reports.front())), HasSubstr(e.shows));
         if (!e.logs.empty()) {
-            EXPECT_THAT(test::read_file(dir.path() / (stem + ".log")), HasSubstr(e.logs));
+            EXPECT_NE(test::read_file(dir.path() / (stem + ".log")).find(e.logs), std::string::npos)
+                << stem << ".log does not hold: " << e.logs;
         }
         // No report beyond those the page names.
         for (const auto& entry : fs::directory_iterator(dir.path())) {
