@@ -266,6 +266,23 @@ UserFileLeftover leftover(const ScenarioList& list, const ScenRec& scen, UserFil
     return left;
 }
 
+// The files of the kind whose lines are in effect in the scenario, each
+// with the number of its lines there.
+template <class Line>
+void add_acting(std::vector<UserFileActing>& out, const ScenarioList& list, const ScenRec& scen, UserFileKind kind,
+                std::vector<Line> UserFileLines::*member) {
+    std::vector<std::pair<const ScenRec*, int>> from;
+    for (const auto& [key, entry] : lines_in_effect(list, scen, kind, member, true)) {
+        const auto at = std::find_if(from.begin(), from.end(), [&](const auto& f) { return f.first == entry.second; });
+        if (at == from.end())
+            from.emplace_back(entry.second, 1);
+        else
+            ++at->second;
+    }
+    std::sort(from.begin(), from.end(), [](const auto& a, const auto& b) { return a.first->scen_no < b.first->scen_no; });
+    for (const auto& [s, lines] : from) out.push_back({kind, UserFileOf(*s, kind), s->scen_no, lines});
+}
+
 }  // namespace
 
 UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file, BatchOutputs outputs) {
@@ -505,5 +522,16 @@ UserFileLeftover UserFileLinesNotReplaced(const ScenarioList& list, const ScenRe
     }
     return {};
 }
+
+std::vector<UserFileActing> UserFilesActingIn(const ScenarioList& list, const ScenRec& scen) {
+    std::vector<UserFileActing> acting;
+    add_acting(acting, list, scen, UserFileKind::PopG, &UserFileLines::popg);
+    add_acting(acting, list, scen, UserFileKind::RegG, &UserFileLines::regg);
+    add_acting(acting, list, scen, UserFileKind::Surv, &UserFileLines::surv);
+    add_acting(acting, list, scen, UserFileKind::SurvST, &UserFileLines::surv_st);
+    return acting;
+}
+
+std::string_view UserFileReadText(UserFileKind kind) { return kind_info(kind).info; }
 
 }  // namespace zanto::scenario
