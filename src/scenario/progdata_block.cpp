@@ -332,6 +332,7 @@ DataItemHooks& data_item_hooks() {
 bool Read_DataItem(int channel, ScenRec& scen) {
     ScenFileMsg().clear();
     WISItem item;
+    item.line = channels().line_number(channel);  // its Begin-Data-Item
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
     ValuesChecked checked;

@@ -14,7 +14,9 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace zanto::scenario {
@@ -98,8 +100,15 @@ bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item
     if (scen.wis.empty()) return false;
     const WISItem probe = WIS_MakeProbe(scen, item_type, position);
     bool applied = false;
-    for (const WISItem& node : scen.wis)
-        if (WIS_EditMatches(scen, probe, node) && PutWISDataToProg(scen, node)) applied = true;
+    std::size_t index = 0;
+    for (const WISItem& node : scen.wis) {
+        if (WIS_EditMatches(scen, probe, node)) {
+            // Met by a step (refused or not): a run's watch keeps it.
+            WIS_NoteEditMet(scen, index);
+            if (PutWISDataToProg(scen, node)) applied = true;
+        }
+        ++index;
+    }
     return applied;
 }
 

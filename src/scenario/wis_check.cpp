@@ -12,6 +12,7 @@
 #include "scenario/validation.hpp"
 #include "scenario/wis_apply.hpp"
 #include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <algorithm>
 #include <array>
@@ -373,6 +374,7 @@ void WIS_InstallReaderHooks() {
     items.set_alt_base_yr_basis = SetAltBaseYrBasis;
     ScenReaderHooks& reader = scen_reader_hooks();
     reader.apply_scen_edits = [](ScenRec& scen) { WIS_ApplyScenEdits(scen); };
+    reader.data_item_read = WIS_WarnUnmetAtRead;
     reader.cal_year_basis_set = [] { return ProgEditState().CalYr_Edited; };
     reader.alt_base_year_basis_set = [] { return ProgEditState().AltBase_InUse; };
 }

@@ -74,9 +74,10 @@ std::string WIS_SpeedFracEditorWarning(const WISItem& item);
 bool WIS_CheckDataItem(const WISItem& item, std::string& message);
 
 // Connects the data-edit layer to the scenario-file reader and writer: the
-// item and value checks, the item-type keys, the population-edit basis, and
-// the replay of a scenario's once-per-scenario edits after its program-data
-// block.
+// item and value checks, the warning of an item that meets no step of its
+// scenario (scenario/wis_unmet.hpp), the item-type keys, the population-edit
+// basis, and the replay of a scenario's once-per-scenario edits after its
+// program-data block.
 void WIS_InstallReaderHooks();
 
 }  // namespace zanto::scenario
