@@ -381,7 +381,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     }
     if (hooks.check_item) {
         std::string message;
-        if (!hooks.check_item(item, message)) {
+        if (!hooks.check_item(scen, item, message)) {
             ComposeMsg(message.empty() ? "Invalid DATATYPE value " + IntToText(item.item_type) : message);
             return false;
         }

@@ -36,10 +36,10 @@ void ResetDataItemBudget();
 
 // Where the data-edit layer plugs into the data-item reader and writer.
 struct DataItemHooks {
-    // The type-specific checks of a finished item (applies-to fields its type
-    // needs, the shape of its array): false refuses it with the message it
+    // The type-specific checks of a finished item of the scenario (applies-to
+    // fields its type and the scenario need, the shape of its array): false refuses it with the message it
     // left in the text. Not installed: every item of a type 1..42 passes.
-    std::function<bool(const WISItem& item, std::string& message)> check_item;
+    std::function<bool(const ScenRec& scen, const WISItem& item, std::string& message)> check_item;
     // The values of an item against what its type may hold: the elements
     // first..last-1 of its array, and with `real` its real value. The reader
     // checks each row of an array as it reads it when the item's type is

@@ -64,7 +64,7 @@ WISProgData& wis_prog_data_hook() {
 
 bool PutWISDataToProg(const ScenRec& scen, const WISItem& e) {
     std::string message;
-    if (!WIS_CheckItem(e, message)) {
+    if (!WIS_CheckItem(e, message) || !WIS_CheckForScenario(scen, e, message)) {
         ErrorMsg(kRoutine, OfFile(message));
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
@@ -272,6 +273,14 @@ bool WIS_CheckIndices(const WISItem& item, std::string& message) {
     return true;
 }
 
+bool WIS_CheckForScenario(const ScenRec& scen, const WISItem& item, std::string& message) {
+    if (item.item_type != 7 || scen.area_method != kAreaMethodByArea || IsValidSubArea(item.applies_to.sub_area))
+        return true;
+    InRange(item, "sub-area", item.applies_to.sub_area, 1, kSubAreaSlots, message);
+    message += " in a By-Area scenario";
+    return false;
+}
+
 std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum) {
     std::string text = "ERROR: Invalid Speed Frac Data For Veh " + IntToText(veh_class) + " at Hr " +
                        IntToText(hour) + ". \n  Values Do Not Sum to 1 (Range = 0.99 to 1.01).\n  Sum is " +
@@ -355,8 +364,10 @@ std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
            outside.verb() + " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
 }
 
-bool WIS_CheckDataItem(const WISItem& item, std::string& message) {
-    if (!WIS_CheckItem(item, message) || !WIS_SpeedFracSumsOk(item, message)) return false;
+bool WIS_CheckDataItem(const ScenRec& scen, const WISItem& item, std::string& message) {
+    if (!WIS_CheckItem(item, message) || !WIS_CheckForScenario(scen, item, message) ||
+        !WIS_SpeedFracSumsOk(item, message))
+        return false;
     const std::string warning = WIS_SpeedFracEditorWarning(item);
     if (!warning.empty()) WarningMsg("Read_DataItem", AtScenFilePlace(warning));
     return true;

@@ -54,6 +54,14 @@ std::string July(const char* units = "Y") {
                               {"VQUNITS Y", std::string("VQUNITS ") + units}});
 }
 
+// The same file run By-Area.
+std::string ByArea(const std::string& file) {
+    const std::string from = "Area-Method One-County";
+    std::string s = file;
+    s.replace(s.find(from), from.size(), "Area-Method By-Area");
+    return s;
+}
+
 const std::string kArea =
     "        Applies-To Area-Method One-County\n"
     "        Applies-To Area-Type ZUR\n"
@@ -270,6 +278,18 @@ TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
                              "5")),
          "", "",
          "Data item 7 (SpeedFractions): the sum of hour 5 (0.99"},
+        // A By-Area scenario keeps the fractions of each sub-area: an edit
+        // that names none was refused as the run began, naming no item.
+        {"By-Area, a speed-fraction edit of no sub-area",
+         ByArea(July()) + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n", "18 24 1 1",
+                                     std::vector<std::string>(24, Row(18, "0.05", 1, "0.15")), "5")),
+         "Data item 7 (SpeedFractions): sub-area not set, needs 1 to 70 in a By-Area scenario", "End-Data-Item", ""},
+        {"By-Area, a speed-fraction edit of sub-area 43 runs",
+         ByArea(July()) + Block(Item(7,
+                                     "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n"
+                                     "        Applies-To Sub-Area 43\n",
+                                     "18 24 1 1", std::vector<std::string>(24, Row(18, "0.05", 1, "0.15")), "5")),
+         "", "", ""},
         {"a group without data",
          July() + Block(Item(9, tg, "10 2 1 1", {Row(10, "-1", 1, "100"), Row(10, "-1", 1, "75")})),
          "Data item 9 (ExhaustTechFrac): row 1 names technology group 75, which has no exhaust data; needs a group "
