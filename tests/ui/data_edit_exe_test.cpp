@@ -121,21 +121,9 @@ int LineOf(const fs::path& file, const std::string& text) {
     return found;
 }
 
-struct Run {
-    test::TempDir dir;
-    std::future<test::ProgramRun> run;
-};
-
-// Each file run on its own, side by side.
-std::vector<std::unique_ptr<Run>> RunEach(const std::vector<std::string>& files) {
-    std::vector<std::unique_ptr<Run>> runs;
-    for (const std::string& text : files) {
-        auto& r = *runs.emplace_back(std::make_unique<Run>());
-        Write(r.dir.path() / "f.inp", text);
-        Write(r.dir.path() / "f.tvk", kPrevious);
-        r.run = std::async(std::launch::async, [&r] { return test::RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
-    }
-    return runs;
+// Each file run on its own, side by side, over a previous report.
+std::vector<std::unique_ptr<test::StartedRun>> RunEach(const std::vector<std::string>& files) {
+    return test::RunEachFile(files, [](const fs::path& dir) { Write(dir / "f.tvk", kPrevious); });
 }
 
 struct Case {
@@ -474,22 +462,16 @@ TEST(DataEditProgramTest, EveryEditAtItsTopAtOnceRuns) {
                   {"1e12 1e12 " + Row(8, "-1"), "1 2 " + Row(8, "-1")});
         return Block(s);
     };
-    struct Started {
-        std::string what;
-        test::TempDir dir;
-        std::future<test::ProgramRun> run;
-    };
-    std::vector<std::unique_ptr<Started>> started;
+    std::vector<std::string> what, files;
     for (const char* mode : {"Talvek", "Zanto", "Quilmard"})
         for (const char* units : {"Y", "N"}) {
-            auto& s = *started.emplace_back(std::make_unique<Started>());
-            s.what = std::string(mode) + ", VQUNITS " + units;
-            Write(s.dir.path() / "f.inp", EveryClassInJuly(mode, units) + items(std::string(units) == "Y"));
-            s.run = std::async(std::launch::async, [&s] { return test::RunZanto(s.dir.path(), {"-BATCH", "f.inp"}); });
+            what.push_back(std::string(mode) + ", VQUNITS " + units);
+            files.push_back(EveryClassInJuly(mode, units) + items(std::string(units) == "Y"));
         }
-    for (auto& s : started) {
-        SCOPED_TRACE(s->what);
-        const test::ProgramRun run = s->run.get();
+    const auto runs = test::RunEachFile(files);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(what[i]);
+        const test::ProgramRun run = runs[i]->run.get();
         EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, HasSubstr("RUN COMPLETE")) << run.console.substr(0, 4000);
@@ -583,15 +565,7 @@ void SaveEveryKindOfEdit(const fs::path& file, bool metric) {
         add(type + 1);
     }
     for (int type : {26, 27}) add(type);
-    scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
-    ASSERT_NE(first, nullptr);
-    scenario::CopyScenRec(scen, *first);
-    // The run of the passenger cars alone (the edits of every class are read
-    // and checked all the same).
-    first->veh.fill(false);
-    first->veh(VehClass::PC) = true;
-    ASSERT_TRUE(scenario::Write_Scen_Header(file.string()));
-    test::ClearActivityExample();
+    test::SaveExampleForPassengerCars(file);
 }
 
 // The built-in data and every file the program writes lie inside what the

@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
 // The small inventory of the passenger cars of model year 2015 in 2020, run
 // with the area method and the season given, its alternate base year `byr`
 // (-1 none), under VQUNITS `units`.
@@ -160,20 +158,9 @@ std::string Numbers(const std::string& report) {
     return out;
 }
 
-struct Run {
-    test::TempDir dir;
-    std::future<test::ProgramRun> run;
-};
-
 // Each file run on its own ("f.inp" of a folder of its own), side by side.
-std::vector<std::unique_ptr<Run>> RunEach(const std::vector<std::string>& files) {
-    std::vector<std::unique_ptr<Run>> runs;
-    for (const std::string& text : files) {
-        auto& r = *runs.emplace_back(std::make_unique<Run>());
-        Write(r.dir.path() / "f.inp", text);
-        r.run = std::async(std::launch::async, [&r] { return test::RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
-    }
-    return runs;
+std::vector<std::unique_ptr<test::StartedRun>> RunEach(const std::vector<std::string>& files) {
+    return test::RunEachFile(files);
 }
 
 struct Case {
@@ -393,13 +380,7 @@ void SaveEditorEdits(const fs::path& file, int area_method) {
     add(17);
     add(21);
     at.cal_year = year;
-    scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
-    ASSERT_NE(first, nullptr);
-    scenario::CopyScenRec(scen, *first);
-    first->veh.fill(false);
-    first->veh(VehClass::PC) = true;
-    ASSERT_TRUE(scenario::Write_Scen_Header(file.string()));
-    test::ClearActivityExample();
+    test::SaveExampleForPassengerCars(file);
 }
 
 TEST(UnmetEditProgramTest, TheEditorsEditsOfTheScenariosAreaAndYearDrawNoWarning) {
