@@ -272,10 +272,11 @@ template <class Line>
 void add_acting(std::vector<UserFileActing>& out, const ScenarioList& list, const ScenRec& scen, UserFileKind kind,
                 std::vector<Line> UserFileLines::*member) {
     std::vector<std::pair<const ScenRec*, int>> from;
-    for (const auto& [key, entry] : lines_in_effect(list, scen, kind, member, true)) {
-        const auto at = std::find_if(from.begin(), from.end(), [&](const auto& f) { return f.first == entry.second; });
+    for (const auto& line : lines_in_effect(list, scen, kind, member, true)) {
+        const ScenRec* named_by = line.second.second;
+        const auto at = std::find_if(from.begin(), from.end(), [&](const auto& f) { return f.first == named_by; });
         if (at == from.end())
-            from.emplace_back(entry.second, 1);
+            from.emplace_back(named_by, 1);
         else
             ++at->second;
     }
