@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
@@ -409,43 +410,35 @@ int ChannelTable::backspace(int unit) {
     return kStatusOk;
 }
 
-int ChannelTable::read_reals(int unit, std::span<float> values) {
+int ChannelTable::read_row(int unit, std::span<float> values, RowStop* stop) {
     ChannelPtr ch = impl_->find(unit);
     if (!ch || !ch->reading) return EBADF;
     std::lock_guard lock(ch->mu);
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     std::size_t k = 0;
-    bool after_value = false;  // a value was read and its comma is still due
     std::string line;
     while (k < values.size()) {
         errno = 0;
         const int status = ReadLineFrom(*ch, line);
         if (status != kStatusOk) return status;
         std::size_t i = 0;
-        while (i < line.size() && k < values.size()) {
-            const char c = line[i];
-            if (c == ' ' || c == '\t' || c == '\r') {
+        while (i < line.size()) {
+            if (is_blank(line[i])) {
                 ++i;
-            } else if (c == ',') {
-                // A comma after a value separates it; a comma after a comma
-                // (or at the start) is an empty item that leaves its value.
-                if (after_value)
-                    after_value = false;
-                else
-                    ++k;
-                ++i;
-            } else if (c == '/') {
-                return kStatusOk;
-            } else {
-                std::size_t j = i;
-                while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' &&
-                       line[j] != '/' && line[j] != '\r')
-                    ++j;
-                const auto v = ParseRealItem(std::string_view(line).substr(i, j - i));
-                if (!v) return EINVAL;
-                values[k++] = *v;
-                after_value = true;
-                i = j;
+                continue;
             }
+            std::size_t j = i;
+            while (j < line.size() && !is_blank(line[j])) ++j;
+            const std::string_view word = std::string_view(line).substr(i, j - i);
+            // A word after the row's last number, or one that is not one
+            // number (a comma or a slash in it among them), stops the row.
+            const std::optional<float> v = k < values.size() ? ParseRealItem(word) : std::nullopt;
+            if (!v) {
+                if (stop != nullptr) *stop = RowStop{std::string(word), k};
+                return EINVAL;
+            }
+            values[k++] = *v;
+            i = j;
         }
     }
     return kStatusOk;

@@ -6,7 +6,7 @@
 // Status numbers returned by every operation: 0 success; -1 end of file;
 // a positive number is the operating system's error number (errno) of the
 // failure, or one of: EBADF when the channel is not open for that use (or the
-// channel number is negative), EINVAL when a free-format value cannot be read.
+// channel number is negative), EINVAL when a row of numbers cannot be read.
 //
 // A channel on which no file was opened by name and that is written opens the
 // file "fort." followed by its number in the working folder (replacing an
@@ -71,6 +71,13 @@ struct StagedFile {
     std::string target;
 };
 
+// Where a row read stopped (ChannelTable::read_row): the word that is not one
+// of the row's numbers, as written, and the place in the row it stands at.
+struct RowStop {
+    std::string word;
+    std::size_t index = 0;
+};
+
 class ChannelTable {
 public:
     ChannelTable();
@@ -108,12 +115,15 @@ public:
     // (also after a read that met the end of file). At the start of the file
     // it does nothing.
     int backspace(int unit);
-    // Free-format read of values.size() reals: starts at the next line, takes
-    // numbers separated by blanks or commas across lines (blank lines passed
-    // over) until all are read, and skips the rest of the line of the last
-    // one. A "/" ends the read early; an empty item between commas leaves its
-    // value unchanged.
-    int read_reals(int unit, std::span<float> values);
+    // Reads one row of values.size() numbers: from the next line on, numbers
+    // separated by blanks (tabs count as blanks), over as many lines as the
+    // row takes (blank lines passed over), the row's last number last on its
+    // line. A word that is not one number (one holding a comma or a slash is
+    // not) or a word after the row's last number on its line stops the read
+    // with EINVAL, the line it stands on read; `stop`, when given, then holds
+    // the word and the place in the row it stands at (values.size() for a
+    // word after the last number). The values before it are read.
+    int read_row(int unit, std::span<float> values, RowStop* stop = nullptr);
 
     // Writes the text and a line end.
     int write_line(int unit, std::string_view line);

@@ -29,7 +29,7 @@ constexpr std::array<FlagInfo, kOptionFlagCount> kFlags = {{
     {"REGL", "", "regime growth from the table (on at start: the switch turns it off; a FileRegG file turns it on to the end of its input file)"},
     {"XE4D", "", "no Euro IV replacement programme of diesel commercial vehicles (set, never toggled)"},
     {"CFNO", "", "every regime takes the exhaust correction factors of the Normal regime"},
-    {"VQ25", " VQ2.5 Survival", "the survival rates of VQ 2.5 instead of the current ones"},
+    {"VQ25", " VQ2.5 Survival", "the survival rates of VQ 2.5 instead of the built-in ones and those of FileSurv and FileSurvST files"},
     {"ONEA", " One-Area", "the population built for the selected area only"},
     {"MYCY", "", "diagnostic dump of the population by model year and calendar year"},
     {"OBUS", " Init-OBus", "listed in the log only; changes no result"},

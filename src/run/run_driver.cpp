@@ -49,6 +49,7 @@
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/user_data_files.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -288,8 +289,12 @@ bool scenario_level(ScenRec& scen, RunPosition& pos) {
     scenario::PostScenEvent(401, scen, pos, scenario::LogScen);
     const bool allocated = AllocRunArrays(scen);
     if (allocated) {
+        // The edits the steps apply are noted; once every step has run (a stop
+        // or a failure leaves by an exception), those none applied are told.
+        const scenario::WISRunWatch watch(scen);
         pos.cal_year = -1;
         while (NextCalYear(scen, pos)) calendar_year_level(scen, pos);
+        scenario::WIS_EditsNotApplied(scen, scenario::CurScenFile());
     }
     scenario::PostScenEvent(405, scen, pos, scenario::LogScen);
     ClearCurScen();

@@ -13,7 +13,9 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
+#include "scenario/scen_list.hpp"
 #include "scenario/selections.hpp"
+#include "scenario/user_data_files.hpp"
 #include "scenario/validation.hpp"
 #include "scenario/wis_types.hpp"
 
@@ -111,6 +113,21 @@ void ScenarioLines(const ScenRec& scen) {
         Line(scen.talvek_hourly ? "    Hourly output" : "    Daily output");
     } else if (IsZantoMode(scen)) {
         ZantoListLines(scen);
+    }
+}
+
+// The user data files the scenario runs with, each an information of the
+// scenario's part of the log: a file acts from the scenario that names it
+// to the end of its input file, so a scenario that names none may run with
+// the file of one before it, and one that names its own with the lines of
+// an earlier file that its own does not replace.
+void UserFileInfoLines(const ScenRec& scen) {
+    for (const UserFileActing& f : UserFilesActingIn(ScenList(), scen)) {
+        std::string text = std::string(UserFileReadText(f.kind)) + f.file;
+        text += f.scen_no == scen.scen_no ? ", named by this scenario"
+                                          : ", named by scenario " + IntToText(f.scen_no) + ", acts in this scenario";
+        text += " (" + IntToText(f.lines) + (f.lines == 1 ? " line" : " lines") + " in effect)";
+        LogFileMsg("Info", "LogScen", text);
     }
 }
 
@@ -215,6 +232,7 @@ bool LogScen(const LogEvent& event, int level) {
             Line("Read data for scenario " + IntToText(pos.scenario) + ".");
             Line("Title: \"" + std::string(TrimRight(scen ? scen->title : std::string())) + "\"");
             if (scen && level >= 2) ScenarioLines(*scen);
+            if (scen) UserFileInfoLines(*scen);
             LogWIS(event);
             break;
         case 503: {

@@ -14,9 +14,11 @@
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
 
+#include <cerrno>
 #include <new>
-#include <vector>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zanto::scenario {
 
@@ -217,6 +219,57 @@ bool take_value_check(const WISValueCheck& found) {
     return true;
 }
 
+// "Data item 1 (Temperature)", "Data item" before the item's type is read.
+std::string item_name(const WISItem& item) {
+    if (item.item_type < 1) return "Data item";
+    std::string name = "Data item " + IntToText(item.item_type);
+    const auto& key = data_item_hooks().type_key;
+    const std::string k = key ? std::string(TrimRight(key(item.item_type))) : std::string();
+    if (!k.empty()) name += " (" + k + ")";
+    return name;
+}
+
+// Where element `index` of the item's array stands: in the words of its type
+// ("hour 7", "class PC, Gasoline"), else by its row and place in the row.
+std::string value_place(const WISItem& item, std::size_t index) {
+    const auto& cell = data_item_hooks().cell_name;
+    std::string place = cell && item.item_type >= 1 ? cell(item, index) : std::string();
+    if (!place.empty()) return place;
+    const std::size_t d1 = static_cast<std::size_t>(item.array->extent[0]);
+    return "row " + IntToText(static_cast<int>(index / d1 + 1)) + ", value " +
+           IntToText(static_cast<int>(index % d1 + 1));
+}
+
+// Composes the refusal of the word of row `row` at which the row's read
+// stopped, when it holds a comma or a slash or stands after the row's last
+// value (a comma taken as a separator splits 1,000 in two and shifts the rest
+// of the row, a slash taken as the row's end leaves the rest of it at 0, and
+// a value after the last would be dropped unseen); false for any other word
+// (a letter), which fails as a read.
+bool compose_row_word(const WISItem& item, std::size_t row, const RowStop& stop) {
+    const std::size_t d1 = static_cast<std::size_t>(item.array->extent[0]);
+    const std::optional<WISValueLimits> limits = WIS_ValueLimits(item.item_type, VQUnitsFlag());
+    const std::string what = limits ? std::string(limits->what) + " value " : std::string("value ");
+    const std::string count = IntToText(static_cast<int>(d1)) + (d1 == 1 ? " value" : " values");
+    const std::string head = item_name(item) + ": " + what + stop.word;
+    if (stop.index >= d1) {
+        ComposeMsg(head + " after the row's last value (" + value_place(item, row * d1 + d1 - 1) + ")",
+                   "allowed: " + count + " a row, each row on lines of its own");
+        return true;
+    }
+    const std::string at = " at " + value_place(item, row * d1 + stop.index);
+    if (stop.word.find(',') != std::string::npos) {
+        ComposeMsg(head + at + " holds a comma", "allowed: numbers separated by blanks, a point before decimals "
+                                                 "(24.5), no thousands separator (1000)");
+        return true;
+    }
+    if (stop.word.find('/') != std::string::npos) {
+        ComposeMsg(head + at + " holds a slash", "allowed: the row's " + count + ", numbers separated by blanks");
+        return true;
+    }
+    return false;
+}
+
 // The rows of DATA, read straight from the channel; each row's values are
 // checked as it is read when the item's type is known.
 bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
@@ -230,9 +283,10 @@ bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
     const auto& check = data_item_hooks().check_values;
     const bool row_checks = check && item.item_type >= 1;
     for (std::size_t r = 0; r < rows; ++r) {
-        const int status = channels().read_reals(channel, std::span<float>(a.values.data() + r * d1, d1));
+        RowStop stop;
+        const int status = channels().read_row(channel, std::span<float>(a.values.data() + r * d1, d1), &stop);
         if (status != 0) {
-            ComposeReadFailure(status, channel);
+            if (status != EINVAL || !compose_row_word(item, r, stop)) ComposeReadFailure(status, channel);
             return false;
         }
         if (row_checks && !take_value_check(check(item, r * d1, (r + 1) * d1, false))) return false;
@@ -278,6 +332,7 @@ DataItemHooks& data_item_hooks() {
 bool Read_DataItem(int channel, ScenRec& scen) {
     ScenFileMsg().clear();
     WISItem item;
+    item.line = channels().line_number(channel);  // its Begin-Data-Item
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
     ValuesChecked checked;
@@ -326,7 +381,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
     }
     if (hooks.check_item) {
         std::string message;
-        if (!hooks.check_item(item, message)) {
+        if (!hooks.check_item(scen, item, message)) {
             ComposeMsg(message.empty() ? "Invalid DATATYPE value " + IntToText(item.item_type) : message);
             return false;
         }

@@ -36,10 +36,10 @@ void ResetDataItemBudget();
 
 // Where the data-edit layer plugs into the data-item reader and writer.
 struct DataItemHooks {
-    // The type-specific checks of a finished item (applies-to fields its type
-    // needs, the shape of its array): false refuses it with the message it
+    // The type-specific checks of a finished item of the scenario (applies-to
+    // fields its type and the scenario need, the shape of its array): false refuses it with the message it
     // left in the text. Not installed: every item of a type 1..42 passes.
-    std::function<bool(const WISItem& item, std::string& message)> check_item;
+    std::function<bool(const ScenRec& scen, const WISItem& item, std::string& message)> check_item;
     // The values of an item against what its type may hold: the elements
     // first..last-1 of its array, and with `real` its real value. The reader
     // checks each row of an array as it reads it when the item's type is
@@ -50,6 +50,11 @@ struct DataItemHooks {
     // The key of an item type (the name written after the number of its
     // DataType line). Not installed: no name is written.
     std::function<std::string(int item_type)> type_key;
+    // Where element `index` of an item's array stands, in the words of its
+    // type ("hour 7", "class PC, Gasoline"); "" when its array does not have
+    // the shape of its type. Not installed: a refused word of a data row is
+    // named by its row and its place in the row.
+    std::function<std::string(const WISItem& item, std::size_t index)> cell_name;
     // The editors' basis of population edits: calendar year, base year.
     std::function<void()> clear_alt_base_yr;
     std::function<void()> set_alt_base_yr_basis;

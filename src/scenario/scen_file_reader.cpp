@@ -293,7 +293,9 @@ bool Read_ScenProgData(ScenRec& scen) {
     const DataItemHooks& items = data_item_hooks();
     const bool ok = ReadBlock(kUnit, ScenBlock::ProgData, rec, [&](const ScenTokens& r) {
         if (r.key != "BEGIN-DATA-ITEM") return RecordUse::Unknown;
-        return Read_DataItem(kUnit, scen) ? RecordUse::Accepted : RecordUse::Refused;
+        if (!Read_DataItem(kUnit, scen)) return RecordUse::Refused;
+        if (hooks.data_item_read) hooks.data_item_read(scen, scen.wis.back());
+        return RecordUse::Accepted;
     });
     if (ok) {
         if (hooks.cal_year_basis_set && hooks.cal_year_basis_set() && items.clear_alt_base_yr)

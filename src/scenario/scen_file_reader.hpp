@@ -34,6 +34,10 @@ struct ScenReaderHooks {
     // Replays the once-per-scenario data edits of a scenario on the program
     // data (after its program-data block).
     std::function<void(ScenRec&)> apply_scen_edits;
+    // Looks at a data item just taken into its scenario's edit list, the
+    // scenario's own block read before it (the warning of an edit that
+    // meets no step of the scenario's run).
+    std::function<void(const ScenRec&, const WISItem&)> data_item_read;
     // The editors' population-edit basis: calendar year, base year.
     std::function<bool()> cal_year_basis_set;
     std::function<bool()> alt_base_year_basis_set;

@@ -92,10 +92,22 @@ bool read_surv_line(const std::string& line, bool short_term) {
     }
     SurvLine s{veh, fuel, {}};
     for (int age = 0; age < kSurvAges; ++age) {
-        const float v = TextToReal(fields.next(), kBadReal, kBadReal);
+        const std::string field = fields.next();
+        const float v = TextToReal(field, kBadReal, kBadReal);
         if (v == kBadReal) {
             WarningMsg(routine, std::string(short_term ? "Invalid Survival Short-Term Rate: " : "Invalid Survival Rate: ") +
                                     trimmed(line) + "  at Field: " + IntToText(age));
+            return false;
+        }
+        if (!IsSurvivalRate(v)) {
+            const std::string_view cls = kSurvClassNames[static_cast<std::size_t>(veh - 1)];
+            const std::string_view fuel_name = kSurvFuelNames[static_cast<std::size_t>(fuel - 1)];
+            WarningMsg(routine, std::string(short_term ? "Survival Rate in Surv ST Data File Beyond Bounds: "
+                                                       : "Survival Rate in Surv Data File Beyond Bounds: ") +
+                                    std::string(Trim(field)) + " at age " + IntToText(age) + " of class " +
+                                    IntToText(veh) + " (" + std::string(cls) + "), fuel " + IntToText(fuel) + " (" +
+                                    std::string(fuel_name) +
+                                    ") (allowed: 0 to 1, the share of the model year's vehicles still in use)");
             return false;
         }
         s.rates[static_cast<std::size_t>(age)] = v;
@@ -254,6 +266,24 @@ UserFileLeftover leftover(const ScenarioList& list, const ScenRec& scen, UserFil
     return left;
 }
 
+// The files of the kind whose lines are in effect in the scenario, each
+// with the number of its lines there.
+template <class Line>
+void add_acting(std::vector<UserFileActing>& out, const ScenarioList& list, const ScenRec& scen, UserFileKind kind,
+                std::vector<Line> UserFileLines::*member) {
+    std::vector<std::pair<const ScenRec*, int>> from;
+    for (const auto& line : lines_in_effect(list, scen, kind, member, true)) {
+        const ScenRec* named_by = line.second.second;
+        const auto at = std::find_if(from.begin(), from.end(), [&](const auto& f) { return f.first == named_by; });
+        if (at == from.end())
+            from.emplace_back(named_by, 1);
+        else
+            ++at->second;
+    }
+    std::sort(from.begin(), from.end(), [](const auto& a, const auto& b) { return a.first->scen_no < b.first->scen_no; });
+    for (const auto& [s, lines] : from) out.push_back({kind, UserFileOf(*s, kind), s->scen_no, lines});
+}
+
 }  // namespace
 
 UserFileLookup FindUserDataFile(std::string_view name, std::string_view scen_file, BatchOutputs outputs) {
@@ -349,6 +379,8 @@ bool ReadRegGLine(const std::string& line) {
     staging().regg.push_back(l);
     return true;
 }
+
+bool IsSurvivalRate(float rate) noexcept { return rate >= 0.0f && rate <= 1.0f; }
 
 bool ReadSurvLine(const std::string& line) { return read_surv_line(line, false); }
 bool ReadSurvSTLine(const std::string& line) { return read_surv_line(line, true); }
@@ -491,5 +523,16 @@ UserFileLeftover UserFileLinesNotReplaced(const ScenarioList& list, const ScenRe
     }
     return {};
 }
+
+std::vector<UserFileActing> UserFilesActingIn(const ScenarioList& list, const ScenRec& scen) {
+    std::vector<UserFileActing> acting;
+    add_acting(acting, list, scen, UserFileKind::PopG, &UserFileLines::popg);
+    add_acting(acting, list, scen, UserFileKind::RegG, &UserFileLines::regg);
+    add_acting(acting, list, scen, UserFileKind::Surv, &UserFileLines::surv);
+    add_acting(acting, list, scen, UserFileKind::SurvST, &UserFileLines::surv_st);
+    return acting;
+}
+
+std::string_view UserFileReadText(UserFileKind kind) { return kind_info(kind).info; }
 
 }  // namespace zanto::scenario

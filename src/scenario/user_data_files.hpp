@@ -60,6 +60,25 @@ struct UserFileLeftover {
 };
 UserFileLeftover UserFileLinesNotReplaced(const ScenarioList& list, const ScenRec& scen, UserFileKind kind);
 
+// The user data files whose lines a scenario runs with: of each kind, in
+// the order of the scenarios that name them, the file (as the scenario file
+// names it), the number of the scenario that names it (the scenario itself,
+// or one before it in the list: a file acts to the end of its input file)
+// and how many of its lines are in effect there (those no later file of the
+// kind replaces). A file none of whose lines is in effect is not listed.
+struct UserFileActing {
+    UserFileKind kind = UserFileKind::PopG;
+    std::string file;
+    int scen_no = 0;
+    int lines = 0;
+};
+std::vector<UserFileActing> UserFilesActingIn(const ScenarioList& list, const ScenRec& scen);
+
+// The text of the information that names a file of the kind read to its
+// end ("User-specific Population Growth Rate File: "), which the file's
+// name follows.
+std::string_view UserFileReadText(UserFileKind kind);
+
 // The scenario's file name of the kind.
 const std::string& UserFileOf(const ScenRec& scen, UserFileKind kind);
 std::string& UserFileOf(ScenRec& scen, UserFileKind kind);
@@ -124,5 +143,10 @@ bool ReadPopGLine(const std::string& line);
 bool ReadRegGLine(const std::string& line);
 bool ReadSurvLine(const std::string& line);
 bool ReadSurvSTLine(const std::string& line);
+
+// A survival rate is the share, from 0 to 1, of a model year's vehicles
+// still in use at an age: a rate of a survival file outside it refuses its
+// line. (A zero stays zero: it is not a row without data.)
+bool IsSurvivalRate(float rate) noexcept;
 
 }  // namespace zanto::scenario

@@ -14,7 +14,9 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace zanto::scenario {
@@ -62,7 +64,7 @@ WISProgData& wis_prog_data_hook() {
 
 bool PutWISDataToProg(const ScenRec& scen, const WISItem& e) {
     std::string message;
-    if (!WIS_CheckItem(e, message)) {
+    if (!WIS_CheckItem(e, message) || !WIS_CheckForScenario(scen, e, message)) {
         ErrorMsg(kRoutine, OfFile(message));
         return false;
     }
@@ -98,8 +100,15 @@ bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item
     if (scen.wis.empty()) return false;
     const WISItem probe = WIS_MakeProbe(scen, item_type, position);
     bool applied = false;
-    for (const WISItem& node : scen.wis)
-        if (WIS_EditMatches(scen, probe, node) && PutWISDataToProg(scen, node)) applied = true;
+    std::size_t index = 0;
+    for (const WISItem& node : scen.wis) {
+        if (WIS_EditMatches(scen, probe, node)) {
+            // Met by a step (refused or not): a run's watch keeps it.
+            WIS_NoteEditMet(scen, index);
+            if (PutWISDataToProg(scen, node)) applied = true;
+        }
+        ++index;
+    }
     return applied;
 }
 

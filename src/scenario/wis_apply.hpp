@@ -60,7 +60,8 @@ WISProgData& wis_prog_data_hook();
 bool PutWISDataToProg(const ScenRec& scen, const WISItem& edit);
 
 // Applies every edit of the item type that matches the position, in list
-// order; true when at least one was applied.
+// order; true when at least one was applied. A run's watch of the scenario
+// notes each edit that matched (scenario/wis_unmet.hpp).
 bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item_type);
 bool WIS_FindForArea(const ScenRec& scen, const RunPosition& position, int item_type);
 

@@ -5,6 +5,7 @@
 
 #include "core/messages.hpp"
 #include "core/text.hpp"
+#include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
@@ -12,6 +13,7 @@
 #include "scenario/validation.hpp"
 #include "scenario/wis_apply.hpp"
 #include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <algorithm>
 #include <array>
@@ -271,6 +273,14 @@ bool WIS_CheckIndices(const WISItem& item, std::string& message) {
     return true;
 }
 
+bool WIS_CheckForScenario(const ScenRec& scen, const WISItem& item, std::string& message) {
+    if (item.item_type != 7 || scen.area_method != kAreaMethodByArea || IsValidSubArea(item.applies_to.sub_area))
+        return true;
+    InRange(item, "sub-area", item.applies_to.sub_area, 1, kSubAreaSlots, message);
+    message += " in a By-Area scenario";
+    return false;
+}
+
 std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum) {
     std::string text = "ERROR: Invalid Speed Frac Data For Veh " + IntToText(veh_class) + " at Hr " +
                        IntToText(hour) + ". \n  Values Do Not Sum to 1 (Range = 0.99 to 1.01).\n  Sum is " +
@@ -323,6 +333,18 @@ WISValueCheck WIS_CheckValues(const WISItem& item, bool metric, std::size_t firs
     return walk.finish();
 }
 
+std::string WIS_CellName(const WISItem& item, std::size_t index) {
+    std::string message;
+    if (!item.array || index >= item.array->values.size() || !WIS_ArrayShape(item) || !ShapeOk(item, message))
+        return {};
+    if (item.item_type == 9 || item.item_type == 10) {
+        // Row i of the table is (fraction, group): elements i - 1 and 10 + i - 1.
+        const int row = static_cast<int>(index % kTgRows) + 1;
+        return "row " + IntToText(row) + (index < static_cast<std::size_t>(kTgRows) ? "'s fraction" : "'s group");
+    }
+    return CellName(item, index);
+}
+
 WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings) {
     return WIS_CheckValues(item, metric, 0, item.array ? item.array->values.size() : 0, true, warnings);
 }
@@ -342,8 +364,10 @@ std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
            outside.verb() + " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
 }
 
-bool WIS_CheckDataItem(const WISItem& item, std::string& message) {
-    if (!WIS_CheckItem(item, message) || !WIS_SpeedFracSumsOk(item, message)) return false;
+bool WIS_CheckDataItem(const ScenRec& scen, const WISItem& item, std::string& message) {
+    if (!WIS_CheckItem(item, message) || !WIS_CheckForScenario(scen, item, message) ||
+        !WIS_SpeedFracSumsOk(item, message))
+        return false;
     const std::string warning = WIS_SpeedFracEditorWarning(item);
     if (!warning.empty()) WarningMsg("Read_DataItem", AtScenFilePlace(warning));
     return true;
@@ -356,10 +380,12 @@ void WIS_InstallReaderHooks() {
         return WIS_CheckValues(item, VQUnitsFlag(), first, last, real);
     };
     items.type_key = [](int item_type) { return std::string(WIS_TypeKey(item_type)); };
+    items.cell_name = WIS_CellName;
     items.clear_alt_base_yr = ClearAltBaseYr;
     items.set_alt_base_yr_basis = SetAltBaseYrBasis;
     ScenReaderHooks& reader = scen_reader_hooks();
     reader.apply_scen_edits = [](ScenRec& scen) { WIS_ApplyScenEdits(scen); };
+    reader.data_item_read = WIS_WarnUnmetAtRead;
     reader.cal_year_basis_set = [] { return ProgEditState().CalYr_Edited; };
     reader.alt_base_year_basis_set = [] { return ProgEditState().AltBase_InUse; };
 }

@@ -37,6 +37,11 @@ std::optional<std::array<int, 4>> WIS_ArrayShape(const WISItem& item);
 bool WIS_CheckItem(const WISItem& item, std::string& message);
 // The same checks without the array: the applies-to fields only.
 bool WIS_CheckIndices(const WISItem& item, std::string& message);
+// The fields the scenario's area method needs of an edit: a speed-fraction
+// edit of a By-Area scenario writes the fractions of its own sub-area, so it
+// names one (1..70); the other area methods write the area's average. On
+// failure the message names the item and what is wrong.
+bool WIS_CheckForScenario(const ScenRec& scen, const WISItem& item, std::string& message);
 
 // The values of an edit against the limits of its item type under the
 // metric switch (WIS_ValueLimits): the elements first..last-1 of its array
@@ -46,6 +51,10 @@ bool WIS_CheckIndices(const WISItem& item, std::string& message);
 // stand for nothing). Without `warnings` only the refusal is looked for.
 WISValueCheck WIS_CheckValues(const WISItem& item, bool metric, std::size_t first, std::size_t last, bool real,
                               bool warnings = true);
+// Where element `index` of an edit's array stands, in the words of its type
+// ("hour 7", "season slot 7 (July)", "age 3, class PC, Gasoline"); "" when
+// the array does not have the shape of its type (or has no such element).
+std::string WIS_CellName(const WISItem& item, std::size_t index);
 // The whole edit: its array and its real value.
 WISValueCheck WIS_CheckAllValues(const WISItem& item, bool metric, bool warnings = true);
 
@@ -62,17 +71,18 @@ std::string WIS_SpeedFracMessage(int veh_class, int hour, float sum);
 // the warning's text ("" when none is).
 std::string WIS_SpeedFracEditorWarning(const WISItem& item);
 
-// The check of one data item read from a scenario file: WIS_CheckItem, then
-// the speed-fraction sums. False refuses the item, and with it the file (an
+// The check of one data item read from a scenario file: WIS_CheckItem,
+// WIS_CheckForScenario, then the speed-fraction sums. False refuses the item, and with it the file (an
 // error: the batch goes on with the next file), with the message; hours the
 // speed-fraction editor would not take are warned of (WarningMsg under
 // "Read_DataItem", at the reader's place).
-bool WIS_CheckDataItem(const WISItem& item, std::string& message);
+bool WIS_CheckDataItem(const ScenRec& scen, const WISItem& item, std::string& message);
 
 // Connects the data-edit layer to the scenario-file reader and writer: the
-// item and value checks, the item-type keys, the population-edit basis, and
-// the replay of a scenario's once-per-scenario edits after its program-data
-// block.
+// item and value checks, the warning of an item that meets no step of its
+// scenario (scenario/wis_unmet.hpp), the item-type keys, the population-edit
+// basis, and the replay of a scenario's once-per-scenario edits after its
+// program-data block.
 void WIS_InstallReaderHooks();
 
 }  // namespace zanto::scenario

@@ -22,6 +22,14 @@ constexpr double kEditorHighestKPa = 96.0;
 // The technology-group fraction editor's field, in percent.
 constexpr double kEditorTopFraction = 100.0;
 
+// The tops of what the model computes (see the header): vapour pressures,
+// activity a cell, accrual a vehicle-year and technology-group fractions.
+constexpr double kTopKPa = 700.0;
+constexpr double kTopPsi = 100.0;
+constexpr double kTopActivity = 1.0e12;
+constexpr double kTopAccrual = 1.0e9;
+constexpr double kTopFraction = 1.0e12;
+
 // A conversion of a range's end, kept clear of the rounding of the
 // conversion itself (110 F, not 109.99999999999999).
 double Converted(double v, double scale, double offset) {
@@ -50,20 +58,21 @@ WISValueLimits Temperature(bool metric) {
 WISValueLimits VapourPressure(bool metric) {
     const double psi = units::kPsiPerKPa;
     if (metric)
-        return {"vapour pressure", "kPa", 0.0, kNone, true, kEditorLowestKPa, kEditorHighestKPa,
+        return {"vapour pressure", "kPa", 0.0, kTopKPa, true, kEditorLowestKPa, kEditorHighestKPa,
                 "the diurnal profile editor"};
     return {"vapour pressure",
             "psi",
             0.0,
-            kNone,
+            kTopPsi,
             true,
             Converted(kEditorLowestKPa, psi, 0.0),
             Converted(kEditorHighestKPa, psi, 0.0),
             "the diurnal profile editor"};
 }
 
-WISValueLimits NotBelowZero(std::string_view what, std::string_view unit) {
-    return {what, unit, 0.0, kNone, false, 0.0, kNone, ""};
+// From 0 to the top; the editors refuse a value below 0, as the model does.
+WISValueLimits ZeroTo(double top, std::string_view what, std::string_view unit) {
+    return {what, unit, 0.0, top, false, 0.0, kNone, ""};
 }
 
 }  // namespace
@@ -73,17 +82,17 @@ std::optional<WISValueLimits> WIS_ValueLimits(int t, bool metric) {
     case 1: return Temperature(metric);
     case 3: return WISValueLimits{"relative humidity", "%", 0.0, 100.0, false, 0.0, 100.0, ""};
     case 5: return VapourPressure(metric);
-    case 7: return NotBelowZero("speed fraction", "");
+    case 7: return ZeroTo(kNone, "speed fraction", "");
     case 9: case 10:
-        return WISValueLimits{"technology-group fraction", "%", -kNone, kNone, true, 0.0, kEditorTopFraction,
+        return WISValueLimits{"technology-group fraction", "%", -kNone, kTopFraction, true, 0.0, kEditorTopFraction,
                               "the technology-group fraction editor"};
-    case 11: case 12: case 13: case 14: return NotBelowZero("travel", "miles");
-    case 37: case 38: case 39: case 40: return NotBelowZero("travel", "km");
-    case 15: case 16: case 17: case 18: return NotBelowZero("trips", "");
-    case 19: case 20: case 21: case 22: return NotBelowZero("population", "");
-    case 23: case 24: case 25: case 26: return NotBelowZero("accrual", metric ? "km" : "miles");
+    case 11: case 12: case 13: case 14: return ZeroTo(kTopActivity, "travel", "miles");
+    case 37: case 38: case 39: case 40: return ZeroTo(kTopActivity, "travel", "km");
+    case 15: case 16: case 17: case 18: return ZeroTo(kTopActivity, "trips", "");
+    case 19: case 20: case 21: case 22: return ZeroTo(kTopActivity, "population", "");
+    case 23: case 24: case 25: case 26: return ZeroTo(kTopAccrual, "accrual", metric ? "km" : "miles");
     case 27: return WISValueLimits{"interim I/M constant", "", -kNone, kNone, false, -kNone, kNone, ""};
-    case 28: case 29: case 30: case 31: return NotBelowZero("idle time", "");
+    case 28: case 29: case 30: case 31: return ZeroTo(kTopActivity, "idle time", "");
     default: return std::nullopt;
     }
 }

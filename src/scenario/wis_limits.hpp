@@ -10,18 +10,36 @@
 // - temperatures as the ZANTO temperature list (scenario/zanto_limits.hpp):
 //   -40 C (-40 F) to 43.33 C (110 F);
 // - relative humidities from 0 to 100 percent;
-// - vapour pressures from 0 up: a pressure below 0 is none;
+// - vapour pressures from 0 (a pressure below 0 is none) to 700 kPa, or 100
+//   psi under VQUNITS N: the hot-soak factor is the exponential of the
+//   pressure times up to 0.3555 a psi (the built-in coefficients), which in
+//   single precision (largest number 3.4e38) the rates it multiplies no
+//   longer hold from about 230 psi (1,600 kPa); at 100 psi it is about 1e15,
+//   while petrol's vapour pressure lies below 110 kPa (16 psi);
 // - speed fractions from 0 up: the share of an hour's travel in a speed bin
 //   (the hour's shares add up to 1, checked apart);
-// - travel, trips, population, accrual and idle time from 0 up: the area
-//   averages weight the weather by travel, the forecast ages the population,
-//   the odometer is built from the accrual, and no quantity of them is below
-//   none (a negative population gives a negative weight, and an area
-//   temperature of about a million degrees below zero);
-// - technology-group fractions and the interim I/M constants: any number
-//   (a negative fraction is passed over like a zero one, fractions that do
-//   not add up to 100 are scaled to it, and the constants are weights the
-//   model takes as they stand).
+// - travel, trips, population and idle time from 0 to 1e12 a cell, accrual
+//   from 0 to 1e9 (km, or miles under VQUNITS N) a vehicle-year: no
+//   quantity of them is below none (a negative population gives a negative
+//   weight, and an area temperature of about a million degrees below zero),
+//   and the run adds them up and multiplies them by each other and by the
+//   rates in single precision: the area averages weight the weather by
+//   travel and the odometers by population, the odometer adds up the
+//   accrual of the ages and the basic rates grow with it, and an idle-time
+//   edit scales a class's hours by the new value over the old (taken as at
+//   least 1e-20). Alone, an idle time of about 3e18, an accrual of 1e19, a
+//   population of 1e29 and travel or trips of 1e35 give numbers that are no
+//   longer finite; with every edit at its top at once the run computes (a
+//   test runs such a file). 1e12 is hundreds of times the world's vehicles
+//   and more than ten times their travel in km a day, 1e9 km a thousand
+//   times what a vehicle driven all year round covers;
+// - technology-group fractions up to 1e12 percent, below it any number (a
+//   negative fraction is passed over like a zero one, and fractions that do
+//   not add up to 100 are scaled to it: each times 100 over the sum of the
+//   ten, in single precision, which overflows from about 3e35; up to 1e12,
+//   shares given as numbers of vehicles are taken);
+// - interim I/M constants: any number (weights the model takes as they
+//   stand).
 // Every value must be a number (finite) whatever its type.
 //
 // The editors' ranges: the diurnal profile editor takes temperatures of 0 to

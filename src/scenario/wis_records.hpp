@@ -110,8 +110,16 @@ struct WISItem {
     std::int32_t int_value = kWISNoInt;  // speed-bin scheme code of type 7
     float real_value = kWISNoReal;      // one travel cell (types 13, 39)
     std::optional<WISArray> array;      // the values of all other types
+    // The line of its scenario file the item begins on (its Begin-Data-Item);
+    // 0 for an edit the editors recorded. Where the edit came from, not part
+    // of what it holds: two edits of the same values are equal wherever they
+    // stand.
+    std::int32_t line = 0;
 
-    bool operator==(const WISItem&) const = default;
+    bool operator==(const WISItem& other) const {
+        return item_type == other.item_type && applies_to == other.applies_to && int_value == other.int_value &&
+               real_value == other.real_value && array == other.array;
+    }
 };
 
 // A scenario's edits in the order they were recorded. References to items

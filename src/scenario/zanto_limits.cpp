@@ -24,9 +24,14 @@ constexpr ZantoListLimits kLimits[] = {
     {"ZANTO-RH", "rel hum", "%", 0.0, 100.0, 0.0f, 100.0f, 60.0f},
 };
 
-// A number with at most two decimals, without trailing zeros.
+// A number with at most two decimals, without trailing zeros; one of ten
+// million or more in the exponent form a refused value is shown in ("1e+12").
 std::string LimitNumber(double v) {
     char buf[64];
+    if (std::fabs(v) >= 1.0e7) {
+        std::snprintf(buf, sizeof buf, "%.7g", v);
+        return buf;
+    }
     std::snprintf(buf, sizeof buf, "%.2f", v);
     std::string s(buf);
     while (s.back() == '0') s.pop_back();

@@ -56,7 +56,8 @@ std::string EditorRangeText(const ZantoListLimits& limits);
 
 // A range as the messages give it, its ends rounded inwards to two decimals
 // (so that both numbers shown are taken) and without trailing zeros: "-40 to
-// 43.33 C"; an infinite end is none ("0 kPa or more", "any number"). The
+// 43.33 C"; an infinite end is none ("0 kPa or more", "any number"); an end
+// of ten million or more is written as a refused value is ("0 to 1e+12"). The
 // unit may be "".
 std::string LimitRangeText(double lo, double hi, std::string_view unit);
 

@@ -89,11 +89,11 @@ TEST_F(ChannelTest, LoneCarriageReturnsEndLinesAsLineFeedsDo) {
         EXPECT_EQ(line, c.lines.back());
         ch.close(9);
     }
-    // Reals across lines that end in lone CRs.
+    // A row across lines that end in lone CRs.
     write_file(dir.file("r.txt"), "1 2\r3\r\r4 5\r");
     ASSERT_EQ(ch.open(9, dir.file("r.txt"), OpenMode::Read), 0);
     std::vector<float> v(5);
-    EXPECT_EQ(ch.read_reals(9, v), 0);
+    EXPECT_EQ(ch.read_row(9, v), 0);
     EXPECT_EQ(v, (std::vector<float>{1, 2, 3, 4, 5}));
 }
 
@@ -142,34 +142,47 @@ TEST_F(ChannelTest, UnnamedChannelWritesFortFileInWorkingFolder) {
     EXPECT_EQ(test::read_file(dir.path() / "fort.7180"), "row\t1\nrow\t2\n");
 }
 
-TEST_F(ChannelTest, FreeFormatRealsAcrossLines) {
+// A row is read whole: numbers separated by blanks, over as many lines as it
+// takes, its last number last on its line. A word that is not one number, a
+// comma or a slash in it, or one more word after the last number, stops it
+// with the word and its place in the row, on the line it stands on.
+TEST_F(ChannelTest, RowsAreReadWholeOrStopAtTheWordThatIsNotOfThem) {
     const std::string name = dir.file("data.inp");
-    write_file(name, "1.5 2,3\n\n  4.0E1 5 rest ignored\n6,,8\n9 / 10\n7 x\n1 2");
+    write_file(name, "1.5 2\t3\n\n  4.0E1 5  \n6 7\n8\n1,000 2\n9 / 10\n1 2 3\n24,,5\n7 x\n1 2");
     ChannelTable& ch = channels();
     ASSERT_EQ(ch.open(9, name, OpenMode::Read), 0);
     float a[5] = {};
-    ASSERT_EQ(ch.read_reals(9, a), 0);
-    EXPECT_EQ(a[0], 1.5f);
-    EXPECT_EQ(a[1], 2.0f);
-    EXPECT_EQ(a[2], 3.0f);
-    EXPECT_EQ(a[3], 40.0f);
-    EXPECT_EQ(a[4], 5.0f);  // the rest of that line is skipped
+    ASSERT_EQ(ch.read_row(9, a), 0);
+    EXPECT_EQ(std::vector<float>(a, a + 5), (std::vector<float>{1.5f, 2.0f, 3.0f, 40.0f, 5.0f}));
+    EXPECT_EQ(ch.line_number(9), 3);
+    float b[3] = {};
+    ASSERT_EQ(ch.read_row(9, b), 0);  // a row of three on two lines
+    EXPECT_EQ(std::vector<float>(b, b + 3), (std::vector<float>{6.0f, 7.0f, 8.0f}));
 
-    float b[3] = {0, -1, 0};
-    ASSERT_EQ(ch.read_reals(9, b), 0);
-    EXPECT_EQ(b[0], 6.0f);
-    EXPECT_EQ(b[1], -1.0f);  // empty item keeps its value
-    EXPECT_EQ(b[2], 8.0f);
-
-    float c[3] = {0, -1, -1};
-    ASSERT_EQ(ch.read_reals(9, c), 0);  // "/" ends the read
-    EXPECT_EQ(c[0], 9.0f);
-    EXPECT_EQ(c[1], -1.0f);
-
-    float d[2] = {};
-    EXPECT_EQ(ch.read_reals(9, d), EINVAL);
+    struct Stop {
+        std::size_t count;
+        std::string word;
+        std::size_t index;
+        int line;
+    };
+    const Stop stops[] = {
+        {2, "1,000", 0, 6},  // a comma in a number
+        {3, "/", 1, 7},      // a slash where a number is due
+        {2, "3", 2, 8},      // a number after the row's last
+        {3, "24,,5", 0, 9},  // an empty item between commas
+        {2, "x", 1, 10},     // a letter
+    };
+    for (const Stop& s : stops) {
+        SCOPED_TRACE(s.word);
+        std::vector<float> row(s.count, -1.0f);
+        RowStop stop;
+        EXPECT_EQ(ch.read_row(9, row, &stop), EINVAL);
+        EXPECT_EQ(stop.word, s.word);
+        EXPECT_EQ(stop.index, s.index);
+        EXPECT_EQ(ch.line_number(9), s.line);
+    }
     float e[3] = {};
-    EXPECT_EQ(ch.read_reals(9, e), kStatusEof);
+    EXPECT_EQ(ch.read_row(9, e), kStatusEof);
 }
 
 TEST_F(ChannelTest, TwoThreadsOnDifferentChannels) {

@@ -1,4 +1,5 @@
-// Survival-rate tables: built-in shape, the once-per-run zero-to-one pass,
+// Survival-rate tables: built-in shape (every rate inside the 0 to 1 a
+// survival file may hold), the once-per-run zero-to-one pass,
 // the restore of the tables at every program-data reset, and the rows'
 // agreement with the base population they continue.
 #include "data/survival.hpp"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 using namespace zanto;
 using namespace zanto::data;
@@ -41,6 +44,20 @@ TEST_F(Survival, BuiltInTablesBeforeAndAfterTheFirstReset) {
     // Plausible scrappage: most cars of 10 years survive, few of 30.
     EXPECT_GT(LT_Survival_Rate()(Age{10}, VehClass::PC, Fuel::Petrol), 0.7f);
     EXPECT_LT(LT_Survival_Rate()(Age{30}, VehClass::PC, Fuel::Petrol), 0.05f);
+
+    // The checker sees a rate a survival file may not hold, in a row with
+    // data and in one without.
+    const std::pair<float, std::string> outside_rates[] = {{1.5f, "1.5"}, {-0.5f, "-0.5"}};
+    for (const auto& [bad, written] : outside_rates) {
+        SurvivalTable outside = LT_Survival_Rate();
+        outside(Age{10}, VehClass::PC, Fuel::Petrol) = bad;
+        outside(Age{10}, VehClass::P1, Fuel::LPG) = bad;
+        const std::string found = test::joined(test::check_survival(outside, false, true));
+        for (const char* row : {"class 1 fuel 1", "class 17 fuel 3"})
+            EXPECT_NE(found.find(std::string("survival ") + row + " age 10: " + written + " outside 0 to 1"),
+                      std::string::npos)
+                << found;
+    }
 
     // The checker sees a row whose scrappage falls with age: the taxis'
     // vehicles of 20 and more years all kept from one year to the next.

@@ -1,6 +1,8 @@
 // Invariant checkers of the program-data tables (see table_checks.hpp).
 #include "table_checks.hpp"
 
+#include "scenario/user_data_files.hpp"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -301,6 +303,9 @@ Faults check_survival(const data::SurvivalTable& t, bool vq25, bool fixed) {
             empty_rows += no_data;
             for (int a = 0; a <= 45; ++a) {
                 const float v = t(Age{a}, cls, fuel);
+                // What a survival file may hold, as its reader takes it.
+                if (!scenario::IsSurvivalRate(v))
+                    f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v, " outside 0 to 1"));
                 if (no_data) {
                     if (v != (fixed ? 1.0f : 0.0f))
                         f.push_back(text("survival class ", c, " fuel ", fu, " age ", a, ": ", v, " in a row without data"));

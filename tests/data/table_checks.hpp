@@ -19,8 +19,9 @@ using Faults = std::vector<std::string>;
 // fuel letters, and the documented rows.
 Faults check_exh_tg_frac(const data::TgFracTable& t);
 Faults check_evap_tg_frac(const data::TgFracTable& t);
-// Survival tables: rows without data, start at 1.0, never increasing, no
-// zero in a row with data. `fixed`: after the zero-to-one pass (rows without
+// Survival tables: every rate from 0 to 1 (what a survival file may hold),
+// rows without data, start at 1.0, never increasing, no zero in a row with
+// data. `fixed`: after the zero-to-one pass (rows without
 // data read 1.0 at every age).
 Faults check_survival(const data::SurvivalTable& t, bool vq25, bool fixed);
 // Speed distributions: keys and their order, rows summing to 100 or zero.

@@ -8,6 +8,7 @@
 // scenarios up to it, and each input file of a batch as it does alone.
 #include "support/test_support.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -354,6 +356,47 @@ TEST(UserFileBatch, AFileAfterOneWithAUserDataFileReportsAsAlone) {
         // The first file's own reports show its file acting.
         EXPECT_NE(ReportsOf(batch.path(), "first", {".tvk"})[0], alone[0]);
     }
+}
+
+// The informations of the log's part of scenario `no`: from its "Read data
+// for scenario" line to the next one.
+std::vector<std::string> InfosOfPart(const std::string& log, int no) {
+    const std::string head = "Read data for scenario " + std::to_string(no) + ".\n";
+    const std::size_t from = log.find(head);
+    if (from == std::string::npos) return {"(no part of scenario " + std::to_string(no) + ")"};
+    const std::size_t to = log.find("Read data for scenario ", from + head.size());
+    std::istringstream part(log.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    std::vector<std::string> infos;
+    for (std::string line; std::getline(part, line);)
+        if (line.starts_with("Info from ") && std::getline(part, line)) infos.push_back(line);
+    return infos;
+}
+
+// Each scenario's part of the log names the user data files it runs with
+// and the scenario that names each: one that names none runs with the file
+// of one before it; one whose own file holds petrol alone runs with the
+// diesel and LPG lines of the earlier file too.
+TEST(UserFileLog, EachScenariosPartOfTheLogNamesTheFilesItRunsWith) {
+    test::TempDir dir;
+    RunFiles(dir.path(),
+             {{"seq",
+               {kTalvek, Named(kTalvek, {"FilePopG popg.txt"}), kTalvek, Named(kTalvek, {"FilePopG popg-petrol.txt"}),
+                kTalvek}}},
+             1, {});
+    const std::string log = test::read_file(dir.path() / "seq.log");
+    const std::string file = "User-specific Population Growth Rate File: ";
+    using ::testing::ElementsAre;
+    using ::testing::IsEmpty;
+    EXPECT_THAT(InfosOfPart(log, 1), IsEmpty());
+    EXPECT_THAT(InfosOfPart(log, 2), ElementsAre("  " + file + "popg.txt, named by this scenario (126 lines in effect)"));
+    EXPECT_THAT(InfosOfPart(log, 3),
+                ElementsAre("  " + file + "popg.txt, named by scenario 2, acts in this scenario (126 lines in effect)"));
+    EXPECT_THAT(InfosOfPart(log, 4),
+                ElementsAre("  " + file + "popg.txt, named by scenario 2, acts in this scenario (84 lines in effect)",
+                            "  " + file + "popg-petrol.txt, named by this scenario (42 lines in effect)"));
+    EXPECT_THAT(InfosOfPart(log, 5),
+                ElementsAre("  " + file + "popg.txt, named by scenario 2, acts in this scenario (84 lines in effect)",
+                            "  " + file + "popg-petrol.txt, named by scenario 4, acts in this scenario (42 lines in effect)"));
 }
 
 }  // namespace

@@ -439,7 +439,7 @@ TEST_F(ReaderTest, HooksOfTheShellAndTheDataEditLayer) {
 
     // The type-specific check refuses the item with its own message; the
     // edit list stays empty and no edit is applied.
-    data_item_hooks().check_item = [](const WISItem& i, std::string& message) {
+    data_item_hooks().check_item = [](const ScenRec&, const WISItem& i, std::string& message) {
         message = "Interim I/M constants need 40 x 3 values, item type " + std::to_string(i.item_type);
         return false;
     };

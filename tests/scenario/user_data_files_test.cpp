@@ -71,6 +71,14 @@ TEST_F(UserFilesTest, LineChecksGiveTheirWarningsAndLineCounts) {
         {UserFileKind::SurvST, "surv_class_22.txt", false, "SurvST File",
          "Vehicle Class in Surv ST Data File Beyond Bounds: 22", 1},
         {UserFileKind::Surv, "surv_45_rates.txt", false, "Surv File", "", 1},
+        {UserFileKind::Surv, "surv_rate_1_5_line_3.txt", false, "Surv File",
+         "Survival Rate in Surv Data File Beyond Bounds: 1.5 at age 3 of class 17 (VQP1$), fuel 2 (DSL$) (allowed: 0 "
+         "to 1, the share of the model year's vehicles still in use)",
+         3},
+        {UserFileKind::SurvST, "surv_rate_1_5_line_3.txt", false, "SurvST File",
+         "Survival Rate in Surv ST Data File Beyond Bounds: 1.5 at age 3 of class 17 (VQP1$), fuel 2 (DSL$) (allowed: "
+         "0 to 1, the share of the model year's vehicles still in use)",
+         3},
     };
     const char* general[] = {"", "PopG File:", "RegG File:", "Surv File:", "SurvST File:"};
     const char* keys[] = {"", "FILEPOPG", "FILEREGG", "FILESURV", "FILESURVST"};

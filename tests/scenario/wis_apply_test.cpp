@@ -494,10 +494,13 @@ TEST_F(WISApplyTest, ValuesTheModelCannotComputeAreNeverWritten) {
         {true, at(ArrayEdit(3, {24, 1, 1, 1}, 500.0f)),
          "Data item 3 (RelativeHumidity): relative humidity 500 % at hour 1 out of range; allowed: 0 to 100 %"},
         {true, at(ArrayEdit(5, {15, 1, 1, 1}, -10.0f)),
-         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 1 (January) out of range; allowed: 0 kPa or more"},
+         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 1 (January) out of range; allowed: 0 to 700 kPa"},
         {true, at(ArrayEdit(21, {21, 3, 1, 1}, -5.0f)),
-         "Data item 21 (PopVehicleFuel): population -5 at class PC, Gasoline out of range; allowed: 0 or more"},
-        {true, travel, "Data item 39 (VKTVehicleFuel): travel -1 km at Real-Value out of range; allowed: 0 km or more"},
+         "Data item 21 (PopVehicleFuel): population -5 at class PC, Gasoline out of range; allowed: 0 to 1e+12"},
+        {true, at(ArrayEdit(21, {21, 3, 1, 1}, 3.0e38f)),
+         "Data item 21 (PopVehicleFuel): population 3e+38 at class PC, Gasoline out of range; allowed: 0 to 1e+12"},
+        {true, travel,
+         "Data item 39 (VKTVehicleFuel): travel -1 km at Real-Value out of range; allowed: 0 to 1e+12 km"},
     };
     CurScenFile() = "f.inp";
     for (const Case& c : cases) {

@@ -140,6 +140,50 @@ TEST_F(WISReaderTest, ItemsOutsideTheirTablesFailTheRead) {
     }
 }
 
+// A refused word of a data row is named by its place in the words of the
+// item's type; before the type is read, or in an array of another shape, by
+// its row and its place in the row. A letter fails as a read.
+TEST_F(WISReaderTest, ARefusedWordOfARowIsNamedByItsPlace) {
+    const auto item = [](const std::string& head, const std::string& dims, const std::vector<std::string>& rows) {
+        std::string s = "    Begin-Data-Item\n" + head + "        Begin-Real-Array\n            Dims " + dims +
+                        "\n            Data\n";
+        for (const std::string& r : rows) s += "             " + r + "\n";
+        return s + "        End-Real-Array\n    End-Data-Item\n";
+    };
+    const std::string tg = "        DataType 10\n        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2001\n"
+                           "        Applies-To TG List EV\n";
+    struct Case {
+        std::string items;
+        std::string message;
+    };
+    const Case cases[] = {
+        {item("", "3 2 1 1", {"1 2 3", "4 5,5 6"}),
+         "  Data item: value 5,5 at row 2, value 2 holds a comma; allowed: numbers separated by blanks, a point before "
+         "decimals (24.5), no thousands separator (1000)"},
+        {item("        DataType 1\n" + kJuly, "12 2 1 1", {"20 20 20 20 20 20 20 20 20 20 20 20", "20 20 /"}),
+         "  Data item 1 (Temperature): temperature value / at row 2, value 3 holds a slash; allowed: the row's 12 "
+         "values, numbers separated by blanks"},
+        {item(tg, "10 2 1 1", {"60 40 -1 -1 -1 -1 -1 -1 -1 -1", "1 2,3 -1 -1 -1 -1 -1 -1 -1 -1"}),
+         "  Data item 10 (EvapTechFrac): technology-group fraction value 2,3 at row 2's group holds a comma; allowed: "
+         "numbers separated by blanks, a point before decimals (24.5), no thousands separator (1000)"},
+        {item("        DataType 17\n        Applies-To CYr 2020\n" + kTerritory, "21 3 1 1",
+              {"1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 7"}),
+         "  Data item 17 (TripsVehicleFuel): trips value 7 after the row's last value (class P5, Gasoline); allowed: "
+         "21 values a row, each row on lines of its own"},
+        {item("        DataType 1\n" + kJuly, "3 1 1 1", {"1.0 X 3.0"}), "  Error 22 reading from file: \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        zanto::test::headless().console.clear();
+        EXPECT_FALSE(Read(kHeader + Block(c.items)));
+        EXPECT_THAT(Reported(), ::testing::StartsWith(c.message)) << Reported();
+        // The line of the row: the header's 13 lines, the block's first, then
+        // the item's up to its last row.
+        const auto lines = std::count(c.items.begin(), c.items.end(), '\n');
+        EXPECT_THAT(Reported(), ::testing::EndsWith("line " + std::to_string(12 + lines) + ")"));
+    }
+}
+
 TEST_F(WISReaderTest, BadSpeedFractionsFailTheReadOnTheWindowThread) {
     data::Reset_All_ProgData();
     const auto speed = engine::SPDFRAC_SUB();

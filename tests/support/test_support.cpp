@@ -143,6 +143,18 @@ ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::str
     return result;
 }
 
+std::vector<std::unique_ptr<StartedRun>> RunEachFile(const std::vector<std::string>& files,
+                                                     const std::function<void(const std::filesystem::path&)>& prepare) {
+    std::vector<std::unique_ptr<StartedRun>> runs;
+    for (const std::string& text : files) {
+        StartedRun& r = *runs.emplace_back(std::make_unique<StartedRun>());
+        std::ofstream(r.dir.path() / "f.inp", std::ios::binary) << text;
+        if (prepare) prepare(r.dir.path());
+        r.run = std::async(std::launch::async, [&r] { return RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
+    }
+    return runs;
+}
+
 const std::string& ZantoForAnyUser() {
     static const std::string program = [] {
         const std::filesystem::path built = ZANTO_EXE;

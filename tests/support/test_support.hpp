@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,18 @@ struct RunOptions {
 // display for the toolkit) unless the options name one, and waits for it.
 ProgramRun RunZanto(const std::filesystem::path& dir, const std::vector<std::string>& args,
                     const RunOptions& options = {});
+
+// A run of the program in a folder of its own, under way: `run.get()` waits
+// for it.
+struct StartedRun {
+    TempDir dir;
+    std::future<ProgramRun> run;
+};
+// Starts the program on each text, side by side: the text written to
+// "f.inp" of a folder of its own, `prepare` (when given) laying out more
+// files there, then "-BATCH f.inp".
+std::vector<std::unique_ptr<StartedRun>> RunEachFile(
+    const std::vector<std::string>& files, const std::function<void(const std::filesystem::path&)>& prepare = {});
 
 // The zanto program where every user can start it, for a child of a test
 // that becomes another user: the build's own, or, when a folder above it

@@ -1,9 +1,10 @@
 // Runs the built zanto program on scenario files with data edits
-// (Begin-Scenario-ProgData) whose values the model cannot compute: each is
-// refused, naming the item, its type, the value, the file and the line of
-// the value, under either unit switch; a value the data editors would not
-// take runs, with a warning; a speed-fraction edit that does not sum to 1
-// fails its own file while the batch goes on. And every kind of data edit,
+// (Begin-Scenario-ProgData) whose values the model cannot compute, or whose
+// rows are not read whole: each is refused, naming the item, its type, the
+// value, the file and the line of the value, under either unit switch; every
+// edit at the top of what is taken runs, all at once; a value the data
+// editors would not take runs, with a warning; a speed-fraction edit that
+// does not sum to 1 fails its own file while the batch goes on. And every kind of data edit,
 // recorded from the built-in data as the editors record it and saved by the
 // program, is taken when the program reads the file again.
 #include "support/test_support.hpp"
@@ -51,6 +52,14 @@ std::string July(const char* units = "Y") {
                               {"MYr All", "MYr 2015"},
                               {"Season Annual", "Season July"},
                               {"VQUNITS Y", std::string("VQUNITS ") + units}});
+}
+
+// The same file run By-Area.
+std::string ByArea(const std::string& file) {
+    const std::string from = "Area-Method One-County";
+    std::string s = file;
+    s.replace(s.find(from), from.size(), "Area-Method By-Area");
+    return s;
 }
 
 const std::string kArea =
@@ -112,21 +121,9 @@ int LineOf(const fs::path& file, const std::string& text) {
     return found;
 }
 
-struct Run {
-    test::TempDir dir;
-    std::future<test::ProgramRun> run;
-};
-
-// Each file run on its own, side by side.
-std::vector<std::unique_ptr<Run>> RunEach(const std::vector<std::string>& files) {
-    std::vector<std::unique_ptr<Run>> runs;
-    for (const std::string& text : files) {
-        auto& r = *runs.emplace_back(std::make_unique<Run>());
-        Write(r.dir.path() / "f.inp", text);
-        Write(r.dir.path() / "f.tvk", kPrevious);
-        r.run = std::async(std::launch::async, [&r] { return test::RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
-    }
-    return runs;
+// Each file run on its own, side by side, over a previous report.
+std::vector<std::unique_ptr<test::StartedRun>> RunEach(const std::vector<std::string>& files) {
+    return test::RunEachFile(files, [](const fs::path& dir) { Write(dir / "f.tvk", kPrevious); });
 }
 
 struct Case {
@@ -219,14 +216,14 @@ TEST(DataEditProgramTest, WeatherValuesTheModelCannotComputeAreRefusedWithTheirF
          "-50", ""},
         {"RH 0 and 100 % run", July() + Profile(3, "100", 1, "0"), "", "", ""},
         {"RVP -10 kPa", July() + Rvp("-10"),
-         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 7 (July) out of range; allowed: 0 kPa or more",
+         "Data item 5 (RVP): vapour pressure -10 kPa at season slot 7 (July) out of range; allowed: 0 to 700 kPa",
          "60 -10 60", ""},
         {"RVP 60 kPa runs", July() + Rvp("60"), "", "", ""},
         {"RVP 30 kPa", July() + Rvp("30"), "", "",
          "Data item 5 (RVP): vapour pressure 30 kPa (season slot 7 (July)) is outside 44 to 96 kPa, the range the "
          "diurnal profile editor takes; computed as given"},
         {"RVP -1 psi under VQUNITS N", July("N") + Rvp("-1", "9"),
-         "Data item 5 (RVP): vapour pressure -1 psi at season slot 7 (July) out of range; allowed: 0 psi or more",
+         "Data item 5 (RVP): vapour pressure -1 psi at season slot 7 (July) out of range; allowed: 0 to 100 psi",
          "9 -1 9", ""},
     };
     ExpectCases(cases);
@@ -246,13 +243,13 @@ TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
     const std::vector<Case> cases = {
         {"a negative population", July() + Block(Item(21, year, "21 3 1 1", {pop_rows, Row(21, "1000", 5, "-20"),
                                                                             pop_rows})),
-         "Data item 21 (PopVehicleFuel): population -20 at class LGV6, Diesel out of range; allowed: 0 or more",
+         "Data item 21 (PopVehicleFuel): population -20 at class LGV6, Diesel out of range; allowed: 0 to 1e+12",
          "1000 -20 1000", ""},
         {"negative travel",
          July() + Block("    Begin-Data-Item\n        DataType 39\n" + year +
                         "        Applies-To Vehicle PC\n        Applies-To Fuel Gasoline\n"
                         "        Real-Value -5\n    End-Data-Item\n"),
-         "Data item 39 (VKTVehicleFuel): travel -5 km at Real-Value out of range; allowed: 0 km or more",
+         "Data item 39 (VKTVehicleFuel): travel -5 km at Real-Value out of range; allowed: 0 to 1e+12 km",
          "Real-Value -5", ""},
         {"a negative speed fraction",
          July() + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n" + kArea, "18 24 1 1",
@@ -269,6 +266,18 @@ TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
                              "5")),
          "", "",
          "Data item 7 (SpeedFractions): the sum of hour 5 (0.99"},
+        // A By-Area scenario keeps the fractions of each sub-area: an edit
+        // that names none was refused as the run began, naming no item.
+        {"By-Area, a speed-fraction edit of no sub-area",
+         ByArea(July()) + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n", "18 24 1 1",
+                                     std::vector<std::string>(24, Row(18, "0.05", 1, "0.15")), "5")),
+         "Data item 7 (SpeedFractions): sub-area not set, needs 1 to 70 in a By-Area scenario", "End-Data-Item", ""},
+        {"By-Area, a speed-fraction edit of sub-area 43 runs",
+         ByArea(July()) + Block(Item(7,
+                                     "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n"
+                                     "        Applies-To Sub-Area 43\n",
+                                     "18 24 1 1", std::vector<std::string>(24, Row(18, "0.05", 1, "0.15")), "5")),
+         "", "", ""},
         {"a group without data",
          July() + Block(Item(9, tg, "10 2 1 1", {Row(10, "-1", 1, "100"), Row(10, "-1", 1, "75")})),
          "Data item 9 (ExhaustTechFrac): row 1 names technology group 75, which has no exhaust data; needs a group "
@@ -280,6 +289,193 @@ TEST(DataEditProgramTest, OtherValuesOutsideWhatTheirTablesHoldAreRefused) {
          "the range the technology-group fraction editor takes; computed as given"},
     };
     ExpectCases(cases);
+}
+
+// A row of a data item is read whole: its numbers separated by blanks, on
+// one line or over several (a blank line between passed over), its last
+// number last on its line. A comma (a thousands separator, a decimal comma,
+// an empty item), a slash, or a value left on the line after the row's last
+// refuses the file, naming the item, its type, the value, the file and the
+// line: before, 1,000 read as 1 and 0, 24,5 as 24 and 5 (the rest of the
+// row shifted), a slash left the rest of the row at 0 and a 25th
+// temperature was dropped unseen.
+TEST(DataEditProgramTest, DataRowsAreReadWholeOrRefusedWithTheirFileAndLine) {
+    const std::string year = "        Applies-To CYr 2020\n" + kArea;
+    const auto pop = [&](const std::string& first) {
+        return July() +
+               Block(Item(21, year, "21 3 1 1", {first + " " + Row(20, "1000"), Row(21, "1000"), Row(21, "1000")}));
+    };
+    const std::string comma = "; allowed: numbers separated by blanks, a point before decimals (24.5), no thousands "
+                              "separator (1000)";
+    const std::vector<Case> cases = {
+        {"1,000 in a population row", pop("1,000"),
+         "Data item 21 (PopVehicleFuel): population value 1,000 at class PC, Gasoline holds a comma" + comma, "1,000",
+         ""},
+        {"1000 runs", pop("1000"), "", "", ""},
+        {"24,5 in a temperature row", July() + Profile(1, "24.5", 3, "24,5"),
+         "Data item 1 (Temperature): temperature value 24,5 at hour 3 holds a comma" + comma, "24,5", ""},
+        {"24.5 runs", July() + Profile(1, "24.5"), "", "", ""},
+        {"an empty item", July() + Profile(1, "25", 1, "25,,25"),
+         "Data item 1 (Temperature): temperature value 25,,25 at hour 1 holds a comma" + comma, "25,,25", ""},
+        {"a slash after ten values",
+         July() + Block(Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1",
+                             {Row(10, "25") + " / " + Row(14, "0")})),
+         "Data item 1 (Temperature): temperature value / at hour 11 holds a slash; allowed: the row's 24 values, "
+         "numbers separated by blanks",
+         " / ", ""},
+        {"a 25th temperature",
+         July() + Block(Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1", {Row(24, "25") + " 99"})),
+         "Data item 1 (Temperature): temperature value 99 after the row's last value (hour 24); allowed: 24 values a "
+         "row, each row on lines of its own",
+         "25 99", ""},
+        {"the next row on the same line",
+         July() + Block(Item(21, year, "21 3 1 1", {Row(21, "1000") + " " + Row(21, "1000"), Row(21, "1000")})),
+         "Data item 21 (PopVehicleFuel): population value 1000 after the row's last value (class P5, Gasoline); "
+         "allowed: 21 values a row, each row on lines of its own",
+         Row(42, "1000"), ""},
+        {"a row of 24 on two lines of 12, a blank line and tabs between",
+         July() + Block(Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1",
+                             {Row(12, "25") + "\n\n\t" + Row(6, "25") + "\t" + Row(6, "25")})),
+         "", "", ""},
+        {"the second line of a row",
+         July() + Block(Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1",
+                             {Row(12, "25") + "\n" + Row(11, "25") + " 25,5"})),
+         "Data item 1 (Temperature): temperature value 25,5 at hour 24 holds a comma" + comma, "25,5", ""},
+    };
+    ExpectCases(cases);
+}
+
+// Values the run cannot compute are refused as the file is read, naming the
+// item, the value, the file and the line: before, they ran into an error
+// that named something else (a population of 3e38 a cell "A rate after I/M
+// is not a finite number" in a run with no I/M, a vapour pressure of 1e6 kPa
+// a non-finite hot-soak factor, an idle time of 1e19 a non-finite activity)
+// or into a result without a word (fractions of 3e38 left the model year
+// without vehicles). The tops run.
+TEST(DataEditProgramTest, ValuesTheRunCannotComputeAreRefusedWithTheirFileAndLine) {
+    const std::string year = "        Applies-To CYr 2020\n" + kArea;
+    const std::string tg = "        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2015\n"
+                           "        Applies-To TG List EX\n";
+    const auto pop = [&](int type, const std::string& value) {
+        return July() +
+               Block(Item(type, year, "21 3 1 1", {Row(21, "1000"), Row(21, "1000", 2, value), Row(21, "1000")}));
+    };
+    const auto travel = [&](const char* units, int type, const std::string& value) {
+        return July(units) + Block("    Begin-Data-Item\n        DataType " + std::to_string(type) + "\n" + year +
+                                   "        Applies-To Vehicle PC\n        Applies-To Fuel Gasoline\n"
+                                   "        Real-Value " + value + "\n    End-Data-Item\n");
+    };
+    const auto accrual = [&](const char* units, const std::string& value) {
+        return July(units) + Block(Item(23, kArea, "21 3 1 1", {Row(21, value), Row(21, "15000"), Row(21, "15000")}));
+    };
+    const auto fractions = [&](const std::string& value) {
+        return July() +
+               Block(Item(9, tg, "10 2 1 1", {value + " " + value + " " + Row(8, "-1"), "29 28 " + Row(8, "-1")}));
+    };
+    const std::vector<Case> cases = {
+        {"a population of 3e38", pop(21, "3e38"),
+         "Data item 21 (PopVehicleFuel): population 3e+38 at class TAXI, Diesel out of range; allowed: 0 to 1e+12",
+         "1000 3e38", ""},
+        {"a population of 1e12 runs", pop(21, "1e12"), "", "", ""},
+        {"a vapour pressure of 1e6 kPa", July() + Rvp("1e6"),
+         "Data item 5 (RVP): vapour pressure 1000000 kPa at season slot 7 (July) out of range; allowed: 0 to 700 kPa",
+         "60 1e6 60", ""},
+        {"a vapour pressure of 150 psi under VQUNITS N", July("N") + Rvp("150", "9"),
+         "Data item 5 (RVP): vapour pressure 150 psi at season slot 7 (July) out of range; allowed: 0 to 100 psi",
+         "9 150 9", ""},
+        {"idle time of 1e19", pop(30, "1e19"),
+         "Data item 30 (IdleVehicleFuel): idle time 1e+19 at class TAXI, Diesel out of range; allowed: 0 to 1e+12",
+         "1000 1e19", ""},
+        {"trips of 1e13", pop(17, "1e13"),
+         "Data item 17 (TripsVehicleFuel): trips 1e+13 at class TAXI, Diesel out of range; allowed: 0 to 1e+12",
+         "1000 1e13", ""},
+        {"travel of 2e12 km", travel("Y", 39, "2e12"),
+         "Data item 39 (VKTVehicleFuel): travel 2e+12 km at Real-Value out of range; allowed: 0 to 1e+12 km",
+         "Real-Value 2e12", ""},
+        {"travel of 2e12 miles under VQUNITS N", travel("N", 13, "2e12"),
+         "Data item 13 (VMTVehicleFuel): travel 2e+12 miles at Real-Value out of range; allowed: 0 to 1e+12 miles",
+         "Real-Value 2e12", ""},
+        {"an accrual of 1e25 km", accrual("Y", "1e25"),
+         "Data item 23 (AccrualTotal): accrual 1e+25 km at class PC, Gasoline out of range; allowed: 0 to 1e+09 km",
+         "1e25 1e25", ""},
+        {"an accrual of 2e9 miles under VQUNITS N", accrual("N", "2e9"),
+         "Data item 23 (AccrualTotal): accrual 2e+09 miles at class PC, Gasoline out of range; allowed: 0 to 1e+09 "
+         "miles",
+         "2e9 2e9", ""},
+        {"fractions of 3e38", fractions("3e38"),
+         "Data item 9 (ExhaustTechFrac): technology-group fraction 3e+38 % at row 1 (group 29) out of range; "
+         "allowed: 1e+12 % or less",
+         "29 28", ""},
+        {"fractions of 1e12 run, scaled to 100", fractions("1e12"), "", "",
+         "Data item 9 (ExhaustTechFrac): technology-group fractions 1e+12 % (row 1 (group 29)), 1e+12 % (row 2 "
+         "(group 28)) are outside 0 to 100 %"},
+    };
+    ExpectCases(cases);
+}
+
+// July's scenario of a scenario type, of every class and model year.
+std::string EveryClassInJuly(const char* mode, const char* units) {
+    test::LineEdits edits = {{"Season Annual", "Season July"},
+                             {"VQUNITS Y", std::string("VQUNITS ") + units},
+                             {"Program-Mode Talvek", std::string("Program-Mode ") + mode}};
+    if (std::string(mode) == "Zanto") {
+        edits.push_back({"Talvek-Reports", "Zanto-Reports BIN ERP RTS RTL"});
+        edits.push_back({"Talvek-Daily", "Zanto-Speed 10 30 50 80\n    Zanto-Temps 10 20 30 43"});
+        edits.push_back({"Talvek-Speeds", "Zanto-RH 50 100"});
+    } else if (std::string(mode) == "Quilmard") {
+        edits.push_back({"Talvek-Reports", "Quilmard-Reports OUT_NoIM CYW_WithIM RGn_RegFracs MYn_ModelYearEF"});
+        edits.push_back({"Talvek-Daily", "Quilmard-BagOptions UC_Bag_2"});
+        edits.push_back({"Talvek-Speeds", "Quilmard-CorrectionFactors Uncorrected"});
+    }
+    return test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp", edits);
+}
+
+// Every edit at the top of what the reader takes, all of them in one file
+// (the hottest July at the highest vapour pressure, the population, trips,
+// idle time and travel of every cell at 1e12, every accrual at 1e9, two
+// technology groups at 1e12 %, interim I/M constants of 3e38), runs in
+// every scenario type under either unit switch: the tops leave the model's
+// single-precision numbers finite. So does an idle-time edit over another
+// that left next to none (1e-30): the hours' scaling overflowed before.
+TEST(DataEditProgramTest, EveryEditAtItsTopAtOnceRuns) {
+    const auto items = [&](bool metric) {
+        const std::string row = "1e12", top_temp = metric ? "43.33" : "110", top_rvp = metric ? "700" : "100";
+        const std::string year = "        Applies-To CYr 2020\n" + kArea;
+        std::string s = Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1", {Row(24, top_temp)}) +
+                        Item(3, "        Applies-To Season July\n" + kArea, "24 1 1 1", {Row(24, "100")}) +
+                        Item(5, year, "15 1 1 1", {Row(15, top_rvp)}) +
+                        Item(22, year, "45 21 3 1", std::vector<std::string>(63, Row(45, row))) +
+                        Item(26, kArea, "45 21 3 1", std::vector<std::string>(63, Row(45, "1e9"))) +
+                        Item(18, year, "24 21 3 1", std::vector<std::string>(63, Row(24, row))) +
+                        Item(30, year, "21 3 1 1", std::vector<std::string>(3, Row(21, "1e-30"))) +
+                        Item(30, year, "21 3 1 1", std::vector<std::string>(3, Row(21, row))) +
+                        Item(27, "", "40 3 1 1", std::vector<std::string>(3, Row(40, "3e38")));
+        for (const char* cls : {"PC", "LGV6", "HGV8"})
+            s += Item(metric ? 40 : 14,
+                      year + "        Applies-To Vehicle " + cls + "\n        Applies-To Fuel " +
+                          (std::string(cls) == "PC" ? "Gasoline" : "Diesel") + "\n",
+                      "24 1 1 1", {Row(24, row)});
+        const std::string tg = "        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2015\n";
+        s += Item(9, tg + "        Applies-To TG List EX\n", "10 2 1 1",
+                  {"1e12 1e12 " + Row(8, "-1"), "29 28 " + Row(8, "-1")});
+        s += Item(10, tg + "        Applies-To TG List EV\n", "10 2 1 1",
+                  {"1e12 1e12 " + Row(8, "-1"), "1 2 " + Row(8, "-1")});
+        return Block(s);
+    };
+    std::vector<std::string> what, files;
+    for (const char* mode : {"Talvek", "Zanto", "Quilmard"})
+        for (const char* units : {"Y", "N"}) {
+            what.push_back(std::string(mode) + ", VQUNITS " + units);
+            files.push_back(EveryClassInJuly(mode, units) + items(std::string(units) == "Y"));
+        }
+    const auto runs = test::RunEachFile(files);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(what[i]);
+        const test::ProgramRun run = runs[i]->run.get();
+        EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
+        EXPECT_THAT(run.console, HasSubstr("RUN COMPLETE")) << run.console.substr(0, 4000);
+    }
 }
 
 // A speed-fraction edit whose hour does not sum to 1 fails its own file,
@@ -369,15 +565,7 @@ void SaveEveryKindOfEdit(const fs::path& file, bool metric) {
         add(type + 1);
     }
     for (int type : {26, 27}) add(type);
-    scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
-    ASSERT_NE(first, nullptr);
-    scenario::CopyScenRec(scen, *first);
-    // The run of the passenger cars alone (the edits of every class are read
-    // and checked all the same).
-    first->veh.fill(false);
-    first->veh(VehClass::PC) = true;
-    ASSERT_TRUE(scenario::Write_Scen_Header(file.string()));
-    test::ClearActivityExample();
+    test::SaveExampleForPassengerCars(file);
 }
 
 // The built-in data and every file the program writes lie inside what the

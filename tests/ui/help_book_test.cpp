@@ -3,8 +3,9 @@
 // and every report option is written on the page (as code, in <tt> or
 // <pre>); each option's row names the files a scenario asking for it alone
 // writes, as the reader and the run's report units make them, or says it
-// writes nothing; the built-in I/M programmes stand with their keys and
-// names; the ranges of the ZANTO lists are those of the reader's table.
+// writes nothing, and says so where the reader refuses a scenario with it
+// alone; the built-in I/M programmes stand with their keys and names; the
+// ranges of the ZANTO lists are those of the reader's table.
 #include "support/test_support.hpp"
 
 #include "core/text.hpp"
@@ -123,8 +124,13 @@ TEST(HelpBookTest, EveryValueOfTheReadersNameTablesIsOnThePage) {
 }
 
 // The files a scenario of the type whose reports line names the option alone
-// asks for, as the reader reads the line and the run opens the files.
-std::vector<std::string> FilesOf(const fs::path& dir, std::string_view mode, std::string_view option) {
+// asks for, as the reader reads the line and the run opens the files; none
+// when the reader refuses the scenario.
+struct OptionAlone {
+    bool read = false;
+    std::vector<std::string> files;
+};
+OptionAlone FilesOf(const fs::path& dir, std::string_view mode, std::string_view option) {
     const std::string key = std::string(mode) + "-Reports";
     std::ostringstream text;
     text << "ZantoVQ42-Header\n    Version 3 1 0 0\nEnd-Header\nBegin-Scenario 1\n    Title options\n"
@@ -134,11 +140,12 @@ std::vector<std::string> FilesOf(const fs::path& dir, std::string_view mode, std
     std::ofstream(file) << text.str();
     // An option the reader takes but sets nothing for (BCD) leaves the
     // scenario without a report, which the reader refuses: it writes nothing.
-    std::vector<std::string> files;
-    if (!scenario::Read_Scenario_File(file.string())) return files;
+    OptionAlone alone;
+    alone.read = scenario::Read_Scenario_File(file.string());
+    if (!alone.read) return alone;
     for (const run::ReportUnit& u : run::WantedReportUnits(scenario::ScenList().front()))
-        files.emplace_back(u.extension);
-    return files;
+        alone.files.emplace_back(u.extension);
+    return alone;
 }
 
 TEST(HelpBookTest, EachReportOptionsRowNamesTheFilesItWrites) {
@@ -173,7 +180,14 @@ TEST(HelpBookTest, EachReportOptionsRowNamesTheFilesItWrites) {
             const std::size_t at = rows.find("<td><tt>" + option + "</tt></td>");
             ASSERT_NE(at, std::string::npos) << "the option has no row of its own";
             const std::string row = rows.substr(at, rows.find("</tr>", at) - at);
-            const std::vector<std::string> files = FilesOf(dir.path(), type.mode, option);
+            const OptionAlone alone = FilesOf(dir.path(), type.mode, option);
+            const std::vector<std::string>& files = alone.files;
+            // An option alone that leaves the scenario incomplete says so,
+            // with the reader's words; one that runs does not.
+            EXPECT_EQ(Plain(row).find("Incomplete scenario: missing or invalid " + Upper(std::string(type.mode)) +
+                                      "-REPORTS") != std::string::npos,
+                      !alone.read)
+                << row;
             if (files.empty()) {
                 EXPECT_NE(row.find("writes nothing"), std::string::npos) << row;
             } else {
@@ -247,10 +261,15 @@ TEST(HelpBookTest, TheDataEditRangesAreThoseOfTheReader) {
     };
     const Row rows[] = {{"temperature (1)", 1, true},
                         {"relative humidity (3)", 3, false},
-                        {"vapour pressure (5)", 5, false},
+                        {"vapour pressure (5)", 5, true},
                         {"speed fractions (7)", 7, false},
                         {"technology-group fractions (9, 10)", 9, false},
-                        {"travel, trips, population, accrual, idle time (11 to 31, 37 to 40)", 21, false},
+                        {"travel (11 to 14 in miles, 37 to 40 in km)", 13, false},
+                        {"travel (11 to 14 in miles, 37 to 40 in km)", 39, false},
+                        {"trips (15 to 18)", 17, false},
+                        {"population (19 to 22)", 21, false},
+                        {"accrual (23 to 26)", 26, true},
+                        {"idle time (28 to 31)", 30, false},
                         {"interim I/M constants (27)", 27, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.first);

@@ -1,6 +1,6 @@
 // Runs the built zanto program on batches in which one input file fails for
-// a cause of its own (an error during its run, a report or log that cannot be
-// opened or written, a file that is no text, a bad user-file line) and on
+// a cause of its own (an edit the run cannot compute, a report or log that
+// cannot be opened or written, a file that is no text, a bad user-file line) and on
 // files that must run (season "N/A" of each type, CR line ends, warnings
 // only): the exit status, the messages, the main log's entry of each file,
 // the reports kept or written; and every file of the scenario corpus through
@@ -137,17 +137,18 @@ TEST(InputFailureProgramTest, EachFailureFailsOnlyItsFileAndSaysSo) {
          },
          0, {"Warning from Check_Tech_Fracs:", "Status: Finished\n"}, {Entry("cr.inp", kRan)}, {},
          {"cr.tvk", "cr.csv"}},
-        // The edit is a number the reader takes, but the area's weather,
-        // weighted by travel, comes out infinite.
-        {"an error during the run: a temperature factor that is not finite",
+        // An edit the run cannot compute (the area's weather, weighted by
+        // travel, would come out infinite) is refused as the file is read.
+        {"an edit the run cannot compute",
          [&](const fs::path& d) {
              const std::string far = WithTaxiTravel(Small(), "3e38");
              return a_then_b(d, far, {"a.tvk", "a.csv"});
          },
          1,
-         {"ERROR from TmprCF_Eval:\n  The temperature factor is not a finite number (Infinity)",
+         {"ERROR from Read_ScenProgData:\n  Data item 39 (VKTVehicleFuel): travel 3e+38 km at Real-Value out of "
+          "range; allowed: 0 to 1e+12 km",
           "Status: Finished with errors: 1 of 2 input files failed"},
-         {Entry("a.inp", "failed -- TmprCF_Eval: The temperature factor is not a finite number (Infinity)"),
+         {Entry("a.inp", "failed -- Read_ScenProgData: Data item 39 (VKTVehicleFuel): travel 3e+38 km"),
           Entry("b.inp", kRan)},
          {"a.tvk", "a.csv"},
          {"b.tvk", "b.csv"}},

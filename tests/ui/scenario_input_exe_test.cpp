@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -656,6 +657,68 @@ TEST(ScenarioInputTest, UserDataFileTextPastColumn2048RefusesTheFile) {
             << run.console;
         EXPECT_EQ(Message(run.console, "Warning from PopG File::"), "General Read Error at Line: 2 (\"popg.txt\")");
         EXPECT_FALSE(fs::exists(dir.path() / "popg.tvk"));
+    }
+}
+
+// A survival rate is the share, from 0 to 1, of a model year's vehicles
+// still in use at an age: a rate of a FileSurv or FileSurvST file outside it
+// refuses the file at its line, naming the rate, the class and fuel and the
+// age, then the line and the file; the input file fails (exit status 1) and
+// its previous report stays. Before, -0.5 at age 10 of the car petrol line
+// gave negative model-year populations and 1e30 the travel of a fleet half
+// as large again. A rate of 0.8 runs, and so does a zero (it stays zero).
+TEST(ScenarioInputTest, SurvivalRatesOutsideZeroToOneRefuseTheirFileAtTheirLine) {
+    struct Case {
+        const char* key;
+        const char* line_head;  // the class and fuel
+        const char* rate;       // at age 10
+        std::string refused;    // the rate's warning, "" when the file is taken
+    };
+    const std::string allowed = " (allowed: 0 to 1, the share of the model year's vehicles still in use)";
+    const Case cases[] = {
+        {"FileSurv", "1 1", "-0.5",
+         "Survival Rate in Surv Data File Beyond Bounds: -0.5 at age 10 of class 1 (PCP$), fuel 1 (GAS$)" + allowed},
+        {"FileSurv", "1 1", "0.8", ""},
+        {"FileSurv", "1 1", "0", ""},
+        {"FileSurvST", "TAXI$ LPG$", "1e30",
+         "Survival Rate in Surv ST Data File Beyond Bounds: 1e30 at age 10 of class 2 (TAXI$), fuel 3 (LPG$)" +
+             allowed},
+        {"FileSurv", "3, 2,", "1.01,",
+         "Survival Rate in Surv Data File Beyond Bounds: 1.01 at age 10 of class 3 (LGV3$), fuel 2 (DSL$)" + allowed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.rate);
+        // The 46 rates of ages 0 to 45, 0.8 at age 10 but for the case's rate.
+        std::string line = c.line_head;
+        for (int age = 0; age <= 45; ++age) {
+            char rate[16];
+            std::snprintf(rate, sizeof rate, "%.2f", 1.0 - 0.02 * age);
+            line += std::string(" ") + (age == 10 ? c.rate : rate);
+        }
+        test::TempDir dir;
+        const fs::path input = dir.path() / "surv.inp";
+        Write(input, test::EditedLines(Example("territory-annual.inp"),
+                                       {{"CYr 2020", "CYr 2035"}, {"Talvek-Daily", std::string(c.key) + " surv.txt"}}));
+        Write(dir.path() / "surv.txt", "# survival\n" + line + "\n");
+        Write(dir.path() / "surv.tvk", "the previous report\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "surv.inp"});
+        const std::string routine = std::string(c.key) == "FileSurv" ? "Surv File" : "SurvST File";
+        if (c.refused.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("ERROR")));
+            EXPECT_EQ(Message(run.console, "Info from INP:"), "User-specific Survival Rate File: surv.txt");
+            EXPECT_NE(test::read_file(dir.path() / "surv.tvk"), "the previous report\n");
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 1) << run.console;
+        EXPECT_EQ(Message(run.console, "Warning from " + routine + ":"), c.refused) << run.console;
+        EXPECT_EQ(Message(run.console, "Warning from " + routine + "::"),
+                  "General Read Error at Line: 2 (\"surv.txt\")");
+        EXPECT_EQ(Message(run.console, "ERROR from RetStatus:"),
+                  std::string("Invalid ") + (routine == "Surv File" ? "FILESURV" : "FILESURVST") +
+                      " value surv.txt (refused at its line 2) (\"surv.inp\", line " +
+                      std::to_string(LineOf(input, c.key)) + ")");
+        EXPECT_EQ(test::read_file(dir.path() / "surv.tvk"), "the previous report\n");
     }
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 #include <cstdint>
 #include <set>
@@ -852,7 +853,14 @@ void Put_Idle_Sum(const ScenRec& scen, const WISAppliesTo& at, const float* /*to
                     now = kIdleFloor;
                 }
                 const float ratio = asked / now;
-                put_hours(v, f, [&](Hour h) { return profile(h, v, f) *= ratio; });
+                if (std::isfinite(ratio)) {
+                    put_hours(v, f, [&](Hour h) { return profile(h, v, f) *= ratio; });
+                } else {
+                    // Next to no idle time now (an earlier edit's) and a large new
+                    // value: the ratio overflows, though no hour's share of the new
+                    // day does (an hour holds at most the day).
+                    put_hours(v, f, [&](Hour h) { return profile(h, v, f) = profile(h, v, f) / now * asked; });
+                }
             }
         copy_age1();
         if (unmet.count > 0)

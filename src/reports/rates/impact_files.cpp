@@ -1,6 +1,9 @@
 // The impact files (see the header).
 #include "reports/rates/impact_files.hpp"
 
+#include "core/channels.hpp"
+#include "core/messages.hpp"
+#include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "core/units.hpp"
 #include "data/defaults/fuel_content.hpp"
@@ -40,9 +43,16 @@ constexpr int kRateRunLossBins = 16;
 constexpr int kHotSoakWeights = 5;
 constexpr int kOneDayMinutes = 1440;
 
-// Record "8" still due in the file open on each impact unit.
-bool g_codes_pending[2] = {false, false};
-bool& codes_pending(int unit) { return g_codes_pending[unit == kImpactErpUnit ? 1 : 0]; }
+// Record "8" of the file open on each impact unit: still due, or the codes
+// it holds, and the last scenario told that its codes are not those.
+struct ImpactCodes {
+    bool pending = false;
+    std::string written;
+    int told_scenario = -1;
+};
+ImpactCodes g_codes[2];
+ImpactCodes& codes_of(int unit) { return g_codes[unit == kImpactErpUnit ? 1 : 0]; }
+bool& codes_pending(int unit) { return codes_of(unit).pending; }
 
 struct Flags {
     bool bin = false, erp = false, rates = false;
@@ -444,7 +454,12 @@ ImpactLists ImpactListsOf(const scenario::ScenRec& scen) noexcept {
 }
 
 void ArmImpactCodes(int unit) noexcept {
-    if (unit == kImpactBinUnit || unit == kImpactErpUnit) codes_pending(unit) = true;
+    if (unit == kImpactBinUnit || unit == kImpactErpUnit) {
+        ImpactCodes& c = codes_of(unit);
+        c.pending = true;
+        c.written.clear();
+        c.told_scenario = -1;
+    }
 }
 
 void WriteImpactHeaders(const scenario::ScenRec& scen, const RunPosition& pos) {
@@ -500,14 +515,38 @@ void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& p
     // The pollutant codes, once in each impact file the run driver opened.
     const bool bin8 = f.bin && codes_pending(kImpactBinUnit);
     const bool erp8 = f.erp && codes_pending(kImpactErpUnit);
+    std::string codes;
+    for (std::size_t value = 0; value < kImpactValues; ++value)
+        codes.append(value_code(static_cast<ImpactValue>(value), scen));
     if (bin8 || erp8) {
-        std::string codes;
-        for (std::size_t value = 0; value < kImpactValues; ++value)
-            codes.append(value_code(static_cast<ImpactValue>(value), scen));
         write_text_record('8', ' ', codes, bin8, erp8);
-        if (bin8) codes_pending(kImpactBinUnit) = false;
-        if (erp8) codes_pending(kImpactErpUnit) = false;
+        for (const int unit : {kImpactBinUnit, kImpactErpUnit})
+            if (unit == kImpactBinUnit ? bin8 : erp8) {
+                codes_of(unit).pending = false;
+                codes_of(unit).written = codes;
+            }
     }
+    // A file holds one record 8: a later scenario of other hydrocarbon or
+    // particulate modes writes its values under the first one's codes.
+    std::string files, held;
+    int count = 0;
+    for (const int unit : {kImpactBinUnit, kImpactErpUnit}) {
+        ImpactCodes& c = codes_of(unit);
+        if (!(unit == kImpactBinUnit ? f.bin : f.erp) || c.pending || c.written == codes ||
+            c.told_scenario == scen.scen_no)
+            continue;
+        c.told_scenario = scen.scen_no;
+        files += (files.empty() ? "" : " and ") + QuotedName(channels().name(unit));
+        ++count;
+        held = c.written;
+    }
+    if (!files.empty())
+        WarningMsg(kRoutine, (count > 1 ? "The impact files " : "The impact file ") + files +
+                                 (count > 1 ? " hold" : " holds") + " the pollutant codes " +
+                                 std::string(TrimRight(held)) + " of an earlier scenario; the values of scenario " +
+                                 IntToText(scen.scen_no) + " (" + std::string(TrimRight(codes)) +
+                                 ") stand under them. Run scenarios of another HC-Mode or PM-Mode in an input file "
+                                 "of their own");
 }
 
 void ClassFuelAndSox(int cal_year) {

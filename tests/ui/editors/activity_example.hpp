@@ -1,12 +1,14 @@
 // The program data of the annual territory example prepared as the scenario
 // editor prepares them for its program-constant pages, for the activity-data
-// editor's tests on either window side.
+// editor's tests on either window side, and the example saved with the edits
+// recorded in it.
 #pragma once
 
 #include "engine/activity/editor_prep.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
+#include "scenario/scen_file_writer.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/scen_rec.hpp"
 #include "ui/dialogs/grid_store.hpp"
@@ -48,6 +50,19 @@ inline void ClearActivityExample() {
     scenario::ResetEditFlags();
     engine::EditorStep() = RunPosition{};
     scenario::VQUnitsFlag() = false;
+}
+
+// Saves the working scenario, with the edits recorded in it, as the set's
+// first scenario, run for the passenger cars alone (the edits of every class
+// are read and checked all the same), to the file; then clears the example.
+inline void SaveExampleForPassengerCars(const std::filesystem::path& file) {
+    scenario::ScenRec* first = scenario::MemberScenarioList(scenario::ScenList(), 1);
+    ASSERT_NE(first, nullptr);
+    scenario::CopyScenRec(scenario::EditScen(), *first);
+    first->veh.fill(false);
+    first->veh(VehClass::PC) = true;
+    ASSERT_TRUE(scenario::Write_Scen_Header(file.string()));
+    ClearActivityExample();
 }
 
 }  // namespace zanto::test

@@ -1,5 +1,6 @@
 // The File menu's commands without a window: the file dialogs' requests and
-// answers, New, Open (confirmed, cancelled, unreadable), Re-Open, Save and
+// answers, New, Open (confirmed, cancelled, unreadable, a data edit that
+// meets no step warned of in a box that names the file), Re-Open, Save and
 // Save As with the editing flags they clear or keep, the list page's file
 // status, and Run asking to save unsaved changes first.
 #include "ui/shell/file_commands.hpp"
@@ -13,15 +14,18 @@
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/progdata_block.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_list.hpp"
+#include "scenario/wis_check.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/shell/main_shell.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -251,6 +255,46 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheProgramReady) {
             if (line.find("Read_Scenario_File") != std::string::npos) reported = true;
         EXPECT_TRUE(reported);
     }
+}
+
+// A data edit that meets no step of its scenario is warned of as the file
+// opens, in a box whose title names the file, as the reader's other
+// warnings are; the file opens in the editor as it stands.
+TEST_F(FileCommandsTest, OpeningAFileWithAnEditThatMeetsNoStepWarnsAndOpensIt) {
+    const scenario::ScenReaderHooks reader = scenario::scen_reader_hooks();
+    const scenario::DataItemHooks items = scenario::data_item_hooks();
+    scenario::WIS_InstallReaderHooks();
+    const std::string file = example("edits.inp");
+    // The item begins on the line after the example's last and the block's.
+    const std::string text = test::read_file(file);
+    const int item_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 2;
+    {
+        std::ofstream out(file, std::ios::app);
+        out << "Begin-Scenario-ProgData\n    Begin-Data-Item\n        DataType 21\n"
+               "        Applies-To Area-Method One-County\n        Applies-To Area-Type ZUR\n"
+               "        Applies-To Area-Number 38\n        Begin-Real-Array\n            Dims 21 3 1 1\n"
+               "            Data\n";
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; i < 21; ++i) out << " 1000";
+            out << "\n";
+        }
+        out << "        End-Real-Array\n    End-Data-Item\nEnd-Scenario-ProgData\n";
+    }
+    files.script(file);
+    OpenCmd();
+    scenario::scen_reader_hooks() = reader;
+    scenario::data_item_hooks() = items;
+    EXPECT_EQ(ProgState(), 1);
+    EXPECT_TRUE(EditorOpen());
+    ASSERT_EQ(scenario::ScenList().size(), 1u);
+    EXPECT_EQ(scenario::ScenList().front().wis.size(), 1u);
+    const auto& boxes = test::headless().boxes.records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].request.title, "Warning -- Zanto-VQ -- edits.inp");
+    EXPECT_EQ(boxes[0].request.text,
+              "Warning from Read_ScenProgData\r\n  Data item 21 (PopVehicleFuel) meets no step of the run: it names "
+              "no calendar year (Applies-To CYr), and each step of the run is of one: 2020; it changes nothing (\"" +
+                  file + "\", line " + std::to_string(item_line) + ")");
 }
 
 TEST_F(FileCommandsTest, SavingClearsTheFlagsAndAFailedSaveKeepsThem) {
