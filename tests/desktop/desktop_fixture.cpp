@@ -274,7 +274,8 @@ void EndModalOf(wxWindow* w) {
 // Asks the window manager for something (ask) until the window shows it
 // (shown), again each time it has not shown it after a while.
 ::testing::AssertionResult AskUntilShown(const std::string& what, const std::function<void()>& ask,
-                                         const std::function<bool()>& shown, const std::function<std::string()>& seen) {
+                                         const std::function<bool()>& shown, const std::function<std::string()>& seen,
+                                         std::chrono::milliseconds limit) {
     constexpr auto kAskAgain = std::chrono::milliseconds(500);
     auto asked = std::chrono::steady_clock::time_point{};
     return PumpUntil(
@@ -287,7 +288,7 @@ void EndModalOf(wxWindow* w) {
             }
             return false;
         },
-        seen);
+        seen, limit);
 }
 
 // The toolkit's idea of a top-level window's place is the X server's: its
@@ -476,7 +477,7 @@ void AfterPaint(wxWindow* w, const std::function<void()>& next) {
                      [] { return "the keys are at " + (KeysWindow() ? Describe(KeysWindow()) : std::string("none of its windows")); });
 }
 
-::testing::AssertionResult PlaceWindow(wxWindow* top, const wxRect& frame) {
+::testing::AssertionResult PlaceWindow(wxWindow* top, const wxRect& frame, std::chrono::milliseconds limit) {
     return AskUntilShown(
         Describe(top) + " at " + RectText(frame),
         [&] {
@@ -484,10 +485,10 @@ void AfterPaint(wxWindow* w, const std::function<void()>& next) {
             AskFrame(top, frame, true);
         },
         [&] { return Mapped(top) && FrameOnScreen(top) == frame && ToolkitHasThePlace(top); },
-        [&] { return PlaceSeen(top); });
+        [&] { return PlaceSeen(top); }, limit);
 }
 
-::testing::AssertionResult SizeClientArea(wxWindow* top, const wxSize& client) {
+::testing::AssertionResult SizeClientArea(wxWindow* top, const wxSize& client, std::chrono::milliseconds limit) {
     const wxSize least = top->GetMinClientSize();
     const wxSize want(std::max(client.x, least.x), std::max(client.y, least.y));
     return AskUntilShown(
@@ -501,24 +502,26 @@ void AfterPaint(wxWindow* w, const std::function<void()>& next) {
         [&] {
             return PlaceSeen(top) + ", its client area " + std::to_string(top->GetClientSize().x) + "x" +
                    std::to_string(top->GetClientSize().y);
-        });
+        },
+        limit);
 }
 
-::testing::AssertionResult MaximiseWindow(wxWindow* top, bool maximised) {
+::testing::AssertionResult MaximiseWindow(wxWindow* top, bool maximised, std::chrono::milliseconds limit) {
     auto* t = TopOf(top);
     if (!t) return ::testing::AssertionFailure() << Describe(top) << " is in no top-level window";
     return AskUntilShown(
         Describe(t) + (maximised ? " maximised" : " no longer maximised"), [&] { t->Maximize(maximised); },
         [&] { return Mapped(t) && t->IsMaximized() == maximised && ToolkitHasThePlace(t); },
-        [&] { return PlaceSeen(t) + (t->IsMaximized() ? ", maximised" : ", not maximised"); });
+        [&] { return PlaceSeen(t) + (t->IsMaximized() ? ", maximised" : ", not maximised"); }, limit);
 }
 
-::testing::AssertionResult ActivateWindow(wxWindow* top) {
+::testing::AssertionResult ActivateWindow(wxWindow* top, std::chrono::milliseconds limit) {
     auto* t = TopOf(top);
     if (!t) return ::testing::AssertionFailure() << Describe(top) << " is in no top-level window";
     return AskUntilShown(
         Describe(t) + " in front, holding the keys", [&] { t->Raise(); }, [&] { return Mapped(t) && t->IsActive(); },
-        [] { return "the keys are at " + (KeysWindow() ? Describe(KeysWindow()) : std::string("none of its windows")); });
+        [] { return "the keys are at " + (KeysWindow() ? Describe(KeysWindow()) : std::string("none of its windows")); },
+        limit);
 }
 
 void RealClickAt(wxWindow* w, int x, int y, int modifiers) {

@@ -111,11 +111,14 @@ void AfterPaint(wxWindow* w, const std::function<void()>& next);
 // or while the window manager is busy, may be dropped, so it is asked again
 // until the window shows it, both to the X server and to the toolkit (whose
 // idea of a window's place follows the X server's in its own time). A
-// failure says where the window is when it does not.
-[[nodiscard]] ::testing::AssertionResult PlaceWindow(wxWindow* top, const wxRect& frame);
-[[nodiscard]] ::testing::AssertionResult SizeClientArea(wxWindow* top, const wxSize& client);
-[[nodiscard]] ::testing::AssertionResult MaximiseWindow(wxWindow* top, bool maximised);
-[[nodiscard]] ::testing::AssertionResult ActivateWindow(wxWindow* top);
+// failure says where the window is when it does not (within the limit).
+[[nodiscard]] ::testing::AssertionResult PlaceWindow(wxWindow* top, const wxRect& frame,
+                                                     std::chrono::milliseconds limit = kWaitLimit);
+[[nodiscard]] ::testing::AssertionResult SizeClientArea(wxWindow* top, const wxSize& client,
+                                                        std::chrono::milliseconds limit = kWaitLimit);
+[[nodiscard]] ::testing::AssertionResult MaximiseWindow(wxWindow* top, bool maximised,
+                                                        std::chrono::milliseconds limit = kWaitLimit);
+[[nodiscard]] ::testing::AssertionResult ActivateWindow(wxWindow* top, std::chrono::milliseconds limit = kWaitLimit);
 
 // Real input through the X server, as a mouse and keyboard user gives it:
 // the pointer moved to the window's centre (or a point of its own, client

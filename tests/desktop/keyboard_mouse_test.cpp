@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -197,5 +199,36 @@ TEST_F(PlacementTest, DialogOpensCentredOnTheMainWindowAndStaysOnTheScreen) {
     EXPECT_LE(about.x + about.width, screen.x);
 }
 
+// A wait that cannot be met fails where it waits, saying what it waited for
+// and what is there instead, not at a later measurement: a size the window
+// manager never gives (above the window's greatest), asked again and again
+// until the limit.
+TEST(Waits, ASizeTheWindowManagerNeverGivesFailsAtTheWait) {
+    using std::chrono::milliseconds;
+    auto* top = new wxFrame(nullptr, wxID_ANY, "Greatest 400x300");
+    top->SetMaxClientSize(wxSize(400, 300));
+    top->Show();
+    ASSERT_TRUE(test::Painted(top));
+    const ::testing::AssertionResult sized = test::SizeClientArea(top, wxSize(900, 700), milliseconds(3000));
+    EXPECT_FALSE(sized);
+    const std::string said = sized.message();
+    EXPECT_EQ(said.rfind("not seen within 3 s: wxFrame \"Greatest 400x300\" with a client area of 900x700 (the X "
+                         "server has it at ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find(", its client area "), std::string::npos) << said;
+    EXPECT_EQ(said.find("client area 900x700)"), std::string::npos) << said;
+    top->Destroy();
+    EXPECT_TRUE(test::PumpUntil("the frame gone", [top] { return !wxTopLevelWindows.Find(top); }));
+
+    // Any wait: its limit, what it waited for, what is there instead (and,
+    // after the test's first failed wait, that it came after one).
+    const ::testing::AssertionResult never = test::PumpUntil("a state that never comes", [] { return false; },
+                                                             [] { return std::string("nothing"); }, milliseconds(500));
+    EXPECT_FALSE(never);
+    EXPECT_EQ(std::string(never.message()),
+              "not seen within 0.5 s: a state that never comes (nothing) [after an earlier wait of the test failed]");
+}
 }  // namespace
 }  // namespace zanto
