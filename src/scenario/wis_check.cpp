@@ -30,17 +30,10 @@ constexpr int kRvpLastYear = 2040;
 constexpr int kTgRows = 10;
 constexpr int kSpeedSetsMax = 3;
 
-std::string ItemName(const WISItem& item) {
-    std::string name = "Data item " + IntToText(item.item_type);
-    const std::string_view key = WIS_TypeKey(item.item_type);
-    if (!key.empty()) name += " (" + std::string(key) + ")";
-    return name;
-}
-
 // The field lies in lo..hi; else the message tells the field and its value.
 bool InRange(const WISItem& item, std::string_view field, int value, int lo, int hi, std::string& message) {
     if (value >= lo && value <= hi) return true;
-    message = ItemName(item) + ": " + std::string(field) + " " +
+    message = WIS_ItemName(item) + ": " + std::string(field) + " " +
               (value == -1 ? std::string("not set") : IntToText(value)) + ", needs " + IntToText(lo) + " to " +
               IntToText(hi);
     return false;
@@ -66,7 +59,7 @@ bool ShapeOk(const WISItem& item, std::string& message) {
     if (item.item_type == 7 && got[2] >= 0 && got[2] <= kSpeedSetsMax) want[2] = got[2];
     if (got == want && item.array->values.size() == static_cast<std::size_t>(want[0]) * want[1] * want[2] * want[3])
         return true;
-    message = ItemName(item) + ": array " + ShapeText(got) + ", needs " + ShapeText(*shape);
+    message = WIS_ItemName(item) + ": array " + ShapeText(got) + ", needs " + ShapeText(*shape);
     if (item.item_type == 7) message += " (up to " + IntToText(kSpeedSetsMax) + " sets)";
     return false;
 }
@@ -82,12 +75,12 @@ bool TgGroupsOk(const WISItem& item, std::string& message) {
         const float g = a.values[static_cast<std::size_t>(kTgRows + i - 1)];  // (i, 2)
         if (std::isfinite(g) && g < 1.0f) continue;
         if (!std::isfinite(g) || g >= static_cast<float>(kTechGroupCount + 1)) {
-            message = ItemName(item) + ": row " + IntToText(i) + " names technology group " + RealToTextE(g) +
+            message = WIS_ItemName(item) + ": row " + IntToText(i) + " names technology group " + RealToTextE(g) +
                       ", needs at most " + IntToText(kTechGroupCount);
             return false;
         }
         if (!IsValidTG(static_cast<int>(g), evap)) {
-            message = ItemName(item) + ": row " + IntToText(i) + " names technology group " +
+            message = WIS_ItemName(item) + ": row " + IntToText(i) + " names technology group " +
                       IntToText(static_cast<int>(g)) + ", which has no " + (evap ? "evaporative" : "exhaust") +
                       " data; needs a group with data";
             return false;
@@ -198,7 +191,7 @@ public:
     bool take(float v, const std::string_view where_fixed, std::size_t index, bool named_by_index) {
         const auto where = [&] { return named_by_index ? CellName(item_, index) : std::string(where_fixed); };
         if (!WIS_InModelRange(limits_, v)) {
-            result_.refused = ItemName(item_) + ": " + std::string(limits_.what) + " " + ValueWithUnit(v, limits_) +
+            result_.refused = WIS_ItemName(item_) + ": " + std::string(limits_.what) + " " + ValueWithUnit(v, limits_) +
                               " at " + where() + " out of range";
             result_.allowed = "allowed: " + WIS_ModelRangeText(limits_);
             return false;
@@ -211,7 +204,7 @@ public:
 
     WISValueCheck finish() {
         if (result_.refused.empty() && outside_.count() > 0) {
-            std::string text = ItemName(item_) + ": " + std::string(limits_.what) +
+            std::string text = WIS_ItemName(item_) + ": " + std::string(limits_.what) +
                                (outside_.count() == 1 ? " " : "s ") + outside_.text() + outside_.verb();
             text += " outside " + WIS_EditorRangeText(limits_) + ", the range " + std::string(limits_.editor) +
                     " takes; computed as given";
@@ -360,7 +353,7 @@ std::string WIS_SpeedFracEditorWarning(const WISItem& item) {
         outside.add([&] { return IntToText(h) + " (" + WIS_ValueText(sum) + ")"; });
     }
     if (outside.count() == 0) return {};
-    return ItemName(item) + (outside.count() == 1 ? ": the sum of hour " : ": the sums of hours ") + outside.text() +
+    return WIS_ItemName(item) + (outside.count() == 1 ? ": the sum of hour " : ": the sums of hours ") + outside.text() +
            outside.verb() + " outside 0.9995 to 1.0005, the range the speed-fraction editor takes; computed as given";
 }
 

@@ -105,6 +105,13 @@ std::string_view WIS_TypeKey(int t) noexcept {
     return r != nullptr ? r->key : std::string_view();
 }
 
+std::string WIS_ItemName(const WISItem& item) {
+    std::string name = "Data item " + IntToText(item.item_type);
+    const std::string_view key = WIS_TypeKey(item.item_type);
+    if (!key.empty()) name += " (" + std::string(key) + ")";
+    return name;
+}
+
 bool IsValidItemType(int t) noexcept { return t >= 1 && t <= kWISItemTypes; }
 
 bool IsAcceptedItemType(int t) noexcept { return KeptFields(t) != Keep::None; }

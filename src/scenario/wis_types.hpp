@@ -10,6 +10,7 @@
 #include "scenario/wis_records.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace zanto::scenario {
@@ -29,6 +30,8 @@ const std::array<WISTypeRec, kWISItemTypes>& WIS_TYPE_TABLE();
 const WISTypeRec* WIS_TypeRec(int item_type) noexcept;
 // The key of an item type ("" outside 1..42), without trailing blanks.
 std::string_view WIS_TypeKey(int item_type) noexcept;
+// An edit as the messages name it: "Data item 1 (Temperature)".
+std::string WIS_ItemName(const WISItem& item);
 
 // True for 1..42.
 bool IsValidItemType(int item_type) noexcept;

@@ -67,10 +67,9 @@ int FamilyOf(int t) {
 // The scenario's alternate base year (the last one set, as the run takes
 // it), or -1.
 int AltBaseYear(const ScenRec& scen) {
-    int year = -1;
-    for (int y = kFirstBaseYear; y <= kLastCalYear; ++y)
-        if (scen.byr(y)) year = y;
-    return year;
+    int lowest = 0, highest = 0, count = 0;
+    Get_BYr_Range(scen.byr, lowest, highest, count);
+    return count > 0 ? highest : -1;
 }
 
 // Numbers in increasing order as runs: "2020", "2010 to 2015, 2020".
@@ -294,13 +293,6 @@ void OtherFieldReasons(const WISItem& item, std::vector<std::string>& stray) {
                                        : IntToText(at.fuel)));
 }
 
-std::string ItemName(const WISItem& item) {
-    std::string name = "Data item " + IntToText(item.item_type);
-    const std::string_view key = WIS_TypeKey(item.item_type);
-    if (!key.empty()) name += " (" + std::string(key) + ")";
-    return name;
-}
-
 // ---- The watch of a run ------------------------------------------------------
 
 struct Watch {
@@ -376,7 +368,7 @@ std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item) {
 }
 
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file) {
-    std::string text = ItemName(item) + " meets no step of the run: " + std::string(reason) + "; it changes nothing";
+    std::string text = WIS_ItemName(item) + " meets no step of the run: " + std::string(reason) + "; it changes nothing";
     if (!file.empty())
         text += " (" + QuotedName(file) + (item.line > 0 ? ", line " + IntToText(item.line) : std::string()) + ")";
     return text;

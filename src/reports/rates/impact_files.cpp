@@ -52,7 +52,6 @@ struct ImpactCodes {
 };
 ImpactCodes g_codes[2];
 ImpactCodes& codes_of(int unit) { return g_codes[unit == kImpactErpUnit ? 1 : 0]; }
-bool& codes_pending(int unit) { return codes_of(unit).pending; }
 
 struct Flags {
     bool bin = false, erp = false, rates = false;
@@ -455,10 +454,7 @@ ImpactLists ImpactListsOf(const scenario::ScenRec& scen) noexcept {
 
 void ArmImpactCodes(int unit) noexcept {
     if (unit == kImpactBinUnit || unit == kImpactErpUnit) {
-        ImpactCodes& c = codes_of(unit);
-        c.pending = true;
-        c.written.clear();
-        c.told_scenario = -1;
+        codes_of(unit) = {true, {}, -1};
     }
 }
 
@@ -513,26 +509,22 @@ void WriteImpactClassRecords(const scenario::ScenRec& scen, const RunPosition& p
         write_text_record('7', sub, l.str(), f.bin, f.erp);
     }
     // The pollutant codes, once in each impact file the run driver opened.
-    const bool bin8 = f.bin && codes_pending(kImpactBinUnit);
-    const bool erp8 = f.erp && codes_pending(kImpactErpUnit);
+    const auto writes = [&f](int unit) { return unit == kImpactBinUnit ? f.bin : f.erp; };
+    const bool bin8 = writes(kImpactBinUnit) && codes_of(kImpactBinUnit).pending;
+    const bool erp8 = writes(kImpactErpUnit) && codes_of(kImpactErpUnit).pending;
     std::string codes;
     for (std::size_t value = 0; value < kImpactValues; ++value)
         codes.append(value_code(static_cast<ImpactValue>(value), scen));
-    if (bin8 || erp8) {
-        write_text_record('8', ' ', codes, bin8, erp8);
-        for (const int unit : {kImpactBinUnit, kImpactErpUnit})
-            if (unit == kImpactBinUnit ? bin8 : erp8) {
-                codes_of(unit).pending = false;
-                codes_of(unit).written = codes;
-            }
-    }
+    if (bin8 || erp8) write_text_record('8', ' ', codes, bin8, erp8);
+    for (const int unit : {kImpactBinUnit, kImpactErpUnit})
+        if (unit == kImpactBinUnit ? bin8 : erp8) codes_of(unit) = {false, codes, -1};
     // A file holds one record 8: a later scenario of other hydrocarbon or
     // particulate modes writes its values under the first one's codes.
     std::string files, held;
     int count = 0;
     for (const int unit : {kImpactBinUnit, kImpactErpUnit}) {
         ImpactCodes& c = codes_of(unit);
-        if (!(unit == kImpactBinUnit ? f.bin : f.erp) || c.pending || c.written == codes ||
+        if (!writes(unit) || c.pending || c.written == codes ||
             c.told_scenario == scen.scen_no)
             continue;
         c.told_scenario = scen.scen_no;
