@@ -120,13 +120,23 @@ void ScenarioLines(const ScenRec& scen) {
 // scenario's part of the log: a file acts from the scenario that names it
 // to the end of its input file, so a scenario that names none may run with
 // the file of one before it, and one that names its own with the lines of
-// an earlier file that its own does not replace.
+// an earlier file that its own does not replace. Under -VQ25 the population
+// takes the survival rates of that switch's own tables, so a survival or
+// short-term survival file changes nothing: its line says so.
 void UserFileInfoLines(const ScenRec& scen) {
+    const bool vq25 = OptionIsSet(OptionFlag::VQ25);
     for (const UserFileActing& f : UserFilesActingIn(ScenList(), scen)) {
+        const bool survival = f.kind == UserFileKind::Surv || f.kind == UserFileKind::SurvST;
+        const std::string lines = IntToText(f.lines) + (f.lines == 1 ? " line" : " lines");
         std::string text = std::string(UserFileReadText(f.kind)) + f.file;
-        text += f.scen_no == scen.scen_no ? ", named by this scenario"
-                                          : ", named by scenario " + IntToText(f.scen_no) + ", acts in this scenario";
-        text += " (" + IntToText(f.lines) + (f.lines == 1 ? " line" : " lines") + " in effect)";
+        if (vq25 && survival) {
+            text += f.scen_no == scen.scen_no ? ", named by this scenario" : ", named by scenario " + IntToText(f.scen_no);
+            text += " (" + lines + "), changes nothing: the switch -VQ25 sets the survival tables";
+        } else {
+            text += f.scen_no == scen.scen_no ? ", named by this scenario"
+                                              : ", named by scenario " + IntToText(f.scen_no) + ", acts in this scenario";
+            text += " (" + lines + " in effect)";
+        }
         LogFileMsg("Info", "LogScen", text);
     }
 }

@@ -399,5 +399,46 @@ TEST(UserFileLog, EachScenariosPartOfTheLogNamesTheFilesItRunsWith) {
                             "  " + file + "popg-petrol.txt, named by scenario 4, acts in this scenario (42 lines in effect)"));
 }
 
+// Under -VQ25 the population takes the survival rates of that switch's own
+// tables: a survival or short-term survival file changes nothing, and its
+// line in each scenario's part of the log says so (before, "(63 lines in
+// effect)" as if it acted). The other kinds of file still act and say so.
+TEST(UserFileLog, UnderVQ25ASurvivalFilesLineSaysItChangesNothing) {
+    const std::vector<std::string> vq25 = {"-VQ25"};
+    test::TempDir dir;
+    RunFiles(dir.path(),
+             {{"seq",
+               {Named(kTalvek2030, {"FileSurv surv.txt", "FileSurvST survst.txt"}), kTalvek2030,
+                Named(kTalvek2030, {"FilePopG popg.txt"})}}},
+             1, vq25);
+    const std::string log = test::read_file(dir.path() / "seq.log");
+    const std::string surv = "User-specific Survival Rate File: surv.txt";
+    const std::string survst = "QMO-specific SHORT-TERM Survival Rate File: survst.txt";
+    const std::string nothing = " (63 lines), changes nothing: the switch -VQ25 sets the survival tables";
+    using ::testing::ElementsAre;
+    EXPECT_THAT(InfosOfPart(log, 1), ElementsAre("  " + surv + ", named by this scenario" + nothing,
+                                                 "  " + survst + ", named by this scenario" + nothing));
+    EXPECT_THAT(InfosOfPart(log, 2), ElementsAre("  " + surv + ", named by scenario 1" + nothing,
+                                                 "  " + survst + ", named by scenario 1" + nothing));
+    EXPECT_THAT(InfosOfPart(log, 3),
+                ElementsAre("  User-specific Population Growth Rate File: popg.txt, named by this scenario "
+                            "(126 lines in effect)",
+                            "  " + surv + ", named by scenario 1" + nothing,
+                            "  " + survst + ", named by scenario 1" + nothing));
+    // What the lines say: under the switch the files change no report;
+    // without it they do, and their lines say they act.
+    const std::vector<std::string> exts = {".tvk", ".csv"};
+    const Scen named = Named(kTalvek2030, {"FileSurv surv.txt", "FileSurvST survst.txt"});
+    const std::vector<std::string> with_files = Reports({named}, 1, exts, vq25);
+    const std::vector<std::string> without = Reports({kTalvek2030}, 1, exts, vq25);
+    for (std::size_t e = 0; e < exts.size(); ++e) EXPECT_EQ(FirstDifference(with_files[e], without[e]), "") << exts[e];
+    EXPECT_NE(Reports({named}, 1, {".tvk"})[0], Reports({kTalvek2030}, 1, {".tvk"})[0]);
+    test::TempDir plain;
+    RunFiles(plain.path(), {{"seq", {named}}}, 1, {});
+    EXPECT_THAT(InfosOfPart(test::read_file(plain.path() / "seq.log"), 1),
+                ElementsAre("  " + surv + ", named by this scenario (63 lines in effect)",
+                            "  " + survst + ", named by this scenario (63 lines in effect)"));
+}
+
 }  // namespace
 }  // namespace zanto

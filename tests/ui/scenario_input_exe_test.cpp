@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -666,7 +667,8 @@ TEST(ScenarioInputTest, UserDataFileTextPastColumn2048RefusesTheFile) {
 // age, then the line and the file; the input file fails (exit status 1) and
 // its previous report stays. Before, -0.5 at age 10 of the car petrol line
 // gave negative model-year populations and 1e30 the travel of a fleet half
-// as large again. A rate of 0.8 runs, and so does a zero (it stays zero).
+// as large again. A rate of 0.8 runs, and so does a zero (no vehicle reaches
+// its age: below).
 TEST(ScenarioInputTest, SurvivalRatesOutsideZeroToOneRefuseTheirFileAtTheirLine) {
     struct Case {
         const char* key;
@@ -719,6 +721,92 @@ TEST(ScenarioInputTest, SurvivalRatesOutsideZeroToOneRefuseTheirFileAtTheirLine)
                       " value surv.txt (refused at its line 2) (\"surv.inp\", line " +
                       std::to_string(LineOf(input, c.key)) + ")");
         EXPECT_EQ(test::read_file(dir.path() / "surv.tvk"), "the previous report\n");
+    }
+}
+
+// The private petrol cars of each model year in a TALVEK run's detailed
+// records of model years (.tkn.csv).
+std::map<int, double> PetrolCarsByModelYear(const fs::path& tkn) {
+    std::map<int, double> cars;
+    std::istringstream in(test::read_file(tkn));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("MY,")) continue;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
+        if (f.size() > 8 && f[4] == "PC" && f[6] == "GAS") cars[std::stoi(f[5])] += std::stod(f[8]);
+    }
+    return cars;
+}
+
+// A survival rate of 0 at an age means that no vehicle of the class and
+// fuel reaches that age, nor any later one (survival is cumulative): from
+// it on a model year has no vehicle left, in the forecast (the short-term
+// rates to 2021, the long-term ones later) as in the back-cast before 2002;
+// a row of zeros leaves each model year its first year alone (the age 0 of
+// the vehicles sold), and gives another fleet than a row of ones (before, it
+// ran as the row of ones: every vehicle survived). A rate far below the one
+// after it makes no value that is not a number (before, 1e-40 at age 1 gave
+// "Pop=NaN" and failed the run).
+TEST(ScenarioInputTest, ASurvivalRateOfZeroLeavesNoVehicleFromItsAgeOn) {
+    struct Case {
+        const char* key;
+        int year;
+        const char* row;  // "zeros", "ones", "zero at 10", "tiny at 1"
+        int last_age;     // the last age a vehicle reaches (45: every age)
+    };
+    const Case cases[] = {
+        {"FileSurv", 2035, "zeros", 0},     {"FileSurv", 2035, "ones", 45},  {"FileSurv", 2035, "zero at 10", 9},
+        {"FileSurv", 2035, "tiny at 1", 45}, {"FileSurv", 2000, "zeros", 0},  {"FileSurv", 2000, "ones", 45},
+        {"FileSurv", 2000, "zero at 10", 9}, {"FileSurvST", 2020, "zeros", 0}, {"FileSurvST", 2020, "zero at 10", 9},
+    };
+    std::map<std::string, std::string> tvk;  // by key, year and row
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.key) + " " + std::to_string(c.year) + " " + c.row;
+        SCOPED_TRACE(name);
+        std::string line = "1 1";  // private cars, petrol
+        for (int age = 0; age <= 45; ++age) {
+            const std::string row = c.row;
+            char rate[16];
+            std::snprintf(rate, sizeof rate, "%.2f", 1.0 - 0.02 * age);
+            line += row == "zeros"                     ? " 0"
+                    : row == "ones"                    ? " 1"
+                    : row == "tiny at 1"               ? (age == 1 ? " 1e-40" : " 1")
+                    : age == 10                        ? " 0"
+                                                       : std::string(" ") + rate;
+        }
+        test::TempDir dir;
+        Write(dir.path() / "surv.inp",
+              test::EditedLines(Example("territory-annual.inp"),
+                                {{"CYr 2020", "CYr " + std::to_string(c.year)},
+                                 {"Talvek-Reports", "Talvek-Reports TVK_Standard Detail_ModelYear"},
+                                 {"Talvek-Daily", std::string(c.key) + " surv.txt"}}));
+        Write(dir.path() / "surv.txt", line + "\n");
+        const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "surv.inp"});
+        ASSERT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_THAT(run.console, Not(HasSubstr("NaN")));
+        const std::map<int, double> cars = PetrolCarsByModelYear(dir.path() / "surv.tkn.csv");
+        ASSERT_FALSE(cars.empty());
+        for (const auto& [model_year, count] : cars) {
+            const int age = c.year - model_year;
+            if (age > c.last_age) {
+                EXPECT_EQ(count, 0.0) << "model year " << model_year << ", age " << age;
+            }
+        }
+        // The last age reached has cars, and so has the age of 15 where the
+        // row cuts none.
+        const int kept = c.year - (c.last_age < 45 ? c.last_age : 15);
+        ASSERT_TRUE(cars.contains(kept)) << kept;
+        EXPECT_GT(cars.at(kept), 0.0) << "model year " << kept;
+        tvk[name] = test::read_file(dir.path() / "surv.tvk");
+        EXPECT_THAT(tvk[name], Not(HasSubstr("NaN")));
+    }
+    // A row of zeros gives another fleet than a row of ones.
+    for (const char* year : {"2035", "2000"}) {
+        const std::string zeros = tvk[std::string("FileSurv ") + year + " zeros"];
+        const std::string ones = tvk[std::string("FileSurv ") + year + " ones"];
+        const auto fleet = [](const std::string& report) { return report.substr(report.find(" Vehicles")); };
+        EXPECT_NE(fleet(zeros), fleet(ones)) << year;
     }
 }
 

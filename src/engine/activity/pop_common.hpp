@@ -4,9 +4,19 @@
 // divisions that can meet zero.
 //
 // Guarded divisions (one rule for the whole population build):
-//  - a survival ratio whose divisor is 0 (possible only with a user survival
-//    file) is taken as 1: the vehicles are kept as they age, as the built-in
-//    tables do with their zero rows;
+//  - survival is cumulative: where the curve of a class and fuel is 0 (only
+//    a user survival file holds a 0; the built-in tables' zero rows read 1),
+//    no vehicle reaches that age or a later one. The working curve
+//    (survival_for) reads 0 at every age after the first 0 of its row;
+//    ageing into an age of survival 0 keeps none of the vehicles, also where
+//    the age before is 0 too (0 / 0), so a model year whose survival reached
+//    0 stays at 0. The vehicles sold (age 0 of the curve) are made whatever
+//    it holds: a row of zeros leaves each model year its first year alone.
+//    The back-cast restores no vehicle of an age the curve does not reach,
+//    and the last age it reaches, of which none is left the year after to
+//    restore from, keeps the vehicles it holds the year after;
+//  - a survival ratio is at most kMaxSurvivalRatio (a curve that rises from
+//    below a 1e-20th would carry more vehicles than the fleet's sums hold);
 //  - a share that is never computed is 0: the auxiliary share of forecast
 //    years, and the petrol and LPG shares of private-car sales when the new
 //    model year has neither petrol nor LPG groups (those sales are not made);
@@ -18,6 +28,8 @@
 #include "core/table.hpp"
 #include "data/tg_fractions.hpp"
 #include "scenario/scen_rec.hpp"
+
+#include <algorithm>
 
 namespace zanto::engine {
 
@@ -39,8 +51,13 @@ inline constexpr float kShareNotComputed = 0.0f;
 constexpr bool IsModelClass(VehClass v) noexcept { return index_value(v) >= 1 && index_value(v) <= 16; }
 inline constexpr IndexRange<VehClass> kModelClasses = index_range<VehClass>(1, 16);
 
-// num / den, or 1 when den is not above 0.
-inline float SurvivalRatio(float num, float den) noexcept { return den > 0.0f ? num / den : 1.0f; }
+// The share of a model year's vehicles at survival age k - 1 still in use
+// at age k: to / from with to = S(k) and from = S(k - 1), at most
+// kMaxSurvivalRatio; none where the curve is 0 at either age.
+inline constexpr float kMaxSurvivalRatio = 1.0e20f;
+inline float SurvivalRatio(float to, float from) noexcept {
+    return to > 0.0f && from > 0.0f ? std::min(to / from, kMaxSurvivalRatio) : 0.0f;
+}
 
 // The fuel of a technology group by its letter ("G" petrol, "D" diesel, "L"
 // or "E" LPG); kNoFuel for a group without a fuel letter.

@@ -212,13 +212,40 @@ void base_slice(PopVec& t, VehClass v, int year, SubArea area) {
 }
 
 // The survival curve of a forecast year: short-term through 2021, long-term
-// later, the VQ25 set throughout when that option is on.
+// later, the VQ25 set throughout when that option is on. Survival is
+// cumulative: from the first age where a row is 0 (or not a number) on, no
+// vehicle is left, so the curve reads 0 there and at every later age.
 void survival_for(SurvCurve& S, VehClass v, int year, bool back_cast) {
     const data::SurvivalTable& t = OptionIsSet(OptionFlag::VQ25) ? data::VQ25_Survival_Rate()
                                    : (back_cast || year > 2021)  ? data::LT_Survival_Rate()
                                                                  : data::ST_Survival_Rate();
-    for (Fuel f : kFuels)
-        for (Age k : kSurvivalAges) S(k, f) = t(k, v, f);
+    for (Fuel f : kFuels) {
+        bool ended = false;
+        for (Age k : kSurvivalAges) {
+            const float s = t(k, v, f);
+            ended = ended || !(s > 0.0f);
+            S(k, f) = ended ? 0.0f : s;
+        }
+    }
+}
+
+// The vehicles of age a of a back-cast year, from those of the year after
+// (prev) and the curve S of the fuel at ages a - 1 (the survival they have
+// reached) and a:
+//  - restored from age a + 1 of the year after, S(a - 1) / S(a) of them, at
+//    most twice as many;
+//  - none where the curve is 0 at age a - 1 past the vehicles sold: no
+//    vehicle reaches that age;
+//  - where it is 0 first at age a, none of them is left the year after to
+//    restore from: the last age the vehicles reach keeps the vehicles it
+//    holds the year after (a row of zeros keeps the fleet at age 1, that of
+//    the vehicles sold, as the forecast does).
+float back_cast_age(const PopVec& prev, const SurvCurve& S, Age a, Fuel f) {
+    const float reached = S(prev_index(a), f);
+    const float next = S(a, f);
+    if (!(reached > 0.0f) && a != kFirstAge) return 0.0f;
+    if (!(next > 0.0f)) return prev(a, f);
+    return prev(next_index(a), f) * std::min(2.0f, reached / next);
 }
 
 void forecast_inputs(VehClass v, int year, SubArea area, float ff[3], float g[3]) {
@@ -469,13 +496,13 @@ void PopBaseline(scenario::ScenRec& scen, RunPosition& step) {
                 prev = tpop;
                 tpop.zero();
                 for (Fuel fu : kFuels) {
-                    for (Age a : kAgeingAges)
-                        tpop(a, fu) = prev(next_index(a), fu) * std::min(2.0f, SurvivalRatio(S(prev_index(a), fu), S(a, fu)));
+                    for (Age a : kAgeingAges) tpop(a, fu) = back_cast_age(prev, S, a, fu);
                     float before = 0.0f;
                     for (Age a : kVehAges) before += prev(a, fu);
                     const float target = (1.0f + data::Pop_Growth_Rate()(b, vc, fu, d)) * before;
                     const float k = AGE45_TAIL_RATIO(vc, fu);
-                    tpop(kLastAge, fu) = tpop(prev_index(kLastAge), fu) * k / (1.0f - k);
+                    tpop(kLastAge, fu) =
+                        S(prev_index(kLastAge), fu) > 0.0f ? tpop(prev_index(kLastAge), fu) * k / (1.0f - k) : 0.0f;
                     float total = 0.0f;
                     for (Age a : kVehAges) total += tpop(a, fu);
                     if (total > 0.0f)
