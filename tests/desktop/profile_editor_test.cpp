@@ -2,8 +2,13 @@
 // of an example prepared as the scenario editor prepares page 137: a value
 // typed into a real field puts the real buttons into the pending state, the
 // RVP dialog hides its range tool and unused fields, and each dialog's
-// picture is saved.
+// picture is saved. And the range tool as a user types into it, in the
+// program's window with real keys and clicks: the constant typed over hours
+// 10 to 14 is saved as typed (55.5 for humidity, 18.75 for temperature) and
+// the saved file runs; one outside the kind's range (150 for humidity) is
+// told beside the box and changes nothing.
 #include "desktop/desktop_fixture.hpp"
+#include "desktop/main_window_fixture.hpp"
 
 #include "engine/activity/editor_prep.hpp"
 #include "platform/desktop/wx_dialogs.hpp"
@@ -12,12 +17,17 @@
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
 #include "ui/editors/profile_editor.hpp"
+#include "ui/wizard/wizard_ids.hpp"
+#include "ui/wizard/wizard_pages.hpp"
 
 #include <gtest/gtest.h>
 
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 using namespace zanto;
 namespace ed = zanto::ui::editors;
@@ -106,6 +116,190 @@ TEST_F(ProfileDialogDesktop, EachKindShownTypedIntoAndPictured) {
         EXPECT_FALSE(ui::EditPending());
     }
     EXPECT_TRUE(scenario::EditScen().wis.empty()) << "Cancel records nothing";
+}
+
+namespace wz = zanto::ui::wizard;
+
+// The example of July (its calendar year 2020 averaged over the territory)
+// opened in the program's window, the scenario editor walked with the mouse
+// to the profile page, and a profile editor opened from its button there.
+struct RangeToolReal : test::MainWindowFixture {
+    static int current() { return wz::EditorState().current_page; }
+    static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
+    static void Mouse(int page, int id) {
+        wxWindow* w = Control(page, id);
+        ASSERT_NE(w, nullptr) << page << " " << id;
+        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
+        test::RealClick(w);
+    }
+    std::string file;
+    void SetUp() override {
+        test::MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        file = dir.file("july.inp");
+        std::ofstream(file) << test::EditedLines(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp",
+                                                 {{"Season Annual", "Season July"}});
+        files.script(file);
+        wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
+        ASSERT_TRUE(test::PumpUntil("the editor open on july.inp", [] { return wz::EditorState().open; }));
+        ASSERT_TRUE(test::Painted(frame));
+        Mouse(1, wz::dlg127::kEdit);
+        for (int guard = 0; guard < 9 && current() < 9; ++guard) {
+            const int p = current();
+            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+            ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
+        }
+        ASSERT_EQ(current(), 9);
+    }
+
+    struct Typed {
+        bool shown = false;
+        std::vector<std::string> hours;  // the 24 fields after the Tab
+        std::vector<std::string> before;  // and before the tool was used
+        std::string note;
+        bool note_in_view = false;
+        bool pending = false;
+    };
+    // In the editor of the button: the range tool ticked, hours 10 to 14 and
+    // the constant typed into its boxes with real keys, Tab; then Apply when
+    // `apply` (and the tool left a change), Cancel otherwise, and Done.
+    Typed TypeRange(int button, const std::string& constant, bool apply, const std::string& shot) {
+        Typed seen;
+        test::desktop().dialogs.script(ed::kDlgProfile, [&](platform::DialogRecord& r) {
+            wxWindow* win = WxDialogs::window_of(r);
+            test::AfterPaint(win, [&, win, rr = &r] {
+                platform::DialogRecord& dl = *rr;
+                seen.shown = true;
+                auto field_texts = [&] {
+                    std::vector<std::string> v;
+                    for (int i = 1; i <= 24; ++i)
+                        v.push_back(static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))
+                                        ->GetValue()
+                                        .utf8_string());
+                    return v;
+                };
+                seen.before = field_texts();
+                auto type_into = [&](int id, const std::string& text) {
+                    test::RealClick(WxDialogs::control_window(dl, id));
+                    test::RealKey('A', wxMOD_CONTROL);
+                    test::RealType(text);
+                };
+                test::RealClick(WxDialogs::control_window(dl, d::kRangeTick));
+                type_into(d::kLower, "10");
+                type_into(d::kUpper, "14");
+                type_into(d::kRangeValue, constant);
+                test::RealKey(WXK_TAB);
+                seen.hours = field_texts();
+                platform::DialogGetText(dl, d::kRangeNote, seen.note);
+                wxWindow* note = WxDialogs::control_window(dl, d::kRangeNote);
+                seen.note_in_view = note && note->IsShownOnScreen();
+                seen.pending = ui::EditPending();
+                EXPECT_TRUE(test::Painted(win));
+                EXPECT_TRUE(test::SaveScreenshot(win, shot));
+                if (apply && seen.pending) test::RealClick(WxDialogs::control_window(dl, d::kApply));
+                else if (seen.pending) test::RealClick(WxDialogs::control_window(dl, d::kCancel));
+                test::RealClick(WxDialogs::control_window(dl, d::kDone));
+                if (dl.running()) platform::DialogClose(dl);
+            });
+        });
+        Mouse(9, button);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(test::desktop().dialogs.all_used());
+        return seen;
+    }
+    // Finish and Save As: the saved file's text.
+    std::string FinishAndSave(const std::string& name) {
+        Mouse(current(), wz::nav::kFinish);
+        EXPECT_EQ(current(), 1);
+        const std::string saved = dir.file(name);
+        files.script(saved);
+        Mouse(1, wz::dlg127::kSaveAs);
+        EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+        return test::read_file(saved);
+    }
+};
+
+// The 24 values of the saved file's profile edit of the item type (empty
+// when the file holds none): the numbers after its "Data" line.
+std::vector<float> SavedProfile(const std::string& text, int type) {
+    std::istringstream in(text);
+    std::string line;
+    const std::string key = "DataType " + std::to_string(type);
+    while (std::getline(in, line) && line.find(key) == std::string::npos) {
+    }
+    while (std::getline(in, line) && line.find("Data") == std::string::npos) {
+    }
+    std::vector<float> values;
+    while (values.size() < 24 && std::getline(in, line) && line.find("End-Real-Array") == std::string::npos) {
+        std::istringstream row(line);
+        for (float v; row >> v;) values.push_back(v);
+    }
+    return values;
+}
+
+struct RangeCase {
+    const char* what;
+    int button, type;
+    const char* typed;
+    const char* shown;
+    float value;
+    const char* log;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
+
+const RangeCase kRangeCases[] = {
+    {"Humidity", wz::dlg137::kHumid, 3, "55.5", "55.5", 55.5f, "Data Type 3: Relative Humidity"},
+    {"Temperature", wz::dlg137::kTemp, 1, "18.75", "18.8", 18.75f, "Data Type 1: Temperature"},
+};
+
+struct RangeToolSaved : RangeToolReal, ::testing::WithParamInterface<RangeCase> {};
+
+// 55.5 typed into the humidity tool over hours 10 to 14 (55 and 55.5 were
+// dropped for the 5 of the first key) and 18.75 into the temperature tool:
+// the hours show the value, Apply and Save keep it as typed, the other
+// hours stay as they were, and the program runs the saved file.
+TEST_P(RangeToolSaved, TheConstantTypedIsSavedAsTypedAndTheFileRuns) {
+    const RangeCase& c = GetParam();
+    const Typed seen = TypeRange(c.button, c.typed, true, std::string("range-tool-") + c.what);
+    ASSERT_EQ(seen.hours.size(), 24u);
+    for (int i = 1; i <= 24; ++i)
+        EXPECT_EQ(seen.hours[static_cast<std::size_t>(i - 1)],
+                  i >= 11 && i <= 15 ? std::string(c.shown) : seen.before[static_cast<std::size_t>(i - 1)])
+            << "field " << i << " (hour " << i - 1 << ")";
+    EXPECT_EQ(seen.note, "");
+    const std::string name = "saved.inp";
+    const std::vector<float> saved = SavedProfile(FinishAndSave(name), c.type);
+    ASSERT_EQ(saved.size(), 24u) << "no profile edit of type " << c.type << " saved";
+    for (int h = 0; h < 24; ++h) {
+        if (h >= 10 && h <= 14) {
+            EXPECT_EQ(saved[static_cast<std::size_t>(h)], c.value) << "hour " << h;
+            continue;
+        }
+        EXPECT_NEAR(saved[static_cast<std::size_t>(h)], std::stof(seen.before[static_cast<std::size_t>(h)]), 0.051f)
+            << "hour " << h << " as it was";
+    }
+    // The saved file runs with the edit.
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", name});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos) << run.console;
+    const std::string log = test::read_file(dir.file("saved.log"));
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    EXPECT_NE(log.find("Season=July"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, RangeToolSaved, ::testing::ValuesIn(kRangeCases),
+                         [](const ::testing::TestParamInfo<RangeCase>& i) { return std::string(i.param.what); });
+
+// 150 typed into the humidity tool: told beside the box, the hours as they
+// were (not the 1 and 15 of its first keys), nothing to apply, and the saved
+// file holds no humidity edit.
+TEST_F(RangeToolReal, AHumidityOutsideItsRangeIsToldAndChangesNothing) {
+    const Typed seen = TypeRange(wz::dlg137::kHumid, "150", false, "range-tool-humidity-refused");
+    EXPECT_EQ(seen.hours, seen.before);
+    EXPECT_NE(seen.note.find("150 is outside 0 to 100"), std::string::npos) << seen.note;
+    EXPECT_TRUE(seen.note_in_view);
+    EXPECT_FALSE(seen.pending) << "Apply is offered for a change that was taken back";
+    EXPECT_TRUE(SavedProfile(FinishAndSave("saved.inp"), 3).empty());
 }
 
 }  // namespace

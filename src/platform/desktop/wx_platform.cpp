@@ -29,6 +29,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 
 namespace zanto::platform::desktop {
@@ -74,13 +76,87 @@ struct CentredOnOwner {
 };
 
 // A box at least as wide as its title needs in the window manager's title
-// bar (the text in bold, the bar's buttons and icon beside it).
-void widen_for_title(wxDialog& box) {
+// bar (the text in bold, the bar's buttons and icon beside it), but never
+// wider than its screen.
+void widen_for_title(wxDialog& box, const wxRect& screen) {
     int w = 0, h = 0;
     const wxFont bold = DialogFont().Bold();
     box.GetTextExtent(box.GetTitle(), &w, &h, nullptr, nullptr, &bold);
-    const int need = w + 12 * box.GetCharWidth() + 24;
+    const int need = std::min(w + 12 * box.GetCharWidth() + 24, screen.width - 2 * box.GetCharWidth());
     if (box.GetSize().x < need) box.SetSize(need, box.GetSize().y);
+}
+
+// The widest line a box's text may take on its screen: two thirds of the
+// screen's width, the box's icon, margins and frame then fitting beside it.
+int box_text_width(const wxRect& screen) { return std::max(screen.width * 2 / 3, 120); }
+
+// How many characters of a word that does not fit on a line go on it: the
+// most that fit, ending after a path separator where one leaves at least
+// half of the line filled (a path breaks between its folders).
+std::size_t word_cut(const wxString& lead, const wxString& word, int width,
+                     const std::function<int(const wxString&)>& measure) {
+    std::size_t lo = 1, hi = word.length();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (measure(lead + word.Left(mid)) <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    for (std::size_t i = lo; i > lo / 2; --i)
+        if (word[i - 1] == '/' || word[i - 1] == '\\') return i;
+    return lo;
+}
+
+// The text in lines no wider than `width` as `measure` gives a line's width:
+// its own lines kept, each broken at the blanks between its words (not
+// before a number), and a word longer than a line broken inside (word_cut).
+// A line's continuations keep its indent, so a message's indented text
+// stays indented.
+wxString wrap_box_text(const wxString& text, int width, const std::function<int(const wxString&)>& measure) {
+    wxString out;
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) out += '\n';
+        const wxString& line = lines[l];
+        if (measure(line) <= width) {
+            out += line;
+            continue;
+        }
+        std::size_t start = 0;
+        while (start < line.length() && line[start] == ' ') ++start;
+        const wxString indent = line.Left(start);
+        wxString current = indent;
+        bool has_word = false;
+        auto emit = [&] {
+            out += current + '\n';
+            current = indent;
+            has_word = false;
+        };
+        // A number stays with the word before it ("line 34", "hour 3").
+        std::vector<wxString> words;
+        for (const wxString& w : wxSplit(line.Mid(start), ' ', '\0')) {
+            if (!words.empty() && !words.back().empty() && !w.empty() && wxIsdigit(w[0])) words.back() += ' ' + w;
+            else words.push_back(w);
+        }
+        for (wxString word : words) {
+            const wxString joined = has_word ? current + ' ' + word : current + word;
+            if (measure(joined) <= width) {
+                current = joined;
+                has_word = true;
+                continue;
+            }
+            if (has_word) emit();
+            while (measure(indent + word) > width && word.length() > 1) {
+                const std::size_t cut = word_cut(indent, word, width, measure);
+                current = indent + word.Left(cut);
+                emit();
+                word = word.Mid(cut);
+            }
+            current = indent + word;
+            has_word = true;
+        }
+        out += current;
+    }
+    return out;
 }
 
 int show_box(const BoxRequest& r) {
@@ -92,12 +168,22 @@ int show_box(const BoxRequest& r) {
     // The toolkit's own box of this platform shows no icon: the generic one
     // carries the standard error, warning and information pictures.
     wxGenericMessageDialog dlg(owner, text, wxs(r.title), WxBoxes::style_of(r));
+    // Its lines wrapped to the screen at the box's own font, so every word
+    // of a long message (a file name and line at its end) is in view.
+    // (The box makes its window only as it is shown: its text is measured
+    // at the system font it shows it in.)
+    const wxRect screen = WorkArea(owner ? owner : wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxScreenDC dc;
+    dc.SetFont(DialogFont());
+    dlg.SetMessage(wrap_box_text(text, box_text_width(screen), [&dc](const wxString& s) {
+        return s.empty() ? 0 : dc.GetTextExtent(s).x;
+    }));
     // A box without Cancel would answer Escape and its close box with its
     // affirmative button: a question is answered No.
     if (r.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NO);
-    dlg.Bind(wxEVT_SHOW, [&dlg](wxShowEvent& e) {
+    dlg.Bind(wxEVT_SHOW, [&dlg, screen](wxShowEvent& e) {
         e.Skip();
-        if (e.IsShown()) widen_for_title(dlg);
+        if (e.IsShown()) widen_for_title(dlg, screen);
     });
     CentredOnOwner centred{&dlg};
     if (owner) {

@@ -13,9 +13,11 @@
 #include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/input_checks.hpp"
 #include "ui/dialogs/placement.hpp"
+#include "ui/dialogs/ui_settings.hpp"
 #include "ui/wizard/wizard.hpp"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,11 +66,13 @@ const std::vector<ControlSpec>& ProfileControls() {
             {d::kUpper, Ctl::Edit, "", 184, 156, 22, 12, st::kDisabled, 0, 0},
             {d::kRangeText, Ctl::Static, "Constant Value for Range", 208, 158, 104, 10, st::kAlignRight, 0, 0},
             {d::kRangeValue, Ctl::Edit, "", 316, 156, 40, 12, st::kDisabled, 0, 0},
-            {d::kApply, Ctl::Button, "Apply", 8, 176, 56, 14, st::kDisabled, 0, 0},
-            {d::kCancel, Ctl::Button, "Cancel", 70, 176, 56, 14, st::kDisabled, 0, 0},
-            {d::kDone, Ctl::Button, "Done", 132, 176, 56, 14, st::kDefault, 0, 0},
-            {d::kCopy, Ctl::Button, "Copy with Headings", 200, 176, 78, 14, 0, 0, 0},
-            {d::kPaste, Ctl::Button, "Paste Data Only", 284, 176, 72, 14, 0, 0, 0},
+            // Why the constant typed fills nothing (two lines, wrapped).
+            {d::kRangeNote, Ctl::Static, "", 8, 171, 348, 18, st::kAlignRight, 0, 0},
+            {d::kApply, Ctl::Button, "Apply", 8, 192, 56, 14, st::kDisabled, 0, 0},
+            {d::kCancel, Ctl::Button, "Cancel", 70, 192, 56, 14, st::kDisabled, 0, 0},
+            {d::kDone, Ctl::Button, "Done", 132, 192, 56, 14, st::kDefault, 0, 0},
+            {d::kCopy, Ctl::Button, "Copy with Headings", 200, 192, 78, 14, 0, 0, 0},
+            {d::kPaste, Ctl::Button, "Paste Data Only", 284, 192, 72, 14, 0, 0, 0},
         };
         v.insert(v.end(), tail.begin(), tail.end());
         return v;
@@ -144,6 +148,7 @@ void open_profile(ProfileKind kind, std::string_view routine) {
             platform::DialogSetCallback(rec, id, ProfileRangeCB);
         platform::DialogSetText(rec, d::kRangeTick, "Modify Values for Range of Hours");
         enable(rec, d::kRangeText, false);
+        platform::DialogSetColors(rec, d::kRangeNote, ui_settings().AlertColor, std::nullopt);
     }
 
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
@@ -193,7 +198,7 @@ DialogRecord& ProfileDialog() {
 
 void RegisterProfileLayout() {
     if (platform::FindDialogLayout(kDlgProfile)) return;
-    static const platform::DialogLayout l{kDlgProfile, "Profiles: Temps/Speeds/RH", 364, 196, "MS Sans Serif", 8,
+    static const platform::DialogLayout l{kDlgProfile, "Profiles: Temps/Speeds/RH", 364, 212, "MS Sans Serif", 8,
                                           platform::KeyMode::Standard, false, ProfileControls()};
     platform::RegisterDialogLayout(l);
 }
@@ -232,7 +237,8 @@ void ProfileInitCB(DialogRecord& rec, int id, int reason) {
     SetCtlVisible(rec, d::kPicHumid, kind == ProfileKind::Humidity);
     SetCtlVisible(rec, d::kPicRvp, kind == ProfileKind::Rvp);
     if (kind != ProfileKind::Rvp) return;
-    for (int c : {d::kRangeTick, d::kLower, d::kUpper, d::kTo, d::kRangeText, d::kRangeValue}) HideCtl(rec, c);
+    for (int c : {d::kRangeTick, d::kLower, d::kUpper, d::kTo, d::kRangeText, d::kRangeValue, d::kRangeNote})
+        HideCtl(rec, c);
     for (int i = kRvpFields + 1; i <= kProfileFields; ++i) {
         HideCtl(rec, d::Field(i));
         HideCtl(rec, d::Label(i));
@@ -246,6 +252,7 @@ void ResetRangeTool(DialogRecord& rec) {
         enable(rec, id, false);
     }
     ResetRangeFlags(state());
+    platform::DialogSetText(rec, d::kRangeNote, "");
 }
 
 void ShowProfileValues(DialogRecord& rec) {
@@ -300,16 +307,22 @@ void ProfileRangeCB(DialogRecord& rec, int id, int reason) {
     const int which = id == d::kLower ? 1 : id == d::kUpper ? 2 : id == d::kRangeValue ? 3 : 0;
     if (which == 0) return;
     const bool ticked = GetCtlCheck(rec, d::kRangeTick);
+    if (EditPending()) s.pending = true;
     const std::array<float, kProfileFields> before = s.values;
     int lower = 0, upper = 0;
-    const bool filled = ProfileRangeText(s, ticked, which, text_of(rec, d::kLower), text_of(rec, d::kUpper),
-                                         text_of(rec, d::kRangeValue), &lower, &upper);
+    ProfileRangeText(s, ticked, which, text_of(rec, d::kLower), text_of(rec, d::kUpper), text_of(rec, d::kRangeValue),
+                     &lower, &upper);
     // An hour the check corrected is written back into its box.
     if (which == 1 && lower != GetCtlInt(rec, d::kLower)) SetCtlInt(rec, d::kLower, lower);
     if (which == 2 && upper != GetCtlInt(rec, d::kUpper)) SetCtlInt(rec, d::kUpper, upper);
-    if (!filled) return;
+    if (which == 3) platform::DialogSetText(rec, d::kRangeNote, s.range_note);
+    // The hours the constant filled, or those an earlier key of it had
+    // filled and it takes back.
     for (int i = 1; i <= kProfileFields; ++i)
         if (s.values[static_cast<std::size_t>(i - 1)] != before[static_cast<std::size_t>(i - 1)]) show_field(rec, i);
+    // A constant that took back every fill of its typing leaves the dialog
+    // as it was before it.
+    if (!s.pending && EditPending()) clean(rec);
     follow_pending(rec);
 }
 

@@ -15,6 +15,7 @@ namespace dlg146 {
 inline constexpr int kAreaLine = 1345, kMonthLine = 1346, kAveragingLine = 1347, kTabs = 1349, kGroup = 1422,
                      kColumnHead = 1427, kRangeTick = 1394, kLower = 1395, kUpper = 1396, kRangeValue = 1397,
                      kTo = 1428, kRangeText = 1429, kPicTemp = 1430, kPicHumid = 1431, kPicRvp = 1432,
+                     kRangeNote = 1433,
                      kApply = 1184, kCancel = 1185, kDone = 1186, kCopy = 1493, kPaste = 1494;
 // Value field i (1..24) and its label.
 constexpr int Field(int i) { return i <= 20 ? 1324 + i : 1402 + i; }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zanto::ui::editors {
@@ -191,14 +192,46 @@ float ProfileFieldLeft(ProfileEditState& st, int field, float typed) {
     return v;
 }
 
-void ResetRangeFlags(ProfileEditState& st) { st.lower_ok = st.upper_ok = st.value_ok = false; }
+void ResetRangeFlags(ProfileEditState& st) {
+    st.lower_ok = st.upper_ok = st.value_ok = false;
+    st.range_typing = false;
+    st.range_note.clear();
+}
 
-void ProfileRangeTicked(ProfileEditState& st) { ResetRangeFlags(st); }
+void ProfileRangeTicked(ProfileEditState& st) {
+    st.lower_ok = st.upper_ok = st.value_ok = false;
+    st.range_typing = false;
+}
+
+namespace {
+
+// The range tool's constant: the box's text as one number (blanks around
+// it), nullopt when it is not one.
+std::optional<float> range_value(std::string_view text) { return ParseRealItem(Trim(text)); }
+
+std::string bound_text(float v) { return IntToText(static_cast<int>(v)); }
+
+// Why a constant typed into the range tool fills nothing: empty for a
+// number within the kind's bounds and for a blank box.
+std::string range_note(ProfileKind kind, std::string_view text) {
+    if (IsBlank(text)) return {};
+    const std::optional<float> x = range_value(text);
+    const std::string lo = bound_text(ProfileMin(kind)), hi = bound_text(ProfileMax(kind));
+    if (!x || !std::isfinite(*x))
+        return "\"" + std::string(Trim(text)) + "\" is not a number (" + lo + " to " + hi +
+               ", decimals after a point: 24.5): no hour changed";
+    if (*x < ProfileMin(kind) || *x > ProfileMax(kind))
+        return std::string(Trim(text)) + " is outside " + lo + " to " + hi + " (" +
+               std::string(TrimRight(ProfileFieldName(kind, kAnnualSeason))) + "): no hour changed";
+    return {};
+}
+
+}  // namespace
 
 bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::string& lower_text,
                       const std::string& upper_text, const std::string& value_text, int* shown_lower,
                       int* shown_upper) {
-    if (!ticked) ResetRangeFlags(st);
+    if (!ticked) ProfileRangeTicked(st);
     // An hour box reads as an integer field does (a blank box is 0, an
     // unreadable one the unreadable value) and is checked against 0 to 23.
     auto hour = [](const std::string& text, const char* name) {
@@ -214,24 +247,37 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
         if (shown_lower) *shown_lower = m;
         lo_text = IntToText(m);
         st.lower_ok = true;
+        st.range_typing = false;
     } else if (which == 2) {
         const int m = hour(upper_text, "Upper Range");
         if (shown_upper) *shown_upper = m;
         hi_text = IntToText(m);
         st.upper_ok = true;
+        st.range_typing = false;
     } else if (which == 3) {
-        const std::string head = value_text.substr(0, std::min<std::size_t>(6, value_text.size()));
-        if (!IsBlank(head)) {
-            const float x = TextToReal(value_text, kUnreadableReal);
-            if (std::isfinite(x) && x >= 0.0f && x <= 40.0f) st.value_ok = true;
+        // The hours as they were before this typing of the constant began
+        // (nothing else has changed them since its last key).
+        if (st.range_typing && st.values == st.range_filled) {
+            st.values = st.range_base;
+            st.pending = st.range_base_pending;
+        } else {
+            st.range_base = st.values;
+            st.range_base_pending = st.pending;
+            st.range_typing = true;
         }
+        st.range_note = range_note(st.kind, value_text);
+        st.value_ok = st.range_note.empty() && !IsBlank(value_text);
+        st.range_filled = st.values;
     }
     if (!(st.lower_ok && st.upper_ok && st.value_ok)) return false;
+    const std::optional<float> x = range_value(value_text);
+    if (!x) return false;
     const int lo = hour(lo_text, "Lower Range"), hi = hour(hi_text, "Upper Range");
-    const float x = TextToReal(value_text, kUnreadableReal);
-    for (int h = std::min(lo, hi); h <= std::max(lo, hi); ++h) st.values[static_cast<std::size_t>(h)] = x;
+    for (int h = std::min(lo, hi); h <= std::max(lo, hi); ++h) st.values[static_cast<std::size_t>(h)] = *x;
     st.pending = true;
+    // A new constant (or a key of it) fills again, not a change of an hour.
     st.value_ok = false;
+    if (which == 3) st.range_filled = st.values;
     return true;
 }
 

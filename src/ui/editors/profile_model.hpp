@@ -43,6 +43,16 @@ struct ProfileEditState {
     bool pending = false;
     // Range tool flags.
     bool lower_ok = false, upper_ok = false, value_ok = false;
+    // The range tool's constant while it is typed: the values before its
+    // first key (and whether an edit was pending then) and the values its
+    // last key left, so each key fills the hours from where the typing
+    // began and no earlier key's part of the number stays in them.
+    bool range_typing = false;
+    bool range_base_pending = false;
+    std::array<float, kProfileFields> range_base{}, range_filled{};
+    // Why the constant as typed fills nothing (shown beside its box); empty
+    // when it fills or is blank.
+    std::string range_note;
 };
 ProfileEditState& ProfileState();
 
@@ -79,7 +89,12 @@ float ProfileFieldLeft(ProfileEditState& st, int field, float typed);
 // The range tool: the box ticked or unticked, or the text of the lower hour,
 // upper hour or constant changed. True when a fill happened (the hours from
 // the smaller to the larger, fields hour + 1). lower and upper hold the
-// hours' current texts; which: 1 lower, 2 upper, 3 constant.
+// hours' current texts; which: 1 lower, 2 upper, 3 constant. The constant is
+// one number within the kind's bounds (those of its fields); each key of it
+// first takes back what the earlier keys of the same typing filled, so the
+// hours hold the number as the box shows it, or, when the box holds no
+// such number, what they held before (range_note says why, and the pending
+// state is as it was then).
 void ProfileRangeTicked(ProfileEditState& st);
 bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::string& lower_text,
                       const std::string& upper_text, const std::string& value_text, int* shown_lower = nullptr,

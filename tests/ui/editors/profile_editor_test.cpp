@@ -178,6 +178,7 @@ TEST_F(ProfileEditor, OpeningShowsTheKind) {
             EXPECT_EQ(tab_label(r, 1), text(r, d::kAreaLine).substr(6));
             expect_clean(r);
             EXPECT_EQ(visible(r, d::kRangeTick), !rvp);
+            EXPECT_EQ(visible(r, d::kRangeNote), !rvp);
             EXPECT_EQ(visible(r, d::Field(24)), !rvp);
             EXPECT_FALSE(enabled(r, d::kLower));
             if (rvp) {
@@ -258,6 +259,33 @@ TEST_F(ProfileEditor, RangeToolTypedIntoItsBoxes) {
     });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Lower Range"), std::string::npos) << errors[0];
+}
+
+// The humidity range tool typed key by key: 150 is told beside the box and
+// leaves the hours and the buttons as they were; 55.5 then fills the hours
+// whole and Apply stores it.
+TEST_F(ProfileEditor, RangeConstantTypedKeyByKey) {
+    run(ProfileKind::Humidity, [&](DialogRecord& r) {
+        ASSERT_TRUE(platform::act::Click(r, d::kRangeTick));
+        ASSERT_TRUE(platform::act::ReplaceText(r, d::kLower, "10"));
+        ASSERT_TRUE(platform::act::ReplaceText(r, d::kUpper, "14"));
+        ASSERT_TRUE(platform::act::Type(r, d::kRangeValue, "150"));
+        EXPECT_EQ(text(r, d::kRangeNote), "150 is outside 0 to 100 (Relative Humidity (%)): no hour changed");
+        for (int i = 1; i <= 24; ++i) EXPECT_EQ(text(r, d::Field(i)), "50.0") << i;
+        expect_clean(r);
+        ASSERT_TRUE(platform::act::ReplaceText(r, d::kRangeValue, ""));
+        EXPECT_EQ(text(r, d::kRangeNote), "");
+        ASSERT_TRUE(platform::act::Type(r, d::kRangeValue, "55.5"));
+        EXPECT_EQ(text(r, d::kRangeNote), "");
+        for (int i = 1; i <= 24; ++i) EXPECT_EQ(text(r, d::Field(i)), i >= 11 && i <= 15 ? "55.5" : "50.0") << i;
+        expect_pending(r);
+        ASSERT_TRUE(platform::act::Click(r, d::kApply));
+        EXPECT_EQ(text(r, d::kRangeNote), "");
+    });
+    EXPECT_EQ(engine::AREA1_RH()(Hour{11}, Season::Jul), 55.5f);
+    EXPECT_EQ(engine::AREA1_RH()(Hour{15}, Season::Jul), 55.5f);
+    EXPECT_EQ(engine::AREA1_RH()(Hour{16}, Season::Jul), 50.0f);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ProfileEditor, ApplyOnTheSecondTabWritesThatSubAreaIntoTheStepRecord) {

@@ -145,15 +145,6 @@ TEST_F(ProfileModel, RangeTool) {
     for (int f = 1; f <= 24; ++f)
         EXPECT_FLOAT_EQ(st.values[static_cast<std::size_t>(f - 1)], f <= 3 ? 30.0f : 20.0f) << f;
 
-    // Humidity: a constant of 55 is outside the tool's own 0..40 and ignored.
-    open(ProfileKind::Humidity, 7);
-    ProfileRangeTicked(st);
-    ProfileRangeText(st, true, 1, "1", "", "");
-    ProfileRangeText(st, true, 2, "1", "4", "");
-    EXPECT_FALSE(ProfileRangeText(st, true, 3, "1", "4", "55"));
-    EXPECT_FALSE(st.pending);
-    EXPECT_TRUE(lines.empty());
-
     // An hour out of 0..23 goes through the range dialog under "Lower Range".
     use_default_next();
     int shown = -1;
@@ -176,6 +167,73 @@ TEST_F(ProfileModel, RangeTool) {
     EXPECT_EQ(shown, 12);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Your input for Upper Range"), std::string::npos) << lines[0];
+}
+
+// The constant typed key by key over hours 10 to 14 (fields 11 to 15):
+// each key fills the hours anew from where the typing began, so they hold
+// the number the box shows, within the kind's own bounds (humidity 0 to
+// 100); a text that is not such a number takes back what its earlier keys
+// filled, says why, and leaves the pending state as it was.
+TEST_F(ProfileModel, RangeConstantIsTakenWholeWithinTheKindsBounds) {
+    struct Case {
+        ProfileKind kind;
+        const char* typed;  // the keys; a '<' takes the last one back
+        float hours;        // the value of hours 10 to 14 after them
+        const char* note;   // what the note holds ("" none)
+        bool pending;
+    };
+    const Case cases[] = {
+        {ProfileKind::Humidity, "55.5", 55.5f, "", true},
+        {ProfileKind::Humidity, "100", 100.0f, "", true},
+        {ProfileKind::Temperature, "18.75", 18.75f, "", true},
+        {ProfileKind::Humidity, "150", 50.0f, "150 is outside 0 to 100 (Relative Humidity (%))", false},
+        {ProfileKind::Temperature, "41", 20.0f, "41 is outside 0 to 40 (Temperature (C))", false},
+        {ProfileKind::Humidity, "55,5", 50.0f, "\"55,5\" is not a number", false},
+        {ProfileKind::Humidity, "55.5<<<<", 50.0f, "", false},
+        {ProfileKind::Humidity, "150<", 15.0f, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(c.kind, 7);
+        ProfileRangeTicked(st);
+        ProfileRangeText(st, true, 1, "10", "", "");
+        ProfileRangeText(st, true, 2, "10", "14", "");
+        std::string box;
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '<') box.pop_back();
+            else box += *k;
+            ProfileRangeText(st, true, 3, "10", "14", box);
+        }
+        const float other = c.kind == ProfileKind::Humidity ? 50.0f : 20.0f;
+        for (int f = 1; f <= 24; ++f)
+            EXPECT_FLOAT_EQ(st.values[static_cast<std::size_t>(f - 1)], f >= 11 && f <= 15 ? c.hours : other) << f;
+        if (*c.note) EXPECT_NE(st.range_note.find(c.note), std::string::npos) << st.range_note;
+        else EXPECT_EQ(st.range_note, "");
+        EXPECT_EQ(st.pending, c.pending);
+    }
+    EXPECT_TRUE(lines.empty()) << "the constant asks nothing";
+
+    // A refused constant after a typed field keeps the field's value and the
+    // pending state; a constant typed after the hours changed starts anew,
+    // keeping the earlier fill.
+    open(ProfileKind::Humidity, 7);
+    ProfileFieldFocus(st);
+    ProfileFieldChanged(st);
+    ProfileFieldLeft(st, 12, 60.0f);
+    ProfileRangeTicked(st);
+    ProfileRangeText(st, true, 1, "10", "", "");
+    ProfileRangeText(st, true, 2, "10", "14", "");
+    for (const char* box : {"1", "15", "150"}) ProfileRangeText(st, true, 3, "10", "14", box);
+    EXPECT_FLOAT_EQ(st.values[11], 60.0f);
+    EXPECT_FLOAT_EQ(st.values[10], 50.0f);
+    EXPECT_TRUE(st.pending);
+    EXPECT_TRUE(ProfileRangeText(st, true, 3, "10", "14", "70"));
+    ProfileRangeText(st, true, 1, "20", "14", "70");
+    EXPECT_TRUE(ProfileRangeText(st, true, 3, "20", "14", "80"));
+    EXPECT_FLOAT_EQ(st.values[13], 70.0f) << "hour 13 of the first fill";
+    EXPECT_FLOAT_EQ(st.values[14], 80.0f);
+    EXPECT_FLOAT_EQ(st.values[20], 80.0f);
+    EXPECT_FLOAT_EQ(st.values[21], 50.0f);
 }
 
 TEST_F(ProfileModel, PasteRefusesValuesOutsideTheKind) {
