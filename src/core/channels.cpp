@@ -410,36 +410,57 @@ int ChannelTable::backspace(int unit) {
     return kStatusOk;
 }
 
-int ChannelTable::read_row(int unit, std::span<float> values, RowStop* stop) {
+int ChannelTable::read_row(int unit, std::span<float> values, RowStop* stop, char comment) {
     ChannelPtr ch = impl_->find(unit);
     if (!ch || !ch->reading) return EBADF;
     std::lock_guard lock(ch->mu);
     const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    const auto word_end = [&](const std::string& line, std::size_t i) {
+        while (i < line.size() && !is_blank(line[i])) ++i;
+        return i;
+    };
     std::size_t k = 0;
+    int row_line = 0;  // the last line that held numbers of the row
     std::string line;
     while (k < values.size()) {
         errno = 0;
         const int status = ReadLineFrom(*ch, line);
         if (status != kStatusOk) return status;
+        if (comment != '\0') {
+            const std::size_t mark = line.find(comment);
+            if (mark != std::string::npos) line.resize(mark);
+        }
+        const std::size_t line_first = k;
         std::size_t i = 0;
         while (i < line.size()) {
             if (is_blank(line[i])) {
                 ++i;
                 continue;
             }
-            std::size_t j = i;
-            while (j < line.size() && !is_blank(line[j])) ++j;
+            const std::size_t j = word_end(line, i);
             const std::string_view word = std::string_view(line).substr(i, j - i);
             // A word after the row's last number, or one that is not one
             // number (a comma or a slash in it among them), stops the row.
             const std::optional<float> v = k < values.size() ? ParseRealItem(word) : std::nullopt;
             if (!v) {
-                if (stop != nullptr) *stop = RowStop{std::string(word), k};
+                if (stop != nullptr) {
+                    std::size_t words = k - line_first;
+                    for (std::size_t w = i; w < line.size();) {
+                        if (is_blank(line[w])) {
+                            ++w;
+                            continue;
+                        }
+                        ++words;
+                        w = word_end(line, w);
+                    }
+                    *stop = RowStop{std::string(word), k, line_first, words, line_first > 0 ? row_line : 0};
+                }
                 return EINVAL;
             }
             values[k++] = *v;
             i = j;
         }
+        if (k > line_first) row_line = static_cast<int>(ch->line_starts.size());
     }
     return kStatusOk;
 }

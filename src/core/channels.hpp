@@ -72,10 +72,17 @@ struct StagedFile {
 };
 
 // Where a row read stopped (ChannelTable::read_row): the word that is not one
-// of the row's numbers, as written, and the place in the row it stands at.
+// of the row's numbers, as written, and the place in the row it stands at;
+// the line it stands on, as the row's read took it: the place in the row of
+// the line's first word (0 when the line began the row) and the words the
+// line holds; and the last line before it that held numbers of the row (0
+// when the line began the row).
 struct RowStop {
     std::string word;
     std::size_t index = 0;
+    std::size_t line_first = 0;
+    std::size_t line_words = 0;
+    int row_line = 0;
 };
 
 class ChannelTable {
@@ -118,12 +125,15 @@ public:
     // Reads one row of values.size() numbers: from the next line on, numbers
     // separated by blanks (tabs count as blanks), over as many lines as the
     // row takes (blank lines passed over), the row's last number last on its
-    // line. A word that is not one number (one holding a comma or a slash is
+    // line. With a `comment` mark (not NUL), a line's text from its first
+    // mark on is a comment, passed over (a line of nothing else as a blank
+    // one). A word that is not one number (one holding a comma or a slash is
     // not) or a word after the row's last number on its line stops the read
     // with EINVAL, the line it stands on read; `stop`, when given, then holds
     // the word and the place in the row it stands at (values.size() for a
-    // word after the last number). The values before it are read.
-    int read_row(int unit, std::span<float> values, RowStop* stop = nullptr);
+    // word after the last number) and the lines around it. The values
+    // before it are read.
+    int read_row(int unit, std::span<float> values, RowStop* stop = nullptr, char comment = '\0');
 
     // Writes the text and a line end.
     int write_line(int unit, std::string_view line);

@@ -14,6 +14,7 @@
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -70,14 +71,79 @@ constexpr std::string_view kAppliesToKinds[] = {"CYR",     "BYR", "SEASON", "ARE
                                                 "AREA-NUMBER", "SUB-AREA", "VEHICLE", "MYR", "MYR-TECH",
                                                 "AGE",     "TG",  "FUEL"};
 
+// "Data item 1 (Temperature)", "Data item" before the item's type is read.
+std::string type_item_name(int type) {
+    if (type < 1) return "Data item";
+    std::string name = "Data item " + IntToText(type);
+    const auto& key = data_item_hooks().type_key;
+    const std::string k = key ? std::string(TrimRight(key(type))) : std::string();
+    if (!k.empty()) name += " (" + k + ")";
+    return name;
+}
+std::string item_name(const WISItem& item) { return type_item_name(item.item_type); }
+
+// What an APPLIES-TO line of a kind takes, in the words of its refusals.
+std::string_view applies_to_field(std::string_view kind) {
+    if (kind == "CYR") return "calendar year";
+    if (kind == "BYR") return "base year";
+    if (kind == "SEASON") return "season";
+    if (kind == "AREA-METHOD") return "area method";
+    if (kind == "AREA-TYPE") return "area type";
+    if (kind == "AREA-NUMBER") return "area number";
+    if (kind == "SUB-AREA") return "sub-area";
+    if (kind == "VEHICLE") return "vehicle class";
+    if (kind == "MYR" || kind == "MYR-TECH") return "model year";
+    if (kind == "AGE") return "age";
+    if (kind == "FUEL") return "fuel";
+    return "value";
+}
+
+// A note in square brackets, which may follow the words a key line takes
+// (the writer notes the area's and the sub-area's names so).
+bool is_note(const std::string& word) { return word.starts_with('['); }
+
+// The words of the record from slot `first` to slot `last` (up to a note or
+// the line's end when not given), the first few of them and how many more.
+std::string words_from(const ScenTokens& rec, int first, int last = kScenTokenSlots) {
+    constexpr int kShown = 4;
+    std::string text;
+    int n = 0;
+    for (int i = first; i <= std::min(rec.count, last) && !is_note(rec.tok(i)); ++i, ++n)
+        if (n < kShown) text += (n > 0 ? " " : "") + rec.tok(i);
+    if (n > kShown) text += " and " + IntToText(n - kShown) + " more";
+    return text;
+}
+
+// The TG line's kind: EX... exhaust, EV... evaporative.
+bool is_tg_kind(const std::string& word) { return starts_with(word, "EX") || starts_with(word, "EV"); }
+
+// The words a key line takes after its key: slots 1 to `taken`, the first
+// `named` of them named with the key in `key` (APPLIES-TO CYR), the others
+// its values; after them the line may hold a note in square brackets and
+// nothing else (a value left there would be dropped unseen: "Real-Value 20
+// 000 000" read as 20). False with the refusal composed: the item, the key,
+// what it takes and the words left over.
+bool nothing_left_over(const std::string& item, const ScenTokens& rec, int named, int taken, std::string_view key,
+                       std::string_view takes, std::string_view allowed) {
+    if (rec.count <= taken || is_note(rec.tok(taken + 1))) return true;
+    const std::string left = words_from(rec, taken + 1);
+    std::string text = item + ": " + std::string(key);
+    if (taken == named)
+        text += " takes no value, not " + left;
+    else
+        text += " takes " + std::string(takes) + ": " + words_from(rec, named + 1, taken) + ", not also " + left;
+    ComposeMsg(text, "allowed: " + std::string(allowed) + ", which a note in square brackets may follow");
+    return false;
+}
+
 // One APPLIES-TO line: false refuses it (with its message composed).
-bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
+bool read_applies_to(const std::string& item, const ScenTokens& rec, WISAppliesTo& at) {
     const std::string& kind = rec.tok(1);
     const std::string& value = rec.tok(2);
-    const std::string third = rec.count >= 3 ? rec.tok(3) : std::string();
+    const std::string third = rec.count >= 3 && !is_note(rec.tok(3)) ? rec.tok(3) : std::string();
     // The kind and the value, and for a technology group its kind after them;
-    // a note in square brackets after a number is passed over.
-    if (!ValuesFit(rec, 1, kind == "TG" ? 3 : 2)) return false;
+    // a note in square brackets after them is passed over.
+    if (!ValuesFit(rec, 1, kind == "TG" && !third.empty() ? 3 : 2)) return false;
     bool ok = false;
     bool known = true;
     if (kind == "CYR") {
@@ -114,8 +180,12 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
         const int a = TokenToInt(value);
         if ((ok = a >= 1 && a <= 45)) at.age = a;
     } else if (kind == "TG") {
+        // Without a kind a group counts as exhaust; a word in its place that
+        // is no kind (a second group) would be dropped.
         const bool evap = starts_with(third, "EV");
-        if (starts_with(value, "LIST") && (starts_with(third, "EV") || starts_with(third, "EX"))) {
+        if (!third.empty() && !is_tg_kind(third)) {
+            ok = false;
+        } else if (starts_with(value, "LIST") && !third.empty()) {
             ok = true;
             at.tech_group = -1;
             at.evap = evap;
@@ -132,7 +202,15 @@ bool read_applies_to(const ScenTokens& rec, WISAppliesTo& at) {
     } else {
         known = false;
     }
-    if (ok) return true;
+    if (ok) {
+        if (kind == "TG")
+            return nothing_left_over(item, rec, 1, third.empty() ? 2 : 3, "APPLIES-TO TG", "a group and its kind",
+                                     "one technology group (or LIST) and its kind, EX or EV, a line");
+        const std::string field(applies_to_field(kind));
+        return nothing_left_over(item, rec, 1, 2, "APPLIES-TO " + kind, "one value",
+                                 "one " + field + " a line (an edit of another " + field +
+                                     " is a data item of its own)");
+    }
     if (!known)
         ComposeMsg("Unknown applies-to type: " + Pad32(kind), ValidNames(kAppliesToKinds));
     else
@@ -183,6 +261,9 @@ bool read_dims(const ScenTokens& rec, WISItem& item) {
                        IntToText(static_cast<int>(kDataItemMaxElements)) + " values in all");
         return false;
     }
+    if (!nothing_left_over(item_name(item), rec, 0, 4, "DIMS", "four extents",
+                           "four extents, the first varying fastest"))
+        return false;
     if (item.array) {
         ComposeMsg("Error 1 allocating WIS array");
         return false;
@@ -199,6 +280,31 @@ bool read_dims(const ScenTokens& rec, WISItem& item) {
         return false;
     }
     return true;
+}
+
+// The DATATYPE line after its number: the name of the type, as the writer
+// writes it (its key, when the type keys are known), and nothing else but a
+// note. False with the refusal composed: a name of another type would leave
+// it unseen which of the two the item is meant to be.
+bool type_named(const ScenTokens& rec, int type) {
+    const auto& key = data_item_hooks().type_key;
+    const int named = rec.count >= 2 && !is_note(rec.tok(2)) ? 2 : 1;
+    if (named == 2 && key) {
+        const std::string name(TrimRight(key(type)));
+        if (!name.empty() && rec.tok(2) != UpperCase(name)) {
+            std::string other;
+            for (int t = 1; t <= kItemTypeMax && other.empty(); ++t)
+                if (rec.tok(2) == UpperCase(TrimRight(key(t)))) other = "the name of type " + IntToText(t);
+            ComposeMsg("Data item: DATATYPE " + IntToText(type) + " is " + name + ", not " + rec.tok(2) + " (" +
+                           (other.empty() ? std::string("the name of no type") : other) + ")",
+                       "allowed: the type's number and its name (" + IntToText(type) + " " + name +
+                           "), which a note in square brackets may follow");
+            return false;
+        }
+    }
+    return nothing_left_over(type_item_name(type), rec, 0, named, "DATATYPE",
+                             named == 2 ? "the type and its name" : "one value",
+                             "the type's number and its name");
 }
 
 // What the value checks of the item being read have covered: the item type
@@ -219,16 +325,6 @@ bool take_value_check(const WISValueCheck& found) {
     return true;
 }
 
-// "Data item 1 (Temperature)", "Data item" before the item's type is read.
-std::string item_name(const WISItem& item) {
-    if (item.item_type < 1) return "Data item";
-    std::string name = "Data item " + IntToText(item.item_type);
-    const auto& key = data_item_hooks().type_key;
-    const std::string k = key ? std::string(TrimRight(key(item.item_type))) : std::string();
-    if (!k.empty()) name += " (" + k + ")";
-    return name;
-}
-
 // Where element `index` of the item's array stands: in the words of its type
 // ("hour 7", "class PC, Gasoline"), else by its row and place in the row.
 std::string value_place(const WISItem& item, std::size_t index) {
@@ -240,37 +336,145 @@ std::string value_place(const WISItem& item, std::size_t index) {
            IntToText(static_cast<int>(index % d1 + 1));
 }
 
+// A word as a message shows it: the characters a console shows as blanks or
+// not at all (a form feed, a no-break space), and every other character
+// outside printable ASCII, by name or code, so that a word that looks like a
+// number shows why it is none ("24.5<U+00A0 no-break space>").
+std::string shown_word(std::string_view word) {
+    const auto hex = [](unsigned v, int digits) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string h;
+        for (int d = digits - 1; d >= 0; --d) h += kHex[(v >> (4 * d)) & 0xFu];
+        return h;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < word.size();) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        // The bytes of a character of UTF-8 its first byte announces.
+        const std::size_t n = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 1;
+        unsigned code = n == 2 ? c & 0x1Fu : n == 3 ? c & 0x0Fu : n == 4 ? c & 0x07u : c;
+        bool whole = i + n <= word.size();
+        for (std::size_t k = 1; whole && k < n; ++k) {
+            const auto next = static_cast<unsigned char>(word[i + k]);
+            whole = (next & 0xC0u) == 0x80u;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (c >= 0x20 && c < 0x7F)
+            out += static_cast<char>(c);
+        else if (c == '\f')
+            out += "<form feed>";
+        else if (c == '\v')
+            out += "<vertical tab>";
+        else if (c < 0x80)
+            out += "<control 0x" + hex(c, 2) + ">";
+        else if (n == 1 || !whole)
+            out += "<byte 0x" + hex(c, 2) + ">";
+        else
+            out += "<U+" + hex(code, code > 0xFFFF ? 6 : 4) + (code == 0xA0 ? " no-break space>" : ">");
+        i += n > 1 && whole ? n : 1;
+    }
+    return out;
+}
+
+// True for a word of a number's form (digits, a point, an exponent of E or D)
+// that is too large for the program's numbers to hold (1e+300).
+bool too_large_a_number(std::string_view w) {
+    std::size_t i = w.starts_with('+') || w.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t n = digits();
+    if (i < w.size() && w[i] == '.') {
+        ++i;
+        n += digits();
+    }
+    if (n == 0 || i == w.size()) return false;
+    if (const char e = w[i]; e != 'E' && e != 'e' && e != 'D' && e != 'd') return false;
+    ++i;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    return digits() > 0 && i == w.size() && !ParseRealItem(w);
+}
+
+// Row `row` of the item's array by the places of its first and last values:
+// "row 2 (class PC, Diesel to class P5, Diesel)".
+std::string row_place(const WISItem& item, std::size_t row) {
+    const std::size_t d1 = static_cast<std::size_t>(item.array->extent[0]);
+    const std::string first = value_place(item, row * d1);
+    return "row " + IntToText(static_cast<int>(row + 1)) + " (" +
+           (d1 == 1 ? first : first + " to " + value_place(item, row * d1 + d1 - 1)) + ")";
+}
+
+// Steps the channel back to the line given, so that the refusal names it.
+void step_back_to(int channel, int line) {
+    ChannelTable& ch = channels();
+    for (int at = ch.line_number(channel); at > line; at = ch.line_number(channel))
+        if (ch.backspace(channel) != 0 || ch.line_number(channel) >= at) return;
+}
+
 // Composes the refusal of the word of row `row` at which the row's read
-// stopped, when it holds a comma or a slash or stands after the row's last
-// value (a comma taken as a separator splits 1,000 in two and shifts the rest
-// of the row, a slash taken as the row's end leaves the rest of it at 0, and
-// a value after the last would be dropped unseen); false for any other word
-// (a letter), which fails as a read.
-bool compose_row_word(const WISItem& item, std::size_t row, const RowStop& stop) {
+// stopped (`stop`), naming the item, its type and the word by its place:
+// - on a line after the row's first, a word after the row's last value, or
+//   a word of letters first on its line (the array's END-REAL-ARRAY), which
+//   shows the row short on its own lines: it is named at its last line
+//   (the channel stepped back there), the count of its values and the line
+//   that would have to hold the rest;
+// - a word after the row's last value on the row's own line (a value that
+//   would be dropped unseen);
+// - a comma (taken as a separator it splits 1,000 in two and shifts the
+//   rest of the row) or a slash (taken as the row's end it leaves the rest
+//   at 0);
+// - any other word that is not a number (a letter, a semicolon, a form feed
+//   or a no-break space in it, a number too large to hold), shown whole.
+void compose_row_word(int channel, const WISItem& item, std::size_t row, const RowStop& stop) {
     const std::size_t d1 = static_cast<std::size_t>(item.array->extent[0]);
     const std::optional<WISValueLimits> limits = WIS_ValueLimits(item.item_type, VQUnitsFlag());
-    const std::string what = limits ? std::string(limits->what) + " value " : std::string("value ");
+    const std::string what = limits ? std::string(limits->what) + " " : std::string();
     const std::string count = IntToText(static_cast<int>(d1)) + (d1 == 1 ? " value" : " values");
-    const std::string head = item_name(item) + ": " + what + stop.word;
+    const std::string word = shown_word(stop.word);
+    const std::string head = item_name(item) + ": " + what + "value " + word;
+    const std::string rows = "allowed: " + count + " a row, each row on lines of its own";
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (stop.line_first > 0 && (stop.index >= d1 || (stop.index == stop.line_first && letter(stop.word[0])))) {
+        const int line = channels().line_number(channel);
+        const std::size_t rest = d1 - stop.line_first;
+        std::string text = item_name(item) + ": " + what + row_place(item, row) + " holds " +
+                           IntToText(static_cast<int>(stop.line_first)) + " of its " + count + "; line " +
+                           IntToText(line);
+        if (stop.index >= d1)
+            text += ", from which it would take the " + IntToText(static_cast<int>(rest)) + " left, holds " +
+                    IntToText(static_cast<int>(stop.line_words)) + (stop.line_words == 1 ? " value" : " values");
+        else
+            text += " begins with " + word + ", not a number";
+        ComposeMsg(text, rows);
+        step_back_to(channel, stop.row_line);
+        return;
+    }
     if (stop.index >= d1) {
-        ComposeMsg(head + " after the row's last value (" + value_place(item, row * d1 + d1 - 1) + ")",
-                   "allowed: " + count + " a row, each row on lines of its own");
-        return true;
+        ComposeMsg(head + " after the row's last value (" + value_place(item, row * d1 + d1 - 1) + ")", rows);
+        return;
     }
     const std::string at = " at " + value_place(item, row * d1 + stop.index);
     if (stop.word.find(',') != std::string::npos) {
         ComposeMsg(head + at + " holds a comma", "allowed: numbers separated by blanks, a point before decimals "
                                                  "(24.5), no thousands separator (1000)");
-        return true;
+        return;
     }
     if (stop.word.find('/') != std::string::npos) {
         ComposeMsg(head + at + " holds a slash", "allowed: the row's " + count + ", numbers separated by blanks");
-        return true;
+        return;
     }
-    return false;
+    if (too_large_a_number(stop.word)) {
+        ComposeMsg(head + at + " is too large a number to hold", "allowed: numbers of at most 3.4e+38 in size");
+        return;
+    }
+    ComposeMsg(head + at + " is not a number", "allowed: numbers separated by blanks or tabs (24.5, -3, 2.45e1, "
+                                               "1.5D2), a comment after !");
 }
 
-// The rows of DATA, read straight from the channel; each row's values are
+// The rows of DATA, read straight from the channel (a "!" and the rest of
+// its line a comment, as on every line of the file); each row's values are
 // checked as it is read when the item's type is known.
 bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
     if (!item.array) {
@@ -284,9 +488,14 @@ bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
     const bool row_checks = check && item.item_type >= 1;
     for (std::size_t r = 0; r < rows; ++r) {
         RowStop stop;
-        const int status = channels().read_row(channel, std::span<float>(a.values.data() + r * d1, d1), &stop);
+        const int status =
+            channels().read_row(channel, std::span<float>(a.values.data() + r * d1, d1), &stop, kScenComment);
+        if (status == EINVAL) {
+            compose_row_word(channel, item, r, stop);
+            return false;
+        }
         if (status != 0) {
-            if (status != EINVAL || !compose_row_word(item, r, stop)) ComposeReadFailure(status, channel);
+            ComposeReadFailure(status, channel);
             return false;
         }
         if (row_checks && !take_value_check(check(item, r * d1, (r + 1) * d1, false))) return false;
@@ -299,16 +508,18 @@ bool read_data_rows(int channel, WISItem& item, ValuesChecked& checked) {
 // The array block after BEGIN-REAL-ARRAY; false with the message composed.
 bool read_array_block(int channel, WISItem& item, ValuesChecked& checked) {
     ScenTokens rec;
-    return ReadBlock(channel, ScenBlock::RealArray, rec, [&](const ScenTokens& r) {
-        bool ok = true;
-        if (r.key == "DIMS")
-            ok = read_dims(r, item);
-        else if (r.key == "DATA")
-            ok = read_data_rows(channel, item, checked);
-        else
-            return RecordUse::Unknown;
-        return ok ? RecordUse::Accepted : RecordUse::Refused;
-    });
+    return ReadBlock(channel, ScenBlock::RealArray, rec,
+                     [&](const ScenTokens& r) {
+                         bool ok = true;
+                         if (r.key == "DIMS")
+                             ok = read_dims(r, item);
+                         else if (r.key == "DATA")
+                             ok = DataItemKeyAlone(r, item_name(item)) && read_data_rows(channel, item, checked);
+                         else
+                             return RecordUse::Unknown;
+                         return ok ? RecordUse::Accepted : RecordUse::Refused;
+                     }) &&
+           DataItemKeyAlone(rec, item_name(item));  // its END-REAL-ARRAY
 }
 
 bool write_failed(int status, int channel) {
@@ -321,6 +532,11 @@ bool write_failed(int status, int channel) {
 }  // namespace
 
 std::span<const std::string_view> AppliesToKinds() { return kAppliesToKinds; }
+
+bool DataItemKeyAlone(const ScenTokens& rec, const std::string& item) {
+    return nothing_left_over(item, rec, 0, 0, rec.key, "",
+                             rec.key == "DATA" ? "the key alone, the rows on the lines after it" : "the key alone");
+}
 
 void ResetDataItemBudget() { elements_read() = 0; }
 
@@ -343,13 +559,20 @@ bool Read_DataItem(int channel, ScenRec& scen) {
         if (key != "BEGIN-REAL-ARRAY" && !ValuesFit(r, 1, 1)) return RecordUse::Refused;
         if (key == "DATATYPE") {
             const int type = TokenToInt(r.tok(1));
-            if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) item.item_type = type;
-            else allowed = "allowed: 1 to " + IntToText(kItemTypeMax);
+            if ((ok = r.count > 0 && type >= 1 && type <= kItemTypeMax)) {
+                if (!type_named(r, type)) return RecordUse::Refused;
+                item.item_type = type;
+            } else {
+                allowed = "allowed: 1 to " + IntToText(kItemTypeMax);
+            }
         } else if (key == "APPLIES-TO") {
-            ok = read_applies_to(r, item.applies_to);
+            ok = read_applies_to(item_name(item), r, item.applies_to);
         } else if (key == "REAL-VALUE") {
             const float v = TokenToReal(r.tok(1));
             if ((ok = r.count > 0 && v != kBadReal)) {
+                if (!nothing_left_over(item_name(item), r, 0, 1, key, "one value",
+                                       "one number, written without blanks or separators (20000000)"))
+                    return RecordUse::Refused;
                 item.real_value = v;
                 checked.real_type = -1;
                 if (hooks.check_values && item.item_type >= 1) {
@@ -359,8 +582,13 @@ bool Read_DataItem(int channel, ScenRec& scen) {
             }
         } else if (key == "INTEGER-VALUE") {
             const int v = TokenToInt(r.tok(1));
-            if ((ok = r.count > 0 && v != kBadInt)) item.int_value = v;
+            if ((ok = r.count > 0 && v != kBadInt)) {
+                if (!nothing_left_over(item_name(item), r, 0, 1, key, "one value", "one whole number"))
+                    return RecordUse::Refused;
+                item.int_value = v;
+            }
         } else if (key == "BEGIN-REAL-ARRAY") {
+            if (!DataItemKeyAlone(r, item_name(item))) return RecordUse::Refused;
             item.array.reset();
             checked.array_type = -1;
             ok = read_array_block(channel, item, checked);
@@ -373,6 +601,7 @@ bool Read_DataItem(int channel, ScenRec& scen) {
         ComposeInvalid(rec, allowed);
         return false;
     }
+    if (!DataItemKeyAlone(rec, item_name(item))) return false;  // its END-DATA-ITEM
 
     // An item that never said its type cannot be applied.
     if (item.item_type < 1) {

@@ -3,6 +3,7 @@
 // list, and writing the scenario's block with its items.
 #pragma once
 
+#include "scenario/scen_file_records.hpp"
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_limits.hpp"
 #include "scenario/wis_records.hpp"
@@ -30,6 +31,13 @@ inline constexpr long long kDataItemFileBudget = 16000000;
 // The kinds of an APPLIES-TO line, as the reader compares them (CYR, BYR,
 // SEASON, ...).
 std::span<const std::string_view> AppliesToKinds();
+
+// True when the key line of a data item holds nothing after its key but a
+// note in square brackets (BEGIN-DATA-ITEM, DATA and the lines that close the
+// item and its array); otherwise false, with the refusal naming the item
+// (`item`: "Data item 1 (Temperature)"), the key and the words left over
+// composed.
+bool DataItemKeyAlone(const ScenTokens& rec, const std::string& item = "Data item");
 
 // Starts the budget of a new scenario file.
 void ResetDataItemBudget();

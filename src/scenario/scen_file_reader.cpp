@@ -293,7 +293,7 @@ bool Read_ScenProgData(ScenRec& scen) {
     const DataItemHooks& items = data_item_hooks();
     const bool ok = ReadBlock(kUnit, ScenBlock::ProgData, rec, [&](const ScenTokens& r) {
         if (r.key != "BEGIN-DATA-ITEM") return RecordUse::Unknown;
-        if (!Read_DataItem(kUnit, scen)) return RecordUse::Refused;
+        if (!DataItemKeyAlone(r) || !Read_DataItem(kUnit, scen)) return RecordUse::Refused;
         if (hooks.data_item_read) hooks.data_item_read(scen, scen.wis.back());
         return RecordUse::Accepted;
     });

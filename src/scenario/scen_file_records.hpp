@@ -27,6 +27,9 @@ inline constexpr int kScenTokenSlots = 99;
 // A word the reader converts or compares holds at most this many characters
 // (a longer one is refused, never cut: ValuesFit).
 inline constexpr std::size_t kScenTokenWidth = 32;
+// The mark that starts a comment on a line of the scenario file (the rows of
+// a data item's array among them).
+inline constexpr char kScenComment = '!';
 // The status NextScenRec gives `count` for a line it refuses.
 inline constexpr int kScenRecordRefused = 22;
 // The message text of the block readers and writers.

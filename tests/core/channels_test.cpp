@@ -185,6 +185,55 @@ TEST_F(ChannelTest, RowsAreReadWholeOrStopAtTheWordThatIsNotOfThem) {
     EXPECT_EQ(ch.read_row(9, e), kStatusEof);
 }
 
+// With a comment mark, a line's text from its first mark on is passed over
+// (a line of nothing else as a blank one), in a row on one line or over
+// several; without one the mark is a word like any other. A stop tells the
+// lines around it: where in the row its line began, the words the line
+// holds, and the last line before it that held the row's numbers.
+TEST_F(ChannelTest, ACommentOfARowIsPassedOverAndAStopTellsItsLines) {
+    const std::string name = dir.file("rows.inp");
+    write_file(name, "1 2 3 ! a row ! of three\n1 2 ! its first half\n! a comment line\n\n3\n"
+                     "1 2 3 !\n1 2\n\n3 4 5\n1\nEnd x\n1 2 ! x\n");
+    ChannelTable& ch = channels();
+    ASSERT_EQ(ch.open(9, name, OpenMode::Read), 0);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        float v[3] = {};
+        ASSERT_EQ(ch.read_row(9, v, nullptr, '!'), 0);
+        EXPECT_EQ(std::vector<float>(v, v + 3), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    }
+    struct Stop {
+        std::string word;
+        std::size_t index, line_first, line_words;
+        int row_line, line;
+    };
+    // A row short on its own line: the next row's numbers past its end, or
+    // the word that closes the array first on the next line.
+    const Stop stops[] = {{"4", 3, 2, 3, 7, 9}, {"End", 1, 1, 2, 10, 11}};
+    for (const Stop& s : stops) {
+        SCOPED_TRACE(s.word);
+        float v[3] = {};
+        RowStop stop;
+        EXPECT_EQ(ch.read_row(9, v, &stop, '!'), EINVAL);
+        EXPECT_EQ(stop.word, s.word);
+        EXPECT_EQ(stop.index, s.index);
+        EXPECT_EQ(stop.line_first, s.line_first);
+        EXPECT_EQ(stop.line_words, s.line_words);
+        EXPECT_EQ(stop.row_line, s.row_line);
+        EXPECT_EQ(ch.line_number(9), s.line);
+    }
+    // No mark given: "!" stops the row as a word after its last number, on
+    // the line that began it.
+    float v[2] = {};
+    RowStop stop;
+    EXPECT_EQ(ch.read_row(9, v, &stop), EINVAL);
+    EXPECT_EQ(stop.word, "!");
+    EXPECT_EQ(stop.index, 2u);
+    EXPECT_EQ(stop.line_first, 0u);
+    EXPECT_EQ(stop.line_words, 4u);
+    EXPECT_EQ(stop.row_line, 0);
+}
+
 TEST_F(ChannelTest, TwoThreadsOnDifferentChannels) {
     const std::string a = dir.file("a.txt"), b = dir.file("b.txt");
     ChannelTable& ch = channels();

@@ -12,6 +12,7 @@
 #include "scenario/scen_file_keys.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
+#include "scenario/wis_types.hpp"
 #include "scen_fixture.hpp"
 
 #include <filesystem>
@@ -422,6 +423,75 @@ TEST_F(ReaderTest, ProgramDataBlockRoundTripAndVersionTwoRemap) {
     const WISArray& a = *ScenList().front().wis[0].array;
     EXPECT_FLOAT_EQ(a.at(1, 2), 3.0f);
     EXPECT_FLOAT_EQ(a.at(2, 17), 2.0f);
+}
+
+// Every line the writer makes of a data item reads back as it was written,
+// with the words it adds after the values (the type's name after DataType,
+// the names of the area and the sub-area in square brackets, a technology
+// group's kind): an item of each type, and items with every applies-to kind
+// and every value form.
+TEST_F(ReaderTest, ProgramDataBlockRoundTripOfEveryAppliesToKindAndTypeName) {
+    data_item_hooks().type_key = [](int type) { return std::string(WIS_TypeKey(type)); };
+    ScenRec s;
+    InitScenDefaults(s);
+    for (int type = 1; type <= 42; ++type) {
+        WISItem item;
+        item.item_type = type;
+        s.wis.push_back(item);
+    }
+    WISItem pop;
+    pop.item_type = 22;
+    WISAppliesTo& a = pop.applies_to;
+    a.cal_year = 2015;
+    a.area_method = 3;
+    a.area_type = 4;
+    a.area_number = 38;
+    a.veh_class = 14;
+    a.model_year = 2010;
+    a.myr_index = 46;
+    a.age = 45;
+    a.fuel = 3;
+    a.season = 13;
+    pop.int_value = -7;
+    pop.real_value = 1.25e-3f;
+    pop.array.emplace(std::array<std::int32_t, 4>{3, 2, 1, 1});
+    pop.array->values = {1.5f, -2.0f, 3e20f, 0.0f, 1e-30f, 24.5f};
+    s.wis.push_back(pop);
+    WISItem speed;
+    speed.item_type = 7;
+    speed.applies_to.base_year = 2010;
+    speed.applies_to.season = 15;
+    speed.applies_to.sub_area = 43;
+    speed.applies_to.tech_group = 29;
+    s.wis.push_back(speed);
+    for (const bool evap : {false, true}) {
+        WISItem group;
+        group.item_type = evap ? 10 : 9;
+        group.applies_to.veh_class = 1;
+        group.applies_to.tech_group = evap ? 2 : 28;
+        group.applies_to.evap = evap;
+        s.wis.push_back(group);
+        group.applies_to.tech_group = -1;
+        s.wis.push_back(group);
+    }
+    const std::string file = dir_.file("edits.txt");
+    ASSERT_EQ(channels().open(40, file, OpenMode::Write), 0);
+    ASSERT_TRUE(Write_ScenProgData(40, s));
+    channels().close(40);
+    const std::string block = zanto::test::read_file(file);
+    for (const char* line : {"        DataType 42 VQUnits ", "        Applies-To Area-Number 38 [",
+                             "        Applies-To Sub-Area 43 [", "        Applies-To TG 29 Exhaust\n",
+                             "        Applies-To TG 2 Evap\n", "        Applies-To TG List Exhaust\n",
+                             "        Applies-To TG List Evap\n", "        Applies-To Season N/A\n",
+                             "        Integer-Value -7\n", "        Real-Value 1.25"})
+        EXPECT_NE(block.find(line), std::string::npos) << line;
+
+    ASSERT_TRUE(read_text(kHeader + scenario_block("    Talvek-Reports TVK_Standard\n") + block))
+        << ::testing::PrintToString(console());
+    const ScenRec& r = ScenList().front();
+    ASSERT_EQ(r.wis.size(), s.wis.size());
+    for (std::size_t i = 0; i < s.wis.size(); ++i) EXPECT_EQ(r.wis[i], s.wis[i]) << i;
+    EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(ReaderTest, HooksOfTheShellAndTheDataEditLayer) {

@@ -142,7 +142,7 @@ TEST_F(WISReaderTest, ItemsOutsideTheirTablesFailTheRead) {
 
 // A refused word of a data row is named by its place in the words of the
 // item's type; before the type is read, or in an array of another shape, by
-// its row and its place in the row. A letter fails as a read.
+// its row and its place in the row.
 TEST_F(WISReaderTest, ARefusedWordOfARowIsNamedByItsPlace) {
     const auto item = [](const std::string& head, const std::string& dims, const std::vector<std::string>& rows) {
         std::string s = "    Begin-Data-Item\n" + head + "        Begin-Real-Array\n            Dims " + dims +
@@ -170,7 +170,15 @@ TEST_F(WISReaderTest, ARefusedWordOfARowIsNamedByItsPlace) {
               {"1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 7"}),
          "  Data item 17 (TripsVehicleFuel): trips value 7 after the row's last value (class P5, Gasoline); allowed: "
          "21 values a row, each row on lines of its own"},
-        {item("        DataType 1\n" + kJuly, "3 1 1 1", {"1.0 X 3.0"}), "  Error 22 reading from file: \""},
+        // Characters a console would not show, by their names or codes: a
+        // minus sign of another script, a byte that is no UTF-8.
+        {item("        DataType 1\n" + kJuly, "3 1 1 1", {"1.0 \xE2\x88\x92" "5 \xFF"}),
+         "  Data item 1 (Temperature): temperature value <U+2212>5 at row 1, value 2 is not a number"},
+        {item("        DataType 1\n" + kJuly, "3 1 1 1", {"1.0 2.0 7\x01\xFF"}),
+         "  Data item 1 (Temperature): temperature value 7<control 0x01><byte 0xFF> at row 1, value 3 is not a number"},
+        {item("        DataType 1\n" + kJuly, "3 1 1 1", {"1.0 X 3.0"}),
+         "  Data item 1 (Temperature): temperature value X at row 1, value 2 is not a number; allowed: numbers "
+         "separated by blanks or tabs (24.5, -3, 2.45e1, 1.5D2), a comment after !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -345,6 +345,208 @@ TEST(DataEditProgramTest, DataRowsAreReadWholeOrRefusedWithTheirFileAndLine) {
     ExpectCases(cases);
 }
 
+// The text with its first `from` replaced by `to`.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every key line of a data item is read whole: a value left over after those
+// its key takes refuses the file, naming the item, the key, the words left
+// over, the file and the line (before, the rest was dropped unseen: "Real-Value
+// 20 000 000" ran travel of 20 km a day, "Applies-To CYr 2020 2025" acted on
+// 2020 alone). A note in square brackets after the values, and a comment
+// after "!", are passed over; the name of its type after DataType's number
+// must be that type's.
+TEST(DataEditProgramTest, KeyLinesOfADataItemAreReadWholeOrRefusedWithTheirFileAndLine) {
+    const std::string note = ", which a note in square brackets may follow";
+    const auto travel = [&](const std::string& value, const std::string& year = "2020") {
+        return July() + Block("    Begin-Data-Item\n        DataType 39\n        Applies-To CYr " + year + "\n" +
+                              kArea + "        Applies-To Vehicle PC\n        Applies-To Fuel Gasoline\n"
+                              "        Real-Value " + value + "\n    End-Data-Item\n");
+    };
+    const std::string july = July() + Profile(1, "25");
+    const std::string speed =
+        July() + Block(Item(7, "        Applies-To CYr 2020\n        Applies-To Vehicle PC\n" + kArea, "18 24 1 1",
+                            std::vector<std::string>(24, Row(18, "0.05", 1, "0.15")), "5"));
+    const std::string tg = July() + Block(Item(9,
+                                               "        Applies-To Vehicle PC\n        Applies-To MYr-Tech 2015\n"
+                                               "        Applies-To TG List EX\n",
+                                               "10 2 1 1", {Row(10, "-1", 1, "100"), Row(10, "-1", 1, "29")}));
+    const std::string temperature = "Data item 1 (Temperature): ";
+    const std::vector<Case> cases = {
+        {"Real-Value 20 000 000", travel("20 000 000"),
+         "Data item 39 (VKTVehicleFuel): REAL-VALUE takes one value: 20, not also 000 000; allowed: one number, "
+         "written without blanks or separators (20000000)" + note,
+         "Real-Value 20 000 000", ""},
+        {"Real-Value 20000000 runs", travel("20000000"), "", "", ""},
+        {"a note and a comment after the value run", travel("20000000 [km a day] ! the cars' petrol travel"), "", "",
+         ""},
+        {"Applies-To CYr 2020 2025", travel("20000000", "2020 2025"),
+         "Data item 39 (VKTVehicleFuel): APPLIES-TO CYR takes one value: 2020, not also 2025; allowed: one calendar "
+         "year a line (an edit of another calendar year is a data item of its own)" + note,
+         "CYr 2020 2025", ""},
+        {"Season July August", Edited(july, "Applies-To Season July\n", "Applies-To Season July August\n"),
+         temperature + "APPLIES-TO SEASON takes one value: JULY, not also AUGUST; allowed: one season a line (an "
+                       "edit of another season is a data item of its own)" + note,
+         "July August", ""},
+        {"Integer-Value 5 0", Edited(speed, "Integer-Value 5\n", "Integer-Value 5 0\n"),
+         "Data item 7 (SpeedFractions): INTEGER-VALUE takes one value: 5, not also 0; allowed: one whole number" +
+             note,
+         "Integer-Value 5 0", ""},
+        {"Dims 24 1 1 1 7", Edited(july, "Dims 24 1 1 1\n", "Dims 24 1 1 1 7\n"),
+         temperature + "DIMS takes four extents: 24 1 1 1, not also 7; allowed: four extents, the first varying "
+                       "fastest" + note,
+         "Dims 24 1 1 1 7", ""},
+        {"DataType 1 RelativeHumidity", Edited(july, "DataType 1\n", "DataType 1 RelativeHumidity\n"),
+         "Data item: DATATYPE 1 is Temperature, not RELATIVEHUMIDITY (the name of type 3); allowed: the type's "
+         "number and its name (1 Temperature)" + note,
+         "DataType 1 RelativeHumidity", ""},
+        {"DataType 1 Temperature runs, as the program writes it",
+         Edited(july, "DataType 1\n", "DataType 1 Temperature                     \n"), "", "", ""},
+        {"DataType 1 Temperature 3", Edited(july, "DataType 1\n", "DataType 1 Temperature 3\n"),
+         temperature + "DATATYPE takes the type and its name: 1 TEMPERATURE, not also 3; allowed: the type's number "
+                       "and its name" + note,
+         "DataType 1 Temperature 3", ""},
+        {"TG List EX 29", Edited(tg, "TG List EX\n", "TG List EX 29\n"),
+         "Data item 9 (ExhaustTechFrac): APPLIES-TO TG takes a group and its kind: LIST EX, not also 29; allowed: "
+         "one technology group (or LIST) and its kind, EX or EV, a line" + note,
+         "TG List EX 29", ""},
+        {"TG 29 28: a second group where its kind stands", Edited(tg, "TG List EX\n", "TG 29 28\n"),
+         "Error converting applies-to data TG 29 28; allowed: 1 to 330 (a group with "
+         "data), or LIST with EX or EV",
+         "TG 29 28", ""},
+        {"the first row on the Data line", Edited(july, "    Data\n", "    Data " + Row(24, "25") + "\n"),
+         temperature + "DATA takes no value, not 25 25 25 25 and 20 more; allowed: the key alone, the rows on the "
+                       "lines after it" + note,
+         "Data 25", ""},
+        {"End-Real-Array 1", Edited(july, "End-Real-Array\n", "End-Real-Array 1\n"),
+         temperature + "END-REAL-ARRAY takes no value, not 1; allowed: the key alone" + note, "End-Real-Array 1", ""},
+        {"End-Data-Item 1", Edited(july, "End-Data-Item\n", "End-Data-Item 1\n"),
+         temperature + "END-DATA-ITEM takes no value, not 1; allowed: the key alone" + note, "End-Data-Item 1", ""},
+        {"Begin-Data-Item 1", Edited(july, "Begin-Data-Item\n", "Begin-Data-Item 1\n"),
+         "Data item: BEGIN-DATA-ITEM takes no value, not 1; allowed: the key alone" + note, "Begin-Data-Item 1", ""},
+    };
+    ExpectCases(cases);
+}
+
+// A "!" and the rest of its line are a comment on the rows of a data item as
+// on every other line (before, "29.5 ! row" refused the file: "temperature
+// value ! after the row's last value"): after a row's last value, in the
+// middle of a row spread over lines, on a line of its own between rows.
+// Every spelling of the same rows gives the same reports byte for byte: on
+// one line or over several, tabs, CRLF line ends, exponents of E and D, a
+// leading "+"; a different value does not.
+TEST(DataEditProgramTest, ACommentAfterARowAndEverySpellingOfItsValuesGiveTheSameReports) {
+    const std::string year = "        Applies-To CYr 2020\n" + kArea;
+    const std::string hot = Row(23, "25");
+    const auto file = [&](const std::vector<std::string>& temperature, const std::vector<std::string>& pop) {
+        return July() + Block(Item(1, "        Applies-To Season July\n" + kArea, "24 1 1 1", temperature) +
+                              Item(21, year, "21 3 1 1", pop));
+    };
+    const std::vector<std::string> pop = {Row(21, "800"), Row(21, "60"), Row(21, "5")};
+    const std::string plain = file({hot + " 29.5"}, pop);
+    std::string crlf;
+    for (const char c : file({hot + "\t29.5"}, pop)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Spelling {
+        std::string what;
+        std::string file;
+    };
+    const std::vector<Spelling> same = {
+        {"a comment after each row",
+         file({hot + " 29.5 ! row"}, {pop[0] + " ! petrol", pop[1] + "! diesel", pop[2] + " !"})},
+        {"a comment in a row over two lines and lines of comments between",
+         file({Row(12, "25") + " ! hours 1 to 12\n             ! hours 13 to 24\n\n" + Row(11, "25") + " 29.5 ! row"},
+              {"! petrol\n" + Row(10, "800") + " ! classes PC to LGV6\n" + Row(11, "800"), "! diesel\n" + pop[1],
+               pop[2]})},
+        {"tabs and CRLF line ends", crlf},
+        {"exponents and a leading +",
+         file({Row(20, "2.5e1") + " 25D0 +25 0.25E+2 2.95e1"},
+              {Row(21, "8d2"), Row(21, "+60"), Row(20, "5") + " 0.5E1"})},
+    };
+    // Each item acts: another hottest hour, or another population, moves
+    // the reports.
+    const std::vector<Spelling> other = {{"hour 24 at 5", file({hot + " 5"}, pop)},
+                                         {"no petrol vehicles", file({hot + " 29.5"}, {Row(21, "0"), pop[1], pop[2]})}};
+    std::vector<std::string> files = {plain};
+    for (const auto* list : {&other, &same})
+        for (const Spelling& s : *list) files.push_back(s.file);
+    const auto runs = RunEach(files);
+    std::vector<std::string> reports;
+    const auto reports_of = [&](std::size_t i) {
+        const test::ProgramRun run = runs[i]->run.get();
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console;
+        std::string both;
+        for (const char* report : {"f.tvk", "f.csv"}) {
+            std::istringstream in(test::read_file(runs[i]->dir.path() / report));
+            for (std::string line; std::getline(in, line);)
+                if (!line.starts_with("Run Date")) both += line + "\n";
+        }
+        return both;
+    };
+    const std::string expected = reports_of(0);
+    EXPECT_THAT(expected, HasSubstr("Tarvessia"));
+    std::size_t at = 1;
+    for (const Spelling& s : other) EXPECT_FALSE(reports_of(at++) == expected) << s.what << " changes nothing";
+    for (const Spelling& s : same) {
+        SCOPED_TRACE(s.what);
+        EXPECT_TRUE(reports_of(at++) == expected) << "the reports differ from those of the plain rows";
+    }
+}
+
+// A value of a row that is not a number refuses the file, naming the item,
+// its type, the value as written (the characters a console does not show by
+// their names), the file and the line (before, "Error 22 reading from file"
+// and the line alone). A row short of its values is named at its own line,
+// with the line that would have to hold the rest (before, the next row's
+// line and value, or "Error 22").
+TEST(DataEditProgramTest, ARowValueThatIsNotANumberOrARowShortIsRefusedAtItsLine) {
+    const std::string year = "        Applies-To CYr 2020\n" + kArea;
+    const std::string numbers = "; allowed: numbers separated by blanks or tabs (24.5, -3, 2.45e1, 1.5D2), a comment "
+                                "after !";
+    const std::string temperature = "Data item 1 (Temperature): temperature value ";
+    const std::string rows = "; allowed: 21 values a row, each row on lines of its own";
+    const auto pop = [&](const std::vector<std::string>& r) { return July() + Block(Item(21, year, "21 3 1 1", r)); };
+    const std::string full = Row(21, "1000");
+    const std::string short_first = pop({Row(20, "1000", 1, "7"), full, full});
+    const std::string short_last = pop({full, full, Row(20, "1000", 1, "7")});
+    const auto line_of = [](const std::string& text, const std::string& what) {
+        std::istringstream in(text);
+        int n = 0, found = 0;
+        for (std::string line; std::getline(in, line);)
+            if (++n; line.find(what) != std::string::npos) found = n;
+        return found;
+    };
+    const std::vector<Case> cases = {
+        {"1e+300", July() + Profile(1, "25", 5, "1e+300"),
+         temperature + "1e+300 at hour 5 is too large a number to hold; allowed: numbers of at most 3.4e+38 in size",
+         "1e+300", ""},
+        {"a no-break space after the last value", July() + Profile(1, "25", 24, "24.5\xC2\xA0"),
+         temperature + "24.5<U+00A0 no-break space> at hour 24 is not a number" + numbers, "24.5\xC2\xA0", ""},
+        {"a form feed", July() + Profile(1, "25", 1, "\f25"),
+         temperature + "<form feed>25 at hour 1 is not a number" + numbers, "\f25", ""},
+        {"a semicolon", July() + Profile(1, "25", 7, "25;"), temperature + "25; at hour 7 is not a number" + numbers,
+         "25;", ""},
+        {"a letter", July() + Profile(1, "25", 2, "2O"), temperature + "2O at hour 2 is not a number" + numbers, " 2O ",
+         ""},
+        {"a population row one value short", short_first,
+         "Data item 21 (PopVehicleFuel): population row 1 (class PC, Gasoline to class P5, Gasoline) holds 20 of its "
+         "21 values; line " +
+             std::to_string(line_of(short_first, "7 1000") + 1) +
+             ", from which it would take the 1 left, holds 21 values" + rows,
+         "7 1000", ""},
+        {"the last row one value short", short_last,
+         "Data item 21 (PopVehicleFuel): population row 3 (class PC, LPG to class P5, LPG) holds 20 of its 21 "
+         "values; line " +
+             std::to_string(line_of(short_last, "End-Real-Array")) + " begins with End-Real-Array, not a number" + rows,
+         "7 1000", ""},
+    };
+    ExpectCases(cases);
+}
+
 // Values the run cannot compute are refused as the file is read, naming the
 // item, the value, the file and the line: before, they ran into an error
 // that named something else (a population of 3e38 a cell "A rate after I/M
