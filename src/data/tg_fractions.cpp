@@ -5,6 +5,8 @@
 #include "data/defaults/gen_tg_fractions.hpp"
 #include "platform/memory.hpp"
 
+#include <memory>
+
 namespace zanto::data {
 
 TgFracTable& EXH_TG_FRAC() {
@@ -28,6 +30,20 @@ void Load_Evap_TG_Fracs() {
 void Load_Exh_TG_Fracs() {
     TgFracTable& t = EXH_TG_FRAC();
     gen::restore_into(gen::EXH_TG_FRAC_DEFAULTS, t.raw(), platform::ClearNonZero);
+}
+
+float BuiltInTgFrac(TgKind kind, int group, int model_year, VehClass veh_class) {
+    if (group < 1 || group > kTechGroupCount || model_year < kFirstModelYear || model_year > kLastModelYear ||
+        !IsVehClass(veh_class))
+        return 0.0f;
+    const auto built_in = [](const auto& defaults) {
+        auto t = std::make_unique<TgFracTable>();
+        gen::load_into(defaults, t->raw());
+        return t;
+    };
+    static const std::unique_ptr<TgFracTable> exh = built_in(gen::EXH_TG_FRAC_DEFAULTS);
+    static const std::unique_ptr<TgFracTable> evap = built_in(gen::EVAP_TG_FRAC_DEFAULTS);
+    return (kind == TgKind::Exhaust ? *exh : *evap)(group, model_year, veh_class);
 }
 
 namespace {

@@ -31,6 +31,12 @@ inline constexpr std::string_view kNoDataTgName = "NO DATA -- DO NOT USE";
 
 enum class TgKind { Exhaust, Evaporative };
 
+// The built-in share of a group (1..330) in a model year (1965..2040) and
+// class, whatever the tables hold now (a scenario's edits, a forecast's
+// rewrite); 0 outside the tables. Its own copy of the built-in rows is made
+// on the first call.
+float BuiltInTgFrac(TgKind kind, int group, int model_year, VehClass veh_class);
+
 // TG_NAMES: the name of a group (1..330) of one kind ("" for a group outside
 // 1..330 and for evaporative groups 38 and above).
 std::string_view TG_NAMES(TgKind kind, int group) noexcept;

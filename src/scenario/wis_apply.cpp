@@ -104,7 +104,7 @@ bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item
     for (const WISItem& node : scen.wis) {
         if (WIS_EditMatches(scen, probe, node)) {
             // Met by a step (refused or not): a run's watch keeps it.
-            WIS_NoteEditMet(scen, index);
+            WIS_NoteEditMatched(scen, index);
             if (PutWISDataToProg(scen, node)) applied = true;
         }
         ++index;

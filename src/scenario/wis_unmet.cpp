@@ -23,18 +23,46 @@
 // the scenario's area, for the months of its season (a month, N/A, or
 // January to December for Annual). The rates type reads no hourly
 // temperature or humidity: its factors take the scenario's lists.
+//
+// What a run computes from an edit's values, where a match is not enough:
+// - the speed fractions of a class are read by the exhaust factors of the
+//   hourly types alone (the speed correction, and the inventory's travel by
+//   speed bin), and the detailed type reads those factors only with its
+//   correction factors on; the rates type takes the speeds of its list. A
+//   class the scenario does not run is no class of any step's rates. The
+//   steps apply a class's speed-fraction edits as they build the area's
+//   averages, whether or not a rate of the class is then computed: such an
+//   edit is met once the factors have read the class's fractions after it
+//   was applied (WIS_NoteSpeedFracsRead).
+// - the hourly humidity is read by the exhaust correction factors alone (the
+//   NOx humidity factor and the air conditioning's; the additive
+//   air-conditioning rate the model adds holds 0), so not by a detailed run
+//   without its correction factors.
+// - the idle time weights the idle exhaust alone: the inventory computes it
+//   hour by hour and shows it in its PYRANTE transfer file alone (the other
+//   reports' exhaust rows are running and start exhaust), the detailed type
+//   reads no idle time, and the rates type shows it at a speed entry of idle
+//   (up to 0.1 mph) alone, from the idle time of the day.
+// - technology-group fractions: see WIS_TechFracFuels.
 #include "scenario/wis_unmet.hpp"
 
 #include "core/messages.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
+#include "core/units.hpp"
 #include "scenario/areas.hpp"
 #include "scenario/model_dims.hpp"
+#include "scenario/report_options.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
+#include "scenario/wis_limits.hpp"
 #include "scenario/wis_types.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +79,15 @@ bool IsKmTravel(int t) { return t >= 37 && t <= 40; }
 bool IsTravel(int t) { return IsMileTravel(t) || IsKmTravel(t); }
 bool TakesRealValue(int t) { return (t >= 11 && t <= 13) || (t >= 37 && t <= 39); }
 bool IsWeatherType(int t) { return t == 1 || t == 3 || t == 5; }
+bool IsIdleType(int t) { return t >= 28 && t <= 31; }
+bool IsTechFracType(int t) { return t == 9 || t == 10; }
+constexpr int kSpeedFracType = 7;
+
+// The units of the scenario's lists: as its file gives them (the reader),
+// or as the run converted them (speeds in mph) at the run's end.
+enum class Lists { AsRead, Converted };
+
+bool UncorrectedDetail(const ScenRec& scen) { return IsQuilmardMode(scen) && scen.correction_option == 1; }
 
 // The first item type of the four that a step tries in turn (the total
 // level first); 0 for a type no step tries so.
@@ -136,6 +173,43 @@ std::string EditAreaText(const WISAppliesTo& at) {
     return text;
 }
 
+std::string ClassCode(int c) {
+    const auto codes = ScenVehicleCodes();
+    return c >= 1 && c <= static_cast<int>(codes.size()) ? std::string(codes[static_cast<std::size_t>(c - 1)])
+                                                          : IntToText(c);
+}
+
+// The classes the scenario runs, as its Vehicles line names them: "PC",
+// "PC HGV8".
+std::string ScenClassesText(const ScenRec& scen) {
+    std::string text;
+    for (VehClass c : kVehClasses)
+        if (scen.veh(c)) text += (text.empty() ? "" : " ") + ClassCode(index_value(c));
+    return text.empty() ? std::string("none") : text;
+}
+
+// A speed entry of the list is one of idle, as the rates type tells it (up
+// to 0.1 mph).
+bool HasIdleSpeed(const ScenRec& scen, Lists lists) {
+    const int n = std::clamp(scen.speed_count, 0, kZantoListMax);
+    for (int i = 1; i <= n; ++i) {
+        const float s = scen.speeds(i);
+        if ((lists == Lists::AsRead ? s * units::kMilesPerKm : s) <= 0.1f) return true;
+    }
+    return false;
+}
+
+// The scenario's speed list in km/h: "10, 30, 50, 80".
+std::string SpeedListText(const ScenRec& scen, Lists lists) {
+    const int n = std::clamp(scen.speed_count, 0, kZantoListMax);
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+        const float s = scen.speeds(i);
+        text += (i > 1 ? ", " : "") + WIS_ValueText(lists == Lists::AsRead ? s : s / units::kMilesPerKm);
+    }
+    return text;
+}
+
 std::string SeasonText(int s) {
     const auto names = ScenMonthNames();
     return s >= 1 && s <= static_cast<int>(names.size()) ? std::string(names[static_cast<std::size_t>(s - 1)])
@@ -180,6 +254,9 @@ void WeatherReasons(const ScenRec& scen, const WISItem& item, std::vector<std::s
                           ? "a ZANTO run takes its temperatures from Zanto-Temps, not from the hourly profiles"
                           : "a ZANTO run takes its humidities from Zanto-RH, not from the hourly profiles");
     } else if (item.item_type != 5) {
+        if (item.item_type == 3 && UncorrectedDetail(scen))
+            out.push_back("a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no humidity or "
+                          "air-conditioning correction, the one calculation that reads the hourly humidity");
         const int run = Get_Season(scen);
         const bool read = run == index_value(Season::Annual) ? at.season >= 1 && at.season <= 12 : at.season == run;
         if (!read)
@@ -293,13 +370,82 @@ void OtherFieldReasons(const WISItem& item, std::vector<std::string>& stray) {
                                        : IntToText(at.fuel)));
 }
 
+// What the scenario type computes from a speed-fraction or idle-time edit:
+// a rates run, a class the scenario does not run, a detailed run without its
+// correction factors, a type whose reports show no idle exhaust.
+void UseReasons(const ScenRec& scen, const WISItem& item, Lists lists, std::vector<std::string>& out) {
+    const int t = item.item_type;
+    if (t == kSpeedFracType) {
+        if (IsZantoMode(scen))
+            out.push_back("a ZANTO run takes its speeds from Zanto-Speed, not from the speed fractions");
+        else if (UncorrectedDetail(scen))
+            out.push_back("a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no speed correction, the "
+                          "one calculation that reads the speed fractions");
+        const int c = item.applies_to.veh_class;
+        if (c >= 1 && c <= kVehClassCount && !scen.veh(index_from<VehClass>(c)))
+            out.push_back("Applies-To Vehicle " + ClassCode(c) + " is no vehicle class of the scenario (Vehicles " +
+                          ScenClassesText(scen) + ")");
+        return;
+    }
+    if (!IsIdleType(t)) return;
+    if (IsTalvekMode(scen) && !scen.talvek_rpt(TalvekReport::PYRANTE))
+        out.push_back("a TALVEK run shows idle exhaust, the one emission the idle time weights, in its PYRANTE report "
+                      "(.ctf) alone, and the scenario's Talvek-Reports have no PYRANTE");
+    else if (IsQuilmardMode(scen))
+        out.push_back("a QUILMARD run reads no idle time: its rates of a model year are those of one vehicle");
+    else if (IsZantoMode(scen) && !HasIdleSpeed(scen, lists))
+        out.push_back("a ZANTO run shows idle exhaust, the one emission the idle time weights, at an idle entry of "
+                      "Zanto-Speed alone (a speed of 0), and its speeds (" + SpeedListText(scen, lists) +
+                      " km/h) have none");
+}
+
+// ---- Technology-group fractions --------------------------------------------
+
+constexpr int kTgRowCount = 10;
+constexpr float kShareTolerance = 1.0e-6f;
+
+// A fuel's amount as the editor shows it: at most four decimals ("96.681",
+// "70").
+std::string PercentText(float v) {
+    std::string t = RealToTextND(v, 0, 4);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+// The fuels' amounts of a row: "Gasoline 70 %, Diesel 30 %".
+std::string FuelAmountsText(const std::array<float, kFuelCount>& amounts) {
+    const auto names = ScenFuelNames();
+    std::string text;
+    for (std::size_t f = 0; f < amounts.size(); ++f)
+        if (amounts[f] > 0.0f)
+            text += (text.empty() ? "" : ", ") + std::string(names[f]) + " " + PercentText(amounts[f]) + " %";
+    return text;
+}
+
+// The reason of an edit whose shares within each fuel are the built-in ones.
+std::string NothingWithinReason(const WISTechFracFuels& fuels) {
+    return fuels.between + "; its shares within each fuel are the built-in ones";
+}
+
+std::string RunTypeName(const ScenRec& scen) { return IsTalvekMode(scen) ? "a TALVEK run" : "a ZANTO run"; }
+
 // ---- The watch of a run ------------------------------------------------------
+
+// What the watch knows of an edit: no step matched it; a step applied a
+// speed-fraction edit, and no calculation has read its class's fractions
+// since; met.
+enum EditMark : unsigned char { kNotMatched = 0, kAwaitingRead = 1, kMet = 2 };
 
 struct Watch {
     const ScenRec* scen = nullptr;
     std::vector<unsigned char> met;
+    // By class (1..21), the speed-fraction edits applied and awaiting a read;
+    // room for every speed-fraction edit of the class is made at the start.
+    std::array<std::vector<std::size_t>, kVehClassCount + 1> awaiting;
 };
 thread_local Watch t_watch;
+
+bool IsClassNumber(int c) { return c >= 1 && c <= kVehClassCount; }
 
 // An applied edit that takes the steps the unapplied one would have had: of
 // the same four item types and the same year, class and fuel, of an item
@@ -341,7 +487,9 @@ bool WIS_AppliedAtSteps(int t) noexcept {
     return type != nullptr && IsAcceptedItemType(t) && (type->per_step || t == 7);
 }
 
-std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item) {
+namespace {
+
+std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
     const int t = item.item_type;
     if (!IsValidItemType(t)) return {};
     if (!IsAcceptedItemType(t)) return "item type " + IntToText(t) + " stands for nothing the model computes";
@@ -349,22 +497,127 @@ std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item) {
     ValueReasons(item, out);
     if (IsWeatherType(t)) {
         WeatherReasons(scen, item, out);
-    } else if (WIS_AppliedAtSteps(t) && !CalYears(scen).empty() &&
-               (scen.area_method == kAreaMethodAverage || scen.area_method == kAreaMethodOneCounty ||
-                (scen.area_method == kAreaMethodByArea && !ScenSubAreas(scen).empty()))) {
-        std::vector<std::string> stray;
-        YearReasons(scen, item, stray, out);
-        AreaReasons(scen, item, out);
-        OtherFieldReasons(item, stray);
-        for (std::string& s : stray) s = "Applies-To " + s;
-        if (!stray.empty())
-            out.push_back("it names " + Joined(stray, " and ") +
-                          (stray.size() == 1 ? ", a field" : ", fields") +
-                          " that edits of this type do not take (no step of theirs names one)");
+    } else {
+        UseReasons(scen, item, lists, out);
+        if (WIS_AppliedAtSteps(t) && !CalYears(scen).empty() &&
+            (scen.area_method == kAreaMethodAverage || scen.area_method == kAreaMethodOneCounty ||
+             (scen.area_method == kAreaMethodByArea && !ScenSubAreas(scen).empty()))) {
+            std::vector<std::string> stray;
+            YearReasons(scen, item, stray, out);
+            AreaReasons(scen, item, out);
+            OtherFieldReasons(item, stray);
+            for (std::string& f : stray) f = "Applies-To " + f;
+            if (!stray.empty())
+                out.push_back("it names " + Joined(stray, " and ") +
+                              (stray.size() == 1 ? ", a field" : ", fields") +
+                              " that edits of this type do not take (no step of theirs names one)");
+        }
+        if (IsTechFracType(t)) {
+            const WISTechFracFuels fuels = WIS_TechFracFuels(scen, item);
+            if (!fuels.between.empty() && fuels.within_built_in)
+                out.push_back(NothingWithinReason(fuels));
+        }
     }
     std::string reason;
     for (const std::string& part : out) reason += (reason.empty() ? "" : "; ") + part;
     return reason;
+}
+
+}  // namespace
+
+std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item) {
+    return UnmetReason(scen, item, Lists::AsRead);
+}
+
+BuiltInTechFracs& built_in_tech_fracs_hook() {
+    static BuiltInTechFracs hook;
+    return hook;
+}
+
+WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
+    const BuiltInTechFracs hook = built_in_tech_fracs_hook();
+    const WISAppliesTo& at = item.applies_to;
+    const bool evap = at.evap;
+    if (!IsTechFracType(item.item_type) || !item.array || hook.share == nullptr || hook.fuel == nullptr) return {};
+    if (!(IsTalvekMode(scen) || IsZantoMode(scen))) return {};
+    if (at.veh_class < 1 || at.veh_class > kVehClassCount || at.myr_index < 1 ||
+        at.myr_index > kLastModelYear - kFirstModelYear + 1)
+        return {};
+    const VehClass cls = index_from<VehClass>(at.veh_class);
+    // An exhaust edit's fuel shares split the new vehicles of the model year
+    // in the population build: of the private cars, petrol against LPG alone.
+    if (!evap && cls != VehClass::PC) return {};
+    const int model_year = at.myr_index + kFirstModelYear - 1;
+    const WISArray& a = *item.array;
+    if (a.values.size() < static_cast<std::size_t>(2 * kTgRowCount)) return {};
+
+    // The row the edit leaves (as its replay writes it: a row without a
+    // group passed over, a later row of a group over an earlier one) and the
+    // built-in row.
+    std::array<float, kTechGroupCount + 1> edit{}, built{};
+    for (int i = 0; i < kTgRowCount; ++i) {
+        const float g = a.values[static_cast<std::size_t>(kTgRowCount + i)];
+        if (!(g >= 1.0f)) continue;
+        const int group = static_cast<int>(g);
+        if (group > kTechGroupCount) return {};
+        edit[static_cast<std::size_t>(group)] = a.values[static_cast<std::size_t>(i)];
+    }
+    std::array<float, kFuelCount> edit_fuel{}, built_fuel{};
+    std::array<Fuel, kTechGroupCount + 1> fuel_of{};
+    for (int g = 1; g <= kTechGroupCount; ++g) {
+        const auto k = static_cast<std::size_t>(g);
+        built[k] = hook.share(evap, g, model_year, cls);
+        if (edit[k] == 0.0f && built[k] == 0.0f) continue;
+        // A fraction no fuel takes, or one below 0: what it does is not told.
+        fuel_of[k] = hook.fuel(evap, g);
+        if (!IsFuel(fuel_of[k]) || !(edit[k] >= 0.0f) || !(built[k] >= 0.0f) || !std::isfinite(edit[k])) return {};
+        const auto f = static_cast<std::size_t>(index_value(fuel_of[k]) - 1);
+        edit_fuel[f] += edit[k];
+        built_fuel[f] += built[k];
+    }
+    float edit_total = 0.0f, built_total = 0.0f;
+    for (std::size_t f = 0; f < edit_fuel.size(); ++f) {
+        // A fuel the edit adds or leaves out gains or loses its groups.
+        if ((edit_fuel[f] > 0.0f) != (built_fuel[f] > 0.0f)) return {};
+        edit_total += edit_fuel[f];
+        built_total += built_fuel[f];
+    }
+    if (!(edit_total > 0.0f) || !(built_total > 0.0f)) return {};
+    const auto differ = [](float x, float y) { return std::fabs(x - y) > kShareTolerance; };
+    constexpr std::size_t kPetrol = 0, kLpg = 2;
+    if (!evap && edit_fuel[kLpg] > 0.0f &&
+        differ(edit_fuel[kPetrol] / (edit_fuel[kPetrol] + edit_fuel[kLpg]),
+               built_fuel[kPetrol] / (built_fuel[kPetrol] + built_fuel[kLpg])))
+        return {};
+    bool between = false;
+    for (std::size_t f = 0; f < edit_fuel.size(); ++f)
+        between = between || differ(edit_fuel[f] / edit_total, built_fuel[f] / built_total);
+    if (!between) return {};
+
+    WISTechFracFuels out;
+    out.within_built_in = true;
+    for (int g = 1; g <= kTechGroupCount; ++g) {
+        const auto k = static_cast<std::size_t>(g);
+        if (edit[k] == 0.0f && built[k] == 0.0f) continue;
+        const auto f = static_cast<std::size_t>(index_value(fuel_of[k]) - 1);
+        if (differ(edit[k] / edit_fuel[f], built[k] / built_fuel[f])) out.within_built_in = false;
+    }
+    out.between = "its shares between fuels (" + FuelAmountsText(edit_fuel) + "; built in: " +
+                  FuelAmountsText(built_fuel) + ") do not act: " + RunTypeName(scen) +
+                  (evap ? " takes the vehicles of each fuel from the population and reads each evaporative group's "
+                          "fraction as its share within its fuel"
+                        : " takes the private cars of each fuel from the population, where the diesel cars follow "
+                          "their own growth rate, and reads each group's fraction as its share within its fuel") +
+                  ", so only the shares within each fuel act";
+    return out;
+}
+
+std::string WIS_TechFracFuelsText(const WISItem& item, const WISTechFracFuels& fuels, std::string_view file) {
+    if (fuels.within_built_in) return WIS_UnmetText(item, NothingWithinReason(fuels), file);
+    std::string text = WIS_ItemName(item) + " acts through its shares within each fuel alone: " + fuels.between;
+    if (!file.empty())
+        text += " (" + QuotedName(file) + (item.line > 0 ? ", line " + IntToText(item.line) : std::string()) + ")";
+    return text;
 }
 
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file) {
@@ -376,17 +629,35 @@ std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::str
 
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
     const std::string reason = WIS_UnmetReason(scen, item);
-    if (!reason.empty()) WarningMsg(kReadRoutine, WIS_UnmetText(item, reason, ScenFileBeingRead()));
+    if (!reason.empty()) {
+        WarningMsg(kReadRoutine, WIS_UnmetText(item, reason, ScenFileBeingRead()));
+        return;
+    }
+    if (!IsTechFracType(item.item_type)) return;
+    const WISTechFracFuels fuels = WIS_TechFracFuels(scen, item);
+    if (!fuels.between.empty() && !fuels.within_built_in)
+        WarningMsg(kReadRoutine, WIS_TechFracFuelsText(item, fuels, ScenFileBeingRead()));
 }
 
 WISRunWatch::WISRunWatch(const ScenRec& scen) {
-    t_watch.scen = &scen;
-    t_watch.met.assign(scen.wis.size(), 0);
+    Watch& w = t_watch;
+    w.scen = &scen;
+    w.met.assign(scen.wis.size(), kNotMatched);
+    std::array<std::size_t, kVehClassCount + 1> per_class{};
+    for (const WISItem& item : scen.wis)
+        if (item.item_type == kSpeedFracType && IsClassNumber(item.applies_to.veh_class))
+            ++per_class[static_cast<std::size_t>(item.applies_to.veh_class)];
+    for (std::size_t c = 0; c < w.awaiting.size(); ++c) {
+        w.awaiting[c].clear();
+        w.awaiting[c].reserve(per_class[c]);
+    }
 }
 
 WISRunWatch::~WISRunWatch() {
-    t_watch.scen = nullptr;
-    t_watch.met.clear();
+    Watch& w = t_watch;
+    w.scen = nullptr;
+    w.met.clear();
+    for (std::vector<std::size_t>& a : w.awaiting) a.clear();
 }
 
 void WIS_EditsNotApplied(const ScenRec& scen, std::string_view file) {
@@ -394,24 +665,57 @@ void WIS_EditsNotApplied(const ScenRec& scen, std::string_view file) {
     const std::vector<unsigned char>& met = t_watch.met;
     std::size_t i = 0;
     for (const WISItem& item : scen.wis) {
-        const bool applied = i < met.size() && met[i] != 0;
+        const unsigned char mark = i < met.size() ? met[i] : static_cast<unsigned char>(kNotMatched);
         ++i;
-        if (applied || !WIS_AppliedAtSteps(item.item_type)) continue;
+        if (mark == kMet || !WIS_AppliedAtSteps(item.item_type)) continue;
         // Told when it was read.
-        if (!WIS_UnmetReason(scen, item).empty()) continue;
-        std::string reason = TakenBy(scen, item, met);
-        if (reason.empty()) {
-            const std::vector<int> years = CalYears(scen);
-            reason = "the run went through every step of the scenario (calendar year" +
-                     std::string(years.size() == 1 ? " " : "s ") + RunsText(years) + ") and none applied it";
+        if (!UnmetReason(scen, item, Lists::Converted).empty()) continue;
+        std::string reason;
+        if (mark == kAwaitingRead) {
+            reason = "no step of the run computed an exhaust rate of Vehicle " + ClassCode(item.applies_to.veh_class) +
+                     ", the one calculation that reads its speed fractions (its steps set them in the area's "
+                     "averages, and the class's model years of the run have no exhaust technology group)";
+        } else {
+            reason = TakenBy(scen, item, met);
+            if (reason.empty()) {
+                const std::vector<int> years = CalYears(scen);
+                reason = "the run went through every step of the scenario (calendar year" +
+                         std::string(years.size() == 1 ? " " : "s ") + RunsText(years) + ") and none applied it";
+            }
         }
         WarningMsg(kRunRoutine, WIS_UnmetText(item, reason, file));
     }
 }
 
-void WIS_NoteEditMet(const ScenRec& scen, std::size_t index) noexcept {
+void WIS_NoteEditMatched(const ScenRec& scen, std::size_t index) noexcept {
     Watch& w = t_watch;
-    if (w.scen == &scen && index < w.met.size()) w.met[index] = 1;
+    if (w.scen != &scen || index >= w.met.size() || index >= scen.wis.size()) return;
+    unsigned char& mark = w.met[index];
+    if (mark != kNotMatched) return;
+    const WISItem& item = scen.wis[index];
+    const int c = item.applies_to.veh_class;
+    if (item.item_type != kSpeedFracType || !IsClassNumber(c)) {
+        mark = kMet;
+        return;
+    }
+    std::vector<std::size_t>& awaiting = w.awaiting[static_cast<std::size_t>(c)];
+    // Room for each speed-fraction edit of the class was made at the start.
+    if (awaiting.size() == awaiting.capacity()) {
+        mark = kMet;
+        return;
+    }
+    mark = kAwaitingRead;
+    awaiting.push_back(index);
+}
+
+void WIS_NoteSpeedFracsRead(const ScenRec& scen, VehClass veh_class) noexcept {
+    Watch& w = t_watch;
+    if (w.scen != &scen || !IsVehClass(veh_class)) return;
+    std::vector<std::size_t>& awaiting = w.awaiting[static_cast<std::size_t>(index_value(veh_class))];
+    if (awaiting.empty()) return;
+    for (const std::size_t i : awaiting)
+        if (i < w.met.size()) w.met[i] = kMet;
+    awaiting.clear();
 }
 
 }  // namespace zanto::scenario

@@ -1,15 +1,22 @@
-// Data edits that meet no step of their scenario's run, and so change
+// Data edits that no calculation of their scenario's run uses, and so change
 // nothing while the reports say "WIS Enabled": what the scenario file alone
 // makes certain (the scenario's own block, the header's unit switch and the
 // item: a calendar year, base year, area, season or sub-area that no step
 // has, a field the item type's steps never name, a value on a line its type
-// does not read), which the reader warns of as it reads the item; and the
-// watch of a run that notes each edit a step applied, so that the edits
-// applied at the steps of the activity build and of the area averages which
-// none applied are warned of once the scenario's run has gone through all
-// its steps. A warning never fails a file: the file runs as given.
+// does not read; a value the scenario type computes nothing from: speed
+// fractions of a rates run or of a class it does not run, humidity and speed
+// fractions without the correction factors, idle time where no report shows
+// idle exhaust, technology-fraction shares between fuels that the population
+// sets), which the reader warns of as it reads the item; and the watch of a
+// run that notes each edit a step applied and, for the speed fractions, each
+// class whose fractions a calculation read, so that the edits applied at the
+// steps of the activity build and of the area averages which none applied,
+// or whose values none read, are warned of once the scenario's run has gone
+// through all its steps. A warning never fails a file: the file runs as
+// given.
 #pragma once
 
+#include "core/index_types.hpp"
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_records.hpp"
 
@@ -19,13 +26,17 @@
 
 namespace zanto::scenario {
 
-// Why the edit can meet no step of the scenario's run, as far as the
-// scenario (its block read before its program-data block) and the unit
-// switch of its file tell it: "" when a step may apply it, or the run may
-// read what it writes. A temperature, humidity or vapour-pressure edit
-// writes its row once at the start: told only of a season or a sub-area the
-// run reads nothing of. Technology-group fraction and interim I/M edits are
-// told only of a value they lack (their array).
+// Why the edit can meet no step of the scenario's run, or why no calculation
+// of it reads what the edit writes, as far as the scenario (its block read
+// before its program-data block) and the unit switch of its file tell it:
+// "" when a step may apply it and a calculation may read it. A temperature,
+// humidity or vapour-pressure edit writes its row once at the start: told
+// only of a season or a sub-area the run reads nothing of, or of a scenario
+// type that computes nothing from it. Technology-group fraction edits are
+// told of a value they lack (their array) and of shares between fuels that
+// cannot act while the shares within each fuel are the built-in ones
+// (WIS_TechFracFuels); interim I/M edits only of their array. The
+// scenario's lists are as its file gives them (speeds in km/h).
 std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item);
 
 // The warning of an edit that meets no step: the item, its type, the reason
@@ -33,8 +44,51 @@ std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item);
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file);
 
 // The reader's check of an item it has just taken into the scenario: a
-// warning (under "Read_ScenProgData") when WIS_UnmetReason gives a reason.
+// warning (under "Read_ScenProgData") when WIS_UnmetReason gives a reason,
+// or when a technology-fraction edit acts through its shares within each
+// fuel alone (WIS_TechFracFuelsText).
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
+
+// The shares between fuels of a technology-group fraction edit (item type 9
+// or 10) that cannot act in the scenario's run. A TALVEK or ZANTO run takes
+// a model year's vehicles of each fuel from the population and reads each
+// group's fraction as its share within its fuel; the population build reads
+// the exhaust fuel shares for the split of new vehicles, where the private
+// cars' diesel vehicles follow their own growth rate. So an evaporative
+// edit's shares between fuels, and a private-car exhaust edit's share of
+// diesel against the other fuels, act on nothing when the edit keeps the
+// fuels the built-in row has (and, for the private cars, the built-in
+// ratio of petrol to LPG). `between` is "" when the edit's shares between
+// fuels are the built-in ones or may act (another scenario type, another
+// class, a fuel added or left out, a group without a fuel, the built-in
+// fractions not installed); else it names them and why they do not act.
+// `within_built_in`: the shares of each fuel's groups within the fuel are
+// also the built-in ones, so the edit changes nothing.
+struct WISTechFracFuels {
+    std::string between;
+    bool within_built_in = false;
+};
+WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item);
+
+// The warning of a technology-fraction edit whose shares between fuels do
+// not act (`fuels.between` not empty): that it changes nothing, when its
+// shares within each fuel are the built-in ones (WIS_UnmetText), else that
+// it acts through those alone; with the place where it begins ("file",
+// line n; no place for an empty `file`).
+std::string WIS_TechFracFuelsText(const WISItem& item, const WISTechFracFuels& fuels, std::string_view file);
+
+// The built-in technology-group fractions and the groups' fuels, installed
+// by the owner of the program data (engine::Install_Scenario_Data_Access):
+// the share in percent of a group (1..330) in the built-in row of a model
+// year (1965..2040) and class of the exhaust (evap false) or evaporative
+// table, and the fuel of a group of that kind (kNoFuel for a group without
+// a fuel letter). Until they are installed no edit's shares between fuels
+// are told of.
+struct BuiltInTechFracs {
+    float (*share)(bool evap, int group, int model_year, VehClass veh_class) = nullptr;
+    Fuel (*fuel)(bool evap, int group) = nullptr;
+};
+BuiltInTechFracs& built_in_tech_fracs_hook();
 
 // True for the item types a run applies only where a step's position matches
 // the edit (WIS_FindForArea): the speed fractions and the activity edits.
@@ -42,8 +96,11 @@ bool WIS_AppliedAtSteps(int item_type) noexcept;
 
 // The watch of one scenario's run on the thread that runs it: while it
 // lives, WIS_FindForArea notes each of the scenario's edits that matches a
-// step (WIS_NoteEditMet). It holds one mark per edit, made when it starts;
-// the steps allocate nothing.
+// step (WIS_NoteEditMatched), and the exhaust factors of the hourly types
+// note each class whose speed fractions a reported rate reads
+// (WIS_NoteSpeedFracsRead). It holds one mark per edit and, for each class,
+// room for its speed-fraction edits, made when it starts; the steps allocate
+// nothing.
 class WISRunWatch {
 public:
     explicit WISRunWatch(const ScenRec& scen);
@@ -53,14 +110,24 @@ public:
 };
 
 // Notes that edit `index` (its place in the scenario's list) matched a step
-// of the watched run; nothing when no watch of this scenario lives.
-void WIS_NoteEditMet(const ScenRec& scen, std::size_t index) noexcept;
+// of the watched run; nothing when no watch of this scenario lives. A
+// matched edit is met, but for a speed-fraction edit: that is met once a
+// calculation has read the speed fractions of its class after it was
+// applied (WIS_NoteSpeedFracsRead).
+void WIS_NoteEditMatched(const ScenRec& scen, std::size_t index) noexcept;
+
+// Notes that a calculation whose result a report shows read the class's
+// speed fractions: every speed-fraction edit of the class applied so far
+// is met. Costs a look at the watch when none awaits.
+void WIS_NoteSpeedFracsRead(const ScenRec& scen, VehClass veh_class) noexcept;
 
 // Called once the run has gone through every step of the scenario, while
 // its watch lives: warns of each edit applied at steps that none applied,
-// with what it did not meet; an edit the reader warned of is not told
-// again. A run that stopped or failed part-way never comes here. `file` is
-// the scenario file the run read.
+// with what it did not meet, and of each speed-fraction edit applied whose
+// class's fractions no calculation read afterwards; an edit the reader
+// warned of is not told again. A run that stopped or failed part-way never
+// comes here. `file` is the scenario file the run read; the scenario's
+// lists are those the run converted to the model's units (speeds in mph).
 void WIS_EditsNotApplied(const ScenRec& scen, std::string_view file);
 
 }  // namespace zanto::scenario

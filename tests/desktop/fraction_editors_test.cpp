@@ -235,6 +235,53 @@ TEST_F(FractionEditorsTest, ExhaustTechnologyFractionEditor) {
     EXPECT_TRUE(others_on);
 }
 
+// The private cars' share moved from petrol to diesel for an inventory with
+// real clicks and keys: after Apply a warning box says that the population
+// gives the shares between fuels and only those within each fuel act.
+TEST_F(FractionEditorsTest, ApplyTellsOfSharesBetweenFuelsThatCannotAct) {
+    scenario::ScenRec& s = scenario::EditScen();
+    s.mode = scenario::kModeTalvek;
+    s.cyr.fill(false);
+    s.cyr(2025) = true;
+    s.myr.fill(false);
+    s.myr(2025) = true;
+    s.veh.fill(false);
+    s.veh(VehClass::PC) = true;
+    namespace d = ed::dlg144;
+    test::BoxHook boxes;
+    std::string groups;
+    bool applied = false;
+    Shoot(ed::kDlgTechFrac, "dialog-144-fuel-shares", [&](DialogRecord& r) {
+        groups = std::to_string(index_value(ed::TechFracState().veh_class)) + " " +
+                 std::to_string(ed::TechFracState().model_year) +
+                 ": " + std::to_string(ed::TechFracState().groups[0]) + " " +
+                 std::to_string(ed::TechFracState().groups[1]);
+        for (const auto& [row, value] : {std::pair{1, "70"}, std::pair{2, "30"}}) {
+            test::RealClick(WxDialogs::control_window(r, d::FracBox(row)));
+            test::RealKey('A', wxMOD_CONTROL);
+            test::RealType(value);
+            test::RealKey(WXK_TAB);
+        }
+        EXPECT_TRUE(Enabled(r, d::kApply)) << "the typed shares were not taken";
+        EXPECT_TRUE(boxes.boxes().empty()) << "a box before Apply";
+        test::RealClick(WxDialogs::control_window(r, d::kApply));
+        applied = !scenario::EditScen().wis.empty();
+        test::RealClick(WxDialogs::control_window(r, d::kDone));
+    });
+    DialogRecord page;
+    ed::MAIN_EDIT_TFRAC(page, ed::kBtnExhTech, platform::kReasonClicked);
+    EXPECT_EQ(groups, "1 2025: 39 177");
+    EXPECT_TRUE(applied);
+    const std::vector<test::HookedBox> shown = boxes.boxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].text.find("Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
+                                 "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
+                                 "96.681 %, Diesel 3.319 %) do not act"),
+              std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[0].text.find("so only the shares within each fuel act"), std::string::npos) << shown[0].text;
+}
+
 // The model-year spin button at its own size shows both arrows, and mouse
 // clicks on them step the model year down and up again.
 TEST_F(FractionEditorsTest, ModelYearSpinStepsWithTheMouse) {

@@ -4,13 +4,19 @@
 // exactly when no position
 // the scenario's run forms (its calendar years, base year, season, area and
 // method, the sub-areas of its area By-Area, every class and fuel) matches
-// it; under each area method, with and without an alternate base year. And
-// the run's watch: the edits a step met are not told, the others are, each
-// once.
+// it, or when no calculation of the scenario's type reads what the matching
+// step writes (the speed fractions of a class the run computes rates of, in
+// an inventory or a corrected detailed run; idle time in a rates run with an
+// idle speed); under each area method, with and without an alternate base
+// year. The shares between fuels of technology-fraction edits. And the run's
+// watch: the edits a step met are not told, the others are, each once; a
+// speed-fraction edit is met once its class's fractions are read after it
+// was applied.
 #include "scen_fixture.hpp"
 
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/report_options.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_apply.hpp"
@@ -54,9 +60,31 @@ protected:
         return s;
     }
 
+    // Whether a calculation of the scenario's type reads what a step that
+    // matches the edit writes for the class (the area build writes the speed
+    // fractions of every class, the rates of the classes the scenario runs
+    // read them). The scenario types' readers: the speed fractions, the
+    // exhaust factors of the inventory and of the corrected detailed type;
+    // the idle time, the inventory's PYRANTE report and the idle entries of
+    // the rates type's speeds.
+    static bool TypeReads(const ScenRec& scen, int type, int cls) {
+        if (type == 7)
+            return scen.veh(index_from<VehClass>(cls)) &&
+                   (scen.mode == kModeTalvek || (scen.mode == kModeQuilmard && scen.correction_option == 2) ||
+                    scen.mode == -1);
+        if (type >= 28 && type <= 31) {
+            if (scen.mode == kModeZanto)
+                for (int i = 1; i <= scen.speed_count; ++i)
+                    if (scen.speeds(i) == 0.0f) return true;
+            if (scen.mode == kModeTalvek) return scen.talvek_rpt(TalvekReport::PYRANTE);
+            return scen.mode == -1;
+        }
+        return true;
+    }
+
     // Whether a position of the run matches the edit, as the steps probe
     // (the population build keys its probes by the base year when the
-    // scenario has one).
+    // scenario has one), and a calculation of the run reads it.
     static bool AnyStepMatches(const ScenRec& scen, const WISItem& edit, int alt) {
         ProgEditState().AltBase_InUse = alt != -1;
         std::vector<int> subs = {0};
@@ -79,7 +107,8 @@ protected:
                     pos.sub_area = sub;
                     pos.veh_class = cls;
                     pos.fuel = fuel;
-                    found = WIS_EditMatches(scen, WIS_MakeProbe(scen, edit.item_type, pos), edit);
+                    found = WIS_EditMatches(scen, WIS_MakeProbe(scen, edit.item_type, pos), edit) &&
+                            TypeReads(scen, edit.item_type, cls);
                 }
         ProgEditState().AltBase_InUse = false;
         return found;
@@ -99,6 +128,34 @@ WISItem WithValue(int type) {
     return e;
 }
 
+// The scenarios of each type (mode -1: none), with the lists, classes and
+// options that decide what their calculations read.
+struct ScenType {
+    const char* name;
+    int mode;
+    int corrections;
+    bool idle_speed;
+    bool pyrante;
+};
+const ScenType kTypes[] = {{"no type", -1, 2, true, false},
+                           {"TALVEK", kModeTalvek, 2, true, false},
+                           {"ZANTO", kModeZanto, 2, true, false},
+                           {"ZANTO without an idle speed", kModeZanto, 2, false, false},
+                           {"QUILMARD", kModeQuilmard, 2, true, false},
+                           {"QUILMARD uncorrected", kModeQuilmard, 1, true, false},
+                           {"TALVEK with PYRANTE", kModeTalvek, 2, true, true}};
+
+void SetType(ScenRec& scen, const ScenType& t) {
+    scen.mode = t.mode;
+    scen.correction_option = t.corrections;
+    // The default list starts at 0 km/h.
+    if (!t.idle_speed) scen.speeds(1) = 5.0f;
+    scen.talvek_rpt(TalvekReport::PYRANTE) = t.pyrante;
+    scen.veh.fill(false);
+    scen.veh(VehClass::PC) = true;
+    scen.veh(VehClass::HGV8) = true;
+}
+
 TEST_F(WISUnmetTest, AReasonIsGivenExactlyWhereNoStepOfTheRunMatches) {
     struct Area {
         int method, type, number, sub;
@@ -106,48 +163,56 @@ TEST_F(WISUnmetTest, AReasonIsGivenExactlyWhereNoStepOfTheRunMatches) {
     const std::vector<Area> areas = {{-1, -1, -1, -1}, {3, 4, 38, -1}, {2, 4, 38, -1}, {3, 4, 39, -1},
                                      {-1, -1, -1, 43}, {-1, -1, -1, 44}, {1, -1, -1, 43}, {3, 4, 38, 43}};
     int edits = 0, told = 0;
-    for (const int method : {kAreaMethodByArea, kAreaMethodAverage, kAreaMethodOneCounty})
-        for (const int alt : {-1, 2010}) {
-            const ScenRec scen = Scenario(method, alt);
-            for (int type = 1; type <= kWISItemTypes; ++type) {
-                if (!WIS_AppliedAtSteps(type)) continue;
-                // The travel the file's units take.
-                VQUnitsFlag() = !(type >= 11 && type <= 14);
-                for (const int cal_year : {-1, 2020, 2019})
-                    for (const int base_year : {-1, 2010, 2016})
-                        for (const Area& area : areas)
-                            for (const int cls : {-1, 1})
-                                for (const int fuel : {-1, 2})
-                                    for (const int season : {-1, 7})
-                                        for (const int age : {-1, 5}) {
-                                            WISItem e = WithValue(type);
-                                            WISAppliesTo& at = e.applies_to;
-                                            at.cal_year = cal_year;
-                                            at.base_year = base_year;
-                                            at.area_method = area.method;
-                                            at.area_type = area.type;
-                                            at.area_number = area.number;
-                                            at.sub_area = area.sub;
-                                            at.veh_class = cls;
-                                            at.fuel = fuel;
-                                            at.season = season;
-                                            at.age = age;
-                                            // The reader refuses it (a class or fuel its type needs).
-                                            std::string refused;
-                                            if (!WIS_CheckIndices(e, refused)) continue;
-                                            const std::string reason = WIS_UnmetReason(scen, e);
-                                            const bool matches = AnyStepMatches(scen, e, alt);
-                                            ++edits;
-                                            told += !reason.empty();
-                                            ASSERT_EQ(reason.empty(), matches)
-                                                << "type " << type << ", method " << method << ", alt " << alt
-                                                << ", CYr " << cal_year << ", BYr " << base_year << ", area "
-                                                << area.method << "/" << area.type << "/" << area.number << "/"
-                                                << area.sub << ", class " << cls << ", fuel " << fuel
-                                                << ", season " << season << ", age " << age << ": " << reason;
-                                        }
+    for (const ScenType& scen_type : kTypes) {
+        for (const int method : {kAreaMethodByArea, kAreaMethodAverage, kAreaMethodOneCounty})
+            for (const int alt : {-1, 2010}) {
+                ScenRec scen = Scenario(method, alt);
+                SetType(scen, scen_type);
+                for (int type = 1; type <= kWISItemTypes; ++type) {
+                    if (!WIS_AppliedAtSteps(type)) continue;
+                    // What the scenario's type decides: the speed fractions, the
+                    // idle time and one activity edit of each kind of area.
+                    if (scen_type.mode != -1 && type != 7 && type != 21 && type != 39 && !(type >= 28 && type <= 31))
+                        continue;
+                    // The travel the file's units take.
+                    VQUnitsFlag() = !(type >= 11 && type <= 14);
+                    for (const int cal_year : {-1, 2020, 2019})
+                        for (const int base_year : {-1, 2010, 2016})
+                            for (const Area& area : areas)
+                                for (const int cls : {-1, 1, 16})
+                                    for (const int fuel : {-1, 2})
+                                        for (const int season : {-1, 7})
+                                            for (const int age : {-1, 5}) {
+                                                WISItem e = WithValue(type);
+                                                WISAppliesTo& at = e.applies_to;
+                                                at.cal_year = cal_year;
+                                                at.base_year = base_year;
+                                                at.area_method = area.method;
+                                                at.area_type = area.type;
+                                                at.area_number = area.number;
+                                                at.sub_area = area.sub;
+                                                at.veh_class = cls;
+                                                at.fuel = fuel;
+                                                at.season = season;
+                                                at.age = age;
+                                                // The reader refuses it (a class or fuel its type needs).
+                                                std::string refused;
+                                                if (!WIS_CheckIndices(e, refused)) continue;
+                                                const std::string reason = WIS_UnmetReason(scen, e);
+                                                const bool matches = AnyStepMatches(scen, e, alt);
+                                                ++edits;
+                                                told += !reason.empty();
+                                                ASSERT_EQ(reason.empty(), matches)
+                                                    << scen_type.name << ", type " << type << ", method " << method
+                                                    << ", alt " << alt
+                                                    << ", CYr " << cal_year << ", BYr " << base_year << ", area "
+                                                    << area.method << "/" << area.type << "/" << area.number << "/"
+                                                    << area.sub << ", class " << cls << ", fuel " << fuel
+                                                    << ", season " << season << ", age " << age << ": " << reason;
+                                            }
+                }
             }
-        }
+    }
     // Both kinds are met.
     EXPECT_GT(told, 0);
     EXPECT_LT(told, edits);
@@ -169,11 +234,11 @@ TEST_F(WISUnmetTest, TheWatchTellsTheEditsNoStepMet) {
     };
     scen.wis.push_back(pop(10));
     scen.wis.push_back(pop(20));
-    WIS_NoteEditMet(scen, 0);  // no watch: nothing kept
+    WIS_NoteEditMatched(scen, 0);  // no watch: nothing kept
     {
         const WISRunWatch watch(scen);
-        WIS_NoteEditMet(scen, 1);
-        WIS_NoteEditMet(scen, 1);
+        WIS_NoteEditMatched(scen, 1);
+        WIS_NoteEditMatched(scen, 1);
         WIS_EditsNotApplied(scen, "w.inp");
     }
     const std::vector<std::string> lines = zanto::test::headless().console.lines();
@@ -189,6 +254,118 @@ TEST_F(WISUnmetTest, TheWatchTellsTheEditsNoStepMet) {
         WIS_EditsNotApplied(scen, "w.inp");
     }
     EXPECT_EQ(zanto::test::headless().console.lines().size(), 4u);
+}
+
+// A speed-fraction edit a step applied is met only once a calculation has
+// read its class's fractions after it: one of a class read is not told, one
+// of a class read only before the edit was applied is, with why.
+TEST_F(WISUnmetTest, ASpeedFractionEditIsMetOnceItsClassIsRead) {
+    ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+    SetType(scen, kTypes[1]);
+    auto speeds = [](VehClass cls, int line) {
+        WISItem e = WithValue(7);
+        e.applies_to.cal_year = 2020;
+        e.applies_to.veh_class = index_value(cls);
+        e.applies_to.area_method = kAreaMethodOneCounty;
+        e.applies_to.area_type = kAreaTypeCounty;
+        e.applies_to.area_number = kTerritoryCounty;
+        e.line = line;
+        return e;
+    };
+    scen.wis.push_back(speeds(VehClass::PC, 10));
+    scen.wis.push_back(speeds(VehClass::HGV8, 20));
+    ASSERT_EQ(WIS_UnmetReason(scen, scen.wis[0]), "");
+    ASSERT_EQ(WIS_UnmetReason(scen, scen.wis[1]), "");
+    {
+        const WISRunWatch watch(scen);
+        WIS_NoteSpeedFracsRead(scen, VehClass::HGV8);  // before the edit of its class was applied
+        for (int pass = 0; pass < 3; ++pass) {
+            WIS_NoteEditMatched(scen, 0);
+            WIS_NoteEditMatched(scen, 1);
+        }
+        WIS_NoteSpeedFracsRead(scen, VehClass::PC);
+        WIS_NoteSpeedFracsRead(scen, VehClass::PC);
+        WIS_EditsNotApplied(scen, "w.inp");
+    }
+    const std::vector<std::string> lines = zanto::test::headless().console.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "  Data item 7 (SpeedFractions) meets no step of the run: no step of the run computed an "
+                        "exhaust rate of Vehicle HGV8, the one calculation that reads its speed fractions (its steps "
+                        "set them in the area's averages, and the class's model years of the run have no exhaust "
+                        "technology group); it changes nothing (\"w.inp\", line 20)");
+    // A read once the edit is applied meets it.
+    zanto::test::headless().console.clear();
+    {
+        const WISRunWatch watch(scen);
+        WIS_NoteEditMatched(scen, 0);
+        WIS_NoteEditMatched(scen, 1);
+        WIS_NoteSpeedFracsRead(scen, VehClass::HGV8);
+        WIS_NoteSpeedFracsRead(scen, VehClass::PC);
+        WIS_EditsNotApplied(scen, "w.inp");
+    }
+    EXPECT_EQ(zanto::test::headless().console.lines(), std::vector<std::string>{});
+}
+
+// The shares between fuels of a technology-fraction edit against the
+// built-in row: the private cars of 2025 (petrol group 39 96.681 %, diesel
+// group 177 3.319 %) moved to diesel change nothing in an inventory or rates
+// run; a split within petrol acts, and so does a fuel left out, and a move
+// in a detailed run (whose rates weight the groups by their fractions).
+TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
+    auto fracs = [](VehClass cls, const std::vector<std::pair<float, int>>& pairs, bool evap = false) {
+        WISItem e;
+        e.item_type = evap ? 10 : 9;
+        e.applies_to.veh_class = index_value(cls);
+        e.applies_to.myr_index = 2025 - kFirstModelYear + 1;
+        e.applies_to.evap = evap;
+        WISArray a({10, 2, 1, 1});
+        for (int i = 1; i <= 10; ++i) {
+            const bool given = i <= static_cast<int>(pairs.size());
+            a.at(i, 1) = given ? pairs[static_cast<std::size_t>(i - 1)].first : -1.0f;
+            a.at(i, 2) = given ? static_cast<float>(pairs[static_cast<std::size_t>(i - 1)].second) : -1.0f;
+        }
+        e.array = std::move(a);
+        return e;
+    };
+    const WISItem moved = fracs(VehClass::PC, {{70.0f, 39}, {30.0f, 177}});
+    const WISItem moved_and_split = fracs(VehClass::PC, {{40.0f, 39}, {30.0f, 29}, {30.0f, 177}});
+    const WISItem split = fracs(VehClass::PC, {{50.0f, 39}, {46.681f, 29}, {3.319f, 177}});
+    const WISItem petrol_alone = fracs(VehClass::PC, {{100.0f, 39}});
+    const WISItem built_in = fracs(VehClass::PC, {{96.68099f, 39}, {3.3190114f, 177}});
+    struct Case {
+        const char* what;
+        const ScenType& type;
+        const WISItem& edit;
+        bool between;
+        bool within_built_in;
+    };
+    const Case cases[] = {
+        {"moved, inventory", kTypes[1], moved, true, true},
+        {"moved, rates", kTypes[2], moved, true, true},
+        {"moved, detailed", kTypes[4], moved, false, false},
+        {"moved and split", kTypes[1], moved_and_split, true, false},
+        {"split", kTypes[1], split, false, false},
+        {"diesel left out", kTypes[1], petrol_alone, false, false},
+        {"the built-in row", kTypes[1], built_in, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+        SetType(scen, c.type);
+        const WISTechFracFuels fuels = WIS_TechFracFuels(scen, c.edit);
+        EXPECT_EQ(!fuels.between.empty(), c.between) << fuels.between;
+        if (c.between) {
+            EXPECT_EQ(fuels.within_built_in, c.within_built_in);
+        }
+        EXPECT_EQ(!WIS_UnmetReason(scen, c.edit).empty(), c.between && c.within_built_in);
+    }
+    ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+    SetType(scen, kTypes[1]);
+    EXPECT_EQ(WIS_TechFracFuels(scen, moved).between,
+              "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do "
+              "not act: a TALVEK run takes the private cars of each fuel from the population, where the diesel cars "
+              "follow their own growth rate, and reads each group's fraction as its share within its fuel, so only "
+              "the shares within each fuel act");
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 // in the console and the input file's log, and the file still runs as
 // given; an edit warned of changes no number of the reports (they equal
 // those of the run without it, "WIS Enabled" aside), and an edit that acts
-// is not warned of and changes them. And the edits the desktop's editors
-// record for the scenario's own year, season and area, saved by the program,
-// run without the warning, One-County as By-Area.
+// is not warned of and changes them. The same of edits that meet their
+// steps but whose values no calculation of the run reads (the scenario type
+// takes them from its own lines, the class is not run, the correction
+// factors are off, no report shows what they weight, the population sets
+// the shares between fuels). And the edits the desktop's editors record for
+// the scenario's own year, season and area, saved by the program, meet its
+// steps, One-County as By-Area.
 #include "support/test_support.hpp"
 
 #include "engine/activity/editor_prep.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/scen_file_records.hpp"
 #include "scenario/scen_file_writer.hpp"
 #include "scenario/scen_list.hpp"
 #include "scenario/scen_rec.hpp"
@@ -21,10 +26,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,13 +58,27 @@ std::string Small(const std::string& method = "One-County", const std::string& s
 }
 
 // The fleet rates of the passenger cars of model year 2015 in 2025, July
-// (.rts alone).
-std::string Rates() {
+// (.rts alone), run with the area method and the speeds and reports given.
+std::string Rates(const std::string& method = "One-County", const std::string& speeds = "10 30 50 80",
+                  const std::string& reports = "RTS") {
     return test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
                              {{"Vehicles All", "Vehicles PC"},
                               {"MYr All", "MYr 2015"},
+                              {"Area-Method One-County", "Area-Method " + method},
                               {"Season Annual", "Season July"},
-                              {"Zanto-Reports BIN ERP RTS RTL", "Zanto-Reports RTS"}});
+                              {"Zanto-Speed 10 30 50 80", "Zanto-Speed " + speeds},
+                              {"Zanto-Reports BIN ERP RTS RTL", "Zanto-Reports " + reports}});
+}
+
+// The model-year detail of the example (every class and model year of
+// 2020, annual, every detailed report), with its correction factors
+// ("Uncorrected", as the example, or "Corrected").
+std::string Detail(const std::string& corrections = "Uncorrected") {
+    return test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-detail.inp",
+                             {{"Quilmard-Reports OUT_NoIM CYW_WithIM RGn_RegFracs MYn_ModelYearEF",
+                               "Quilmard-Reports OUT_NoIM OUT_WithIM OUT_TGDetail CYW_NoIM CYW_WithIM CYW_IMBenefits "
+                               "RGn_RegFracs MYn_ModelYearEF"},
+                              {"Quilmard-CorrectionFactors Uncorrected", "Quilmard-CorrectionFactors " + corrections}});
 }
 
 // Applies-To lines, one a field ("CYr 2020").
@@ -95,6 +116,31 @@ std::string ValueItem(int type, const std::vector<std::string>& at, const std::s
 }
 std::string Block(const std::string& items) { return "Begin-Scenario-ProgData\n" + items + "End-Scenario-ProgData\n"; }
 
+// Idle time: 0.1 minutes in every hour of every class and fuel (item type
+// 31), or of every class and fuel's day (30).
+std::string IdleHours(const std::vector<std::string>& at) {
+    return Item(31, at, "24 21 3 1", std::vector<std::string>(63, Row(24, "0.1")));
+}
+std::string IdleDay(const std::vector<std::string>& at) {
+    return Item(30, at, "21 3 1 1", std::vector<std::string>(3, Row(21, "0.1")));
+}
+// The exhaust technology-group fractions of a class and model year: the
+// (percent, group) pairs, the other rows (-1, -1).
+std::string TechFracs(const std::string& cls, int model_year, const std::vector<std::pair<std::string, int>>& pairs) {
+    std::string fracs, groups;
+    for (std::size_t i = 0; i < 10; ++i) {
+        fracs += (i > 0 ? " " : "") + (i < pairs.size() ? pairs[i].first : std::string("-1"));
+        groups += (i > 0 ? " " : "") + (i < pairs.size() ? std::to_string(pairs[i].second) : std::string("-1"));
+    }
+    return Item(9, {"Vehicle " + cls, "MYr-Tech " + std::to_string(model_year)}, "10 2 1 1", {fracs, groups});
+}
+// The built-in private cars of 2018 on: petrol group 39 and diesel group 177;
+// moved to 70 and 30 percent, or petrol split with group 29.
+std::string CarsMovedToDiesel(int model_year) { return TechFracs("PC", model_year, {{"70", 39}, {"30", 177}}); }
+std::string CarsPetrolSplit(int model_year) {
+    return TechFracs("PC", model_year, {{"50", 39}, {"46.681", 29}, {"3.319", 177}});
+}
+
 // The edits: 1000 vehicles of every class and fuel; the detail level, 10 of
 // every age; every hour of the passenger cars at the lowest speeds; July at
 // 35 C and 90 %; 5000 km of petrol cars.
@@ -104,8 +150,8 @@ std::string Pop(const std::vector<std::string>& at) {
 std::string PopDetail(const std::vector<std::string>& at) {
     return Item(22, at, "45 21 3 1", std::vector<std::string>(63, Row(45, "10")));
 }
-std::string Speeds(const std::vector<std::string>& at) {
-    return Item(7, With({"Vehicle PC"}, at), "18 24 1 1", std::vector<std::string>(24, Row(18, "0", "1")), "5");
+std::string Speeds(const std::vector<std::string>& at, const std::string& cls = "PC") {
+    return Item(7, With({"Vehicle " + cls}, at), "18 24 1 1", std::vector<std::string>(24, Row(18, "0", "1")), "5");
 }
 std::string Temperature(const std::vector<std::string>& at) {
     return Item(1, at, "24 1 1 1", {Row(24, "35")});
@@ -146,16 +192,36 @@ int ItemLine(const std::string& text, int n) {
     return 0;
 }
 
-// A report without its run date and the mark of data edits.
+// A report without its run date and the mark of data edits (and the blanks
+// that pad the mark's field).
 std::string Numbers(const std::string& report) {
+    static const std::regex date(R"(\d\d/\d\d/\d\d)");
+    // The transfer file's version field, right-aligned, holds what fits of
+    // the mark ("V3.1.0.0 ** WIS").
+    static const std::regex version(R"RE("\s*(V[0-9.]+)( \*\* WIS)?")RE");
     std::istringstream in(report);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("Run Date")) continue;
+        if (line.starts_with("Run Date") || line.find("Date of this run") != std::string::npos) continue;
         if (const auto at = line.find(" ** WIS Enabled **"); at != std::string::npos) line.erase(at, 18);
+        line = std::regex_replace(std::regex_replace(line, date, ""), version, "\"$1\"");
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
         out += line + "\n";
     }
     return out;
+}
+
+// The text reports a run wrote into its folder (every file but the input,
+// the logs and the binary impact file), by name.
+std::vector<std::string> Reports(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".inp" && ext != ".log" && ext != ".bin") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Each file run on its own ("f.inp" of a folder of its own), side by side.
@@ -172,13 +238,15 @@ struct Case {
     std::string same_as;
     std::string base;
     // The warning: its routine, the Begin-Data-Item it names (1 for the
-    // first) and its reason.
+    // first) and its reason; the same warning of the `items` items from it.
     std::string routine;
     int item = 1;
     std::string item_name;
     std::string reason;
-    // The report compared.
+    // The report that must name the territory; every report of the run is
+    // compared.
     std::string report = "f.tvk";
+    int items = 1;
 };
 
 const std::string kRead = "Read_ScenProgData";
@@ -201,25 +269,33 @@ void ExpectCases(const std::vector<Case>& cases) {
         EXPECT_EQ(run.exit_status, 0) << run.console;
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console;
         EXPECT_EQ(other.exit_status, 0) << other.console;
-        const std::string report = Numbers(test::read_file(dir / c.report));
-        const std::string other_report = Numbers(test::read_file(runs[2 * i + 1]->dir.path() / c.report));
-        ASSERT_THAT(report, HasSubstr("Tarvessia"));
+        const fs::path& other_dir = runs[2 * i + 1]->dir.path();
+        ASSERT_THAT(Numbers(test::read_file(dir / c.report)), HasSubstr("Tarvessia"));
+        const std::vector<std::string> names = Reports(dir);
+        ASSERT_EQ(names, Reports(other_dir));
+        bool all_same = true;
+        for (const std::string& name : names) {
+            const bool same = Numbers(test::read_file(dir / name)) == Numbers(test::read_file(other_dir / name));
+            if (!c.same_as.empty()) {
+                EXPECT_TRUE(same) << name << ": the edit warned of changes the report";
+            }
+            all_same = all_same && same;
+        }
         const std::vector<std::string> read = Messages(run.console, "Warning from " + kRead + ":");
         const std::vector<std::string> ran = Messages(run.console, "Warning from " + kRun + ":");
         if (c.same_as.empty()) {
             EXPECT_TRUE(read.empty() && ran.empty()) << run.console;
-            EXPECT_NE(report, other_report) << "the edit changes nothing";
+            EXPECT_FALSE(all_same) << "the edit changes nothing";
             continue;
         }
-        EXPECT_EQ(report, other_report) << "the edit warned of changes the reports";
-        const std::string want = c.item_name + " meets no step of the run: " + c.reason +
-                                 "; it changes nothing (\"f.inp\", line " +
-                                 std::to_string(ItemLine(c.file, c.item)) + ")";
+        std::vector<std::string> want;
+        for (int k = 0; k < c.items; ++k)
+            want.push_back(c.item_name + " meets no step of the run: " + c.reason + "; it changes nothing (\"f.inp\", line " +
+                           std::to_string(ItemLine(c.file, c.item + k)) + ")");
         // Once, in the console and in the input file's log.
-        EXPECT_EQ(c.routine == kRead ? read : ran, std::vector<std::string>{want}) << run.console;
+        EXPECT_EQ(c.routine == kRead ? read : ran, want) << run.console;
         EXPECT_EQ(c.routine == kRead ? ran : read, std::vector<std::string>{}) << run.console;
-        EXPECT_EQ(Messages(test::read_file(dir / "f.log"), "Warning from " + c.routine + ":"),
-                  std::vector<std::string>{want});
+        EXPECT_EQ(Messages(test::read_file(dir / "f.log"), "Warning from " + c.routine + ":"), want);
     }
 }
 
@@ -346,6 +422,129 @@ TEST(UnmetEditProgramTest, EditsThatActAreNotWarnedOf) {
     ExpectCases(all);
 }
 
+// Edits that meet their steps but whose values no calculation of the run
+// reads: speed fractions of a rates run (under every area method), of a
+// class the scenario does not run, or of a class whose model years have no
+// exhaust group; humidity and speed fractions of a detailed run without its
+// correction factors; idle time where no report shows idle exhaust (an
+// inventory without PYRANTE, a rates run without an idle speed, a detailed
+// run); private
+// cars' shares of diesel against petrol. Each is warned of at its line, and
+// every report equals that of the run without it.
+TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNothing) {
+    const std::string county = Small(), pc_pv5 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                                                  {{"Vehicles All", "Vehicles PC PV5"},
+                                                                   {"MYr All", "MYr 1976"}});
+    const std::string rates = Rates(), rates_by_area = Rates("By-Area"), rates_average = Rates("Average");
+    const std::string detail = Detail();
+    const std::string cars2025 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                                   {{"CYr 2020", "CYr 2025"}});
+    const std::string rates_all = test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
+                                                    {{"Zanto-Reports BIN ERP RTS RTL", "Zanto-Reports RTS RTL"}});
+    const std::vector<std::string> average_area = {"Area-Method Average", "Area-Type ZUR", "Area-Number 38"};
+    const std::string zanto_speeds = "a ZANTO run takes its speeds from Zanto-Speed, not from the speed fractions";
+    const std::string talvek_idle = "a TALVEK run shows idle exhaust, the one emission the idle time weights, in its "
+                                    "PYRANTE report (.ctf) alone, and the scenario's Talvek-Reports have no PYRANTE";
+    const std::string between =
+        "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do not "
+        "act: a TALVEK run takes the private cars of each fuel from the population, where the diesel cars follow "
+        "their own growth rate, and reads each group's fraction as its share within its fuel, so only the shares "
+        "within each fuel act; its shares within each fuel are the built-in ones";
+    std::string between_rates = between;
+    between_rates.replace(between_rates.find("a TALVEK run"), 12, "a ZANTO run");
+    const std::vector<Case> cases = {
+        {"speed fractions in a rates run, One-County", rates + Block(Speeds(With({"CYr 2025"}, kCounty))), rates, "",
+         kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
+        {"speed fractions in a rates run, By-Area", rates_by_area + Block(Speeds({"CYr 2025", "Sub-Area 43"})),
+         rates_by_area, "", kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
+        {"speed fractions in a rates run, Average", rates_average + Block(Speeds(With({"CYr 2025"}, average_area))),
+         rates_average, "", kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
+        {"speed fractions of a class the run does not run", county + Block(Speeds(With({"CYr 2020"}, kCounty), "HGV8")),
+         county, "", kRead, 1, "Data item 7 (SpeedFractions)",
+         "Applies-To Vehicle HGV8 is no vehicle class of the scenario (Vehicles PC)"},
+        {"speed fractions of a class without an exhaust group in the run's model years",
+         pc_pv5 + Block(Speeds(With({"CYr 2020"}, kCounty), "PV5")), pc_pv5, "", kRun, 1,
+         "Data item 7 (SpeedFractions)",
+         "no step of the run computed an exhaust rate of Vehicle PV5, the one calculation that reads its speed "
+         "fractions (its steps set them in the area's averages, and the class's model years of the run have no "
+         "exhaust technology group)"},
+        {"humidity of a detailed run without its correction factors",
+         detail + Block(Humidity(With({"Season July"}, kCounty))), detail, "", kRead, 1,
+         "Data item 3 (RelativeHumidity)",
+         "a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no humidity or air-conditioning "
+         "correction, the one calculation that reads the hourly humidity",
+         "f.out"},
+        {"speed fractions of a detailed run without its correction factors",
+         detail + Block(Speeds(With({"CYr 2020"}, kCounty))), detail, "", kRead, 1, "Data item 7 (SpeedFractions)",
+         "a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no speed correction, the one calculation "
+         "that reads the speed fractions",
+         "f.out"},
+        {"idle time by hour in an inventory", county + Block(IdleHours(With({"CYr 2020"}, kCounty))), county, "", kRead,
+         1, "Data item 31 (IdleVehicleFuelHour)", talvek_idle},
+        {"idle time of the day in an inventory", county + Block(IdleDay(With({"CYr 2020"}, kCounty))), county, "", kRead,
+         1, "Data item 30 (IdleVehicleFuel)", talvek_idle},
+        {"idle time in a rates run without an idle speed", rates + Block(IdleHours(With({"CYr 2025"}, kCounty))), rates,
+         "", kRead, 1, "Data item 31 (IdleVehicleFuelHour)",
+         "a ZANTO run shows idle exhaust, the one emission the idle time weights, at an idle entry of Zanto-Speed "
+         "alone (a speed of 0), and its speeds (10, 30, 50, 80 km/h) have none",
+         "f.rts"},
+        {"idle time in a detailed run", detail + Block(IdleHours(With({"CYr 2020"}, kCounty))), detail, "", kRead, 1,
+         "Data item 31 (IdleVehicleFuelHour)",
+         "a QUILMARD run reads no idle time: its rates of a model year are those of one vehicle", "f.out"},
+        {"private cars moved to diesel in an inventory", cars2025 + Block(CarsMovedToDiesel(2025) + CarsMovedToDiesel(2020)),
+         cars2025, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between, "f.tvk", 2},
+        {"private cars moved to diesel in a rates run", rates_all + Block(CarsMovedToDiesel(2025) + CarsMovedToDiesel(2020)),
+         rates_all, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between_rates, "f.rts", 2},
+    };
+    ExpectCases(cases);
+}
+
+// The same values where a calculation of the run reads them: nothing is
+// warned of, and the reports change; and an edit whose shares within a fuel
+// act but not its shares between fuels is warned of that part.
+TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
+    const std::string cars2025 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                                   {{"CYr 2020", "CYr 2025"}});
+    const std::string corrected = Detail("Corrected");
+    const std::string idle_rates = Rates("One-County", "0 10 30", "ERP");
+    const std::string pyrante =
+        test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                          {{"Talvek-Reports TVK_Standard CSV_Standard", "Talvek-Reports TVK_Standard PYRANTE"},
+                           {"Talvek-Daily", "Talvek-Hourly"}});
+    auto acts = [](const std::string& what, const std::string& base, const std::string& items,
+                   const std::string& report) { return Case{what, base + Block(items), "", base, "", 1, "", "", report}; };
+    ExpectCases({
+        acts("a petrol split of the private cars", cars2025, CarsPetrolSplit(2025), "f.tvk"),
+        acts("humidity of a detailed run with its correction factors", corrected,
+             Humidity(With({"Season July"}, kCounty)), "f.out"),
+        acts("speed fractions of a detailed run with its correction factors", corrected,
+             Speeds(With({"CYr 2020"}, kCounty)), "f.out"),
+        acts("idle time in a rates run with an idle speed", idle_rates, IdleHours(With({"CYr 2025"}, kCounty)), "f.erp"),
+        acts("idle time by hour in an inventory's PYRANTE report", pyrante, IdleHours(With({"CYr 2020"}, kCounty)),
+             "f.ctf"),
+    });
+
+    // Moved to diesel and split within petrol: the split acts, the move does not.
+    const std::string file =
+        cars2025 + Block(TechFracs("PC", 2025, {{"40", 39}, {"30", 29}, {"30", 177}}));
+    const auto runs = RunEach({file, cars2025});
+    const test::ProgramRun run = runs[0]->run.get();
+    const test::ProgramRun base = runs[1]->run.get();
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_EQ(base.exit_status, 0) << base.console;
+    EXPECT_NE(Numbers(test::read_file(runs[0]->dir.path() / "f.tvk")),
+              Numbers(test::read_file(runs[1]->dir.path() / "f.tvk")));
+    const std::string want =
+        "Data item 9 (ExhaustTechFrac) acts through its shares within each fuel alone: its shares between fuels "
+        "(Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do not act: a TALVEK run takes the "
+        "private cars of each fuel from the population, where the diesel cars follow their own growth rate, and reads "
+        "each group's fraction as its share within its fuel, so only the shares within each fuel act (\"f.inp\", "
+        "line " + std::to_string(ItemLine(file, 1)) + ")";
+    EXPECT_EQ(Messages(run.console, "Warning from " + kRead + ":"), std::vector<std::string>{want}) << run.console;
+    EXPECT_EQ(Messages(test::read_file(runs[0]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
+              std::vector<std::string>{want});
+}
+
 // Records, as the desktop's editors record them from the built-in data, an
 // edit of each kind a step applies for the scenario's own year, season and
 // area (the page's area: By-Area the sub-area of the editor's tab), and a
@@ -383,7 +582,13 @@ void SaveEditorEdits(const fs::path& file, int area_method) {
     test::SaveExampleForPassengerCars(file);
 }
 
-TEST(UnmetEditProgramTest, TheEditorsEditsOfTheScenariosAreaAndYearDrawNoWarning) {
+// The editors' edits of the scenario's own year, season and area meet its
+// steps: of the saved scenario's edits only those of the year before are
+// warned of for their year, and, as no calculation reads them, the speed
+// fractions of the classes the saved scenario no longer runs (its Vehicles
+// PC alone) and the idle time of an inventory without its PYRANTE report.
+TEST(UnmetEditProgramTest, TheEditorsEditsOfTheScenariosAreaAndYearMeetItsSteps) {
+    const auto codes = scenario::ScenVehicleCodes();
     for (const int method : {3, 1}) {
         SCOPED_TRACE(method == 1 ? "By-Area" : "One-County");
         test::TempDir dir;
@@ -394,13 +599,21 @@ TEST(UnmetEditProgramTest, TheEditorsEditsOfTheScenariosAreaAndYearDrawNoWarning
         EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
         EXPECT_EQ(Messages(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{});
-        // The year before's edits alone, each once.
+        // Each once, in the order of the file.
         const std::vector<std::string> warned = Messages(run.console, "Warning from " + kRead + ":");
-        ASSERT_EQ(warned.size(), 2u) << run.console.substr(0, 4000);
-        EXPECT_THAT(warned[0], testing::StartsWith("Data item 17 (TripsVehicleFuel) meets no step of the run: "
-                                                   "Applies-To CYr 2019 is no calendar year of the scenario (2020)"));
-        EXPECT_THAT(warned[1], testing::StartsWith("Data item 21 (PopVehicleFuel) meets no step of the run: "
-                                                   "Applies-To CYr 2019 is no calendar year of the scenario (2020)"));
+        ASSERT_EQ(warned.size(), 18u) << run.console.substr(0, 4000);
+        for (int c = 2; c <= 16; ++c)
+            EXPECT_THAT(warned[static_cast<std::size_t>(c - 2)],
+                        testing::StartsWith("Data item 7 (SpeedFractions) meets no step of the run: Applies-To "
+                                            "Vehicle " + std::string(codes[static_cast<std::size_t>(c - 1)]) +
+                                            " is no vehicle class of the scenario (Vehicles PC); it changes nothing"));
+        EXPECT_THAT(warned[15], testing::StartsWith("Data item 31 (IdleVehicleFuelHour) meets no step of the run: a "
+                                                    "TALVEK run shows idle exhaust, the one emission the idle time "
+                                                    "weights, in its PYRANTE report (.ctf) alone"));
+        EXPECT_THAT(warned[16], testing::StartsWith("Data item 17 (TripsVehicleFuel) meets no step of the run: "
+                                                    "Applies-To CYr 2019 is no calendar year of the scenario (2020)"));
+        EXPECT_THAT(warned[17], testing::StartsWith("Data item 21 (PopVehicleFuel) meets no step of the run: "
+                                                    "Applies-To CYr 2019 is no calendar year of the scenario (2020)"));
         for (const std::string& w : warned) EXPECT_THAT(w, HasSubstr("(\"edits.inp\", line "));
     }
 }

@@ -24,6 +24,7 @@
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/validation.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <cstdint>
 #include <string>
@@ -394,9 +395,24 @@ bool TechGroupHasData(int tech_group, bool evap) {
     return TrimRight(data::TG_NAMES(kind, tech_group)) != data::kNoDataTgName;
 }
 
+namespace {
+
+float BuiltInTechFrac(bool evap, int group, int model_year, VehClass veh_class) {
+    return data::BuiltInTgFrac(evap ? data::TgKind::Evaporative : data::TgKind::Exhaust, group, model_year,
+                               veh_class);
+}
+
+Fuel TechGroupFuel(bool evap, int group) {
+    if (group < 1 || group > kTechGroupCount) return kNoFuel;
+    return data::FuelOfLetter(data::TG_FUEL_LETTER(evap ? data::TgKind::Evaporative : data::TgKind::Exhaust, group));
+}
+
+}  // namespace
+
 void Install_Scenario_Data_Access() {
     scenario::wis_prog_data_hook() = {WIS_PutEditData, WIS_GetEditData};
     scenario::tech_group_has_data_hook() = TechGroupHasData;
+    scenario::built_in_tech_fracs_hook() = {BuiltInTechFrac, TechGroupFuel};
     scenario::scen_data_resets() = {data::Reset_All_ProgData, data::Load_ProgConst_Defaults};
 }
 

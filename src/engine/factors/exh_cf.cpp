@@ -17,6 +17,8 @@
 #include "engine/factors/tg_slots.hpp"
 #include "engine/factors/zanto_cf.hpp"
 #include "engine/work/work_arrays.hpp"
+#include "scenario/scen_rec.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <algorithm>
 #include <array>
@@ -1153,6 +1155,10 @@ void ExhCF(scenario::ScenRec& scen, RunPosition& pos) {
     data::TraceStep(kRoutine, pos.tg);
     Step st;
     if (!StepOf(scen, pos, st)) return;
+    // The rates of the hourly types read the class's speed fractions through
+    // these factors (and the inventory its travel by speed bin): the
+    // inventory's always, the detailed type's with its correction factors.
+    if (!st.zanto && (st.inventory || st.corrected)) scenario::WIS_NoteSpeedFracsRead(scen, st.v);
     RunArrays& ra = RUN_ARRAYS();
     // The combined factors go to E_ALLCF (the rates type) or ALLCF.
     RunArrays::AllCfArray& allcf = ra.ALLCF;

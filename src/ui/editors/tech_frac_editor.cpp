@@ -2,6 +2,7 @@
 #include "ui/editors/tech_frac_editor.hpp"
 
 #include "core/messages.hpp"
+#include "core/name_tables.hpp"
 #include "core/text.hpp"
 #include "data/tg_fractions.hpp"
 #include "engine/factors/tg_slots.hpp"
@@ -10,6 +11,8 @@
 #include "scenario/selections.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
+#include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
 #include "ui/dialogs/input_checks.hpp"
@@ -177,6 +180,7 @@ void apply(DialogRecord& rec) {
         if (s.exhaust) engine::Ex_TG_Init(s.at, n);
         else engine::Ev_TG_Init(s.at, n);
         scenario::WIS_AddEdit(scenario::EditScen(), s.at, item_type(s));
+        TFracFuelSharesNote();
     }
     s.veh_class = index_from<VehClass>(s.at.veh_class);
     TFracLoadPosition();
@@ -378,6 +382,18 @@ void TFracRefresh(DialogRecord& rec) {
     for (int i = 1; i <= d::kRows; ++i) TFracShowRow(rec, i, i <= s.count);
     TFracTotalLine(rec);
     EditBtnsClean2(rec);
+}
+
+void TFracFuelSharesNote() {
+    const TechFracEditState& s = TechFracState();
+    const scenario::ScenRec& sc = scen();
+    const scenario::WISItem* edit = scenario::WIS_FindEdit(sc, scenario::WIS_MakeProbe(sc, item_type(s), s.at));
+    if (edit == nullptr) return;
+    const scenario::WISTechFracFuels fuels = scenario::WIS_TechFracFuels(sc, *edit);
+    if (fuels.between.empty()) return;
+    const std::string where =
+        "Vehicle " + std::string(VehClassCode(s.veh_class)) + ", model year " + IntToText(s.model_year) + ": ";
+    WarningMsg("TFracButtonsCB", where + scenario::WIS_TechFracFuelsText(*edit, fuels, ""));
 }
 
 void TFracOtherKindNote() {

@@ -64,6 +64,10 @@ void TFracRefresh(platform::DialogRecord& rec);
 void TFracShowRow(platform::DialogRecord& rec, int row, bool active);
 void TFracTotalLine(platform::DialogRecord& rec);
 void TFracOtherKindNote();
+// After Apply: a warning when the applied row's shares between fuels cannot
+// act in the scenario's run (scenario::WIS_TechFracFuels), in the words of
+// the reader's warning of the same edit.
+void TFracFuelSharesNote();
 // The total line's text for a total; true in `ok` when it is within the band.
 std::string TFracTotalText(bool exhaust, float total, bool& ok);
 

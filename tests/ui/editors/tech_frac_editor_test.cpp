@@ -5,6 +5,7 @@
 #include "platform/headless_dialogs.hpp"
 #include "scenario/edit_state.hpp"
 #include "scenario/scen_rec.hpp"
+#include "scenario/wis_unmet.hpp"
 #include "support/test_support.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
@@ -389,6 +390,79 @@ TEST_F(TechFracTest, EscapeWithAFractionNotAppliedAsksBeforeDroppingIt) {
     });
     EXPECT_EQ(frac(5), before);
     EXPECT_EQ(edits(), 0);
+}
+
+// After Apply, the private cars' share of diesel against petrol moved for an
+// inventory: a warning that the shares between fuels come from the
+// population and only those within each fuel act, as the reader tells the
+// saved edit; a split within petrol, and the same move for a detailed run,
+// draw none.
+TEST_F(TechFracTest, ApplyTellsOfSharesBetweenFuelsThatCannotAct) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(DialogRecord&)> rows;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"moved to diesel, inventory", scenario::kModeTalvek,
+         [](DialogRecord& r) {
+             type(r, d::FracBox(1), "70");
+             type(r, d::FracBox(2), "30");
+         },
+         true},
+        {"split within petrol, inventory", scenario::kModeTalvek,
+         [](DialogRecord& r) {
+             ASSERT_TRUE(platform::act::Spin(r, d::kCountUpDown, 1));
+             type(r, d::GroupBox(3), "29");
+             type(r, d::FracBox(1), "50");
+             type(r, d::FracBox(3), "46.681");
+         },
+         false},
+        {"moved to diesel, detailed", scenario::kModeQuilmard,
+         [](DialogRecord& r) {
+             type(r, d::FracBox(1), "70");
+             type(r, d::FracBox(2), "30");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        scenario::ScenRec& s = scenario::EditScen();
+        s.mode = c.mode;
+        s.cyr.fill(false);
+        s.cyr(2025) = true;
+        s.myr.fill(false);
+        s.myr(2025) = true;
+        s.veh.fill(false);
+        s.veh(VehClass::PC) = true;
+        open([&](DialogRecord& r) {
+            ASSERT_EQ(text(r, d::kModelYear), "2025");
+            ASSERT_EQ(text(r, d::GroupBox(1)), "39");
+            ASSERT_EQ(text(r, d::GroupBox(2)), "177");
+            c.rows(r);
+            ASSERT_TRUE(platform::act::Click(r, d::kApply));
+        });
+        ASSERT_EQ(edits(), 1);
+        const auto b = boxes();
+        EXPECT_EQ(any_box_has(b, "Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
+                                 "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
+                                 "96.681 %, Diesel 3.319 %) do not act: a TALVEK run takes the private cars of each "
+                                 "fuel from the population, where the diesel cars follow their own growth rate, and "
+                                 "reads each group's fraction as its share within its fuel, so only the shares within "
+                                 "each fuel act; its shares within each fuel are the built-in ones; it changes nothing"),
+                  c.warned);
+        EXPECT_TRUE(any_box_has(b, "Technology Group Editing")) << "the reminder still follows";
+        // The reader's warning of the saved edit says the same.
+        const scenario::WISItem& edit = scenario::EditScen().wis.front();
+        const scenario::WISTechFracFuels fuels = scenario::WIS_TechFracFuels(scenario::EditScen(), edit);
+        if (c.warned) {
+            EXPECT_TRUE(any_box_has(b, scenario::WIS_TechFracFuelsText(edit, fuels, "")));
+        } else {
+            EXPECT_EQ(fuels.between, "");
+        }
+    }
 }
 
 }  // namespace
