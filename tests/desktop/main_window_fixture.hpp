@@ -11,6 +11,7 @@
 
 #include "run/run_driver.hpp"
 #include "run/run_status.hpp"
+#include "platform/desktop/wx_dialogs.hpp"
 #include "platform/headless_dialogs.hpp"
 #include "platform/window_services.hpp"
 #include "scenario/command_line.hpp"
@@ -64,6 +65,17 @@ struct MainWindowFixture : ::testing::Test {
         EXPECT_TRUE(PumpUntil("the editor open on " + example, [] { return ui::wizard::EditorState().open; }));
         EXPECT_TRUE(Painted(frame));
         return file;
+    }
+    // A control of a page of the scenario editor, and a real click on one,
+    // which must be in view.
+    static wxWindow* Control(int page, int id) {
+        return platform::desktop::WxDialogs::control_window(ui::wizard::Page(page), id);
+    }
+    static void Mouse(int page, int id) {
+        wxWindow* w = Control(page, id);
+        ASSERT_NE(w, nullptr) << page << " " << id;
+        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
+        RealClick(w);
     }
     // Saves the main window's picture as name.png once it has painted.
     void Shoot(const std::string& name) {

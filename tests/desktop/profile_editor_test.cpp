@@ -125,13 +125,6 @@ namespace wz = zanto::ui::wizard;
 // to the profile page, and a profile editor opened from its button there.
 struct RangeToolReal : test::MainWindowFixture {
     static int current() { return wz::EditorState().current_page; }
-    static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
-    static void Mouse(int page, int id) {
-        wxWindow* w = Control(page, id);
-        ASSERT_NE(w, nullptr) << page << " " << id;
-        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
-        test::RealClick(w);
-    }
     std::string file;
     void SetUp() override {
         test::MainWindowFixture::SetUp();

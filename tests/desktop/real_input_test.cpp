@@ -68,14 +68,6 @@ using platform::desktop::WxDialogs;
 struct RealInputTest : test::MainWindowFixture {
     void Shot(const std::string& name) { Shoot("real-" + name); }
     static int current() { return wz::EditorState().current_page; }
-    static wxWindow* Control(int page, int id) { return WxDialogs::control_window(wz::Page(page), id); }
-    // A mouse click on a control of a page, which must be in view.
-    static void Mouse(int page, int id) {
-        wxWindow* w = Control(page, id);
-        ASSERT_NE(w, nullptr) << page << " " << id;
-        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
-        test::RealClick(w);
-    }
     // The control lies wholly inside the main window's client area.
     bool InClientArea(wxWindow* w) const {
         const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());

@@ -106,12 +106,6 @@ struct ToolkitMessagesTest : test::MainWindowFixture {
         EndCapture();
     }
     static int current() { return wz::EditorState().current_page; }
-    static void Mouse(int page, int id) {
-        wxWindow* w = WxDialogs::control_window(wz::Page(page), id);
-        ASSERT_NE(w, nullptr) << page << " " << id;
-        ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
-        test::RealClick(w);
-    }
     // A click on each button of a page in view that is not of its
     // navigation row (each opens an editor, a dialog or a box).
     void ClickEveryButton(const platform::DialogRecord& page) {

@@ -7,6 +7,7 @@
 // alone; the built-in I/M programmes stand with their keys and names; the
 // ranges of the ZANTO lists are those of the reader's table.
 #include "support/test_support.hpp"
+#include "ui/help_page.hpp"
 
 #include "core/text.hpp"
 #include "run/report_units.hpp"
@@ -36,18 +37,13 @@ namespace zanto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Plain;
+using test::Unescaped;
 
 std::string Page() { return test::read_file(fs::path(ZANTO_SOURCE_DIR) / "help" / "scenario-file.html"); }
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Unescaped(std::string s) {
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-            s.replace(at, from.size(), to);
     return s;
 }
 
@@ -69,23 +65,6 @@ std::set<std::string> CodeWords(const std::string& page) {
         }
     }
     return words;
-}
-
-// The text without its mark-up, runs of blanks and line ends made one blank.
-std::string Plain(const std::string& text) {
-    std::string out;
-    bool in_tag = false;
-    for (char c : text) {
-        if (c == '<') in_tag = true;
-        if (in_tag) {
-            in_tag = c != '>';
-            continue;
-        }
-        const bool blank = c == ' ' || c == '\n' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ')) continue;
-        out += blank ? ' ' : c;
-    }
-    return Unescaped(out);
 }
 
 TEST(HelpBookTest, EveryKeyTheReaderTakesIsOnTheScenarioFilePage) {

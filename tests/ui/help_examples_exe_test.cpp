@@ -5,6 +5,7 @@
 // says it shows, and its log the text the page says it logs. So the page
 // cannot drift from the reader and the run.
 #include "support/test_support.hpp"
+#include "ui/help_page.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ namespace zanto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Plain;
+using test::Unescaped;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -45,13 +48,6 @@ struct Example {
     std::string text;
     std::vector<ExampleFile> files;
 };
-
-std::string Unescaped(std::string s) {
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-            s.replace(at, from.size(), to);
-    return s;
-}
 
 // The examples of the page: each is the <pre> block after a comment
 // <!-- example: NAME [with -SWITCH ...] writes EXT ... shows "TEXT"
@@ -150,23 +146,6 @@ Example PageExample(const std::string& name) {
     return {};
 }
 
-// The text of a page without its mark-up, runs of blanks made one blank.
-std::string PlainPage(const std::string& page) {
-    std::string out;
-    bool in_tag = false;
-    for (char c : Unescaped(page)) {
-        if (c == '<') in_tag = true;
-        if (in_tag) {
-            in_tag = c != '>';
-            continue;
-        }
-        const bool blank = c == ' ' || c == '\n' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ')) continue;
-        out += blank ? ' ' : c;
-    }
-    return out;
-}
-
 // A scenario file's text with its Area-Method, and with the scenario I/M
 // block of the TALVEK example (programme 10 from 2005 for sub-area 43) or
 // without any.
@@ -243,7 +222,7 @@ TEST(HelpExamples, TheAreaMethodsGiveWhatThePageSays) {
     const std::string page = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "help" / "scenario-file.html");
     const std::size_t from = page.find("<a name=\"areas\">");
     ASSERT_NE(from, std::string::npos);
-    const std::string areas = PlainPage(page.substr(from, page.find("<h2>", from + 1) - from));
+    const std::string areas = Plain(page.substr(from, page.find("<h2>", from + 1) - from));
     EXPECT_NE(areas.find("without I/M they give the same number in every cell of every report"), std::string::npos)
         << areas;
     EXPECT_NE(areas.find("Their results differ only by I/M"), std::string::npos) << areas;
@@ -283,10 +262,10 @@ TEST(HelpExamples, TheRateReportsHaveNoIMLineAsThePageSays) {
     const std::string page = test::read_file(fs::path(ZANTO_SOURCE_DIR) / "help" / "reports.html");
     const std::size_t row = page.find("<tr><td><tt>.rts</tt>");
     ASSERT_NE(row, std::string::npos);
-    EXPECT_NE(PlainPage(page.substr(row, page.find("</tr>", row) - row))
+    EXPECT_NE(Plain(page.substr(row, page.find("</tr>", row) - row))
                   .find("its header has no I/M Stat line (the title is the only mark of a run with I/M)"),
               std::string::npos);
-    EXPECT_NE(PlainPage(page).find("The rate reports .rts and .rtl.csv have no I/M Stat line"), std::string::npos);
+    EXPECT_NE(Plain(page).find("The rate reports .rts and .rtl.csv have no I/M Stat line"), std::string::npos);
 
     const std::vector<std::string> exts = {".rts", ".rtl.csv"};
     const std::string text = PageExample("zanto-rates-2025.inp").text;
