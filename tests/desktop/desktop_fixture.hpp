@@ -26,6 +26,18 @@ struct HookedBox {
     std::string caption, text;
     long style = 0;
     bool on_window_thread = false;
+    // The text with its line breaks and runs of blanks made one blank: the
+    // box breaks a long line to fit the screen, so a phrase of the message is
+    // looked for in this.
+    std::string one_line() const {
+        std::string out;
+        for (char c : text) {
+            const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+            if (blank && (out.empty() || out.back() == ' ')) continue;
+            out += blank ? ' ' : c;
+        }
+        return out;
+    }
 };
 
 // While it lives, message boxes and file dialogs are not shown: each box is

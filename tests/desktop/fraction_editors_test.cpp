@@ -274,12 +274,13 @@ TEST_F(FractionEditorsTest, ApplyTellsOfSharesBetweenFuelsThatCannotAct) {
     EXPECT_TRUE(applied);
     const std::vector<test::HookedBox> shown = boxes.boxes();
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown[0].text.find("Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
-                                 "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
-                                 "96.681 %, Diesel 3.319 %) do not act"),
+    const std::string text = shown[0].one_line();
+    EXPECT_NE(text.find("Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
+                        "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
+                        "96.681 %, Diesel 3.319 %) do not act"),
               std::string::npos)
         << shown[0].text;
-    EXPECT_NE(shown[0].text.find("so only the shares within each fuel act"), std::string::npos) << shown[0].text;
+    EXPECT_NE(text.find("so only the shares within each fuel act"), std::string::npos) << shown[0].text;
 }
 
 // The model-year spin button at its own size shows both arrows, and mouse
