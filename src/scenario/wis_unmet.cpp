@@ -43,7 +43,16 @@
 //   reports' exhaust rows are running and start exhaust), the detailed type
 //   reads no idle time, and the rates type shows it at a speed entry of idle
 //   (up to 0.1 mph) alone, from the idle time of the day.
-// - technology-group fractions: see WIS_TechFracFuels.
+// - technology-group fractions: the rates of a class and model year read
+//   those of their own class and model year, both kinds, at the run's
+//   model-year steps, which go through the classes of Vehicles and, for each
+//   calendar year, the model years of MYr from 45 years before it (1965 at
+//   the earliest) to the year itself. Besides, the population forecast reads
+//   exhaust fractions of the model's classes toward their vehicles
+//   (forecast_reads_exh_fracs_hook, asked for each year the run's population
+//   builds forecast); those vehicles weight the area's averages of every
+//   class, so an exhaust edit the forecast reads is not told, whatever its
+//   class. The shares between fuels: see WIS_TechFracFuels.
 #include "scenario/wis_unmet.hpp"
 
 #include "core/messages.hpp"
@@ -82,6 +91,10 @@ bool IsWeatherType(int t) { return t == 1 || t == 3 || t == 5; }
 bool IsIdleType(int t) { return t >= 28 && t <= 31; }
 bool IsTechFracType(int t) { return t == 9 || t == 10; }
 constexpr int kSpeedFracType = 7;
+bool IsClassNumber(int c) { return c >= 1 && c <= kVehClassCount; }
+// The last year of the base population data: a later year's population is
+// forecast.
+constexpr int kLastBaseDataYear = 2016;
 
 // The units of the scenario's lists: as its file gives them (the reader),
 // or as the run converted them (speeds in mph) at the run's end.
@@ -109,8 +122,9 @@ int AltBaseYear(const ScenRec& scen) {
     return count > 0 ? highest : -1;
 }
 
-// Numbers in increasing order as runs: "2020", "2010 to 2015, 2020".
-std::string RunsText(const std::vector<int>& values) {
+}  // namespace
+
+std::string WIS_RunsText(const std::vector<int>& values) {
     std::string text;
     for (std::size_t i = 0; i < values.size();) {
         std::size_t j = i;
@@ -122,6 +136,10 @@ std::string RunsText(const std::vector<int>& values) {
     }
     return text;
 }
+
+namespace {
+
+std::string RunsText(const std::vector<int>& values) { return WIS_RunsText(values); }
 
 std::vector<int> CalYears(const ScenRec& scen) {
     std::vector<int> years;
@@ -422,6 +440,81 @@ std::string FuelAmountsText(const std::array<float, kFuelCount>& amounts) {
     return text;
 }
 
+// The model years whose rates a run of the scenario computes, of each class
+// it runs: for each calendar year, those of MYr from 45 years before it
+// (1965 at the earliest) to the year itself (the run's model-year step).
+std::vector<int> RunModelYears(const ScenRec& scen) {
+    std::vector<int> out;
+    const std::vector<int> years = CalYears(scen);
+    for (int m = kFirstModelYear; m <= kLastModelYear; ++m) {
+        if (!scen.myr(m)) continue;
+        for (const int y : years)
+            if (m >= std::max(kFirstModelYear, y - kAgeCount) && m <= y) {
+                out.push_back(m);
+                break;
+            }
+    }
+    return out;
+}
+
+// The years whose population the run's builds forecast: for a calendar year
+// after the base data, the years after the base year up to it, the base year
+// being the alternate base year or the last year of the data; an alternate
+// base year after the data is forecast from the data's last year too.
+std::vector<int> ForecastYears(const ScenRec& scen) {
+    const int alt = AltBaseYear(scen);
+    std::array<bool, kLastCalYear + 1> forecast{};
+    for (const int y : CalYears(scen)) {
+        if (y <= kLastBaseDataYear) continue;
+        int first = kLastBaseDataYear + 1, last = y;
+        if (alt != -1 && alt <= kLastBaseDataYear) first = alt + 1;
+        else if (alt != -1) last = std::max(y, alt);
+        for (int t = std::max(first, 0); t <= std::min(last, kLastCalYear); ++t)
+            forecast[static_cast<std::size_t>(t)] = true;
+    }
+    std::vector<int> out;
+    for (int t = 0; t <= kLastCalYear; ++t)
+        if (forecast[static_cast<std::size_t>(t)]) out.push_back(t);
+    return out;
+}
+
+// Why no calculation of the run reads the fractions of a technology-fraction
+// edit's class and model year: "" when the rates of one of its steps do, or
+// the population forecast may (an exhaust edit; the forecast's reader not
+// installed: may), or the edit has no array or names no class and model year.
+std::string TechFracUnreadReason(const ScenRec& scen, const WISItem& item) {
+    const WISAppliesTo& at = item.applies_to;
+    if (!IsTechFracType(item.item_type) || !item.array || !IsClassNumber(at.veh_class) || at.myr_index < 1 ||
+        at.myr_index > kLastModelYear - kFirstModelYear + 1 || CalYears(scen).empty())
+        return {};
+    const VehClass cls = index_from<VehClass>(at.veh_class);
+    const int m = ModelYearOfIndex(at.myr_index);
+    const std::vector<int> model_years = RunModelYears(scen);
+    const bool run_class = scen.veh(cls);
+    if (run_class && std::find(model_years.begin(), model_years.end(), m) != model_years.end()) return {};
+    std::string reason;
+    if (run_class)
+        reason = "Applies-To MYr-Tech " + IntToText(m) + " is no model year whose rates the run computes (" +
+                 (model_years.empty() ? std::string("none")
+                                      : (model_years.size() == 1 ? "model year " : "model years ") +
+                                            RunsText(model_years)) +
+                 ")";
+    else
+        reason = "Applies-To Vehicle " + ClassCode(at.veh_class) + " is no vehicle class of the scenario (Vehicles " +
+                 ScenClassesText(scen) + ")";
+    if (at.evap) return reason;
+    const ForecastReadsExhFracs reads = forecast_reads_exh_fracs_hook();
+    if (reads == nullptr) return {};
+    const std::vector<int> forecast = ForecastYears(scen);
+    for (const int t : forecast)
+        if (reads(cls, m, t)) return {};
+    return reason + (forecast.empty()
+                         ? ", and the run forecasts no population, the one other calculation that reads exhaust "
+                           "fractions"
+                         : ", and the population forecast of the run (" + RunsText(forecast) +
+                               ") reads none of its exhaust fractions");
+}
+
 // The reason of an edit whose shares within each fuel are the built-in ones.
 std::string NothingWithinReason(const WISTechFracFuels& fuels) {
     return fuels.between + "; its shares within each fuel are the built-in ones";
@@ -444,8 +537,6 @@ struct Watch {
     std::array<std::vector<std::size_t>, kVehClassCount + 1> awaiting;
 };
 thread_local Watch t_watch;
-
-bool IsClassNumber(int c) { return c >= 1 && c <= kVehClassCount; }
 
 // An applied edit that takes the steps the unapplied one would have had: of
 // the same four item types and the same year, class and fuel, of an item
@@ -513,6 +604,7 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
                               " that edits of this type do not take (no step of theirs names one)");
         }
         if (IsTechFracType(t)) {
+            if (std::string unread = TechFracUnreadReason(scen, item); !unread.empty()) out.push_back(unread);
             const WISTechFracFuels fuels = WIS_TechFracFuels(scen, item);
             if (!fuels.between.empty() && fuels.within_built_in)
                 out.push_back(NothingWithinReason(fuels));
@@ -534,12 +626,19 @@ BuiltInTechFracs& built_in_tech_fracs_hook() {
     return hook;
 }
 
+ForecastReadsExhFracs& forecast_reads_exh_fracs_hook() {
+    static ForecastReadsExhFracs hook = nullptr;
+    return hook;
+}
+
 WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
     const BuiltInTechFracs hook = built_in_tech_fracs_hook();
     const WISAppliesTo& at = item.applies_to;
     const bool evap = at.evap;
     if (!IsTechFracType(item.item_type) || !item.array || hook.share == nullptr || hook.fuel == nullptr) return {};
     if (!(IsTalvekMode(scen) || IsZantoMode(scen))) return {};
+    // No calculation reads the edit at all.
+    if (!TechFracUnreadReason(scen, item).empty()) return {};
     if (at.veh_class < 1 || at.veh_class > kVehClassCount || at.myr_index < 1 ||
         at.myr_index > kLastModelYear - kFirstModelYear + 1)
         return {};

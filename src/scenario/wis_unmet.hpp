@@ -6,8 +6,10 @@
 // does not read; a value the scenario type computes nothing from: speed
 // fractions of a rates run or of a class it does not run, humidity and speed
 // fractions without the correction factors, idle time where no report shows
-// idle exhaust, technology-fraction shares between fuels that the population
-// sets), which the reader warns of as it reads the item; and the watch of a
+// idle exhaust, technology fractions of a class or model year no rate of the
+// run is of and no population forecast of its years reads, technology-fraction
+// shares between fuels that the population sets), which the reader warns of
+// as it reads the item; and the watch of a
 // run that notes each edit a step applied and, for the speed fractions, each
 // class whose fractions a calculation read, so that the edits applied at the
 // steps of the activity build and of the area averages which none applied,
@@ -23,6 +25,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zanto::scenario {
 
@@ -33,11 +36,19 @@ namespace zanto::scenario {
 // humidity or vapour-pressure edit writes its row once at the start: told
 // only of a season or a sub-area the run reads nothing of, or of a scenario
 // type that computes nothing from it. Technology-group fraction edits are
-// told of a value they lack (their array) and of shares between fuels that
+// told of a value they lack (their array), of a class or model year whose
+// fractions no calculation of the run reads (the rates of a class of
+// Vehicles and a model year of the run read both kinds; the population
+// forecast of the run's years may read exhaust ones of any of the model's
+// classes: forecast_reads_exh_fracs_hook), and of shares between fuels that
 // cannot act while the shares within each fuel are the built-in ones
 // (WIS_TechFracFuels); interim I/M edits only of their array. The
 // scenario's lists are as its file gives them (speeds in km/h).
 std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item);
+
+// Numbers in increasing order as runs: "2020", "2010, 2011, 2020", "2010 to
+// 2015, 2020".
+std::string WIS_RunsText(const std::vector<int>& values);
 
 // The warning of an edit that meets no step: the item, its type, the reason
 // and the place where the item begins ("file", line n).
@@ -61,7 +72,9 @@ void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
 // ratio of petrol to LPG). `between` is "" when the edit's shares between
 // fuels are the built-in ones or may act (another scenario type, another
 // class, a fuel added or left out, a group without a fuel, the built-in
-// fractions not installed); else it names them and why they do not act.
+// fractions not installed), or no calculation reads the edit at all (its
+// class or model year: WIS_UnmetReason); else it names them and why they do
+// not act.
 // `within_built_in`: the shares of each fuel's groups within the fuel are
 // also the built-in ones, so the edit changes nothing.
 struct WISTechFracFuels {
@@ -89,6 +102,14 @@ struct BuiltInTechFracs {
     Fuel (*fuel)(bool evap, int group) = nullptr;
 };
 BuiltInTechFracs& built_in_tech_fracs_hook();
+
+// Whether the population forecast of a year reads, toward the class's
+// vehicles, the exhaust technology-group fractions of a class and model
+// year, installed by the owner of the population build
+// (engine::Install_Scenario_Data_Access). Until it is installed it may read
+// any, and no exhaust edit is told of for its class or model year.
+using ForecastReadsExhFracs = bool (*)(VehClass veh_class, int model_year, int forecast_year) noexcept;
+ForecastReadsExhFracs& forecast_reads_exh_fracs_hook();
 
 // True for the item types a run applies only where a step's position matches
 // the edit (WIS_FindForArea): the speed fractions and the activity edits.

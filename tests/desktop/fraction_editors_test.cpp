@@ -274,13 +274,66 @@ TEST_F(FractionEditorsTest, ApplyTellsOfSharesBetweenFuelsThatCannotAct) {
     EXPECT_TRUE(applied);
     const std::vector<test::HookedBox> shown = boxes.boxes();
     ASSERT_FALSE(shown.empty());
-    const std::string text = shown[0].one_line();
-    EXPECT_NE(text.find("Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
-                        "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
-                        "96.681 %, Diesel 3.319 %) do not act"),
+    const std::string first = shown[0].one_line();
+    EXPECT_NE(first.find("Vehicle PC, model year 2025: Data item 9 (ExhaustTechFrac) meets no step of the "
+                         "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline "
+                         "96.681 %, Diesel 3.319 %) do not act"),
               std::string::npos)
         << shown[0].text;
-    EXPECT_NE(text.find("so only the shares within each fuel act"), std::string::npos) << shown[0].text;
+    EXPECT_NE(first.find("so only the shares within each fuel act"), std::string::npos) << shown[0].text;
+}
+
+// Apply to Others of the private cars' share moved from petrol to diesel for
+// an inventory, with the mouse through both range dialogs: one warning box
+// names the model years whose shares between fuels cannot act, not one box
+// per year.
+TEST_F(FractionEditorsTest, ApplyToOthersTellsOnceOfSharesBetweenFuelsThatCannotAct) {
+    scenario::ScenRec& s = scenario::EditScen();
+    s.mode = scenario::kModeTalvek;
+    s.cyr.fill(false);
+    s.cyr(2025) = true;
+    s.myr.fill(false);
+    for (int y = 2020; y <= 2025; ++y) s.myr(y) = true;
+    s.veh.fill(false);
+    s.veh(VehClass::PC) = true;
+    auto& fr = data::EXH_TG_FRAC();
+    for (int g = 1; g <= kTechGroupCount; ++g) fr(g, 2025, VehClass::PC) = 0.0f;
+    fr(39, 2025, VehClass::PC) = 70.0f;
+    fr(177, 2025, VehClass::PC) = 30.0f;
+    namespace d = ed::dlg144;
+    test::BoxHook boxes;
+    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
+        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
+            test::RealClick(WxDialogs::control_window(*r, ed::dlg139::kSecond));
+            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
+        });
+    });
+    // Model years 2020 to 2024, in the places of the list without 2025.
+    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [](DialogRecord& r) {
+        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
+            for (int y = 2020; y <= 2024; ++y) platform::act::Select(*r, ed::dlg145::kAvail, y - 1964, y > 2020);
+            test::RealClick(WxDialogs::control_window(*r, ed::dlg145::kRight));
+            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
+        });
+    });
+    Shoot(ed::kDlgTechFrac, "dialog-144-others-fuel-shares", [&](DialogRecord& r) {
+        EXPECT_TRUE(Enabled(r, d::kApplyOthers));
+        test::RealClick(WxDialogs::control_window(r, d::kApplyOthers));
+        test::RealClick(WxDialogs::control_window(r, d::kDone));
+    });
+    DialogRecord page;
+    ed::MAIN_EDIT_TFRAC(page, ed::kBtnExhTech, platform::kReasonClicked);
+    EXPECT_EQ(scenario::EditScen().wis.size(), 5u);
+    std::vector<std::string> told;
+    for (const test::HookedBox& b : boxes.boxes())
+        if (b.one_line().find("shares between fuels") != std::string::npos) told.push_back(b.one_line());
+    ASSERT_EQ(told.size(), 1u) << "one box for the five edits";
+    EXPECT_NE(told[0].find("Vehicle PC, model years 2020 to 2024: Data item 9 (ExhaustTechFrac) meets no step of the "
+                           "run: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, "
+                           "Diesel 3.319 %) do not act"),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find("so only the shares within each fuel act"), std::string::npos) << told[0];
 }
 
 // The model-year spin button at its own size shows both arrows, and mouse

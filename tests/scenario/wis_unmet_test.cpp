@@ -11,8 +11,13 @@
 // year. The shares between fuels of technology-fraction edits. And the run's
 // watch: the edits a step met are not told, the others are, each once; a
 // speed-fraction edit is met once its class's fractions are read after it
-// was applied.
+// was applied. Technology-fraction edits of a class or model year whose
+// fractions no rate of the run reads (against the run's own steps: its
+// classes and its model years of each calendar year) and, for the exhaust
+// ones, no year its population forecast reads.
 #include "scen_fixture.hpp"
+
+#include "run/step_iterators.hpp"
 
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
@@ -26,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto::scenario::test {
@@ -306,11 +313,125 @@ TEST_F(WISUnmetTest, ASpeedFractionEditIsMetOnceItsClassIsRead) {
     EXPECT_EQ(zanto::test::headless().console.lines(), std::vector<std::string>{});
 }
 
+// A technology-fraction edit of a class and model year (one group, 100 %:
+// a fuel left out, so its shares between fuels act).
+WISItem TechFrac(VehClass cls, int model_year, bool evap) {
+    WISItem e;
+    e.item_type = evap ? 10 : 9;
+    e.applies_to.veh_class = index_value(cls);
+    e.applies_to.myr_index = model_year - kFirstModelYear + 1;
+    e.applies_to.evap = evap;
+    WISArray a({10, 2, 1, 1});
+    for (int i = 1; i <= 10; ++i) a.at(i, 1) = a.at(i, 2) = -1.0f;
+    a.at(1, 1) = 100.0f;
+    a.at(1, 2) = 39.0f;
+    e.array = std::move(a);
+    return e;
+}
+
+// The forecast's reader of the exhaust fractions for the test's span: true
+// for the pairs of class and model year named, in any year; puts the
+// installed one back.
+class ForecastReads {
+public:
+    explicit ForecastReads(std::set<std::pair<int, int>> read) : saved_(forecast_reads_exh_fracs_hook()) {
+        read_ = std::move(read);
+        forecast_reads_exh_fracs_hook() = [](VehClass v, int m, int) noexcept {
+            return read_.count({index_value(v), m}) > 0;
+        };
+    }
+    ~ForecastReads() { forecast_reads_exh_fracs_hook() = saved_; }
+    ForecastReads(const ForecastReads&) = delete;
+    ForecastReads& operator=(const ForecastReads&) = delete;
+
+private:
+    static inline std::set<std::pair<int, int>> read_;
+    ForecastReadsExhFracs saved_;
+};
+
+// A technology-fraction edit is told of exactly where no model-year step of
+// the run (its classes, and the model years of each calendar year the run's
+// own iterators go through) is of its class and model year, and, for an
+// exhaust edit, the population forecast reads none of its fractions; under
+// each scenario type, with calendar years inside and after the base data,
+// a model-year selection and an alternate base year.
+TEST_F(WISUnmetTest, ATechnologyFractionEditIsToldOfWhereNoRateOfTheRunReadsIt) {
+    struct Run {
+        std::vector<int> cal_years;
+        int alt;
+        int first_myr, last_myr;  // the MYr selection
+        bool forecasts;           // a calendar year after the base data
+    };
+    const Run runs[] = {{{2020}, -1, 2015, 2015, true},
+                        {{2015}, -1, kFirstModelYear, kLastModelYear, false},
+                        {{2000, 2030}, 2010, 1990, 2000, true},
+                        {{1997}, -1, kFirstModelYear, kLastModelYear, false}};
+    // Read by the forecast of any year: PC 2018 and HGV8 2040 alone.
+    const ForecastReads reads({{1, 2018}, {7, 2040}});
+    int edits = 0, told = 0;
+    for (const ScenType& scen_type : kTypes)
+        for (const Run& run : runs) {
+            ScenRec scen = Scenario(kAreaMethodOneCounty, run.alt);
+            SetType(scen, scen_type);
+            scen.cyr.fill(false);
+            for (const int y : run.cal_years) scen.cyr(y) = true;
+            scen.myr.fill(false);
+            for (int m = run.first_myr; m <= run.last_myr; ++m) scen.myr(m) = true;
+            // The class and model year of each step of the run.
+            std::set<std::pair<int, int>> steps;
+            RunPosition pos = run::RunPositionTemplate();
+            while (run::NextCalYear(scen, pos))
+                for (VehClass c : kVehClasses) {
+                    if (!scen.veh(c)) continue;
+                    RunPosition at = pos;
+                    int state = -1;
+                    while (run::NextModelYear(scen, at, state)) steps.insert({index_value(c), at.model_year});
+                }
+            for (VehClass c : kVehClasses)
+                for (int m = kFirstModelYear; m <= kLastModelYear; ++m)
+                    for (const bool evap : {false, true}) {
+                        const WISItem e = TechFrac(c, m, evap);
+                        const bool rates = steps.count({index_value(c), m}) > 0;
+                        const bool forecast = !evap && run.forecasts &&
+                                              ((c == VehClass::PC && m == 2018) || (c == VehClass::HGV8 && m == 2040));
+                        const std::string reason = WIS_UnmetReason(scen, e);
+                        ++edits;
+                        told += !reason.empty();
+                        ASSERT_EQ(reason.empty(), rates || forecast)
+                            << scen_type.name << ", CYr " << run.cal_years.front() << ", class " << index_value(c)
+                            << ", model year " << m << (evap ? " evap" : " exhaust") << ": " << reason;
+                    }
+        }
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, edits);
+
+    // The reasons: the class, the model year, the forecast.
+    ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+    SetType(scen, kTypes[1]);
+    scen.myr.fill(false);
+    scen.myr(2015) = true;
+    EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::LGV3, 2015, true)),
+              "Applies-To Vehicle LGV3 is no vehicle class of the scenario (Vehicles PC HGV8)");
+    EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::PC, 2040, false)),
+              "Applies-To MYr-Tech 2040 is no model year whose rates the run computes (model year 2015), and the "
+              "population forecast of the run (2017 to 2020) reads none of its exhaust fractions");
+    scen.cyr.fill(false);
+    scen.cyr(2015) = true;
+    scen.myr.fill(true);
+    EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, false)),
+              "Applies-To MYr-Tech 2016 is no model year whose rates the run computes (model years 1970 to 2015), and "
+              "the run forecasts no population, the one other calculation that reads exhaust fractions");
+    // Without the forecast's reader every exhaust edit may be read.
+    forecast_reads_exh_fracs_hook() = nullptr;
+    EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, false)), "");
+    EXPECT_NE(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, true)), "");
+}
+
 // The shares between fuels of a technology-fraction edit against the
 // built-in row: the private cars of 2025 (petrol group 39 96.681 %, diesel
 // group 177 3.319 %) moved to diesel change nothing in an inventory or rates
-// run; a split within petrol acts, and so does a fuel left out, and a move
-// in a detailed run (whose rates weight the groups by their fractions).
+// run of 2025; a split within petrol acts, and so does a fuel left out, and a
+// move in a detailed run (whose rates weight the groups by their fractions).
 TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
     auto fracs = [](VehClass cls, const std::vector<std::pair<float, int>>& pairs, bool evap = false) {
         WISItem e;
@@ -348,10 +469,17 @@ TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
         {"diesel left out", kTypes[1], petrol_alone, false, false},
         {"the built-in row", kTypes[1], built_in, false, false},
     };
+    // A run of the edits' model year.
+    auto run_2025 = [](const ScenType& type) {
+        ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+        SetType(scen, type);
+        scen.cyr.fill(false);
+        scen.cyr(2025) = true;
+        return scen;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
-        SetType(scen, c.type);
+        const ScenRec scen = run_2025(c.type);
         const WISTechFracFuels fuels = WIS_TechFracFuels(scen, c.edit);
         EXPECT_EQ(!fuels.between.empty(), c.between) << fuels.between;
         if (c.between) {
@@ -359,8 +487,15 @@ TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
         }
         EXPECT_EQ(!WIS_UnmetReason(scen, c.edit).empty(), c.between && c.within_built_in);
     }
+    // In a run of 2020 nothing reads the fractions of 2025: the edit is told
+    // of that alone.
     ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
     SetType(scen, kTypes[1]);
+    EXPECT_EQ(WIS_TechFracFuels(scen, moved).between, "");
+    EXPECT_NE(WIS_UnmetReason(scen, moved).find("Applies-To MYr-Tech 2025 is no model year whose rates the run "
+                                                "computes"),
+              std::string::npos);
+    scen = run_2025(kTypes[1]);
     EXPECT_EQ(WIS_TechFracFuels(scen, moved).between,
               "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do "
               "not act: a TALVEK run takes the private cars of each fuel from the population, where the diesel cars "

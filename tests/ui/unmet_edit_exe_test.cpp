@@ -124,22 +124,30 @@ std::string IdleHours(const std::vector<std::string>& at) {
 std::string IdleDay(const std::vector<std::string>& at) {
     return Item(30, at, "21 3 1 1", std::vector<std::string>(3, Row(21, "0.1")));
 }
-// The exhaust technology-group fractions of a class and model year: the
-// (percent, group) pairs, the other rows (-1, -1).
-std::string TechFracs(const std::string& cls, int model_year, const std::vector<std::pair<std::string, int>>& pairs) {
+// The exhaust (or evaporative) technology-group fractions of a class and
+// model year: the (percent, group) pairs, the other rows (-1, -1).
+std::string TechFracs(const std::string& cls, int model_year, const std::vector<std::pair<std::string, int>>& pairs,
+                      bool evap = false) {
     std::string fracs, groups;
     for (std::size_t i = 0; i < 10; ++i) {
         fracs += (i > 0 ? " " : "") + (i < pairs.size() ? pairs[i].first : std::string("-1"));
         groups += (i > 0 ? " " : "") + (i < pairs.size() ? std::to_string(pairs[i].second) : std::string("-1"));
     }
-    return Item(9, {"Vehicle " + cls, "MYr-Tech " + std::to_string(model_year)}, "10 2 1 1", {fracs, groups});
+    std::vector<std::string> at = {"Vehicle " + cls, "MYr-Tech " + std::to_string(model_year)};
+    if (evap) at.push_back("TG List Evap");
+    return Item(evap ? 10 : 9, at, "10 2 1 1", {fracs, groups});
 }
+// Private cars' petrol evaporative group 14 of the built-in rows shared with
+// group 12.
+std::string CarsEvapSplit(int model_year) { return TechFracs("PC", model_year, {{"50", 14}, {"50", 12}}, true); }
 // The built-in private cars of 2018 on: petrol group 39 and diesel group 177;
 // moved to 70 and 30 percent, or petrol split with group 29.
 std::string CarsMovedToDiesel(int model_year) { return TechFracs("PC", model_year, {{"70", 39}, {"30", 177}}); }
 std::string CarsPetrolSplit(int model_year) {
     return TechFracs("PC", model_year, {{"50", 39}, {"46.681", 29}, {"3.319", 177}});
 }
+// Every private car of the model year of petrol group 39.
+std::string CarsPetrolOnly(int model_year) { return TechFracs("PC", model_year, {{"100", 39}}); }
 
 // The edits: 1000 vehicles of every class and fuel; the detail level, 10 of
 // every age; every hour of the passenger cars at the lowest speeds; July at
@@ -428,9 +436,11 @@ TEST(UnmetEditProgramTest, EditsThatActAreNotWarnedOf) {
 // exhaust group; humidity and speed fractions of a detailed run without its
 // correction factors; idle time where no report shows idle exhaust (an
 // inventory without PYRANTE, a rates run without an idle speed, a detailed
-// run); private
-// cars' shares of diesel against petrol. Each is warned of at its line, and
-// every report equals that of the run without it.
+// run); technology fractions of a class or model year no rate of the run is
+// of (after its years, outside MYr, older than its oldest), whose exhaust
+// ones its population forecast does not read either; private cars' shares
+// of diesel against petrol. Each is warned of at its line, and every report
+// equals that of the run without it.
 TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNothing) {
     const std::string county = Small(), pc_pv5 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
                                                                   {{"Vehicles All", "Vehicles PC PV5"},
@@ -441,6 +451,11 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
                                                    {{"CYr 2020", "CYr 2025"}});
     const std::string rates_all = test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
                                                     {{"Zanto-Reports BIN ERP RTS RTL", "Zanto-Reports RTS RTL"}});
+    const std::string all_years = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                                    {{"Vehicles All", "Vehicles PC"}});
+    const std::string cars2015 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                                   {{"Vehicles All", "Vehicles PC"}, {"MYr All", "MYr 2015"},
+                                                    {"CYr 2020", "CYr 2015"}});
     const std::vector<std::string> average_area = {"Area-Method Average", "Area-Type ZUR", "Area-Number 38"};
     const std::string zanto_speeds = "a ZANTO run takes its speeds from Zanto-Speed, not from the speed fractions";
     const std::string talvek_idle = "a TALVEK run shows idle exhaust, the one emission the idle time weights, in its "
@@ -491,6 +506,41 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
         {"idle time in a detailed run", detail + Block(IdleHours(With({"CYr 2020"}, kCounty))), detail, "", kRead, 1,
          "Data item 31 (IdleVehicleFuelHour)",
          "a QUILMARD run reads no idle time: its rates of a model year are those of one vehicle", "f.out"},
+        {"exhaust fractions of a model year after the run's years", county + Block(CarsPetrolOnly(2040)), county, "",
+         kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 2040 is no model year whose rates the run computes (model year 2015), and the "
+         "population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of a model year outside MYr", county + Block(CarsPetrolOnly(2010)), county, "", kRead, 1,
+         "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 2010 is no model year whose rates the run computes (model year 2015), and the "
+         "population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of a model year older than the run's oldest", all_years + Block(CarsPetrolOnly(1970)),
+         all_years, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 1970 is no model year whose rates the run computes (model years 1975 to 2020), and "
+         "the population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of a class the run does not run", county + Block(TechFracs("HGV8", 2040, {{"100", 161}})),
+         county, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To Vehicle HGV8 is no vehicle class of the scenario (Vehicles PC), and the population forecast of "
+         "the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of a class the run does not run, no year forecast",
+         cars2015 + Block(TechFracs("HGV8", 2015, {{"100", 161}})), cars2015, "", kRead, 1,
+         "Data item 9 (ExhaustTechFrac)",
+         "Applies-To Vehicle HGV8 is no vehicle class of the scenario (Vehicles PC), and the run forecasts no "
+         "population, the one other calculation that reads exhaust fractions"},
+        {"evaporative fractions of a class the run does not run",
+         county + Block(TechFracs("LGV3", 2015, {{"100", 12}}, true)), county, "", kRead, 1,
+         "Data item 10 (EvapTechFrac)", "Applies-To Vehicle LGV3 is no vehicle class of the scenario (Vehicles PC)"},
+        {"evaporative fractions of a model year outside MYr", county + Block(CarsEvapSplit(2018)), county, "", kRead,
+         1, "Data item 10 (EvapTechFrac)",
+         "Applies-To MYr-Tech 2018 is no model year whose rates the run computes (model year 2015)"},
+        {"evaporative fractions of a model year after a rates run's years", rates + Block(CarsEvapSplit(2030)), rates,
+         "", kRead, 1, "Data item 10 (EvapTechFrac)",
+         "Applies-To MYr-Tech 2030 is no model year whose rates the run computes (model year 2015)", "f.rts"},
+        {"exhaust fractions of a model year after a detailed run's years", detail + Block(CarsPetrolOnly(2040)),
+         detail, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 2040 is no model year whose rates the run computes (model years 1975 to 2020), and "
+         "the population forecast of the run (2017 to 2020) reads none of its exhaust fractions",
+         "f.out"},
         {"private cars moved to diesel in an inventory", cars2025 + Block(CarsMovedToDiesel(2025) + CarsMovedToDiesel(2020)),
          cars2025, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between, "f.tvk", 2},
         {"private cars moved to diesel in a rates run", rates_all + Block(CarsMovedToDiesel(2025) + CarsMovedToDiesel(2020)),
@@ -501,7 +551,10 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
 
 // The same values where a calculation of the run reads them: nothing is
 // warned of, and the reports change; and an edit whose shares within a fuel
-// act but not its shares between fuels is warned of that part.
+// act but not its shares between fuels is warned of that part. Travel of a
+// class the run does not run weights the area's weather, and exhaust
+// fractions of a model year outside MYr that the population forecast reads
+// move the run's vehicles: neither is warned of.
 TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
     const std::string cars2025 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
                                                    {{"CYr 2020", "CYr 2025"}});
@@ -513,7 +566,24 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
                            {"Talvek-Daily", "Talvek-Hourly"}});
     auto acts = [](const std::string& what, const std::string& base, const std::string& items,
                    const std::string& report) { return Case{what, base + Block(items), "", base, "", 1, "", "", report}; };
+    // The travel of every class and fuel of a run of the private cars set to
+    // none but that of diesel HGV8: the area's hourly weather is weighted by
+    // the travel of every class, so HGV8's travel, set to none too, leaves the
+    // hours without weight and changes the private cars' start and
+    // evaporative emissions, though the run computes no rate of HGV8.
+    const std::string county = Small();
+    std::string no_travel;
+    for (const std::string cls : {"PC", "TAXI", "LGV3", "LGV4", "LGV6", "HGV7", "HGV8", "PLB", "PV4", "PV5", "NFB6",
+                                  "NFB7", "NFB8", "FBSD", "FBDD", "MC"})
+        for (const std::string fuel : {"Gasoline", "Diesel", "LPG"})
+            if (cls != "HGV8" || fuel != "Diesel")
+                no_travel += ValueItem(39, With({"CYr 2020", "Vehicle " + cls, "Fuel " + fuel}, kCounty), "Real-Value 0");
+    const std::string hgv8_none =
+        ValueItem(39, With({"CYr 2020", "Vehicle HGV8", "Fuel Diesel"}, kCounty), "Real-Value 0");
     ExpectCases({
+        Case{"travel of a class the run does not run that weights the area's weather",
+             county + Block(no_travel + hgv8_none), "", county + Block(no_travel), "", 1, "", ""},
+        acts("an evaporative split of the run's model year", county, CarsEvapSplit(2015), "f.tvk"),
         acts("a petrol split of the private cars", cars2025, CarsPetrolSplit(2025), "f.tvk"),
         acts("humidity of a detailed run with its correction factors", corrected,
              Humidity(With({"Season July"}, kCounty)), "f.out"),
@@ -543,6 +613,33 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
     EXPECT_EQ(Messages(run.console, "Warning from " + kRead + ":"), std::vector<std::string>{want}) << run.console;
     EXPECT_EQ(Messages(test::read_file(runs[0]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
               std::vector<std::string>{want});
+
+    // Exhaust fractions of a model year outside MYr that the population
+    // forecast reads: LGV3's new vehicles of 2018 all petrol. With a growth
+    // file whose petrol fleet shrinks in 2019 and 2020 and whose diesel one
+    // grows, the fleet's target follows the fuels of 2018's vehicles, so the
+    // vehicles of model year 2015 change.
+    const std::string lgv3 = test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                                               {{"Vehicles All", "Vehicles LGV3"},
+                                                {"MYr All", "MYr 2015"},
+                                                {"Talvek-Daily", "Talvek-Daily\n    FilePopG growth.txt"}});
+    const std::string lgv3_2018 = lgv3 + Block(TechFracs("LGV3", 2018, {{"100", 38}}));
+    const auto grown = test::RunEachFile({lgv3_2018, lgv3}, [](const fs::path& dir) {
+        std::ofstream out(dir / "growth.txt");
+        for (const int year : {2019, 2020})
+            for (const int fuel : {1, 2, 3}) {
+                out << year << " " << fuel;
+                for (int c = 1; c <= 16; ++c) out << " " << (c != 3 ? "0.02" : fuel == 2 ? "-0.1" : "-0.5");
+                out << "\n";
+            }
+    });
+    const test::ProgramRun edited = grown[0]->run.get();
+    const test::ProgramRun unedited = grown[1]->run.get();
+    EXPECT_EQ(edited.exit_status, 0) << edited.console;
+    EXPECT_EQ(unedited.exit_status, 0) << unedited.console;
+    EXPECT_THAT(edited.console, Not(HasSubstr("Warning from " + kRead))) << edited.console;
+    EXPECT_NE(Numbers(test::read_file(grown[0]->dir.path() / "f.tvk")),
+              Numbers(test::read_file(grown[1]->dir.path() / "f.tvk")));
 }
 
 // Records, as the desktop's editors record them from the built-in data, an

@@ -288,6 +288,29 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
     }
 }
 
+bool ForecastReadsExhFracs(VehClass v, int m, int Y) noexcept {
+    if (!IsModelClass(v)) return false;
+    if (m == std::clamp(Y, 1965, 2040)) return true;
+    if (Y >= 2017 && Y <= 2040) {
+        const data::DcvYearTgRec& rec = data::DCV_YEAR_TG()(Y);
+        bool listed = false;
+        for_listed(rec.groups, rec.slot_count, v, [&](int) { listed = true; });
+        if (rec.active && listed && m >= Y - 44 && m <= Y - 1) return true;
+    }
+    if (!IsDcvClass(v)) return false;
+    for (const int i : {data::kDcvEuroIII, data::kDcvEuroIV}) {
+        if (i == data::kDcvEuroIV && OptionIsSet(OptionFlag::XE4D)) continue;
+        const data::DcvProgram& prog = data::DCV_PROGRAM()(i);
+        if (Y < prog.first_year || Y > prog.last_year) continue;
+        for (int k = 1; k <= std::min(prog.list_length, data::kDcvSlots); ++k) {
+            const int listed = prog.model_years[k - 1];
+            if (listed < 0) break;
+            if (listed == m) return true;
+        }
+    }
+    return false;
+}
+
 void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const PopVec& P, PopVec& Pn,
                  VehClass v, int Y, int /*phase*/) {
     // 1. Target fleet.

@@ -42,4 +42,14 @@ float DcvRemovalShare(const data::DcvProgram& prog, int D, int Y) noexcept;
 // Applies one replacement programme to the class's population of year Y.
 void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& prog);
 
+// Whether the forecast of year Y reads, toward the class's population, the
+// exhaust technology-group fractions of model year m of class v: the fuel
+// split of the year's new vehicles (their own model year), the shares of the
+// listed groups of the year's programme stages (model years Y - 44 .. Y - 1,
+// for a class with listed groups) and of the model years a replacement
+// programme in force that year retires (classes 2..13). The forecast builds
+// the model's classes 1..16 alone. Fractions it reads otherwise it only
+// rewrites from the vehicles of their own model year.
+bool ForecastReadsExhFracs(VehClass v, int m, int Y) noexcept;
+
 }  // namespace zanto::engine

@@ -16,6 +16,7 @@
 #include "data/tg_fractions.hpp"
 #include "engine/activity/activity_sums.hpp"
 #include "engine/activity/pop_dumps.hpp"
+#include "engine/activity/pop_forecast.hpp"
 #include "engine/factors/regime_fractions.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/factors/tg_slots.hpp"
@@ -413,6 +414,7 @@ void Install_Scenario_Data_Access() {
     scenario::wis_prog_data_hook() = {WIS_PutEditData, WIS_GetEditData};
     scenario::tech_group_has_data_hook() = TechGroupHasData;
     scenario::built_in_tech_fracs_hook() = {BuiltInTechFrac, TechGroupFuel};
+    scenario::forecast_reads_exh_fracs_hook() = ForecastReadsExhFracs;
     scenario::scen_data_resets() = {data::Reset_All_ProgData, data::Load_ProgConst_Defaults};
 }
 

@@ -8,6 +8,7 @@
 #include "engine/factors/tg_slots.hpp"
 #include "scenario/class_titles.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zanto::ui::editors {
@@ -180,7 +183,7 @@ void apply(DialogRecord& rec) {
         if (s.exhaust) engine::Ex_TG_Init(s.at, n);
         else engine::Ev_TG_Init(s.at, n);
         scenario::WIS_AddEdit(scenario::EditScen(), s.at, item_type(s));
-        TFracFuelSharesNote();
+        TFracFuelSharesNote({s.at});
     }
     s.veh_class = index_from<VehClass>(s.at.veh_class);
     TFracLoadPosition();
@@ -228,7 +231,7 @@ void apply_to_others(DialogRecord& rec) {
     if (class_count == 0 && my_count == 0) return;
 
     data::TgFracTable& t = fractions(s);
-    int edits = 0;
+    std::vector<scenario::WISAppliesTo> recorded;
     bool refused = false;
     for (VehClass c : kVehClasses) {
         if (refused) break;
@@ -249,13 +252,16 @@ void apply_to_others(DialogRecord& rec) {
             copy_row(t, src_class, src_my, c, y);
             s.at = at;
             scenario::WIS_AddEdit(scenario::EditScen(), s.at, item_type(s));
-            ++edits;
+            recorded.push_back(s.at);
         }
     }
     s.at.veh_class = index_value(src_class);
     s.at.model_year = src_my;
     s.at.myr_index = src_my - 1964;
-    if (edits > 0) TFracOtherKindNote();
+    if (recorded.empty()) return;
+    // One warning for every edit recorded whose shares between fuels cannot act.
+    TFracFuelSharesNote(recorded);
+    TFracOtherKindNote();
 }
 
 }  // namespace
@@ -384,16 +390,43 @@ void TFracRefresh(DialogRecord& rec) {
     EditBtnsClean2(rec);
 }
 
-void TFracFuelSharesNote() {
+void TFracFuelSharesNote(const std::vector<scenario::WISAppliesTo>& targets) {
     const TechFracEditState& s = TechFracState();
     const scenario::ScenRec& sc = scen();
-    const scenario::WISItem* edit = scenario::WIS_FindEdit(sc, scenario::WIS_MakeProbe(sc, item_type(s), s.at));
-    if (edit == nullptr) return;
-    const scenario::WISTechFracFuels fuels = scenario::WIS_TechFracFuels(sc, *edit);
-    if (fuels.between.empty()) return;
-    const std::string where =
-        "Vehicle " + std::string(VehClassCode(s.veh_class)) + ", model year " + IntToText(s.model_year) + ": ";
-    WarningMsg("TFracButtonsCB", where + scenario::WIS_TechFracFuelsText(*edit, fuels, ""));
+    // The edits told, by the reader's text of each (without its place), in
+    // the order of their first edit: the model years of each class.
+    struct Told {
+        std::string text;
+        std::vector<std::pair<int, std::vector<int>>> years_by_class;
+    };
+    std::vector<Told> told;
+    for (const scenario::WISAppliesTo& at : targets) {
+        const scenario::WISItem* edit = scenario::WIS_FindEdit(sc, scenario::WIS_MakeProbe(sc, item_type(s), at));
+        if (edit == nullptr) continue;
+        const scenario::WISTechFracFuels fuels = scenario::WIS_TechFracFuels(sc, *edit);
+        if (fuels.between.empty()) continue;
+        const std::string text = scenario::WIS_TechFracFuelsText(*edit, fuels, "");
+        auto same = std::find_if(told.begin(), told.end(), [&](const Told& t) { return t.text == text; });
+        if (same == told.end()) same = told.insert(told.end(), Told{text, {}});
+        auto cls = std::find_if(same->years_by_class.begin(), same->years_by_class.end(),
+                                [&](const auto& c) { return c.first == at.veh_class; });
+        if (cls == same->years_by_class.end())
+            cls = same->years_by_class.insert(same->years_by_class.end(), {at.veh_class, {}});
+        cls->second.push_back(ModelYearOfIndex(at.myr_index));
+    }
+    if (told.empty()) return;
+    std::string message;
+    for (Told& t : told) {
+        std::string where;
+        for (auto& [veh_class, years] : t.years_by_class) {
+            std::sort(years.begin(), years.end());
+            where += (where.empty() ? "" : "; ") + std::string("Vehicle ") +
+                     std::string(VehClassCode(index_from<VehClass>(veh_class))) +
+                     (years.size() == 1 ? ", model year " : ", model years ") + scenario::WIS_RunsText(years);
+        }
+        message += (message.empty() ? "" : "\n") + where + ": " + t.text;
+    }
+    WarningMsg("TFracButtonsCB", message);
 }
 
 void TFracOtherKindNote() {

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zanto::ui::editors {
 
@@ -64,10 +65,13 @@ void TFracRefresh(platform::DialogRecord& rec);
 void TFracShowRow(platform::DialogRecord& rec, int row, bool active);
 void TFracTotalLine(platform::DialogRecord& rec);
 void TFracOtherKindNote();
-// After Apply: a warning when the applied row's shares between fuels cannot
-// act in the scenario's run (scenario::WIS_TechFracFuels), in the words of
-// the reader's warning of the same edit.
-void TFracFuelSharesNote();
+// After Apply and Apply to Others: one warning for the edits recorded at the
+// applies-to records given whose shares between fuels cannot act in the
+// scenario's run (scenario::WIS_TechFracFuels), in the words of the reader's
+// warning of each edit, with the classes and model years it is of ("Vehicle
+// PC, model years 2018 to 2025: Data item 9 ..."; a line for each text);
+// nothing when none is.
+void TFracFuelSharesNote(const std::vector<scenario::WISAppliesTo>& targets);
 // The total line's text for a total; true in `ok` when it is within the band.
 std::string TFracTotalText(bool exhaust, float total, bool& ok);
 

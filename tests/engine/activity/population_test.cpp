@@ -9,10 +9,13 @@
 #include "data/tg_fractions.hpp"
 #include "engine/activity/pop_forecast.hpp"
 #include "engine/activity/population.hpp"
+#include "scenario/wis_unmet.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -337,6 +340,89 @@ TEST_F(PopulationTest, ProgrammeWithoutAFuelMovesNoVehicles) {
                 EXPECT_EQ(next(Age{a}, f), P(Age{a - 1}, f)) << number << " " << a << " " << index_value(f);
     }
     fr = fractions;
+}
+
+// The exhaust fractions of a class and model year that the reader tells of
+// as read by no calculation of a run whose Vehicles it is not (the
+// population forecast of the run's years reads none of them), held against
+// the population build itself: moved to another fuel and to a programme's
+// group, they leave every vehicle of every class, the fuel split of every
+// other class and model year and every other row of the fractions as they
+// were. The growth differs by fuel, so the fleets' targets follow each fuel's
+// vehicles and fleets above their target are scaled: a fraction the build
+// reads moves vehicles, and some of those the reader does not tell of do.
+TEST_F(PopulationTest, ExhaustFractionsTheReaderTellsOfLeaveThePopulationAsItWas) {
+    auto& growth = data::Pop_Growth_Rate();
+    for (int y = 2017; y <= 2041; ++y)
+        for (VehClass v : kVehClasses)
+            for (Fuel f : kFuels) growth(y, v, f, kTerritorySlot) = f == Fuel::Petrol ? -0.3f : 0.05f;
+    scen.mode = scenario::kModeQuilmard;
+    scen.veh.fill(false);
+    scen.myr.fill(true);
+    struct Run {
+        int cal_year, base_year;
+    };
+    const Run runs[] = {{2020, -1}, {2030, 2010}, {2022, 2025}};
+    const VehClass classes[] = {VehClass::PC, kLGV3, VehClass::MC};
+    // The model years about the bounds of what the forecasts read: their
+    // years, the programme stages' model years from 44 years before, the
+    // replacement programmes' model years.
+    const int model_years[] = {1965, 1966, 1967, 1972, 1973, 1974, 1975, 1976, 1986, 2001, 2002, 2006, 2007, 2012,
+                               2013, 2016, 2017, 2018, 2019, 2020, 2021, 2022, 2024, 2025, 2026, 2029, 2030, 2031,
+                               2040};
+    int told = 0, moved = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(std::to_string(run.cal_year) + " from " + std::to_string(run.base_year));
+        scen.cyr.fill(false);
+        scen.cyr(run.cal_year) = true;
+        scen.byr.fill(false);
+        if (run.base_year != -1) scen.byr(run.base_year) = true;
+        auto build = [&](const scenario::WISItem* edit) {
+            scen.wis.clear();
+            if (edit) scen.wis.push_back(*edit);
+            prepare_scenario();
+            engine::ResetPopEditFlags();
+            RunPosition p = step_for(run.cal_year, run.base_year);
+            engine::WIS_Read_Pop(scen, p);
+        };
+        build(nullptr);
+        const data::AreaAgePopTable pop0 = data::ALL_AREA_AGE_POP();
+        const data::TgFracTable frac0 = data::EXH_TG_FRAC();
+        const engine::TgFuelFrac split0 = engine::TG_FUEL_FRAC_EXH();
+        for (VehClass v : classes)
+            for (const int m : model_years) {
+                scenario::WISItem e;
+                e.item_type = 9;
+                e.applies_to.veh_class = index_value(v);
+                e.applies_to.myr_index = m - kFirstModelYear + 1;
+                scenario::WISArray a({10, 2, 1, 1});
+                for (int i = 1; i <= 10; ++i) a.at(i, 1) = a.at(i, 2) = -1.0f;
+                a.at(1, 1) = 50.0f;  // petrol
+                a.at(1, 2) = 39.0f;
+                a.at(2, 1) = 50.0f;  // diesel, a group of the programmes of LGV3
+                a.at(2, 2) = 184.0f;
+                e.array = std::move(a);
+                const std::string reason = scenario::WIS_UnmetReason(scen, e);
+                build(&e);
+                const bool same_pop = bit_equal(pop0, data::ALL_AREA_AGE_POP());
+                if (reason.empty()) {
+                    moved += !same_pop;
+                    continue;
+                }
+                ++told;
+                ASSERT_TRUE(same_pop) << index_value(v) << " " << m << ": " << reason;
+                // The edited row itself apart.
+                data::TgFracTable frac = data::EXH_TG_FRAC();
+                engine::TgFuelFrac split = engine::TG_FUEL_FRAC_EXH();
+                for (int g = 1; g <= kTechGroupCount; ++g) frac(g, m, v) = frac0(g, m, v);
+                for (Fuel f : kFuels) split(f, m, v) = split0(f, m, v);
+                ASSERT_TRUE(bit_equal(frac, frac0)) << index_value(v) << " " << m << ": " << reason;
+                ASSERT_TRUE(bit_equal(split, split0)) << index_value(v) << " " << m << ": " << reason;
+            }
+    }
+    // Both kinds are met, and the fractions the forecast reads do act.
+    EXPECT_GT(told, 0);
+    EXPECT_GT(moved, 0);
 }
 
 TEST_F(PopulationTest, OdometerIsTheRunningAccrual) {

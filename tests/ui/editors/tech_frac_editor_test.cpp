@@ -465,5 +465,77 @@ TEST_F(TechFracTest, ApplyTellsOfSharesBetweenFuelsThatCannotAct) {
     }
 }
 
+// Apply to Others with the private cars' share moved from petrol to diesel
+// for an inventory: one warning for every edit it records whose shares
+// between fuels cannot act, naming their model years, a line for each
+// warning the reader gives of them (that of 2017, whose built-in petrol is
+// split between two groups, acts through its shares within petrol alone;
+// those of 2020 to 2024 change nothing); not a box per model year. A split
+// within petrol copied to the years of the same built-in row draws none.
+TEST_F(TechFracTest, ApplyToOthersTellsOnceOfSharesBetweenFuelsThatCannotAct) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> row;
+        std::vector<int> years;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"moved to diesel", {{39, 70.0f}, {177, 30.0f}}, {2017, 2020, 2021, 2022, 2023, 2024}, true},
+        {"split within petrol", {{39, 50.0f}, {29, 46.681f}, {177, 3.319f}}, {2020, 2021, 2022, 2023, 2024}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        scenario::ScenRec& s = scenario::EditScen();
+        s.mode = scenario::kModeTalvek;
+        s.cyr.fill(false);
+        s.cyr(2025) = true;
+        s.myr.fill(false);
+        for (int y = 2017; y <= 2025; ++y) s.myr(y) = true;
+        s.veh.fill(false);
+        s.veh(VehClass::PC) = true;
+        set_row(1, 2025, c.row);
+        // The model years' places in the list, 2025 left out of it.
+        std::vector<int> places;
+        for (const int y : c.years) places.push_back(y - 1964);
+        ScriptAsk(side.dialogs, false, true);
+        ScriptMove(side.dialogs, places);
+        open([&](DialogRecord& r) {
+            ASSERT_EQ(text(r, d::kModelYear), "2025");
+            ASSERT_TRUE(platform::act::Click(r, d::kApplyOthers));
+        });
+        ASSERT_EQ(edits(), static_cast<int>(c.years.size()));
+        const auto b = boxes();
+        std::vector<std::string> told;
+        for (const std::string& t : b)
+            if (t.find("shares between fuels") != std::string::npos) told.push_back(t);
+        EXPECT_TRUE(any_box_has(b, "Technology Group Editing")) << "the reminder still follows";
+        if (!c.warned) {
+            EXPECT_EQ(told, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << "one box for the edits";
+        EXPECT_NE(told[0].find(
+                      "Vehicle PC, model year 2017: Data item 9 (ExhaustTechFrac) acts through its shares within each "
+                      "fuel alone: its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 97.4 %, "
+                      "Diesel 2.6 %) do not act: a TALVEK run takes the private cars of each fuel from the population, "
+                      "where the diesel cars follow their own growth rate, and reads each group's fraction as its "
+                      "share within its fuel, so only the shares within each fuel act\n"
+                      "Vehicle PC, model years 2020 to 2024: Data item 9 (ExhaustTechFrac) meets no step of the run: "
+                      "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel "
+                      "3.319 %) do not act: a TALVEK run takes the private cars of each fuel from the population, "
+                      "where the diesel cars follow their own growth rate, and reads each group's fraction as its "
+                      "share within its fuel, so only the shares within each fuel act; its shares within each fuel "
+                      "are the built-in ones; it changes nothing"),
+                  std::string::npos)
+            << told[0];
+        // Each line is the reader's warning of the saved edits of its years.
+        for (const scenario::WISItem& edit : scenario::EditScen().wis) {
+            const scenario::WISTechFracFuels fuels = scenario::WIS_TechFracFuels(scenario::EditScen(), edit);
+            EXPECT_NE(told[0].find(scenario::WIS_TechFracFuelsText(edit, fuels, "")), std::string::npos)
+                << edit.applies_to.myr_index + 1964;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zanto::test
