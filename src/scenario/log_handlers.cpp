@@ -128,15 +128,13 @@ void UserFileInfoLines(const ScenRec& scen) {
     for (const UserFileActing& f : UserFilesActingIn(ScenList(), scen)) {
         const bool survival = f.kind == UserFileKind::Surv || f.kind == UserFileKind::SurvST;
         const std::string lines = IntToText(f.lines) + (f.lines == 1 ? " line" : " lines");
+        const bool set_by_vq25 = vq25 && survival;
         std::string text = std::string(UserFileReadText(f.kind)) + f.file;
-        if (vq25 && survival) {
-            text += f.scen_no == scen.scen_no ? ", named by this scenario" : ", named by scenario " + IntToText(f.scen_no);
-            text += " (" + lines + "), changes nothing: the switch -VQ25 sets the survival tables";
-        } else {
-            text += f.scen_no == scen.scen_no ? ", named by this scenario"
-                                              : ", named by scenario " + IntToText(f.scen_no) + ", acts in this scenario";
-            text += " (" + lines + " in effect)";
-        }
+        text += f.scen_no == scen.scen_no ? ", named by this scenario"
+                                          : ", named by scenario " + IntToText(f.scen_no) +
+                                                (set_by_vq25 ? "" : ", acts in this scenario");
+        text += " (" + lines +
+                (set_by_vq25 ? "), changes nothing: the switch -VQ25 sets the survival tables" : " in effect)");
         LogFileMsg("Info", "LogScen", text);
     }
 }

@@ -118,12 +118,12 @@ bool WriteScenLine(int channel, std::string_view line, std::string_view routine)
 
 std::string CaseKeptValueText(std::string_view value) {
     std::string text(TrimRight(value));
-    if (text.find('!') != std::string::npos) text += " !";
+    if (text.find(kScenComment) != std::string::npos) text += std::string(" ") + kScenComment;
     return text;
 }
 
 void WarnCommentMark(std::string_view line, std::string_view routine) {
-    if (line.find('!') == std::string_view::npos) return;
+    if (line.find(kScenComment) == std::string_view::npos) return;
     WarningMsg(routine, "A value holds \"!\"; reading the file back cuts it there: " + std::string(Trim(line)));
 }
 

@@ -22,7 +22,7 @@ const std::string kBlankToken;
 // when the "!" stands in column 1).
 void clean_and_cut(std::string& text) {
     CtrlToBlank(text);
-    CutAtLastMark(text, '!');
+    CutAtLastMark(text, kScenComment);
 }
 
 void left_adjust(std::string& text) {

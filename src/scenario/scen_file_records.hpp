@@ -87,7 +87,7 @@ struct TextPastRecord {
     std::size_t first_column = 0;
     std::size_t last_column = 0;
 };
-std::optional<TextPastRecord> TextPastRecordLength(std::string line, char comment = '!');
+std::optional<TextPastRecord> TextPastRecordLength(std::string line, char comment = kScenComment);
 
 // The refusal's text ("Text past column 2048: WORD at columns A to B") and
 // what a line may hold.

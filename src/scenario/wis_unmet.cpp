@@ -92,6 +92,10 @@ bool IsIdleType(int t) { return t >= 28 && t <= 31; }
 bool IsTechFracType(int t) { return t == 9 || t == 10; }
 constexpr int kSpeedFracType = 7;
 bool IsClassNumber(int c) { return c >= 1 && c <= kVehClassCount; }
+// The edit names a class and a model year (its technology-group row).
+bool NamesClassAndModelYear(const WISAppliesTo& at) {
+    return IsClassNumber(at.veh_class) && at.myr_index >= 1 && at.myr_index <= kLastModelYear - kFirstModelYear + 1;
+}
 // The last year of the base population data: a later year's population is
 // forecast.
 constexpr int kLastBaseDataYear = 2016;
@@ -139,8 +143,6 @@ std::string WIS_RunsText(const std::vector<int>& values) {
 
 namespace {
 
-std::string RunsText(const std::vector<int>& values) { return WIS_RunsText(values); }
-
 std::vector<int> CalYears(const ScenRec& scen) {
     std::vector<int> years;
     for (int y = kFirstCalYear; y <= kLastCalYear; ++y)
@@ -165,7 +167,7 @@ std::vector<int> ScenSubAreas(const ScenRec& scen) {
 std::string ScenAreaText(const ScenRec& scen) {
     const std::vector<int> subs = ScenSubAreas(scen);
     return std::string(TrimRight(AreaTitle_TypeNum(scen.area_type, scen.area_number))) +
-           (subs.size() == 1 ? ": sub-area " : ": sub-areas ") + RunsText(subs);
+           (subs.size() == 1 ? ": sub-area " : ": sub-areas ") + WIS_RunsText(subs);
 }
 
 std::string MethodName(int m) {
@@ -204,6 +206,12 @@ std::string ScenClassesText(const ScenRec& scen) {
     for (VehClass c : kVehClasses)
         if (scen.veh(c)) text += (text.empty() ? "" : " ") + ClassCode(index_value(c));
     return text.empty() ? std::string("none") : text;
+}
+
+// An edit of a class the scenario does not run.
+std::string NotRunClassReason(const ScenRec& scen, int c) {
+    return "Applies-To Vehicle " + ClassCode(c) + " is no vehicle class of the scenario (Vehicles " +
+           ScenClassesText(scen) + ")";
 }
 
 // A speed entry of the list is one of idle, as the rates type tells it (up
@@ -316,7 +324,7 @@ void YearReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
             "Applies-To BYr " + IntToText(at.base_year) +
             ": the scenario has no alternate base year, and its population edits apply by calendar year";
         if (at.cal_year == -1) {
-            out.push_back(no_alt + " (Applies-To CYr), each step of the run of one: " + RunsText(years));
+            out.push_back(no_alt + " (Applies-To CYr), each step of the run of one: " + WIS_RunsText(years));
             return;
         }
         out.push_back(no_alt + " alone, naming no base year");
@@ -329,10 +337,10 @@ void YearReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
     }
     if (at.cal_year == -1)
         out.push_back("it names no calendar year (Applies-To CYr), and each step of the run is of one: " +
-                      RunsText(years));
+                      WIS_RunsText(years));
     else if (at.cal_year < kFirstCalYear || at.cal_year > kLastCalYear || !scen.cyr(at.cal_year))
         out.push_back("Applies-To CYr " + IntToText(at.cal_year) + " is no calendar year of the scenario (" +
-                      RunsText(years) + ")");
+                      WIS_RunsText(years) + ")");
 }
 
 // The area of an edit that steps apply, against the area the scenario's
@@ -346,7 +354,7 @@ void AreaReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
         const std::vector<int> subs = ScenSubAreas(scen);
         const std::string takes =
             "the scenario runs By-Area: its steps take edits of one sub-area (Applies-To Sub-Area" +
-            (subs.size() == 1 ? " " + IntToText(subs.front()) : ", one of " + RunsText(subs)) + ")";
+            (subs.size() == 1 ? " " + IntToText(subs.front()) : ", one of " + WIS_RunsText(subs)) + ")";
         if (at.area_method != -1 || at.area_type != -1 || at.area_number != -1)
             out.push_back(applies + ", and " + takes + " and no Area-Method, Area-Type or Area-Number");
         else if (at.sub_area == -1)
@@ -369,15 +377,11 @@ void AreaReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
 void OtherFieldReasons(const WISItem& item, std::vector<std::string>& stray) {
     const int t = item.item_type;
     const WISAppliesTo& at = item.applies_to;
-    const auto codes = ScenVehicleCodes();
     const auto fuels = ScenFuelNames();
     if (at.season != -1) stray.push_back("Season " + SeasonText(at.season));
-    if (at.veh_class != -1 && !(t == 7 || IsTravel(t)))
-        stray.push_back("Vehicle " + (at.veh_class >= 1 && at.veh_class <= static_cast<int>(codes.size())
-                                          ? std::string(codes[static_cast<std::size_t>(at.veh_class - 1)])
-                                          : IntToText(at.veh_class)));
+    if (at.veh_class != -1 && !(t == 7 || IsTravel(t))) stray.push_back("Vehicle " + ClassCode(at.veh_class));
     if (at.model_year != -1) stray.push_back("MYr " + IntToText(at.model_year));
-    if (at.myr_index != -1) stray.push_back("MYr-Tech " + IntToText(at.myr_index + kFirstModelYear - 1));
+    if (at.myr_index != -1) stray.push_back("MYr-Tech " + IntToText(ModelYearOfIndex(at.myr_index)));
     if (at.age != -1) stray.push_back("Age " + IntToText(at.age));
     if (at.tech_group != -1 || at.evap)
         stray.push_back("TG " + (at.tech_group != -1 ? IntToText(at.tech_group) : std::string("List")) +
@@ -400,9 +404,7 @@ void UseReasons(const ScenRec& scen, const WISItem& item, Lists lists, std::vect
             out.push_back("a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no speed correction, the "
                           "one calculation that reads the speed fractions");
         const int c = item.applies_to.veh_class;
-        if (c >= 1 && c <= kVehClassCount && !scen.veh(index_from<VehClass>(c)))
-            out.push_back("Applies-To Vehicle " + ClassCode(c) + " is no vehicle class of the scenario (Vehicles " +
-                          ScenClassesText(scen) + ")");
+        if (IsClassNumber(c) && !scen.veh(index_from<VehClass>(c))) out.push_back(NotRunClassReason(scen, c));
         return;
     }
     if (!IsIdleType(t)) return;
@@ -484,8 +486,7 @@ std::vector<int> ForecastYears(const ScenRec& scen) {
 // installed: may), or the edit has no array or names no class and model year.
 std::string TechFracUnreadReason(const ScenRec& scen, const WISItem& item) {
     const WISAppliesTo& at = item.applies_to;
-    if (!IsTechFracType(item.item_type) || !item.array || !IsClassNumber(at.veh_class) || at.myr_index < 1 ||
-        at.myr_index > kLastModelYear - kFirstModelYear + 1 || CalYears(scen).empty())
+    if (!IsTechFracType(item.item_type) || !item.array || !NamesClassAndModelYear(at) || CalYears(scen).empty())
         return {};
     const VehClass cls = index_from<VehClass>(at.veh_class);
     const int m = ModelYearOfIndex(at.myr_index);
@@ -497,11 +498,10 @@ std::string TechFracUnreadReason(const ScenRec& scen, const WISItem& item) {
         reason = "Applies-To MYr-Tech " + IntToText(m) + " is no model year whose rates the run computes (" +
                  (model_years.empty() ? std::string("none")
                                       : (model_years.size() == 1 ? "model year " : "model years ") +
-                                            RunsText(model_years)) +
+                                            WIS_RunsText(model_years)) +
                  ")";
     else
-        reason = "Applies-To Vehicle " + ClassCode(at.veh_class) + " is no vehicle class of the scenario (Vehicles " +
-                 ScenClassesText(scen) + ")";
+        reason = NotRunClassReason(scen, at.veh_class);
     if (at.evap) return reason;
     const ForecastReadsExhFracs reads = forecast_reads_exh_fracs_hook();
     if (reads == nullptr) return {};
@@ -511,7 +511,7 @@ std::string TechFracUnreadReason(const ScenRec& scen, const WISItem& item) {
     return reason + (forecast.empty()
                          ? ", and the run forecasts no population, the one other calculation that reads exhaust "
                            "fractions"
-                         : ", and the population forecast of the run (" + RunsText(forecast) +
+                         : ", and the population forecast of the run (" + WIS_RunsText(forecast) +
                                ") reads none of its exhaust fractions");
 }
 
@@ -639,14 +639,12 @@ WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
     if (!(IsTalvekMode(scen) || IsZantoMode(scen))) return {};
     // No calculation reads the edit at all.
     if (!TechFracUnreadReason(scen, item).empty()) return {};
-    if (at.veh_class < 1 || at.veh_class > kVehClassCount || at.myr_index < 1 ||
-        at.myr_index > kLastModelYear - kFirstModelYear + 1)
-        return {};
+    if (!NamesClassAndModelYear(at)) return {};
     const VehClass cls = index_from<VehClass>(at.veh_class);
     // An exhaust edit's fuel shares split the new vehicles of the model year
     // in the population build: of the private cars, petrol against LPG alone.
     if (!evap && cls != VehClass::PC) return {};
-    const int model_year = at.myr_index + kFirstModelYear - 1;
+    const int model_year = ModelYearOfIndex(at.myr_index);
     const WISArray& a = *item.array;
     if (a.values.size() < static_cast<std::size_t>(2 * kTgRowCount)) return {};
 
@@ -711,19 +709,26 @@ WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
     return out;
 }
 
+namespace {
+
+// Where an edit begins, after its warning: ' ("file", line n)'; "" without a
+// file.
+std::string PlaceText(const WISItem& item, std::string_view file) {
+    if (file.empty()) return {};
+    return " (" + QuotedName(file) + (item.line > 0 ? ", line " + IntToText(item.line) : std::string()) + ")";
+}
+
+}  // namespace
+
 std::string WIS_TechFracFuelsText(const WISItem& item, const WISTechFracFuels& fuels, std::string_view file) {
     if (fuels.within_built_in) return WIS_UnmetText(item, NothingWithinReason(fuels), file);
     std::string text = WIS_ItemName(item) + " acts through its shares within each fuel alone: " + fuels.between;
-    if (!file.empty())
-        text += " (" + QuotedName(file) + (item.line > 0 ? ", line " + IntToText(item.line) : std::string()) + ")";
-    return text;
+    return text + PlaceText(item, file);
 }
 
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file) {
     std::string text = WIS_ItemName(item) + " meets no step of the run: " + std::string(reason) + "; it changes nothing";
-    if (!file.empty())
-        text += " (" + QuotedName(file) + (item.line > 0 ? ", line " + IntToText(item.line) : std::string()) + ")";
-    return text;
+    return text + PlaceText(item, file);
 }
 
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
@@ -779,7 +784,7 @@ void WIS_EditsNotApplied(const ScenRec& scen, std::string_view file) {
             if (reason.empty()) {
                 const std::vector<int> years = CalYears(scen);
                 reason = "the run went through every step of the scenario (calendar year" +
-                         std::string(years.size() == 1 ? " " : "s ") + RunsText(years) + ") and none applied it";
+                         std::string(years.size() == 1 ? " " : "s ") + WIS_RunsText(years) + ") and none applied it";
             }
         }
         WarningMsg(kRunRoutine, WIS_UnmetText(item, reason, file));

@@ -192,15 +192,14 @@ float ProfileFieldLeft(ProfileEditState& st, int field, float typed) {
     return v;
 }
 
-void ResetRangeFlags(ProfileEditState& st) {
-    st.lower_ok = st.upper_ok = st.value_ok = false;
-    st.range_typing = false;
-    st.range_note.clear();
-}
-
 void ProfileRangeTicked(ProfileEditState& st) {
     st.lower_ok = st.upper_ok = st.value_ok = false;
     st.range_typing = false;
+}
+
+void ResetRangeFlags(ProfileEditState& st) {
+    ProfileRangeTicked(st);
+    st.range_note.clear();
 }
 
 namespace {
