@@ -216,7 +216,10 @@ TEST_F(RefusalBox, ABadRowsRefusalLiesOnTheScreenWithItsFileAndLine) {
         },
         [](wxDialog& d) { return dynamic_cast<wxGenericMessageDialog*>(&d) != nullptr; });
     files.script(bad);
-    wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
+    // File > Open, the menu's second item, with the mouse and keys.
+    test::OpenFileMenu(frame);
+    for (int k = 0; k < 2; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
     ASSERT_TRUE(test::PumpUntil("the refusal's box up and answered", [&] { return up.came(); }));
     EXPECT_TRUE(seen.faults.empty()) << Faults(seen);
     EXPECT_NE(seen.joined().find("24,5"), std::string::npos) << seen.joined();
