@@ -8,6 +8,7 @@
 #include "core/files.hpp"
 #include "core/messages.hpp"
 #include "core/numeric.hpp"
+#include "core/options.hpp"
 #include "core/output_names.hpp"
 #include "core/text.hpp"
 #include "platform/platform.hpp"
@@ -73,6 +74,68 @@ int index_field(const std::string& f, std::span<const std::string_view> names) {
 
 std::string trimmed(const std::string& s) { return std::string(TrimRight(s)); }
 
+// The file being read and the number of its line in hand, and the notes on
+// its accepted lines that are told once the whole file is taken (a file
+// refused at a later line runs none of its lines, so nothing is said of
+// them).
+struct FileInHand {
+    std::string file;
+    int line = 0;
+    std::vector<std::pair<std::string, std::string>> notes;  // routine, text
+};
+FileInHand& file_in_hand() {
+    static FileInHand f;
+    return f;
+}
+
+// Tells a note on the line in hand, with its place as the messages name it
+// (("surv.txt", line 2)), once the file is taken; a line checked outside a
+// file's read is told at once.
+void note_line(const char* routine, const std::string& text) {
+    FileInHand& f = file_in_hand();
+    if (f.file.empty()) {
+        WarningMsg(routine, text);
+        return;
+    }
+    f.notes.emplace_back(routine, text + " (" + QuotedName(f.file) + ", line " + IntToText(f.line) + ")");
+}
+
+// A survival rate is the cumulative share of a model year's vehicles still
+// in use at an age, which cannot rise from one age to the next. A row that
+// rises runs as written (the model year then gains vehicles as it ages,
+// and the back-cast loses them); where a 0 comes before the rise, the model
+// year ends at that 0 and the rates after it change nothing; under -VQ25 the
+// row changes nothing at all. Equal rates are no rise. The first rise of the
+// row is told, with the rates as written.
+void note_survival_rise(const SurvLine& s, std::span<const std::string> texts, bool short_term) {
+    int rise = 0;
+    for (int age = 1; age < kSurvAges && rise == 0; ++age)
+        if (s.rates[static_cast<std::size_t>(age)] > s.rates[static_cast<std::size_t>(age - 1)]) rise = age;
+    if (rise == 0) return;
+    int zero = -1;  // the first age of rate 0 before the rise
+    for (int age = 0; age < rise && zero < 0; ++age)
+        if (!(s.rates[static_cast<std::size_t>(age)] > 0.0f)) zero = age;
+    const std::string_view cls = kSurvClassNames[static_cast<std::size_t>(s.veh - 1)];
+    const std::string_view fuel_name = kSurvFuelNames[static_cast<std::size_t>(s.fuel - 1)];
+    std::string text = std::string(short_term ? "Survival Rate in Surv ST Data File Rises With Age: "
+                                              : "Survival Rate in Surv Data File Rises With Age: ") +
+                       texts[static_cast<std::size_t>(rise)] + " at age " + IntToText(rise) + " after " +
+                       texts[static_cast<std::size_t>(rise - 1)] + " at age " + IntToText(rise - 1) + " of class " +
+                       IntToText(s.veh) + " (" + std::string(cls) + "), fuel " + IntToText(s.fuel) + " (" +
+                       std::string(fuel_name) + "); ";
+    if (OptionIsSet(OptionFlag::VQ25))  // the population takes the switch's own tables
+        text += "the switch -VQ25 sets the survival tables, so the row changes nothing";
+    else if (zero < 0)
+        text += "run as given, though the share of a model year's vehicles still in use cannot rise with age";
+    else if (zero == 0)  // the vehicles sold are made whatever the rate of age 0
+        text += "its rate of 0 at age 0 leaves the model year its first year alone, so the rates after it change "
+                "nothing";
+    else
+        text += "its rate of 0 at age " + IntToText(zero) +
+                " ends the model year, so the rates after it change nothing";
+    note_line(short_term ? "SurvST File" : "Surv File", text);
+}
+
 bool read_surv_line(const std::string& line, bool short_term) {
     const char* routine = short_term ? "SurvST File" : "Surv File";
     Fields fields(line);
@@ -91,6 +154,7 @@ bool read_surv_line(const std::string& line, bool short_term) {
         return false;
     }
     SurvLine s{veh, fuel, {}};
+    std::array<std::string, kSurvAges> texts;  // the rates as written
     for (int age = 0; age < kSurvAges; ++age) {
         const std::string field = fields.next();
         const float v = TextToReal(field, kBadReal, kBadReal);
@@ -111,7 +175,9 @@ bool read_surv_line(const std::string& line, bool short_term) {
             return false;
         }
         s.rates[static_cast<std::size_t>(age)] = v;
+        texts[static_cast<std::size_t>(age)] = std::string(Trim(field));
     }
+    note_survival_rise(s, texts, short_term);
     (short_term ? staging().surv_st : staging().surv).push_back(s);
     return true;
 }
@@ -415,6 +481,8 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     ChannelTable& ch = channels();
     ch.close(info.unit);
     staging().clear();
+    FileInHand& in_hand = file_in_hand();
+    in_hand = {file, 0, {}};
 
     int line_number = 0;  // of the line read last, blank and comment lines counted
     bool read_to_end = false;
@@ -454,6 +522,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
             }
             const std::string line = clean_line(raw);
             if (line.empty()) continue;
+            in_hand.line = line_number;
             if (!check_line(kind, line)) break;
         }
     }
@@ -465,6 +534,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
     if (read_to_end) {
         scen.use_file(flag) = true;
         InfoMsgConLog("INP", std::string(info.info) + file);
+        for (const auto& [routine, text] : in_hand.notes) WarningMsg(routine, text);
     } else {
         // Where the file was refused: the number of its line (blank and
         // comment lines counted; 0 when it was not opened) and the file.
@@ -475,6 +545,7 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen) {
         scen.use_file(flag) = false;
     }
     staging().clear();
+    in_hand = {};
     return read_to_end;
 }
 

@@ -138,7 +138,10 @@ bool ReadUserDataFile(UserFileKind kind, std::string_view name, ScenRec& scen);
 
 // The line checks: a cleaned line (comment removed, control characters as
 // blanks, left-adjusted); true when it is accepted, with its values staged.
-// A refused line has reported its warning.
+// A refused line has reported its warning. A survival row whose rate rises
+// from one age to the next is accepted and told, naming its file and line,
+// the class, the fuel and the first age where it rises with the rate of the
+// age before, once the file is read to its end.
 bool ReadPopGLine(const std::string& line);
 bool ReadRegGLine(const std::string& line);
 bool ReadSurvLine(const std::string& line);

@@ -10,8 +10,12 @@
 #include "scenario/scen_file_records.hpp"
 #include "scenario/user_data_files.hpp"
 #include "scen_fixture.hpp"
+#include "support/test_support.hpp"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <tuple>
 #include <vector>
@@ -230,6 +234,148 @@ TEST_F(UserFilesTest, RefusedFileGivesNoLineAndMissingFileLeavesTheOpenText) {
     EXPECT_EQ(ScenFileMsg(), "Error 2 opening file: \"" + missing + "\" for reading.");
     EXPECT_TRUE(reported("Warning", "Surv File:", "General Read Error at Line: 0 (\"" + missing + "\")"));
     EXPECT_EQ(scen_.file_surv, missing);
+}
+
+// A survival row: the class and fuel, then the rates of ages 0 to 45.
+std::string SurvRow(const std::string& head, const std::function<std::string(int)>& rate) {
+    std::string row = head;
+    for (int age = 0; age <= 45; ++age) row += " " + rate(age);
+    return row;
+}
+std::string Falling(int age) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 1.0 - 0.02 * age);
+    return text;
+}
+
+// The warnings of rows whose rate rises with age, in the order told.
+std::vector<std::string> RiseWarnings(const std::vector<std::string>& lines) {
+    std::vector<std::string> told;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if ((lines[i] == "Warning from Surv File:" || lines[i] == "Warning from SurvST File:") &&
+            lines[i + 1].find("Rises With Age") != std::string::npos)
+            told.push_back(lines[i + 1].substr(2));
+    return told;
+}
+
+// A survival rate is the cumulative share of a model year's vehicles still
+// in use at an age, which cannot rise with age: a row whose rate rises from
+// one age to the next is taken and run as given, and told once the file is
+// read to its end, once a row: its first rise (the rate and its age after
+// the rate and age before, as written), its class and fuel, then its file
+// and line. Where a 0 comes before the rise the model year ends at that 0 and
+// the rates after it change nothing, which the warning says. Equal rates are
+// no rise, nor is a row of zeros or one that ends in zeros; a file refused at
+// a later line runs none of its rows and tells nothing of them.
+TEST_F(UserFilesTest, SurvivalRowsThatRiseWithAgeAreToldOnceAtTheirLine) {
+    const std::string lt = "Survival Rate in Surv Data File Rises With Age: ";
+    const std::string st = "Survival Rate in Surv ST Data File Rises With Age: ";
+    const std::string as_given =
+        "; run as given, though the share of a model year's vehicles still in use cannot rise with age";
+    const std::string car = " of class 1 (PCP$), fuel 1 (GAS$)";
+    const std::string falling = SurvRow("1 1", Falling);
+    struct Case {
+        const char* name;
+        UserFileKind kind;
+        std::vector<std::string> rows;  // the file's lines after its first, a comment
+        bool ok;
+        std::vector<std::string> told;  // each with its line, which the place follows
+    };
+    const std::vector<Case> cases = {
+        {"falling", UserFileKind::Surv, {falling}, true, {}},
+        {"ones", UserFileKind::SurvST, {SurvRow("1 1", [](int) { return "1"; })}, true, {}},
+        {"zeros", UserFileKind::Surv, {SurvRow("1 1", [](int) { return "0"; })}, true, {}},
+        {"falling, then zeros", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a >= 10 ? std::string("0") : Falling(a); })}, true, {}},
+        {"equal pairs", UserFileKind::Surv, {SurvRow("1 1", [](int a) { return Falling(a - a % 2); })}, true, {}},
+        {"-0 then 0", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a == 0 ? std::string("1") : a == 1 ? "-0" : "0"; })}, true, {}},
+        {"1e-40 to age 9, then 1", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a < 10 ? "1e-40" : "1"; })}, true,
+         {lt + "1 at age 10 after 1e-40 at age 9" + car + as_given + "|2"}},
+        {"several rises, the first told", UserFileKind::SurvST,
+         {SurvRow("VQP5$ lpg$", [](int a) { return a % 2 == 0 && a > 0 ? Falling(a - 2) : Falling(a); })}, true,
+         {st + "1.00 at age 2 after 0.98 at age 1 of class 21 (VQP5$), fuel 3 (LPG$)" + as_given + "|2"}},
+        {"rise at age 45", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a == 45 ? "0.5" : Falling(a); })}, true,
+         {lt + "0.5 at age 45 after 0.12 at age 44" + car + as_given + "|2"}},
+        {"rise after a 0", UserFileKind::SurvST,
+         {SurvRow("TAXI$ LPG$", [](int a) { return a == 10 ? std::string("0") : Falling(a); })}, true,
+         {st + "0.78 at age 11 after 0 at age 10 of class 2 (TAXI$), fuel 3 (LPG$); its rate of 0 at age 10 ends "
+               "the model year, so the rates after it change nothing|2"}},
+        {"0 at age 0, then 1", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a == 0 ? "0" : "1"; })}, true,
+         {lt + "1 at age 1 after 0 at age 0" + car +
+          "; its rate of 0 at age 0 leaves the model year its first year alone, so the rates after it change "
+          "nothing|2"}},
+        {"two rising rows, each at its line", UserFileKind::Surv,
+         {SurvRow("1 2", [](int a) { return a == 3 ? "0.99" : Falling(a); }), "", falling,
+          SurvRow("16 1", [](int a) { return a == 1 ? "0.9" : "1"; })},
+         true,
+         {lt + "0.99 at age 3 after 0.96 at age 2 of class 1 (PCP$), fuel 2 (DSL$)" + as_given + "|2",
+          lt + "1 at age 2 after 0.9 at age 1 of class 16 (VQMC$), fuel 1 (GAS$)" + as_given + "|5"}},
+        {"a rising row of a file refused later", UserFileKind::Surv,
+         {SurvRow("1 1", [](int a) { return a < 10 ? "1e-40" : "1"; }), SurvRow("22 1", Falling)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zanto::test::TempDir dir;
+        const std::string file = dir.file("surv.txt");
+        {
+            std::ofstream out(file);
+            out << "# survival\n";
+            for (const std::string& row : c.rows) out << row << "\n";
+        }
+        zanto::test::headless().console.clear();
+        EXPECT_EQ(ReadUserDataFile(c.kind, file, scen_), c.ok);
+        std::vector<std::string> told;
+        for (const std::string& t : c.told) {
+            const std::size_t bar = t.find('|');
+            told.push_back(t.substr(0, bar) + " (\"" + file + "\", line " + t.substr(bar + 1) + ")");
+        }
+        EXPECT_EQ(RiseWarnings(console()), told);
+    }
+}
+
+// The rows of the built-in tables, copied into a survival file, are not told
+// of, as they stand from program start (their rows without data all 0) and
+// after the zero-to-one pass (those rows all 1).
+TEST_F(UserFilesTest, TheBuiltInSurvivalRowsDoNotRiseWithAge) {
+    const auto rows_of = [](const data::SurvivalTable& t) {
+        std::string text;
+        for (VehClass v : kVehClasses)
+            for (Fuel f : kFuels) {
+                text += std::to_string(index_value(v)) + " " + std::to_string(index_value(f));
+                for (int age = 0; age <= 45; ++age) {
+                    char rate[32];
+                    std::snprintf(rate, sizeof rate, " %.9g", static_cast<double>(t(Age{age}, v, f)));
+                    text += rate;
+                }
+                text += "\n";
+            }
+        return text;
+    };
+    const data::SurvivalTable lt = data::LT_Survival_Rate(), st = data::ST_Survival_Rate();
+    data::detail::Surv_Program_Start();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "program start" : "after the zero-to-one pass");
+        zanto::test::TempDir dir;
+        for (const data::SurvivalTable* t :
+             {&data::LT_Survival_Rate(), &data::ST_Survival_Rate(), &data::VQ25_Survival_Rate()}) {
+            const std::string file = dir.file("surv.txt");
+            std::ofstream(file) << rows_of(*t);
+            zanto::test::headless().console.clear();
+            scen_.user_lines.clear();
+            EXPECT_TRUE(ReadUserDataFile(UserFileKind::Surv, file, scen_));
+            EXPECT_TRUE(ReadUserDataFile(UserFileKind::SurvST, file, scen_));
+            EXPECT_EQ(RiseWarnings(console()), std::vector<std::string>{});
+            EXPECT_EQ(scen_.user_lines.surv.size(), 63u);
+            EXPECT_EQ(scen_.user_lines.surv_st.size(), 63u);
+        }
+        data::Surv_Zero_To_One();
+    }
+    data::LT_Survival_Rate() = lt;
+    data::ST_Survival_Rate() = st;
 }
 
 }  // namespace

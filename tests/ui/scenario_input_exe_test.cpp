@@ -810,6 +810,114 @@ TEST(ScenarioInputTest, ASurvivalRateOfZeroLeavesNoVehicleFromItsAgeOn) {
     }
 }
 
+// The first text lines of every message of a kind and routine on the
+// console, in order.
+std::vector<std::string> Messages(const std::string& console, const std::string& head) {
+    std::vector<std::string> texts;
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);)
+        if (line == head && std::getline(in, line)) texts.push_back(line.substr(line.find_first_not_of(' ')));
+    return texts;
+}
+
+// A survival rate is the cumulative share of a model year's vehicles still
+// in use at an age, which cannot rise with age. A row of a FileSurv or
+// FileSurvST file whose rate rises from one age to the next runs as given,
+// in every scenario type, with a warning on the console and in the log that
+// names the rise (the rate and its age after the rate and age before), the
+// class and the fuel, and the file and the line; where a 0 comes before the
+// rise the warning says that the rates after it change nothing, and under
+// -VQ25 that the switch's tables leave the row nothing to change. Before, such
+// a row ran without a word: 1e-40 at ages 0 to 9, then 1, cut the 2030
+// private-car fleet from 725,741 to 139,968. Rows that fall, stay flat, end
+// in zeros or are all zeros are not warned of, and a file refused at a later
+// line tells nothing of its rows.
+TEST(ScenarioInputTest, ASurvivalRowThatRisesWithAgeRunsWithAWarningNamingItsLine) {
+    const auto row = [](const std::string& head, const auto& rate) {
+        std::string text = head;
+        for (int age = 0; age <= 45; ++age) text += " " + std::string(rate(age));
+        return text;
+    };
+    const auto falling = [](int age) {
+        static char text[16];
+        std::snprintf(text, sizeof text, "%.2f", 1.0 - 0.02 * age);
+        return std::string(text);
+    };
+    const std::string rising = row("1 1", [](int a) { return a < 10 ? "1e-40" : "1"; });
+    const std::string after_zero = row("TAXI$ LPG$", [&](int a) { return a == 10 ? std::string("0") : falling(a); });
+    const std::string ones = row("PCP$ GAS$", [](int) { return "1"; });
+    const std::string zeros = row("2 1", [](int) { return "0"; });
+    const std::string ends_in_zeros = row("3 2", [&](int a) { return a >= 12 ? std::string("0") : falling(a); });
+    const std::string lt = "Survival Rate in Surv Data File Rises With Age: ";
+    const std::string st = "Survival Rate in Surv ST Data File Rises With Age: ";
+    const std::string as_given =
+        "; run as given, though the share of a model year's vehicles still in use cannot rise with age";
+    const std::string rise_told = "1 at age 10 after 1e-40 at age 9 of class 1 (PCP$), fuel 1 (GAS$)" + as_given;
+    const std::string zero_told =
+        "0.78 at age 11 after 0 at age 10 of class 2 (TAXI$), fuel 3 (LPG$); its rate of 0 at age 10 ends the "
+        "model year, so the rates after it change nothing";
+    struct Case {
+        const char* example;
+        const char* report;  // a report the run writes
+        const char* key;
+        std::vector<std::string> rows;  // the lines of surv.txt after its first, a comment
+        std::vector<std::string> told;  // the warnings, each with the number of its line
+        bool refused = false;
+        bool vq25 = false;  // run with -VQ25, whose own tables the population takes
+    };
+    const Case cases[] = {
+        {"territory-annual.inp", "tvk", "FileSurv", {row("1 1", falling), rising}, {lt + rise_told + "|3"}},
+        {"territory-annual.inp", "tvk", "FileSurvST", {"", after_zero}, {st + zero_told + "|3"}},
+        {"territory-rates.inp", "rts", "FileSurvST", {rising, ones, after_zero},
+         {st + rise_told + "|2", st + zero_told + "|4"}},
+        {"territory-rates.inp", "rts", "FileSurv", {after_zero}, {lt + zero_told + "|2"}},
+        {"territory-detail.inp", "out", "FileSurv", {rising}, {lt + rise_told + "|2"}},
+        {"territory-detail.inp", "out", "FileSurvST", {rising}, {st + rise_told + "|2"}},
+        // Controls: rows that act as a share still in use does.
+        {"territory-annual.inp", "tvk", "FileSurv", {row("1 1", falling), ones, zeros, ends_in_zeros}, {}},
+        {"territory-rates.inp", "rts", "FileSurvST", {row("1 1", falling), ones, zeros, ends_in_zeros}, {}},
+        {"territory-detail.inp", "out", "FileSurv", {ones, ends_in_zeros}, {}},
+        // A file refused runs none of its rows.
+        {"territory-annual.inp", "tvk", "FileSurv", {rising, row("22 1", falling)}, {}, true},
+        // Under -VQ25 the row is told, and that it changes nothing.
+        {"territory-annual.inp", "tvk", "FileSurv", {rising},
+         {lt + "1 at age 10 after 1e-40 at age 9 of class 1 (PCP$), fuel 1 (GAS$); the switch -VQ25 sets the "
+               "survival tables, so the row changes nothing|2"},
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + c.key + " " + std::to_string(c.rows.size()) + " rows, " +
+                     std::to_string(c.told.size()) + " told" + (c.vq25 ? ", -VQ25" : ""));
+        test::TempDir dir;
+        Write(dir.path() / "surv.inp",
+              test::EditedLines(Example(c.example), {{"Season Annual", "Season Annual\n    " + std::string(c.key) +
+                                                                            " surv.txt"}}));
+        std::string file = "# survival\n";
+        for (const std::string& r : c.rows) file += r + "\n";
+        Write(dir.path() / "surv.txt", file);
+        const test::ProgramRun run =
+            test::RunZanto(dir.path(), c.vq25 ? std::vector<std::string>{"-VQ25", "-BATCH", "surv.inp"}
+                                              : std::vector<std::string>{"-BATCH", "surv.inp"});
+        const std::string routine = std::string(c.key) == "FileSurv" ? "Surv File" : "SurvST File";
+        const std::string log = test::read_file(dir.path() / "surv.log");
+        std::vector<std::string> told;
+        for (const std::string& t : c.told) {
+            const std::size_t bar = t.find('|');
+            told.push_back(t.substr(0, bar) + " (\"surv.txt\", line " + t.substr(bar + 1) + ")");
+            EXPECT_THAT(log, HasSubstr(told.back()));
+        }
+        std::vector<std::string> warned = Messages(run.console, "Warning from " + routine + ":");
+        if (c.refused) {
+            EXPECT_EQ(run.exit_status, 1) << run.console;
+            EXPECT_THAT(run.console, Not(HasSubstr("Rises With Age")));
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_EQ(warned, told) << run.console;
+        EXPECT_TRUE(fs::exists(dir.path() / ("surv." + std::string(c.report))));
+    }
+}
+
 // A user data file is looked up once for each input file of a batch, and a
 // file beside the scenario file that the batch writes (a report of the
 // input file itself, or of another of the batch) is passed over: the same
