@@ -192,8 +192,13 @@ void AgeStep(IMModelState& st, int j, int k) {
             if (!MODE_ON(bm, p) || bm == COMP_MODE(p)) continue;
             float* out = v.pre_im.at(k, p, bm, s);
             if (bm == exh_mode::Idle) {
-                // Idle keeps the rate of the year before.
-                CopySets(v.pre_im, out, v.post_im, v.post_im.at(j, p, bm, s));
+                // Idle keeps the rate of the year before once a year was
+                // inspected; until then the fleet is the one without I/M,
+                // and so is its idle rate (as its regime shares are), so a
+                // schedule under which no year is inspected leaves every
+                // mode at its rate without I/M.
+                if (st.IMSeen) CopySets(v.pre_im, out, v.post_im, v.post_im.at(j, p, bm, s));
+                else CopySets(v.pre_im, out, v.no_im, v.no_im.at(k, p, bm, s));
             } else {
                 WeightedSets(v.pre_im, out, share, ber, k, p, bm);
             }
@@ -219,9 +224,8 @@ void IM_Age_Step(int j, int k) {
 void IM_Age_StepUninspected(int k) {
     IMModelState& st = IM_MODEL_STATE();
     if (k < 2 || k > kAgeCount || st.IMSeen) return;
-    // No year before k was inspected, whatever the year found for k is. Idle
-    // keeps the rate of the year before, which is that of age 1 in every year
-    // of cohorts never inspected.
+    // No year before k was inspected, whatever the year found for k is: the
+    // cohorts, and the idle rate, are those without I/M of age k.
     const bool found_active = std::exchange(st.year_active, false);
     AgeStep(st, 1, k);
     st.year_active = found_active;

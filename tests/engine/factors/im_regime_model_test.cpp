@@ -268,8 +268,8 @@ TEST_F(ImModelTest, NoInspectedYearGivesTheRatesWithoutIM) {
                 for (int m = 1; m <= 9; ++m) {
                     if (!engine::MODE_ON(BasicMode{m}, Pollutant{p})) continue;
                     for (int set = 0; set < 4; ++set) {
-                        // Idle carries the rate of age 1.
-                        const float want = m == 7 ? no_im(1, p, 7, set) : no_im(a, p, m, set);
+                        // Idle too: no inspection holds it at an earlier age's rate.
+                        const float want = no_im(a, p, m, set);
                         ASSERT_NEAR(post(a, p, m, set), want, 1e-6f * std::fabs(want) + 1e-9f) << p << " " << a << " " << m;
                         ASSERT_NEAR(pre(a, p, m, set), want, 1e-6f * std::fabs(want) + 1e-9f) << p << " " << a << " " << m;
                     }
@@ -509,6 +509,16 @@ TEST_F(ImModelTest, InspectionLowersTheRatesAndLeavesOtherPollutantsAlone) {
         }
         // From the first inspection (the programme starts in 2005, age 5) on.
         for (int a = 5; a <= pos.age; ++a) EXPECT_LT(post(a, p, 2, 0), no_im(a, p, 2, 0)) << p << " " << a;
+        // Idle follows the fleet without I/M up to the first inspected year
+        // and keeps that year's rate from then on.
+        for (int a = 1; a <= pos.age; ++a)
+            for (int set = 0; set < 4; ++set) {
+                const float want = no_im(std::min(a, 5), p, 7, set);
+                EXPECT_EQ(post(a, p, 7, set), want) << p << " " << a << " " << set;
+                EXPECT_EQ(pre(a, p, 7, set), want) << p << " " << a << " " << set;
+            }
+        ASSERT_GT(pos.age, 6);
+        EXPECT_LT(post(pos.age, p, 7, 0), no_im(pos.age, p, 7, 0)) << p;
     }
 }
 
