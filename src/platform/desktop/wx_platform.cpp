@@ -322,6 +322,7 @@ void WxConsole::open(const std::string& title) {
     // windows would have it jump up at the user's first click).
     main_up_ = main == nullptr;
     forward_again_ = false;
+    front_after_box_ = false;
     opened_ = std::chrono::steady_clock::now();
     if (main)
         main->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
