@@ -5,7 +5,8 @@
 // apart from the main window, Alt+Tab from the main window brings it back,
 // its minimise and close boxes minimise it alone, an error written on the
 // calculation thread brings it forward over the main window and it can be
-// read and scrolled while the error's box waits, and a batch from the
+// read and scrolled while the error's box waits, once an error's box is
+// answered it stands in front of the main window, and a batch from the
 // command line shows it in front, beside the main window. Each step's
 // picture of the whole screen is saved as console-*.png.
 #include "desktop/main_window_fixture.hpp"
@@ -18,6 +19,8 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 #include <atomic>
 #include <cmath>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -310,6 +314,63 @@ TEST_F(ConsoleWindowTest, ErrorOnTheCalculationThreadBringsItForwardReadableWhil
     calc.join();
     EXPECT_TRUE(up.came());
     EXPECT_NE(ConsoleText().find("Previous thread still running!"), std::string::npos);
+}
+
+// File > Open, with the mouse and keys, of a file the reader refuses: the
+// error brings the console back, and once the error's box is answered with
+// Return (the box, modal for the main window, took the main window up over
+// the console as it came) the console stands in front of the main window
+// again, wholly on the screen and holding the keys, the error among its
+// lines. The same on a screen of 800x600 below.
+TEST_F(ConsoleWindowTest, AfterAnErrorsBoxIsAnsweredItStandsInFrontOfTheMainWindow) {
+    const std::string bad = dir.file("far-future.inp");
+    std::ofstream(bad) << test::EditedLines(std::string(ZANTO_SOURCE_DIR) + "/examples/territory-annual.inp",
+                                            {{"CYr 2020", "CYr 2099"}});
+    test::WhenModalUp up(
+        [&](wxDialog&) {
+            EXPECT_TRUE(test::PumpUntil("the console shown by the error", [&] { return WmState(console) == "Normal"; }));
+            ShootScreen("console-error-box-up");
+            test::RealKey(WXK_RETURN);
+        },
+        [](wxDialog& d) { return dynamic_cast<wxGenericMessageDialog*>(&d) != nullptr; });
+    files.script(bad);
+    // File > Open, the menu's second item.
+    test::OpenFileMenu(frame);
+    for (int k = 0; k < 2; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
+    ASSERT_TRUE(test::PumpUntil("the error's box up and answered", [&] { return up.came(); }));
+    ASSERT_TRUE(test::PumpUntil("the error's box gone", [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown()) return false;
+        return true;
+    }));
+    const auto stack = [] {
+        std::string s;
+        for (unsigned long w : Stacking()) s += " " + std::to_string(w);
+        return "the stack from the bottom:" + s;
+    };
+    ASSERT_TRUE(test::PumpUntil(
+        "the console in front of the main window after the box",
+        [&] { return WmState(console) == "Normal" && Above(console, main) && ActiveWindow() == console; },
+        [&] {
+            return stack() + " (console " + std::to_string(console) + ", main " + std::to_string(main) +
+                   "), active " + std::to_string(ActiveWindow());
+        }));
+    EXPECT_TRUE(test::PumpUntil("the console wholly on the screen", [&] { return OnScreen(); })) << Where();
+    EXPECT_TRUE(test::Painted(con().frame()));
+    ShootScreen("console-in-front-after-the-box");
+    EXPECT_TRUE(Above(console, main)) << stack();
+    EXPECT_FALSE(Hidden(console));
+    EXPECT_NE(ConsoleText().find("2099"), std::string::npos) << ConsoleText();
+}
+
+TEST(ConsoleSmallScreen, AfterAnErrorsBoxIsAnsweredItStandsInFrontOfTheMainWindow) {
+    ASSERT_GE(wxGetDisplaySize().x, 1024) << "run from the plain pass";
+    ASSERT_TRUE(test::ToolsInstalled({test::kXvfbRun, test::kOpenbox}));
+    EXPECT_EQ(test::RunTestsAgain("ConsoleWindowTest.AfterAnErrorsBoxIsAnsweredItStandsInFrontOfTheMainWindow", "",
+                                  "800x600"),
+              0)
+        << "the console on the small screen failed (its output is above)";
 }
 
 // A run's flood of lines (thirty thousand, from another thread): the

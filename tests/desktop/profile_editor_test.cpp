@@ -6,7 +6,9 @@
 // program's window with real keys and clicks: the constant typed over hours
 // 10 to 14 is saved as typed (55.5 for humidity, 18.75 for temperature) and
 // the saved file runs; one outside the kind's range (150 for humidity) is
-// told beside the box and changes nothing.
+// told beside the box and changes nothing. And the humidity editor's Apply
+// in a QUILMARD scenario run Uncorrected tells that the run reads nothing of
+// the edit, as the run of the saved file does.
 #include "desktop/desktop_fixture.hpp"
 #include "desktop/main_window_fixture.hpp"
 
@@ -294,5 +296,103 @@ TEST_F(RangeToolReal, AHumidityOutsideItsRangeIsToldAndChangesNothing) {
     EXPECT_FALSE(seen.pending) << "Apply is offered for a change that was taken back";
     EXPECT_TRUE(SavedProfile(FinishAndSave("saved.inp"), 3).empty());
 }
+
+// The humidity profile editor of each example's scenario, opened from its
+// button on page 137 (enabled for every type but ZANTO), a value typed with
+// real keys into the hour of noon and applied with a click. A QUILMARD run
+// with Quilmard-CorrectionFactors Uncorrected reads no hourly humidity: Apply
+// records the edit and tells, in the words of the run that reads the saved
+// file, that it changes nothing; a QUILMARD run with its correction factors
+// and a TALVEK run read it, and Apply tells nothing.
+struct HumidityCase {
+    const char* what;
+    const char* example;
+    bool told;
+};
+void PrintTo(const HumidityCase& c, std::ostream* os) { *os << c.what; }
+
+struct HumidityApplied : RangeToolReal, ::testing::WithParamInterface<HumidityCase> {
+    void SetUp() override {
+        // The editor on the example (RangeToolReal's own walk is not taken).
+        test::MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        OpenExample(GetParam().example);
+        Mouse(1, wz::dlg127::kEdit);
+        for (int guard = 0; guard < 9 && current() < 9; ++guard) {
+            const int p = current();
+            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+            ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
+        }
+        ASSERT_EQ(current(), 9);
+    }
+};
+
+TEST_P(HumidityApplied, ApplyTellsAnEditTheRunDoesNotRead) {
+    const HumidityCase& c = GetParam();
+    ASSERT_TRUE(Control(9, wz::dlg137::kHumid)->IsEnabled()) << "the RH Profile button is greyed";
+    test::BoxHook boxes;
+    bool shown = false;
+    std::vector<test::HookedBox> after_apply;
+    test::desktop().dialogs.script(ed::kDlgProfile, [&](platform::DialogRecord& r) {
+        wxWindow* win = WxDialogs::window_of(r);
+        test::AfterPaint(win, [&, win, rr = &r] {
+            platform::DialogRecord& dl = *rr;
+            shown = true;
+            test::RealClick(WxDialogs::control_window(dl, d::Field(13)));
+            test::RealKey('A', wxMOD_CONTROL);
+            test::RealType("77");
+            test::RealKey(WXK_TAB);
+            EXPECT_TRUE(ui::EditPending()) << "the typed value is not pending";
+            test::RealClick(WxDialogs::control_window(dl, d::kApply));
+            EXPECT_TRUE(test::Painted(win));
+            EXPECT_TRUE(test::SaveScreenshot(win, std::string("humidity-applied-") + c.what));
+            after_apply = boxes.boxes();
+            test::RealClick(WxDialogs::control_window(dl, d::kDone));
+            if (dl.running()) platform::DialogClose(dl);
+        });
+    });
+    Mouse(9, wz::dlg137::kHumid);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(test::desktop().dialogs.all_used());
+    // The edit is recorded whatever the run reads of it (twelve months of
+    // the Annual season).
+    int recorded = 0;
+    for (const scenario::WISItem& item : scenario::EditScen().wis) recorded += item.item_type == 3;
+    EXPECT_EQ(recorded, 12);
+    // The run of the saved file tells the same (or nothing either).
+    Mouse(current(), wz::nav::kFinish);
+    ASSERT_EQ(current(), 1);
+    const std::string saved = dir.file("saved.inp");
+    files.script(saved);
+    Mouse(1, wz::dlg127::kSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "saved.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    if (!c.told) {
+        EXPECT_TRUE(after_apply.empty()) << after_apply.front().one_line();
+        EXPECT_EQ(run.console.find("Data item 3"), std::string::npos) << run.console;
+        return;
+    }
+    ASSERT_EQ(after_apply.size(), 1u) << "Apply told nothing";
+    const std::string told = after_apply.front().one_line();
+    EXPECT_NE(after_apply.front().caption.find("Warning"), std::string::npos) << after_apply.front().caption;
+    const std::string end = "it changes nothing";
+    const std::size_t from = told.find("Data item 3"), to = told.find(end);
+    ASSERT_NE(from, std::string::npos) << told;
+    ASSERT_NE(to, std::string::npos) << told;
+    EXPECT_NE(told.find("a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no humidity"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(run.console.find(told.substr(from, to + end.size() - from)), std::string::npos)
+        << "told: " << told << "\nthe run: " << run.console;
+}
+
+const HumidityCase kHumidityCases[] = {
+    {"QuilmardUncorrected", "territory-detail.inp", true},
+    {"QuilmardCorrected", "territory-detail-all.inp", false},
+    {"Talvek", "territory-annual.inp", false},
+};
+INSTANTIATE_TEST_SUITE_P(EachRun, HumidityApplied, ::testing::ValuesIn(kHumidityCases),
+                         [](const ::testing::TestParamInfo<HumidityCase>& i) { return std::string(i.param.what); });
 
 }  // namespace

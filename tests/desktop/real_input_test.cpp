@@ -281,27 +281,40 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-// After Save As the list page shows no scenario selected (the save resets
-// the selection): no row is highlighted, Edit Scenario is greyed, and one
-// click on the row selects the scenario again, so Edit Scenario opens it.
-TEST_F(RealInputTest, AfterSaveAsOneClickOnTheRowEditsTheScenario) {
+// File > Save As with the mouse and keys, then the list page's own Save: after each the scenario
+// stays selected (its row highlighted, the status line naming the file),
+// Edit Scenario, Delete Scenario and Save are offered, and the first click
+// on Edit Scenario opens it.
+TEST_F(RealInputTest, AfterSaveAsTheScenarioStaysSelectedAndEditOpensIt) {
     OpenExample("territory-annual.inp");
-    const std::string saved = dir.file("saved.inp");
-    files.script(saved);
-    Mouse(1, wz::dlg127::kSaveAs);
-    ASSERT_TRUE(std::filesystem::exists(saved));
-    Shot("list-saved");
     auto* list = dynamic_cast<wxListBox*>(Control(1, wz::dlg127::kList));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << "a row is highlighted with no scenario selected";
-    EXPECT_FALSE(Control(1, wz::dlg127::kEdit)->IsEnabled());
-    // The first row, as the mouse finds it.
-    test::RealClickAt(list, 30, list->GetCharHeight());
-    EXPECT_EQ(list->GetSelection(), 0);
-    ASSERT_TRUE(Control(1, wz::dlg127::kEdit)->IsEnabled()) << "the click did not select the scenario";
-    Shot("list-clicked");
+    const auto still_selected = [&](const std::string& after, const std::string& file) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(list->GetSelection(), 0) << "the scenario's row is not highlighted";
+        for (int id : {wz::dlg127::kEdit, wz::dlg127::kDelete, wz::dlg127::kSave})
+            EXPECT_TRUE(Control(1, id)->IsEnabled()) << id << " greyed";
+        std::string status;
+        platform::DialogGetText(wz::Page(1), wz::dlg127::kFileStatus, status);
+        EXPECT_EQ(status, "File: " + file);
+        EXPECT_EQ(scenario::ProgEditState().CurScenNo, 1);
+    };
+    const std::string saved = dir.file("saved.inp");
+    files.script(saved);
+    // File > Save As: below Save, the first item offered while a set with
+    // a file is edited.
+    test::OpenFileMenu(frame);
+    for (int k = 0; k < 2; ++k) test::RealKey(WXK_DOWN);
+    test::RealKey(WXK_RETURN);
+    ASSERT_TRUE(test::PumpUntil("the set saved by File > Save As", [&] { return std::filesystem::exists(saved); }));
+    ASSERT_TRUE(test::Painted(frame));
+    Shot("list-saved-as");
+    still_selected("File > Save As", saved);
+    Mouse(1, wz::dlg127::kSave);
+    still_selected("Save on the list page", saved);
     Mouse(1, wz::dlg127::kEdit);
-    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(current(), 2) << "the first click on Edit Scenario did not open the scenario";
+    Shot("list-saved-as-edit");
 }
 
 // File > Open of a file the reader refuses (a calendar year out of range),

@@ -252,9 +252,15 @@ long WxBoxes::style_of(const BoxRequest& r) {
     return s;
 }
 
+int WxBoxes::show_and_tell(const BoxRequest& request) {
+    const int id = show_box(request);
+    if (console_) console_->box_answered();
+    return id;
+}
+
 BoxAnswer WxBoxes::show(const BoxRequest& request) {
     if (!wxTheApp) return default_answer(request.buttons);
-    if (wxIsMainThread()) return answer_of(show_box(request), request.buttons);
+    if (wxIsMainThread()) return answer_of(show_and_tell(request), request.buttons);
     // Another thread: the window thread puts the box up; this one waits.
     struct Wait {
         std::mutex mu;
@@ -264,8 +270,8 @@ BoxAnswer WxBoxes::show(const BoxRequest& request) {
     };
     auto w = std::make_shared<Wait>();
     BoxRequest copy = request;
-    wxTheApp->CallAfter([w, copy]() {
-        int id = show_box(copy);
+    wxTheApp->CallAfter([this, w, copy]() {
+        int id = show_and_tell(copy);
         std::lock_guard lock(w->mu);
         w->id = id;
         w->done = true;
@@ -316,6 +322,7 @@ void WxConsole::open(const std::string& title) {
     // windows would have it jump up at the user's first click).
     main_up_ = main == nullptr;
     forward_again_ = false;
+    front_after_box_ = false;
     opened_ = std::chrono::steady_clock::now();
     if (main)
         main->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
@@ -443,11 +450,19 @@ void WxConsole::bring_forward() {
         if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShown()) d->Raise();
 }
 
+void WxConsole::box_answered() {
+    if (!front_after_box_) return;
+    front_after_box_ = false;
+    if (!frame_ || frame_->IsIconized()) return;
+    frame_->Raise();
+}
+
 void WxConsole::restore() {
     if (!wxTheApp) return;
     auto up = [this]() {
         bring_forward();
         if (!main_up_) forward_again_ = true;
+        front_after_box_ = true;
     };
     if (wxIsMainThread()) up();
     else wxTheApp->CallAfter(up);
@@ -720,6 +735,7 @@ int CommandOfMenuId(int menu_id) {
 }
 
 void DesktopPlatform::install(Clock* clock) {
+    boxes.tell_console(&console);
     platform::install(Services{&console, &boxes, clock, &shell});
     install_dialog_backend(&dialogs);
     install_window_services(WindowServices{&screen, &clipboard, &file_dialogs, &queue, &wait_cursor});

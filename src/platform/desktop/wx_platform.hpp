@@ -57,11 +57,18 @@ private:
 
 // Message boxes: on the window thread shown at once; from another thread
 // posted to the window thread, which shows it while the caller waits.
+class WxConsole;
 class WxBoxes final : public MessageBoxes {
 public:
     BoxAnswer show(const BoxRequest& request) override;
     // The toolkit style of a request (buttons, default button and icon).
     static long style_of(const BoxRequest& request);
+    // The console told of each box answered (WxConsole::box_answered).
+    void tell_console(WxConsole* console) { console_ = console; }
+
+private:
+    int show_and_tell(const BoxRequest& request);  // window thread
+    WxConsole* console_ = nullptr;
 };
 
 // The console window: every line in its view (wx_console_view.hpp) and on
@@ -79,6 +86,13 @@ public:
     // From any thread: back from minimised, in front. The first time it is
     // seen it is placed beside the main window (see place_beside).
     void restore() override;
+    // The window thread, once a message box has been answered: a console
+    // brought forward for an error since the last box answered comes in
+    // front of the main window again. The box, modal for the main window,
+    // took the main window up over it as it came up (the window manager
+    // raises a modal window's owner with it). It takes the keys, as when an
+    // error brings it back.
+    void box_answered();
     wxFrame* frame() const { return frame_; }
     // The view of the lines, and every line it holds (each ended by '\n').
     ConsoleView* view() const { return view_; }
@@ -111,6 +125,7 @@ private:
     void show_added();
     bool placed_ = false;
     bool main_up_ = true, forward_again_ = false;
+    bool front_after_box_ = false;
     std::chrono::steady_clock::time_point opened_;
 };
 

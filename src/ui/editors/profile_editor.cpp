@@ -8,6 +8,9 @@
 #include "scenario/edit_state.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/selections.hpp"
+#include "scenario/wis_store.hpp"
+#include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 #include "ui/dialogs/clipboard_tables.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
@@ -16,6 +19,7 @@
 #include "ui/dialogs/ui_settings.hpp"
 #include "ui/wizard/wizard.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -110,6 +114,30 @@ void refresh(DialogRecord& rec) {
     ResetRangeTool(rec);
     ShowProfileValues(rec);
     clean(rec);
+}
+
+// After Apply: an edit the scenario's run reads nothing of (the humidity of
+// a QUILMARD run with Quilmard-CorrectionFactors Uncorrected) is told as the
+// run tells it when it reads the saved file, once for the twelve months an
+// Annual profile records.
+void tell_unread(const scenario::ScenRec& scen, const scenario::WISAppliesTo& at, ProfileKind kind) {
+    const int type = ProfileItemType(kind);
+    const bool months = at.season == kAnnualSeason && kind != ProfileKind::Rvp;
+    std::vector<std::string> told;
+    for (int m = months ? 1 : at.season; m <= (months ? 12 : at.season); ++m) {
+        scenario::WISAppliesTo month = at;
+        month.season = m;
+        const scenario::WISItem* edit = scenario::WIS_FindEdit(scen, scenario::WIS_MakeProbe(scen, type, month));
+        if (edit == nullptr) continue;
+        const std::string reason = scenario::WIS_UnmetReason(scen, *edit);
+        if (reason.empty()) continue;
+        const std::string text = scenario::WIS_UnmetText(*edit, reason, "");
+        if (std::find(told.begin(), told.end(), text) == told.end()) told.push_back(text);
+    }
+    if (told.empty()) return;
+    std::string message;
+    for (const std::string& t : told) message += (message.empty() ? "" : "\n") + t;
+    WarningMsg("ProfileButtonsCB", message);
 }
 
 // A real as the window family reads it: blank or unreadable text gives the
@@ -363,6 +391,7 @@ void ProfileButtonsCB(DialogRecord& rec, int id, int reason) {
             if (!ProfileApply(s, scenario::EditScen(), at)) return;
             scenario::CopyAppliesTo(at, pos);
             refresh(rec);
+            tell_unread(scenario::EditScen(), at, s.kind);
             break;
         }
         case d::kCancel:

@@ -179,13 +179,19 @@ void ReOpenCmd() {
     ready();
 }
 
-namespace {
-
-bool write_and_show() {
+bool WriteScenSet(platform::DialogRecord* list_page) {
+    // A save changes no scenario: the one selected on the list page stays
+    // selected (the writer's reset of the edit flags clears the selection).
+    const int selected = scenario::ProgEditState().CurScenNo;
     const bool ok = scenario::Write_Scen_Header(scenario::CurScenFile());
-    ShowFileStatus(editor_hooks().list_page ? editor_hooks().list_page() : nullptr);
+    if (ok) scenario::ProgEditState().CurScenNo = selected;
+    ShowFileStatus(list_page);
     return ok;
 }
+
+namespace {
+
+bool write_and_show() { return WriteScenSet(editor_hooks().list_page ? editor_hooks().list_page() : nullptr); }
 
 }  // namespace
 
@@ -222,8 +228,8 @@ void ShowFileStatus(platform::DialogRecord* page) {
                                                   : std::string("No file or scenario"));
         platform::DialogSetLogical(*page, dlg127::kSaveAs, count >= 1, kAttrEnabled);
         platform::DialogSetLogical(*page, dlg127::kRun, count >= 1, kAttrEnabled);
-        // The list shows no scenario selected when none is (after a save,
-        // which resets the selection): one click on it selects it again.
+        // The list shows no scenario selected when none is: one click on it
+        // selects it again.
         if (!selected) ClearListSelection(*page, dlg127::kList);
     }
     grey_item(kCmdSave, !(known && selected));

@@ -74,6 +74,10 @@ bool OpenScenEditor();
 void NewCmd();
 void OpenCmd();
 void ReOpenCmd();
+// Writes the set to the current file and shows the file status of the list
+// page (when given) and the menu; the scenario selected on the list page
+// stays selected. False when the write failed (the writer reported it).
+bool WriteScenSet(platform::DialogRecord* list_page);
 // Save and Save As return whether the set was written.
 bool SaveCmd();
 bool SaveAsCmd();

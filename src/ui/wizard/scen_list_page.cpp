@@ -46,13 +46,10 @@ void CloseEditor() {
     ScenCount() = 0;
 }
 
-// Writes the set to the current file and refreshes the page's file status;
-// false when the write failed (reported by the writer).
-bool SaveSet(DialogRecord& page) {
-    const bool ok = scenario::Write_Scen_Header(scenario::CurScenFile());
-    shell::ShowFileStatus(&page);
-    return ok;
-}
+// Writes the set to the current file and refreshes the page's file status,
+// the scenario still selected; false when the write failed (reported by the
+// writer).
+bool SaveSet(DialogRecord& page) { return shell::WriteScenSet(&page); }
 
 void AddNew() {
     scenario::EditState& es = scenario::ProgEditState();
