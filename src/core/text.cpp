@@ -656,6 +656,30 @@ float TextToReal(std::string_view text, std::optional<float> error_value, std::o
     return error_value ? *error_value : kBadReal;
 }
 
+namespace {
+
+// The text without the blanks and tabs around it.
+std::string_view WithoutItemSpace(std::string_view text) noexcept {
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsItemSpace(text[b])) ++b;
+    while (e > b && IsItemSpace(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+}  // namespace
+
+int WholeTextToInt(std::string_view text, std::optional<int> error_value, std::optional<int> blank_value) {
+    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankInt);
+    if (const auto v = ParseIntItem(WithoutItemSpace(text))) return *v;
+    return error_value ? *error_value : kBadInt;
+}
+
+float WholeTextToReal(std::string_view text, std::optional<float> error_value, std::optional<float> blank_value) {
+    if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankReal);
+    if (const auto v = ParseRealItem(WithoutItemSpace(text))) return *v;
+    return error_value ? *error_value : kBadReal;
+}
+
 // ---- Number to text --------------------------------------------------------
 
 std::string LogicalToText(bool value) { return value ? "T" : "F"; }

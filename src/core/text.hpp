@@ -60,6 +60,17 @@ std::optional<float> ParseRealItem(std::string_view item) noexcept;
 // error_value, else -999.0. Unreadable: error_value, else -9.0E29.
 float TextToReal(std::string_view text, std::optional<float> error_value = std::nullopt,
                  std::optional<float> blank_value = std::nullopt);
+// A number typed into a field or a table cell, read whole: the text with the
+// blanks and tabs around it cut must be one number of the free format and
+// nothing more, so 1,000 or 55,5 or 12 13 or 12 abc is unreadable where the
+// free-format read takes its first item (12 abc gives 12 there). An integer
+// refuses a point and a value beyond the int range; a real takes an E or D
+// exponent and refuses a value beyond single precision. Blank and unreadable
+// texts give the values TextToInt and TextToReal give.
+int WholeTextToInt(std::string_view text, std::optional<int> error_value = std::nullopt,
+                   std::optional<int> blank_value = std::nullopt);
+float WholeTextToReal(std::string_view text, std::optional<float> error_value = std::nullopt,
+                      std::optional<float> blank_value = std::nullopt);
 
 // ---- Number to text --------------------------------------------------------
 // How a value exactly half-way between two texts rounds: away from zero (the

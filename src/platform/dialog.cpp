@@ -527,9 +527,13 @@ bool DialogGetInt(const DialogRecord& rec, int id, int& value, int attr) {
                 return true;
             }
             if (attr != kAttrMain && attr != kAttrState) return false;
+            // The text as one integer, blanks around it allowed: 12abc or
+            // 1,000 is none.
             try {
                 std::size_t used = 0;
-                value = std::stoi(c->text, &used);
+                const int v = std::stoi(c->text, &used);
+                if (c->text.find_first_not_of(" \t", used) != std::string::npos) return false;
+                value = v;
                 return true;
             } catch (const std::exception&) {
                 return false;

@@ -80,6 +80,66 @@ TEST(TextToNumber, Reals) {
         EXPECT_EQ(TextToReal(c.text, c.error, c.blank), c.expected) << '"' << c.text << '"';
 }
 
+// A number typed into a field is read whole: the spellings of one number
+// keep their values, anything more is unreadable where the free-format read
+// takes its first item.
+TEST(TextToNumber, WholeTextReadsOneNumberAndNothingMore) {
+    struct Case {
+        const char* text;
+        std::optional<float> real;  // none: unreadable
+        std::optional<int> integer;
+    };
+    const Case cases[] = {
+        {"12", 12.0f, 12},
+        {" 12 ", 12.0f, 12},
+        {"\t12\t", 12.0f, 12},
+        {"12.5", 12.5f, {}},
+        {".5", 0.5f, {}},
+        {"-3", -3.0f, -3},
+        {"+3", 3.0f, 3},
+        {"2.45e1", 24.5f, {}},
+        {"1E3", 1000.0f, {}},
+        {"25D0", 25.0f, {}},
+        {"5.", 5.0f, {}},
+        {"1e-50", 0.0f, {}},  // underflow reads as zero, as in the free format
+        {"2147483647", 2147483648.0f, 2147483647},  // the real rounds to single precision
+        {"-2147483648", -2147483648.0f, std::numeric_limits<int>::min()},
+        {"1,000", {}, {}},
+        {"1,000,000", {}, {}},
+        {"55,5", {}, {}},
+        {"12/3", {}, {}},
+        {"12/", {}, {}},
+        {"12 abc", {}, {}},
+        {"12 13", {}, {}},
+        {"12,", {}, {}},
+        {",5", {}, {}},
+        {"abc", {}, {}},
+        {"12abc", {}, {}},
+        {"1e999", {}, {}},  // beyond single precision
+        {"3000000000", 3.0e9f, {}},  // beyond the int range
+        {"-3000000000", -3.0e9f, {}},
+        {"\t", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + '"');
+        // The free-format read takes the first item of the refused texts
+        // that begin with a number; the whole read never does.
+        EXPECT_EQ(WholeTextToReal(c.text), c.real ? *c.real : kBadReal);
+        EXPECT_EQ(WholeTextToInt(c.text), c.integer ? *c.integer : kBadInt);
+        EXPECT_EQ(WholeTextToReal(c.text, -1.0f), c.real ? *c.real : -1.0f);
+        EXPECT_EQ(WholeTextToInt(c.text, 7), c.integer ? *c.integer : 7);
+    }
+    // A blank text keeps the meaning the free-format read gives it.
+    EXPECT_EQ(WholeTextToReal("   "), kBlankReal);
+    EXPECT_EQ(WholeTextToReal("   ", kBadReal, 0.0f), 0.0f);
+    EXPECT_EQ(WholeTextToReal("", -1.0f), -1.0f);
+    EXPECT_EQ(WholeTextToInt("  "), kBlankInt);
+    EXPECT_EQ(WholeTextToInt("  ", kBadInt, 0), 0);
+    // The free-format read itself is unchanged: its first item.
+    EXPECT_EQ(TextToReal("1,000,000"), 1.0f);
+    EXPECT_EQ(TextToInt("12 13"), 12);
+}
+
 TEST(NumberToText, IntegersAndLogicals) {
     EXPECT_EQ(LogicalToText(true), "T");
     EXPECT_EQ(LogicalToText(false), "F");

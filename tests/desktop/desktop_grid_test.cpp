@@ -1,6 +1,6 @@
 // A grid slot shown in a real grid control: its cells in the slot's format,
-// an edited cell running the cell-edit step, a text that is not a finite
-// number refused.
+// an edited cell running the cell-edit step, a text that is not one finite
+// number (letters, 0,5, two numbers) refused.
 #include "desktop/desktop_fixture.hpp"
 
 #include "ui/dialogs/grid_store.hpp"
@@ -53,13 +53,15 @@ TEST(DesktopGrid, EditedCellsRunTheCellEditStep) {
             first_cell = g->GetCellValue(0, 0).utf8_string();
             allowed.push_back(edit_cell(g, 1, 0, "0.55"));
             allowed.push_back(edit_cell(g, 0, 1, "abc"));
+            allowed.push_back(edit_cell(g, 0, 1, "0,5"));  // one number or none: not 0
+            allowed.push_back(edit_cell(g, 0, 1, "0.3 0.4"));
             allowed.push_back(edit_cell(g, 1, 1, "2.5"));  // refused by the change routine
             act::Click(*rp, 1);
         });
     });
     EXPECT_EQ(DialogModal(rec), 1);
     EXPECT_EQ(first_cell, "0.1000");
-    EXPECT_EQ(allowed, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(allowed, (std::vector<bool>{true, false, false, false, true}));
     std::vector<float> out(4);
     ui::GridGetArray(grid, out, status);
     EXPECT_EQ(out, (std::vector<float>{0.1f, 0.55f, 0.3f, 0.4f}));

@@ -6,9 +6,11 @@
 // program's window with real keys and clicks: the constant typed over hours
 // 10 to 14 is saved as typed (55.5 for humidity, 18.75 for temperature) and
 // the saved file runs; one outside the kind's range (150 for humidity) is
-// told beside the box and changes nothing. And the humidity editor's Apply
-// in a QUILMARD scenario run Uncorrected tells that the run reads nothing of
-// the edit, as the run of the saved file does.
+// told beside the box and changes nothing. A humidity hour typed as 55,5
+// opens the Data Input Error box and keeps the hour as it was; 55.5 typed
+// there is saved as 55.5. And the humidity editor's Apply in a QUILMARD
+// scenario run Uncorrected tells that the run reads nothing of the edit, as
+// the run of the saved file does.
 #include "desktop/desktop_fixture.hpp"
 #include "desktop/main_window_fixture.hpp"
 
@@ -18,6 +20,7 @@
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_list.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
+#include "ui/dialogs/layouts.hpp"
 #include "ui/editors/profile_editor.hpp"
 #include "ui/wizard/wizard_ids.hpp"
 #include "ui/wizard/wizard_pages.hpp"
@@ -200,6 +203,59 @@ struct RangeToolReal : test::MainWindowFixture {
         Mouse(9, button);
         EXPECT_TRUE(seen.shown);
         EXPECT_TRUE(test::desktop().dialogs.all_used());
+        return seen;
+    }
+    struct HourTyped {
+        std::string before;            // the hour's field before any key
+        std::vector<std::string> hours;  // the 24 fields before any key
+        std::vector<std::string> boxes;  // the second line of each Data Input Error box
+        std::string after_refusal;     // the field once the box has closed
+        std::string after_value;       // and after the value typed next
+    };
+    // In the editor of the button: `refused` typed into the hour's field with
+    // real keys, Tab, and the Data Input Error box that opens left with a
+    // click on Use Default; then `value` typed into it, Tab, Apply and Done.
+    HourTyped TypeHour(int button, int hour, const std::string& refused, const std::string& value,
+                       const std::string& shot) {
+        HourTyped seen;
+        test::desktop().dialogs.script(ed::kDlgProfile, [&, hour](platform::DialogRecord& r) {
+            wxWindow* win = WxDialogs::window_of(r);
+            test::AfterPaint(win, [&, win, hour, rr = &r] {
+                platform::DialogRecord& dl = *rr;
+                auto* field = static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(hour + 1)));
+                seen.before = field->GetValue().utf8_string();
+                for (int i = 1; i <= 24; ++i)
+                    seen.hours.push_back(
+                        static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))->GetValue().utf8_string());
+                auto type_hour = [&](const std::string& text) {
+                    test::RealClick(field);
+                    test::RealKey('A', wxMOD_CONTROL);
+                    test::RealType(text);
+                    test::RealKey(WXK_TAB);
+                };
+                test::desktop().dialogs.script(ui::kDlgInputError, [&](platform::DialogRecord& box) {
+                    wxWindow* bw = WxDialogs::window_of(box);
+                    test::AfterPaint(bw, [&, bw, b = &box] {
+                        std::string line;
+                        platform::DialogGetText(*b, ui::dlg138::kLine2, line);
+                        seen.boxes.push_back(line);
+                        EXPECT_TRUE(test::SaveScreenshot(bw, shot + "-box"));
+                        test::RealClick(WxDialogs::control_window(*b, ui::dlg138::kUseDefault));
+                        if (b->running()) platform::DialogClose(*b);
+                    });
+                });
+                type_hour(refused);
+                seen.after_refusal = field->GetValue().utf8_string();
+                type_hour(value);
+                seen.after_value = field->GetValue().utf8_string();
+                EXPECT_TRUE(test::Painted(win));
+                EXPECT_TRUE(test::SaveScreenshot(win, shot));
+                if (ui::EditPending()) test::RealClick(WxDialogs::control_window(dl, d::kApply));
+                test::RealClick(WxDialogs::control_window(dl, d::kDone));
+                if (dl.running()) platform::DialogClose(dl);
+            });
+        });
+        Mouse(9, button);
         return seen;
     }
     // Finish and Save As: the saved file's text.
@@ -394,5 +450,35 @@ const HumidityCase kHumidityCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EachRun, HumidityApplied, ::testing::ValuesIn(kHumidityCases),
                          [](const ::testing::TestParamInfo<HumidityCase>& i) { return std::string(i.param.what); });
+
+}  // namespace
+
+namespace {
+
+// 55,5 typed into the humidity of hour 10 with real keys and Tab: the Data
+// Input Error box opens (the field is read whole, not as its 55), Use
+// Default keeps the hour as it was; 55.5 typed then is taken, applied and
+// saved as 55.5, the other hours as they were, and the saved file runs.
+TEST_F(RangeToolReal, AHumidityHourWithADecimalCommaIsRefusedAndItsValueStays) {
+    const HourTyped seen = TypeHour(wz::dlg137::kHumid, 10, "55,5", "55.5", "profile-hour-comma");
+    EXPECT_TRUE(test::desktop().dialogs.all_used()) << "no Data Input Error box for 55,5";
+    EXPECT_EQ(seen.boxes, std::vector<std::string>{"could not be read as a valid real"});
+    EXPECT_EQ(seen.after_refusal, seen.before);
+    EXPECT_EQ(seen.after_value, "55.5");
+    const std::vector<float> saved = SavedProfile(FinishAndSave("saved.inp"), 3);
+    ASSERT_EQ(saved.size(), 24u) << "no humidity edit saved";
+    ASSERT_EQ(seen.hours.size(), 24u);
+    for (int h = 0; h < 24; ++h) {
+        if (h == 10) {
+            EXPECT_EQ(saved[10], 55.5f);
+            continue;
+        }
+        EXPECT_NEAR(saved[static_cast<std::size_t>(h)], std::stof(seen.hours[static_cast<std::size_t>(h)]), 0.051f)
+            << "hour " << h << " as it was";
+    }
+    const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "saved.inp"});
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos) << run.console;
+}
 
 }  // namespace

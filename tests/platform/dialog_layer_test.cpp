@@ -336,6 +336,26 @@ TEST_F(DialogLayer, UpDownWritesItsBuddy) {
     EXPECT_EQ(calls, want);
 }
 
+// An edit field's integer is its text as one number: nothing but blanks
+// may stand after it.
+TEST_F(DialogLayer, AnEditFieldsIntegerIsItsTextAsOneNumber) {
+    run([](DialogRecord& rec) {
+        struct Case {
+            const char* text;
+            bool read;
+            int value;
+        } cases[] = {{"12", true, 12}, {" -7 ", true, -7}, {"12abc", false, 0}, {"1,000", false, 0},
+                     {"12 13", false, 0}, {"", false, 0}};
+        for (const Case& c : cases) {
+            DialogSetText(rec, 31, c.text);
+            int v = 0;
+            EXPECT_EQ(DialogGetInt(rec, 31, v), c.read) << '"' << c.text << '"';
+            EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+        }
+        act::Click(rec, 1);
+    });
+}
+
 TEST_F(DialogLayer, AFaultInARoutineEndsItsDialogAsCancel) {
     std::vector<std::string> reported;
     SetDialogFaultReporter([&](std::string_view r, std::string_view t) {

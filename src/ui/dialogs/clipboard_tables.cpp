@@ -184,7 +184,7 @@ bool ParseRealArray(std::string_view text, std::span<float> values, int row_firs
         std::size_t fpos = 0;
         int col = 0;
         while (NextClipField(record, fpos, field) != -1) {
-            const float v = TextToReal(field, std::nullopt, 0.0f);
+            const float v = WholeTextToReal(field, std::nullopt, 0.0f);
             if (col >= ncols) {
                 refuse("ERR: Too many fields in record");
                 return false;

@@ -32,8 +32,9 @@ bool CopyTo(std::string_view text, DlgWindow w, std::size_t capacity);
 // without a final NUL.
 bool PasteFrom(DlgWindow w, std::string& buffer, std::size_t capacity, std::size_t& length);
 // Fills the array when the text has the table's exact shape and only valid
-// numbers; on a refusal the array is left as it was. Only the text before
-// its first NUL is read.
+// numbers, each field one number read whole (a blank field is 0; 1,000 or
+// 2 3 in a field is refused as invalid data); on a refusal the array is
+// left as it was. Only the text before its first NUL is read.
 bool ParseRealArray(std::string_view text, std::span<float> values, int row_first, int row_last, int col_first,
                     int col_last);
 

@@ -23,6 +23,18 @@ std::string module_text(const DialogRecord& rec, int id, std::size_t width, bool
     return std::string(TrimRight(t));
 }
 
+// The control's text as a number field takes it: a field reads at most
+// width - 1 characters, so a number longer than that (the blanks around it
+// not counted) cannot be read; it gives a text that does not read as one.
+std::string number_text(const DialogRecord& rec, int id, std::size_t width, bool& ok) {
+    std::string t;
+    ok = platform::DialogGetText(rec, id, t);
+    if (!ok) return {};
+    NulToBlank(t);
+    if (Trim(t).size() > width - 1) return "?";
+    return t;
+}
+
 bool remove_item(std::vector<MenuItem>& items, int command) {
     for (auto it = items.begin(); it != items.end(); ++it) {
         if (it->command == command) {
@@ -63,16 +75,22 @@ std::string GetDlgText(DlgWindow w, int id, std::size_t width) {
 
 std::string GetDlgText128(DlgWindow w, int id) { return GetDlgText(w, id, 128); }
 
+// A number field of the window family: 127 characters, read whole; blank
+// or unreadable, the unreadable value.
 int GetDlgInt(DlgWindow w, int id) {
-    std::string t = GetDlgText128(w, id);
+    DialogRecord* r = rec_of(w);
+    bool ok = false;
+    const std::string t = r ? number_text(*r, id, 128, ok) : std::string();
     if (IsBlank(t)) return kUnreadableInt;
-    return TextToInt(t);
+    return WholeTextToInt(t);
 }
 
 float GetDlgReal(DlgWindow w, int id) {
-    std::string t = GetDlgText128(w, id);
+    DialogRecord* r = rec_of(w);
+    bool ok = false;
+    const std::string t = r ? number_text(*r, id, 128, ok) : std::string();
     if (IsBlank(t)) return kUnreadableReal;
-    return TextToReal(t);
+    return WholeTextToReal(t);
 }
 
 bool IsDlgChecked(DlgWindow w, int id) {
@@ -156,9 +174,9 @@ int GetCtlInt(DialogRecord& rec, int id) {
     const std::string cls = GetCtlClassName(rec, id);
     if (cls == "Edit") {
         bool ok = false;
-        std::string t = module_text(rec, id, 65, ok);
+        const std::string t = number_text(rec, id, 65, ok);
         if (!ok) return kUnreadableInt;
-        return TextToInt(t, kUnreadableInt, 0);
+        return WholeTextToInt(t, kUnreadableInt, 0);
     }
     int v = 0;
     if (cls == "ComboBox") return platform::DialogGetInt(rec, id, v, platform::kAttrState) ? v : kUnreadableInt;
@@ -170,9 +188,9 @@ void SetCtlInt(DialogRecord& rec, int id, int value) { platform::DialogSetText(r
 
 float GetCtlReal(DialogRecord& rec, int id) {
     bool ok = false;
-    std::string t = module_text(rec, id, 21, ok);
+    const std::string t = number_text(rec, id, 21, ok);
     if (!ok) return kUnreadableReal;
-    return TextToReal(t, kUnreadableReal, 0.0f);
+    return WholeTextToReal(t, kUnreadableReal, 0.0f);
 }
 
 void SetCtlReal(DialogRecord& rec, int id, float value, int min_decimals, int decimals) {

@@ -1,9 +1,12 @@
 // The dialog control helpers, in two families: the window family takes a
 // shown dialog's window and a control id, the record family the dialog
-// record. Both read and write the controls through the dialog layer. An
-// unreadable number reads as -400000000 (integer) or -9.0E29 (real); an
-// all-blank field reads as those through the window family, as 0 or 0.0
-// through the record family. Window thread only.
+// record. Both read and write the controls through the dialog layer. A
+// number field is read whole (WholeTextToInt, WholeTextToReal): one number
+// with blanks around it, never its first item alone. An unreadable number (a
+// second item after a blank, comma or slash, letters, a number longer than
+// the field takes or beyond its type) reads as -400000000 (integer) or
+// -9.0E29 (real); an all-blank field reads as those through the window
+// family, as 0 or 0.0 through the record family. Window thread only.
 #pragma once
 
 #include "platform/dialog.hpp"
@@ -29,6 +32,7 @@ void SetDlgText(DlgWindow w, int id, std::string_view text);
 // At most width - 1 characters of the control's text (blank when none).
 std::string GetDlgText(DlgWindow w, int id, std::size_t width);
 std::string GetDlgText128(DlgWindow w, int id);
+// A number field of 127 characters.
 int GetDlgInt(DlgWindow w, int id);
 float GetDlgReal(DlgWindow w, int id);
 bool IsDlgChecked(DlgWindow w, int id);
@@ -63,8 +67,11 @@ bool RemoveMenuItem(MenuBar& menu, int command);
 void ShowCtl(DialogRecord& rec, int id);
 void HideCtl(DialogRecord& rec, int id);
 void SetCtlVisible(DialogRecord& rec, int id, bool show);
+// An edit field's integer (64 characters), a combo box's selection from 1,
+// an up-down control's position.
 int GetCtlInt(DialogRecord& rec, int id);
 void SetCtlInt(DialogRecord& rec, int id, int value);
+// An edit field's real (20 characters).
 float GetCtlReal(DialogRecord& rec, int id);
 void SetCtlReal(DialogRecord& rec, int id, float value, int min_decimals, int decimals);
 bool GetCtlCheck(DialogRecord& rec, int id);

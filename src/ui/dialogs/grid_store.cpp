@@ -250,7 +250,7 @@ bool GridEditCellText(int grid, int row, int col, std::string_view text, float& 
     if (!GridCellInRange(grid, row, col)) return false;
     GridSlot& s = *slot(grid);
     const std::size_t i = index(s, row, col);
-    const float v = TextToReal(text, -9.0E29f, -9.0E29f);
+    const float v = WholeTextToReal(text, -9.0E29f, -9.0E29f);
     if (v == -9.0E29f || !std::isfinite(v)) {
         accepted = s.Accepted[i];
         return false;

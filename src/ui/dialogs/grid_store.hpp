@@ -59,9 +59,10 @@ bool GridCellChanged(int grid, int row, int col, int& status);
 void GridSetFormat(int grid, int width, int decimals);
 void GridCellEdited(int grid, int row, int col);
 
-// A grid control's edit of one cell: a text that is not a finite number is
-// refused (false, nothing changes); otherwise the shown value takes it and
-// the cell-edit step runs. The accepted value of the cell afterwards.
+// A grid control's edit of one cell: a text that is not one finite number
+// (read whole: 1,5 or 2 3 is none) is refused (false, nothing changes);
+// otherwise the shown value takes it and the cell-edit step runs. The
+// accepted value of the cell afterwards.
 bool GridEditCellText(int grid, int row, int col, std::string_view text, float& accepted);
 
 }  // namespace zanto::ui

@@ -26,12 +26,22 @@ std::string num(int v) { return std::string(Trim(IntToText(v))); }
 std::string num(float v) { return std::string(Trim(RealToTextF(v))); }
 std::string name_of(std::string_view n) { return std::string(Trim(n)); }
 
+// The text of the new-value field as typed.
 std::string field_text(DialogRecord& rec) {
     std::string t;
     if (!platform::DialogGetText(rec, d::kField, t)) return {};
     NulToBlank(t);
-    if (t.size() > kInputErrLineWidth) t.resize(kInputErrLineWidth);
     return t;
+}
+
+// A typed number read whole, unreadable (blank too) or longer than the
+// width the field takes.
+bool fits(std::string_view text, std::size_t width) { return Trim(text).size() <= width; }
+int typed_int(std::string_view text, std::size_t width) {
+    return fits(text, width) ? WholeTextToInt(text, kUnreadableInt, kUnreadableInt) : kUnreadableInt;
+}
+float typed_real(std::string_view text, std::size_t width) {
+    return fits(text, width) ? WholeTextToReal(text, kUnreadableReal, kUnreadableReal) : kUnreadableReal;
 }
 
 void load_dialog(DialogRecord& rec) {
@@ -89,11 +99,11 @@ T check_range(int& status, T& value, T def, T min, T max, std::string_view name,
             std::string t = field_text(rec);
             platform::DialogFree(rec);
             if constexpr (std::is_same_v<T, float>) {
-                float v = TextToReal(t, kUnreadableReal, kUnreadableReal);
+                float v = typed_real(t, kInputErrLineWidth);
                 status = (v == kUnreadableReal || !std::isfinite(v)) ? 1 : 0;
                 value = v;
             } else {
-                int v = TextToInt(t, kUnreadableInt, kUnreadableInt);
+                int v = typed_int(t, kInputErrLineWidth);
                 status = v == kUnreadableInt ? 1 : 0;
                 value = v;
             }
@@ -115,7 +125,7 @@ InputErrState& input_err_state() {
 int GetCheckedInt(DialogRecord& rec, int id, int def, int min, int max, std::string_view name) {
     std::string t;
     if (!platform::DialogGetText(rec, id, t)) t.clear();
-    if (t.size() > 19) t.resize(19);
+    NulToBlank(t);
     const int d = std::max(min, std::min(def, max));
     return CheckIntValue(t, d, min, max, name);
 }
@@ -123,7 +133,7 @@ int GetCheckedInt(DialogRecord& rec, int id, int def, int min, int max, std::str
 int CheckIntValue(std::string_view text_in, int def, int min, int max, std::string_view name) {
     std::string text(text_in);
     for (;;) {
-        const int v = IsBlank(text) ? kUnreadableInt : TextToInt(text, kUnreadableInt);
+        const int v = typed_int(text, kCheckedIntWidth);
         if (v != kUnreadableInt && min <= v && v <= max) return v;
         std::string l1 = "Your input of \"" + std::string(Trim(text)) + "\" for " + name_of(name);
         std::string l2;

@@ -15,6 +15,12 @@ namespace zanto::ui {
 // Width of a message line of dialog 138: a longer composed line is cut.
 inline constexpr std::size_t kInputErrLineWidth = 50;
 
+// A number typed into a field is read whole (one number, blanks around it);
+// an integer field takes at most kCheckedIntWidth characters of it, and the
+// new value typed into dialog 138 at most kInputErrLineWidth: a longer
+// number cannot be read.
+inline constexpr std::size_t kCheckedIntWidth = 19;
+
 int GetCheckedInt(platform::DialogRecord& rec, int id, int def, int min, int max, std::string_view name);
 int CheckIntValue(std::string_view text, int def, int min, int max, std::string_view name);
 void InputErrDlgInit(platform::DialogRecord& rec, int id, int reason);

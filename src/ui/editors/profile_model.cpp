@@ -235,7 +235,7 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
     // unreadable one the unreadable value) and is checked against 0 to 23.
     auto hour = [](const std::string& text, const char* name) {
         int status = 0;
-        int n = TextToInt(text, kUnreadableInt, 0);
+        int n = WholeTextToInt(text, kUnreadableInt, 0);
         return CheckIntRange(status, n, kRangeDefaultHour, 0, 23, name);
     };
     // The hour just checked is read again as the field shows it afterwards,

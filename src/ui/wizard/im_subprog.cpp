@@ -73,10 +73,10 @@ void recheck(DialogRecord& rec) {
 // The range of an edit's value.
 bool edit_value_ok(int id, const std::string& text) {
     if (IMSubprogRateField(id)) {
-        const float v = IsBlank(text) ? static_cast<float>(kBlankOnLeave) : TextToReal(text);
+        const float v = IsBlank(text) ? static_cast<float>(kBlankOnLeave) : WholeTextToReal(text);
         return in_rate(v);
     }
-    const int v = IsBlank(text) ? kBlankOnLeave : TextToInt(text);
+    const int v = IsBlank(text) ? kBlankOnLeave : WholeTextToInt(text);
     if (id == d::kMinMYr || id == d::kMaxMYr) return in_int(v, 1965, 2040);
     return in_int(v, 0, 45);
 }

@@ -119,16 +119,15 @@ std::string FieldText(const DialogRecord& rec, int row, std::size_t width) {
     return t;
 }
 
-// The first value of a field as a free-format read takes it: the first item
-// up to a blank, comma, tab or slash. None when there is none or it is not a
-// number.
-std::optional<float> FirstValue(std::string_view text) {
-    const std::size_t b = text.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return std::nullopt;
-    const std::size_t e = text.find_first_of(" \t,/", b);
-    const std::string_view item = text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
-    if (item.empty()) return std::nullopt;
-    return ParseRealItem(item);
+// The value of a field of 80 characters, its text read whole: one number
+// with blanks around it. None when it is blank, longer than the field takes,
+// or more than one number (25,5 or 25 30 is none, not 25).
+constexpr std::size_t kValueWidth = 80;
+std::optional<float> FieldValue(std::string_view text) {
+    if (IsBlank(text) || Trim(text).size() > kValueWidth) return std::nullopt;
+    const float v = WholeTextToReal(text, kUnreadableReal);
+    if (v == kUnreadableReal) return std::nullopt;
+    return v;
 }
 
 std::string Cut60(std::string s) {
@@ -192,8 +191,9 @@ void ZANTO_DATA(scenario::ZantoList& list, int& count, bool& changed, std::strin
 
     std::vector<float> accepted;
     for (int row = 1; row <= s.n; ++row) {
-        const std::string text = FieldText(rec, row, 80);
-        const std::optional<float> v = FirstValue(text);
+        std::string text;
+        platform::DialogGetText(rec, dlg121::RowField(row), text);
+        const std::optional<float> v = FieldValue(text);
         if (v && *v >= 0.0f && *v <= maximum) {
             if (std::find(accepted.begin(), accepted.end(), *v) != accepted.end()) {
                 WarnOkCancel(EnteredLine(s.name, text),

@@ -57,7 +57,14 @@ TEST_F(ClipboardTables, PasteOfTheExactShapeOnly) {
         {"1\t2\r\n3\t4", nullptr},
         {good + "\r\n", "ERR: Too many records in data"},
         {"1\t2\t\r\n3\t4\r\n", "ERR: Too many fields in record"},
-        {"1 2\r\n3\t4\r\n", "ERR: Too few fields in record"},
+        // Each field is one number read whole: blanks between the values
+        // instead of TABs, a thousands comma or a decimal comma is invalid
+        // data, never the number before it.
+        {"1 2\r\n3\t4\r\n", "ERR: Invalid data 1 2"},
+        {"1\t1,000\r\n3\t4\r\n", "ERR: Invalid data 1,000"},
+        {"1\t2\r\n3\t55,5\r\n", "ERR: Invalid data 55,5"},
+        {"1\t2/3\r\n3\t4\r\n", "ERR: Invalid data 2/3"},
+        {" 1 \t2 \r\n 3\t4\r\n", nullptr},  // blanks around a number
         {"1\tabc\r\n3\t4\r\n", "ERR: Invalid data abc"},
         {"", "ERR: Too few records in data"},
         {"1\t2\n\r3\t4", "ERR: Too few fields in record"},  // LF CR ends two records

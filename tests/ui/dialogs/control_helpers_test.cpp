@@ -29,6 +29,20 @@ TEST_F(ControlHelpers, NumbersReadByEachFamily) {
             {"12x", kUnreadableInt, kUnreadableInt, kUnreadableReal, kUnreadableReal},
             {" 7 ", 7, 7, 7.0f, 7.0f},
             {"2.5", kUnreadableInt, kUnreadableInt, 2.5f, 2.5f},
+            // A field is read whole: a second item is never dropped.
+            {"1,000,000", kUnreadableInt, kUnreadableInt, kUnreadableReal, kUnreadableReal},
+            {"55,5", kUnreadableInt, kUnreadableInt, kUnreadableReal, kUnreadableReal},
+            {"12 13", kUnreadableInt, kUnreadableInt, kUnreadableReal, kUnreadableReal},
+            {"12/3", kUnreadableInt, kUnreadableInt, kUnreadableReal, kUnreadableReal},
+            {"3000000000", kUnreadableInt, kUnreadableInt, 3.0e9f, 3.0e9f},
+            // The record family's real field takes 20 characters, its
+            // integer field 64 and the window family 127: a longer number is
+            // unreadable, blanks around it are not counted.
+            {"1000000000000000000.", kUnreadableInt, kUnreadableInt, 1.0e18f, 1.0e18f},
+            {"1000000000000000000.0", kUnreadableInt, kUnreadableInt, 1.0e18f, kUnreadableReal},
+            {"                          2.5                   ", kUnreadableInt, kUnreadableInt, 2.5f, 2.5f},
+            {"00000000000000000000000000000000000000000000000000000000000000007", 7, kUnreadableInt, 7.0f,
+             kUnreadableReal},
         };
         for (const Case& c : cases) {
             SetDlgText(w, tc::kEdit, c.text);

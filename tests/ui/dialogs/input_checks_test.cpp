@@ -92,6 +92,53 @@ TEST_F(InputChecks, CheckIntValueModesAndRetries) {
     EXPECT_EQ(seen.back().l2, "is not a valid integer.");
 }
 
+// A typed number is read whole, in the field and in the new value of the
+// dialog: a thousands or decimal comma, a second number or a number longer
+// than the field takes is not valid, never the number before it.
+TEST_F(InputChecks, TypedNumbersAreReadWhole) {
+    for (const char* text : {"1,000", "19 65", "2000/1", "00000000000000000002010"}) {
+        SCOPED_TRACE(text);
+        seen.clear();
+        next([](platform::DialogRecord& r) { platform::act::Click(r, d::kUseDefault); });
+        with_dialog([text](platform::DialogRecord& rec) {
+            SetDlgText(rec.window(), test::tctl::kEdit, text);
+            EXPECT_EQ(GetCheckedInt(rec, test::tctl::kEdit, 2020, 1965, 2040, "Model Year"), 2020);
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].l1, ("Your input of \"" + std::string(text) + "\" for Model Year").substr(0, 50));
+        EXPECT_EQ(seen[0].l2, "is not a valid integer.");
+    }
+    // Blanks around a number are no part of it.
+    with_dialog([](platform::DialogRecord& rec) {
+        SetDlgText(rec.window(), test::tctl::kEdit, "   2010   ");
+        EXPECT_EQ(GetCheckedInt(rec, test::tctl::kEdit, 2020, 1965, 2040, "Model Year"), 2010);
+    });
+    // A new value of 55,5 typed into the dialog is read again as unreadable,
+    // and Use Default then keeps the value before.
+    seen.clear();
+    next([](platform::DialogRecord& r) {
+        platform::act::Click(r, d::kEnterNew);
+        platform::act::ReplaceText(r, d::kField, "55,5");
+        platform::act::Click(r, d::kOk);
+    });
+    next([](platform::DialogRecord& r) { platform::act::Click(r, d::kUseDefault); });
+    int status = 0;
+    float value = kUnreadableReal;
+    EXPECT_EQ(CheckRealRange(status, value, 40.0f, 0.0f, 100.0f, "Relative Humidity (%)"), 40.0f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].l2, "could not be read as a valid real");
+    EXPECT_NE(status, 0);
+    // And 55.5 typed there is taken.
+    next([](platform::DialogRecord& r) {
+        platform::act::Click(r, d::kEnterNew);
+        platform::act::ReplaceText(r, d::kField, " 55.5 ");
+        platform::act::Click(r, d::kOk);
+    });
+    status = 0;
+    value = kUnreadableReal;
+    EXPECT_EQ(CheckRealRange(status, value, 40.0f, 0.0f, 100.0f, "Relative Humidity (%)"), 55.5f);
+}
+
 TEST_F(InputChecks, LinesAreCutAtFiftyCharacters) {
     next([](platform::DialogRecord& r) { platform::act::Click(r, d::kUseDefault); });
     EXPECT_EQ(CheckIntValue("99", 5, 1, 10, "A field name much longer than the line can hold"), 5);

@@ -245,6 +245,32 @@ TEST_F(ListEditorTest, FieldShowsWholeNumberOnLeavingAndOkStoresIt) {
     boxes();
 }
 
+// A field is read whole: a value with a decimal comma, a second number or a
+// slash stays as typed when the focus leaves and is dropped on OK as not a
+// number, never taken as the number before it.
+TEST_F(ListEditorTest, AFieldOfMoreThanOneNumberIsDropped) {
+    List list{10.0f, 20.0f, 30.0f, 35.0f};
+    std::vector<std::string> shown;
+    Run(list, "temperature", 40.0f, 25.0f, [&](DialogRecord& rec) {
+        const char* typed[] = {"25,5", "12 13", "12/3", " 35 "};
+        for (int row = 1; row <= 4; ++row) {
+            SetRow(rec, row, typed[row - 1]);
+            ASSERT_TRUE(platform::act::Focus(rec, d::RowField(row), true));
+            ASSERT_TRUE(platform::act::Focus(rec, d::RowField(row), false));
+            shown.push_back(Text(rec, d::RowField(row)));
+        }
+        Ok(rec);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"25,5", "12 13", "12/3", "35"}));
+    EXPECT_EQ(list.kept(), std::vector<float>{35.0f});
+    const std::string tail = "\r\n cannot be read as a valid real number\r\n This value will not be used in the "
+                             "temperature array\r\n\r\n  You can click the 'Speed/Temperature/RH' button to reenter "
+                             "data\r\n";
+    EXPECT_EQ(boxes(), (std::vector<std::string>{" The value you entered for temperature: \"25,5\"" + tail,
+                                                 " The value you entered for temperature: \"12 13\"" + tail,
+                                                 " The value you entered for temperature: \"12/3\"" + tail}));
+}
+
 TEST_F(ListEditorTest, SortOnlyWhenTicked) {
     for (bool sort : {true, false}) {
         SCOPED_TRACE(sort);
