@@ -14,8 +14,9 @@
 // class whose fractions a calculation read, so that the edits applied at the
 // steps of the activity build and of the area averages which none applied,
 // or whose values none read, are warned of once the scenario's run has gone
-// through all its steps. A warning never fails a file: the file runs as
-// given.
+// through all its steps. Besides, the reader warns of a weather edit that
+// acts whatever some of its Applies-To lines say. A warning never fails a
+// file: the file runs as given.
 #pragma once
 
 #include "core/index_types.hpp"
@@ -35,7 +36,8 @@ namespace zanto::scenario {
 // "" when a step may apply it and a calculation may read it. A temperature,
 // humidity or vapour-pressure edit writes its row once at the start: told
 // only of a season or a sub-area the run reads nothing of, or of a scenario
-// type that computes nothing from it. Technology-group fraction edits are
+// type that computes nothing from it, and then of the Applies-To lines its
+// write passes over besides (WIS_WeatherActsText). Technology-group fraction edits are
 // told of a value they lack (their array), of a class or model year whose
 // fractions no calculation of the run reads (the rates of a class of
 // Vehicles and a model year of the run read both kinds; the population
@@ -54,10 +56,26 @@ std::string WIS_RunsText(const std::vector<int>& values);
 // and the place where the item begins ("file", line n).
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file);
 
+// The warning of a temperature, humidity or vapour-pressure edit that acts
+// although its write passes over Applies-To lines of it: a field its type
+// does not take (a calendar year of a temperature or humidity edit, a season
+// of a vapour-pressure edit, a class, a fuel, ...) or an area other than the
+// one the scenario's steps key their edits by (under By-Area a sub-area of
+// its area, else its area method, type and number). The write puts the
+// values into the row of the edit's season or calendar year, of its sub-area
+// or, naming none, of the territory and the area average, whatever those
+// lines say, so the edit acts in every calendar year, for every class and
+// for the whole territory; the text says which and names the lines, with the
+// place where the item begins ("file", line n). "" for another item type,
+// an edit that names no such line (naming no area line at all, it is the
+// whole territory's), or one that changes nothing (WIS_UnmetReason).
+std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::string_view file);
+
 // The reader's check of an item it has just taken into the scenario: a
 // warning (under "Read_ScenProgData") when WIS_UnmetReason gives a reason,
-// or when a technology-fraction edit acts through its shares within each
-// fuel alone (WIS_TechFracFuelsText).
+// when a weather edit acts whatever some of its Applies-To lines say
+// (WIS_WeatherActsText), or when a technology-fraction edit acts through its
+// shares within each fuel alone (WIS_TechFracFuelsText).
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
 
 // The shares between fuels of a technology-group fraction edit (item type 9
