@@ -36,8 +36,7 @@ namespace zanto::scenario {
 // "" when a step may apply it and a calculation may read it. A temperature,
 // humidity or vapour-pressure edit writes its row once at the start: told
 // only of a season or a sub-area the run reads nothing of, or of a scenario
-// type that computes nothing from it, and then of the Applies-To lines its
-// write passes over besides (WIS_WeatherActsText). Technology-group fraction edits are
+// type that computes nothing from it. Technology-group fraction edits are
 // told of a value they lack (their array), of a class or model year whose
 // fractions no calculation of the run reads (the rates of a class of
 // Vehicles and a model year of the run read both kinds; the population
@@ -45,7 +44,9 @@ namespace zanto::scenario {
 // classes: forecast_reads_exh_fracs_hook), and of shares between fuels that
 // cannot act while the shares within each fuel are the built-in ones
 // (WIS_TechFracFuels); interim I/M edits only of their array. The
-// scenario's lists are as its file gives them (speeds in km/h).
+// scenario's lists are as its file gives them (speeds in km/h). The reason
+// of a weather edit names besides the Applies-To lines its write passes over
+// (WIS_WeatherActsText).
 std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item);
 
 // Numbers in increasing order as runs: "2020", "2010, 2011, 2020", "2010 to

@@ -752,7 +752,8 @@ std::vector<WeatherCase> TemperatureAndHumidityCases(const std::string& base, co
         std::string name;
         std::string (*item)(const std::vector<std::string>&);
     };
-    for (const Kind& k : {Kind{"Data item 1 (Temperature)", Temperature}, Kind{"Data item 3 (RelativeHumidity)", Humidity}}) {
+    for (const Kind& k :
+         {Kind{"Data item 1 (Temperature)", Temperature}, Kind{"Data item 3 (RelativeHumidity)", Humidity}}) {
         const std::string clean = base + Block(k.item(With({"Season July"}, kCounty)));
         auto acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
                         const std::string& parts) {
@@ -784,7 +785,8 @@ TEST(UnmetEditProgramTest, WeatherEditsOfAnInventoryWarnOfTheLinesTheyActWhateve
     auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
                         const std::string& parts) {
         const std::string file = county + Block(Rvp(at));
-        cases.push_back({"vapour pressure: " + what, county, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
+        cases.push_back(
+            {"vapour pressure: " + what, county, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
     };
     cases.push_back({"vapour pressure of the run's year and area", county, rvp, "", ""});
     rvp_acts("Applies-To Season July", With({"CYr 2020", "Season July"}, kCounty), "in every month of the run",
@@ -823,7 +825,8 @@ TEST(UnmetEditProgramTest, WeatherEditsOfAnInventoryWarnOfTheLinesTheyActWhateve
 // a class acts, warned of.
 TEST(UnmetEditProgramTest, WeatherEditsOfADetailedRunWarnOfTheLinesTheyActWhatever) {
     std::string detail = Detail("Corrected");
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Vehicles All", "Vehicles PC"}, {"MYr All", "MYr 2015"}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Vehicles All", "Vehicles PC"}, {"MYr All", "MYr 2015"}})
         detail.replace(detail.find(from), from.size(), to);
     std::vector<WeatherCase> cases = TemperatureAndHumidityCases(detail, "2025");
     const std::string rvp = detail + Block(Rvp(With({"CYr 2020"}, kCounty)));
@@ -854,7 +857,8 @@ TEST(UnmetEditProgramTest, WeatherEditsOfARatesRunWarnOfTheLinesTheyActWhatever)
                "a ZANTO run takes its humidities from Zanto-RH, not from the hourly profiles"}}) {
         auto nothing = [&](const std::string& what, const std::vector<std::string>& at, const std::string& parts) {
             const std::string file = rates + Block(k.item(at));
-            cases.push_back({k.name + ": " + what, rates, file, rates, NothingText(file, k.name, k.reason + "; " + parts)});
+            cases.push_back(
+                {k.name + ": " + what, rates, file, rates, NothingText(file, k.name, k.reason + "; " + parts)});
         };
         nothing("Applies-To CYr 2020", With({"Season July", "CYr 2020"}, kCounty),
                 "it names Applies-To CYr 2020" + kNotTaken);
@@ -868,7 +872,8 @@ TEST(UnmetEditProgramTest, WeatherEditsOfARatesRunWarnOfTheLinesTheyActWhatever)
     auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
                         const std::string& parts) {
         const std::string file = rates + Block(Rvp(at));
-        cases.push_back({"vapour pressure: " + what, rates, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
+        cases.push_back(
+            {"vapour pressure: " + what, rates, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
     };
     cases.push_back({"vapour pressure of the run's year and area", rates, rvp, "", ""});
     rvp_acts("Applies-To Season July", With({"CYr 2025", "Season July"}, kCounty), "in every month of the run",
