@@ -21,8 +21,11 @@
 // sub-area (or, for the area as a whole, the territory's row and the area
 // average), and act where the area averages read that row: the sub-areas of
 // the scenario's area, for the months of its season (a month, N/A, or
-// January to December for Annual). The rates type reads no hourly
-// temperature or humidity: its factors take the scenario's lists.
+// January to December for Annual). The write passes over every other line:
+// a field the type does not take and an area other than the scenario's steps
+// key their edits by change nothing of where it acts (WeatherLinesPassedOver).
+// The rates type reads no hourly temperature or humidity: its factors take
+// the scenario's lists.
 //
 // What a run computes from an edit's values, where a match is not enough:
 // - the speed fractions of a class are read by the exhaust factors of the
@@ -373,6 +376,74 @@ void AreaReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
                   ") and no Sub-Area");
 }
 
+// ---- Weather edits: the Applies-To lines their write passes over -----------
+
+// The scenario's run has steps: a calendar year, and an area method whose
+// area the steps go through.
+bool RunHasAreaSteps(const ScenRec& scen) {
+    return !CalYears(scen).empty() &&
+           (scen.area_method == kAreaMethodAverage || scen.area_method == kAreaMethodOneCounty ||
+            (scen.area_method == kAreaMethodByArea && !ScenSubAreas(scen).empty()));
+}
+
+// What a temperature, humidity or vapour-pressure edit names that its write
+// passes over: a field its type does not take (temperature and humidity take
+// the season, vapour pressure the calendar year; each the area), and an area
+// other than the one the scenario's steps key their edits by. The write puts
+// the values into the row of the season or the calendar year, of the edit's
+// sub-area or, naming none, of the territory's sub-area and the area average,
+// whatever the other lines say; the area averages of every step read that
+// row, so the edit acts in every year, for every class and fuel, and for the
+// whole territory (its one sub-area is the scenario's area under every area
+// method). An edit that names no area line writes the whole territory, as
+// its lines say; one of a sub-area outside the scenario's area writes a row
+// no step reads (WeatherReasons).
+struct WeatherPassedOver {
+    std::vector<std::string> parts;   // "it names Applies-To CYr 2025, a field ..."
+    std::vector<std::string> scopes;  // "in every calendar year of the run"
+};
+
+WeatherPassedOver WeatherLinesPassedOver(const ScenRec& scen, const WISItem& item) {
+    const int t = item.item_type;
+    const WISAppliesTo& at = item.applies_to;
+    WeatherPassedOver out;
+    if (!IsWeatherType(t) || !RunHasAreaSteps(scen)) return out;
+    std::vector<std::string> fields;
+    auto field = [&](bool named, std::string text, std::string scope) {
+        if (!named) return;
+        fields.push_back("Applies-To " + std::move(text));
+        if (std::find(out.scopes.begin(), out.scopes.end(), scope) == out.scopes.end())
+            out.scopes.push_back(std::move(scope));
+    };
+    const auto fuels = ScenFuelNames();
+    field(at.cal_year != -1 && t != 5, "CYr " + IntToText(at.cal_year), "in every calendar year of the run");
+    field(at.base_year != -1, "BYr " + IntToText(at.base_year), "whatever the base year");
+    field(at.season != -1 && t == 5, "Season " + SeasonText(at.season), "in every month of the run");
+    field(at.veh_class != -1, "Vehicle " + ClassCode(at.veh_class), "for every vehicle class");
+    field(at.model_year != -1, "MYr " + IntToText(at.model_year), "for every model year");
+    field(at.myr_index != -1, "MYr-Tech " + IntToText(ModelYearOfIndex(at.myr_index)), "for every model year");
+    field(at.age != -1, "Age " + IntToText(at.age), "at every age");
+    field(at.tech_group != -1 || at.evap,
+          "TG " + (at.tech_group != -1 ? IntToText(at.tech_group) : std::string("List")) +
+              (at.evap ? " Evap" : " Exhaust"),
+          "for every technology group");
+    field(at.fuel != -1,
+          "Fuel " + (at.fuel >= 1 && at.fuel <= static_cast<int>(fuels.size())
+                         ? std::string(fuels[static_cast<std::size_t>(at.fuel - 1)])
+                         : IntToText(at.fuel)),
+          "for every fuel");
+    if (!fields.empty())
+        out.parts.push_back("it names " + Joined(fields, " and ") + (fields.size() == 1 ? ", a field" : ", fields") +
+                            " that edits of this type do not take");
+    const bool names_area = at.area_method != -1 || at.area_type != -1 || at.area_number != -1 || at.sub_area != -1;
+    if (names_area && (at.sub_area == -1 || InScenArea(scen, at.sub_area))) {
+        const std::size_t before = out.parts.size();
+        AreaReasons(scen, item, out.parts);
+        if (out.parts.size() > before) out.scopes.push_back("for the whole territory");
+    }
+    return out;
+}
+
 // Fields of an edit that steps apply which its type's steps never name.
 void OtherFieldReasons(const WISItem& item, std::vector<std::string>& stray) {
     const int t = item.item_type;
@@ -588,6 +659,9 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
     ValueReasons(item, out);
     if (IsWeatherType(t)) {
         WeatherReasons(scen, item, out);
+        // What it names besides, that would not act either.
+        if (!out.empty())
+            for (std::string& part : WeatherLinesPassedOver(scen, item).parts) out.push_back(std::move(part));
     } else {
         UseReasons(scen, item, lists, out);
         if (WIS_AppliedAtSteps(t) && !CalYears(scen).empty() &&
@@ -731,10 +805,23 @@ std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::str
     return text + PlaceText(item, file);
 }
 
+std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::string_view file) {
+    if (!IsWeatherType(item.item_type) || !WIS_UnmetReason(scen, item).empty()) return {};
+    const WeatherPassedOver passed = WeatherLinesPassedOver(scen, item);
+    if (passed.parts.empty()) return {};
+    std::string text = WIS_ItemName(item) + " acts " + Joined(passed.scopes, " and ") + " all the same: ";
+    for (std::size_t i = 0; i < passed.parts.size(); ++i) text += (i > 0 ? "; " : "") + passed.parts[i];
+    return text + PlaceText(item, file);
+}
+
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
     const std::string reason = WIS_UnmetReason(scen, item);
     if (!reason.empty()) {
         WarningMsg(kReadRoutine, WIS_UnmetText(item, reason, ScenFileBeingRead()));
+        return;
+    }
+    if (const std::string acts = WIS_WeatherActsText(scen, item, ScenFileBeingRead()); !acts.empty()) {
+        WarningMsg(kReadRoutine, acts);
         return;
     }
     if (!IsTechFracType(item.item_type)) return;

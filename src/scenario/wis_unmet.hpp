@@ -14,8 +14,9 @@
 // class whose fractions a calculation read, so that the edits applied at the
 // steps of the activity build and of the area averages which none applied,
 // or whose values none read, are warned of once the scenario's run has gone
-// through all its steps. A warning never fails a file: the file runs as
-// given.
+// through all its steps. Besides, the reader warns of a weather edit that
+// acts whatever some of its Applies-To lines say. A warning never fails a
+// file: the file runs as given.
 #pragma once
 
 #include "core/index_types.hpp"
@@ -43,7 +44,9 @@ namespace zanto::scenario {
 // classes: forecast_reads_exh_fracs_hook), and of shares between fuels that
 // cannot act while the shares within each fuel are the built-in ones
 // (WIS_TechFracFuels); interim I/M edits only of their array. The
-// scenario's lists are as its file gives them (speeds in km/h).
+// scenario's lists are as its file gives them (speeds in km/h). The reason
+// of a weather edit names besides the Applies-To lines its write passes over
+// (WIS_WeatherActsText).
 std::string WIS_UnmetReason(const ScenRec& scen, const WISItem& item);
 
 // Numbers in increasing order as runs: "2020", "2010, 2011, 2020", "2010 to
@@ -54,10 +57,26 @@ std::string WIS_RunsText(const std::vector<int>& values);
 // and the place where the item begins ("file", line n).
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file);
 
+// The warning of a temperature, humidity or vapour-pressure edit that acts
+// although its write passes over Applies-To lines of it: a field its type
+// does not take (a calendar year of a temperature or humidity edit, a season
+// of a vapour-pressure edit, a class, a fuel, ...) or an area other than the
+// one the scenario's steps key their edits by (under By-Area a sub-area of
+// its area, else its area method, type and number). The write puts the
+// values into the row of the edit's season or calendar year, of its sub-area
+// or, naming none, of the territory and the area average, whatever those
+// lines say, so the edit acts in every calendar year, for every class and
+// for the whole territory; the text says which and names the lines, with the
+// place where the item begins ("file", line n). "" for another item type,
+// an edit that names no such line (naming no area line at all, it is the
+// whole territory's), or one that changes nothing (WIS_UnmetReason).
+std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::string_view file);
+
 // The reader's check of an item it has just taken into the scenario: a
 // warning (under "Read_ScenProgData") when WIS_UnmetReason gives a reason,
-// or when a technology-fraction edit acts through its shares within each
-// fuel alone (WIS_TechFracFuelsText).
+// when a weather edit acts whatever some of its Applies-To lines say
+// (WIS_WeatherActsText), or when a technology-fraction edit acts through its
+// shares within each fuel alone (WIS_TechFracFuelsText).
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
 
 // The shares between fuels of a technology-group fraction edit (item type 9

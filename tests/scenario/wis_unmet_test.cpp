@@ -225,6 +225,102 @@ TEST_F(WISUnmetTest, AReasonIsGivenExactlyWhereNoStepOfTheRunMatches) {
     EXPECT_LT(told, edits);
 }
 
+// A temperature, humidity or vapour-pressure edit that acts is told of the
+// lines its write passes over exactly where the matching would not take it
+// as it stands: one that names an area line, where the probe of the area
+// averages' step (the run's year, or the vapour pressure's own, season and
+// area) does not match it; one
+// that names none, where CleanAppliesTo takes away a field of it. The text
+// names each such line; an edit that changes nothing is told that alone,
+// with those lines in its reason.
+TEST_F(WISUnmetTest, AWeatherEditIsToldOfTheLinesItsWriteWouldPassOver) {
+    struct Area {
+        int method, type, number, sub;
+    };
+    const std::vector<Area> areas = {{-1, -1, -1, -1}, {3, 4, 38, -1}, {2, 4, 38, -1}, {3, 4, 39, -1},
+                                     {-1, -1, -1, 43}, {-1, -1, -1, 44}, {1, -1, -1, 43}, {3, 4, 38, 43}};
+    // The edits of each type with or without each field (MYr-Tech 2015 the
+    // model-year index 51), that the reader takes.
+    std::vector<WISItem> edits;
+    for (const int type : {1, 3, 5})
+        for (const int cal_year : {-1, 2020, 2019})
+            for (const int season : {-1, 7})
+                for (const Area& area : areas)
+                    for (const int cls : {-1, 1})
+                        for (const int fuel : {-1, 2})
+                            for (const int myr_index : {-1, 51}) {
+                                WISItem e = WithValue(type);
+                                WISAppliesTo& at = e.applies_to;
+                                at.cal_year = cal_year;
+                                at.season = season;
+                                at.area_method = area.method;
+                                at.area_type = area.type;
+                                at.area_number = area.number;
+                                at.sub_area = area.sub;
+                                at.veh_class = cls;
+                                at.fuel = fuel;
+                                at.myr_index = myr_index;
+                                std::string refused;
+                                if (WIS_CheckIndices(e, refused)) edits.push_back(e);
+                            }
+    int acting = 0, told = 0;
+    for (const int method : {kAreaMethodByArea, kAreaMethodAverage, kAreaMethodOneCounty}) {
+        ScenRec scen = Scenario(method, -1);
+        scen.mode = kModeTalvek;
+        scen.season.fill(false);
+        scen.season(Season::Jul) = true;
+        for (const WISItem& e : edits) {
+            const WISAppliesTo& at = e.applies_to;
+            const int type = e.item_type;
+            const std::string acts = WIS_WeatherActsText(scen, e, "w.inp");
+            SCOPED_TRACE("method " + std::to_string(method) + ", type " + std::to_string(type) + ", CYr " +
+                         std::to_string(at.cal_year) + ", season " + std::to_string(at.season) + ", area " +
+                         std::to_string(at.area_method) + "/" + std::to_string(at.area_number) + "/" +
+                         std::to_string(at.sub_area) + ", class " + std::to_string(at.veh_class) + ", fuel " +
+                         std::to_string(at.fuel) + ", MYr-Tech " + std::to_string(at.myr_index) + ": " + acts);
+            if (!WIS_UnmetReason(scen, e).empty()) {
+                EXPECT_EQ(acts, "");
+                continue;
+            }
+            ++acting;
+            bool passed_over = false;
+            if (at.area_method != -1 || at.sub_area != -1) {
+                WISAppliesTo pos;
+                // A vapour-pressure edit writes the year it names, which a
+                // run reads besides its own.
+                pos.cal_year = type == 5 ? at.cal_year : 2020;
+                pos.season = 7;
+                pos.area_method = method;
+                pos.area_type = scen.area_type;
+                pos.area_number = scen.area_number;
+                pos.sub_area = method == kAreaMethodByArea ? 43 : -1;
+                passed_over = !WIS_EditMatches(scen, WIS_MakeProbe(scen, type, pos), e);
+            } else {
+                WISItem cleaned = e;
+                CleanAppliesTo(scen, cleaned);
+                passed_over = !WIS_SameAppliesTo(at, cleaned.applies_to);
+            }
+            ASSERT_EQ(!acts.empty(), passed_over);
+            if (acts.empty()) continue;
+            ++told;
+            EXPECT_TRUE(acts.ends_with(" (\"w.inp\")"));
+            // The lines of fields its type does not take, each named.
+            std::vector<std::string> named;
+            if (at.veh_class != -1) named.push_back("Applies-To Vehicle PC");
+            if (at.fuel != -1) named.push_back("Applies-To Fuel Diesel");
+            if (at.myr_index != -1) named.push_back("Applies-To MYr-Tech 2015");
+            if (type != 5 && at.cal_year != -1) named.push_back("Applies-To CYr " + std::to_string(at.cal_year));
+            if (type == 5 && at.season != -1) named.push_back("Applies-To Season July");
+            for (const std::string& n : named) {
+                EXPECT_NE(acts.find(n), std::string::npos) << n;
+            }
+        }
+    }
+    // Both kinds are met.
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, acting);
+}
+
 // The run's watch: an edit a step matched is not told, one no step matched
 // is, once, at its line; without a watch nothing is noted.
 TEST_F(WISUnmetTest, TheWatchTellsTheEditsNoStepMet) {

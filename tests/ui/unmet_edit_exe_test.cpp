@@ -10,7 +10,9 @@
 // factors are off, no report shows what they weight, the population sets
 // the shares between fuels). And the edits the desktop's editors record for
 // the scenario's own year, season and area, saved by the program, meet its
-// steps, One-County as By-Area.
+// steps, One-County as By-Area. A weather edit that names a field its type
+// does not take, or an area other than the run's, acts as if it did not
+// name it, for the whole territory, and is warned of at its line.
 #include "support/test_support.hpp"
 
 #include "engine/activity/editor_prep.hpp"
@@ -420,7 +422,6 @@ TEST(UnmetEditProgramTest, EditsThatActAreNotWarnedOf) {
              Travel(13, With({year}, kCounty))),
         acts("July's temperatures in July", july, Temperature(With({"Season July"}, kCounty))),
         acts("July's temperatures in an annual run", county, Temperature(With({"Season July"}, kCounty))),
-        acts("July's temperatures of the sub-area, One-County", july, Temperature({"Season July", "Sub-Area 43"})),
         acts("July's humidity, By-Area", Small("By-Area", "July"), Humidity({"Season July", "Sub-Area 43"})),
     };
     std::vector<Case> all = cases;
@@ -640,6 +641,249 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
     EXPECT_THAT(edited.console, Not(HasSubstr("Warning from " + kRead))) << edited.console;
     EXPECT_NE(Numbers(test::read_file(grown[0]->dir.path() / "f.tvk")),
               Numbers(test::read_file(grown[1]->dir.path() / "f.tvk")));
+}
+
+// ---- Weather edits and the Applies-To lines their write passes over -------
+
+// The vapour pressure of every season slot of a year: 90 kPa.
+std::string Rvp(const std::vector<std::string>& at) { return Item(5, at, "15 1 1 1", {Row(15, "90")}); }
+
+// A weather edit in its scenario's run: the warning of the edit (its text
+// from the item's name to its place, the place added), or none; and the run
+// whose reports its run's equal: where it acts, that of the edit without the
+// lines warned of, whose reports differ from those of the run without edits
+// (`base`); where it changes nothing, the run without it. A control (no
+// `like`) is not warned of and changes the reports.
+struct WeatherCase {
+    std::string what;
+    std::string base;
+    std::string file;
+    std::string like;
+    std::string want;
+};
+
+// The warning of an edit that acts whatever some of its lines say.
+std::string ActsText(const std::string& file, const std::string& name, const std::string& scopes,
+                     const std::string& parts) {
+    return name + " acts " + scopes + " all the same: " + parts + " (\"f.inp\", line " +
+           std::to_string(ItemLine(file, 1)) + ")";
+}
+// The warning of an edit that changes nothing.
+std::string NothingText(const std::string& file, const std::string& name, const std::string& reason) {
+    return name + " meets no step of the run: " + reason + "; it changes nothing (\"f.inp\", line " +
+           std::to_string(ItemLine(file, 1)) + ")";
+}
+
+// Each file run once, side by side; `report` the report that must name the
+// territory, every text report of a run compared.
+void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string& report) {
+    std::vector<std::string> files;
+    auto index = [&files](const std::string& text) {
+        const auto at = std::find(files.begin(), files.end(), text);
+        if (at != files.end()) return static_cast<std::size_t>(at - files.begin());
+        files.push_back(text);
+        return files.size() - 1;
+    };
+    for (const WeatherCase& c : cases) {
+        index(c.base);
+        index(c.file);
+        if (!c.like.empty()) index(c.like);
+    }
+    const auto runs = RunEach(files);
+    std::vector<test::ProgramRun> done;
+    for (const auto& r : runs) done.push_back(r->run.get());
+    auto reports = [&](std::size_t i) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const std::string& name : Reports(runs[i]->dir.path()))
+            out.emplace_back(name, Numbers(test::read_file(runs[i]->dir.path() / name)));
+        return out;
+    };
+    for (const WeatherCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t i = index(c.file);
+        const test::ProgramRun& run = done[i];
+        EXPECT_EQ(run.exit_status, 0) << run.console;
+        EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console;
+        ASSERT_THAT(Numbers(test::read_file(runs[i]->dir.path() / report)), HasSubstr("Tarvessia"));
+        const std::vector<std::string> read = Messages(run.console, "Warning from " + kRead + ":");
+        EXPECT_EQ(Messages(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{}) << run.console;
+        const auto own = reports(i);
+        const auto base = reports(index(c.base));
+        ASSERT_EQ(own.size(), base.size());
+        const bool as_base = own == base;
+        if (c.like.empty()) {
+            EXPECT_EQ(read, std::vector<std::string>{}) << run.console;
+            EXPECT_FALSE(as_base) << "the edit changes nothing";
+            continue;
+        }
+        // Once, in the console and in the input file's log.
+        EXPECT_EQ(read, std::vector<std::string>{c.want}) << run.console;
+        EXPECT_EQ(Messages(test::read_file(runs[i]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
+                  std::vector<std::string>{c.want});
+        const auto like = reports(index(c.like));
+        for (std::size_t k = 0; k < own.size() && k < like.size(); ++k)
+            EXPECT_TRUE(own[k] == like[k]) << own[k].first << " differs from that of the run it acts as";
+        if (c.like != c.base) {
+            EXPECT_FALSE(as_base) << "the edit warned of as acting changes nothing";
+        }
+    }
+}
+
+const std::string kNotTaken = ", a field that edits of this type do not take";
+const std::string kAverageInCounty =
+    "it applies to Area-Method Average, Area-Type ZUR, Area-Number 38, and the scenario runs One-County: " +
+    kCountySteps;
+const std::string kNumber39InCounty =
+    "it applies to Area-Method One-County, Area-Type ZUR, Area-Number 39, and the scenario runs One-County: " +
+    kCountySteps;
+const std::string kSubArea43InCounty = "it applies to Sub-Area 43, and the scenario runs One-County: " + kCountySteps;
+const std::vector<std::string> kAverageArea = {"Area-Method Average", "Area-Type ZUR", "Area-Number 38"};
+const std::vector<std::string> kNumber39 = {"Area-Method One-County", "Area-Type ZUR", "Area-Number 39"};
+
+// The temperature and humidity edits of July of a One-County run of `year`,
+// with a calendar year `other`, a class, the area method Average, another
+// area number or the territory's sub-area: each acts as the edit of the
+// run's area that names no more, for the whole territory, and is warned of
+// at its line; the edit of July of the run's area and the edit that names
+// no area are not.
+std::vector<WeatherCase> TemperatureAndHumidityCases(const std::string& base, const std::string& other) {
+    std::vector<WeatherCase> cases;
+    struct Kind {
+        std::string name;
+        std::string (*item)(const std::vector<std::string>&);
+    };
+    for (const Kind& k :
+         {Kind{"Data item 1 (Temperature)", Temperature}, Kind{"Data item 3 (RelativeHumidity)", Humidity}}) {
+        const std::string clean = base + Block(k.item(With({"Season July"}, kCounty)));
+        auto acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
+                        const std::string& parts) {
+            const std::string file = base + Block(k.item(at));
+            cases.push_back({k.name + ": " + what, base, file, clean, ActsText(file, k.name, scopes, parts)});
+        };
+        cases.push_back({k.name + " of July of the run's area", base, clean, "", ""});
+        cases.push_back({k.name + " of July naming no area", base, base + Block(k.item({"Season July"})), "", ""});
+        acts("Applies-To CYr " + other, With({"Season July", "CYr " + other}, kCounty),
+             "in every calendar year of the run", "it names Applies-To CYr " + other + kNotTaken);
+        acts("Applies-To Vehicle PC", With({"Season July", "Vehicle PC"}, kCounty), "for every vehicle class",
+             "it names Applies-To Vehicle PC" + kNotTaken);
+        acts("Area-Method Average", With({"Season July"}, kAverageArea), "for the whole territory", kAverageInCounty);
+        acts("Area-Number 39", With({"Season July"}, kNumber39), "for the whole territory", kNumber39InCounty);
+        acts("Sub-Area 43", {"Season July", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
+    }
+    return cases;
+}
+
+// TALVEK: the temperature and humidity cases; the vapour pressure of the
+// run's year with a season, a class or the territory's sub-area acts, warned
+// of; one edit of many such lines; a One-County edit in a By-Area run acts, warned of, the
+// sub-area's is not; the lines of an edit that changes nothing besides are
+// named beside its reason.
+TEST(UnmetEditProgramTest, WeatherEditsOfAnInventoryWarnOfTheLinesTheyActWhatever) {
+    const std::string county = Small(), by_area = Small("By-Area");
+    std::vector<WeatherCase> cases = TemperatureAndHumidityCases(county, "2025");
+    const std::string rvp = county + Block(Rvp(With({"CYr 2020"}, kCounty)));
+    auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
+                        const std::string& parts) {
+        const std::string file = county + Block(Rvp(at));
+        cases.push_back(
+            {"vapour pressure: " + what, county, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
+    };
+    cases.push_back({"vapour pressure of the run's year and area", county, rvp, "", ""});
+    rvp_acts("Applies-To Season July", With({"CYr 2020", "Season July"}, kCounty), "in every month of the run",
+             "it names Applies-To Season July" + kNotTaken);
+    rvp_acts("Applies-To Vehicle PC", With({"CYr 2020", "Vehicle PC"}, kCounty), "for every vehicle class",
+             "it names Applies-To Vehicle PC" + kNotTaken);
+    rvp_acts("Sub-Area 43", {"CYr 2020", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
+
+    const std::string july = county + Block(Temperature(With({"Season July"}, kCounty)));
+    const std::string many =
+        county + Block(Temperature({"Season July", "CYr 2025", "Vehicle PC", "Fuel Diesel", "Area-Method One-County",
+                                    "Area-Type ZUR", "Area-Number 39"}));
+    cases.push_back({"a temperature of many lines", county, many, july,
+                     ActsText(many, "Data item 1 (Temperature)",
+                              "in every calendar year of the run, for every vehicle class, for every fuel and for "
+                              "the whole territory",
+                              "it names Applies-To CYr 2025, Applies-To Vehicle PC and Applies-To Fuel Diesel, "
+                              "fields that edits of this type do not take; " + kNumber39InCounty)});
+    const std::string sub43 = by_area + Block(Temperature({"Season July", "Sub-Area 43"}));
+    const std::string county_by_area = by_area + Block(Temperature(With({"Season July"}, kCounty)));
+    cases.push_back({"a temperature of the sub-area, By-Area", by_area, sub43, "", ""});
+    cases.push_back({"a One-County temperature in a By-Area run", by_area, county_by_area, sub43,
+                     ActsText(county_by_area, "Data item 1 (Temperature)", "for the whole territory",
+                              "it applies to Area-Method One-County, Area-Type ZUR, Area-Number 38, and " +
+                                  kByAreaSteps + " and no Area-Method, Area-Type or Area-Number")});
+    const std::string sub44 = county + Block(Humidity({"Season July", "Sub-Area 44", "Vehicle PC"}));
+    cases.push_back({"a humidity of another sub-area with a class", county, sub44, county,
+                     NothingText(sub44, "Data item 3 (RelativeHumidity)",
+                                 "Applies-To Sub-Area 44: the run reads the weather of the scenario's area alone "
+                                 "(Tarvessia ZUR: sub-area 43); it names Applies-To Vehicle PC" + kNotTaken)});
+    ExpectWeatherCases(cases, "f.tvk");
+}
+
+// QUILMARD (the private cars of model year 2015, corrected, so that the
+// humidity acts): the temperature and humidity cases; the vapour pressure of
+// a class acts, warned of.
+TEST(UnmetEditProgramTest, WeatherEditsOfADetailedRunWarnOfTheLinesTheyActWhatever) {
+    std::string detail = Detail("Corrected");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Vehicles All", "Vehicles PC"}, {"MYr All", "MYr 2015"}})
+        detail.replace(detail.find(from), from.size(), to);
+    std::vector<WeatherCase> cases = TemperatureAndHumidityCases(detail, "2025");
+    const std::string rvp = detail + Block(Rvp(With({"CYr 2020"}, kCounty)));
+    const std::string rvp_pc = detail + Block(Rvp(With({"CYr 2020", "Vehicle PC"}, kCounty)));
+    cases.push_back({"vapour pressure of the run's year and area", detail, rvp, "", ""});
+    cases.push_back({"vapour pressure of a class", detail, rvp_pc, rvp,
+                     ActsText(rvp_pc, "Data item 5 (RVP)", "for every vehicle class",
+                              "it names Applies-To Vehicle PC" + kNotTaken)});
+    ExpectWeatherCases(cases, "f.out");
+}
+
+// ZANTO (2025): the temperature and humidity edits change nothing, as
+// before, and their warning names the lines besides; the vapour pressure,
+// which the rates read, acts whatever a season, a class or an area names,
+// warned of.
+TEST(UnmetEditProgramTest, WeatherEditsOfARatesRunWarnOfTheLinesTheyActWhatever) {
+    const std::string rates = Rates();
+    std::vector<WeatherCase> cases;
+    struct Kind {
+        std::string name;
+        std::string (*item)(const std::vector<std::string>&);
+        std::string reason;
+    };
+    for (const Kind& k :
+         {Kind{"Data item 1 (Temperature)", Temperature,
+               "a ZANTO run takes its temperatures from Zanto-Temps, not from the hourly profiles"},
+          Kind{"Data item 3 (RelativeHumidity)", Humidity,
+               "a ZANTO run takes its humidities from Zanto-RH, not from the hourly profiles"}}) {
+        auto nothing = [&](const std::string& what, const std::vector<std::string>& at, const std::string& parts) {
+            const std::string file = rates + Block(k.item(at));
+            cases.push_back(
+                {k.name + ": " + what, rates, file, rates, NothingText(file, k.name, k.reason + "; " + parts)});
+        };
+        nothing("Applies-To CYr 2020", With({"Season July", "CYr 2020"}, kCounty),
+                "it names Applies-To CYr 2020" + kNotTaken);
+        nothing("Applies-To Vehicle PC", With({"Season July", "Vehicle PC"}, kCounty),
+                "it names Applies-To Vehicle PC" + kNotTaken);
+        nothing("Area-Method Average", With({"Season July"}, kAverageArea), kAverageInCounty);
+        nothing("Area-Number 39", With({"Season July"}, kNumber39), kNumber39InCounty);
+        nothing("Sub-Area 43", {"Season July", "Sub-Area 43"}, kSubArea43InCounty);
+    }
+    const std::string rvp = rates + Block(Rvp(With({"CYr 2025"}, kCounty)));
+    auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
+                        const std::string& parts) {
+        const std::string file = rates + Block(Rvp(at));
+        cases.push_back(
+            {"vapour pressure: " + what, rates, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
+    };
+    cases.push_back({"vapour pressure of the run's year and area", rates, rvp, "", ""});
+    rvp_acts("Applies-To Season July", With({"CYr 2025", "Season July"}, kCounty), "in every month of the run",
+             "it names Applies-To Season July" + kNotTaken);
+    rvp_acts("Applies-To Vehicle PC", With({"CYr 2025", "Vehicle PC"}, kCounty), "for every vehicle class",
+             "it names Applies-To Vehicle PC" + kNotTaken);
+    rvp_acts("Area-Method Average", With({"CYr 2025"}, kAverageArea), "for the whole territory", kAverageInCounty);
+    rvp_acts("Area-Number 39", With({"CYr 2025"}, kNumber39), "for the whole territory", kNumber39InCounty);
+    rvp_acts("Sub-Area 43", {"CYr 2025", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
+    ExpectWeatherCases(cases, "f.rts");
 }
 
 // Records, as the desktop's editors record them from the built-in data, an
