@@ -513,9 +513,8 @@ void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<s
         if (std::find(titles.begin(), titles.end(), mode.title) == titles.end()) titles.emplace_back(mode.title);
     }
     if (titles.empty()) return;
-    const auto bags = ScenBagNames();
-    out.push_back("a QUILMARD run of Quilmard-BagOptions " + std::string(bags[static_cast<std::size_t>(scen.bag_option - 1)]) +
-                  " reports the exhaust of " + Joined(titles, " and ") +
+    const std::string bag(ScenBagNames()[static_cast<std::size_t>(scen.bag_option - 1)]);
+    out.push_back("a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + Joined(titles, " and ") +
                   " of the scenario's classes, whose correction factors are a start's, of its temperatures and soak "
                   "times alone: it applies no " +
                   (t == kSpeedFracType ? "speed correction, the one calculation that reads the speed fractions"

@@ -17,6 +17,7 @@
 // ones, no year its population forecast reads.
 #include "scen_fixture.hpp"
 
+#include "engine/detail/quilmard_calc.hpp"
 #include "run/step_iterators.hpp"
 
 #include "scenario/areas.hpp"
@@ -337,6 +338,66 @@ TEST_F(WISUnmetTest, ASpeedFractionEditIsMetOnceItsClassIsRead) {
         WIS_EditsNotApplied(scen, "w.inp");
     }
     EXPECT_EQ(zanto::test::headless().console.lines(), std::vector<std::string>{});
+}
+
+// The speed fractions and the humidity of a corrected detailed run, held
+// against the exhaust mode its reports show of each class (engine::BAGMODE):
+// told of exactly where every class of the run reports a start's bag, not a
+// running bag (FTP bag 2, unified-cycle bag 2) or the composite; and the
+// weather of every kind, where no report shows the fleet rates.
+TEST_F(WISUnmetTest, ADetailedRunsWeatherAndSpeedsAreToldOfWhereItsReportsShowNoRateThatReadsThem) {
+    auto edit = [](int type) {
+        WISItem e = WithValue(type);
+        WISAppliesTo& at = e.applies_to;
+        at.area_method = kAreaMethodOneCounty;
+        at.area_type = kAreaTypeCounty;
+        at.area_number = kTerritoryCounty;
+        if (type == 7 || type == 5) at.cal_year = 2020;
+        if (type == 7) at.veh_class = index_value(VehClass::PC);
+        if (type == 1 || type == 3) at.season = 7;
+        return e;
+    };
+    ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+    SetType(scen, kTypes[4]);
+    for (int bag = 1; bag <= 6; ++bag)
+        for (VehClass other : index_range<VehClass>(1, 16)) {
+            scen.bag_option = bag;
+            scen.veh.fill(false);
+            scen.veh(VehClass::PC) = true;
+            scen.veh(other) = true;
+            bool running = false;
+            for (VehClass c : {VehClass::PC, other}) {
+                const BasicMode m = engine::BAGMODE(c, bag);
+                running = running || m == exh_mode::FtpBag2 || m == exh_mode::UcBag2 || m == exh_mode::FtpComposite;
+            }
+            for (const int type : {3, 7}) {
+                const std::string reason = WIS_UnmetReason(scen, edit(type));
+                EXPECT_EQ(reason.empty(), running) << "bag " << bag << ", PC and class " << index_value(other)
+                                                   << ", type " << type << ": " << reason;
+            }
+            EXPECT_EQ(WIS_UnmetReason(scen, edit(1)), "") << "the temperatures act through the evaporative rates";
+        }
+    scen.bag_option = 1;
+    scen.veh.fill(false);
+    scen.veh(VehClass::HGV8) = true;
+    EXPECT_EQ(WIS_UnmetReason(scen, edit(3)),
+              "a QUILMARD run of Quilmard-BagOptions FTP_Bag_1 reports the exhaust of FTP Bag1 of the scenario's "
+              "classes, whose correction factors are a start's, of its temperatures and soak times alone: it applies "
+              "no humidity or air-conditioning correction, the one calculation that reads the hourly humidity "
+              "(FTP_Bag_2 and FTP_Composite report exhaust that does, and so does UC_Bag_2 of PC, TAXI, LGV3 and MC)");
+    // Of the reports that show the fleet rates, any one is enough.
+    scen.bag_option = 6;
+    scen.veh(VehClass::PC) = true;
+    for (const QuilmardReport r : {QuilmardReport::OUT_NoIM, QuilmardReport::OUT_WithIM, QuilmardReport::CYW_NoIM,
+                                   QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits,
+                                   QuilmardReport::MYn_ModelYearEF, QuilmardReport::OUT_TGDetail,
+                                   QuilmardReport::RGn_RegFracs}) {
+        scen.quilmard_rpt.zero();
+        scen.quilmard_rpt(r) = true;
+        const bool fleet = r != QuilmardReport::OUT_TGDetail && r != QuilmardReport::RGn_RegFracs;
+        for (const int type : {1, 3, 5, 7})
+            EXPECT_EQ(WIS_UnmetReason(scen, edit(type)).empty(), fleet) << static_cast<int>(r) << ", type " << type;
+    }
 }
 
 // A technology-fraction edit of a class and model year (one group, 100 %:

@@ -439,7 +439,8 @@ TEST_F(PopulationTest, TheRowsTheForecastWritesAnewHoldTheVehiclesSharesBetweenF
         std::vector<double> shares(3, 0.0);
         for (int g = 1; g <= kTechGroupCount; ++g) {
             const Fuel f = engine::ExhTgFuel(g);
-            if (IsFuel(f)) shares[static_cast<std::size_t>(index_value(f) - 1)] += data::EXH_TG_FRAC()(g, m, VehClass::PC);
+            if (IsFuel(f))
+                shares[static_cast<std::size_t>(index_value(f) - 1)] += data::EXH_TG_FRAC()(g, m, VehClass::PC);
         }
         return shares;
     };
@@ -474,7 +475,8 @@ TEST_F(PopulationTest, TheRowsTheForecastWritesAnewHoldTheVehiclesSharesBetweenF
             e.array = std::move(a);
             build(&e);
             bool rewritten = false;
-            for (int y = 2017; y <= cal_year; ++y) rewritten = rewritten || engine::ForecastRewritesExhFracs(VehClass::PC, m, y);
+            for (int y = 2017; y <= cal_year; ++y)
+                rewritten = rewritten || engine::ForecastRewritesExhFracs(VehClass::PC, m, y);
             const std::vector<double> after = fuel_shares(m);
             if (rewritten) {
                 ++written;
