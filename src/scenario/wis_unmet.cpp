@@ -41,16 +41,29 @@
 //   NOx humidity factor and the air conditioning's; the additive
 //   air-conditioning rate the model adds holds 0), so not by a detailed run
 //   without its correction factors.
+// - the detailed type shows its fleet rates in the .out tables of its fleet,
+//   the .cyw and the .my1 and .my2 files alone: the regime fractions of the
+//   .rg files and the basic rates of the technology groups (.out's
+//   technology-group tables) read no weather and no speeds. Of the exhaust
+//   it shows the one mode of its bag option for each class; the hourly
+//   factors of a start's bags (FTP bags 1 and 3, the unified cycle's bag 1
+//   and the start mode) are its start blends, of temperatures and soak
+//   times alone, so only the running bags (FTP bag 2, unified-cycle bag 2)
+//   and the composite, which holds bag 2, read the speed fractions and the
+//   humidity (DetailReportReasons).
 // - the idle time weights the idle exhaust alone: the inventory computes it
 //   hour by hour and shows it in its PYRANTE transfer file alone (the other
 //   reports' exhaust rows are running and start exhaust), the detailed type
 //   reads no idle time, and the rates type shows it at a speed entry of idle
-//   (up to 0.1 mph) alone, from the idle time of the day.
+//   (up to 0.1 mph) alone, from the idle time of the day, in its impact
+//   files (BIN, ERP) alone: the rate reports leave the idle entry out.
 // - technology-group fractions: the rates of a class and model year read
 //   those of their own class and model year, both kinds, at the run's
 //   model-year steps, which go through the classes of Vehicles and, for each
 //   calendar year, the model years of MYr from 45 years before it (1965 at
-//   the earliest) to the year itself. Besides, the population forecast reads
+//   the earliest) to the year itself; of the oldest of these, 46 years old,
+//   the inventory and the rates type compute nothing (OldestRunModelYear).
+//   Besides, the population forecast reads
 //   exhaust fractions of the model's classes toward their vehicles
 //   (forecast_reads_exh_fracs_hook, asked for each year the run's population
 //   builds forecast); those vehicles weight the area's averages of every
@@ -488,6 +501,98 @@ void UseReasons(const ScenRec& scen, const WISItem& item, Lists lists, std::vect
         out.push_back("a ZANTO run shows idle exhaust, the one emission the idle time weights, at an idle entry of "
                       "Zanto-Speed alone (a speed of 0), and its speeds (" + SpeedListText(scen, lists) +
                       " km/h) have none");
+    else if (IsZantoMode(scen) && !scen.zanto_rpt(ZantoReport::BIN) && !scen.zanto_rpt(ZantoReport::ERP))
+        out.push_back("a ZANTO run shows idle exhaust, the one emission the idle time weights, at the idle entry of "
+                      "Zanto-Speed in its BIN and ERP reports alone (the rate reports RTS and RTL leave the idle "
+                      "entry out), and the scenario's Zanto-Reports have neither");
+}
+
+// ---- What the detailed type's reports show -----------------------------------
+
+// The reports of the detailed type that show its fleet rates: the .out tables
+// of the fleet (without and with I/M), the .cyw and the model-year files.
+bool DetailShowsFleetRates(const ScenRec& scen) {
+    for (const QuilmardReport r : {QuilmardReport::OUT_NoIM, QuilmardReport::OUT_WithIM, QuilmardReport::CYW_NoIM,
+                                   QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits,
+                                   QuilmardReport::MYn_ModelYearEF})
+        if (scen.quilmard_rpt(r)) return true;
+    return false;
+}
+
+// The scenario's Quilmard-Reports as its file names them: "RGn_RegFracs
+// OUT_TGDetail"; "none".
+std::string DetailReportsText(const ScenRec& scen) {
+    std::string text;
+    for (const ReportOption<QuilmardReport>& o : kQuilmardReports)
+        if (o.use != OptionUse::Placeholder && scen.quilmard_rpt(o.option))
+            text += (text.empty() ? "" : " ") + std::string(o.name);
+    return text.empty() ? std::string("none") : text;
+}
+
+// The exhaust mode the detailed type reports of a class under its bag option
+// (1..6), by the title its reports give it, and whether its rates read the
+// speed fractions and the humidity: those of the running bags and of the
+// composite, which holds FTP bag 2 (of a class outside the light duty, it is
+// FTP bag 2). PC, TAXI, LGV3, MC and P1 report the unified cycle's bag 1 as
+// its start and its bag 2; the other classes FTP bags 1 and 3 in their place.
+struct DetailBagMode {
+    std::string_view title;
+    bool running;
+};
+DetailBagMode DetailReportedMode(int bag_option, VehClass c) {
+    static constexpr DetailBagMode kStartClasses[] = {{"FTP Bag1", false}, {"FTP Bag2", true}, {"FTP Bag3", false},
+                                                      {"UC1 Strt", false}, {"UC 2", true},     {"FTP COMP", true}};
+    static constexpr DetailBagMode kOtherClasses[] = {{"FTP Bag1", false}, {"FTP Bag2", true}, {"FTP Bag3", false},
+                                                      {"FTP Bag1", false}, {"FTP Bag3", false}, {"FTP COMP", true}};
+    if (bag_option < 1 || bag_option > 6) return {"", true};
+    const bool start = c == VehClass::PC || c == VehClass::TAXI || c == VehClass::LGV3 || c == VehClass::MC ||
+                       c == VehClass::P1;
+    return (start ? kStartClasses : kOtherClasses)[bag_option - 1];
+}
+
+// A temperature, humidity, vapour-pressure or speed-fraction edit of a
+// detailed run whose reports show none of the rates that read it: no fleet
+// rates at all (the regime fractions of the .rg files and the groups' basic
+// rates of the .out's technology-group tables read no weather and no
+// speeds), or, of the speed fractions and the humidity with the correction
+// factors on, the exhaust of a start's bag alone, whose factors are the
+// start blends of temperatures and soak times. Uncorrected, the speed
+// fractions and the humidity are told of by their own reasons.
+void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<std::string>& out) {
+    const int t = item.item_type;
+    if (!IsQuilmardMode(scen) || !(IsWeatherType(t) || t == kSpeedFracType)) return;
+    const bool corrections_read = t == 3 || t == kSpeedFracType;
+    if (corrections_read && UncorrectedDetail(scen)) return;
+    const std::string what = t == 1   ? "hourly temperatures"
+                             : t == 3 ? "hourly humidity"
+                             : t == 5 ? "fuel vapour pressures"
+                                      : "speed fractions";
+    if (!DetailShowsFleetRates(scen)) {
+        out.push_back("a QUILMARD run shows the rates that read the " + what +
+                      " in the fleet tables of OUT_NoIM and OUT_WithIM, in CYW_NoIM, CYW_WithIM and CYW_IMBenefits "
+                      "and in MYn_ModelYearEF alone, and the scenario's Quilmard-Reports (" + DetailReportsText(scen) +
+                      ") have none of them: the regime fractions of RGn_RegFracs and the technology groups' basic "
+                      "rates of OUT_TGDetail read no weather and no speeds");
+        return;
+    }
+    if (!corrections_read) return;
+    std::vector<std::string> titles;
+    for (const VehClass c : kVehClasses) {
+        if (!scen.veh(c)) continue;
+        const DetailBagMode mode = DetailReportedMode(scen.bag_option, c);
+        if (mode.running) return;
+        if (std::find(titles.begin(), titles.end(), mode.title) == titles.end()) titles.emplace_back(mode.title);
+    }
+    if (titles.empty()) return;
+    const std::string bag(ScenBagNames()[static_cast<std::size_t>(scen.bag_option - 1)]);
+    out.push_back("a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + Joined(titles, " and ") +
+                  " of the scenario's classes, whose correction factors are a start's, of its temperatures and soak "
+                  "times alone: it applies no " +
+                  (t == kSpeedFracType ? "speed correction, the one calculation that reads the speed fractions"
+                                       : "humidity or air-conditioning correction, the one calculation that reads "
+                                         "the hourly humidity") +
+                  " (FTP_Bag_2 and FTP_Composite report exhaust that does, and so does UC_Bag_2 of PC, TAXI, LGV3 and "
+                  "MC)");
 }
 
 // ---- Technology-group fractions --------------------------------------------
@@ -513,16 +618,27 @@ std::string FuelAmountsText(const std::array<float, kFuelCount>& amounts) {
     return text;
 }
 
+// The oldest model year whose rates the scenario type computes in a
+// calendar year. The run's model-year steps go from 45 years before the
+// year (1965 at the earliest) to the year itself, the two oldest both at age
+// 45; the inventory and the rates type take a model year's age from the
+// years, and the oldest, 46 years old, is older than their tables hold: they
+// compute nothing of it. The detailed type computes it at age 45.
+int OldestRunModelYear(const ScenRec& scen, int cal_year) {
+    const bool by_years = IsTalvekMode(scen) || IsZantoMode(scen);
+    return std::max(kFirstModelYear, cal_year - (by_years ? kAgeCount - 1 : kAgeCount));
+}
+
 // The model years whose rates a run of the scenario computes, of each class
-// it runs: for each calendar year, those of MYr from 45 years before it
-// (1965 at the earliest) to the year itself (the run's model-year step).
+// it runs: for each calendar year, those of MYr from the oldest its type
+// computes (OldestRunModelYear) to the year itself.
 std::vector<int> RunModelYears(const ScenRec& scen) {
     std::vector<int> out;
     const std::vector<int> years = CalYears(scen);
     for (int m = kFirstModelYear; m <= kLastModelYear; ++m) {
         if (!scen.myr(m)) continue;
         for (const int y : years)
-            if (m >= std::max(kFirstModelYear, y - kAgeCount) && m <= y) {
+            if (m >= OldestRunModelYear(scen, y) && m <= y) {
                 out.push_back(m);
                 break;
             }
@@ -530,20 +646,29 @@ std::vector<int> RunModelYears(const ScenRec& scen) {
     return out;
 }
 
-// The years whose population the run's builds forecast: for a calendar year
-// after the base data, the years after the base year up to it, the base year
-// being the alternate base year or the last year of the data; an alternate
-// base year after the data is forecast from the data's last year too.
-std::vector<int> ForecastYears(const ScenRec& scen) {
+// The years whose population the build of a calendar year forecasts: for a
+// calendar year after the base data, the years after the base year up to it,
+// the base year being the alternate base year or the last year of the data;
+// an alternate base year after the data is forecast from the data's last
+// year too. None for a year of the base data.
+void ForecastYearsOf(const ScenRec& scen, int y, int& first, int& last) {
     const int alt = AltBaseYear(scen);
+    first = kLastBaseDataYear + 1;
+    last = y;
+    if (y <= kLastBaseDataYear) last = first - 1;
+    else if (alt != -1 && alt <= kLastBaseDataYear) first = alt + 1;
+    else if (alt != -1) last = std::max(y, alt);
+    first = std::max(first, 0);
+    last = std::min(last, kLastCalYear);
+}
+
+// The years whose population the run's builds forecast.
+std::vector<int> ForecastYears(const ScenRec& scen) {
     std::array<bool, kLastCalYear + 1> forecast{};
     for (const int y : CalYears(scen)) {
-        if (y <= kLastBaseDataYear) continue;
-        int first = kLastBaseDataYear + 1, last = y;
-        if (alt != -1 && alt <= kLastBaseDataYear) first = alt + 1;
-        else if (alt != -1) last = std::max(y, alt);
-        for (int t = std::max(first, 0); t <= std::min(last, kLastCalYear); ++t)
-            forecast[static_cast<std::size_t>(t)] = true;
+        int first = 0, last = -1;
+        ForecastYearsOf(scen, y, first, last);
+        for (int t = first; t <= last; ++t) forecast[static_cast<std::size_t>(t)] = true;
     }
     std::vector<int> out;
     for (int t = 0; t <= kLastCalYear; ++t)
@@ -592,6 +717,34 @@ std::string NothingWithinReason(const WISTechFracFuels& fuels) {
 }
 
 std::string RunTypeName(const ScenRec& scen) { return IsTalvekMode(scen) ? "a TALVEK run" : "a ZANTO run"; }
+
+// The forecast years whose population builds write the exhaust row of a
+// detailed run's edit anew from the vehicles of each fuel, when the build of
+// every calendar year that computes its model year has one (its rates read
+// the row so written); else none.
+std::vector<int> DetailRewritingYears(const ScenRec& scen, const WISItem& item) {
+    const WISAppliesTo& at = item.applies_to;
+    const ForecastRewritesExhFracs rewrites = forecast_rewrites_exh_fracs_hook();
+    if (!IsQuilmardMode(scen) || at.evap || rewrites == nullptr || !NamesClassAndModelYear(at)) return {};
+    const VehClass cls = index_from<VehClass>(at.veh_class);
+    const int m = ModelYearOfIndex(at.myr_index);
+    std::array<bool, kLastCalYear + 1> by{};
+    bool computed = false;
+    for (const int y : CalYears(scen)) {
+        if (m < OldestRunModelYear(scen, y) || m > y) continue;
+        computed = true;
+        int first = 0, last = -1;
+        ForecastYearsOf(scen, y, first, last);
+        bool rewritten = false;
+        for (int f = first; f <= last; ++f)
+            if (rewrites(cls, m, f)) rewritten = by[static_cast<std::size_t>(f)] = true;
+        if (!rewritten) return {};
+    }
+    std::vector<int> years;
+    for (int f = 0; f <= kLastCalYear && computed; ++f)
+        if (by[static_cast<std::size_t>(f)]) years.push_back(f);
+    return years;
+}
 
 // ---- The watch of a run ------------------------------------------------------
 
@@ -684,6 +837,7 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
                 out.push_back(NothingWithinReason(fuels));
         }
     }
+    DetailReportReasons(scen, item, out);
     std::string reason;
     for (const std::string& part : out) reason += (reason.empty() ? "" : "; ") + part;
     return reason;
@@ -705,12 +859,18 @@ ForecastReadsExhFracs& forecast_reads_exh_fracs_hook() {
     return hook;
 }
 
+ForecastRewritesExhFracs& forecast_rewrites_exh_fracs_hook() {
+    static ForecastRewritesExhFracs hook = nullptr;
+    return hook;
+}
+
 WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
     const BuiltInTechFracs hook = built_in_tech_fracs_hook();
     const WISAppliesTo& at = item.applies_to;
     const bool evap = at.evap;
     if (!IsTechFracType(item.item_type) || !item.array || hook.share == nullptr || hook.fuel == nullptr) return {};
-    if (!(IsTalvekMode(scen) || IsZantoMode(scen))) return {};
+    const std::vector<int> rewriting = DetailRewritingYears(scen, item);
+    if (!(IsTalvekMode(scen) || IsZantoMode(scen) || !rewriting.empty())) return {};
     // No calculation reads the edit at all.
     if (!TechFracUnreadReason(scen, item).empty()) return {};
     if (!NamesClassAndModelYear(at)) return {};
@@ -773,13 +933,20 @@ WISTechFracFuels WIS_TechFracFuels(const ScenRec& scen, const WISItem& item) {
         const auto f = static_cast<std::size_t>(index_value(fuel_of[k]) - 1);
         if (differ(edit[k] / edit_fuel[f], built[k] / built_fuel[f])) out.within_built_in = false;
     }
+    const std::string how =
+        !rewriting.empty()
+            ? "a QUILMARD run weights its rates by the fractions the population forecast of " +
+                  WIS_RunsText(rewriting) +
+                  " writes anew from the private cars of each fuel, where the diesel cars follow their own growth "
+                  "rate, each group keeping its share within its fuel"
+        : evap ? RunTypeName(scen) +
+                     " takes the vehicles of each fuel from the population and reads each evaporative group's "
+                     "fraction as its share within its fuel"
+               : RunTypeName(scen) +
+                     " takes the private cars of each fuel from the population, where the diesel cars follow "
+                     "their own growth rate, and reads each group's fraction as its share within its fuel";
     out.between = "its shares between fuels (" + FuelAmountsText(edit_fuel) + "; built in: " +
-                  FuelAmountsText(built_fuel) + ") do not act: " + RunTypeName(scen) +
-                  (evap ? " takes the vehicles of each fuel from the population and reads each evaporative group's "
-                          "fraction as its share within its fuel"
-                        : " takes the private cars of each fuel from the population, where the diesel cars follow "
-                          "their own growth rate, and reads each group's fraction as its share within its fuel") +
-                  ", so only the shares within each fuel act";
+                  FuelAmountsText(built_fuel) + ") do not act: " + how + ", so only the shares within each fuel act";
     return out;
 }
 

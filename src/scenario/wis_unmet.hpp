@@ -88,10 +88,16 @@ void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
 // edit's shares between fuels, and a private-car exhaust edit's share of
 // diesel against the other fuels, act on nothing when the edit keeps the
 // fuels the built-in row has (and, for the private cars, the built-in
-// ratio of petrol to LPG). `between` is "" when the edit's shares between
-// fuels are the built-in ones or may act (another scenario type, another
-// class, a fuel added or left out, a group without a fuel, the built-in
-// fractions not installed), or no calculation reads the edit at all (its
+// ratio of petrol to LPG). A QUILMARD run weights its rates by the
+// fractions as its population build leaves them: as given, but for the rows
+// the forecast writes anew from the vehicles of each fuel
+// (forecast_rewrites_exh_fracs_hook), where a private-car exhaust edit's
+// share of diesel acts on nothing in the same way, when every calendar year
+// that computes the model year has one. `between` is "" when the edit's
+// shares between fuels are the built-in ones or may act (another class, a
+// detailed run of a row the forecast leaves as given, a fuel added or left
+// out, a group without a fuel, the built-in fractions not installed), or no
+// calculation reads the edit at all (its
 // class or model year: WIS_UnmetReason); else it names them and why they do
 // not act.
 // `within_built_in`: the shares of each fuel's groups within the fuel are
@@ -129,6 +135,17 @@ BuiltInTechFracs& built_in_tech_fracs_hook();
 // any, and no exhaust edit is told of for its class or model year.
 using ForecastReadsExhFracs = bool (*)(VehClass veh_class, int model_year, int forecast_year) noexcept;
 ForecastReadsExhFracs& forecast_reads_exh_fracs_hook();
+
+// Whether the population forecast of a year writes the exhaust
+// technology-group fractions of a class and model year anew from the class's
+// vehicles of each fuel (the fuels' shares of the row become the vehicles',
+// each group keeping its share within its fuel), installed by the owner of
+// the population build (engine::Install_Scenario_Data_Access). A detailed
+// run weights its rates by the fractions its population build leaves, so
+// such a row's shares between fuels are the population's there too. Until it
+// is installed none is written so.
+using ForecastRewritesExhFracs = bool (*)(VehClass veh_class, int model_year, int forecast_year) noexcept;
+ForecastRewritesExhFracs& forecast_rewrites_exh_fracs_hook();
 
 // True for the item types a run applies only where a step's position matches
 // the edit (WIS_FindForArea): the speed fractions and the activity edits.

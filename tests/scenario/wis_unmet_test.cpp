@@ -17,6 +17,7 @@
 // ones, no year its population forecast reads.
 #include "scen_fixture.hpp"
 
+#include "engine/detail/quilmard_calc.hpp"
 #include "run/step_iterators.hpp"
 
 #include "scenario/areas.hpp"
@@ -71,16 +72,28 @@ protected:
     // matches the edit writes for the class (the area build writes the speed
     // fractions of every class, the rates of the classes the scenario runs
     // read them). The scenario types' readers: the speed fractions, the
-    // exhaust factors of the inventory and of the corrected detailed type;
-    // the idle time, the inventory's PYRANTE report and the idle entries of
-    // the rates type's speeds.
+    // exhaust factors of the inventory and of the corrected detailed type,
+    // whose reports show them in the fleet rates of a running bag or the
+    // composite (the factors of a start's bags are its start blends); the
+    // idle time, the inventory's PYRANTE report and the idle entries of the
+    // rates type's speeds in its impact files.
     static bool TypeReads(const ScenRec& scen, int type, int cls) {
-        if (type == 7)
+        if (type == 7) {
+            const bool fleet_rates = scen.quilmard_rpt(QuilmardReport::OUT_NoIM) ||
+                                     scen.quilmard_rpt(QuilmardReport::MYn_ModelYearEF);
+            // FTP bag 2, the composite, or the unified cycle's bag 2 of a
+            // class that runs it, reported of a class of the scenario.
+            bool read_bag = false;
+            for (VehClass c : kVehClasses)
+                read_bag = read_bag || (scen.veh(c) && (scen.bag_option == 2 || scen.bag_option == 6 ||
+                                                        (scen.bag_option == 5 && c == VehClass::PC)));
             return scen.veh(index_from<VehClass>(cls)) &&
-                   (scen.mode == kModeTalvek || (scen.mode == kModeQuilmard && scen.correction_option == 2) ||
+                   (scen.mode == kModeTalvek ||
+                    (scen.mode == kModeQuilmard && scen.correction_option == 2 && fleet_rates && read_bag) ||
                     scen.mode == -1);
+        }
         if (type >= 28 && type <= 31) {
-            if (scen.mode == kModeZanto)
+            if (scen.mode == kModeZanto && (scen.zanto_rpt(ZantoReport::BIN) || scen.zanto_rpt(ZantoReport::ERP)))
                 for (int i = 1; i <= scen.speed_count; ++i)
                     if (scen.speeds(i) == 0.0f) return true;
             if (scen.mode == kModeTalvek) return scen.talvek_rpt(TalvekReport::PYRANTE);
@@ -143,6 +156,12 @@ struct ScenType {
     int corrections;
     bool idle_speed;
     bool pyrante;
+    // The rates type's impact file ERP beside its rate report RTL; the
+    // detailed type's bag option and its fleet-rate report (OUT_NoIM, else
+    // RGn_RegFracs alone).
+    bool impact = true;
+    int bag = 6;
+    bool fleet_rates = true;
 };
 const ScenType kTypes[] = {{"no type", -1, 2, true, false},
                            {"TALVEK", kModeTalvek, 2, true, false},
@@ -150,7 +169,11 @@ const ScenType kTypes[] = {{"no type", -1, 2, true, false},
                            {"ZANTO without an idle speed", kModeZanto, 2, false, false},
                            {"QUILMARD", kModeQuilmard, 2, true, false},
                            {"QUILMARD uncorrected", kModeQuilmard, 1, true, false},
-                           {"TALVEK with PYRANTE", kModeTalvek, 2, true, true}};
+                           {"TALVEK with PYRANTE", kModeTalvek, 2, true, true},
+                           {"ZANTO with its rate report alone", kModeZanto, 2, true, false, false},
+                           {"QUILMARD of FTP_Bag_3", kModeQuilmard, 2, true, false, true, 3},
+                           {"QUILMARD of UC_Bag_2", kModeQuilmard, 2, true, false, true, 5},
+                           {"QUILMARD of RGn_RegFracs alone", kModeQuilmard, 2, true, false, true, 6, false}};
 
 void SetType(ScenRec& scen, const ScenType& t) {
     scen.mode = t.mode;
@@ -158,6 +181,10 @@ void SetType(ScenRec& scen, const ScenType& t) {
     // The default list starts at 0 km/h.
     if (!t.idle_speed) scen.speeds(1) = 5.0f;
     scen.talvek_rpt(TalvekReport::PYRANTE) = t.pyrante;
+    scen.zanto_rpt(ZantoReport::ERP) = t.impact;
+    scen.bag_option = t.bag;
+    scen.quilmard_rpt(QuilmardReport::OUT_NoIM) = t.fleet_rates;
+    scen.quilmard_rpt(QuilmardReport::RGn_RegFracs) = !t.fleet_rates;
     scen.veh.fill(false);
     scen.veh(VehClass::PC) = true;
     scen.veh(VehClass::HGV8) = true;
@@ -409,6 +436,66 @@ TEST_F(WISUnmetTest, ASpeedFractionEditIsMetOnceItsClassIsRead) {
     EXPECT_EQ(zanto::test::headless().console.lines(), std::vector<std::string>{});
 }
 
+// The speed fractions and the humidity of a corrected detailed run, held
+// against the exhaust mode its reports show of each class (engine::BAGMODE):
+// told of exactly where every class of the run reports a start's bag, not a
+// running bag (FTP bag 2, unified-cycle bag 2) or the composite; and the
+// weather of every kind, where no report shows the fleet rates.
+TEST_F(WISUnmetTest, ADetailedRunsWeatherAndSpeedsAreToldOfWhereItsReportsShowNoRateThatReadsThem) {
+    auto edit = [](int type) {
+        WISItem e = WithValue(type);
+        WISAppliesTo& at = e.applies_to;
+        at.area_method = kAreaMethodOneCounty;
+        at.area_type = kAreaTypeCounty;
+        at.area_number = kTerritoryCounty;
+        if (type == 7 || type == 5) at.cal_year = 2020;
+        if (type == 7) at.veh_class = index_value(VehClass::PC);
+        if (type == 1 || type == 3) at.season = 7;
+        return e;
+    };
+    ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
+    SetType(scen, kTypes[4]);
+    for (int bag = 1; bag <= 6; ++bag)
+        for (VehClass other : index_range<VehClass>(1, 16)) {
+            scen.bag_option = bag;
+            scen.veh.fill(false);
+            scen.veh(VehClass::PC) = true;
+            scen.veh(other) = true;
+            bool running = false;
+            for (VehClass c : {VehClass::PC, other}) {
+                const BasicMode m = engine::BAGMODE(c, bag);
+                running = running || m == exh_mode::FtpBag2 || m == exh_mode::UcBag2 || m == exh_mode::FtpComposite;
+            }
+            for (const int type : {3, 7}) {
+                const std::string reason = WIS_UnmetReason(scen, edit(type));
+                EXPECT_EQ(reason.empty(), running) << "bag " << bag << ", PC and class " << index_value(other)
+                                                   << ", type " << type << ": " << reason;
+            }
+            EXPECT_EQ(WIS_UnmetReason(scen, edit(1)), "") << "the temperatures act through the evaporative rates";
+        }
+    scen.bag_option = 1;
+    scen.veh.fill(false);
+    scen.veh(VehClass::HGV8) = true;
+    EXPECT_EQ(WIS_UnmetReason(scen, edit(3)),
+              "a QUILMARD run of Quilmard-BagOptions FTP_Bag_1 reports the exhaust of FTP Bag1 of the scenario's "
+              "classes, whose correction factors are a start's, of its temperatures and soak times alone: it applies "
+              "no humidity or air-conditioning correction, the one calculation that reads the hourly humidity "
+              "(FTP_Bag_2 and FTP_Composite report exhaust that does, and so does UC_Bag_2 of PC, TAXI, LGV3 and MC)");
+    // Of the reports that show the fleet rates, any one is enough.
+    scen.bag_option = 6;
+    scen.veh(VehClass::PC) = true;
+    for (const QuilmardReport r : {QuilmardReport::OUT_NoIM, QuilmardReport::OUT_WithIM, QuilmardReport::CYW_NoIM,
+                                   QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits,
+                                   QuilmardReport::MYn_ModelYearEF, QuilmardReport::OUT_TGDetail,
+                                   QuilmardReport::RGn_RegFracs}) {
+        scen.quilmard_rpt.zero();
+        scen.quilmard_rpt(r) = true;
+        const bool fleet = r != QuilmardReport::OUT_TGDetail && r != QuilmardReport::RGn_RegFracs;
+        for (const int type : {1, 3, 5, 7})
+            EXPECT_EQ(WIS_UnmetReason(scen, edit(type)).empty(), fleet) << static_cast<int>(r) << ", type " << type;
+    }
+}
+
 // A technology-fraction edit of a class and model year (one group, 100 %:
 // a fuel left out, so its shares between fuels act).
 WISItem TechFrac(VehClass cls, int model_year, bool evap) {
@@ -481,7 +568,12 @@ TEST_F(WISUnmetTest, ATechnologyFractionEditIsToldOfWhereNoRateOfTheRunReadsIt) 
                     if (!scen.veh(c)) continue;
                     RunPosition at = pos;
                     int state = -1;
-                    while (run::NextModelYear(scen, at, state)) steps.insert({index_value(c), at.model_year});
+                    // The inventory and the rates type compute nothing of
+                    // the oldest model year of a 46-year window (its age
+                    // from the years, 46, is older than their tables).
+                    while (run::NextModelYear(scen, at, state))
+                        if (scen.mode == kModeQuilmard || scen.mode == -1 || at.cal_year - at.model_year + 1 <= 45)
+                            steps.insert({index_value(c), at.model_year});
                 }
             for (VehClass c : kVehClasses)
                 for (int m = kFirstModelYear; m <= kLastModelYear; ++m)
@@ -515,7 +607,7 @@ TEST_F(WISUnmetTest, ATechnologyFractionEditIsToldOfWhereNoRateOfTheRunReadsIt) 
     scen.cyr(2015) = true;
     scen.myr.fill(true);
     EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, false)),
-              "Applies-To MYr-Tech 2016 is no model year whose rates the run computes (model years 1970 to 2015), and "
+              "Applies-To MYr-Tech 2016 is no model year whose rates the run computes (model years 1971 to 2015), and "
               "the run forecasts no population, the one other calculation that reads exhaust fractions");
     // Without the forecast's reader every exhaust edit may be read.
     forecast_reads_exh_fracs_hook() = nullptr;
@@ -527,7 +619,9 @@ TEST_F(WISUnmetTest, ATechnologyFractionEditIsToldOfWhereNoRateOfTheRunReadsIt) 
 // built-in row: the private cars of 2025 (petrol group 39 96.681 %, diesel
 // group 177 3.319 %) moved to diesel change nothing in an inventory or rates
 // run of 2025; a split within petrol acts, and so does a fuel left out, and a
-// move in a detailed run (whose rates weight the groups by their fractions).
+// move in a detailed run (whose rates weight the groups by their fractions)
+// of the row's own year, but not one of a later year whose population
+// forecast writes the row anew from the cars of each fuel.
 TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
     auto fracs = [](VehClass cls, const std::vector<std::pair<float, int>>& pairs, bool evap = false) {
         WISItem e;
@@ -591,6 +685,38 @@ TEST_F(WISUnmetTest, TheSharesBetweenFuelsOfATechnologyFractionEdit) {
     EXPECT_NE(WIS_UnmetReason(scen, moved).find("Applies-To MYr-Tech 2025 is no model year whose rates the run "
                                                 "computes"),
               std::string::npos);
+    // A detailed run weights its rates by the fractions as given, but for the
+    // rows the population forecast writes anew from the vehicles of each
+    // fuel: here, in a year of 2019 to 2028, the rows of ages 2 to 45.
+    const ForecastRewritesExhFracs writer = forecast_rewrites_exh_fracs_hook();
+    forecast_rewrites_exh_fracs_hook() = [](VehClass, int m, int y) noexcept {
+        return y >= 2019 && y <= 2028 && m >= y - 44 && m <= y - 1;
+    };
+    scen = run_2025(kTypes[4]);
+    scen.cyr(2026) = true;
+    EXPECT_EQ(WIS_TechFracFuels(scen, moved).between, "") << "2025 itself reads the row as given";
+    scen.cyr(2025) = false;
+    const WISTechFracFuels detailed = WIS_TechFracFuels(scen, moved);
+    EXPECT_TRUE(detailed.within_built_in);
+    EXPECT_EQ(detailed.between,
+              "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do "
+              "not act: a QUILMARD run weights its rates by the fractions the population forecast of 2026 writes "
+              "anew from the private cars of each fuel, where the diesel cars follow their own growth rate, each "
+              "group keeping its share within its fuel, so only the shares within each fuel act");
+    EXPECT_EQ(WIS_TechFracFuels(scen, split).between, "");
+    EXPECT_EQ(WIS_TechFracFuels(scen, fracs(VehClass::PC, {{70.0f, 39}, {30.0f, 177}}, true)).between, "")
+        << "the forecast writes no evaporative row";
+    // A run of 2030, whose forecast of 2029 and 2030 writes no row, reads
+    // that of 2029 as given; without the forecast's writer every row is.
+    scen.cyr(2026) = false;
+    scen.cyr(2030) = true;
+    EXPECT_NE(WIS_TechFracFuels(scen, moved).between, "") << "2025: written in 2026 to 2028";
+    WISItem moved_2029 = moved;
+    moved_2029.applies_to.myr_index = 2029 - kFirstModelYear + 1;
+    EXPECT_EQ(WIS_TechFracFuels(scen, moved_2029).between, "");
+    forecast_rewrites_exh_fracs_hook() = nullptr;
+    EXPECT_EQ(WIS_TechFracFuels(scen, moved).between, "");
+    forecast_rewrites_exh_fracs_hook() = writer;
     scen = run_2025(kTypes[1]);
     EXPECT_EQ(WIS_TechFracFuels(scen, moved).between,
               "its shares between fuels (Gasoline 70 %, Diesel 30 %; built in: Gasoline 96.681 %, Diesel 3.319 %) do "

@@ -74,12 +74,16 @@ std::string Rates(const std::string& method = "One-County", const std::string& s
 
 // The model-year detail of the example (every class and model year of
 // 2020, annual, every detailed report), with its correction factors
-// ("Uncorrected", as the example, or "Corrected").
-std::string Detail(const std::string& corrections = "Uncorrected") {
+// ("Uncorrected", as the example, or "Corrected"), its bag option and its
+// reports.
+const std::string kEveryDetailReport =
+    "OUT_NoIM OUT_WithIM OUT_TGDetail CYW_NoIM CYW_WithIM CYW_IMBenefits RGn_RegFracs MYn_ModelYearEF";
+std::string Detail(const std::string& corrections = "Uncorrected", const std::string& bag = "UC_Bag_2",
+                   const std::string& reports = kEveryDetailReport) {
     return test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-detail.inp",
                              {{"Quilmard-Reports OUT_NoIM CYW_WithIM RGn_RegFracs MYn_ModelYearEF",
-                               "Quilmard-Reports OUT_NoIM OUT_WithIM OUT_TGDetail CYW_NoIM CYW_WithIM CYW_IMBenefits "
-                               "RGn_RegFracs MYn_ModelYearEF"},
+                               "Quilmard-Reports " + reports},
+                              {"Quilmard-BagOptions UC_Bag_2", "Quilmard-BagOptions " + bag},
                               {"Quilmard-CorrectionFactors Uncorrected", "Quilmard-CorrectionFactors " + corrections}});
 }
 
@@ -167,6 +171,8 @@ std::string Temperature(const std::vector<std::string>& at) {
     return Item(1, at, "24 1 1 1", {Row(24, "35")});
 }
 std::string Humidity(const std::vector<std::string>& at) { return Item(3, at, "24 1 1 1", {Row(24, "90")}); }
+// The fuel vapour pressure of every season slot of a year, 80 kPa.
+std::string VapourPressure(const std::vector<std::string>& at) { return Item(5, at, "15 1 1 1", {Row(15, "80")}); }
 std::string Travel(int type, const std::vector<std::string>& at, const std::string& value_line = "Real-Value 5000") {
     return ValueItem(type, With(at, {"Vehicle PC", "Fuel Gasoline"}), value_line);
 }
@@ -468,6 +474,45 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
         "within each fuel act; its shares within each fuel are the built-in ones";
     std::string between_rates = between;
     between_rates.replace(between_rates.find("a TALVEK run"), 12, "a ZANTO run");
+    // The private cars of 2018 in a detailed run of 2020: the forecasts of
+    // 2019 and 2020 write the row anew from the cars of each fuel.
+    auto between_detail = [](const std::string& diesel) {
+        return "its shares between fuels (Gasoline " + std::to_string(100 - std::stoi(diesel)) + " %, Diesel " +
+               diesel +
+               " %; built in: Gasoline 96.681 %, Diesel 3.319 %) do not act: a QUILMARD run weights its rates by the "
+               "fractions the population forecast of 2019, 2020 writes anew from the private cars of each fuel, "
+               "where the diesel cars follow their own growth rate, each group keeping its share within its fuel, "
+               "so only the shares within each fuel act; its shares within each fuel are the built-in ones";
+    };
+    const std::string rates_idle =
+        "a ZANTO run shows idle exhaust, the one emission the idle time weights, at the idle entry of Zanto-Speed "
+        "in its BIN and ERP reports alone (the rate reports RTS and RTL leave the idle entry out), and the "
+        "scenario's Zanto-Reports have neither";
+    const std::string idle_rate_reports = Rates("One-County", "0 10 30", "RTS RTL");
+    const std::string idle_rts = Rates("One-County", "0 10 30", "RTS");
+    // A corrected detailed run of a start's bag: its speed fractions and
+    // humidity; a detailed run without fleet rates: its weather and speeds.
+    auto start_bag = [](const std::string& bag, const std::string& modes, bool speeds) {
+        return "a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + modes +
+               " of the scenario's classes, whose correction factors are a start's, of its temperatures and soak "
+               "times alone: it applies no " +
+               (speeds ? "speed correction, the one calculation that reads the speed fractions"
+                       : "humidity or air-conditioning correction, the one calculation that reads the hourly "
+                         "humidity") +
+               " (FTP_Bag_2 and FTP_Composite report exhaust that does, and so does UC_Bag_2 of PC, TAXI, LGV3 and "
+               "MC)";
+    };
+    auto no_fleet_rates = [](const std::string& what, const std::string& reports) {
+        return "a QUILMARD run shows the rates that read the " + what +
+               " in the fleet tables of OUT_NoIM and OUT_WithIM, in CYW_NoIM, CYW_WithIM and CYW_IMBenefits and in "
+               "MYn_ModelYearEF alone, and the scenario's Quilmard-Reports (" + reports +
+               ") have none of them: the regime fractions of RGn_RegFracs and the technology groups' basic rates of "
+               "OUT_TGDetail read no weather and no speeds";
+    };
+    const std::string regime_fractions = Detail("Uncorrected", "UC_Bag_2", "RGn_RegFracs");
+    const std::string corrected_regime_fractions = Detail("Corrected", "UC_Bag_2", "RGn_RegFracs OUT_TGDetail");
+    const std::string rates_2025 = test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
+                                                     {{"Vehicles All", "Vehicles PC"}});
     const std::vector<Case> cases = {
         {"speed fractions in a rates run, One-County", rates + Block(Speeds(With({"CYr 2025"}, kCounty))), rates, "",
          kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
@@ -517,8 +562,17 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
          "population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
         {"exhaust fractions of a model year older than the run's oldest", all_years + Block(CarsPetrolOnly(1970)),
          all_years, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
-         "Applies-To MYr-Tech 1970 is no model year whose rates the run computes (model years 1975 to 2020), and "
+         "Applies-To MYr-Tech 1970 is no model year whose rates the run computes (model years 1976 to 2020), and "
          "the population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of the model year 45 years before an inventory's", all_years + Block(CarsPetrolOnly(1975)),
+         all_years, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 1975 is no model year whose rates the run computes (model years 1976 to 2020), and "
+         "the population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"exhaust fractions of the model year 45 years before a rates run's", rates_2025 + Block(CarsPetrolOnly(1980)),
+         rates_2025, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 1980 is no model year whose rates the run computes (model years 1981 to 2025), and "
+         "the population forecast of the run (2017 to 2025) reads none of its exhaust fractions",
+         "f.rts"},
         {"exhaust fractions of a class the run does not run", county + Block(TechFracs("HGV8", 2040, {{"100", 161}})),
          county, "", kRead, 1, "Data item 9 (ExhaustTechFrac)",
          "Applies-To Vehicle HGV8 is no vehicle class of the scenario (Vehicles PC), and the population forecast of "
@@ -546,6 +600,47 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
          cars2025, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between, "f.tvk", 2},
         {"private cars moved to diesel in a rates run", rates_all + Block(CarsMovedToDiesel(2025) + CarsMovedToDiesel(2020)),
          rates_all, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between_rates, "f.rts", 2},
+        {"private cars of an earlier year moved to diesel in a detailed run", detail + Block(CarsMovedToDiesel(2018)),
+         detail, "", kRead, 1, "Data item 9 (ExhaustTechFrac)", between_detail("30"), "f.out"},
+        {"private cars of an earlier year half diesel in a detailed run",
+         detail + Block(TechFracs("PC", 2018, {{"50", 39}, {"50", 177}})), detail, "", kRead, 1,
+         "Data item 9 (ExhaustTechFrac)", between_detail("50"), "f.out"},
+        {"idle time in a rates run with an idle speed and its rate reports alone",
+         idle_rate_reports + Block(IdleHours(With({"CYr 2025"}, kCounty))), idle_rate_reports, "", kRead, 1,
+         "Data item 31 (IdleVehicleFuelHour)", rates_idle, "f.rts"},
+        {"idle time of the day in a rates run with an idle speed and RTS alone",
+         idle_rts + Block(IdleDay(With({"CYr 2025"}, kCounty))), idle_rts, "", kRead, 1,
+         "Data item 30 (IdleVehicleFuel)", rates_idle, "f.rts"},
+        {"humidity of a corrected detailed run of FTP_Bag_1",
+         Detail("Corrected", "FTP_Bag_1") + Block(Humidity(With({"Season July"}, kCounty))),
+         Detail("Corrected", "FTP_Bag_1"), "", kRead, 1, "Data item 3 (RelativeHumidity)",
+         start_bag("FTP_Bag_1", "FTP Bag1", false), "f.out"},
+        {"speed fractions of a corrected detailed run of FTP_Bag_3",
+         Detail("Corrected", "FTP_Bag_3") + Block(Speeds(With({"CYr 2020"}, kCounty))),
+         Detail("Corrected", "FTP_Bag_3"), "", kRead, 1, "Data item 7 (SpeedFractions)",
+         start_bag("FTP_Bag_3", "FTP Bag3", true), "f.out"},
+        {"humidity of a corrected detailed run of UC_Bag_1",
+         Detail("Corrected", "UC_Bag_1") + Block(Humidity(With({"Season July"}, kCounty))),
+         Detail("Corrected", "UC_Bag_1"), "", kRead, 1, "Data item 3 (RelativeHumidity)",
+         start_bag("UC_Bag_1", "UC1 Strt and FTP Bag1", false), "f.out"},
+        {"speed fractions of a corrected detailed run of UC_Bag_1",
+         Detail("Corrected", "UC_Bag_1") + Block(Speeds(With({"CYr 2020"}, kCounty))),
+         Detail("Corrected", "UC_Bag_1"), "", kRead, 1, "Data item 7 (SpeedFractions)",
+         start_bag("UC_Bag_1", "UC1 Strt and FTP Bag1", true), "f.out"},
+        {"temperature of a detailed run of regime fractions alone",
+         regime_fractions + Block(Temperature(With({"Season July"}, kCounty))), regime_fractions, "", kRead, 1,
+         "Data item 1 (Temperature)", no_fleet_rates("hourly temperatures", "RGn_RegFracs"), "f.rg1"},
+        {"vapour pressure of a detailed run of regime fractions alone",
+         regime_fractions + Block(VapourPressure(With({"CYr 2020"}, kCounty))), regime_fractions, "", kRead, 1,
+         "Data item 5 (RVP)", no_fleet_rates("fuel vapour pressures", "RGn_RegFracs"), "f.rg1"},
+        {"humidity of a corrected detailed run of regime fractions and group rates alone",
+         corrected_regime_fractions + Block(Humidity(With({"Season July"}, kCounty))), corrected_regime_fractions, "",
+         kRead, 1, "Data item 3 (RelativeHumidity)", no_fleet_rates("hourly humidity", "OUT_TGDetail RGn_RegFracs"),
+         "f.out"},
+        {"speed fractions of a corrected detailed run of regime fractions and group rates alone",
+         corrected_regime_fractions + Block(Speeds(With({"CYr 2020"}, kCounty))), corrected_regime_fractions, "",
+         kRead, 1, "Data item 7 (SpeedFractions)", no_fleet_rates("speed fractions", "OUT_TGDetail RGn_RegFracs"),
+         "f.out"},
     };
     ExpectCases(cases);
 }
@@ -593,6 +688,26 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
         acts("idle time in a rates run with an idle speed", idle_rates, IdleHours(With({"CYr 2025"}, kCounty)), "f.erp"),
         acts("idle time by hour in an inventory's PYRANTE report", pyrante, IdleHours(With({"CYr 2020"}, kCounty)),
              "f.ctf"),
+        acts("idle time in a rates run with an idle speed and every report",
+             Rates("One-County", "0 10 30", "ERP RTS RTL"), IdleHours(With({"CYr 2025"}, kCounty)), "f.rts"),
+        acts("humidity of a corrected detailed run of FTP_Bag_2", Detail("Corrected", "FTP_Bag_2"),
+             Humidity(With({"Season July"}, kCounty)), "f.out"),
+        acts("speed fractions of a corrected detailed run of FTP_Composite", Detail("Corrected", "FTP_Composite"),
+             Speeds(With({"CYr 2020"}, kCounty)), "f.out"),
+        acts("speed fractions of a corrected detailed run of model-year rates alone",
+             Detail("Corrected", "UC_Bag_2", "MYn_ModelYearEF"), Speeds(With({"CYr 2020"}, kCounty)), "f.my1"),
+        acts("temperature of an uncorrected detailed run", Detail(), Temperature(With({"Season July"}, kCounty)),
+             "f.out"),
+        acts("vapour pressure of a detailed run of calendar-year factors alone",
+             Detail("Uncorrected", "UC_Bag_2", "CYW_NoIM"), VapourPressure(With({"CYr 2020"}, kCounty)), "f.cyw"),
+        acts("exhaust fractions of the oldest model year an inventory computes",
+             test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                               {{"Vehicles All", "Vehicles PC"}}),
+             CarsPetrolOnly(1976), "f.tvk"),
+        acts("exhaust fractions of the model year 45 years before a detailed run's", Detail(), CarsPetrolOnly(1975),
+             "f.cyw"),
+        acts("private cars of the calendar year moved to diesel in a detailed run", Detail(), CarsMovedToDiesel(2020),
+             "f.out"),
     });
 
     // Moved to diesel and split within petrol: the split acts, the move does not.

@@ -311,6 +311,11 @@ bool ForecastReadsExhFracs(VehClass v, int m, int Y) noexcept {
     return false;
 }
 
+bool ForecastRewritesExhFracs(VehClass v, int m, int Y) noexcept {
+    if (!IsModelClass(v) || Y < 2017 || Y > 2040 || !data::DCV_YEAR_TG()(Y).active) return false;
+    return m >= std::max(1965, Y - 44) && m <= std::min(2040, Y - 1);
+}
+
 void PopForeCast(const float ff[3], const SurvCurve& S, const float g[3], const PopVec& P, PopVec& Pn,
                  VehClass v, int Y, int /*phase*/) {
     // 1. Target fleet.

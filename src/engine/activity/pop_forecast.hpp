@@ -52,4 +52,13 @@ void Apply_DCV_Program(PopVec& Pn, VehClass v, int Y, const data::DcvProgram& pr
 // rewrites from the vehicles of their own model year.
 bool ForecastReadsExhFracs(VehClass v, int m, int Y) noexcept;
 
+// Whether the forecast of year Y writes the exhaust technology-group
+// fractions of model year m of class v anew from the vehicles of each group
+// (ForeCast_Stages, step 5): in a year of programme stages, the model years
+// of ages 2 to 45, Y - 44 .. Y - 1, of the model's classes. Each fuel's share
+// of the row is then that of the model year's vehicles, whatever the row held
+// before; the shares within a fuel stay its groups' own, but for the
+// programme's listed groups.
+bool ForecastRewritesExhFracs(VehClass v, int m, int Y) noexcept;
+
 }  // namespace zanto::engine

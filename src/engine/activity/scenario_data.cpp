@@ -415,6 +415,7 @@ void Install_Scenario_Data_Access() {
     scenario::tech_group_has_data_hook() = TechGroupHasData;
     scenario::built_in_tech_fracs_hook() = {BuiltInTechFrac, TechGroupFuel};
     scenario::forecast_reads_exh_fracs_hook() = ForecastReadsExhFracs;
+    scenario::forecast_rewrites_exh_fracs_hook() = ForecastRewritesExhFracs;
     scenario::scen_data_resets() = {data::Reset_All_ProgData, data::Load_ProgConst_Defaults};
 }
 

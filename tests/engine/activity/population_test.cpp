@@ -425,6 +425,73 @@ TEST_F(PopulationTest, ExhaustFractionsTheReaderTellsOfLeaveThePopulationAsItWas
     EXPECT_GT(moved, 0);
 }
 
+// The exhaust rows the forecast writes anew from the vehicles of each group
+// (engine::ForecastRewritesExhFracs, which the reader asks of a detailed
+// run's edits), held against the population build: the private cars of a
+// model year moved from the built-in 96.681 % petrol, 3.319 % diesel to 70 %
+// and 30 % leave a row written so with the fuels' shares of the row without
+// the edit, and every other row as given.
+TEST_F(PopulationTest, TheRowsTheForecastWritesAnewHoldTheVehiclesSharesBetweenFuels) {
+    scen.mode = scenario::kModeQuilmard;
+    scen.veh.fill(false);
+    scen.myr.fill(true);
+    auto fuel_shares = [](int m) {
+        std::vector<double> shares(3, 0.0);
+        for (int g = 1; g <= kTechGroupCount; ++g) {
+            const Fuel f = engine::ExhTgFuel(g);
+            if (IsFuel(f))
+                shares[static_cast<std::size_t>(index_value(f) - 1)] += data::EXH_TG_FRAC()(g, m, VehClass::PC);
+        }
+        return shares;
+    };
+    int written = 0, as_given = 0;
+    for (const int cal_year : {2018, 2020, 2030}) {
+        scen.cyr.fill(false);
+        scen.cyr(cal_year) = true;
+        scen.byr.fill(false);
+        auto build = [&](const scenario::WISItem* edit) {
+            scen.wis.clear();
+            if (edit) scen.wis.push_back(*edit);
+            prepare_scenario();
+            engine::ResetPopEditFlags();
+            RunPosition p = step_for(cal_year, -1);
+            engine::WIS_Read_Pop(scen, p);
+        };
+        for (const int m : {2017, 2018, 2019, 2020, 2026, 2027, 2028, 2029, 2030}) {
+            if (m > cal_year) continue;
+            SCOPED_TRACE(std::to_string(m) + " in " + std::to_string(cal_year));
+            build(nullptr);
+            const std::vector<double> before = fuel_shares(m);
+            scenario::WISItem e;
+            e.item_type = 9;
+            e.applies_to.veh_class = index_value(VehClass::PC);
+            e.applies_to.myr_index = m - kFirstModelYear + 1;
+            scenario::WISArray a({10, 2, 1, 1});
+            for (int i = 1; i <= 10; ++i) a.at(i, 1) = a.at(i, 2) = -1.0f;
+            a.at(1, 1) = 70.0f;
+            a.at(1, 2) = 39.0f;
+            a.at(2, 1) = 30.0f;
+            a.at(2, 2) = 177.0f;
+            e.array = std::move(a);
+            build(&e);
+            bool rewritten = false;
+            for (int y = 2017; y <= cal_year; ++y)
+                rewritten = rewritten || engine::ForecastRewritesExhFracs(VehClass::PC, m, y);
+            const std::vector<double> after = fuel_shares(m);
+            if (rewritten) {
+                ++written;
+                for (std::size_t f = 0; f < 3; ++f) EXPECT_NEAR(after[f], before[f], 1e-3) << "fuel " << f + 1;
+            } else {
+                ++as_given;
+                EXPECT_EQ(data::EXH_TG_FRAC()(39, m, VehClass::PC), 70.0f);
+                EXPECT_EQ(data::EXH_TG_FRAC()(177, m, VehClass::PC), 30.0f);
+            }
+        }
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(as_given, 0);
+}
+
 TEST_F(PopulationTest, OdometerIsTheRunningAccrual) {
     auto& acc = data::ACCRUAL_AGE();
     for (int a = 1; a <= 45; ++a) acc(Age{a}, Fuel::Diesel, VehClass::P2, SubArea{12}) = 10000.0f;
