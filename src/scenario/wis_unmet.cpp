@@ -812,6 +812,7 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
     ValueReasons(item, out);
     if (IsWeatherType(t)) {
         WeatherReasons(scen, item, out);
+        DetailReportReasons(scen, item, out);
         // What it names besides, that would not act either.
         if (!out.empty())
             for (std::string& part : WeatherLinesPassedOver(scen, item).parts) out.push_back(std::move(part));
@@ -836,8 +837,8 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
             if (!fuels.between.empty() && fuels.within_built_in)
                 out.push_back(NothingWithinReason(fuels));
         }
+        DetailReportReasons(scen, item, out);
     }
-    DetailReportReasons(scen, item, out);
     std::string reason;
     for (const std::string& part : out) reason += (reason.empty() ? "" : "; ") + part;
     return reason;
