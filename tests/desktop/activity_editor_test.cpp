@@ -123,13 +123,7 @@ struct PopulationTyped : test::MainWindowFixture {
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         file = OpenExample("territory-annual.inp");
-        Mouse(1, wz::dlg127::kEdit);
-        for (int guard = 0; guard < 9 && current() < 7; ++guard) {
-            const int p = current();
-            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
-            ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
-        }
-        ASSERT_EQ(current(), 7);
+        EditToPage(7);
     }
     // The Vehicles line of the inventory report of a run of the file.
     std::string VehiclesOfRun(const std::string& name) {

@@ -77,6 +77,18 @@ struct MainWindowFixture : ::testing::Test {
         ASSERT_TRUE(w->IsShownOnScreen()) << page << " " << id;
         RealClick(w);
     }
+    // Edit Scenario on the list page, then Next (Edit Program Constants on
+    // the mode page) with real clicks up to the page asked for.
+    static void EditToPage(int target) {
+        namespace wz = ui::wizard;
+        Mouse(1, wz::dlg127::kEdit);
+        for (int guard = 0; guard < wz::kPageCount && wz::EditorState().current_page < target; ++guard) {
+            const int p = wz::EditorState().current_page;
+            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
+            ASSERT_GT(wz::EditorState().current_page, p) << "the click on page " << p << " was lost";
+        }
+        ASSERT_EQ(wz::EditorState().current_page, target);
+    }
     // Saves the main window's picture as name.png once it has painted.
     void Shoot(const std::string& name) {
         std::filesystem::remove(ScreenshotPath(name));

@@ -141,13 +141,7 @@ struct RangeToolReal : test::MainWindowFixture {
         wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
         ASSERT_TRUE(test::PumpUntil("the editor open on july.inp", [] { return wz::EditorState().open; }));
         ASSERT_TRUE(test::Painted(frame));
-        Mouse(1, wz::dlg127::kEdit);
-        for (int guard = 0; guard < 9 && current() < 9; ++guard) {
-            const int p = current();
-            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
-            ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
-        }
-        ASSERT_EQ(current(), 9);
+        EditToPage(9);
     }
 
     struct Typed {
@@ -373,13 +367,7 @@ struct HumidityApplied : RangeToolReal, ::testing::WithParamInterface<HumidityCa
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         OpenExample(GetParam().example);
-        Mouse(1, wz::dlg127::kEdit);
-        for (int guard = 0; guard < 9 && current() < 9; ++guard) {
-            const int p = current();
-            Mouse(p, p == 4 ? wz::nav::kEditConstants : wz::nav::kNext);
-            ASSERT_GT(current(), p) << "the click on page " << p << " was lost";
-        }
-        ASSERT_EQ(current(), 9);
+        EditToPage(9);
     }
 };
 

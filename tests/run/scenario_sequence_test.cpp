@@ -25,6 +25,7 @@ namespace zanto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FirstDifference;
 
 std::string Header(std::size_t count) {
     std::string h = "ZantoVQ42-Header\n    Version 3 1 0 0\n    Scenario-Count " + std::to_string(count) +
@@ -161,22 +162,6 @@ std::vector<std::string> Reports(const std::vector<Scen>& scens, int first_no, c
     test::TempDir dir;
     RunFiles(dir.path(), {{"seq", scens}}, first_no, options);
     return ReportsOf(dir.path(), "seq", exts);
-}
-
-// Empty when equal, else the first line that differs (its number and both
-// texts, cut short: some reports are binary).
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    if (a == b) return "";
-    std::size_t line = 1, start = 0, i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) {
-        if (a[i] == '\n') {
-            ++line;
-            start = i + 1;
-        }
-        ++i;
-    }
-    const auto cut = [start](const std::string& t) { return t.substr(start, std::min<std::size_t>(120, t.size() - start)); };
-    return "line " + std::to_string(line) + ":\n  " + cut(a) + "\n  " + cut(b);
 }
 
 // The impact file names its pollutants once, in a record after the first

@@ -42,6 +42,20 @@ std::string read_file(const std::filesystem::path& p) {
     return ss.str();
 }
 
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    std::istringstream x(a), y(b);
+    std::string p, q;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(x, p));
+        const bool more_b = static_cast<bool>(std::getline(y, q));
+        if (!more_a) p = "(end)";
+        if (!more_b) q = "(end)";
+        if (p != q || !more_a || !more_b)
+            return "line " + std::to_string(line) + ":\n  " + p.substr(0, 120) + "\n  " + q.substr(0, 120);
+    }
+}
+
 std::string EditedText(const std::string& text, const LineEdits& edits, std::string_view indent) {
     std::istringstream in(text);
     std::string out;

@@ -38,6 +38,10 @@ private:
 // Whole contents of a text file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& p);
 
+// Empty when two texts are equal, else the first line where they differ:
+// its number and both lines, cut short ("(end)" past a text's last line).
+std::string FirstDifference(const std::string& a, const std::string& b);
+
 // The text of a file with each line that holds one of the `from` texts
 // replaced by "    " and its `to` text (a scenario line with its indent);
 // EditedText does so to a text, with the indent given.

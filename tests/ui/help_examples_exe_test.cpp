@@ -24,6 +24,7 @@ namespace zanto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FirstDifference;
 using test::Plain;
 using test::Unescaped;
 using ::testing::HasSubstr;
@@ -194,22 +195,6 @@ std::string AreaBlind(const std::string& report) {
     std::string out;
     for (const std::string& part : parts) out += part;
     return out;
-}
-
-// Empty when equal, else the first line that differs (its number and both
-// lines, cut short).
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    if (a == b) return "";
-    std::istringstream x(a), y(b);
-    std::string p, q;
-    for (int line = 1;; ++line) {
-        const bool more_a = static_cast<bool>(std::getline(x, p));
-        const bool more_b = static_cast<bool>(std::getline(y, q));
-        if (!more_a) p = "(end)";
-        if (!more_b) q = "(end)";
-        if (p != q || !more_a || !more_b)
-            return "line " + std::to_string(line) + ":\n  " + p.substr(0, 120) + "\n  " + q.substr(0, 120);
-    }
 }
 
 // What the page says of the area methods holds for the territory, a single

@@ -23,6 +23,7 @@ namespace zanto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FirstDifference;
 
 // The schedules: none, programme 10 from 2005, and an item naming none.
 enum class Sched { None, Programme, Empty };
@@ -65,19 +66,6 @@ std::string Comparable(const std::string& report, const std::string& name) {
         out += std::regex_replace(line, date, "DATE") + "\n";
     }
     return out;
-}
-
-// Empty when equal, else the first line that differs, cut short.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    if (a == b) return "";
-    std::istringstream x(a), y(b);
-    std::string p, q;
-    for (int line = 1;; ++line) {
-        const bool more_a = static_cast<bool>(std::getline(x, p));
-        const bool more_b = static_cast<bool>(std::getline(y, q));
-        if (p != q || !more_a || !more_b)
-            return "line " + std::to_string(line) + ":\n  " + p.substr(0, 160) + "\n  " + q.substr(0, 160);
-    }
 }
 
 // The PYRANTE records of one class and table (a block of each report
