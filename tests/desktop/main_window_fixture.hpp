@@ -25,6 +25,7 @@
 #include <wx/frame.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace zanto::test {
@@ -54,12 +55,12 @@ struct MainWindowFixture : ::testing::Test {
         ASSERT_TRUE(HoldsTheKeys(frame));
     }
     // File > Open of a copy of an example in the test's folder (the file
-    // dialog scripted), once the editor is open and the window has painted
-    // it; the copy's name.
-    std::string OpenExample(const std::string& example) {
+    // dialog scripted), with the line edits given, once the editor is open
+    // and the window has painted it; the copy's name.
+    std::string OpenExample(const std::string& example, const LineEdits& edits = {}) {
         const std::string file = dir.file(example);
-        std::filesystem::copy_file(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example, file,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(file, std::ios::binary) << EditedLines(std::string(ZANTO_SOURCE_DIR) + "/examples/" + example,
+                                                             edits);
         files.script(file);
         wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(ui::shell::kCmdOpen)));
         EXPECT_TRUE(PumpUntil("the editor open on " + example, [] { return ui::wizard::EditorState().open; }));

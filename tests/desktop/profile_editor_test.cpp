@@ -357,7 +357,8 @@ TEST_F(RangeToolReal, AHumidityOutsideItsRangeIsToldAndChangesNothing) {
 struct HumidityCase {
     const char* what;
     const char* example;
-    bool told;
+    const char* reason;  // what the warning says of the run, or none
+    test::LineEdits edits = {};
 };
 void PrintTo(const HumidityCase& c, std::ostream* os) { *os << c.what; }
 
@@ -366,7 +367,7 @@ struct HumidityApplied : RangeToolReal, ::testing::WithParamInterface<HumidityCa
         // The editor on the example (RangeToolReal's own walk is not taken).
         test::MainWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        OpenExample(GetParam().example);
+        OpenExample(GetParam().example, GetParam().edits);
         EditToPage(9);
     }
 };
@@ -412,7 +413,7 @@ TEST_P(HumidityApplied, ApplyTellsAnEditTheRunDoesNotRead) {
     ASSERT_TRUE(std::filesystem::exists(saved));
     const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "saved.inp"});
     EXPECT_EQ(run.exit_status, 0) << run.console;
-    if (!c.told) {
+    if (c.reason == nullptr) {
         EXPECT_TRUE(after_apply.empty()) << after_apply.front().one_line();
         EXPECT_EQ(run.console.find("Data item 3"), std::string::npos) << run.console;
         return;
@@ -424,17 +425,21 @@ TEST_P(HumidityApplied, ApplyTellsAnEditTheRunDoesNotRead) {
     const std::size_t from = told.find("Data item 3"), to = told.find(end);
     ASSERT_NE(from, std::string::npos) << told;
     ASSERT_NE(to, std::string::npos) << told;
-    EXPECT_NE(told.find("a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no humidity"),
-              std::string::npos)
-        << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
     EXPECT_NE(run.console.find(told.substr(from, to + end.size() - from)), std::string::npos)
         << "told: " << told << "\nthe run: " << run.console;
 }
 
+// Corrected, the humidity acts where the bag reported is one whose factors
+// take it (the composite), and not where it is a start's bag alone (UC_Bag_1).
 const HumidityCase kHumidityCases[] = {
-    {"QuilmardUncorrected", "territory-detail.inp", true},
-    {"QuilmardCorrected", "territory-detail-all.inp", false},
-    {"Talvek", "territory-annual.inp", false},
+    {"QuilmardUncorrected", "territory-detail.inp",
+     "a QUILMARD run of Quilmard-CorrectionFactors Uncorrected applies no humidity"},
+    {"QuilmardCorrectedStartBag", "territory-detail-all.inp",
+     "a QUILMARD run of Quilmard-BagOptions UC_Bag_1 reports the exhaust of UC1 Strt and FTP Bag1"},
+    {"QuilmardCorrected", "territory-detail-all.inp", nullptr,
+     {{"Quilmard-BagOptions", "Quilmard-BagOptions FTP_Composite"}}},
+    {"Talvek", "territory-annual.inp", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(EachRun, HumidityApplied, ::testing::ValuesIn(kHumidityCases),
                          [](const ::testing::TestParamInfo<HumidityCase>& i) { return std::string(i.param.what); });

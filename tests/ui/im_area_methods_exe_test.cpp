@@ -54,14 +54,13 @@ std::string CaseName(const std::string& method, Sched sched) {
 }
 
 // A report without what tells one run from another: its run dates and
-// times, its own file name, and the I/M Stat line, which under One-County
-// names the schedule's programme although none acts (the help book says so).
+// times and its own file name. The I/M Stat line stays: it names the
+// programme that acts, so under One-County none whatever the schedule holds.
 std::string Comparable(const std::string& report, const std::string& name) {
     static const std::regex date(R"(\d\d/\d\d/\d\d( \d\d:\d\d:\d\d)?)");
     std::string out;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
-        if (line.find("I/M Stat") != std::string::npos) continue;
         for (std::size_t at; (at = line.find(name)) != std::string::npos;) line.replace(at, name.size(), "RUN");
         out += std::regex_replace(line, date, "DATE") + "\n";
     }

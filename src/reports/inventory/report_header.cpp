@@ -86,6 +86,17 @@ std::string HeaderAreaText(const scenario::ScenRec& scen, const RunPosition& pos
     return std::string(TrimRight(Cut(std::move(area), kAreaTextLength)));
 }
 
+// The step whose schedule the I/M line looks in: the one the area's
+// calculation took its schedule for. A One-County run steps through the area
+// as a whole, with no sub-area, though its calendar-year close-out names the
+// sub-area of its loop list: the line then names the programme that acts,
+// none whatever the scenario's own schedule holds.
+RunPosition IMStatStep(const scenario::ScenRec& scen, const RunPosition& pos) {
+    RunPosition step = pos;
+    if (scen.area_method == scenario::kAreaMethodOneCounty) step.sub_area = 0;
+    return step;
+}
+
 std::string EmissionUnitsText(int channel, int time_index) {
     if (channel == kCtfChannel) return "Pounds Per Year";
     if (time_index <= 0) return "Tonnes Per Period";
@@ -121,7 +132,7 @@ void Print_Header(const scenario::ScenRec& scen, const RunPosition& pos, int cha
     line(kSeason, std::string(SeasonName(pos.season)));
     line(kArea, HeaderAreaText(scen, pos));
     if (style.area_kind >= 0)
-        line(kIMStat, std::string(Trim(scenario::IMDescText(scen, pos, style.area_kind))));
+        line(kIMStat, std::string(Trim(scenario::IMDescText(scen, IMStatStep(scen, pos), style.area_kind))));
     if (scenario::IsTalvekMode(scen)) line(kEmissions, EmissionUnitsText(channel, time_index));
     if (rule_width >= 1) WriteRule(channel, static_cast<std::size_t>(rule_width), '*', kRoutine);
 

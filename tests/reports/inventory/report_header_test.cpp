@@ -192,6 +192,7 @@ TEST_F(ReportHeaderTest, TitleVersionAndIMTexts) {
     table.slot(10).description = "Enhanced, Basic (2005)";
     scenario::IMProgTable() = table;
     ScenRec im = scen(scenario::kModeTalvek);
+    im.area_method = scenario::kAreaMethodByArea;
     scenario::IMAllocScenSched(im);
     im.im_sched_count = 1;
     im.im_sched[0].area = 43;
@@ -209,6 +210,15 @@ TEST_F(ReportHeaderTest, TitleVersionAndIMTexts) {
     EXPECT_EQ(block(im, p, 31, 0, 0).at(6), "I/M Stat : Enhanced, Basic (2005)");
     p.sub_area = -1;
     EXPECT_EQ(block(im, p, 31, 0, 0).at(6), "I/M Stat : See county detail");
+    // One-County runs the area as a whole, which no schedule of the scenario
+    // covers: no programme acts, and the line says so though its close-out
+    // step names the sub-area.
+    im.area_method = scenario::kAreaMethodOneCounty;
+    p = pos(1, 43);
+    p.veh_class = index_from<VehClass>(1);
+    p.fuel = Fuel::Petrol;
+    EXPECT_EQ(block(im, p, 31, 0, 0).at(6), "I/M Stat : No I/M program in effect");
+    EXPECT_EQ(block(im, p, 35, 0, 0).at(6), "# I/M Stat :,No I/M program in effect");
 }
 
 TEST_F(ReportHeaderTest, ChannelStylesAndLabels) {
