@@ -668,15 +668,21 @@ std::string_view WithoutItemSpace(std::string_view text) noexcept {
 
 }  // namespace
 
-int WholeTextToInt(std::string_view text, std::optional<int> error_value, std::optional<int> blank_value) {
+int WholeTextToInt(std::string_view text, std::optional<int> error_value, std::optional<int> blank_value,
+                   std::size_t max_length) {
     if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankInt);
-    if (const auto v = ParseIntItem(WithoutItemSpace(text))) return *v;
+    const std::string_view number = WithoutItemSpace(text);
+    if (number.size() <= max_length)
+        if (const auto v = ParseIntItem(number)) return *v;
     return error_value ? *error_value : kBadInt;
 }
 
-float WholeTextToReal(std::string_view text, std::optional<float> error_value, std::optional<float> blank_value) {
+float WholeTextToReal(std::string_view text, std::optional<float> error_value, std::optional<float> blank_value,
+                      std::size_t max_length) {
     if (IsBlank(text)) return blank_value ? *blank_value : (error_value ? *error_value : kBlankReal);
-    if (const auto v = ParseRealItem(WithoutItemSpace(text))) return *v;
+    const std::string_view number = WithoutItemSpace(text);
+    if (number.size() <= max_length)
+        if (const auto v = ParseRealItem(number)) return *v;
     return error_value ? *error_value : kBadReal;
 }
 

@@ -65,12 +65,15 @@ float TextToReal(std::string_view text, std::optional<float> error_value = std::
 // nothing more, so 1,000 or 55,5 or 12 13 or 12 abc is unreadable where the
 // free-format read takes its first item (12 abc gives 12 there). An integer
 // refuses a point and a value beyond the int range; a real takes an E or D
-// exponent and refuses a value beyond single precision. Blank and unreadable
-// texts give the values TextToInt and TextToReal give.
+// exponent and refuses a value beyond single precision. A number longer than
+// max_length characters (the blanks and tabs around it not counted), more
+// than its field takes, is unreadable. Blank and unreadable texts give the
+// values TextToInt and TextToReal give.
 int WholeTextToInt(std::string_view text, std::optional<int> error_value = std::nullopt,
-                   std::optional<int> blank_value = std::nullopt);
+                   std::optional<int> blank_value = std::nullopt, std::size_t max_length = std::string_view::npos);
 float WholeTextToReal(std::string_view text, std::optional<float> error_value = std::nullopt,
-                      std::optional<float> blank_value = std::nullopt);
+                      std::optional<float> blank_value = std::nullopt,
+                      std::size_t max_length = std::string_view::npos);
 
 // ---- Number to text --------------------------------------------------------
 // How a value exactly half-way between two texts rounds: away from zero (the

@@ -391,6 +391,33 @@ void AreaReasons(const ScenRec& scen, const WISItem& item, std::vector<std::stri
 
 // ---- Weather edits: the Applies-To lines their write passes over -----------
 
+// The fields of an edit below the area, in the order its file writes them,
+// and the text of one as its Applies-To line names it ("Vehicle PC",
+// "TG 12 Exhaust", "Fuel Diesel"); "" when the edit names none.
+enum class StepField { Season, Vehicle, ModelYear, MyrTech, Age, TechGroup, Fuel };
+std::string StepFieldText(const WISAppliesTo& at, StepField f) {
+    switch (f) {
+        case StepField::Season: return at.season != -1 ? "Season " + SeasonText(at.season) : "";
+        case StepField::Vehicle: return at.veh_class != -1 ? "Vehicle " + ClassCode(at.veh_class) : "";
+        case StepField::ModelYear: return at.model_year != -1 ? "MYr " + IntToText(at.model_year) : "";
+        case StepField::MyrTech:
+            return at.myr_index != -1 ? "MYr-Tech " + IntToText(ModelYearOfIndex(at.myr_index)) : "";
+        case StepField::Age: return at.age != -1 ? "Age " + IntToText(at.age) : "";
+        case StepField::TechGroup:
+            if (at.tech_group == -1 && !at.evap) return "";
+            return "TG " + (at.tech_group != -1 ? IntToText(at.tech_group) : std::string("List")) +
+                   (at.evap ? " Evap" : " Exhaust");
+        case StepField::Fuel: {
+            if (at.fuel == -1) return "";
+            const auto fuels = ScenFuelNames();
+            return "Fuel " + (at.fuel >= 1 && at.fuel <= static_cast<int>(fuels.size())
+                                  ? std::string(fuels[static_cast<std::size_t>(at.fuel - 1)])
+                                  : IntToText(at.fuel));
+        }
+    }
+    return "";
+}
+
 // The scenario's run has steps: a calendar year, and an area method whose
 // area the steps go through.
 bool RunHasAreaSteps(const ScenRec& scen) {
@@ -423,28 +450,20 @@ WeatherPassedOver WeatherLinesPassedOver(const ScenRec& scen, const WISItem& ite
     if (!IsWeatherType(t) || !RunHasAreaSteps(scen)) return out;
     std::vector<std::string> fields;
     auto field = [&](bool named, std::string text, std::string scope) {
-        if (!named) return;
+        if (!named || text.empty()) return;
         fields.push_back("Applies-To " + std::move(text));
         if (std::find(out.scopes.begin(), out.scopes.end(), scope) == out.scopes.end())
             out.scopes.push_back(std::move(scope));
     };
-    const auto fuels = ScenFuelNames();
     field(at.cal_year != -1 && t != 5, "CYr " + IntToText(at.cal_year), "in every calendar year of the run");
     field(at.base_year != -1, "BYr " + IntToText(at.base_year), "whatever the base year");
-    field(at.season != -1 && t == 5, "Season " + SeasonText(at.season), "in every month of the run");
-    field(at.veh_class != -1, "Vehicle " + ClassCode(at.veh_class), "for every vehicle class");
-    field(at.model_year != -1, "MYr " + IntToText(at.model_year), "for every model year");
-    field(at.myr_index != -1, "MYr-Tech " + IntToText(ModelYearOfIndex(at.myr_index)), "for every model year");
-    field(at.age != -1, "Age " + IntToText(at.age), "at every age");
-    field(at.tech_group != -1 || at.evap,
-          "TG " + (at.tech_group != -1 ? IntToText(at.tech_group) : std::string("List")) +
-              (at.evap ? " Evap" : " Exhaust"),
-          "for every technology group");
-    field(at.fuel != -1,
-          "Fuel " + (at.fuel >= 1 && at.fuel <= static_cast<int>(fuels.size())
-                         ? std::string(fuels[static_cast<std::size_t>(at.fuel - 1)])
-                         : IntToText(at.fuel)),
-          "for every fuel");
+    field(t == 5, StepFieldText(at, StepField::Season), "in every month of the run");
+    field(true, StepFieldText(at, StepField::Vehicle), "for every vehicle class");
+    field(true, StepFieldText(at, StepField::ModelYear), "for every model year");
+    field(true, StepFieldText(at, StepField::MyrTech), "for every model year");
+    field(true, StepFieldText(at, StepField::Age), "at every age");
+    field(true, StepFieldText(at, StepField::TechGroup), "for every technology group");
+    field(true, StepFieldText(at, StepField::Fuel), "for every fuel");
     if (!fields.empty())
         out.parts.push_back("it names " + Joined(fields, " and ") + (fields.size() == 1 ? ", a field" : ", fields") +
                             " that edits of this type do not take");
@@ -461,19 +480,16 @@ WeatherPassedOver WeatherLinesPassedOver(const ScenRec& scen, const WISItem& ite
 void OtherFieldReasons(const WISItem& item, std::vector<std::string>& stray) {
     const int t = item.item_type;
     const WISAppliesTo& at = item.applies_to;
-    const auto fuels = ScenFuelNames();
-    if (at.season != -1) stray.push_back("Season " + SeasonText(at.season));
-    if (at.veh_class != -1 && !(t == 7 || IsTravel(t))) stray.push_back("Vehicle " + ClassCode(at.veh_class));
-    if (at.model_year != -1) stray.push_back("MYr " + IntToText(at.model_year));
-    if (at.myr_index != -1) stray.push_back("MYr-Tech " + IntToText(ModelYearOfIndex(at.myr_index)));
-    if (at.age != -1) stray.push_back("Age " + IntToText(at.age));
-    if (at.tech_group != -1 || at.evap)
-        stray.push_back("TG " + (at.tech_group != -1 ? IntToText(at.tech_group) : std::string("List")) +
-                        (at.evap ? " Evap" : " Exhaust"));
-    if (at.fuel != -1 && !IsTravel(t))
-        stray.push_back("Fuel " + (at.fuel >= 1 && at.fuel <= static_cast<int>(fuels.size())
-                                       ? std::string(fuels[static_cast<std::size_t>(at.fuel - 1)])
-                                       : IntToText(at.fuel)));
+    auto add = [&](StepField f, bool taken = false) {
+        if (std::string text = StepFieldText(at, f); !taken && !text.empty()) stray.push_back(std::move(text));
+    };
+    add(StepField::Season);
+    add(StepField::Vehicle, t == 7 || IsTravel(t));
+    add(StepField::ModelYear);
+    add(StepField::MyrTech);
+    add(StepField::Age);
+    add(StepField::TechGroup);
+    add(StepField::Fuel, IsTravel(t));
 }
 
 // What the scenario type computes from a speed-fraction or idle-time edit:
@@ -818,9 +834,7 @@ std::string UnmetReason(const ScenRec& scen, const WISItem& item, Lists lists) {
             for (std::string& part : WeatherLinesPassedOver(scen, item).parts) out.push_back(std::move(part));
     } else {
         UseReasons(scen, item, lists, out);
-        if (WIS_AppliedAtSteps(t) && !CalYears(scen).empty() &&
-            (scen.area_method == kAreaMethodAverage || scen.area_method == kAreaMethodOneCounty ||
-             (scen.area_method == kAreaMethodByArea && !ScenSubAreas(scen).empty()))) {
+        if (WIS_AppliedAtSteps(t) && RunHasAreaSteps(scen)) {
             std::vector<std::string> stray;
             YearReasons(scen, item, stray, out);
             AreaReasons(scen, item, out);

@@ -135,6 +135,12 @@ TEST(TextToNumber, WholeTextReadsOneNumberAndNothingMore) {
     EXPECT_EQ(WholeTextToReal("", -1.0f), -1.0f);
     EXPECT_EQ(WholeTextToInt("  "), kBlankInt);
     EXPECT_EQ(WholeTextToInt("  ", kBadInt, 0), 0);
+    // A number longer than its field takes, the blanks and tabs around it
+    // not counted, is unreadable.
+    EXPECT_EQ(WholeTextToInt(" \t12345 ", kBadInt, 0, 5), 12345);
+    EXPECT_EQ(WholeTextToInt("123456", kBadInt, 0, 5), kBadInt);
+    EXPECT_EQ(WholeTextToReal("  1.25  ", kBadReal, 0.0f, 4), 1.25f);
+    EXPECT_EQ(WholeTextToReal("1.250", kBadReal, 0.0f, 4), kBadReal);
     // The free-format read itself is unchanged: its first item.
     EXPECT_EQ(TextToReal("1,000,000"), 1.0f);
     EXPECT_EQ(TextToInt("12 13"), 12);

@@ -23,15 +23,13 @@ std::string module_text(const DialogRecord& rec, int id, std::size_t width, bool
     return std::string(TrimRight(t));
 }
 
-// The control's text as a number field takes it: a field reads at most
-// width - 1 characters, so a number longer than that (the blanks around it
-// not counted) cannot be read; it gives a text that does not read as one.
-std::string number_text(const DialogRecord& rec, int id, std::size_t width, bool& ok) {
+// The control's whole text, for a number field to read (a field of width
+// holds width - 1 characters: a longer number cannot be read).
+std::string number_text(const DialogRecord& rec, int id, bool& ok) {
     std::string t;
     ok = platform::DialogGetText(rec, id, t);
     if (!ok) return {};
     NulToBlank(t);
-    if (Trim(t).size() > width - 1) return "?";
     return t;
 }
 
@@ -80,17 +78,17 @@ std::string GetDlgText128(DlgWindow w, int id) { return GetDlgText(w, id, 128); 
 int GetDlgInt(DlgWindow w, int id) {
     DialogRecord* r = rec_of(w);
     bool ok = false;
-    const std::string t = r ? number_text(*r, id, 128, ok) : std::string();
+    const std::string t = r ? number_text(*r, id, ok) : std::string();
     if (IsBlank(t)) return kUnreadableInt;
-    return WholeTextToInt(t);
+    return WholeTextToInt(t, std::nullopt, std::nullopt, 127);
 }
 
 float GetDlgReal(DlgWindow w, int id) {
     DialogRecord* r = rec_of(w);
     bool ok = false;
-    const std::string t = r ? number_text(*r, id, 128, ok) : std::string();
+    const std::string t = r ? number_text(*r, id, ok) : std::string();
     if (IsBlank(t)) return kUnreadableReal;
-    return WholeTextToReal(t);
+    return WholeTextToReal(t, std::nullopt, std::nullopt, 127);
 }
 
 bool IsDlgChecked(DlgWindow w, int id) {
@@ -174,9 +172,9 @@ int GetCtlInt(DialogRecord& rec, int id) {
     const std::string cls = GetCtlClassName(rec, id);
     if (cls == "Edit") {
         bool ok = false;
-        const std::string t = number_text(rec, id, 65, ok);
+        const std::string t = number_text(rec, id, ok);
         if (!ok) return kUnreadableInt;
-        return WholeTextToInt(t, kUnreadableInt, 0);
+        return WholeTextToInt(t, kUnreadableInt, 0, 64);
     }
     int v = 0;
     if (cls == "ComboBox") return platform::DialogGetInt(rec, id, v, platform::kAttrState) ? v : kUnreadableInt;
@@ -188,9 +186,9 @@ void SetCtlInt(DialogRecord& rec, int id, int value) { platform::DialogSetText(r
 
 float GetCtlReal(DialogRecord& rec, int id) {
     bool ok = false;
-    const std::string t = number_text(rec, id, 21, ok);
+    const std::string t = number_text(rec, id, ok);
     if (!ok) return kUnreadableReal;
-    return WholeTextToReal(t, kUnreadableReal, 0.0f);
+    return WholeTextToReal(t, kUnreadableReal, 0.0f, 20);
 }
 
 void SetCtlReal(DialogRecord& rec, int id, float value, int min_decimals, int decimals) {

@@ -34,16 +34,6 @@ std::string field_text(DialogRecord& rec) {
     return t;
 }
 
-// A typed number read whole, unreadable (blank too) or longer than the
-// width the field takes.
-bool fits(std::string_view text, std::size_t width) { return Trim(text).size() <= width; }
-int typed_int(std::string_view text, std::size_t width) {
-    return fits(text, width) ? WholeTextToInt(text, kUnreadableInt, kUnreadableInt) : kUnreadableInt;
-}
-float typed_real(std::string_view text, std::size_t width) {
-    return fits(text, width) ? WholeTextToReal(text, kUnreadableReal, kUnreadableReal) : kUnreadableReal;
-}
-
 void load_dialog(DialogRecord& rec) {
     if (!DialogLoad(kDlgInputError, rec)) FatalErrorMsg("DialogLoad", "Dialog resource not found.");
 }
@@ -99,11 +89,11 @@ T check_range(int& status, T& value, T def, T min, T max, std::string_view name,
             std::string t = field_text(rec);
             platform::DialogFree(rec);
             if constexpr (std::is_same_v<T, float>) {
-                float v = typed_real(t, kInputErrLineWidth);
+                float v = WholeTextToReal(t, kUnreadableReal, kUnreadableReal, kInputErrLineWidth);
                 status = (v == kUnreadableReal || !std::isfinite(v)) ? 1 : 0;
                 value = v;
             } else {
-                int v = typed_int(t, kInputErrLineWidth);
+                int v = WholeTextToInt(t, kUnreadableInt, kUnreadableInt, kInputErrLineWidth);
                 status = v == kUnreadableInt ? 1 : 0;
                 value = v;
             }
@@ -133,7 +123,7 @@ int GetCheckedInt(DialogRecord& rec, int id, int def, int min, int max, std::str
 int CheckIntValue(std::string_view text_in, int def, int min, int max, std::string_view name) {
     std::string text(text_in);
     for (;;) {
-        const int v = typed_int(text, kCheckedIntWidth);
+        const int v = WholeTextToInt(text, kUnreadableInt, kUnreadableInt, kCheckedIntWidth);
         if (v != kUnreadableInt && min <= v && v <= max) return v;
         std::string l1 = "Your input of \"" + std::string(Trim(text)) + "\" for " + name_of(name);
         std::string l2;

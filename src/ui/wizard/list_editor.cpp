@@ -124,8 +124,8 @@ std::string FieldText(const DialogRecord& rec, int row, std::size_t width) {
 // or more than one number (25,5 or 25 30 is none, not 25).
 constexpr std::size_t kValueWidth = 80;
 std::optional<float> FieldValue(std::string_view text) {
-    if (IsBlank(text) || Trim(text).size() > kValueWidth) return std::nullopt;
-    const float v = WholeTextToReal(text, kUnreadableReal);
+    if (IsBlank(text)) return std::nullopt;
+    const float v = WholeTextToReal(text, kUnreadableReal, kUnreadableReal, kValueWidth);
     if (v == kUnreadableReal) return std::nullopt;
     return v;
 }
