@@ -77,7 +77,14 @@ std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::s
 // when a weather edit acts whatever some of its Applies-To lines say
 // (WIS_WeatherActsText), or when a technology-fraction edit acts through its
 // shares within each fuel alone (WIS_TechFracFuelsText).
+// A weather or speed-fraction edit of a detailed run that shows its fleet
+// rates in its I/M credits alone (CYW_IMBenefits) and is not One-County is
+// told once the scenario's last block is read instead: whether a programme
+// acts hangs on its I/M schedule blocks, which may follow it.
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
+// The reader's check, once the scenario's last block is read, of the edits
+// WIS_WarnUnmetAtRead left to it.
+void WIS_WarnUnmetOnceScenarioRead(const ScenRec& scen);
 
 // The shares between fuels of a technology-group fraction edit (item type 9
 // or 10) that cannot act in the scenario's run. A TALVEK or ZANTO run takes
