@@ -50,7 +50,9 @@
 //   and the start mode) are its start blends, of temperatures and soak
 //   times alone, so only the running bags (FTP bag 2, unified-cycle bag 2)
 //   and the composite, which holds bag 2, read the speed fractions and the
-//   humidity (DetailReportReasons).
+//   humidity (DetailReportReasons). Its I/M credits (CYW_IMBenefits), the
+//   rates without I/M less those with, are 0.0 wherever no programme acts
+//   at a step of the run (IMNoProgrammeReason), whatever the rates read.
 // - the idle time weights the idle exhaust alone: the inventory computes it
 //   hour by hour and shows it in its PYRANTE transfer file alone (the other
 //   reports' exhaust rows are running and start exhaust), the detailed type
@@ -585,8 +587,9 @@ DetailBagMode DetailReportedMode(int bag_option, VehClass c) {
 // rates of the .out's technology-group tables read no weather and no
 // speeds), or, of the speed fractions and the humidity with the correction
 // factors on, the exhaust of a start's bag alone, whose factors are the
-// start blends of temperatures and soak times. Uncorrected, the speed
-// fractions and the humidity are told of by their own reasons.
+// start blends of temperatures and soak times; or the I/M credits alone
+// where no programme acts. Uncorrected, the speed fractions and the humidity
+// are told of by their own reasons.
 void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<std::string>& out) {
     const int t = item.item_type;
     if (!IsQuilmardMode(scen) || !(IsWeatherType(t) || t == kSpeedFracType)) return;

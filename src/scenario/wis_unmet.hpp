@@ -8,8 +8,11 @@
 // fractions without the correction factors, idle time where no report shows
 // idle exhaust, technology fractions of a class or model year no rate of the
 // run is of and no population forecast of its years reads, technology-fraction
-// shares between fuels that the population sets), which the reader warns of
-// as it reads the item; and the watch of a
+// shares between fuels that the population sets, the weather and speeds of a
+// detailed run that shows its fleet rates in its I/M credits alone where no
+// programme acts), which the reader warns of as it reads the item (or, where
+// the scenario's I/M blocks decide it, once the scenario is read); and the
+// watch of a
 // run that notes each edit a step applied and, for the speed fractions, each
 // class whose fractions a calculation read, so that the edits applied at the
 // steps of the activity build and of the area averages which none applied,
