@@ -156,7 +156,8 @@ std::vector<std::string> IMSchedUnusedReasons(const ScenRec& scen, std::span<con
 
 std::string IMSchedUnusedText(const ScenRec& scen, int record, std::string_view reason, std::string_view file,
                               int line) {
-    const int area = record >= 0 && record < OwnRecords(scen) ? scen.im_sched[static_cast<std::size_t>(record)].area : 0;
+    const bool held = record >= 0 && record < OwnRecords(scen);
+    const int area = held ? scen.im_sched[static_cast<std::size_t>(record)].area : 0;
     std::string text = "IM schedule " + IntToText(record + 1) + " (Area-Number " + IntToText(area) + ") " +
                        std::string(reason) + "; it changes nothing";
     if (!file.empty()) text += " (" + QuotedName(file) + (line > 0 ? ", line " + IntToText(line) : std::string()) + ")";

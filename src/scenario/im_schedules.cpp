@@ -81,7 +81,8 @@ IMSchedChoice IMSchedChoiceOf(const ScenRec& scen, int step_sub_area) {
     }
     if (scen.im_sched_count == 0) return {Kind::NoIM, 0, -1};
     const int n = OwnRecords(scen);
-    if (scen.area_method == kAreaMethodAverage) return n < 1 ? IMSchedChoice{Kind::Missing, 0, -1} : IMSchedChoice{Kind::Own, 0, 0};
+    if (scen.area_method == kAreaMethodAverage)
+        return n < 1 ? IMSchedChoice{Kind::Missing, 0, -1} : IMSchedChoice{Kind::Own, 0, 0};
     if (step_sub_area <= 0) return {Kind::NoArea, 0, -1};
     for (int i = 0; i < n; ++i)
         if (scen.im_sched[static_cast<std::size_t>(i)].area == step_sub_area) return {Kind::Own, step_sub_area, i};

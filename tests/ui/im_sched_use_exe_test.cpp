@@ -190,10 +190,11 @@ std::vector<Case> Cases(int cal_year) {
          {{1, kOneCounty + kTakeOutside}}},
         {"By-Area, a second schedule of sub-area 43", "By-Area", two, std::vector<Sched>{programme},
          {{2, "is taken by no step of the run: a By-Area run takes the first schedule of each sub-area it steps "
-              "through (sub-area 43), and sub-area 43's is IM schedule 1 ({line 1}); give a sub-area one schedule, all its items in it"}}},
+              "through (sub-area 43), and sub-area 43's is IM schedule 1 ({line 1}); give a sub-area one schedule, all "
+              "its items in it"}}},
         {"Average, a second schedule", "Average", two, std::vector<Sched>{programme},
-         {{2, "is taken by no step of the run: an Average run takes the scenario's first schedule ({line 1}) for the area as a whole, whatever its Area-Number; give the scenario one schedule, all its "
-                  "items in it"}}},
+         {{2, "is taken by no step of the run: an Average run takes the scenario's first schedule ({line 1}) for "
+              "the area as a whole, whatever its Area-Number; give the scenario one schedule, all its items in it"}}},
         {"By-Area, programme 10 from after the run's year", "By-Area",
          std::vector<Sched>{{43, "10 " + later_years + " 1"}}, std::nullopt,
          {{1, "acts on nothing in the run: no item of it applies in a calendar year of the run (" +
