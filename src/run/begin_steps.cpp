@@ -35,8 +35,8 @@ namespace {
 RunPosition quilmard_heading_step(const scenario::ScenRec& scen, const RunPosition& pos) {
     RunPosition head = pos;
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
-    if (list.at(1) == 0) return head;
-    head.sub_area = scen.area_method == scenario::kAreaMethodByArea ? list.at(1) : 0;
+    if (scenario::AreaStepCount(scen, list) < 1) return head;
+    head.sub_area = scenario::AreaStepSubArea(scen, list, 1);
     // None covered: the first class and fuel, for which the line says so.
     RunPosition first = head;
     for (VehClass cls : kVehClasses) {

@@ -269,10 +269,9 @@ void calendar_year_level(ScenRec& scen, RunPosition& pos) {
     scenario::PostScenEvent(403, scen, pos, scenario::LogScen);
     ZeroRunArrays(scen);
     const scenario::AreaLoopListRec& list = scenario::AreaLoopList();
-    const int passes = scen.area_method == scenario::kAreaMethodByArea ? kNamedSubAreas : 1;
-    for (int i = 1; i <= passes && list.at(i) != 0; ++i) {
+    for (int i = 1; i <= scenario::AreaStepCount(scen, list); ++i) {
         pos.area_index = i;
-        pos.sub_area = scen.area_method == scenario::kAreaMethodByArea ? list.at(i) : 0;
+        pos.sub_area = scenario::AreaStepSubArea(scen, list, i);
         area_level(scen, pos);
     }
     stop_point(9);

@@ -8,6 +8,8 @@
 #include "scenario/area_tables.hpp"
 #include "scenario/validation.hpp"
 
+#include <algorithm>
+#include <vector>
 
 namespace zanto::scenario {
 
@@ -104,25 +106,47 @@ AreaLoopListRec& AreaLoopList() {
     return list;
 }
 
-void Area_LoopList_Col(int column, int number) {
-    AreaLoopListRec& list = AreaLoopList();
-    list.count = 0;
-    list.sub_areas.fill(0);
+namespace {
+
+AreaLoopListRec LoopListOfCol(int column, int number) {
+    AreaLoopListRec list;
     for (int s = 1; s <= kNamedSubAreas; ++s) {
         if (column == 0 || (column >= 1 && column <= 3 && MemberOf(s, column, number)))
             list.sub_areas[static_cast<std::size_t>(list.count++)] = s;
     }
+    return list;
 }
 
-void Area_LoopList_TypeNum(int type, int number) {
-    // Area type 1 lists every sub-area (column 0); types 2..4 the members of
-    // the basin, district or county column; any other type lists none.
-    if (type >= kAreaTypeState && type <= kAreaTypeCounty) Area_LoopList_Col(type - 1, number);
-    else Area_LoopList_Col(-1, number);
+// Area type 1 lists every sub-area (column 0); types 2..4 the members of the
+// basin, district or county column; any other type lists none.
+AreaLoopListRec LoopListOf(int type, int number) {
+    return LoopListOfCol(type >= kAreaTypeState && type <= kAreaTypeCounty ? type - 1 : -1, number);
 }
+
+}  // namespace
+
+void Area_LoopList_Col(int column, int number) { AreaLoopList() = LoopListOfCol(column, number); }
+
+void Area_LoopList_TypeNum(int type, int number) { AreaLoopList() = LoopListOf(type, number); }
 
 void Area_LoopList(const RunPosition& step) { Area_LoopList_TypeNum(step.area_type, step.area_number); }
 void Area_LoopList_Scen(const ScenRec& scen) { Area_LoopList_TypeNum(scen.area_type, scen.area_number); }
+
+int AreaStepCount(const ScenRec& scen, const AreaLoopListRec& list) {
+    const int listed = std::clamp(list.count, 0, kNamedSubAreas);
+    return scen.area_method == kAreaMethodByArea ? listed : std::min(listed, 1);
+}
+
+int AreaStepSubArea(const ScenRec& scen, const AreaLoopListRec& list, int step) {
+    return scen.area_method == kAreaMethodByArea ? list.at(step) : 0;
+}
+
+std::vector<int> AreaStepSubAreas(const ScenRec& scen) {
+    const AreaLoopListRec list = LoopListOf(scen.area_type, scen.area_number);
+    std::vector<int> subs;
+    for (int i = 1; i <= AreaStepCount(scen, list); ++i) subs.push_back(AreaStepSubArea(scen, list, i));
+    return subs;
+}
 
 bool AreaInSel(int type, int number, int sub_area) {
     if (type == kAreaTypeState) return true;

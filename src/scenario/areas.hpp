@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zanto {
 struct RunPosition;
@@ -91,6 +92,18 @@ void Area_LoopList_Scen(const ScenRec& scen);
 void Area_LoopList_TypeNum(int area_type, int area_number);
 // Column 0 lists all 69 sub-areas; 1..3 the members of that column.
 void Area_LoopList_Col(int column, int area_number);
+
+// The area steps of a run: By-Area one for each entry of the area's loop
+// list, at the entry's sub-area; under Average and One-County one for the
+// area as a whole, at sub-area 0 (none when the list holds no sub-area).
+// The run driver steps so, and the rules of what its steps take (the I/M
+// schedules) read the same.
+int AreaStepCount(const ScenRec& scen, const AreaLoopListRec& list);
+// The sub-area of area step 1..AreaStepCount.
+int AreaStepSubArea(const ScenRec& scen, const AreaLoopListRec& list, int step);
+// The sub-areas of the area steps of the scenario's run, in order, from the
+// loop list of its area (the program-wide list left as it is).
+std::vector<int> AreaStepSubAreas(const ScenRec& scen);
 
 // Whether a sub-area belongs to the step's selection (the step's own
 // sub-area when it has one), or to an area's.

@@ -30,11 +30,6 @@ int find_programme(const IMProgramTable& table, int key) {
     return 0;
 }
 
-bool item_applies(const RunPosition& step, const IMProgramTable& table, const IMSchedItem& item, int& pos) {
-    pos = find_programme(table, item.key);
-    return pos > 0 && IMSubprogApplies(step, table.slot(pos), item);
-}
-
 IMAreaSched& work_schedule() {
     static IMAreaSched s;
     return s;
@@ -60,20 +55,25 @@ float& IMLastFreqFactor() {
     return f;
 }
 
+bool IMItemApplies(const RunPosition& step, const IMProgramTable& table, const IMSchedItem& item, int& pos) {
+    pos = find_programme(table, item.key);
+    return pos > 0 && IMSubprogApplies(step, table.slot(pos), item);
+}
+
 void IMFindInSched(const RunPosition& step, const IMProgramTable& table, const IMAreaSched& sched, int& prev,
                    int& pos, int& key, bool& changed) {
     const int n = std::clamp(sched.item_count, 0, kIMSchedItems);
     int best = 0, best_pos = 0;
     int threshold = 0;
     int p = 0;
-    if (prev >= 1 && prev <= n && item_applies(step, table, sched.item(prev), p)) {
+    if (prev >= 1 && prev <= n && IMItemApplies(step, table, sched.item(prev), p)) {
         best = prev;
         best_pos = p;
         threshold = sched.item(prev).start_year;
     }
     for (int j = 1; j <= n; ++j) {
         if (j == best) continue;
-        if (sched.item(j).start_year >= threshold && item_applies(step, table, sched.item(j), p)) {
+        if (sched.item(j).start_year >= threshold && IMItemApplies(step, table, sched.item(j), p)) {
             best = j;
             best_pos = p;
             threshold = sched.item(j).start_year;

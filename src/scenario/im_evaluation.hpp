@@ -29,6 +29,13 @@ IMStepTable& IMStepParams();
 // The frequency factor computed last.
 float& IMLastFreqFactor();
 
+// Whether a schedule item applies at the step: its key names a programme of
+// the table (the first of that key), with a subprogramme; the step's
+// calendar year is not before the item's start year; and, for a step of a
+// class and fuel, a subprogramme includes the step's vehicle group.
+// `pos` (out) is the programme's position, 0 when none has the key.
+bool IMItemApplies(const RunPosition& step, const IMProgramTable& table, const IMSchedItem& item, int& pos);
+
 // The schedule item in effect at the step: the applying item with the latest
 // start year (the later one among equal years). `prev` (in/out) is the item
 // found at the previous step; `pos` and `key` its programme's position and

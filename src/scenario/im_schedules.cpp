@@ -72,37 +72,41 @@ bool IMAnyScenSched() {
     return std::any_of(list.begin(), list.end(), [](const ScenRec& s) { return s.im_sched_count >= 0; });
 }
 
-void IMAreaInit(const ScenRec& scen, const RunPosition& step, IMAreaSched& rec) {
-    rec = IMAreaSched{};
+IMSchedChoice IMSchedChoiceOf(const ScenRec& scen, int step_sub_area) {
+    using Kind = IMSchedChoice::Kind;
     if (scen.im_sched_count < 0) {  // -1: the areas' default schedules
-        const bool own_sub = scen.area_method == kAreaMethodByArea && IsValidSubArea(step.sub_area);
-        const int sub = own_sub ? step.sub_area : RepresentativeSubArea(scen.area_type, scen.area_number);
-        IMCopy_AreaDataToTSched(sub, rec);
-        return;
+        const bool own_sub = scen.area_method == kAreaMethodByArea && IsValidSubArea(step_sub_area);
+        return {Kind::AreaDefault,
+                own_sub ? step_sub_area : RepresentativeSubArea(scen.area_type, scen.area_number), -1};
     }
-    if (scen.im_sched_count == 0) {
-        rec.area = -1;
-        rec.item_count = -1;
-        return;
-    }
+    if (scen.im_sched_count == 0) return {Kind::NoIM, 0, -1};
     const int n = OwnRecords(scen);
-    if (scen.area_method == kAreaMethodAverage) {
-        if (n < 1) FatalErrorMsg("IMAreaInit", "No IM schedule found");
-        rec = scen.im_sched[0];
-        rec.area = 0;
-        return;
-    }
-    if (step.sub_area <= 0) {
-        rec.area = -1;
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (scen.im_sched[static_cast<std::size_t>(i)].area == step.sub_area) {
-            rec = scen.im_sched[static_cast<std::size_t>(i)];
+    if (scen.area_method == kAreaMethodAverage)
+        return n < 1 ? IMSchedChoice{Kind::Missing, 0, -1} : IMSchedChoice{Kind::Own, 0, 0};
+    if (step_sub_area <= 0) return {Kind::NoArea, 0, -1};
+    for (int i = 0; i < n; ++i)
+        if (scen.im_sched[static_cast<std::size_t>(i)].area == step_sub_area) return {Kind::Own, step_sub_area, i};
+    return {Kind::Missing, step_sub_area, -1};
+}
+
+void IMAreaInit(const ScenRec& scen, const RunPosition& step, IMAreaSched& rec) {
+    using Kind = IMSchedChoice::Kind;
+    rec = IMAreaSched{};
+    const IMSchedChoice choice = IMSchedChoiceOf(scen, step.sub_area);
+    switch (choice.kind) {
+        case Kind::AreaDefault: IMCopy_AreaDataToTSched(choice.sub_area, rec); return;
+        case Kind::NoIM:
+            rec.area = -1;
+            rec.item_count = -1;
             return;
-        }
+        case Kind::Own:
+            rec = scen.im_sched[static_cast<std::size_t>(choice.record)];
+            // The area average's schedule is of no sub-area.
+            if (scen.area_method == kAreaMethodAverage) rec.area = 0;
+            return;
+        case Kind::NoArea: rec.area = -1; return;
+        case Kind::Missing: FatalErrorMsg("IMAreaInit", "No IM schedule found"); return;
     }
-    FatalErrorMsg("IMAreaInit", "No IM schedule found");
 }
 
 void IMAreaInitStep(const ScenRec& scen, const RunPosition& step, IMAreaSched& rec) {

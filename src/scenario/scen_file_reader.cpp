@@ -15,6 +15,7 @@
 #include "scenario/im_block.hpp"
 #include "scenario/im_programs.hpp"
 #include "scenario/im_regime_inputs.hpp"
+#include "scenario/im_sched_use.hpp"
 #include "scenario/im_schedules.hpp"
 #include "scenario/progdata_block.hpp"
 #include "scenario/scen_block_reader.hpp"
@@ -26,6 +27,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zanto::scenario {
 
@@ -244,6 +246,7 @@ bool Read_ScenIM(ScenRec& scen) {
     IMAreaSched* current = nullptr;
     ScenTokens rec;
     std::string allowed;  // what a refused value may be
+    std::vector<int> lines;  // the Area-Number line of each schedule
     const bool ok = ReadBlock(kUnit, ScenBlock::ScenarioIM, rec, [&](const ScenTokens& r) {
         if (r.key == "BEGIN-IM-AREASCHED") {
             current = nullptr;
@@ -264,6 +267,7 @@ bool Read_ScenIM(ScenRec& scen) {
             }
             current = &scen.im_sched[static_cast<std::size_t>(scen.im_sched_count)];
             ++scen.im_sched_count;
+            lines.push_back(channels().line_number(kUnit));
             current->area = area;
             current->item_count = 0;
         } else if (r.key == "SCHEDULE-ITEM") {
@@ -280,7 +284,16 @@ bool Read_ScenIM(ScenRec& scen) {
         }
         return RecordUse::Accepted;
     });
-    if (ok) return true;
+    if (ok) {
+        // A schedule that no step of the run takes, or that acts on nothing
+        // in its years, is told at its Area-Number line.
+        const std::vector<std::string> unused = IMSchedUnusedReasons(scen, lines);
+        for (std::size_t i = 0; i < unused.size(); ++i)
+            if (!unused[i].empty())
+                WarningMsg("Read_ScenIM", IMSchedUnusedText(scen, static_cast<int>(i), unused[i], ScenFileBeingRead(),
+                                                            i < lines.size() ? lines[i] : 0));
+        return true;
+    }
     ComposeInvalid(rec, allowed);
     ReportScenFileMsg("Read_ScenIM");
     return false;
@@ -391,6 +404,7 @@ bool Read_Scenario_File(std::string_view file_name) {
     while (true) {
         if (!NextScenRec(kUnit, rec)) {
             if (rec.count < 0 && scenarios_read > 0) {
+                if (scen_reader_hooks().scenario_read) scen_reader_hooks().scenario_read(ScenList().back());
                 ch.close(kUnit);
                 if (scen_reader_hooks().file_read) scen_reader_hooks().file_read();
                 return true;
@@ -421,6 +435,8 @@ bool Read_Scenario_File(std::string_view file_name) {
             else
                 out_of_order(key);
         } else if (key == "BEGIN-SCENARIO") {
+            if (records > 1 && scenarios_read > 0 && scen_reader_hooks().scenario_read)
+                scen_reader_hooks().scenario_read(ScenList().back());
             if (records > 1)
                 ok = Alloc_Scen(scenarios_read);
             else

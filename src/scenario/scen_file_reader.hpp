@@ -38,6 +38,11 @@ struct ScenReaderHooks {
     // scenario's own block read before it (the warning of an edit that
     // meets no step of the scenario's run).
     std::function<void(const ScenRec&, const WISItem&)> data_item_read;
+    // Looks at a scenario once its last block is read (at the next
+    // scenario's, or at the end of the file): the warnings of its data
+    // edits that the I/M schedule blocks after its program-data block may
+    // decide.
+    std::function<void(const ScenRec&)> scenario_read;
     // The editors' population-edit basis: calendar year, base year.
     std::function<bool()> cal_year_basis_set;
     std::function<bool()> alt_base_year_basis_set;

@@ -379,6 +379,7 @@ void WIS_InstallReaderHooks() {
     ScenReaderHooks& reader = scen_reader_hooks();
     reader.apply_scen_edits = [](ScenRec& scen) { WIS_ApplyScenEdits(scen); };
     reader.data_item_read = WIS_WarnUnmetAtRead;
+    reader.scenario_read = WIS_WarnUnmetOnceScenarioRead;
     reader.cal_year_basis_set = [] { return ProgEditState().CalYr_Edited; };
     reader.alt_base_year_basis_set = [] { return ProgEditState().AltBase_InUse; };
 }

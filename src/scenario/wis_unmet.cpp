@@ -50,7 +50,9 @@
 //   and the start mode) are its start blends, of temperatures and soak
 //   times alone, so only the running bags (FTP bag 2, unified-cycle bag 2)
 //   and the composite, which holds bag 2, read the speed fractions and the
-//   humidity (DetailReportReasons).
+//   humidity (DetailReportReasons). Its I/M credits (CYW_IMBenefits), the
+//   rates without I/M less those with, are 0.0 wherever no programme acts
+//   at a step of the run (IMNoProgrammeReason), whatever the rates read.
 // - the idle time weights the idle exhaust alone: the inventory computes it
 //   hour by hour and shows it in its PYRANTE transfer file alone (the other
 //   reports' exhaust rows are running and start exhaust), the detailed type
@@ -76,6 +78,7 @@
 #include "core/text.hpp"
 #include "core/units.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/im_sched_use.hpp"
 #include "scenario/model_dims.hpp"
 #include "scenario/report_options.hpp"
 #include "scenario/scen_file_records.hpp"
@@ -527,12 +530,24 @@ void UseReasons(const ScenRec& scen, const WISItem& item, Lists lists, std::vect
 
 // The reports of the detailed type that show its fleet rates: the .out tables
 // of the fleet (without and with I/M), the .cyw and the model-year files.
+constexpr QuilmardReport kFleetRateReports[] = {QuilmardReport::OUT_NoIM,   QuilmardReport::OUT_WithIM,
+                                                QuilmardReport::CYW_NoIM,   QuilmardReport::CYW_WithIM,
+                                                QuilmardReport::CYW_IMBenefits, QuilmardReport::MYn_ModelYearEF};
+
 bool DetailShowsFleetRates(const ScenRec& scen) {
-    for (const QuilmardReport r : {QuilmardReport::OUT_NoIM, QuilmardReport::OUT_WithIM, QuilmardReport::CYW_NoIM,
-                                   QuilmardReport::CYW_WithIM, QuilmardReport::CYW_IMBenefits,
-                                   QuilmardReport::MYn_ModelYearEF})
+    for (const QuilmardReport r : kFleetRateReports)
         if (scen.quilmard_rpt(r)) return true;
     return false;
+}
+
+// The fleet rates of a detailed run shown in its I/M credits alone (the .cyw
+// of CYW_IMBenefits, the rates without I/M less those with): where no
+// programme acts at any step they are 0.0 whatever the rates read.
+bool DetailShowsCreditsAlone(const ScenRec& scen) {
+    if (!IsQuilmardMode(scen)) return false;
+    for (const QuilmardReport r : kFleetRateReports)
+        if (scen.quilmard_rpt(r) != (r == QuilmardReport::CYW_IMBenefits)) return false;
+    return true;
 }
 
 // The scenario's Quilmard-Reports as its file names them: "RGn_RegFracs
@@ -572,8 +587,9 @@ DetailBagMode DetailReportedMode(int bag_option, VehClass c) {
 // rates of the .out's technology-group tables read no weather and no
 // speeds), or, of the speed fractions and the humidity with the correction
 // factors on, the exhaust of a start's bag alone, whose factors are the
-// start blends of temperatures and soak times. Uncorrected, the speed
-// fractions and the humidity are told of by their own reasons.
+// start blends of temperatures and soak times; or the I/M credits alone
+// where no programme acts. Uncorrected, the speed fractions and the humidity
+// are told of by their own reasons.
 void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<std::string>& out) {
     const int t = item.item_type;
     if (!IsQuilmardMode(scen) || !(IsWeatherType(t) || t == kSpeedFracType)) return;
@@ -590,6 +606,15 @@ void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<s
                       ") have none of them: the regime fractions of RGn_RegFracs and the technology groups' basic "
                       "rates of OUT_TGDetail read no weather and no speeds");
         return;
+    }
+    if (DetailShowsCreditsAlone(scen)) {
+        if (const std::string why = IMNoProgrammeReason(scen); !why.empty()) {
+            out.push_back("the scenario's Quilmard-Reports (" + DetailReportsText(scen) +
+                          ") show the fleet's rates in the I/M credits of CYW_IMBenefits alone, the rates without I/M "
+                          "less those with, and no I/M programme acts in the run: " + why +
+                          "; every credit is 0.0, whatever the " + what);
+            return;
+        }
     }
     if (!corrections_read) return;
     std::vector<std::string> titles;
@@ -996,7 +1021,20 @@ std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::s
     return text + PlaceText(item, file);
 }
 
-void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
+namespace {
+
+// An edit whose warning may hang on the scenario's I/M schedules (a weather
+// or speed-fraction edit of a detailed run that shows its fleet rates in its
+// I/M credits alone, not One-County, which takes no schedule whatever the
+// file holds): its Begin-Scenario-IM block may stand after its program-data
+// block, or a second one replace the first, so it is told once the
+// scenario's last block is read.
+bool ToldOnceScenarioRead(const ScenRec& scen, const WISItem& item) {
+    return DetailShowsCreditsAlone(scen) && scen.area_method != kAreaMethodOneCounty &&
+           (IsWeatherType(item.item_type) || item.item_type == kSpeedFracType);
+}
+
+void WarnUnmetOfItem(const ScenRec& scen, const WISItem& item) {
     const std::string reason = WIS_UnmetReason(scen, item);
     if (!reason.empty()) {
         WarningMsg(kReadRoutine, WIS_UnmetText(item, reason, ScenFileBeingRead()));
@@ -1010,6 +1048,17 @@ void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
     const WISTechFracFuels fuels = WIS_TechFracFuels(scen, item);
     if (!fuels.between.empty() && !fuels.within_built_in)
         WarningMsg(kReadRoutine, WIS_TechFracFuelsText(item, fuels, ScenFileBeingRead()));
+}
+
+}  // namespace
+
+void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item) {
+    if (!ToldOnceScenarioRead(scen, item)) WarnUnmetOfItem(scen, item);
+}
+
+void WIS_WarnUnmetOnceScenarioRead(const ScenRec& scen) {
+    for (const WISItem& item : scen.wis)
+        if (ToldOnceScenarioRead(scen, item)) WarnUnmetOfItem(scen, item);
 }
 
 WISRunWatch::WISRunWatch(const ScenRec& scen) {

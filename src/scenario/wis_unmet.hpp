@@ -8,8 +8,11 @@
 // fractions without the correction factors, idle time where no report shows
 // idle exhaust, technology fractions of a class or model year no rate of the
 // run is of and no population forecast of its years reads, technology-fraction
-// shares between fuels that the population sets), which the reader warns of
-// as it reads the item; and the watch of a
+// shares between fuels that the population sets, the weather and speeds of a
+// detailed run that shows its fleet rates in its I/M credits alone where no
+// programme acts), which the reader warns of as it reads the item (or, where
+// the scenario's I/M blocks decide it, once the scenario is read); and the
+// watch of a
 // run that notes each edit a step applied and, for the speed fractions, each
 // class whose fractions a calculation read, so that the edits applied at the
 // steps of the activity build and of the area averages which none applied,
@@ -77,7 +80,14 @@ std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::s
 // when a weather edit acts whatever some of its Applies-To lines say
 // (WIS_WeatherActsText), or when a technology-fraction edit acts through its
 // shares within each fuel alone (WIS_TechFracFuelsText).
+// A weather or speed-fraction edit of a detailed run that shows its fleet
+// rates in its I/M credits alone (CYW_IMBenefits) and is not One-County is
+// told once the scenario's last block is read instead: whether a programme
+// acts hangs on its I/M schedule blocks, which may follow it.
 void WIS_WarnUnmetAtRead(const ScenRec& scen, const WISItem& item);
+// The reader's check, once the scenario's last block is read, of the edits
+// WIS_WarnUnmetAtRead left to it.
+void WIS_WarnUnmetOnceScenarioRead(const ScenRec& scen);
 
 // The shares between fuels of a technology-group fraction edit (item type 9
 // or 10) that cannot act in the scenario's run. A TALVEK or ZANTO run takes

@@ -22,6 +22,8 @@
 
 #include "scenario/areas.hpp"
 #include "scenario/edit_state.hpp"
+#include "scenario/im_evaluation.hpp"
+#include "scenario/im_schedules.hpp"
 #include "scenario/report_options.hpp"
 #include "scenario/scen_file_records.hpp"
 #include "scenario/scen_rec.hpp"
@@ -490,10 +492,128 @@ TEST_F(WISUnmetTest, ADetailedRunsWeatherAndSpeedsAreToldOfWhereItsReportsShowNo
                                    QuilmardReport::RGn_RegFracs}) {
         scen.quilmard_rpt.zero();
         scen.quilmard_rpt(r) = true;
-        const bool fleet = r != QuilmardReport::OUT_TGDetail && r != QuilmardReport::RGn_RegFracs;
+        // The credits of CYW_IMBenefits alone show nothing of the rates
+        // where no programme acts, as under One-County (below).
+        const bool fleet = r != QuilmardReport::OUT_TGDetail && r != QuilmardReport::RGn_RegFracs &&
+                           r != QuilmardReport::CYW_IMBenefits;
         for (const int type : {1, 3, 5, 7})
             EXPECT_EQ(WIS_UnmetReason(scen, edit(type)).empty(), fleet) << static_cast<int>(r) << ", type " << type;
     }
+}
+
+// A detailed run whose one report of the fleet's rates is CYW_IMBenefits
+// shows them in its I/M credits alone, the rates without I/M less those
+// with: its weather and speed fractions are told of exactly where no
+// programme acts at a step of the run, the schedule each area step takes
+// held against IMAreaInit and the item in effect against IMFindInSched.
+TEST_F(WISUnmetTest, ADetailedRunOfItsCreditsAloneIsToldOfItsWeatherAndSpeedsWhereNoProgrammeActs) {
+    auto edit = [](const ScenRec& scen, int type) {
+        WISItem e = WithValue(type);
+        WISAppliesTo& at = e.applies_to;
+        if (scen.area_method == kAreaMethodByArea) {
+            at.sub_area = kTerritorySubArea;
+        } else {
+            at.area_method = scen.area_method;
+            at.area_type = kAreaTypeCounty;
+            at.area_number = kTerritoryCounty;
+        }
+        if (type == 7 || type == 5) at.cal_year = 2020;
+        if (type == 7) at.veh_class = index_value(VehClass::PC);
+        if (type == 1 || type == 3) at.season = 7;
+        return e;
+    };
+    // The scenario's own schedules: (area, key, start year) items, one
+    // schedule each.
+    struct Sched {
+        int area, key, start;
+    };
+    auto scenario = [](int method, const std::vector<Sched>& scheds, bool block) {
+        ScenRec s = Scenario(method, -1);
+        SetType(s, kTypes[4]);
+        s.quilmard_rpt.zero();
+        s.quilmard_rpt(QuilmardReport::CYW_IMBenefits) = true;
+        s.quilmard_rpt(QuilmardReport::OUT_TGDetail) = true;
+        if (block) {
+            IMAllocScenSched(s);
+            s.im_sched_count = 0;
+            for (const Sched& d : scheds) {
+                IMAreaSched& r = s.im_sched[static_cast<std::size_t>(s.im_sched_count++)];
+                r.area = d.area;
+                r.item_count = 1;
+                r.item(1) = IMSchedItem{d.key, d.start, 1};
+            }
+        }
+        return s;
+    };
+    // Whether some step of the run finds a programme in the schedule its
+    // area takes, in a year up to the run's, for a class of the run.
+    auto acts = [](const ScenRec& scen) {
+        for (const int sub : AreaStepSubAreas(scen)) {
+            RunPosition step;
+            step.area_method = scen.area_method;
+            step.area_type = scen.area_type;
+            step.area_number = scen.area_number;
+            step.sub_area = sub;
+            IMAreaSched sched;
+            IMAreaInit(scen, step, sched);
+            for (int year = 2020 - 45; year <= 2020; ++year)
+                for (const VehClass c : kVehClasses)
+                    for (const Fuel f : kFuels) {
+                        if (!scen.veh(c)) continue;
+                        step.cal_year = year;
+                        step.veh_class = c;
+                        step.fuel = f;
+                        int prev = 0, pos = 0, key = 0;
+                        bool changed = false;
+                        IMFindInSched(step, IMProgTable(), sched, prev, pos, key, changed);
+                        if (pos > 0) return true;
+                    }
+        }
+        return false;
+    };
+    IMProgramTable& table = IMProgTable();
+    const IMProgramTable kept = table;
+    IMCountPrograms(table);
+    struct Case {
+        const char* what;
+        ScenRec scen;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"By-Area, no schedule", scenario(kAreaMethodByArea, {}, false), true},
+        {"By-Area, a block without a schedule", scenario(kAreaMethodByArea, {}, true), true},
+        {"By-Area, programme 10 from 2005", scenario(kAreaMethodByArea, {{43, 10, 2005}}, true), false},
+        {"By-Area, programme 10 from 2030", scenario(kAreaMethodByArea, {{43, 10, 2030}}, true), true},
+        {"By-Area, an empty schedule before programme 10",
+         scenario(kAreaMethodByArea, {{43, 0, 0}, {43, 10, 2005}}, true), true},
+        {"By-Area, programme 10 before an empty schedule",
+         scenario(kAreaMethodByArea, {{43, 10, 2005}, {43, 0, 0}}, true), false},
+        {"Average, programme 10 from 2005", scenario(kAreaMethodAverage, {{43, 10, 2005}}, true), false},
+        {"Average, programme 10 of sub-area 12", scenario(kAreaMethodAverage, {{12, 10, 2005}}, true), false},
+        {"Average, programme 10 after an empty schedule",
+         scenario(kAreaMethodAverage, {{43, 0, 0}, {43, 10, 2005}}, true), true},
+        {"One-County, programme 10 from 2005", scenario(kAreaMethodOneCounty, {{43, 10, 2005}}, true), true},
+        {"One-County, no schedule", scenario(kAreaMethodOneCounty, {}, false), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(acts(c.scen), !c.told);
+        for (const int type : {1, 3, 5, 7}) {
+            const std::string reason = WIS_UnmetReason(c.scen, edit(c.scen, type));
+            EXPECT_EQ(reason.find("show the fleet's rates in the I/M credits of CYW_IMBenefits alone") !=
+                          std::string::npos,
+                      c.told)
+                << "type " << type << ": " << reason;
+            if (!c.told) {
+                EXPECT_EQ(reason, "") << "type " << type;
+            }
+        }
+    }
+    // Any other report of the fleet's rates shows them.
+    ScenRec both = scenario(kAreaMethodOneCounty, {{43, 10, 2005}}, true);
+    both.quilmard_rpt(QuilmardReport::CYW_NoIM) = true;
+    EXPECT_EQ(WIS_UnmetReason(both, edit(both, 1)), "");
+    table = kept;
 }
 
 // A technology-fraction edit of a class and model year (one group, 100 %:

@@ -513,6 +513,26 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
     const std::string corrected_regime_fractions = Detail("Corrected", "UC_Bag_2", "RGn_RegFracs OUT_TGDetail");
     const std::string rates_2025 = test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
                                                      {{"Vehicles All", "Vehicles PC"}});
+    // A corrected detailed run whose one report of the fleet's rates is
+    // CYW_IMBenefits, where no programme acts: its credits are 0.0. (Its
+    // regime fractions, which read no weather, name the territory.)
+    const std::string credits = Detail("Corrected", "UC_Bag_2", "CYW_IMBenefits RGn_RegFracs");
+    const std::string credits_groups = Detail("Corrected", "UC_Bag_2", "CYW_IMBenefits OUT_TGDetail RGn_RegFracs");
+    const std::string credits_by_area = test::EditedText(credits, {{"Area-Method One-County", "Area-Method By-Area"}});
+    auto no_credits = [](const std::string& reports, const std::string& why, const std::string& what) {
+        return "the scenario's Quilmard-Reports (" + reports +
+               ") show the fleet's rates in the I/M credits of CYW_IMBenefits alone, the rates without I/M less those "
+               "with, and no I/M programme acts in the run: " + why + "; every credit is 0.0, whatever the " + what;
+    };
+    const std::string one_county_im =
+        "the scenario runs One-County, whose steps are of the area as a whole, which runs without the scenario's IM "
+        "schedules";
+    const std::string im_later =
+        "Begin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n        Schedule-Item 10 2030 1\n"
+        "    End-IM-AreaSched\nEnd-Scenario-IM\n";
+    const std::string im_programme =
+        "Begin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n        Schedule-Item 10 2005 1\n"
+        "    End-IM-AreaSched\nEnd-Scenario-IM\n";
     const std::vector<Case> cases = {
         {"speed fractions in a rates run, One-County", rates + Block(Speeds(With({"CYr 2025"}, kCounty))), rates, "",
          kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
@@ -641,6 +661,31 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
          corrected_regime_fractions + Block(Speeds(With({"CYr 2020"}, kCounty))), corrected_regime_fractions, "",
          kRead, 1, "Data item 7 (SpeedFractions)", no_fleet_rates("speed fractions", "OUT_TGDetail RGn_RegFracs"),
          "f.out"},
+        {"temperature of a One-County detailed run of its I/M credits alone, with a programme in its schedule",
+         credits + im_programme + Block(Temperature(With({"Season July"}, kCounty))), credits + im_programme, "",
+         kRead, 1, "Data item 1 (Temperature)",
+         no_credits("CYW_IMBenefits RGn_RegFracs", one_county_im, "hourly temperatures"), "f.rg1"},
+        {"humidity of a One-County detailed run of its I/M credits and the groups' rates",
+         credits_groups + Block(Humidity(With({"Season July"}, kCounty))), credits_groups, "", kRead, 1,
+         "Data item 3 (RelativeHumidity)",
+         no_credits("OUT_TGDetail CYW_IMBenefits RGn_RegFracs", one_county_im, "hourly humidity"), "f.rg1"},
+        {"vapour pressure of a By-Area detailed run of its I/M credits alone without a schedule",
+         credits_by_area + Block(VapourPressure({"CYr 2020", "Sub-Area 43"})), credits_by_area, "", kRead, 1,
+         "Data item 5 (RVP)",
+         no_credits("CYW_IMBenefits RGn_RegFracs",
+                    "the scenario has no IM schedule of its own (Begin-Scenario-IM), and the default schedule of its "
+                    "area names no programme",
+                    "fuel vapour pressures"),
+         "f.rg1"},
+        {"speed fractions of a By-Area detailed run of its I/M credits alone, its schedule's programme after the "
+         "run's year and after the edit",
+         credits_by_area + Block(Speeds({"CYr 2020", "Sub-Area 43"})) + im_later, credits_by_area + im_later, "", kRead,
+         1, "Data item 7 (SpeedFractions)",
+         no_credits("CYW_IMBenefits RGn_RegFracs",
+                    "the schedule its steps take (IM schedule 1, Area-Number 43) names no programme that applies in a "
+                    "calendar year of the run (2020)",
+                    "speed fractions"),
+         "f.rg1"},
     };
     ExpectCases(cases);
 }
@@ -656,6 +701,14 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
                                                    {{"CYr 2020", "CYr 2025"}});
     const std::string corrected = Detail("Corrected");
     const std::string idle_rates = Rates("One-County", "0 10 30", "ERP");
+    // A corrected By-Area detailed run whose one report of the fleet's rates
+    // is CYW_IMBenefits, with programme 10 acting from 2005.
+    const std::string credits_by_area =
+        test::EditedText(Detail("Corrected", "UC_Bag_2", "CYW_IMBenefits RGn_RegFracs"),
+                         {{"Area-Method One-County", "Area-Method By-Area"}});
+    const std::string im_programme =
+        "Begin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n        Schedule-Item 10 2005 1\n"
+        "    End-IM-AreaSched\nEnd-Scenario-IM\n";
     const std::string pyrante =
         test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
                           {{"Talvek-Reports TVK_Standard CSV_Standard", "Talvek-Reports TVK_Standard PYRANTE"},
@@ -708,6 +761,12 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
              "f.cyw"),
         acts("private cars of the calendar year moved to diesel in a detailed run", Detail(), CarsMovedToDiesel(2020),
              "f.out"),
+        acts("temperature of a By-Area detailed run of its I/M credits alone, a programme acting",
+             credits_by_area + im_programme, Temperature(With({"Season July"}, {"Sub-Area 43"})), "f.rg1"),
+        Case{"speed fractions of a By-Area detailed run of its I/M credits alone, the schedule of its acting "
+             "programme after the edit",
+             credits_by_area + Block(Speeds({"CYr 2020", "Sub-Area 43"})) + im_programme, "",
+             credits_by_area + im_programme, "", 1, "", "", "f.rg1"},
     });
 
     // Moved to diesel and split within petrol: the split acts, the move does not.
