@@ -182,7 +182,8 @@ TEST_F(ProfileKeysTest, EscapeAndCloseBoxAreDoneAndAskAboutPendingEdits) {
 
 // Each key in an hour box of the range tool is a change: "18" typed and
 // cleared again with Backspace asks nothing and leaves the box empty (it
-// reads 0); "30" asks at its second digit, and Use Default writes 12.
+// reads 0); "30" asks at its second digit, and Use Default writes back the
+// 3 its first digit left.
 TEST_F(ProfileKeysTest, RangeToolHourBoxTakesItsKeysOneByOne) {
     namespace d = ed::dlg146;
     int asked = 0;
@@ -221,7 +222,7 @@ TEST_F(ProfileKeysTest, RangeToolHourBoxTakesItsKeysOneByOne) {
     EXPECT_EQ(asked_typing, 0) << "typing and clearing an hour asked: " << asked_about;
     EXPECT_EQ(asked, 1);
     EXPECT_NE(asked_about.find("Lower Range"), std::string::npos) << asked_about;
-    EXPECT_EQ(refused, "12");
+    EXPECT_EQ(refused, "3");
     EXPECT_TRUE(test::desktop().dialogs.all_used());
 }
 

@@ -137,6 +137,10 @@ TEST_F(FractionEditorsTest, SpeedFractionsAppliedToOthersStayPendingUntilApplied
             for (int k = 1; k <= 18; ++k) t(k, Hour{h}, index_from<VehClass>(c), 1) = 1.0f / 18.0f;
             t(91, Hour{h}, index_from<VehClass>(c), 1) = 5.0f;
         }
+    // The classes stored are the scenario's, so the paste's question is all
+    // the editor asks or tells.
+    scenario::EditScen().veh(VehClass::PC) = true;
+    scenario::EditScen().veh(VehClass::TAXI) = true;
     namespace d = ed::dlg143;
     test::BoxHook boxes;
     boxes.answer(wxID_YES);  // "Paste 24 hours of speed fractions data?"

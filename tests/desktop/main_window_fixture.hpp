@@ -90,6 +90,18 @@ struct MainWindowFixture : ::testing::Test {
         }
         ASSERT_EQ(wz::EditorState().current_page, target);
     }
+    // Finish on the editor's page in view and Save As into the test's
+    // folder with real clicks: the saved file's text.
+    std::string FinishAndSave(const std::string& name) {
+        namespace wz = ui::wizard;
+        Mouse(wz::EditorState().current_page, wz::nav::kFinish);
+        EXPECT_EQ(wz::EditorState().current_page, 1);
+        const std::string saved = dir.file(name);
+        files.script(saved);
+        Mouse(1, wz::dlg127::kSaveAs);
+        EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+        return read_file(saved);
+    }
     // Saves the main window's picture as name.png once it has painted.
     void Shoot(const std::string& name) {
         std::filesystem::remove(ScreenshotPath(name));

@@ -8,7 +8,8 @@
 // the saved file runs; one outside the kind's range (150 for humidity) is
 // told beside the box and changes nothing. A humidity hour typed as 55,5
 // opens the Data Input Error box and keeps the hour as it was; 55.5 typed
-// there is saved as 55.5. And the humidity editor's Apply in a QUILMARD
+// there is saved as 55.5. An hour of the tool that cannot be read keeps the
+// hour its box held. And the humidity editor's Apply in a QUILMARD
 // scenario run Uncorrected tells that the run reads nothing of the edit, as
 // the run of the saved file does.
 #include "desktop/desktop_fixture.hpp"
@@ -252,16 +253,6 @@ struct RangeToolReal : test::MainWindowFixture {
         Mouse(9, button);
         return seen;
     }
-    // Finish and Save As: the saved file's text.
-    std::string FinishAndSave(const std::string& name) {
-        Mouse(current(), wz::nav::kFinish);
-        EXPECT_EQ(current(), 1);
-        const std::string saved = dir.file(name);
-        files.script(saved);
-        Mouse(1, wz::dlg127::kSaveAs);
-        EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
-        return test::read_file(saved);
-    }
 };
 
 // The 24 values of the saved file's profile edit of the item type (empty
@@ -443,6 +434,90 @@ const HumidityCase kHumidityCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EachRun, HumidityApplied, ::testing::ValuesIn(kHumidityCases),
                          [](const ::testing::TestParamInfo<HumidityCase>& i) { return std::string(i.param.what); });
+
+// An hour of the range tool that cannot be read falls back to the hour its
+// box held before the key: 10 typed into the lower hour's box with real keys,
+// then over it (Ctrl+A) "1 2", whose last key the box cannot read after the
+// 1 it held, or a letter over the 10 it held; the Data Input Error box that
+// opens offers that hour as its default and is left with Use Default. The
+// box then shows that hour, and the constant typed after the upper hour 14
+// fills the hours from it.
+struct HeldHourCase {
+    const char* what;
+    const char* typed;
+    const char* held;  // the box after the keys, and each box's default
+    int from;          // the first hour the constant fills
+};
+void PrintTo(const HeldHourCase& c, std::ostream* os) { *os << c.what; }
+
+struct RangeToolHourHeld : RangeToolReal, ::testing::WithParamInterface<HeldHourCase> {};
+
+TEST_P(RangeToolHourHeld, AnHourTheBoxCannotReadKeepsTheHourItHeld) {
+    const HeldHourCase& c = GetParam();
+    std::vector<std::string> defaults;
+    std::string lower;
+    std::vector<std::string> before, after;
+    test::desktop().dialogs.script(ed::kDlgProfile, [&](platform::DialogRecord& r) {
+        wxWindow* win = WxDialogs::window_of(r);
+        test::AfterPaint(win, [&, win, rr = &r] {
+            platform::DialogRecord& dl = *rr;
+            auto fields = [&] {
+                std::vector<std::string> v;
+                for (int i = 1; i <= 24; ++i)
+                    v.push_back(
+                        static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))->GetValue().utf8_string());
+                return v;
+            };
+            before = fields();
+            auto type_into = [&](int id, const std::string& text) {
+                test::RealClick(WxDialogs::control_window(dl, id));
+                test::RealKey('A', wxMOD_CONTROL);
+                test::RealType(text);
+            };
+            test::RealClick(WxDialogs::control_window(dl, d::kRangeTick));
+            type_into(d::kLower, "10");
+            // The box the last key opens, left with Use Default.
+            test::desktop().dialogs.script(ui::kDlgInputError, [&](platform::DialogRecord& box) {
+                wxWindow* bw = WxDialogs::window_of(box);
+                test::AfterPaint(bw, [&, bw, b = &box] {
+                    std::string offered;
+                    platform::DialogGetText(*b, ui::dlg138::kField, offered);
+                    defaults.push_back(offered);
+                    EXPECT_TRUE(test::SaveScreenshot(bw, std::string("range-hour-held-box-") + c.what));
+                    test::RealClick(WxDialogs::control_window(*b, ui::dlg138::kUseDefault));
+                    if (b->running()) platform::DialogClose(*b);
+                });
+            });
+            type_into(d::kLower, c.typed);
+            lower = static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::kLower))->GetValue().utf8_string();
+            type_into(d::kUpper, "14");
+            type_into(d::kRangeValue, "30");
+            test::RealKey(WXK_TAB);
+            after = fields();
+            EXPECT_TRUE(test::Painted(win));
+            EXPECT_TRUE(test::SaveScreenshot(win, std::string("range-hour-held-") + c.what));
+            if (ui::EditPending()) test::RealClick(WxDialogs::control_window(dl, d::kCancel));
+            test::RealClick(WxDialogs::control_window(dl, d::kDone));
+            if (dl.running()) platform::DialogClose(dl);
+        });
+    });
+    Mouse(9, wz::dlg137::kTemp);
+    EXPECT_TRUE(test::desktop().dialogs.all_used()) << "no Data Input Error box for " << c.typed;
+    EXPECT_EQ(defaults, std::vector<std::string>{c.held}) << "the default offered";
+    EXPECT_EQ(lower, c.held);
+    ASSERT_EQ(after.size(), 24u);
+    for (int h = 0; h < 24; ++h)
+        EXPECT_EQ(after[static_cast<std::size_t>(h)],
+                  h >= c.from && h <= 14 ? std::string("30.0") : before[static_cast<std::size_t>(h)])
+            << "hour " << h;
+}
+
+const HeldHourCase kHeldHourCases[] = {
+    {"BlankInside", "1 2", "1", 1},
+    {"Letter", "x", "10", 10},
+};
+INSTANTIATE_TEST_SUITE_P(EachText, RangeToolHourHeld, ::testing::ValuesIn(kHeldHourCases),
+                         [](const ::testing::TestParamInfo<HeldHourCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
 

@@ -200,6 +200,8 @@ void ProfileRangeTicked(ProfileEditState& st) {
 void ResetRangeFlags(ProfileEditState& st) {
     ProfileRangeTicked(st);
     st.range_note.clear();
+    // The boxes are blanked with the flags.
+    st.lower_hour = st.upper_hour = 0;
 }
 
 namespace {
@@ -232,25 +234,28 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
                       int* shown_upper) {
     if (!ticked) ProfileRangeTicked(st);
     // An hour box reads as an integer field does (a blank box is 0, an
-    // unreadable one the unreadable value) and is checked against 0 to 23.
-    auto hour = [](const std::string& text, const char* name) {
+    // unreadable one the unreadable value) and is checked against 0 to 23;
+    // "Use Default" keeps the hour the box held.
+    auto hour = [](const std::string& text, int held, const char* name) {
         int status = 0;
         int n = WholeTextToInt(text, kUnreadableInt, 0);
-        return CheckIntRange(status, n, kRangeDefaultHour, 0, 23, name);
+        return CheckIntRange(status, n, held, 0, 23, name);
     };
     // The hour just checked is read again as the field shows it afterwards,
     // so a corrected hour does not ask a second time.
     std::string lo_text(lower_text), hi_text(upper_text);
     if (which == 1) {
-        const int m = hour(lower_text, "Lower Range");
+        const int m = hour(lower_text, st.lower_hour, "Lower Range");
         if (shown_lower) *shown_lower = m;
         lo_text = IntToText(m);
+        st.lower_hour = m;
         st.lower_ok = true;
         st.range_typing = false;
     } else if (which == 2) {
-        const int m = hour(upper_text, "Upper Range");
+        const int m = hour(upper_text, st.upper_hour, "Upper Range");
         if (shown_upper) *shown_upper = m;
         hi_text = IntToText(m);
+        st.upper_hour = m;
         st.upper_ok = true;
         st.range_typing = false;
     } else if (which == 3) {
@@ -271,7 +276,7 @@ bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::s
     if (!(st.lower_ok && st.upper_ok && st.value_ok)) return false;
     const std::optional<float> x = range_value(value_text);
     if (!x) return false;
-    const int lo = hour(lo_text, "Lower Range"), hi = hour(hi_text, "Upper Range");
+    const int lo = hour(lo_text, st.lower_hour, "Lower Range"), hi = hour(hi_text, st.upper_hour, "Upper Range");
     for (int h = std::min(lo, hi); h <= std::max(lo, hi); ++h) st.values[static_cast<std::size_t>(h)] = *x;
     st.pending = true;
     // A new constant (or a key of it) fills again, not a change of an hour.

@@ -20,7 +20,6 @@ enum class ProfileKind { Temperature, Humidity, Rvp };
 inline constexpr int kAnnualSeason = 15;
 inline constexpr int kProfileFields = 24;
 inline constexpr int kRvpFields = 15;
-inline constexpr int kRangeDefaultHour = 12;
 // psi to kPa and back, as single-precision factors.
 inline constexpr float kKpaPerPsi = 6.894757f;
 inline constexpr float kPsiPerKpa = 0.1450377f;
@@ -43,6 +42,10 @@ struct ProfileEditState {
     bool pending = false;
     // Range tool flags.
     bool lower_ok = false, upper_ok = false, value_ok = false;
+    // The hours the range tool's boxes hold, as each showed them after its
+    // last change (0 for a box left blank): a text a box cannot read, or an
+    // hour outside 0 to 23, falls back to the hour it held before it.
+    int lower_hour = 0, upper_hour = 0;
     // The range tool's constant while it is typed: the values before its
     // first key (and whether an edit was pending then) and the values its
     // last key left, so each key fills the hours from where the typing
@@ -94,7 +97,10 @@ float ProfileFieldLeft(ProfileEditState& st, int field, float typed);
 // first takes back what the earlier keys of the same typing filled, so the
 // hours hold the number as the box shows it, or, when the box holds no
 // such number, what they held before (range_note says why, and the pending
-// state is as it was then).
+// state is as it was then). An hour box's text goes through the input check
+// against 0 to 23, whose default is the hour the box held before the change
+// (lower_hour, upper_hour); shown_lower and shown_upper give the hour the
+// box shows afterwards.
 void ProfileRangeTicked(ProfileEditState& st);
 bool ProfileRangeText(ProfileEditState& st, bool ticked, int which, const std::string& lower_text,
                       const std::string& upper_text, const std::string& value_text, int* shown_lower = nullptr,

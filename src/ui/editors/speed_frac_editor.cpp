@@ -2,6 +2,7 @@
 #include "ui/editors/speed_frac_editor.hpp"
 
 #include "core/messages.hpp"
+#include "core/name_tables.hpp"
 #include "core/text.hpp"
 #include "engine/activity/editor_prep.hpp"
 #include "scenario/areas.hpp"
@@ -9,6 +10,8 @@
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
+#include "scenario/wis_types.hpp"
+#include "scenario/wis_unmet.hpp"
 #include "ui/dialogs/clipboard_tables.hpp"
 #include "ui/dialogs/control_helpers.hpp"
 #include "ui/dialogs/edit_buttons.hpp"
@@ -19,7 +22,9 @@
 #include "ui/editors/tech_frac_editor.hpp"
 #include "ui/wizard/wizard.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace zanto::ui::editors {
@@ -135,12 +140,52 @@ bool store(scenario::WISAppliesTo& at) {
     return true;
 }
 
+// After Apply or Apply to Others: the edits just recorded for the classes
+// stored whose values no calculation of the scenario's run reads
+// (WIS_UnmetReason: a ZANTO run, a QUILMARD run Uncorrected or whose
+// reports show no running exhaust, a class the scenario does not run) are
+// told as the run tells them when it reads the saved file, in one warning.
+// Apply to Others names the classes of each text, a line for each.
+void tell_unread(const std::vector<VehClass>& classes, bool name_classes) {
+    const scenario::ScenRec& sc = scen();
+    struct Told {
+        std::string text;
+        std::vector<VehClass> classes;
+    };
+    std::vector<Told> told;
+    scenario::WISAppliesTo at = SpeedFracState().at;
+    for (const VehClass c : classes) {
+        at.veh_class = index_value(c);
+        const scenario::WISItem* edit = scenario::WIS_FindEdit(sc, scenario::WIS_MakeProbe(sc, kItemSpeedFracs, at));
+        if (edit == nullptr) continue;
+        const std::string reason = scenario::WIS_UnmetReason(sc, *edit);
+        if (reason.empty()) continue;
+        const std::string text = scenario::WIS_UnmetText(*edit, reason, "");
+        auto same = std::find_if(told.begin(), told.end(), [&](const Told& t) { return t.text == text; });
+        if (same == told.end()) same = told.insert(told.end(), Told{text, {}});
+        same->classes.push_back(c);
+    }
+    if (told.empty()) return;
+    std::string message;
+    for (const Told& t : told) {
+        std::string line = t.text;
+        if (name_classes) {
+            std::string names;
+            for (const VehClass c : t.classes) names += " " + std::string(VehClassCode(c));
+            line = (t.classes.size() == 1 ? "Vehicle" : "Vehicles") + names + ": " + line;
+        }
+        message += (message.empty() ? "" : "\n") + line;
+    }
+    WarningMsg("SpdFracApplyOthersCB", message);
+}
+
 void apply(DialogRecord& rec) {
     SpeedFracEditState& s = SpeedFracState();
     // A refused store keeps the pasted values and the pending state.
     if (!store(s.at)) return;
     share_position();
     refetch(rec);
+    tell_unread({index_from<VehClass>(s.at.veh_class)}, false);
 }
 
 void apply_to_others() {
@@ -157,15 +202,18 @@ void apply_to_others() {
         if (IsVehClass(c)) class_flag(c) = true;
     }
     const int current = s.at.veh_class;
+    std::vector<VehClass> stored;
     for (VehClass c : kVehClasses) {
         if (!class_flag(c) || index_value(c) == current) continue;
         s.at.veh_class = index_value(c);
         // A target that cannot be recorded stops the copy there, so no
         // program data change without their edit.
         if (!store(s.at)) break;
+        stored.push_back(c);
     }
     s.at.veh_class = current;
     share_position();
+    tell_unread(stored, true);
     // The current class's own values are not stored by it: they stay an
     // edit pending (the class list off) until Apply or Cancel, so that no
     // change of class drops them unasked.

@@ -3,8 +3,10 @@
 // speed bin for each hour of the day. The dialog shows no table: the values
 // go to a spreadsheet through "Copy with Headings" and come back through
 // "Paste Data Only". Apply writes them into the program data and records a
-// data edit; Apply to Others writes them for further classes. Window thread
-// only.
+// data edit; Apply to Others writes them for further classes. Either then
+// warns, once, of the edits it recorded that the scenario's run reads
+// nothing of, in the words of the run that reads the saved file. Window
+// thread only.
 #pragma once
 
 #include "engine/factors/speed_bins.hpp"

@@ -246,16 +246,17 @@ TEST_F(ProfileEditor, RangeToolTypedIntoItsBoxes) {
         EXPECT_FALSE(enabled(r, d::kLower));
         EXPECT_EQ(text(r, d::kLower), " ");
 
-        // An hour out of 0..23 with the other two boxes set asks once, shows
-        // the default 12 and fills from 12.
+        // An hour out of 0..23 asks once and shows the hour the box held
+        // (its default, 9); the constant then fills from it.
         ASSERT_TRUE(platform::act::Click(r, d::kRangeTick));
+        ASSERT_TRUE(platform::act::ReplaceText(r, d::kLower, "9"));
         ASSERT_TRUE(platform::act::ReplaceText(r, d::kUpper, "14"));
-        ASSERT_TRUE(platform::act::ReplaceText(r, d::kRangeValue, "30"));
         use_default_next();
         ASSERT_TRUE(platform::act::ReplaceText(r, d::kLower, "30"));
         EXPECT_EQ(errors.size(), 1u);
-        EXPECT_EQ(text(r, d::kLower), "12");
-        for (int i = 1; i <= 24; ++i) EXPECT_EQ(text(r, d::Field(i)), i >= 13 && i <= 15 ? "30.0" : "20.0") << i;
+        EXPECT_EQ(text(r, d::kLower), "9");
+        ASSERT_TRUE(platform::act::ReplaceText(r, d::kRangeValue, "30"));
+        for (int i = 1; i <= 24; ++i) EXPECT_EQ(text(r, d::Field(i)), i >= 10 && i <= 15 ? "30.0" : "20.0") << i;
     });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Lower Range"), std::string::npos) << errors[0];

@@ -145,11 +145,13 @@ TEST_F(ProfileModel, RangeTool) {
     for (int f = 1; f <= 24; ++f)
         EXPECT_FLOAT_EQ(st.values[static_cast<std::size_t>(f - 1)], f <= 3 ? 30.0f : 20.0f) << f;
 
-    // An hour out of 0..23 goes through the range dialog under "Lower Range".
+    // An hour out of 0..23 goes through the range dialog under "Lower Range",
+    // whose default is the hour the box held.
+    EXPECT_FALSE(ProfileRangeText(st, true, 1, "5", "23", "30"));
     use_default_next();
     int shown = -1;
-    ProfileRangeText(st, true, 1, "24", "4", "", &shown);
-    EXPECT_EQ(shown, 12);
+    ProfileRangeText(st, true, 1, "24", "23", "30", &shown);
+    EXPECT_EQ(shown, 5);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Your input of 24 for Lower Range"), std::string::npos) << lines[0];
 
@@ -161,12 +163,19 @@ TEST_F(ProfileModel, RangeTool) {
     EXPECT_FALSE(ProfileRangeText(st, true, 2, "", "", "", nullptr, &shown));
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(lines.empty());
-    // An unreadable hour cannot be read as an integer.
+    // An unreadable hour cannot be read as an integer; it keeps the hour the
+    // box held, and a box blanked since (Cancel) held none: 0.
+    ProfileRangeText(st, true, 2, "", "9", "", nullptr, &shown);
     use_default_next();
-    ProfileRangeText(st, true, 2, "", "x", "", nullptr, &shown);
-    EXPECT_EQ(shown, 12);
+    ProfileRangeText(st, true, 2, "", "9x", "", nullptr, &shown);
+    EXPECT_EQ(shown, 9);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Your input for Upper Range"), std::string::npos) << lines[0];
+    ProfileCancel(st);
+    use_default_next();
+    ProfileRangeText(st, true, 2, "", "x", "", nullptr, &shown);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 // The constant typed key by key over hours 10 to 14 (fields 11 to 15):
