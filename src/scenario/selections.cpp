@@ -112,6 +112,12 @@ void Get_MYr_Range_ForCYr(const MYrFlags& f, int cal_year, int& lo, int& hi, int
             kFirstModelYear - 1, lo, hi, n);
 }
 
+bool InMYrWindow(int cal_year, int model_year) {
+    int first = 0, last = 0;
+    MYrWindow(cal_year, first, last);
+    return model_year >= first && model_year <= last;
+}
+
 void Get_Veh_Range(const VehFlags& f, int& lo, int& hi, int& n) {
     RangeOf(f.raw(), 1, 0, kVehClassCount - 1, kVehClassCount + 1, 0, lo, hi, n);
 }

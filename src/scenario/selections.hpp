@@ -39,6 +39,12 @@ void Get_MYr_Range(const MYrFlags& flags, int& lowest, int& highest, int& count)
 // min(CY, 2040), are examined.
 void Get_MYr_Range_ForCYr(const MYrFlags& flags, int cal_year, int& lowest, int& highest,
                           int& count);
+// A model year of the calendar year's window, max(1965, CY - 44) to
+// min(CY, 2040): the model years the reports' headers name (MYrSummaryText),
+// of ages 1 to 45. The run's model-year steps of a calendar year from 2010 on
+// go through one more, 45 years before it (at age 45 too), of which the
+// inventory and the rates type compute nothing.
+bool InMYrWindow(int cal_year, int model_year);
 void Get_Veh_Range(const VehFlags& flags, int& lowest, int& highest, int& count);
 
 // Summary texts.

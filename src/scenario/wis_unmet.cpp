@@ -50,9 +50,11 @@
 //   and the start mode) are its start blends, of temperatures and soak
 //   times alone, so only the running bags (FTP bag 2, unified-cycle bag 2)
 //   and the composite, which holds bag 2, read the speed fractions and the
-//   humidity (DetailReportReasons). Its I/M credits (CYW_IMBenefits), the
-//   rates without I/M less those with, are 0.0 wherever no programme acts
-//   at a step of the run (IMNoProgrammeReason), whatever the rates read.
+//   humidity (DetailReportReasons): a speed-fraction edit those of its own
+//   class, the humidity those of every class. Its I/M credits
+//   (CYW_IMBenefits), the rates without I/M less those with, are 0.0
+//   wherever no programme acts at a step of the run (IMNoProgrammeReason),
+//   whatever the rates read.
 // - the idle time weights the idle exhaust alone: the inventory computes it
 //   hour by hour and shows it in its PYRANTE transfer file alone (the other
 //   reports' exhaust rows are running and start exhaust), the detailed type
@@ -64,7 +66,10 @@
 //   model-year steps, which go through the classes of Vehicles and, for each
 //   calendar year, the model years of MYr from 45 years before it (1965 at
 //   the earliest) to the year itself; of the oldest of these, 46 years old,
-//   the inventory and the rates type compute nothing (OldestRunModelYear).
+//   the inventory and the rates type compute nothing (OldestRunModelYear),
+//   and no report of theirs shows a record of it: the inventory's detailed
+//   file shows those of the model years its header names
+//   (reports::TknShowsModelYear).
 //   Besides, the population forecast reads
 //   exhaust fractions of the model's classes toward their vehicles
 //   (forecast_reads_exh_fracs_hook, asked for each year the run's population
@@ -586,10 +591,13 @@ DetailBagMode DetailReportedMode(int bag_option, VehClass c) {
 // rates at all (the regime fractions of the .rg files and the groups' basic
 // rates of the .out's technology-group tables read no weather and no
 // speeds), or, of the speed fractions and the humidity with the correction
-// factors on, the exhaust of a start's bag alone, whose factors are the
-// start blends of temperatures and soak times; or the I/M credits alone
-// where no programme acts. Uncorrected, the speed fractions and the humidity
-// are told of by their own reasons.
+// factors on, the exhaust of a start's bag alone of every class the edit
+// applies to, whose factors are the start blends of temperatures and soak
+// times: a speed-fraction edit applies to the class of its Vehicle line
+// alone (one the scenario does not run is told of by its own reason), the
+// humidity to every class of the run (its write passes over a Vehicle line);
+// or the I/M credits alone where no programme acts. Uncorrected, the speed
+// fractions and the humidity are told of by their own reasons.
 void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<std::string>& out) {
     const int t = item.item_type;
     if (!IsQuilmardMode(scen) || !(IsWeatherType(t) || t == kSpeedFracType)) return;
@@ -617,9 +625,12 @@ void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<s
         }
     }
     if (!corrections_read) return;
+    const int named = item.applies_to.veh_class;
+    const bool one_class = t == kSpeedFracType && IsClassNumber(named);
+    if (one_class && !scen.veh(index_from<VehClass>(named))) return;
     std::vector<std::string> titles;
     for (const VehClass c : kVehClasses) {
-        if (!scen.veh(c)) continue;
+        if (!scen.veh(c) || (one_class && index_value(c) != named)) continue;
         const DetailBagMode mode = DetailReportedMode(scen.bag_option, c);
         if (mode.running) return;
         if (std::find(titles.begin(), titles.end(), mode.title) == titles.end()) titles.emplace_back(mode.title);
@@ -627,8 +638,9 @@ void DetailReportReasons(const ScenRec& scen, const WISItem& item, std::vector<s
     if (titles.empty()) return;
     const std::string bag(ScenBagNames()[static_cast<std::size_t>(scen.bag_option - 1)]);
     out.push_back("a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + Joined(titles, " and ") +
-                  " of the scenario's classes, whose correction factors are a start's, of its temperatures and soak "
-                  "times alone: it applies no " +
+                  (one_class ? " of Vehicle " + ClassCode(named) : std::string(" of the scenario's classes")) +
+                  ", whose correction factors are a start's, of its temperatures and soak times alone: it applies "
+                  "no " +
                   (t == kSpeedFracType ? "speed correction, the one calculation that reads the speed fractions"
                                        : "humidity or air-conditioning correction, the one calculation that reads "
                                          "the hourly humidity") +
@@ -664,7 +676,9 @@ std::string FuelAmountsText(const std::array<float, kFuelCount>& amounts) {
 // year (1965 at the earliest) to the year itself, the two oldest both at age
 // 45; the inventory and the rates type take a model year's age from the
 // years, and the oldest, 46 years old, is older than their tables hold: they
-// compute nothing of it. The detailed type computes it at age 45.
+// compute nothing of it, nor write its records (the model years of their
+// reports are those the headers name, InMYrWindow). The detailed type
+// computes it at age 45.
 int OldestRunModelYear(const ScenRec& scen, int cal_year) {
     const bool by_years = IsTalvekMode(scen) || IsZantoMode(scen);
     return std::max(kFirstModelYear, cal_year - (by_years ? kAgeCount - 1 : kAgeCount));

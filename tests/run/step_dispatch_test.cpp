@@ -20,10 +20,12 @@ protected:
         s.talvek_hourly = false;
         return s;
     }
-    std::vector<Step> dispatch(scenario::ScenRec& s, bool vehicle_class) {
+    // At the end of model year `model_year` of 2020, or of its class.
+    std::vector<Step> dispatch(scenario::ScenRec& s, bool vehicle_class, int model_year = 2010) {
         steps.clear();
         RunPosition pos;
-        pos.model_year = 2010;
+        pos.cal_year = 2020;
+        pos.model_year = model_year;
         if (vehicle_class)
             run::EndVehClassStep(s, pos, scenario::IMProgTable());
         else
@@ -70,6 +72,10 @@ TEST_F(StepDispatchTest, DetailRecordsPerTimeIndex) {
     for (int table = 3; table <= 6; ++table) want.push_back({"Print_Tkn_Rec", 2000 + table * 100 + 25});
     want.push_back({"Print_Tkn_Speeds", 25});
     EXPECT_EQ(dispatch(s, false), want);
+    // Of the model years 2020's steps go through, 1975 is older than the file
+    // shows (its header's are 1976 to 2020): rolled up, no records.
+    EXPECT_EQ(dispatch(s, false, 1976), want);
+    EXPECT_EQ(dispatch(s, false, 1975), (std::vector<Step>{{"Rollup_Level", 2}}));
 
     s.talvek_hourly = true;
     const std::vector<Step> hourly = dispatch(s, true);

@@ -18,6 +18,7 @@
 #include "scen_fixture.hpp"
 
 #include "engine/detail/quilmard_calc.hpp"
+#include "engine/run_fixture.hpp"
 #include "run/step_iterators.hpp"
 
 #include "scenario/areas.hpp"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -440,20 +442,26 @@ TEST_F(WISUnmetTest, ASpeedFractionEditIsMetOnceItsClassIsRead) {
 
 // The speed fractions and the humidity of a corrected detailed run, held
 // against the exhaust mode its reports show of each class (engine::BAGMODE):
-// told of exactly where every class of the run reports a start's bag, not a
-// running bag (FTP bag 2, unified-cycle bag 2) or the composite; and the
+// told of exactly where every class the edit applies to reports a start's
+// bag, not a running bag (FTP bag 2, unified-cycle bag 2) or the composite:
+// for the speed fractions the class of their Vehicle line, for the humidity
+// (whose write passes over a Vehicle line) every class of the run; and the
 // weather of every kind, where no report shows the fleet rates.
 TEST_F(WISUnmetTest, ADetailedRunsWeatherAndSpeedsAreToldOfWhereItsReportsShowNoRateThatReadsThem) {
-    auto edit = [](int type) {
+    auto edit = [](int type, VehClass cls = VehClass::PC) {
         WISItem e = WithValue(type);
         WISAppliesTo& at = e.applies_to;
         at.area_method = kAreaMethodOneCounty;
         at.area_type = kAreaTypeCounty;
         at.area_number = kTerritoryCounty;
         if (type == 7 || type == 5) at.cal_year = 2020;
-        if (type == 7) at.veh_class = index_value(VehClass::PC);
+        if (type == 7) at.veh_class = index_value(cls);
         if (type == 1 || type == 3) at.season = 7;
         return e;
+    };
+    auto running = [](VehClass c, int bag) {
+        const BasicMode m = engine::BAGMODE(c, bag);
+        return m == exh_mode::FtpBag2 || m == exh_mode::UcBag2 || m == exh_mode::FtpComposite;
     };
     ScenRec scen = Scenario(kAreaMethodOneCounty, -1);
     SetType(scen, kTypes[4]);
@@ -463,18 +471,39 @@ TEST_F(WISUnmetTest, ADetailedRunsWeatherAndSpeedsAreToldOfWhereItsReportsShowNo
             scen.veh.fill(false);
             scen.veh(VehClass::PC) = true;
             scen.veh(other) = true;
-            bool running = false;
-            for (VehClass c : {VehClass::PC, other}) {
-                const BasicMode m = engine::BAGMODE(c, bag);
-                running = running || m == exh_mode::FtpBag2 || m == exh_mode::UcBag2 || m == exh_mode::FtpComposite;
-            }
-            for (const int type : {3, 7}) {
-                const std::string reason = WIS_UnmetReason(scen, edit(type));
-                EXPECT_EQ(reason.empty(), running) << "bag " << bag << ", PC and class " << index_value(other)
-                                                   << ", type " << type << ": " << reason;
+            const bool any_running = running(VehClass::PC, bag) || running(other, bag);
+            for (VehClass named : {VehClass::PC, other}) {
+                const std::string speeds = WIS_UnmetReason(scen, edit(7, named));
+                EXPECT_EQ(speeds.empty(), running(named, bag))
+                    << "bag " << bag << ", PC and class " << index_value(other) << ", speed fractions of class "
+                    << index_value(named) << ": " << speeds;
+                // The humidity acts for every class, whatever its Vehicle line.
+                WISItem humidity_of_class = edit(3);
+                humidity_of_class.applies_to.veh_class = index_value(named);
+                for (const WISItem& e : {edit(3), humidity_of_class}) {
+                    const std::string humidity = WIS_UnmetReason(scen, e);
+                    EXPECT_EQ(humidity.empty(), any_running)
+                        << "bag " << bag << ", PC and class " << index_value(other) << ", humidity: " << humidity;
+                }
             }
             EXPECT_EQ(WIS_UnmetReason(scen, edit(1)), "") << "the temperatures act through the evaporative rates";
         }
+    // The reason names the class of a speed-fraction edit; one of a class
+    // the run does not run is told of that alone.
+    scen.bag_option = 5;
+    scen.veh.fill(false);
+    scen.veh(VehClass::PC) = true;
+    scen.veh(VehClass::HGV8) = true;
+    EXPECT_EQ(WIS_UnmetReason(scen, edit(7, VehClass::HGV8)),
+              "a QUILMARD run of Quilmard-BagOptions UC_Bag_2 reports the exhaust of FTP Bag3 of Vehicle HGV8, whose "
+              "correction factors are a start's, of its temperatures and soak times alone: it applies no speed "
+              "correction, the one calculation that reads the speed fractions (FTP_Bag_2 and FTP_Composite report "
+              "exhaust that does, and so does UC_Bag_2 of PC, TAXI, LGV3 and MC)");
+    scen.veh(VehClass::PC) = false;
+    EXPECT_EQ(WIS_UnmetReason(scen, edit(7, VehClass::PC)),
+              "Applies-To Vehicle PC is no vehicle class of the scenario (Vehicles HGV8)");
+    EXPECT_EQ(WIS_UnmetReason(scen, edit(7, VehClass::LGV6)),
+              "Applies-To Vehicle LGV6 is no vehicle class of the scenario (Vehicles HGV8)");
     scen.bag_option = 1;
     scen.veh.fill(false);
     scen.veh(VehClass::HGV8) = true;
@@ -733,6 +762,63 @@ TEST_F(WISUnmetTest, ATechnologyFractionEditIsToldOfWhereNoRateOfTheRunReadsIt) 
     forecast_reads_exh_fracs_hook() = nullptr;
     EXPECT_EQ(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, false)), "");
     EXPECT_NE(WIS_UnmetReason(scen, TechFrac(VehClass::HGV8, 2016, true)), "");
+}
+
+// The model years whose technology fractions the rule takes a run to read
+// are those its reports show records of: runs of the private cars of every
+// model year of 2020 (the steps go through 1975 to 2020) with each report
+// that has records by model year (the inventory's detailed file, by model
+// year and technology group, hourly, with its speed bins, and its weighted
+// activity; the detailed type's model-year rate files; the rates type's
+// reports show fleet averages alone). An evaporative edit (which no
+// population forecast reads) of a model year is told of exactly where no
+// report of the run shows a record of that model year.
+class WISUnmetRunTest : public zanto::test::RunFixture {};
+
+TEST_F(WISUnmetRunTest, TheModelYearsTheRuleTakesARunToReadAreThoseItsReportsShow) {
+    struct Type {
+        std::string mode, reports;
+        // The reports with records by model year, and the pattern of a
+        // record whose first group is its model year.
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    const Type types[] = {
+        {"Talvek",
+         "    Talvek-Reports TVK_Standard Weight Detail_ModelYear Detail_TechGroup Detail_Speeds\n"
+         "    Talvek-Hourly\n    Talvek-Speeds 5\n",
+         {{"tkn.csv", R"(^(?:TG|MY),\d+,2020,[^,]*,PC,(\d{4}),)"}, {"wt", R"(^ 2020 +1 +[A-Z]+ +(\d{4}) )"}}},
+        {"Quilmard",
+         "    Quilmard-Reports OUT_NoIM OUT_WithIM OUT_TGDetail CYW_NoIM CYW_WithIM RGn_RegFracs MYn_ModelYearEF\n",
+         {{"my1", R"(^ +1 +(\d{4}) +\d+ )"}, {"my2", R"(^ +1 +(\d{4}) +\d+ )"}}},
+    };
+    for (const Type& type : types) {
+        SCOPED_TRACE(type.mode);
+        const std::string file = write_scen(type.mode + ".inp", {small_body(type.mode, type.reports, "All")});
+        ScenRec scen;
+        on_step = [&scen](std::string_view routine, int arg) {
+            if (routine != "StopPoint" || arg != 1) return;
+            if (const ScenRec* s = MemberScenarioList(ScenList(), 1)) scen = *s;
+        };
+        ASSERT_TRUE(run({file}));
+        on_step = nullptr;
+        ASSERT_EQ(scen.mode, type.mode == "Talvek" ? kModeTalvek : kModeQuilmard);
+        std::set<int> shown;
+        for (const auto& [ext, pattern] : type.files) {
+            const std::regex record(pattern);
+            int records = 0;
+            for (const std::string& line : zanto::test::file_lines(dir.file(type.mode + "." + ext))) {
+                std::smatch m;
+                if (!std::regex_search(line, m, record)) continue;
+                shown.insert(std::stoi(m[1].str()));
+                ++records;
+            }
+            EXPECT_GT(records, 0) << ext;
+        }
+        for (int m = kFirstModelYear; m <= kLastModelYear; ++m) {
+            const std::string reason = WIS_UnmetReason(scen, TechFrac(VehClass::PC, m, true));
+            EXPECT_EQ(reason.empty(), shown.count(m) > 0) << "model year " << m << ": " << reason;
+        }
+    }
 }
 
 // The shares between fuels of a technology-fraction edit against the

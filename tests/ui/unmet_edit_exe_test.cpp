@@ -87,6 +87,22 @@ std::string Detail(const std::string& corrections = "Uncorrected", const std::st
                               {"Quilmard-CorrectionFactors Uncorrected", "Quilmard-CorrectionFactors " + corrections}});
 }
 
+// The inventory of the private cars of every model year of 2020 with the
+// detailed file's options given and its daily or hourly output.
+std::string DetailInventory(const std::string& options, const std::string& hours) {
+    return test::EditedLines(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp",
+                             {{"Vehicles All", "Vehicles PC"},
+                              {"Talvek-Reports TVK_Standard CSV_Standard", "Talvek-Reports TVK_Standard " + options},
+                              {"Talvek-Daily", hours}});
+}
+
+// A scenario of every class cut down to PC and HGV8.
+std::string PcAndHgv8(std::string text) {
+    const std::string all = "Vehicles All";
+    text.replace(text.find(all), all.size(), "Vehicles PC HGV8");
+    return text;
+}
+
 // Applies-To lines, one a field ("CYr 2020").
 std::string At(const std::vector<std::string>& fields) {
     std::string s;
@@ -218,7 +234,11 @@ std::string Numbers(const std::string& report) {
     std::istringstream in(report);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("Run Date") || line.find("Date of this run") != std::string::npos) continue;
+        // The run date's line: "Run Date :", "# Run Date :," (.tkn.csv), "     Run Date:" (.wt).
+        const std::size_t label = line.find_first_not_of("# ");
+        if ((label != std::string::npos && line.compare(label, 8, "Run Date") == 0) ||
+            line.find("Date of this run") != std::string::npos)
+            continue;
         if (const auto at = line.find(" ** WIS Enabled **"); at != std::string::npos) line.erase(at, 18);
         line = std::regex_replace(std::regex_replace(line, date, ""), version, "\"$1\"");
         while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
@@ -492,10 +512,12 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
     const std::string idle_rts = Rates("One-County", "0 10 30", "RTS");
     // A corrected detailed run of a start's bag: its speed fractions and
     // humidity; a detailed run without fleet rates: its weather and speeds.
-    auto start_bag = [](const std::string& bag, const std::string& modes, bool speeds) {
-        return "a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + modes +
-               " of the scenario's classes, whose correction factors are a start's, of its temperatures and soak "
-               "times alone: it applies no " +
+    // `of` the classes the edit applies to: a speed-fraction edit's own, the
+    // humidity's every class of the scenario.
+    auto start_bag = [](const std::string& bag, const std::string& modes, bool speeds,
+                        const std::string& of = "the scenario's classes") {
+        return "a QUILMARD run of Quilmard-BagOptions " + bag + " reports the exhaust of " + modes + " of " + of +
+               ", whose correction factors are a start's, of its temperatures and soak times alone: it applies no " +
                (speeds ? "speed correction, the one calculation that reads the speed fractions"
                        : "humidity or air-conditioning correction, the one calculation that reads the hourly "
                          "humidity") +
@@ -533,6 +555,14 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
     const std::string im_programme =
         "Begin-Scenario-IM\n    Begin-IM-AreaSched\n        Area-Number 43\n        Schedule-Item 10 2005 1\n"
         "    End-IM-AreaSched\nEnd-Scenario-IM\n";
+    // The private cars of every model year of 2020 with the detailed file's
+    // technology-group records (daily), and with every record of it, hourly;
+    // a corrected detailed run of UC_Bag_2 of PC and HGV8 (HGV8 reports FTP
+    // bag 3, a start's, in its place).
+    const std::string detail_inventory = DetailInventory("Detail_TechGroup", "Talvek-Daily");
+    const std::string hourly_detail_inventory =
+        DetailInventory("Detail_ModelYear Detail_TechGroup Detail_Speeds", "Talvek-Hourly");
+    const std::string pc_hgv8 = PcAndHgv8(Detail("Corrected", "UC_Bag_2"));
     const std::vector<Case> cases = {
         {"speed fractions in a rates run, One-County", rates + Block(Speeds(With({"CYr 2025"}, kCounty))), rates, "",
          kRead, 1, "Data item 7 (SpeedFractions)", zanto_speeds, "f.rts"},
@@ -638,7 +668,7 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
         {"speed fractions of a corrected detailed run of FTP_Bag_3",
          Detail("Corrected", "FTP_Bag_3") + Block(Speeds(With({"CYr 2020"}, kCounty))),
          Detail("Corrected", "FTP_Bag_3"), "", kRead, 1, "Data item 7 (SpeedFractions)",
-         start_bag("FTP_Bag_3", "FTP Bag3", true), "f.out"},
+         start_bag("FTP_Bag_3", "FTP Bag3", true, "Vehicle PC"), "f.out"},
         {"humidity of a corrected detailed run of UC_Bag_1",
          Detail("Corrected", "UC_Bag_1") + Block(Humidity(With({"Season July"}, kCounty))),
          Detail("Corrected", "UC_Bag_1"), "", kRead, 1, "Data item 3 (RelativeHumidity)",
@@ -646,7 +676,7 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
         {"speed fractions of a corrected detailed run of UC_Bag_1",
          Detail("Corrected", "UC_Bag_1") + Block(Speeds(With({"CYr 2020"}, kCounty))),
          Detail("Corrected", "UC_Bag_1"), "", kRead, 1, "Data item 7 (SpeedFractions)",
-         start_bag("UC_Bag_1", "UC1 Strt and FTP Bag1", true), "f.out"},
+         start_bag("UC_Bag_1", "UC1 Strt", true, "Vehicle PC"), "f.out"},
         {"temperature of a detailed run of regime fractions alone",
          regime_fractions + Block(Temperature(With({"Season July"}, kCounty))), regime_fractions, "", kRead, 1,
          "Data item 1 (Temperature)", no_fleet_rates("hourly temperatures", "RGn_RegFracs"), "f.rg1"},
@@ -686,6 +716,18 @@ TEST(UnmetEditProgramTest, EditsNoCalculationOfTheRunReadsAreWarnedOfAndChangeNo
                     "calendar year of the run (2020)",
                     "speed fractions"),
          "f.rg1"},
+        {"exhaust fractions of the model year 45 years before an inventory's, with its groups' records",
+         detail_inventory + Block(CarsPetrolOnly(1975)), detail_inventory, "", kRead, 1,
+         "Data item 9 (ExhaustTechFrac)",
+         "Applies-To MYr-Tech 1975 is no model year whose rates the run computes (model years 1976 to 2020), and "
+         "the population forecast of the run (2017 to 2020) reads none of its exhaust fractions"},
+        {"evaporative fractions of the model year 45 years before an inventory's, with every detailed record hourly",
+         hourly_detail_inventory + Block(CarsEvapSplit(1975)), hourly_detail_inventory, "", kRead, 1,
+         "Data item 10 (EvapTechFrac)",
+         "Applies-To MYr-Tech 1975 is no model year whose rates the run computes (model years 1976 to 2020)"},
+        {"speed fractions of a class of a start's bag beside one of a running bag",
+         pc_hgv8 + Block(Speeds(With({"CYr 2020"}, kCounty), "HGV8")), pc_hgv8, "", kRead, 1,
+         "Data item 7 (SpeedFractions)", start_bag("UC_Bag_2", "FTP Bag3", true, "Vehicle HGV8"), "f.out"},
     };
     ExpectCases(cases);
 }
@@ -767,6 +809,10 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
              "programme after the edit",
              credits_by_area + Block(Speeds({"CYr 2020", "Sub-Area 43"})) + im_programme, "",
              credits_by_area + im_programme, "", 1, "", "", "f.rg1"},
+        acts("exhaust fractions of the oldest model year an inventory computes, with its groups' records",
+             DetailInventory("Detail_TechGroup", "Talvek-Daily"), CarsPetrolOnly(1976), "f.tkn.csv"),
+        acts("speed fractions of a class of a running bag beside one of a start's",
+             PcAndHgv8(Detail("Corrected", "UC_Bag_2")), Speeds(With({"CYr 2020"}, kCounty), "PC"), "f.out"),
     });
 
     // Moved to diesel and split within petrol: the split acts, the move does not.

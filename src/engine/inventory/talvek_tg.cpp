@@ -1,6 +1,7 @@
 // The inventory step of one technology group: clear the technology-group
 // level, compute the group, roll it into the model-year level, then the
-// group's records of the detailed inventory file and, for an exhaust group,
+// group's records of the detailed inventory file (none of a model year the
+// file does not show: reports::TknShowsModelYear) and, for an exhaust group,
 // its weighted activity.
 #include "core/run_position.hpp"
 #include "data/step_trace.hpp"
@@ -25,7 +26,7 @@ void tech_group_step(ScenRec& scen, RunPosition& pos, bool evaporative) {
     ZeroAreaResults(kLevelTechGroup);
     Talvek_Calc(scen, pos);
     const bool records = scen.talvek_rpt(scenario::TalvekReport::Detail_TechGroup) && scen.veh.in_range(pos.veh_class) &&
-                         scen.veh(pos.veh_class);
+                         scen.veh(pos.veh_class) && reports::TknShowsModelYear(pos);
     // The levels above the group's are read by the detailed file's records
     // alone: without them nothing is summed into the model-year level.
     if (reports::AnyDetailOption(scen)) Rollup_TechGroupLevel(scen, !evaporative, records);

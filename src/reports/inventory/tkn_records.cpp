@@ -15,6 +15,7 @@
 #include "core/name_tables.hpp"
 #include "reports/report_output.hpp"
 #include "scenario/areas.hpp"
+#include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
 
 #include <algorithm>
@@ -446,9 +447,14 @@ bool AnyDetailOption(const scenario::ScenRec& scen) {
     return scenario::AnyOptionOfFile(scen.talvek_rpt, scenario::report_file::kTkn);
 }
 
+bool TknShowsModelYear(const RunPosition& pos) {
+    return pos.model_year < 0 || scenario::InMYrWindow(pos.cal_year, pos.model_year);
+}
+
 void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos) {
     static const std::string kTables[] = {PadRight("GAS", 16), PadRight("DSL", 16), PadRight("LPG", 16),
                                           PadRight("TOT", 16)};
+    if (!TknShowsModelYear(pos)) return;
     const int level = InvLevelOfLabel(label);
     for (int t = scenario::Get_FirstHourSlot(scen); t <= kDaySlot; ++t) {
         if (level != 0) {

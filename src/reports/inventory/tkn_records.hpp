@@ -11,7 +11,8 @@
 // slots (kTknSlots); the column line is written from the two tables. Integers are plain
 // decimal; reals the free form of seven significant digits, "0" for zero.
 // Speed-bin records break a level's travel and running exhaust down by the
-// scenario's speed bins.
+// scenario's speed bins. The records of a model year are those of the model
+// years the header names (TknShowsModelYear).
 //
 // The entries (Print_Tkn_Header, Print_Tkn_Rec, Print_Tkn_Speeds) are the
 // run's step entries, declared at the end; this header also has the
@@ -137,9 +138,19 @@ int InvLevelOfLabel(std::string_view label);
 // groups, speeds).
 bool AnyDetailOption(const scenario::ScenRec& scen);
 
+// Whether the file shows the records of the position's model year: those of
+// all model years (-1), and those of the model years its header names, the
+// calendar year's window (scenario::InMYrWindow). The run's model-year steps
+// go through one older model year from 2010 on, 46 years old, of which the
+// inventory computes nothing: its groups' and its model year's records would
+// hold zeros alone, labelled by fractions no rate of the run reads, and they
+// are not written.
+bool TknShowsModelYear(const RunPosition& pos);
+
 // The detailed inventory records of the level a label names ("MY", "Vh",
 // "Ar", "CY"): per time index the four fuel-table records and, with
-// "Detail_Speeds", the speed-bin records.
+// "Detail_Speeds", the speed-bin records; none of a model year the file does
+// not show (TknShowsModelYear).
 void Print_Level_Records(std::string_view label, scenario::ScenRec& scen, RunPosition& pos);
 
 }  // namespace zanto::reports

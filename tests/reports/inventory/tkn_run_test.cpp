@@ -4,7 +4,8 @@
 // of structure and of the sums between the levels, so they hold whatever the
 // inventory values are: a header block and column line per area; per time
 // index the four table records of each closing level followed by its
-// speed-bin records; 31 fields everywhere; each "CY" record the sum of the
+// speed-bin records; 31 fields everywhere; the model year of every record one
+// of those its header names; each "CY" record the sum of the
 // year's "Ar" records, each "Vh" the sum of its "MY" records, TOT = GAS + DSL
 // + LPG; the .wt blocks of every class; a rerun identical but for its date.
 #include "core/channels.hpp"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zanto::test {
@@ -61,7 +65,24 @@ void expect_sum(const std::vector<double>& total, const std::vector<std::vector<
 struct TknCounts {
     int areas = 0;
     int my = 0, vh = 0, ar = 0, cy = 0, tg = 0, speed = 0;
+    // The model years of the records, oldest and newest.
+    int oldest = 9999, newest = 0;
 };
+
+// The model years a header block's "Scen Year" line names: "... in the range
+// 1976 to 2020 selected", "Model year 2015 selected", "Model years 2000 and
+// 2010 selected" (the first and the last).
+std::pair<int, int> header_model_years(const std::string& line) {
+    std::vector<int> years;
+    const std::size_t from = line.find(" -- ");
+    for (std::size_t i = from == std::string::npos ? line.size() : from; i + 4 <= line.size(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(line[i])) && (i + 4 == line.size() || line[i + 4] == ' ')) {
+            years.push_back(std::stoi(line.substr(i, 4)));
+            i += 4;
+        }
+    if (years.empty()) return {0, -1};
+    return {years.front(), years.back()};
+}
 
 // Checks the structure of a daily or hourly .tkn.csv and its sums.
 TknCounts check_tkn(const Lines& lines, int periods, const std::string& hc_column_line) {
@@ -72,6 +93,16 @@ TknCounts check_tkn(const Lines& lines, int periods, const std::string& hc_colum
     std::map<Key, std::vector<double>> rec;
     std::size_t i = 0;
     std::string area;
+    std::pair<int, int> named{0, -1};
+    // A record of a model year: one the header names.
+    const auto of_named_year = [&](const std::vector<std::string>& f) {
+        if (f[5] == "AllMYr") return;
+        const int y = std::stoi(f[5]);
+        EXPECT_TRUE(y >= named.first && y <= named.second)
+            << f[0] << " record of model year " << y << ", the header's " << named.first << " to " << named.second;
+        n.oldest = std::min(n.oldest, y);
+        n.newest = std::max(n.newest, y);
+    };
     while (i < lines.size()) {
         const std::string& l = lines[i];
         if (l.rfind("# Title    :,", 0) == 0) {
@@ -79,6 +110,8 @@ TknCounts check_tkn(const Lines& lines, int periods, const std::string& hc_colum
             EXPECT_LE(i + kHeaderLines, lines.size());
             if (i + kHeaderLines >= lines.size()) break;
             for (std::size_t k = 0; k < kHeaderLines; ++k) EXPECT_EQ(lines[i + k].rfind("# ", 0), 0u) << lines[i + k];
+            EXPECT_EQ(lines[i + 3].rfind("# Scen Year:,", 0), 0u) << lines[i + 3];
+            named = header_model_years(lines[i + 3]);
             EXPECT_EQ(lines[i + kHeaderLines], hc_column_line);
             ++n.areas;
             i += kHeaderLines + 1;
@@ -88,6 +121,7 @@ TknCounts check_tkn(const Lines& lines, int periods, const std::string& hc_colum
         EXPECT_EQ(f.size(), static_cast<std::size_t>(reports::kTknFields)) << l;
         if (f.size() != static_cast<std::size_t>(reports::kTknFields)) return n;
         const std::string& type = f[0];
+        of_named_year(f);
         if (type == "TG") {
             EXPECT_TRUE(f[6].rfind("Ex", 0) == 0 || f[6].rfind("Ev", 0) == 0) << l;
             EXPECT_EQ(f[6].size(), 5u) << l;
@@ -232,6 +266,10 @@ TEST_F(TknRunTest, ExampleWithEveryDetailOptionAndWeight) {
         EXPECT_EQ(n.cy, 1);
         EXPECT_GT(n.my, 100);
         EXPECT_GT(n.tg, n.my);
+        // Of 2020: the model years 1976 to 2020, though the run's steps go
+        // through 1975 too.
+        EXPECT_EQ(n.oldest, 1976);
+        EXPECT_EQ(n.newest, 2020);
         check_wt(wt, 1, 21, 45);
         if (pass == 0) {
             first = {without_run_date(tkn), without_run_date(wt)};
