@@ -12,6 +12,7 @@
 #include "scenario/model_dims.hpp"
 #include "scenario/scen_file_reader.hpp"
 #include "scenario/scen_file_records.hpp"
+#include "scenario/validation.hpp"
 #include "scenario/wis_check.hpp"
 #include "scenario/wis_types.hpp"
 #include "scenario/wis_unmet.hpp"
@@ -34,6 +35,38 @@ bool NeedsArray(int t) { return !((t >= 11 && t <= 13) || (t >= 37 && t <= 39));
 std::string OfFile(const std::string& text) {
     if (!ScenFileBeingRead().empty() || CurScenFile().empty()) return text;
     return text + " (" + QuotedName(CurScenFile()) + ")";
+}
+
+// A temperature, humidity or vapour-pressure edit that the area averages of
+// a whole-area step (Average, One-County) read as the area's own, though the
+// probe does not match it: its season (temperature, humidity) or calendar
+// year (vapour pressure) is the step's, and its write is the area's, whatever
+// else it names. An edit of no sub-area writes the territory's row and the
+// area average, as the area's own edit does, whatever its area method, type
+// and number; one of the sub-area the area is made of alone writes the row
+// that the average is of. The fields its type does not take (a calendar
+// year of a profile, the season of a vapour pressure, a class, a fuel, a
+// model year) change nothing of that write. A By-Area step reads its
+// sub-area's row through the average whatever edit wrote it, so it takes
+// none of these besides its matches.
+bool WeatherActsAsTheAreas(const ScenRec& scen, const WISItem& probe, const WISItem& node) {
+    const int t = node.item_type;
+    if (t != probe.item_type || !(t == 1 || t == 3 || t == 5) || !IsAreaMethodAvgOrCounty(scen)) return false;
+    const WISAppliesTo& at = node.applies_to;
+    if (t == 5 ? at.cal_year != probe.applies_to.cal_year : at.season != probe.applies_to.season) return false;
+    if (!IsValidSubArea(at.sub_area)) return true;
+    const AreaLoopListRec& list = AreaLoopList();
+    return list.count == 1 && list.at(1) == at.sub_area;
+}
+
+// Such an edit written as the area's own: as it stands when it names no
+// sub-area, else with the area's key in place of its sub-area, so that the
+// step's averages take its values as they take those of the area's edit.
+bool PutAsTheAreas(const ScenRec& scen, const WISItem& probe, const WISItem& node) {
+    if (!IsValidSubArea(node.applies_to.sub_area)) return PutWISDataToProg(scen, node);
+    WISItem own = node;
+    own.applies_to = probe.applies_to;
+    return PutWISDataToProg(scen, own);
 }
 
 // One attempt of a step: the edits of one type that match the position.
@@ -106,6 +139,9 @@ bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item
             // Met by a step (refused or not): a run's watch keeps it.
             WIS_NoteEditMatched(scen, index);
             if (PutWISDataToProg(scen, node)) applied = true;
+        } else if (WeatherActsAsTheAreas(scen, probe, node)) {
+            WIS_NoteEditMatched(scen, index);
+            if (PutAsTheAreas(scen, probe, node)) applied = true;
         }
         ++index;
     }

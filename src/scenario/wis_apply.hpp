@@ -61,7 +61,14 @@ bool PutWISDataToProg(const ScenRec& scen, const WISItem& edit);
 
 // Applies every edit of the item type that matches the position, in list
 // order; true when at least one was applied. A run's watch of the scenario
-// notes each edit that matched (scenario/wis_unmet.hpp).
+// notes each edit that matched (scenario/wis_unmet.hpp). At a step of the
+// area as a whole (Average, One-County) a temperature, humidity or
+// vapour-pressure edit of the step's season (calendar year) whose write is
+// the area's is applied as the area's own edit though it names fields its
+// type does not take or another area, or none: the area averages then hold
+// its values as they hold those of the area's own edit, not the average of
+// the row it wrote at the start, so that it acts as the same edit without
+// those lines.
 bool WIS_FindForArea(const ScenRec& scen, const WISAppliesTo& position, int item_type);
 bool WIS_FindForArea(const ScenRec& scen, const RunPosition& position, int item_type);
 

@@ -23,7 +23,10 @@
 // the scenario's area, for the months of its season (a month, N/A, or
 // January to December for Annual). The write passes over every other line:
 // a field the type does not take and an area other than the scenario's steps
-// key their edits by change nothing of where it acts (WeatherLinesPassedOver).
+// key their edits by change nothing of where it acts (WeatherLinesPassedOver),
+// nor of what it writes: the averages of a step of the area as a whole take
+// such an edit of the step's season (year) as the area's own, whatever its
+// other lines (WIS_FindForArea).
 // The rates type reads no hourly temperature or humidity: its factors take
 // the scenario's lists.
 //

@@ -12,7 +12,9 @@
 // the scenario's own year, season and area, saved by the program, meet its
 // steps, One-County as By-Area. A weather edit that names a field its type
 // does not take, or an area other than the run's, acts as if it did not
-// name it, for the whole territory, and is warned of at its line.
+// name it, for the whole territory, its reports those of the edit without
+// it to the byte, and is warned of at its line; one that names no area acts
+// as that of the run's area.
 #include "support/test_support.hpp"
 
 #include "engine/activity/editor_prep.hpp"
@@ -33,9 +35,11 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zanto {
@@ -865,15 +869,31 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
 
 // ---- Weather edits and the Applies-To lines their write passes over -------
 
-// The vapour pressure of every season slot of a year: 90 kPa.
-std::string Rvp(const std::vector<std::string>& at) { return Item(5, at, "15 1 1 1", {Row(15, "90")}); }
+// Weather of no round numbers, hour by hour (the vapour pressure season slot
+// by season slot): the territory's travel-weighted average of a row holding
+// them gives some of them back a last bit off, so a fleet's reports show
+// whether the run took an edit's values or the average of the row it wrote.
+std::string UnevenTemperature(const std::vector<std::string>& at) {
+    return Item(1, at, "24 1 1 1",
+                {"20.4 17.4 24.1 18.6 16.5 24.2 36.1 33.4 32.6 20.1 27.3 21.4 19.0 17.4 19.9 36.3 34.1 33.6 33.4 19.4 "
+                 "22.1 29.4 31.8 34.7"});
+}
+std::string UnevenHumidity(const std::vector<std::string>& at) {
+    return Item(3, at, "24 1 1 1",
+                {"86 27 65 70 58 33 56 27 90 85 61 43 88 63 86 84 58 51 65 52 32 43 81 23"});
+}
+std::string UnevenRvp(const std::vector<std::string>& at) {
+    return Item(5, at, "15 1 1 1", {"81.5 59.4 94.0 50.9 65.9 82.9 52.6 69.4 47.0 78.4 83.2 73.7 88.8 60.7 79.8"});
+}
 
 // A weather edit in its scenario's run: the warning of the edit (its text
 // from the item's name to its place, the place added), or none; and the run
-// whose reports its run's equal: where it acts, that of the edit without the
-// lines warned of, whose reports differ from those of the run without edits
-// (`base`); where it changes nothing, the run without it. A control (no
-// `like`) is not warned of and changes the reports.
+// whose reports its run's equal, to the byte but for the run date: where it
+// acts, that of the edit without the lines warned of (an edit that names no
+// area line, not warned of, that of the edit of the scenario's own area),
+// whose reports differ from those of the run without edits (`base`); where
+// it changes nothing, the run without it. A control (no `like`) is not
+// warned of and changes the reports.
 struct WeatherCase {
     std::string what;
     std::string base;
@@ -894,8 +914,43 @@ std::string NothingText(const std::string& file, const std::string& name, const 
            std::to_string(ItemLine(file, 1)) + ")";
 }
 
+// A report as written, its run date masked: the stamps "yyyy/mm/dd
+// hh:mm:ss" and "mm/dd/yy" that the headers write.
+std::string DateMasked(const std::string& report) {
+    auto digits = [&report](std::size_t at, std::string_view shape) {
+        if (at + shape.size() > report.size()) return false;
+        for (std::size_t k = 0; k < shape.size(); ++k) {
+            const char c = report[at + k];
+            if (shape[k] == '9' ? c < '0' || c > '9' : c != shape[k]) return false;
+        }
+        return true;
+    };
+    auto stamp_edge = [&report](std::size_t at) {
+        return at >= report.size() || !((report[at] >= '0' && report[at] <= '9') || report[at] == '/');
+    };
+    std::string out;
+    out.reserve(report.size());
+    for (std::size_t i = 0; i < report.size();) {
+        const bool after_edge = i == 0 || stamp_edge(i - 1);
+        if (after_edge && digits(i, "9999/99/99 99:99:99")) {
+            out += "yyyy/mm/dd hh:mm:ss";
+            i += 19;
+        } else if (after_edge && digits(i, "99/99/99") && stamp_edge(i + 8)) {
+            out += "mm/dd/yy";
+            i += 8;
+        } else {
+            out += report[i++];
+        }
+    }
+    return out;
+}
+
+using NamedReports = std::vector<std::pair<std::string, std::string>>;
+
 // Each file run once, side by side; `report` the report that must name the
-// territory, every text report of a run compared.
+// territory, every report of a run compared (to the byte with the run it
+// acts as, the binary impact file too; without the mark of data edits with
+// the run without them).
 void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string& report) {
     std::vector<std::string> files;
     auto index = [&files](const std::string& text) {
@@ -912,11 +967,29 @@ void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string
     const auto runs = RunEach(files);
     std::vector<test::ProgramRun> done;
     for (const auto& r : runs) done.push_back(r->run.get());
-    auto reports = [&](std::size_t i) {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const std::string& name : Reports(runs[i]->dir.path()))
-            out.emplace_back(name, Numbers(test::read_file(runs[i]->dir.path() / name)));
-        return out;
+    // The text reports of a run without the mark of data edits, and every
+    // report file as written with the run date masked; each read once.
+    std::vector<std::optional<NamedReports>> numbers(files.size()), as_written(files.size());
+    auto reports = [&](std::size_t i) -> const NamedReports& {
+        if (!numbers[i]) {
+            numbers[i].emplace();
+            for (const std::string& name : Reports(runs[i]->dir.path()))
+                numbers[i]->emplace_back(name, Numbers(test::read_file(runs[i]->dir.path() / name)));
+        }
+        return *numbers[i];
+    };
+    auto written = [&](std::size_t i) -> const NamedReports& {
+        if (!as_written[i]) {
+            as_written[i].emplace();
+            for (const auto& entry : fs::directory_iterator(runs[i]->dir.path())) {
+                const std::string name = entry.path().filename().string();
+                const std::string ext = entry.path().extension().string();
+                if (ext != ".inp" && ext != ".log")
+                    as_written[i]->emplace_back(name, DateMasked(test::read_file(entry.path())));
+            }
+            std::sort(as_written[i]->begin(), as_written[i]->end());
+        }
+        return *as_written[i];
     };
     for (const WeatherCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -927,25 +1000,32 @@ void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string
         ASSERT_THAT(Numbers(test::read_file(runs[i]->dir.path() / report)), HasSubstr("Tarvessia"));
         const std::vector<std::string> read = Messages(run.console, "Warning from " + kRead + ":");
         EXPECT_EQ(Messages(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{}) << run.console;
-        const auto own = reports(i);
-        const auto base = reports(index(c.base));
+        const NamedReports& own = reports(i);
+        const NamedReports& base = reports(index(c.base));
         ASSERT_EQ(own.size(), base.size());
         const bool as_base = own == base;
+        // Once, in the console and in the input file's log, or not at all.
+        const std::vector<std::string> want = c.want.empty() ? std::vector<std::string>{} : std::vector{c.want};
+        EXPECT_EQ(read, want) << run.console;
+        EXPECT_EQ(Messages(test::read_file(runs[i]->dir.path() / "f.log"), "Warning from " + kRead + ":"), want);
         if (c.like.empty()) {
-            EXPECT_EQ(read, std::vector<std::string>{}) << run.console;
             EXPECT_FALSE(as_base) << "the edit changes nothing";
             continue;
         }
-        // Once, in the console and in the input file's log.
-        EXPECT_EQ(read, std::vector<std::string>{c.want}) << run.console;
-        EXPECT_EQ(Messages(test::read_file(runs[i]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
-                  std::vector<std::string>{c.want});
-        const auto like = reports(index(c.like));
-        for (std::size_t k = 0; k < own.size() && k < like.size(); ++k)
-            EXPECT_TRUE(own[k] == like[k]) << own[k].first << " differs from that of the run it acts as";
-        if (c.like != c.base) {
-            EXPECT_FALSE(as_base) << "the edit warned of as acting changes nothing";
+        const std::size_t k = index(c.like);
+        if (c.like == c.base) {
+            EXPECT_TRUE(as_base) << "the edit warned of as changing nothing changes the reports";
+            continue;
         }
+        const NamedReports& mine = written(i);
+        const NamedReports& like = written(k);
+        ASSERT_EQ(mine.size(), like.size());
+        for (std::size_t r = 0; r < mine.size(); ++r) {
+            ASSERT_EQ(mine[r].first, like[r].first);
+            EXPECT_EQ(test::FirstDifference(mine[r].second, like[r].second), "")
+                << mine[r].first << " differs from that of the run it acts as";
+        }
+        EXPECT_FALSE(as_base) << "the edit warned of as acting changes nothing";
     }
 }
 
@@ -960,60 +1040,87 @@ const std::string kSubArea43InCounty = "it applies to Sub-Area 43, and the scena
 const std::vector<std::string> kAverageArea = {"Area-Method Average", "Area-Type ZUR", "Area-Number 38"};
 const std::vector<std::string> kNumber39 = {"Area-Method One-County", "Area-Type ZUR", "Area-Number 39"};
 
-// The temperature and humidity edits of July of a One-County run of `year`,
-// with a calendar year `other`, a class, the area method Average, another
-// area number or the territory's sub-area: each acts as the edit of the
-// run's area that names no more, for the whole territory, and is warned of
-// at its line; the edit of July of the run's area and the edit that names
-// no area are not.
-std::vector<WeatherCase> TemperatureAndHumidityCases(const std::string& base, const std::string& other) {
+// The cases of one weather edit of a One-County run, `key` the line of the
+// field its type takes ("Season July", "CYr 2020"): of the run's area, not
+// warned of; naming no area, not warned of, as that of the run's area; with
+// each field its type does not take of `others` ({"CYr 2020", "in every
+// calendar year of the run"}), a class, a fuel or a model year, the area
+// method Average, another area number or the territory's sub-area, acting as
+// that of the run's area, for the whole territory, warned of at its line.
+using WeatherItem = std::string (*)(const std::vector<std::string>&);
+std::vector<WeatherCase> OneCountyWeatherCases(const std::string& base, const std::string& name, WeatherItem item,
+                                               const std::string& key,
+                                               const std::vector<std::pair<std::string, std::string>>& others) {
     std::vector<WeatherCase> cases;
-    struct Kind {
-        std::string name;
-        std::string (*item)(const std::vector<std::string>&);
+    const std::string clean = base + Block(item(With({key}, kCounty)));
+    auto acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
+                    const std::string& parts) {
+        const std::string file = base + Block(item(at));
+        cases.push_back({name + ": " + what, base, file, clean, ActsText(file, name, scopes, parts)});
     };
-    for (const Kind& k :
-         {Kind{"Data item 1 (Temperature)", Temperature}, Kind{"Data item 3 (RelativeHumidity)", Humidity}}) {
-        const std::string clean = base + Block(k.item(With({"Season July"}, kCounty)));
-        auto acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
-                        const std::string& parts) {
-            const std::string file = base + Block(k.item(at));
-            cases.push_back({k.name + ": " + what, base, file, clean, ActsText(file, k.name, scopes, parts)});
-        };
-        cases.push_back({k.name + " of July of the run's area", base, clean, "", ""});
-        cases.push_back({k.name + " of July naming no area", base, base + Block(k.item({"Season July"})), "", ""});
-        acts("Applies-To CYr " + other, With({"Season July", "CYr " + other}, kCounty),
-             "in every calendar year of the run", "it names Applies-To CYr " + other + kNotTaken);
-        acts("Applies-To Vehicle PC", With({"Season July", "Vehicle PC"}, kCounty), "for every vehicle class",
-             "it names Applies-To Vehicle PC" + kNotTaken);
-        acts("Area-Method Average", With({"Season July"}, kAverageArea), "for the whole territory", kAverageInCounty);
-        acts("Area-Number 39", With({"Season July"}, kNumber39), "for the whole territory", kNumber39InCounty);
-        acts("Sub-Area 43", {"Season July", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
-    }
+    cases.push_back({name + " of the run's area", base, clean, "", ""});
+    cases.push_back({name + " naming no area", base, base + Block(item({key})), clean, ""});
+    std::vector<std::pair<std::string, std::string>> fields = others;
+    fields.insert(fields.end(), {{"Vehicle PC", "for every vehicle class"},
+                                 {"Fuel Diesel", "for every fuel"},
+                                 {"MYr 2015", "for every model year"}});
+    for (const auto& [field, scope] : fields)
+        acts("Applies-To " + field, With({key, field}, kCounty), scope, "it names Applies-To " + field + kNotTaken);
+    acts("Area-Method Average", With({key}, kAverageArea), "for the whole territory", kAverageInCounty);
+    acts("Area-Number 39", With({key}, kNumber39), "for the whole territory", kNumber39InCounty);
+    acts("Sub-Area 43", {key, "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
     return cases;
 }
 
-// TALVEK: the temperature and humidity cases; the vapour pressure of the
-// run's year with a season, a class or the territory's sub-area acts, warned
-// of; one edit of many such lines; a One-County edit in a By-Area run acts, warned of, the
-// sub-area's is not; the lines of an edit that changes nothing besides are
-// named beside its reason.
+// The temperature and humidity edits of July of a One-County run of July of
+// `year`, with its calendar year or `other`; the vapour pressure of `year`,
+// with a season.
+std::vector<WeatherCase> TemperatureAndHumidityCases(const std::string& base, const std::string& year,
+                                                     const std::string& other) {
+    const std::vector<std::pair<std::string, std::string>> years = {
+        {"CYr " + year, "in every calendar year of the run"}, {"CYr " + other, "in every calendar year of the run"}};
+    std::vector<WeatherCase> cases =
+        OneCountyWeatherCases(base, "Data item 1 (Temperature)", UnevenTemperature, "Season July", years);
+    for (WeatherCase& c : OneCountyWeatherCases(base, "Data item 3 (RelativeHumidity)", UnevenHumidity, "Season July",
+                                                years))
+        cases.push_back(std::move(c));
+    return cases;
+}
+std::vector<WeatherCase> RvpCases(const std::string& base, const std::string& year) {
+    return OneCountyWeatherCases(base, "Data item 5 (RVP)", UnevenRvp, "CYr " + year,
+                                 {{"Season July", "in every month of the run"}});
+}
+std::vector<WeatherCase> Joined(std::vector<WeatherCase> a, std::vector<WeatherCase> b) {
+    for (WeatherCase& c : b) a.push_back(std::move(c));
+    return a;
+}
+
+// TALVEK: the temperature, humidity and vapour-pressure cases in the
+// territory's inventory of July 2020, every class and model year, with its
+// detailed records (where a temperature's last bit shows), and a later edit
+// of the month naming no area after the area's; one edit of many such lines;
+// a One-County edit in a By-Area run acts, warned of, the sub-area's is not;
+// the lines of an edit that changes nothing besides are named beside its
+// reason.
 TEST(UnmetEditProgramTest, WeatherEditsOfAnInventoryWarnOfTheLinesTheyActWhatever) {
     const std::string county = Small(), by_area = Small("By-Area");
-    std::vector<WeatherCase> cases = TemperatureAndHumidityCases(county, "2025");
-    const std::string rvp = county + Block(Rvp(With({"CYr 2020"}, kCounty)));
-    auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
-                        const std::string& parts) {
-        const std::string file = county + Block(Rvp(at));
-        cases.push_back(
-            {"vapour pressure: " + what, county, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
+    const std::string fleet =
+        test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-annual.inp",
+                          {{"Season Annual", "Season July"},
+                           {"Talvek-Reports TVK_Standard CSV_Standard",
+                            "Talvek-Reports TVK_Standard CSV_Standard Detail_ModelYear Detail_TechGroup"}});
+    std::vector<WeatherCase> cases =
+        Joined(TemperatureAndHumidityCases(fleet, "2020", "2025"), RvpCases(fleet, "2020"));
+    // Two temperatures of July, the area's and then one naming no area: the
+    // later acts, as it does alone.
+    auto later = [](const std::vector<std::string>& at) {
+        return Item(1, With({"Season July"}, at), "24 1 1 1",
+                    {"22.4 18.5 30.0 16.7 27.3 23.4 16.3 26.7 15.9 25.0 16.6 17.1 24.8 34.0 17.8 20.1 29.4 36.8 28.3 "
+                     "24.1 37.5 16.1 34.7 21.7"});
     };
-    cases.push_back({"vapour pressure of the run's year and area", county, rvp, "", ""});
-    rvp_acts("Applies-To Season July", With({"CYr 2020", "Season July"}, kCounty), "in every month of the run",
-             "it names Applies-To Season July" + kNotTaken);
-    rvp_acts("Applies-To Vehicle PC", With({"CYr 2020", "Vehicle PC"}, kCounty), "for every vehicle class",
-             "it names Applies-To Vehicle PC" + kNotTaken);
-    rvp_acts("Sub-Area 43", {"CYr 2020", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
+    cases.push_back({"a temperature of the run's area, then one naming no area", fleet,
+                     fleet + Block(UnevenTemperature(With({"Season July"}, kCounty)) + later({})),
+                     fleet + Block(later(kCounty)), ""});
 
     const std::string july = county + Block(Temperature(With({"Season July"}, kCounty)));
     const std::string many =
@@ -1040,28 +1147,20 @@ TEST(UnmetEditProgramTest, WeatherEditsOfAnInventoryWarnOfTheLinesTheyActWhateve
     ExpectWeatherCases(cases, "f.tvk");
 }
 
-// QUILMARD (the private cars of model year 2015, corrected, so that the
-// humidity acts): the temperature and humidity cases; the vapour pressure of
-// a class acts, warned of.
+// QUILMARD (the private cars' model-year detail of July 2020, every model
+// year, every detailed report, corrected, so that the humidity acts): the
+// temperature, humidity and vapour-pressure cases.
 TEST(UnmetEditProgramTest, WeatherEditsOfADetailedRunWarnOfTheLinesTheyActWhatever) {
-    std::string detail = Detail("Corrected");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{"Vehicles All", "Vehicles PC"}, {"MYr All", "MYr 2015"}})
-        detail.replace(detail.find(from), from.size(), to);
-    std::vector<WeatherCase> cases = TemperatureAndHumidityCases(detail, "2025");
-    const std::string rvp = detail + Block(Rvp(With({"CYr 2020"}, kCounty)));
-    const std::string rvp_pc = detail + Block(Rvp(With({"CYr 2020", "Vehicle PC"}, kCounty)));
-    cases.push_back({"vapour pressure of the run's year and area", detail, rvp, "", ""});
-    cases.push_back({"vapour pressure of a class", detail, rvp_pc, rvp,
-                     ActsText(rvp_pc, "Data item 5 (RVP)", "for every vehicle class",
-                              "it names Applies-To Vehicle PC" + kNotTaken)});
-    ExpectWeatherCases(cases, "f.out");
+    const std::string detail =
+        test::EditedText(Detail("Corrected"), {{"Season Annual", "Season July"}, {"Vehicles All", "Vehicles PC"}});
+    ExpectWeatherCases(Joined(TemperatureAndHumidityCases(detail, "2020", "2025"), RvpCases(detail, "2020")), "f.out");
 }
 
 // ZANTO (2025): the temperature and humidity edits change nothing, as
 // before, and their warning names the lines besides; the vapour pressure,
 // which the rates read, acts whatever a season, a class or an area names,
-// warned of.
+// warned of (the vapour-pressure cases in the private cars' rates of July,
+// every model year, every report).
 TEST(UnmetEditProgramTest, WeatherEditsOfARatesRunWarnOfTheLinesTheyActWhatever) {
     const std::string rates = Rates();
     std::vector<WeatherCase> cases;
@@ -1088,22 +1187,9 @@ TEST(UnmetEditProgramTest, WeatherEditsOfARatesRunWarnOfTheLinesTheyActWhatever)
         nothing("Area-Number 39", With({"Season July"}, kNumber39), kNumber39InCounty);
         nothing("Sub-Area 43", {"Season July", "Sub-Area 43"}, kSubArea43InCounty);
     }
-    const std::string rvp = rates + Block(Rvp(With({"CYr 2025"}, kCounty)));
-    auto rvp_acts = [&](const std::string& what, const std::vector<std::string>& at, const std::string& scopes,
-                        const std::string& parts) {
-        const std::string file = rates + Block(Rvp(at));
-        cases.push_back(
-            {"vapour pressure: " + what, rates, file, rvp, ActsText(file, "Data item 5 (RVP)", scopes, parts)});
-    };
-    cases.push_back({"vapour pressure of the run's year and area", rates, rvp, "", ""});
-    rvp_acts("Applies-To Season July", With({"CYr 2025", "Season July"}, kCounty), "in every month of the run",
-             "it names Applies-To Season July" + kNotTaken);
-    rvp_acts("Applies-To Vehicle PC", With({"CYr 2025", "Vehicle PC"}, kCounty), "for every vehicle class",
-             "it names Applies-To Vehicle PC" + kNotTaken);
-    rvp_acts("Area-Method Average", With({"CYr 2025"}, kAverageArea), "for the whole territory", kAverageInCounty);
-    rvp_acts("Area-Number 39", With({"CYr 2025"}, kNumber39), "for the whole territory", kNumber39InCounty);
-    rvp_acts("Sub-Area 43", {"CYr 2025", "Sub-Area 43"}, "for the whole territory", kSubArea43InCounty);
-    ExpectWeatherCases(cases, "f.rts");
+    const std::string fleet = test::EditedLines(fs::path(ZANTO_SOURCE_DIR) / "examples" / "territory-rates.inp",
+                                                {{"Season Annual", "Season July"}, {"Vehicles All", "Vehicles PC"}});
+    ExpectWeatherCases(Joined(cases, RvpCases(fleet, "2025")), "f.rts");
 }
 
 // Records, as the desktop's editors record them from the built-in data, an

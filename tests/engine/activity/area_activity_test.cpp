@@ -11,11 +11,16 @@
 #include "engine/activity/pop_common.hpp"
 #include "engine/factors/speed_bins.hpp"
 #include "engine/activity/speed_fractions.hpp"
+#include "scenario/scen_file_records.hpp"
+#include "scenario/wis_records.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace zanto::test {
 namespace {
@@ -212,6 +217,79 @@ TEST_F(AreaActivityTest, AverageMethodSeasonsAndImFlag) {
     for (int a = 1; a <= 45; ++a) w += pop(a, 1, 4);
     s = w * data::ODO_AGE()(Age{7}, Fuel::Petrol, VehClass::PC, kTerritorySlot);
     EXPECT_NEAR(engine::AREA1_ODO()(Age{7}, Fuel::Petrol, VehClass::PC), s / std::max(1.0f, w), 1e-4f);
+}
+
+// A step of the area as a whole holds a July temperature edit's values and a
+// vapour-pressure edit's of its year, to the bit, whatever the edit names
+// besides its season (year): the area's own key, none, fields its type does
+// not take, another area method or the territory's sub-area, as its write at
+// the start is the area's either way. The values are none that the
+// travel-weighted average of the row gives back whole in every hour. An
+// edit of a sub-area outside the area, or of another month, leaves the
+// area's July as it is without edits.
+TEST_F(AreaActivityTest, AWholeAreaStepHoldsTheWeatherEditsOfItsSeasonWhateverTheirOtherLines) {
+    const bool metric = scenario::VQUnitsFlag();
+    scenario::VQUnitsFlag() = false;
+    std::vector<float> temps, rvps;
+    for (int h = 0; h < 24; ++h) temps.push_back(58.13f + 1.37f * static_cast<float>(h));
+    for (int s = 0; s < 15; ++s) rvps.push_back(6.91f + 0.23f * static_cast<float>(s));
+    // The area's July temperatures and vapour pressures of 2020 in a July
+    // step of the scenario with the edits given.
+    auto july = [this](std::vector<scenario::WISItem> edits) {
+        scen.wis.assign(edits.begin(), edits.end());
+        prepare_scenario();
+        build_year(2020);
+        RunPosition p = step_for(2020);
+        p.season = 7;
+        scenario::IMAreaSched sched;
+        engine::Area_Average(scen, p, sched);
+        std::vector<float> out;
+        for (Hour h : kDayHours) out.push_back(engine::AREA1_TEMP()(h, Season::Jul));
+        for (int s = 1; s <= 15; ++s) out.push_back(engine::AREA1_RVP()(index_from<Season>(s), 2020));
+        scen.wis.clear();
+        return out;
+    };
+    using At = void (*)(scenario::WISAppliesTo&);
+    auto edits = [&](At at) {
+        scenario::WISItem temp, rvp;
+        temp.item_type = 1;
+        temp.array.emplace(std::array<std::int32_t, 4>{24, 1, 1, 1});
+        temp.array->values = temps;
+        rvp.item_type = 5;
+        rvp.array.emplace(std::array<std::int32_t, 4>{15, 1, 1, 1});
+        rvp.array->values = rvps;
+        at(temp.applies_to);
+        at(rvp.applies_to);
+        temp.applies_to.season = 7;
+        rvp.applies_to.cal_year = 2020;
+        return std::vector<scenario::WISItem>{temp, rvp};
+    };
+    std::vector<float> edited = temps;
+    edited.insert(edited.end(), rvps.begin(), rvps.end());
+    const std::vector<float> unedited = july({});
+    ASSERT_NE(unedited, edited);
+    const std::pair<const char*, At> held[] = {
+        {"the area's own", [](scenario::WISAppliesTo& a) { a.area_method = 3, a.area_type = 4, a.area_number = 38; }},
+        {"no area", [](scenario::WISAppliesTo&) {}},
+        {"the area's, a calendar year, a season, a class, a fuel and a model year",
+         [](scenario::WISAppliesTo& a) {
+             a.area_method = 3, a.area_type = 4, a.area_number = 38;
+             a.cal_year = 2025, a.season = 7, a.veh_class = 1, a.fuel = 2, a.model_year = 2015;
+         }},
+        {"the area method Average",
+         [](scenario::WISAppliesTo& a) { a.area_method = 2, a.area_type = 4, a.area_number = 38; }},
+        {"the territory's sub-area", [](scenario::WISAppliesTo& a) { a.sub_area = 43; }},
+    };
+    for (const auto& [what, at] : held) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(july(edits(at)), edited);
+    }
+    EXPECT_EQ(july(edits([](scenario::WISAppliesTo& a) { a.sub_area = 44; })), unedited);
+    std::vector<scenario::WISItem> august = edits([](scenario::WISAppliesTo&) {});
+    august.resize(1);
+    august[0].applies_to.season = 8;
+    EXPECT_EQ(july(august), unedited);
+    scenario::VQUnitsFlag() = metric;
 }
 
 TEST_F(AreaActivityTest, FuelSeasonClassByRule) {
