@@ -154,14 +154,31 @@ std::vector<std::string> IMSchedUnusedReasons(const ScenRec& scen, std::span<con
     return out;
 }
 
-std::string IMSchedUnusedText(const ScenRec& scen, int record, std::string_view reason, std::string_view file,
-                              int line) {
-    const bool held = record >= 0 && record < OwnRecords(scen);
-    const int area = held ? scen.im_sched[static_cast<std::size_t>(record)].area : 0;
+namespace {
+
+std::string SchedText(int record, int area, std::string_view reason, std::string_view file, int line) {
     std::string text = "IM schedule " + IntToText(record + 1) + " (Area-Number " + IntToText(area) + ") " +
                        std::string(reason) + "; it changes nothing";
     if (!file.empty()) text += " (" + QuotedName(file) + (line > 0 ? ", line " + IntToText(line) : std::string()) + ")";
     return text;
+}
+
+}  // namespace
+
+std::string IMSchedUnusedText(const ScenRec& scen, int record, std::string_view reason, std::string_view file,
+                              int line) {
+    const bool held = record >= 0 && record < OwnRecords(scen);
+    return SchedText(record, held ? scen.im_sched[static_cast<std::size_t>(record)].area : 0, reason, file, line);
+}
+
+std::string IMSchedReplacedText(int record, int area, int block_line, int replacing_line, std::string_view file,
+                                int line) {
+    return SchedText(record, area,
+                     "is taken by no step of the run: its Begin-Scenario-IM block (line " + IntToText(block_line) +
+                         ") is replaced whole by the scenario's next one (line " + IntToText(replacing_line) +
+                         "), which the run reads in its place; give the scenario one Begin-Scenario-IM block, all "
+                         "its schedules in it",
+                     file, line);
 }
 
 std::string IMNoProgrammeReason(const ScenRec& scen) {

@@ -36,6 +36,13 @@ std::vector<std::string> IMSchedUnusedReasons(const ScenRec& scen, std::span<con
 std::string IMSchedUnusedText(const ScenRec& scen, int record, std::string_view reason, std::string_view file,
                               int line);
 
+// The warning of a schedule of a scenario's Begin-Scenario-IM block that a
+// later block of the same scenario replaces whole (the run takes the last
+// block read): "IM schedule 1 (Area-Number 43) is taken by no step of the
+// run: ... ; it changes nothing" and the place of its Area-Number line.
+std::string IMSchedReplacedText(int record, int area, int block_line, int replacing_line, std::string_view file,
+                                int line);
+
 // Why no I/M programme acts at any step of the scenario's run: every area
 // step takes no schedule or one none of whose items applies in a calendar
 // year of the run (One-County; no schedule of the scenario's own and a

@@ -239,8 +239,38 @@ std::optional<IMSchedItem> schedule_item(const ScenTokens& r) {
     return item;
 }
 
-bool Read_ScenIM(ScenRec& scen) {
+// The scenario's I/M block read last: the scenario it is of (its place in
+// the list) and, of each of its schedules, the Area-Number, the line and
+// whether it was warned of, so that a later block of the same scenario,
+// which replaces it whole, tells the schedules it passes over.
+struct ScenIMBlockRead {
+    int scenario = -1;
+    int line = 0;
+    struct Schedule {
+        int area = 0;
+        int line = 0;
+        bool warned = false;
+    };
+    std::vector<Schedule> schedules;
+};
+
+// The schedules of the block read before `read` (the same scenario's), which
+// the block beginning at `line` replaces, each not yet warned of: warned of
+// at its Area-Number line, as a schedule no step takes.
+void WarnReplacedSchedules(const ScenIMBlockRead& read, int line) {
+    for (std::size_t i = 0; i < read.schedules.size(); ++i) {
+        const ScenIMBlockRead::Schedule& s = read.schedules[i];
+        if (s.warned) continue;
+        WarningMsg("Read_ScenIM",
+                   IMSchedReplacedText(static_cast<int>(i), s.area, read.line, line, ScenFileBeingRead(), s.line));
+    }
+}
+
+bool Read_ScenIM(ScenRec& scen, int scenario, ScenIMBlockRead& read) {
     ScenFileMsg().clear();
+    const int block_line = channels().line_number(kUnit);
+    if (read.scenario == scenario) WarnReplacedSchedules(read, block_line);
+    read = ScenIMBlockRead{};
     IMAllocScenSched(scen);
     scen.im_sched_count = 0;
     IMAreaSched* current = nullptr;
@@ -288,10 +318,14 @@ bool Read_ScenIM(ScenRec& scen) {
         // A schedule that no step of the run takes, or that acts on nothing
         // in its years, is told at its Area-Number line.
         const std::vector<std::string> unused = IMSchedUnusedReasons(scen, lines);
-        for (std::size_t i = 0; i < unused.size(); ++i)
+        read.scenario = scenario;
+        read.line = block_line;
+        for (std::size_t i = 0; i < unused.size(); ++i) {
+            const int at = i < lines.size() ? lines[i] : 0;
             if (!unused[i].empty())
-                WarningMsg("Read_ScenIM", IMSchedUnusedText(scen, static_cast<int>(i), unused[i], ScenFileBeingRead(),
-                                                            i < lines.size() ? lines[i] : 0));
+                WarningMsg("Read_ScenIM", IMSchedUnusedText(scen, static_cast<int>(i), unused[i], ScenFileBeingRead(), at));
+            read.schedules.push_back({scen.im_sched[i].area, at, !unused[i].empty()});
+        }
         return true;
     }
     ComposeInvalid(rec, allowed);
@@ -400,6 +434,7 @@ bool Read_Scenario_File(std::string_view file_name) {
 
     int scenarios_read = 0;
     int records = 0;
+    ScenIMBlockRead im_block_read;
     ScenTokens rec;
     while (true) {
         if (!NextScenRec(kUnit, rec)) {
@@ -446,7 +481,8 @@ bool Read_Scenario_File(std::string_view file_name) {
                 out_of_order(key);
             } else {
                 ScenRec& scen = ScenList().back();
-                ok = key == "BEGIN-SCENARIO-IM" ? Read_ScenIM(scen) : Read_ScenProgData(scen);
+                ok = key == "BEGIN-SCENARIO-IM" ? Read_ScenIM(scen, scenarios_read, im_block_read)
+                                                : Read_ScenProgData(scen);
             }
         } else {
             ComposeUnexpected(rec);

@@ -227,5 +227,77 @@ TEST(ImScheduleUseProgramTest, QuilmardSchedulesNoStepTakesAreWarnedOfAndChangeN
                 Cases(2020));
 }
 
+// A scenario's second Begin-Scenario-IM block replaces its first whole: each
+// schedule of the first is warned of once, at its Area-Number line (one
+// warned of already, as One-County's, is not told again), and the reports
+// equal those of the second block alone.
+TEST(ImScheduleUseProgramTest, ASchedulePassedOverByALaterBlockOfTheScenarioIsWarnedOf) {
+    const Type talvek{"Talvek",
+                      "    CYr 2020\n    Season July\n    Talvek-Reports TVK_Standard CSV_Standard Detail_TechGroup\n"
+                      "    Talvek-Daily\n    Talvek-Speeds 5\n"};
+    const std::vector<Sched> first = {{43, "10 2005 1"}, {43, "7 1998 6"}};
+    const std::vector<Sched> second = {{43, "10 2012 1"}};
+    auto second_block = [&](const std::string& method) {
+        const std::string alone = Input(talvek, method, second);
+        return alone.substr(alone.find("Begin-Scenario-IM"));
+    };
+    struct Replaced {
+        std::string method;
+        std::vector<int> warned;  // the schedules of the first block told as replaced
+    };
+    const std::vector<Replaced> cases = {{"By-Area", {1}}, {"Average", {1}}, {"One-County", {}}};
+    std::vector<std::string> files;
+    for (const Replaced& c : cases) {
+        files.push_back(Input(talvek, c.method, first) + second_block(c.method));
+        files.push_back(Input(talvek, c.method, second));
+    }
+    const auto runs = test::RunEachFile(files);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].method);
+        const std::string& text = files[2 * i];
+        const test::ProgramRun run = runs[2 * i]->run.get();
+        const test::ProgramRun alone = runs[2 * i + 1]->run.get();
+        ASSERT_EQ(run.exit_status, 0) << run.console;
+        ASSERT_EQ(alone.exit_status, 0) << alone.console;
+        const int first_block = AreaNumberLine(text, 1) - 2, second_block_line = AreaNumberLine(text, 3) - 2;
+        std::vector<std::string> replaced;
+        for (const int n : cases[i].warned)
+            replaced.push_back("IM schedule " + std::to_string(n) + " (Area-Number 43) is taken by no step of the run: "
+                               "its Begin-Scenario-IM block (line " + std::to_string(first_block) +
+                               ") is replaced whole by the scenario's next one (line " +
+                               std::to_string(second_block_line) +
+                               "), which the run reads in its place; give the scenario one Begin-Scenario-IM block, "
+                               "all its schedules in it; it changes nothing (\"f.inp\", line " +
+                               std::to_string(AreaNumberLine(text, n)) + ")");
+        std::vector<std::string> told;
+        for (const std::string& m : Messages(run.console, kHead))
+            if (m.find("is replaced whole") != std::string::npos) told.push_back(m);
+        EXPECT_EQ(told, replaced) << run.console;
+        std::vector<std::string> logged;
+        for (const std::string& m : Messages(test::read_file(runs[2 * i]->dir.path() / "f.log"), kHead))
+            if (m.find("is replaced whole") != std::string::npos) logged.push_back(m);
+        EXPECT_EQ(logged, replaced);
+        // Every schedule of the first block is told once, for one reason.
+        const std::vector<std::string> all = Messages(run.console, kHead);
+        for (const int n : {1, 2})
+            EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                    [&](const std::string& m) {
+                                        return m.starts_with("IM schedule " + std::to_string(n) + " ") &&
+                                               m.ends_with("line " + std::to_string(AreaNumberLine(text, n)) + ")");
+                                    }),
+                      1)
+                << n;
+        const fs::path& dir = runs[2 * i]->dir.path();
+        const fs::path& other = runs[2 * i + 1]->dir.path();
+        const std::vector<std::string> names = Reports(dir);
+        ASSERT_EQ(names, Reports(other));
+        for (const std::string& name : names)
+            EXPECT_EQ(test::FirstDifference(Comparable(test::read_file(dir / name)),
+                                            Comparable(test::read_file(other / name))),
+                      "")
+                << name;
+    }
+}
+
 }  // namespace
 }  // namespace zanto
