@@ -11,15 +11,13 @@
 //   from the end of 2013 only, so its regime shares stop growing at the ages
 //   past 2013, while a repaired cohort goes on ageing by the steps of its
 //   younger effective age and carries a dirty tail past the fleet;
-// - an evaporative group whose regime-fraction rows are given (group 1, and
-//   group 14 in the resting and diurnal modes): their High curve rises
-//   steepest at 12 years and then flattens, and a repaired cohort, a year or
-//   more younger in effect, keeps the steeper High steps past the fleet
-//   (the evaporative inspection repairs gas caps only and never removes it);
-// The corrected running loss of group 1 is not a cause: its made bases keep
-// the corrected Normal rate below the corrected Moderate one, so moving gas
-// caps from Moderate to Normal lowers the rate (its given trip coefficients
-// and the ethanol multipliers are checked below as they stand).
+// No evaporative cell may come out above: an evaporative cohort keeps the
+// regimes no inspection moved (High, which the gas-cap check never repairs)
+// at their shares without I/M and ages its gas caps from the fraction it
+// holds, and the made bases keep the corrected Normal rate at or below the
+// corrected Moderate one (group 1's given trip coefficients and the ethanol
+// multipliers are checked below as they stand), so returning gas caps from
+// Moderate to Normal never raises a rate.
 // A cell above to which a group of made rows contributes (a dirty tail of
 // another exhaust group, a High tail of made evaporative rows) fails.
 #include "data/evap_rate_tables.hpp"
@@ -54,15 +52,12 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Regime;
 
-// Causes, as bits of what the regime model left for a group at an age: bits
-// 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet without I/M in a
-// repair-reset group, bits 3..5 the same in any other group (its made regime
-// growth); bit 6 a High (and up) evaporative tail above it in a mode whose
-// fraction rows are given, bit 7 one in a mode of made rows.
+// Causes, as bits of what the regime model left for an exhaust group at an
+// age: bits 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet
+// without I/M in a repair-reset group, bits 3..5 the same in any other group
+// (its made regime growth).
 constexpr int kResetTail = 1 << 0;
 constexpr int kMadeTail = 1 << 3;
-constexpr int kEvapGivenHigh = 1 << 6;
-constexpr int kEvapMadeHigh = 1 << 7;
 // Class, model year, group, age and basic mode (0 for an exhaust group).
 using GroupKey = std::tuple<int, int, int, int, int>;
 // Class, model year, age and basic mode (0 for exhaust): all groups together.
@@ -80,9 +75,6 @@ struct Causes {
     }
 };
 
-// The evaporative groups and modes whose regime-fraction rows are given.
-bool GivenEvapRows(int group, int mode) { return group == 1 || (group == 14 && mode >= 3); }
-
 // Whether the repair reset shortens the odometer of an exhaust group at an age.
 bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
     return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, pos.veh_class, pollutant, pos.tg) ==
@@ -92,26 +84,7 @@ bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
 // Records the causes of every call of the regime model.
 void RecordCauses(Causes& causes) {
     engine::SetIMBERObserver([&causes](const RunPosition& pos) {
-        if (pos.evap_tg) {
-            for (int m = 1; m <= 10; ++m) {
-                if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;
-                for (int a = 1; a <= pos.age; ++a) {
-                    float no[5], pre[5], post[5];
-                    for (int r = 1; r <= 5; ++r) {
-                        const auto at = [&](const auto& t) {
-                            return t(Regime{r}, static_cast<Age>(a), static_cast<BasicMode>(m),
-                                     static_cast<TgSlot>(pos.tg_slot));
-                        };
-                        no[r - 1] = at(engine::EV_REGFRAC());
-                        pre[r - 1] = at(engine::EV_REGFRAC_PRE_IM());
-                        post[r - 1] = at(engine::EV_REGFRAC_POST_IM());
-                    }
-                    if (std::max(TailAbove(pre, no), TailAbove(post, no)) >= 3)
-                        causes.add(pos, a, m, GivenEvapRows(pos.tg, m) ? kEvapGivenHigh : kEvapMadeHigh);
-                }
-            }
-            return;
-        }
+        if (pos.evap_tg) return;
         for (int p = 1; p <= 3; ++p) {
             const Pollutant pol = static_cast<Pollutant>(p);
             for (int a = 1; a <= pos.age; ++a)
@@ -123,34 +96,33 @@ void RecordCauses(Causes& causes) {
 // Cells above, by cause.
 struct AboveCounts {
     long cells = 0, lower = 0;
-    long reset = 0, evap_given_high = 0, unexplained = 0;
+    long reset = 0, unexplained = 0;
     float max_rel = 0.0f;
     std::string first_unexplained;
 
-    // One cell: `pollutant` 1..3 of an exhaust cell, 0 of an evaporative one.
-    // A cause of the made data among `have` leaves the cell unexplained.
+    // One cell: `pollutant` 1..3 of an exhaust cell, 0 of an evaporative one
+    // (which nothing explains). A cause of the made data among `have` leaves
+    // the cell unexplained.
     void add(float with, float without, int have, int pollutant, const std::string& where) {
         ++cells;
         if (with < without * (1.0f - 1e-6f)) ++lower;
         if (!(with > without * (1.0f + 1e-6f) + 1e-30f)) return;
         max_rel = std::max(max_rel, (with - without) / std::max(without, 1e-30f));
         const int p = pollutant - 1;
-        const bool made = pollutant > 0 ? (have & (kMadeTail << p)) != 0 : (have & kEvapMadeHigh) != 0;
+        const bool made = pollutant > 0 && (have & (kMadeTail << p)) != 0;
         if (made) {
             if (unexplained++ == 0) first_unexplained = where + " (made data)";
         } else if (pollutant > 0 && (have & (kResetTail << p))) {
             ++reset;
-        } else if (pollutant == 0 && (have & kEvapGivenHigh)) {
-            ++evap_given_high;
         } else if (unexplained++ == 0) {
             first_unexplained = where;
         }
     }
-    long above() const { return reset + evap_given_high + unexplained; }
+    long above() const { return reset + unexplained; }
     void print(const char* what) const {
         std::printf("%s: %ld cells, %ld lower with I/M, %ld above (max relative %g): %ld exhaust tail of a "
-                    "repair-reset group, %ld evaporative High tail of given fraction rows, %ld unexplained\n",
-                    what, cells, lower, above(), static_cast<double>(max_rel), reset, evap_given_high, unexplained);
+                    "repair-reset group, %ld unexplained\n",
+                    what, cells, lower, above(), static_cast<double>(max_rel), reset, unexplained);
     }
 };
 
@@ -200,8 +172,7 @@ void WatchInventoryHour(const engine::TalvekHour& h, const engine::TalvekFrame& 
     const int pol = index_value(h.pollutant);
     const auto it = w.causes->group.find({cls, my, tg, f.age, f.is_evap ? index_value(h.mode) : 0});
     const int have = it == w.causes->group.end() ? 0 : it->second;
-    const bool given = f.is_evap ? (have & kEvapGivenHigh) != 0
-                                 : pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
+    const bool given = !f.is_evap && pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
     std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{pol};
     std::vector<int> tables = {index_value(f.table), index_value(engine::kTabTotal)};
     if (f.table == engine::kTabNonCat || f.table == engine::kTabCat) tables.push_back(index_value(engine::kTabGas));
@@ -249,8 +220,8 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
                         // As a cause of the cell: given for a group above with
                         // a given cause only, made for any group above without.
                         int have = 0;
-                        if (groups & 2) have = evap ? kEvapMadeHigh : kMadeTail << (p - 1);
-                        else if (groups & 1) have = evap ? kEvapGivenHigh : kResetTail << (p - 1);
+                        if (groups & 2) have = evap ? 0 : kMadeTail << (p - 1);
+                        else if (groups & 1) have = evap ? 0 : kResetTail << (p - 1);
                         (evap ? evaporative : exhaust).add(at(with), at(without), have, evap ? 0 : p, where);
                     }
             }
@@ -260,6 +231,7 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     EXPECT_GT(exhaust.lower, 0);
     EXPECT_EQ(exhaust.unexplained, 0) << "first " << exhaust.first_unexplained;
     EXPECT_EQ(evaporative.unexplained, 0) << "first " << evaporative.first_unexplained;
+    EXPECT_GT(evaporative.lower, 0);
 }
 
 // The detailed example with corrected factors: each model year's day rates

@@ -29,10 +29,9 @@ the checker of the loaded tables):
   Moderate and High fractions rise; a made High curve keeps rising faster up
   to 45 years (its turning point lies past the last age), so that the share
   as the model forms it (divided by the sum of the fractions) gains at least
-  as much each year as the year before: a cohort repaired by the gas-cap
-  inspection ages from a younger effective age and then never gains more
-  High share than the fleet without I/M. Moderate is the quadratic nearest
-  to what Normal and High leave;
+  as much each year as the year before (the I/M model keeps a repaired
+  cohort's High share at the fleet's without I/M in any case). Moderate is
+  the quadratic nearest to what Normal and High leave;
 - hot soak and running loss never fall with age and rise in Normal; hot
   soak deteriorates only in regime 1, the running-loss base of Moderate and
   High at least as fast per mile as Normal's; Normal < Moderate < High for
