@@ -170,7 +170,12 @@ Faults check_trip_rates(const BerView& b) {
                 for (int r = 1; r <= 3; ++r) {
                     const double base = runloss_base(b, r, g, a);
                     const double v = base + trip_increment(ta(rg(r), tg(g)), tb(rg(r), tg(g)), base, t);
-                    check(f, v > 0.0, "group ", g, " running loss not positive at age ", a, " trip ", t, " regime ", r);
+                    // Group 1's Normal base is below 0: a trip too short to
+                    // warm its fuel (under 15 minutes) may lose nothing.
+                    if (g == 1 && r == 1 && t < 15)
+                        check(f, v >= 0.0, "group ", g, " running loss negative at age ", a, " trip ", t, " regime ", r);
+                    else
+                        check(f, v > 0.0, "group ", g, " running loss not positive at age ", a, " trip ", t, " regime ", r);
                 }
             // Hot soak of a catalyst car with canister, Normal, at 7.94 psi.
             if (cat_canister_car(g))

@@ -8,8 +8,10 @@
 // correction factors as well: the temperature and vapour-pressure factors of
 // Normal and Moderate are the same, and their ethanol factors (1 - w + w E,
 // E 2.4 and 1.2) differ, so Moderate's running loss is at least the largest
-// ratio of the two above Normal's. Group 1 alone does not: its given trip
-// coefficients put Normal's loss per trip minute above Moderate's.
+// ratio of the two above Normal's. Group 1, whose given trip coefficients put
+// Normal's loss per trip minute above Moderate's, keeps it over the
+// temperatures the model computes (up to 110 F) and the trips of the classes
+// that carry it (up to 200 minutes), by the bases of its two regimes.
 #include "data/basic_rate_tables.hpp"
 #include "data/evap_rate_tables.hpp"
 #include "data/evap_tables.hpp"
@@ -136,11 +138,11 @@ double parked_curve(const EvTempCoefTable& c, int r, int g, double b, double t) 
 
 // The largest ratio over temperature of Normal's running-loss ethanol factor
 // to Moderate's for evaporative group g.
-double ethanol_ratio(int g) {
+double ethanol_ratio(int g, double top = 160.0) {
     const EvapWeightTable& e = EVAP_TEMP_WEIGHT();
     const EvapPolyTable& share = EVAP_TEMP_POLY_B();
     double worst = 1.0;
-    for (double t = 40.0; t <= 160.0; t += 0.5) {
+    for (double t = 40.0; t <= top; t += 0.5) {
         const double w1 = share(1, g).value_at(static_cast<float>(t)), w2 = share(2, g).value_at(static_cast<float>(t));
         worst = std::max(worst, (1.0 - w1 + w1 * e(1)) / (1.0 - w2 + w2 * e(2)));
     }
@@ -165,7 +167,8 @@ void check_evaporative(Faults& f) {
     for (int g = 1; g <= kTechGroupCount; ++g) {
         const TechGroup tg = index_from<TechGroup>(g);
         const std::vector<int> hs = carried(p, 1, g), rl = carried(p, 2, g);
-        const double rho = rl.size() >= 2 ? ethanol_ratio(g) : 1.0;
+        const double rho = rl.size() >= 2 ? ethanol_ratio(g, g == 1 ? 110.0 : 160.0) : 1.0;
+        const double longest = g == 1 ? 200.0 : 600.0;
         std::array<Coefs, 5> c{};
         for (int r = 1; r <= 5; ++r) {
             Coefs& k = c[static_cast<std::size_t>(r - 1)];
@@ -197,7 +200,7 @@ void check_evaporative(Faults& f) {
                               " minutes");
                         break;
                     }
-                    if (g != 1 && rl.size() >= 2 && rl[0] == 1 && rl[1] == 2 &&
+                    if (t <= longest && rl.size() >= 2 && rl[0] == 1 && rl[1] == 2 &&
                         v[1] < std::min(rho * v[0], kTripCeiling) * (1.0 - 1e-6)) {
                         fault(f, "corrected running loss group ", g, " Moderate below Normal at age ", a, ", ",
                               o * 10000, " miles, trip of ", t, " minutes (ethanol factor ratio ", rho, ")");

@@ -463,9 +463,10 @@ class Group1:
     - running loss: a trip loses the base rate (the made zero-mile rate,
       odometer deterioration and age slope of each regime) times the trip's
       length over 25 minutes, but at least once, and the given trip
-      coefficients times its minutes, at most 350 g; the made share is the
-      base's, over the class's trip durations of the day and the regimes of
-      the age (the given fraction rows);
+      coefficients times its minutes, at most 350 g, and never below 0; the
+      made share is the base's, over the class's trip durations of the day
+      and the regimes of the age (the given fraction rows), a regime's base
+      below 0 taking from the given part;
     - resting and diurnal losses: above the break each regime's curve is the
       given cubic plus the made constant, which is to join it to the given
       low line at the break; the made part is what the constant adds beyond
@@ -576,6 +577,13 @@ class Group1:
                     continue
                 mr += wk * (base + dm)
                 gr += wk * dg
+            # A base below 0 (group 1's Normal: the minutes before its fuel
+            # warms, which the order of the corrected regimes asks of the
+            # given coefficients) only takes from what the given
+            # coefficients lose: it is part of their loss, not a made one.
+            if mr < 0.0:
+                gr += mr
+                mr = 0.0
             made += f[r] * mr
             given += f[r] * gr
         return made / (made + given) if made + given > 0.0 else 0.0

@@ -1,8 +1,9 @@
 // The cohorts of the I/M regime model: seeding age 1 at the start of a call,
 // and carrying the shares of one simulated age into the next, by the no-I/M
 // regime fractions until the first inspection and from the effective age of
-// each inspected cohort afterwards; with the rates and evaporative fractions
-// before each year's inspection.
+// each inspected cohort afterwards (of an evaporative cohort, only the
+// regimes an inspection moved: the others keep their shares without I/M);
+// with the rates and evaporative fractions before each year's inspection.
 #include "engine/factors/evap_rates.hpp"
 #include "engine/factors/im_regime_internal.hpp"
 #include "engine/factors/im_regime_model.hpp"
@@ -149,12 +150,15 @@ void AgeStep(IMModelState& st, int j, int k) {
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
             if (!MODE_ON(m, Pollutant::EvapHC)) continue;
             for (int h = 1; h <= 2; ++h) {
+                const unsigned moved =
+                    st.EvMoved[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(index_value(m) - 1)];
                 // The cohort's gas-cap share as a fraction of the cohort (its
                 // shares sum to one half), so that it compares with the
                 // fractions of the fleet without I/M.
                 float sum = 0.0f;
                 for (Regime r : kRegimeRange) sum += st.REGDIST_EV_IM(h, r, age_j, m);
-                const float gas_cap = sum > 0.0f ? st.REGDIST_EV_IM(h, kGasCapRegime, age_j, m) / sum * kSameRate : 0.0f;
+                const float held = sum > 0.0f ? st.REGDIST_EV_IM(h, kGasCapRegime, age_j, m) / sum : 0.0f;
+                const float gas_cap = held * kSameRate;
                 // The effective age: the oldest age from j down to 2 at or
                 // below the cohort's gas-cap share, else age 1.
                 Age a = kFirstAge;
@@ -164,9 +168,46 @@ void AgeStep(IMModelState& st, int j, int k) {
                         st.GCAge[static_cast<std::size_t>(index_value(m) - 1)] = index_value(next_index(a));
                         break;
                     }
-                for (Regime r : kRegimeRange)
-                    st.REGDIST_EV(h, r, age_k, m) =
-                        st.REGDIST_EV_IM(h, r, age_j, m) + 0.5f * (ev(r, next_index(a), m, slot) - ev(r, a, m, slot));
+                // The effective age between a and a + 1 (never past j): where
+                // the gas-cap fraction without I/M, read as a straight line
+                // between the two ages, reaches the cohort's.
+                float t = 0.0f;
+                if (a < age_j) {
+                    const float lo = ev(kGasCapRegime, a, m, slot), hi = ev(kGasCapRegime, next_index(a), m, slot);
+                    if (hi > lo) t = std::clamp((gas_cap - lo) / (hi - lo), 0.0f, 1.0f);
+                }
+                const auto fraction_at = [&](Regime r, Age b) {
+                    const float at = ev(r, b, m, slot);
+                    return t == 0.0f ? at : at + t * (ev(r, next_index(b), m, slot) - at);
+                };
+                // A cohort holding the fleet's gas-cap fraction of its own age
+                // (within the rounding of its shares) ages as the fleet
+                // without I/M does.
+                const bool as_fleet = a == age_j && held <= ev(kGasCapRegime, age_j, m, slot) * kSameRate;
+                // A regime no inspection has moved holds, as the whole of a
+                // cohort never repaired does, its share without I/M: a
+                // repair of gas caps leaves the liquid leaks (High) where
+                // they are. A regime moved ages a year from the effective
+                // age: the share of the effective age plus one, and what
+                // the cohort holds beyond the effective age's share, so a
+                // repaired cohort's gas caps fail again as the fleet's did
+                // from the fraction it holds (never faster than the fleet's
+                // at its own age). Normal, where the repairs go, takes what
+                // the others hold below their shares without I/M, so the
+                // cohort sums to what it sums to without I/M.
+                float given_up = 0.0f;
+                for (Regime r : kRegimeRange) {
+                    if (r == Regime::Normal) continue;
+                    const float without = 0.5f * ev(r, age_k, m, slot);
+                    float& v = st.REGDIST_EV(h, r, age_k, m);
+                    if ((moved & (1U << (index_value(r) - 1))) == 0U || as_fleet) {
+                        v = without;
+                    } else {
+                        v = 0.5f * fraction_at(r, next_index(a)) + (st.REGDIST_EV_IM(h, r, age_j, m) - 0.5f * fraction_at(r, a));
+                        given_up += without - v;
+                    }
+                }
+                st.REGDIST_EV(h, Regime::Normal, age_k, m) = 0.5f * ev(Regime::Normal, age_k, m, slot) + given_up;
             }
         }
         for (BasicMode m : index_range<BasicMode>(1, kBasicModes))

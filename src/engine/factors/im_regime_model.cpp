@@ -45,6 +45,7 @@ void begin_pollutant(IMModelState& st, Pollutant p) {
     st.IM_SHARE_EV.zero();
     st.IM_SHARE_PREV.zero();
     st.GCPrev.fill(0.0f);
+    for (auto& cohort : st.EvMoved) cohort.fill(0U);
     st.A.fill(0.0f);
     st.B.fill(0.0f);
     st.M.fill(0.0f);
@@ -86,10 +87,16 @@ void transition_evap(IMModelState& st, int j) {
     for (BasicMode m : index_range<BasicMode>(1, kBasicModes)) {
         if (!MODE_ON(m, Pollutant::EvapHC)) continue;
         for (int h = 1; h <= 2; ++h) {
+            unsigned& moved = st.EvMoved[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(index_value(m) - 1)];
             for (Regime r : kRegimeRange) {
                 float in = 0.0f;
                 for (Regime s : kRegimeRange) in += st.IM_TRANS_EV(r, s, m) * st.IM_SHARE_EV(h, s, m);
                 st.REGDIST_EV_IM(h, r, age, m) = st.REGDIST_EV(h, r, age, m) - st.IM_SHARE_EV(h, r, m) + in;
+                // A share caught leaves its regime for the regimes its
+                // transitions send it to.
+                if (st.IM_SHARE_EV(h, r, m) > 0.0f)
+                    for (Regime q : kRegimeRange)
+                        if (q == r || st.IM_TRANS_EV(q, r, m) > 0.0f) moved |= 1U << (index_value(q) - 1);
             }
             NormalizeCohort(&st.REGDIST_EV_IM(h, Regime::Normal, age, m), 2);
         }

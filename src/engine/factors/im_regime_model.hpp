@@ -113,6 +113,10 @@ struct IMModelState {
     // failure curve is read, and one minus the first I/M year's share.
     std::array<int, kBasicModes> GCAge{};
     std::array<float, kBasicModes> GCPrev{};
+    // The evaporative regimes an inspection of the pollutant has moved in
+    // each cohort 1..2 (at [0..1]) and mode 1..10 (at [0..9]): bit r - 1 for
+    // regime r, out of it or into it.
+    std::array<std::array<unsigned, kBasicModes>, 2> EvMoved{};
 };
 IMModelState& IM_MODEL_STATE();
 

@@ -1,6 +1,7 @@
 // The example scenarios of the three types run with every evaporative rate,
 // loss and factor finite and not negative, checked at the end of each model
-// year while the run work arrays hold them.
+// year while the run work arrays hold them: of the running loss, the loss of
+// a trip (its base and its increment; a base alone may be below 0).
 #include "run/run_driver.hpp"
 
 #include "data/basic_rate_tables.hpp"
@@ -8,6 +9,7 @@
 #include "data/evap_rate_tables.hpp"
 #include "engine/activity/area_average.hpp"
 #include "engine/factors/evap_rates.hpp"
+#include "engine/factors/regimes.hpp"
 #include "engine/run_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ namespace zanto::test {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::Regime;
 
 class EvapExamples : public RunFixture {};
 
@@ -44,11 +47,24 @@ TEST_F(EvapExamples, EveryEvaporativeValueIsFinite) {
         on_step = [&](std::string_view routine, int arg) {
             if (routine != "StopPoint" || arg != 6 || !bad.empty()) return;
             engine::RunArrays& r = engine::RUN_ARRAYS();
-            for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{&r.EVAP_CF, &r.EV_HTSK, &r.EV_RUNLS, &r.EV_REST, &r.EV_REST_ALL,
+            for (const engine::RunArray* a : std::initializer_list<const engine::RunArray*>{&r.EVAP_CF, &r.EV_HTSK, &r.EV_REST, &r.EV_REST_ALL,
                                               &r.EV_DIUR, &r.EV_DIUR_ALL})
                 if (bad.empty()) bad = first_bad(*a);
-            for (float v : engine::EV_RUNLS_TRIP().raw())
-                if (bad.empty() && !(std::isfinite(v) && v >= 0.0f)) bad = "EV_RUNLS_TRIP " + std::to_string(v);
+            // The running loss of a trip of every duration bin: base plus
+            // increment (a base below 0 is the minutes before the fuel warms).
+            const engine::RunArray::Extent ages = r.EV_RUNLS.extent(0), slots = r.EV_RUNLS.extent(2);
+            if (r.EV_RUNLS.allocated())
+                for (int a = ages.lo; a < ages.lo + ages.count && bad.empty(); ++a)
+                    for (Regime g : engine::kAllRegimes)
+                        for (int s = slots.lo; s < slots.lo + slots.count && bad.empty(); ++s) {
+                            const float base = r.EV_RUNLS(Age{a}, g, TgSlot{s});
+                            if (!std::isfinite(base)) bad = "EV_RUNLS " + std::to_string(base);
+                            for (int k = 1; k <= engine::kEvTripBins && bad.empty(); ++k) {
+                                const float trip = engine::EV_RUNLS_TRIP()(k, g, Age{a}, TgSlot{s});
+                                if (!(std::isfinite(trip) && base + trip >= 0.0f))
+                                    bad = "EV_RUNLS + EV_RUNLS_TRIP " + std::to_string(base) + " + " + std::to_string(trip);
+                            }
+                        }
             ++checked;
         };
         ASSERT_TRUE(run({file}));

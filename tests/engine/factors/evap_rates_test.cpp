@@ -124,7 +124,8 @@ TEST_F(EvapRates, TheAgeRangeEndsOneAfterTheLastAgeOfTheStep) {
                 const bool rate = talvek ? a >= c.first && a <= c.last : a <= c.ages;
                 EXPECT_EQ(frac(2, a, 1, 1) > 0.0f, a <= c.ages) << talvek << " " << c.last << " age " << a;
                 EXPECT_EQ(RUN_ARRAYS().EV_HTSK(Age{a}, Regime{1}, TgSlot{1}) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
-                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(Age{a}, Regime{1}, TgSlot{1}) > 0.0f, rate) << talvek << " " << c.last << " age " << a;
+                // (Group 1's Normal base is below 0.)
+                EXPECT_EQ(RUN_ARRAYS().EV_RUNLS(Age{a}, Regime{1}, TgSlot{1}) != 0.0f, rate) << talvek << " " << c.last << " age " << a;
             }
             // The running-loss increments after the steps before are those
             // of this step on an empty table: no age an earlier, wider step

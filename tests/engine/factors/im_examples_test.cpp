@@ -51,28 +51,26 @@ protected:
 // odometer and a repair moves vehicles only to cleaner regimes, so a rate
 // with I/M can only come out above the rate without where the shares with
 // I/M hold more of the fleet in a tail of dirty regimes than the fleet
-// without I/M. That happens through the ageing of an inspected cohort: it
-// deteriorates from its effective age, the age at which the uninspected
-// fleet was as clean as it (its mean running rate, or for evaporative losses
-// its gas-cap share), by the uninspected fleet's yearly steps at that
-// younger age. Where the fractions of the dirty regimes grow faster at that
-// age than at the cohort's own (the given evaporative High curves of group 1
-// and of group 14's resting and diurnal modes rise steepest around 12 years;
-// the exhaust fractions of the repair-reset groups stop growing past the
-// ages of 2013; the exhaust curves of some groups are concave in the age),
-// the repaired cohort overtakes the uninspected fleet in those regimes,
-// above all in High for evaporative losses, which the evaporative inspection
-// (gas caps, regime 2) never repairs. Every cell above must have that cause;
-// any other is a fault. The made evaporative High curves keep rising faster
-// up to 45 years, so no made evaporative group shows a High tail.
+// without I/M. Of the exhaust that happens through the ageing of an
+// inspected cohort: it deteriorates from its effective age, the age at which
+// the uninspected fleet was as clean as it (its mean running rate), by the
+// uninspected fleet's yearly steps at that younger age; where the fractions
+// of the dirty regimes grow faster at that age than at the cohort's own (the
+// exhaust fractions of the repair-reset groups stop growing past the ages of
+// 2013; the exhaust curves of some groups are concave in the age), the
+// repaired cohort overtakes the uninspected fleet. Every exhaust cell above
+// must have that cause; any other is a fault. An evaporative cohort keeps
+// the regimes no inspection moved (High, which the gas-cap check never
+// repairs) at their shares without I/M and ages its gas caps from the
+// fraction it holds: no evaporative tail is ever above the fleet without I/M.
 TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     TempDir d;
     const std::string file = copy_example("territory-rates-im.inp", d);
     long cells = 0, nonzero = 0, lower = 0, expect_lower = 0, inspected_calls = 0;
     long above = 0, unexplained = 0;
     std::string first_unexplained;
-    long evap_cells = 0, evap_tails = 0, evap_high_tails = 0, evap_moderate_tails = 0, made_high_tails = 0;
-    std::string first_made_high;
+    long evap_cells = 0, evap_tails = 0, evap_high_tails = 0, evap_moderate_tails = 0;
+    std::string first_evap_tail;
     engine::SetIMBERObserver([&](const RunPosition& pos) {
         using engine::Regime;
         if (pos.evap_tg) {
@@ -93,8 +91,8 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
                     evap_high_tails += tail >= 3;
                     // The gas-cap regime itself, which the inspection repairs.
                     evap_moderate_tails += tail == 2;
-                    if (tail >= 3 && !(pos.tg == 1 || (pos.tg == 14 && m >= 3)) && made_high_tails++ == 0)
-                        first_made_high = "class " + std::to_string(index_value(pos.veh_class)) + " MY " +
+                    if (tail != 0 && first_evap_tail.empty())
+                        first_evap_tail = "class " + std::to_string(index_value(pos.veh_class)) + " MY " +
                                           std::to_string(pos.model_year) + " group " + std::to_string(pos.tg) +
                                           " mode " + std::to_string(m) + " age " + std::to_string(a);
                 }
@@ -146,10 +144,7 @@ TEST_F(ImExamples, RatesAfterIMNeverAboveRatesWithout) {
     std::printf("evaporative fraction cells: %ld, %ld with a dirty tail above the fleet without I/M (%ld High and up, "
                 "%ld Moderate and up)\n",
                 evap_cells, evap_tails, evap_high_tails, evap_moderate_tails);
-    // The High tails come only from the given fraction rows (group 1, and
-    // group 14 in the resting and diurnal modes), whose High curve flattens
-    // after 12 years; the made High curves keep rising faster to 45 years.
-    EXPECT_EQ(made_high_tails, 0) << "first " << first_made_high;
+    EXPECT_EQ(evap_tails, 0) << "first " << first_evap_tail;
     if (nonzero == 0) GTEST_SKIP() << "the basic rates are all zero";
     EXPECT_GT(expect_lower, 0);
     EXPECT_EQ(lower, expect_lower);

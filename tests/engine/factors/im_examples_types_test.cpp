@@ -11,20 +11,13 @@
 //   from the end of 2013 only, so its regime shares stop growing at the ages
 //   past 2013, while a repaired cohort goes on ageing by the steps of its
 //   younger effective age and carries a dirty tail past the fleet;
-// - an evaporative group whose regime-fraction rows are given (group 1, and
-//   group 14 in the resting and diurnal modes): their High curve rises
-//   steepest at 12 years and then flattens, and a repaired cohort, a year or
-//   more younger in effect, keeps the steeper High steps past the fleet
-//   (the evaporative inspection repairs gas caps only and never removes it);
-// - group 1's corrected running loss in the year of a model year's first
-//   inspection: its given trip coefficients (Normal 1.1135, Moderate
-//   1.085083 g per trip minute), the same temperature factors for both
-//   regimes, the ethanol multipliers (2.4 Normal, 1.2 Moderate) and its
-//   given ethanol-sensitive share of Normal's running loss (0.11 to 0.51
-//   between 65 and 100 F) put the corrected Normal rate above the corrected
-//   Moderate one, so moving gas caps from Moderate to Normal raises the
-//   rate. These cells are named (kCorrectedRunningLoss), with the rates the
-//   data give them.
+// No evaporative cell may come out above: an evaporative cohort keeps the
+// regimes no inspection moved (High, which the gas-cap check never repairs)
+// at their shares without I/M and ages its gas caps from the fraction it
+// holds, and the made bases keep the corrected Normal rate at or below the
+// corrected Moderate one (group 1's given trip coefficients and the ethanol
+// multipliers are checked below as they stand), so returning gas caps from
+// Moderate to Normal never raises a rate.
 // A cell above to which a group of made rows contributes (a dirty tail of
 // another exhaust group, a High tail of made evaporative rows) fails.
 #include "data/evap_rate_tables.hpp"
@@ -59,47 +52,12 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Regime;
 
-// Causes, as bits of what the regime model left for a group at an age: bits
-// 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet without I/M in a
-// repair-reset group, bits 3..5 the same in any other group (its made regime
-// growth); bit 6 a High (and up) evaporative tail above it in a mode whose
-// fraction rows are given, bit 7 one in a mode of made rows.
+// Causes, as bits of what the regime model left for an exhaust group at an
+// age: bits 0..2 a dirty exhaust tail of THC, CO, NOx above the fleet
+// without I/M in a repair-reset group, bits 3..5 the same in any other group
+// (its made regime growth).
 constexpr int kResetTail = 1 << 0;
 constexpr int kMadeTail = 1 << 3;
-constexpr int kEvapGivenHigh = 1 << 6;
-constexpr int kEvapMadeHigh = 1 << 7;
-// Bit 8, of a detailed model year's evaporative mode at an age: one of the
-// named cells of group 1's corrected running loss.
-constexpr int kEvapGivenCorrected = 1 << 8;
-
-// The first year of inspections of the examples' schedule.
-constexpr int kFirstInspectionYear = 2005;
-
-// The cells of the detailed example that group 1's corrected running loss
-// puts above: the running loss (mode 2) of the petrol cars of model years
-// 1976-1991, all of them in evaporative group 1, in 2005, the year of their
-// first inspection; the day rates with and without I/M (g per mile) as the
-// built-in data give them.
-struct NamedCell {
-    int model_year;
-    float with_im, without_im;
-};
-constexpr NamedCell kCorrectedRunningLoss[] = {
-    {1976, 56.35014f, 55.6109f}, {1977, 56.34912f, 55.66454f},
-    {1978, 56.34187f, 55.71656f}, {1979, 56.32892f, 55.76626f},
-    {1980, 56.31082f, 55.8125f}, {1981, 56.28783f, 55.85369f},
-    {1982, 56.25946f, 55.88737f}, {1983, 56.22387f, 55.91005f},
-    {1984, 56.17722f, 55.91656f}, {1985, 56.11298f, 55.89955f},
-    {1986, 56.02118f, 55.84869f}, {1987, 55.88759f, 55.74985f},
-    {1988, 55.69352f, 55.58467f}, {1989, 55.41615f, 55.33098f},
-    {1990, 55.03122f, 54.96514f}, {1991, 54.51847f, 54.46761f},
-};
-bool NamedCorrected(int cls, int model_year, int age, int mode) {
-    return cls == 1 && mode == 2 && model_year + age - 1 == kFirstInspectionYear &&
-           std::any_of(std::begin(kCorrectedRunningLoss), std::end(kCorrectedRunningLoss),
-                       [&](const NamedCell& c) { return c.model_year == model_year; });
-}
-
 // Class, model year, group, age and basic mode (0 for an exhaust group).
 using GroupKey = std::tuple<int, int, int, int, int>;
 // Class, model year, age and basic mode (0 for exhaust): all groups together.
@@ -117,9 +75,6 @@ struct Causes {
     }
 };
 
-// The evaporative groups and modes whose regime-fraction rows are given.
-bool GivenEvapRows(int group, int mode) { return group == 1 || (group == 14 && mode >= 3); }
-
 // Whether the repair reset shortens the odometer of an exhaust group at an age.
 bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
     return engine::RepairResetOdometer([](int) { return 1.0f; }, age, pos.cal_year, pos.veh_class, pollutant, pos.tg) ==
@@ -129,26 +84,7 @@ bool ResetAt(const RunPosition& pos, Pollutant pollutant, int age) {
 // Records the causes of every call of the regime model.
 void RecordCauses(Causes& causes) {
     engine::SetIMBERObserver([&causes](const RunPosition& pos) {
-        if (pos.evap_tg) {
-            for (int m = 1; m <= 10; ++m) {
-                if (!engine::MODE_ON(BasicMode{m}, Pollutant::EvapHC)) continue;
-                for (int a = 1; a <= pos.age; ++a) {
-                    float no[5], pre[5], post[5];
-                    for (int r = 1; r <= 5; ++r) {
-                        const auto at = [&](const auto& t) {
-                            return t(Regime{r}, static_cast<Age>(a), static_cast<BasicMode>(m),
-                                     static_cast<TgSlot>(pos.tg_slot));
-                        };
-                        no[r - 1] = at(engine::EV_REGFRAC());
-                        pre[r - 1] = at(engine::EV_REGFRAC_PRE_IM());
-                        post[r - 1] = at(engine::EV_REGFRAC_POST_IM());
-                    }
-                    if (std::max(TailAbove(pre, no), TailAbove(post, no)) >= 3)
-                        causes.add(pos, a, m, GivenEvapRows(pos.tg, m) ? kEvapGivenHigh : kEvapMadeHigh);
-                }
-            }
-            return;
-        }
+        if (pos.evap_tg) return;
         for (int p = 1; p <= 3; ++p) {
             const Pollutant pol = static_cast<Pollutant>(p);
             for (int a = 1; a <= pos.age; ++a)
@@ -160,40 +96,33 @@ void RecordCauses(Causes& causes) {
 // Cells above, by cause.
 struct AboveCounts {
     long cells = 0, lower = 0;
-    long reset = 0, evap_given_high = 0, evap_given_corrected = 0, unexplained = 0;
+    long reset = 0, unexplained = 0;
     float max_rel = 0.0f;
     std::string first_unexplained;
-    std::set<std::string> corrected;  // the cells of group 1's corrected running loss
 
-    // One cell: `pollutant` 1..3 of an exhaust cell, 0 of an evaporative one.
-    // A cause of the made data among `have` leaves the cell unexplained.
+    // One cell: `pollutant` 1..3 of an exhaust cell, 0 of an evaporative one
+    // (which nothing explains). A cause of the made data among `have` leaves
+    // the cell unexplained.
     void add(float with, float without, int have, int pollutant, const std::string& where) {
         ++cells;
         if (with < without * (1.0f - 1e-6f)) ++lower;
         if (!(with > without * (1.0f + 1e-6f) + 1e-30f)) return;
         max_rel = std::max(max_rel, (with - without) / std::max(without, 1e-30f));
         const int p = pollutant - 1;
-        const bool made = pollutant > 0 ? (have & (kMadeTail << p)) != 0 : (have & kEvapMadeHigh) != 0;
+        const bool made = pollutant > 0 && (have & (kMadeTail << p)) != 0;
         if (made) {
             if (unexplained++ == 0) first_unexplained = where + " (made data)";
         } else if (pollutant > 0 && (have & (kResetTail << p))) {
             ++reset;
-        } else if (pollutant == 0 && (have & kEvapGivenHigh)) {
-            ++evap_given_high;
-        } else if (pollutant == 0 && (have & kEvapGivenCorrected)) {
-            ++evap_given_corrected;
-            corrected.insert(where);
         } else if (unexplained++ == 0) {
             first_unexplained = where;
         }
     }
-    long above() const { return reset + evap_given_high + evap_given_corrected + unexplained; }
+    long above() const { return reset + unexplained; }
     void print(const char* what) const {
         std::printf("%s: %ld cells, %ld lower with I/M, %ld above (max relative %g): %ld exhaust tail of a "
-                    "repair-reset group, %ld evaporative High tail of given fraction rows, %ld group 1 corrected "
-                    "running loss, %ld unexplained\n",
-                    what, cells, lower, above(), static_cast<double>(max_rel), reset, evap_given_high,
-                    evap_given_corrected, unexplained);
+                    "repair-reset group, %ld unexplained\n",
+                    what, cells, lower, above(), static_cast<double>(max_rel), reset, unexplained);
     }
 };
 
@@ -243,8 +172,7 @@ void WatchInventoryHour(const engine::TalvekHour& h, const engine::TalvekFrame& 
     const int pol = index_value(h.pollutant);
     const auto it = w.causes->group.find({cls, my, tg, f.age, f.is_evap ? index_value(h.mode) : 0});
     const int have = it == w.causes->group.end() ? 0 : it->second;
-    const bool given = f.is_evap ? (have & kEvapGivenHigh) != 0
-                                 : pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
+    const bool given = !f.is_evap && pol <= 3 && (have & (kResetTail << (pol - 1))) != 0;
     std::vector<int> rows = f.is_evap ? std::vector<int>{1, 4} : std::vector<int>{pol};
     std::vector<int> tables = {index_value(f.table), index_value(engine::kTabTotal)};
     if (f.table == engine::kTabNonCat || f.table == engine::kTabCat) tables.push_back(index_value(engine::kTabGas));
@@ -292,8 +220,8 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
                         // As a cause of the cell: given for a group above with
                         // a given cause only, made for any group above without.
                         int have = 0;
-                        if (groups & 2) have = evap ? kEvapMadeHigh : kMadeTail << (p - 1);
-                        else if (groups & 1) have = evap ? kEvapGivenHigh : kResetTail << (p - 1);
+                        if (groups & 2) have = evap ? 0 : kMadeTail << (p - 1);
+                        else if (groups & 1) have = evap ? 0 : kResetTail << (p - 1);
                         (evap ? evaporative : exhaust).add(at(with), at(without), have, evap ? 0 : p, where);
                     }
             }
@@ -303,6 +231,7 @@ TEST_F(ImExampleTypes, InventoryWithIMNeverAboveWithout) {
     EXPECT_GT(exhaust.lower, 0);
     EXPECT_EQ(exhaust.unexplained, 0) << "first " << exhaust.first_unexplained;
     EXPECT_EQ(evaporative.unexplained, 0) << "first " << evaporative.first_unexplained;
+    EXPECT_GT(evaporative.lower, 0);
 }
 
 // The detailed example with corrected factors: each model year's day rates
@@ -317,7 +246,6 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     RecordCauses(causes);
     AboveCounts exhaust, evaporative;
     long rows = 0;
-    std::map<int, std::pair<float, float>> named_rates;  // model year -> with, without I/M
     engine::SetQuilmardObserver([&](const scenario::ScenRec& scen, const RunPosition& pos) {
         const engine::RunArrays& ra = engine::RUN_ARRAYS();
         const int i = std::clamp(pos.model_year - 1964, 1, 76);
@@ -339,11 +267,8 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
             for (int m : {1, 2, 3, 4, 6, 7}) {
                 const float with = ra.MYR_RATE_IM(Hour{25}, BasicMode{m}, Pollutant::EvapHC, Age{a}, ModelYearIdx{i}),
                             without = ra.MYR_RATE_NOIM(Hour{25}, BasicMode{m}, Pollutant::EvapHC, Age{a}, ModelYearIdx{i});
-                const bool named = NamedCorrected(index_value(pos.veh_class), pos.model_year, a, m);
-                if (named) named_rates[pos.model_year] = {with, without};
-                evaporative.add(with, without,
-                                causes.of_cell(index_value(pos.veh_class), pos.model_year, a, m) | (named ? kEvapGivenCorrected : 0),
-                                0, where + " evaporative mode " + std::to_string(m));
+                evaporative.add(with, without, causes.of_cell(index_value(pos.veh_class), pos.model_year, a, m), 0,
+                                where + " evaporative mode " + std::to_string(m));
             }
         }
     });
@@ -356,20 +281,8 @@ TEST_F(ImExampleTypes, DetailRatesWithIMNeverAboveWithout) {
     EXPECT_GT(exhaust.lower, 0);
     EXPECT_EQ(exhaust.unexplained, 0) << "first " << exhaust.first_unexplained;
     EXPECT_EQ(evaporative.unexplained, 0) << "first " << evaporative.first_unexplained;
-    // Group 1's corrected running loss raises the rate with I/M in the named
-    // cells only (later years of the same model years carry a High tail as
-    // well), at the rates the data give them; behind them, group 1's given
-    // trip coefficients, Normal's above Moderate's.
-    std::set<std::string> listed;
-    for (const NamedCell& c : kCorrectedRunningLoss) {
-        listed.insert("class 1 MY " + std::to_string(c.model_year) + " age " +
-                      std::to_string(kFirstInspectionYear - c.model_year + 1) + " evaporative mode 2");
-        ASSERT_TRUE(named_rates.count(c.model_year)) << c.model_year;
-        const auto [with, without] = named_rates[c.model_year];
-        EXPECT_NEAR(with, c.with_im, 1e-5f * c.with_im) << c.model_year;
-        EXPECT_NEAR(without, c.without_im, 1e-5f * c.without_im) << c.model_year;
-    }
-    EXPECT_EQ(evaporative.corrected, listed);
+    EXPECT_GT(evaporative.lower, 0);
+    // The given numbers behind group 1's corrected running loss, as they stand.
     EXPECT_EQ(data::EV_RUNLS_TRIP_A()(Regime::Normal, TechGroup{1}), 1.1135f);
     EXPECT_EQ(data::EV_RUNLS_TRIP_A()(Regime::Moderate, TechGroup{1}), 1.085083f);
     EXPECT_EQ(data::EV_RUNLS_TRIP_B()(Regime::Normal, TechGroup{1}), 0.0f);

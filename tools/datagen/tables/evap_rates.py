@@ -29,23 +29,36 @@ the checker of the loaded tables):
   Moderate and High fractions rise; a made High curve keeps rising faster up
   to 45 years (its turning point lies past the last age), so that the share
   as the model forms it (divided by the sum of the fractions) gains at least
-  as much each year as the year before: a cohort repaired by the gas-cap
-  inspection ages from a younger effective age and then never gains more
-  High share than the fleet without I/M. Moderate is the quadratic nearest
-  to what Normal and High leave;
+  as much each year as the year before (the I/M model keeps a repaired
+  cohort's High share at the fleet's without I/M in any case). Moderate is
+  the quadratic nearest to what Normal and High leave;
 - hot soak and running loss never fall with age and rise in Normal; hot
   soak deteriorates only in regime 1, the running-loss base of Moderate and
   High at least as fast per mile as Normal's; Normal < Moderate < High for
   hot soak at every age, for running loss at every age, odometer and trip
-  duration bin (1 to 600 minutes), Moderate's running loss also at least
-  the largest ratio of Normal's ethanol factor to Moderate's (from the
-  running-loss share table of evap_temp and the multipliers 2.4 and 1.2)
-  above Normal's, up to the 350 g ceiling of a trip, so the corrected rates
-  keep the order too (not group 1, whose given trip coefficients put
-  Normal's loss per minute of a long trip above Moderate's); and for the
-  resting and diurnal curves
+  duration bin (1 to 600 minutes), and for the resting and diurnal curves
   from 60 to 100 F, all positive there; the curves never out of order from
   20 to 115 F;
+- the corrected rates keep the order too, Normal <= Moderate <= High, over
+  the temperatures the model computes (-40 to 110 F) and vapour pressures
+  of 6.5 to 12 psi, with the ethanol stage and without it: the factors of
+  Normal and Moderate are the same but for ethanol (multipliers 2.4, 1.2,
+  1.02 of the ethanol-sensitive shares of evap_temp), High's are 1. So
+  Moderate's running loss is at least the largest ratio of Normal's ethanol
+  factor to Moderate's above Normal's (up to the 350 g ceiling of a trip);
+  High's running loss the largest ratio of Moderate's corrected factor to
+  High's at each trip duration above Moderate's (up to the ceiling, which
+  the given High slopes of groups 1 and 5 reach after 47 minutes); High's
+  hot soak the largest factor of Moderate's (up to 9 psi: above it
+  Moderate's grows with the vapour pressure without bound) times the class
+  factor of the groups that carry one above Moderate's; the made High
+  resting and diurnal curves scaled up until the corrected losses keep the
+  order (group 1's curves are given: above 9 psi its High curves fall below
+  Moderate's at the warmest hours). Group 1's given trip coefficients put
+  Normal's loss a minute above Moderate's: its Normal base is below 0 (the
+  minutes before the fuel warms, in which a trip loses nothing) and carries
+  the gap, up to 110 F and the longest trip of the classes that carry the
+  group (200 minutes); its Moderate base is made as a made group's is;
 - the running loss a made group loses a minute of driving follows its
   control level on the scale of measured losses (RUNLS_*): taxis drive
   sixteen hours a day, light vans an hour in trips of 40 minutes, and their
@@ -130,8 +143,32 @@ HIGH_TURN_MIN = 47.0
 # The yearly step of the made High share grows by at least this much a year
 # (a margin over the rounding of single-precision shares).
 HIGH_STEP_MARGIN = 1e-6
-# Ethanol multipliers of the ethanol-sensitive share, Normal and Moderate.
-ETOH_MULT = (2.4, 1.2)
+# Ethanol multipliers of the ethanol-sensitive share, Normal, Moderate and
+# High (the resting-loss factors are 0.9 of them plus 0.1).
+ETOH_MULT = (2.4, 1.2, 1.02)
+# The temperatures (F) and fuel vapour pressures (psi) over which the
+# corrected rates keep the order of the regimes: the temperatures the model
+# computes (ZANTO's list and the temperature edits end at 110 F, where the
+# running-loss, resting and diurnal factors hold) and the vapour pressures
+# at which the resting and diurnal factors hold (6.5 to 12 psi).
+MODEL_TEMPS = [-40.0 + 2.5 * i for i in range(61)]
+MODEL_RVPS = [6.5 + 0.25 * i for i in range(23)]
+HOT_SOAK_RVP_TOP = 9.0
+# The temperature and vapour-pressure factors of hot soak and running loss
+# by group (the correction-factor coefficients of Normal and Moderate; High's
+# factors are 1 in every group): hot soak k0, kT, kR, running loss p0..p5.
+HS_K_A = (2.337071, 0.0239, 0.241183)
+HS_K_B = (-0.480003, 0.063063, 0.355518)
+RL_P_A = (1.2293, 0.0002, -0.0091, -0.0006, 1.2293, 0.00735)
+RL_P_B = (1.0858, 0.0003, -0.0144, -0.0009, 1.0858, 0.00615)
+# The largest class factor of the hot soak of Normal and Moderate (not High)
+# of the groups that carry one (2.0 for the heavy classes).
+HS_CLASS_FACTOR = {15: 2.0, 17: 2.0, 35: 2.0, 37: 2.0}
+TCF_A_GROUPS = set(range(1, 6)) | set(range(21, 26))
+TCF_B_GROUPS = set(range(6, 18)) | set(range(26, 36)) | {37}
+# Group 1's trips: the longest trip of the classes that carry it (the petrol
+# cars 200 minutes, the motorcycles 65).
+GROUP1_LONGEST_TRIP = 200
 # Hot-soak factor of the plausibility limit: exp(kR (7.94 - 9)) of the groups' coefficients.
 HS_RVP_FACTOR = math.exp(0.241183 * (7.94 - 9.0))
 
@@ -224,39 +261,89 @@ def trip_increment(A, B, base, t):
 
 def runloss_ordered(g, zm, dr, age, A, B, lo, hi, ratio=1.0):
     """Regime hi above regime lo at every age, trip bin and odometer, by at
-    least the factor ratio (up to the 350 g ceiling of a trip): with the
-    deterioration of hi at least that of lo the gap of the bases never
-    shrinks with the odometer, so the odometer of no mileage decides."""
-    if dr[hi] < dr[lo]:
+    least the factor ratio (a number, or of the trip's minutes; up to the
+    350 g ceiling of a trip): with the deterioration of hi at least that of
+    lo the gap of the bases never shrinks with the odometer, so the odometer
+    of no mileage decides."""
+    if dr[hi] < dr[lo] * (ratio if not callable(ratio) else max(ratio(t) for t in TRIP_MIN)):
         return False
     for a in range(1, 46):
         bl = age[lo] * a + zm[lo]
         bh = age[hi] * a + zm[hi]
         for t in TRIP_MIN:
+            k = ratio(t) if callable(ratio) else ratio
             vl = bl + trip_increment(A[lo], B[lo], bl, t)
             vh = bh + trip_increment(A[hi], B[hi], bh, t)
             # Strictly above, unless both reach the 350 g ceiling of a trip.
-            if vh < min(ratio * vl, RUNLOSS_CEILING) or (vl == vh and vh < RUNLOSS_CEILING):
+            if vh < min(k * vl, RUNLOSS_CEILING) or (vl == vh and vh < RUNLOSS_CEILING):
                 return False
     return True
 
 
-def ethanol_ratio(share_b, g):
-    """The largest ratio, over temperature, of the ethanol factor of Normal's
-    running loss to that of Moderate's (1 - w + w E with the multipliers E
-    2.4 and 1.2 and the group's ethanol-sensitive shares w of the running-loss
-    share table, cases 1 and 2). The temperature and vapour-pressure factors
-    of the two regimes are the same, so a Moderate running loss this many
-    times Normal's keeps the corrected rates in order."""
-    recs = [share_b.get((k, g)) for k in (1, 2)]
+def ethanol_ratio(share_b, g, lo=1, top=160.0):
+    """The largest ratio, over temperature, of the ethanol factor of regime
+    lo's running loss (or hot soak, with the hot-soak share table) to that of
+    the next regime's (1 - w + w E with the multipliers E 2.4, 1.2 and 1.02
+    and the group's ethanol-sensitive shares w of the share table, cases lo
+    and lo + 1), from 40 F to top. The temperature and vapour-pressure
+    factors of Normal and Moderate are the same, so a Moderate running loss
+    this many times Normal's keeps the corrected rates in order."""
+    recs = [share_b.get((k, g)) for k in (lo, lo + 1)]
     worst = 1.0
     t = 40.0
-    while t <= 160.0:
+    while t <= top:
         w = [etoh_share(rec, t) if rec else 0.0 for rec in recs]
-        f = [1.0 - w[i] + w[i] * ETOH_MULT[i] for i in (0, 1)]
+        f = [1.0 - w[i] + w[i] * ETOH_MULT[lo - 1 + i] for i in (0, 1)]
         worst = max(worst, f[0] / f[1])
         t += 0.5
     return worst
+
+
+def hot_soak_factor(g, t, p):
+    """The temperature and vapour-pressure factor of Normal's and Moderate's
+    hot soak (High's is 1)."""
+    k = HS_K_A if g in TCF_A_GROUPS else HS_K_B if g in TCF_B_GROUPS else None
+    if k is None:
+        return 1.0
+    return math.exp(k[1] * (t - 75.0) + k[2] * (p - 9.0))
+
+
+def runloss_factor(g, t, p, d):
+    """The temperature and vapour-pressure factor of Normal's and Moderate's
+    running loss at a trip of d minutes (High's is 1)."""
+    c = RL_P_A if g in TCF_A_GROUPS else RL_P_B if g in TCF_B_GROUPS else None
+    if c is None:
+        return 1.0
+    tt, rr = min(max(t, 80.0), 110.0), min(max(p, 6.5), 13.0)
+    return (((c[1] * rr + c[3]) * tt + c[2] * rr) * d + c[0]) / (c[5] * d + c[4])
+
+
+def high_hot_soak_ratio(share_a, g):
+    """How many times Moderate's hot soak High's must be so that the
+    corrected rates keep their order over the model's temperatures, up to
+    9 psi: the largest factor of Moderate's, times the largest ratio of their
+    ethanol factors (and Moderate's largest class factor). Above 9 psi
+    Moderate's factor grows with the vapour pressure without bound (the
+    model takes pressures up to 100 psi), High's stays 1."""
+    worst = max(hot_soak_factor(g, t, p) for t in MODEL_TEMPS for p in MODEL_RVPS if p <= HOT_SOAK_RVP_TOP)
+    return max(worst, 1.0) * ethanol_ratio(share_a, g, 2, MODEL_TEMPS[-1]) * HS_CLASS_FACTOR.get(g, 1.0)
+
+
+def high_runloss_ratio(share_b, g):
+    """Of a trip's minutes: how many times Moderate's running loss High's
+    must be, the largest factor of Moderate's at the trip (its duration held
+    at 60 minutes) over the model's temperatures and vapour pressures, times
+    the largest ratio of their ethanol factors."""
+    etoh = ethanol_ratio(share_b, g, 2, MODEL_TEMPS[-1])
+    temps = [80.0 + 2.5 * i for i in range(13)]
+    cache = {}
+
+    def ratio(t):
+        d = min(t, 60.0)
+        if d not in cache:
+            cache[d] = max(1.0, max(runloss_factor(g, x, p, d) for x in temps for p in MODEL_RVPS)) * etoh
+        return cache[d]
+    return ratio
 
 
 def curve(c, b, t, regime):
@@ -303,6 +390,60 @@ def curves_ok(rows, consts):
     return True
 
 
+PARKED_RVP_K = (6.2152, -0.0822, -1.2507, 0.0175)  # Normal and Moderate; High's factor is 1
+PARKED_RVP_GROUPS = set(range(1, 18)) | set(range(21, 36)) | {37}
+REST_MULT = tuple(0.9 * e + 0.1 for e in ETOH_MULT)
+
+
+def parked_rvp_factor(g, regime, t, p):
+    """The vapour-pressure factor of a resting or diurnal loss."""
+    if regime == 3 or g not in PARKED_RVP_GROUPS:
+        return 1.0
+    k1, k2, k3, k4 = PARKED_RVP_K
+    u = max(55.0, min(t, 110.0)) + 15.0
+    d = k1 + k2 * u + k3 * 9.0 + k4 * 9.0 * u
+    return 1.0 if d <= 0.0 else (k1 + k2 * u + k3 * p + k4 * p * u) / d
+
+
+def parked_order(g, rest, diur):
+    """The first (mode, regime, temperature, vapour pressure) at which the
+    corrected resting or diurnal losses of regimes 1-3 leave the order
+    Normal <= Moderate <= High (with their vapour-pressure factors and the
+    ethanol stage, and without it), over the model's temperatures and vapour
+    pressures; None when they keep it. rest and diur: (rows, constants)."""
+    for t in MODEL_TEMPS:
+        tt = min(t, 110.0)
+        for p in MODEL_RVPS:
+            lr = [parked_rvp_factor(g, r, tt, p) * curve(rest[0][r - 1], rest[1][r - 1], tt, r) for r in (1, 2, 3)]
+            ld = [parked_rvp_factor(g, r, tt, p) * curve(diur[0][r - 1], diur[1][r - 1], tt, r) for r in (1, 2, 3)]
+            fd = [1.0 + (ETOH_MULT[i] - 1.0) * (0.9 * lr[i] / ld[i]) if ld[i] > 0.0 else 1.0 for i in range(3)]
+            for mode, plain, etoh in ((3, lr, [lr[i] * REST_MULT[i] for i in range(3)]),
+                                      (6, ld, [ld[i] * fd[i] for i in range(3)])):
+                for v in (plain, etoh):
+                    for i in (0, 1):
+                        if v[i] > v[i + 1] * (1.0 + 1e-6) + 1e-9:
+                            return mode, i + 2, t, p
+    return None
+
+
+def parked_high_raised(g, tcoef):
+    """The made High curves scaled (each constant again the one that joins
+    the curve to its low line) until the corrected losses keep their order.
+    Group 1's curves are given: above 9 psi, where Moderate's vapour-pressure
+    factor exceeds 1 and High's stays 1, its given High curves fall below
+    Moderate's at the warmest hours (its made constants only join them)."""
+    while True:
+        bad = parked_order(g, tcoef[3], tcoef[6])
+        if bad is None:
+            return tcoef
+        mode = bad[0]
+        rows, consts = tcoef[mode]
+        rows = rows[:2] + [[f32(v * 1.01) for v in rows[2]]] + rows[3:]
+        consts = consts[:2] + [f32(meeting_constant(rows[2], 3))] + consts[3:]
+        assert curves_ok(rows, consts), (g, mode)
+        tcoef[mode] = (rows, consts)
+
+
 def made_curves(rng, g, given):
     """Curves of regimes 1-3 scaled from the documented group-1 shape."""
     s = LEVEL[g] * SIZE_SCALE.get(g, 1.0) / 12.0
@@ -316,9 +457,44 @@ def made_curves(rng, g, given):
             return rows, consts
 
 
+def group1_runloss_bases(made_base, age, dr, A, B, share_b):
+    """Normal's and Moderate's running-loss bases of group 1 and the ratio
+    they keep. Its given trip coefficients put Normal's loss a minute of
+    driving (1.1135 g) above Moderate's (1.085083 g), and the given ethanol
+    multipliers raise Normal's ethanol-sensitive share twice as much as
+    Moderate's: Moderate's loss of a trip must be the largest ratio of the
+    two ethanol factors (up to 110 F, the warmest the model computes) above
+    Normal's. Moderate's base is made as a made group's is (above Normal's
+    made base on every trip); Normal's carries the gap, below 0: the minutes
+    a trip drives before its fuel warms, in which a Normal fuel system loses
+    nothing (the model holds a trip's loss at 0), so that the base a
+    motorcycle's or a car's short trip loses stays the made one. Its age and
+    mileage slopes are those of a made group, Moderate's mileage slope at
+    the ratio."""
+    rho = ethanol_ratio(share_b, 1, 1, MODEL_TEMPS[-1])
+    zm = [made_base, f32(made_base * 2.0), 0.0, 0.0, 0.0]
+    dr[1] = f32(dr[0] * rho * (1.0 + 1e-6))
+    while not runloss_ordered(1, zm, dr, age, A, B, 0, 1):
+        zm[1] = f32(zm[1] * 1.1 + 0.01)
+    # The gap of a 25-minute trip, at the oldest age's Normal slope.
+    gap = (25.0 * (rho * (A[0] + 25.0 * B[0]) - (A[1] + 25.0 * B[1])) + rho * age[0] * 45.0) * (1.0 + 1e-4)
+    while True:
+        zm[0] = f32((zm[1] - gap) / rho)
+        if runloss_ordered(1, zm, dr, age, A, B, 0, 1, group1_ratio(rho)):
+            return zm[0], zm[1], rho
+        gap *= 1.001
+
+
+def group1_ratio(rho):
+    """The ratio Moderate keeps above Normal in group 1, up to the longest
+    trip of the classes that carry it."""
+    return lambda t: rho if t <= GROUP1_LONGEST_TRIP else 1.0
+
+
 def generate(out):
     rng = random.Random(SEED)
-    share_b = etoh_share_records()["B"]
+    shares = etoh_share_records()
+    share_a, share_b = shares["A"], shares["B"]
     frac_off = offsets([4, 5, 10, NG])
     reg_off = offsets([5, NG])
     coef_off = offsets([4, 5, NG])
@@ -353,7 +529,8 @@ def generate(out):
         hs_dr[0] = f32(hs_zm[0] * rng.uniform(0.008, 0.014))
         old_n = hs_zm[0] + 45 * hs_dr[0]
         hs_zm[1] = f32(old_n * rng.uniform(1.3, 1.8))
-        hs_zm[2] = f32(hs_zm[1] * rng.uniform(2.0, 3.5))
+        # High at least the largest corrected factor of Moderate above it.
+        hs_zm[2] = f32(max(hs_zm[1] * rng.uniform(2.0, 3.5), hs_zm[1] * high_hot_soak_ratio(share_a, g) * 1.001))
         if g in CAT_CANISTER_CARS:
             assert old_n * HS_RVP_FACTOR < 1.0, (g, old_n)
 
@@ -379,16 +556,21 @@ def generate(out):
             age[0] = f32(rl_zm[0] * rng.uniform(0.01, 0.02))
         rl_dr[0] = f32(rl_zm[0] * rng.uniform(1.0e-6, 2.0e-6))
         # Moderate above Normal by the ethanol factors' ratio as well, at every
-        # mileage, except where given trip coefficients put Normal's loss per
-        # minute of a long trip above Moderate's (group 1).
-        long_trip = [A[r] + 25.0 * B[r] for r in (0, 1)]
-        rho = 1.0 if g in TRIP_A_GIVEN and long_trip[0] > long_trip[1] else ethanol_ratio(share_b, g)
-        rl_dr[1] = rl_dr[2] = f32(rl_dr[0] * rho * (1.0 + 1e-6))
-        rl_zm[1] = f32(rl_zm[0] * 2.0)
-        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1, rho):
-            rl_zm[1] = f32(rl_zm[1] * 1.1 + 0.01)
-        rl_zm[2] = f32(rl_zm[1] * 1.5)
-        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 1, 2):
+        # mileage; High above Moderate by the ratio of their corrected factors
+        # at each trip duration (up to the 350 g ceiling of a trip, where
+        # the given High slopes of groups 1 and 5 put High after 47 minutes).
+        high_ratio = high_runloss_ratio(share_b, g)
+        if g == 1:
+            rl_zm[0], rl_zm[1], rho = group1_runloss_bases(rl_zm[0], age, rl_dr, A, B, share_b)
+        else:
+            rho = ethanol_ratio(share_b, g)
+            rl_dr[1] = f32(rl_dr[0] * rho * (1.0 + 1e-6))
+            rl_zm[1] = f32(rl_zm[0] * 2.0)
+            while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 0, 1, rho):
+                rl_zm[1] = f32(rl_zm[1] * 1.1 + 0.01)
+        rl_dr[2] = f32(rl_dr[1] * max(high_ratio(t) for t in TRIP_MIN) * (1.0 + 1e-6))
+        rl_zm[2] = f32(rl_zm[1] * 1.5) if rl_zm[1] > 0.0 else f32(0.01)
+        while not runloss_ordered(g, rl_zm, rl_dr, age, A, B, 1, 2, high_ratio):
             rl_zm[2] = f32(rl_zm[2] * 1.1 + 0.01)
         for r in range(5):
             age_cells[reg_off(r + 1, g)] = age[r]
@@ -405,6 +587,13 @@ def generate(out):
             else:
                 rows, consts = made_curves(rng, g, given[1])
             tcoef[mode] = (rows, consts)
+            for r in range(5):
+                for i in range(4):
+                    cells[coef_off(i + 1, r + 1, g)] = rows[r][i]
+        if g not in REST_GIVEN:
+            tcoef = parked_high_raised(g, tcoef)
+        for mode, cells in ((3, rest_cells), (6, diur_cells)):
+            rows = tcoef[mode][0]
             for r in range(5):
                 for i in range(4):
                     cells[coef_off(i + 1, r + 1, g)] = rows[r][i]
