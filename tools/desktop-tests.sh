@@ -31,11 +31,19 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
   shift 2
   openbox --startup "touch $ready" >/dev/null 2>&1 &
   wm=$!
-  # (within a minute: a machine busy with other work starts it slowly)
-  for _ in $(seq 600); do [ -e "$ready" ] && break; sleep 0.1; done
+  # (waited for while openbox runs, however slowly a machine busy with other
+  # work starts it; ten minutes at most)
+  for _ in $(seq 6000); do
+    [ -e "$ready" ] || ! kill -0 "$wm" 2>/dev/null && break
+    sleep 0.1
+  done
   if [ ! -e "$ready" ]; then
-    echo "desktop tests: openbox did not start on the virtual display" >&2
-    kill "$wm" 2>/dev/null
+    if kill -0 "$wm" 2>/dev/null; then
+      echo "desktop tests: openbox did not start on the virtual display within ten minutes" >&2
+      kill "$wm" 2>/dev/null
+    else
+      echo "desktop tests: openbox ended before it started on the virtual display" >&2
+    fi
     exit 1
   fi
   rc=0

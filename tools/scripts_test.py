@@ -3,7 +3,8 @@
 its own with stand-ins for the programs it calls (cmake, ctest, the virtual
 display, apt-get, mount): test.sh says how far each pass came at least every
 so often while the pass runs (a build's per cent, the tests done so far),
-and .ci/run says so before it installs a package on the machine."""
+the desktop pass does not wait for a window manager that has ended, and
+.ci/run says so before it installs a package on the machine."""
 
 import os
 import re
@@ -129,6 +130,28 @@ class TestShProgress(unittest.TestCase):
             m = re.search(r"every=\$\{ZANTO_PROGRESS_SECONDS:-(\d+)\}", f.read())
         self.assertIsNotNone(m)
         self.assertLess(int(m.group(1)), 60)
+
+
+class DesktopTestsTest(unittest.TestCase):
+    def test_an_openbox_that_ends_before_it_starts_fails_the_pass_at_once(self):
+        # The wait for the window manager follows it: one that has ended is
+        # not waited for, and no test runs without it.
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = os.path.join(tmp, "tree")
+            os.makedirs(os.path.join(tree, "tools"))
+            shutil.copy(os.path.join(ROOT, "tools", "desktop-tests.sh"), os.path.join(tree, "tools"))
+            fakes = os.path.join(tmp, "bin")
+            for name, text in (("xvfb-run", FAKE_XVFB_RUN), ("xauth", "#!/bin/bash\n"),
+                               ("openbox", "#!/bin/bash\nexit 1\n"),
+                               ("ctest", "#!/bin/bash\necho 'ctest ran'\n")):
+                write(os.path.join(fakes, name), text, executable=True)
+            env = {"PATH": fakes + ":" + SYSTEM_PATH, "HOME": tmp, "LANG": "C.UTF-8"}
+            run = subprocess.run(["bash", os.path.join(tree, "tools", "desktop-tests.sh")], cwd=tree, env=env,
+                                 capture_output=True, text=True)
+            out = run.stdout + run.stderr
+            self.assertEqual(run.returncode, 1, out)
+            self.assertIn("desktop tests: openbox ended before it started on the virtual display", out)
+            self.assertNotIn("ctest ran", out)
 
 
 # apt-get and mount stand in: apt-get notes its arguments, and its install

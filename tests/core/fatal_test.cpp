@@ -10,7 +10,6 @@
 #include "platform/thread.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <stdexcept>
 
@@ -44,7 +43,7 @@ protected:
         headless().shell.on_command([this](int command) {
             if (command != platform::kCmdExit) return;
             auto done = std::async(std::launch::async, [] { InfoMsgCon("MainWndProc", "Exit"); });
-            exit_handled_without_wait = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            exit_handled_without_wait = done.wait_for(test::kNoProgressLimit) == std::future_status::ready;
         });
     }
 
@@ -115,7 +114,7 @@ TEST_F(FatalTest, OnTheCalcThreadItUnwindsClosesEverythingAndSendsExit) {
 
     // The lock is free: this thread can report at once.
     auto later = std::async(std::launch::async, [] { InfoMsgCon("After", "run"); });
-    EXPECT_EQ(later.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(later.wait_for(test::kNoProgressLimit), std::future_status::ready);
 }
 
 TEST_F(FatalTest, AFatalErrorInsideALogHandlerLetsGoOfTheLock) {

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +16,6 @@
 #include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,25 +26,20 @@ namespace fs = std::filesystem;
 
 const char* const kExamples[] = {"territory-annual.inp", "territory-rates.inp", "territory-detail.inp"};
 
-// How long the program may take to end (its runs, on a machine busy with
-// other work, included).
-constexpr auto kEndLimit = std::chrono::minutes(5);
-
-// The program's wait status once it has ended; when it has not within the
-// limit, a failure saying so, and it is ended by force (-1).
-int WaitEnd(pid_t pid, const std::string& what) {
+// The program's wait status once it has ended, waited for while it runs
+// (its files in the folder the sign of its progress); when it has shown no
+// progress for the limit, a failure saying so, and it is ended by force (-1).
+int WaitEnd(pid_t pid, const fs::path& dir, const std::string& what) {
     int status = 0;
-    const auto until = std::chrono::steady_clock::now() + kEndLimit;
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > until) {
-            ADD_FAILURE() << "not seen within " << std::chrono::duration_cast<std::chrono::seconds>(kEndLimit).count()
-                          << " s: " << what;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::testing::AssertionResult r =
+            test::WaitForChild(pid, dir, what, [pid] { return !test::ChildRunning(pid); });
+        !r) {
+        ADD_FAILURE() << r.message();
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
     }
+    ::waitpid(pid, &status, 0);
     return status;
 }
 
@@ -69,7 +62,7 @@ int run_zanto(const fs::path& dir, bool display) {
         ::_exit(122);
     }
     if (pid <= 0) return -1;
-    const int status = WaitEnd(pid, std::string("the batch run ended") + (display ? " (with a display)" : ""));
+    const int status = WaitEnd(pid, dir, std::string("the batch run ended") + (display ? " (with a display)" : ""));
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -138,20 +131,17 @@ TEST(BatchWithDisplay, ASignalStopsTheWindowsRunAndTheLogsSaySo) {
     }
     ASSERT_GT(pid, 0);
     // Waited for: the window up and the run there.
-    bool under_way = false;
-    for (const auto end = std::chrono::steady_clock::now() + kEndLimit;
-         !under_way && std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-        under_way = fs::exists(dir.path() / "y19.lock") &&
-                    test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+    const ::testing::AssertionResult under_way =
+        test::WaitForChild(pid, dir.path(), "the run under way in its seventh calendar year", [&] {
+            return fs::exists(dir.path() / "y19.lock") &&
+                   test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
+        });
     // The window stays open after its batch: a run not caught under way ends
     // here all the same.
     ::kill(pid, under_way ? SIGTERM : SIGKILL);
-    const int status = WaitEnd(pid, "the program ended by the signal");
+    const int status = WaitEnd(pid, dir.path(), "the program ended by the signal");
     ASSERT_NE(status, -1);
-    ASSERT_TRUE(under_way) << "not seen within " << std::chrono::duration_cast<std::chrono::seconds>(kEndLimit).count()
-                           << " s: the run under way in its seventh calendar year\n"
-                           << test::read_file(dir.path() / "console.txt").substr(0, 2000);
+    ASSERT_TRUE(under_way) << test::read_file(dir.path() / "console.txt").substr(0, 2000);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     const std::string log = test::read_file(dir.path() / "y19.log");

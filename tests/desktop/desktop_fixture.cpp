@@ -381,6 +381,24 @@ std::string Describe(const wxWindow* w) {
     return label.empty() ? kind : kind + " \"" + label + "\"";
 }
 
+namespace {
+
+// The toolkit's queue run once, then a short rest.
+void PumpOnce() {
+    wxTheApp->ProcessPendingEvents();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    else wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The test a wait failed in: its later waits wait only a little.
+const ::testing::TestInfo* g_failed_in = nullptr;
+constexpr std::chrono::milliseconds kAfterFailureLimit{5000};
+
+const ::testing::TestInfo* CurrentTest() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
+
+}  // namespace
+
 ::testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done,
                                      std::chrono::milliseconds limit) {
     return PumpUntil(what, done, {}, limit);
@@ -388,27 +406,34 @@ std::string Describe(const wxWindow* w) {
 
 ::testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done,
                                      const std::function<std::string()>& seen, std::chrono::milliseconds limit) {
-    // The test a wait failed in: its later waits wait only a little.
-    static const ::testing::TestInfo* failed_in = nullptr;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const bool after_failure = test != nullptr && test == failed_in;
-    if (after_failure) limit = std::min(limit, std::chrono::milliseconds(5000));
+    const ::testing::TestInfo* test = CurrentTest();
+    const bool after_failure = test != nullptr && test == g_failed_in;
+    if (after_failure) limit = std::min(limit, kAfterFailureLimit);
     const auto start = std::chrono::steady_clock::now();
     while (!done()) {
         if (std::chrono::steady_clock::now() - start > limit) {
-            failed_in = test;
+            g_failed_in = test;
             ::testing::AssertionResult r = ::testing::AssertionFailure();
             r << "not seen within " << limit.count() / 1000.0 << " s: " << what;
             if (seen) r << " (" << seen() << ")";
             if (after_failure) r << " [after an earlier wait of the test failed]";
             return r;
         }
-        wxTheApp->ProcessPendingEvents();
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
-        else wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        PumpOnce();
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PumpWhileTheRunGoesOn(const std::string& what, const std::function<bool()>& done) {
+    const ::testing::TestInfo* test = CurrentTest();
+    const bool after_failure = test != nullptr && test == g_failed_in;
+    ::testing::AssertionResult r =
+        WaitForCalcRun(what, done, PumpOnce, after_failure ? kAfterFailureLimit : kNoProgressLimit);
+    if (!r) {
+        g_failed_in = test;
+        if (after_failure) r << " [after an earlier wait of the test failed]";
+    }
+    return r;
 }
 
 namespace {
@@ -810,12 +835,14 @@ int RunTestsAgain(const std::string& filter, const std::string& dpi_scale, const
             // As the desktop pass itself runs: a virtual display at 96 dpi
             // with openbox managing its windows, the tests once it has
             // started (it runs its start-up command when it manages the
-            // screen).
+            // screen; waited for while it runs, ten minutes at most).
             const std::string server = "-screen 0 " + screen + "x24 -dpi 96";
             const char* script =
                 "ready=$(mktemp -u); openbox --startup \"touch $ready\" >/dev/null 2>&1 & wm=$!; "
-                "i=0; while [ ! -e \"$ready\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done; "
-                "if [ ! -e \"$ready\" ]; then echo 'openbox did not start on the display' >&2; kill $wm; exit 1; fi; "
+                "i=0; while [ ! -e \"$ready\" ] && kill -0 $wm 2>/dev/null && [ $i -lt 6000 ]; do "
+                "sleep 0.1; i=$((i + 1)); done; "
+                "if [ ! -e \"$ready\" ]; then echo 'openbox did not start on the display' >&2; kill $wm 2>/dev/null; "
+                "exit 1; fi; "
                 "rm -f \"$ready\"; \"$0\" \"$1\"; rc=$?; kill $wm; exit $rc";
             execlp("xvfb-run", "xvfb-run", "-a", "-s", server.c_str(), "sh", "-c", script, exe, gtest_filter.c_str(),
                    static_cast<char*>(nullptr));

@@ -61,13 +61,13 @@ private:
     Impl* impl_;
 };
 
-// How long a wait of the desktop tests waits for what it waits for: long
+// How long a wait of the desktop tests waits for a window's state: long
 // enough for a machine busy with other work (a wait met returns at once, so
 // the limit costs a passing test nothing). A run of the program in the
-// window waits longer. Once a wait has failed a test, its later waits give
-// up after a few seconds, so a failing test ends soon.
+// window is waited for while it goes on (PumpWhileTheRunGoesOn). Once a
+// wait has failed a test, its later waits give up after a few seconds, so a
+// failing test ends soon.
 inline constexpr std::chrono::milliseconds kWaitLimit{60'000};
-inline constexpr std::chrono::milliseconds kRunLimit{300'000};
 
 // Runs the toolkit's queue until the condition holds; a failure naming what
 // did not happen (`what`: the state waited for, and what `seen` says is
@@ -78,6 +78,12 @@ inline constexpr std::chrono::milliseconds kRunLimit{300'000};
 [[nodiscard]] ::testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done,
                                                    const std::function<std::string()>& seen,
                                                    std::chrono::milliseconds limit = kWaitLimit);
+// Runs the toolkit's queue until the condition holds while the run of the
+// program in the window goes on: no clock bounds it while its status page
+// keeps changing (test::WaitForCalcRun); a failure when the page has shown
+// nothing new for test::kNoProgressLimit.
+[[nodiscard]] ::testing::AssertionResult PumpWhileTheRunGoesOn(const std::string& what,
+                                                               const std::function<bool()>& done);
 
 // What the program has read from the X server since the desktop tests
 // started (WatchDisplay, from their main, before any window): the presses of

@@ -128,8 +128,8 @@ TEST_F(MainKeysTest, HelpAndAboutKeysWorkWhateverWindowClosed) {
     ASSERT_TRUE(test::PumpUntil("the editor open", [] { return wz::EditorState().open; }));
     ASSERT_TRUE(test::Painted(frame));
     test::RealClick(WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     KeysAnswer("after Run from the list page");
 }
 

@@ -53,7 +53,7 @@ struct MainWindowTest : test::MainWindowFixture {
     // and the run flags are cleared again.
     void TearDown() override {
         if (app::MainWindow()) app::MainWindow()->Close();
-        EXPECT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }, test::kRunLimit));
+        EXPECT_TRUE(test::PumpWhileTheRunGoesOn("the main window closed", [] { return app::MainWindowClosed(); }));
         run::SetStatusSink(nullptr);
         platform::install_window_services(saved);
         run::RunControl().quit_request.store(false);
@@ -167,8 +167,8 @@ TEST_F(MainWindowTest, RunFileShowsProgressAndEndsReady) {
     }));
     EXPECT_TRUE(test::Painted(frame));
     EXPECT_TRUE(test::SaveScreenshot(frame, "main-running"));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     EXPECT_EQ(run::StatusPageNow().state, run::RunState::Finished);
     EXPECT_EQ(run::LastBatchTally().run, 1);
     bool shot = false;
@@ -192,8 +192,8 @@ TEST_F(MainWindowTest, AfterARunTheClosingLineIsWholeAndThePageScrolls) {
     files.script(example(dir, "territory-annual.inp"));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() == 4; }));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     const platform::DialogRecord* status = app::StatusPage();
     ASSERT_NE(status, nullptr);
     // The page shows the run's end at the window's pace, then lays it out.
@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, CloseDuringARunEndsCleanly) {
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdRunFile)));
     ASSERT_TRUE(test::PumpUntil("the run under way", [] { return run::CalcThreadActive(); }));
     frame->Close();
-    ASSERT_TRUE(test::PumpUntil("the main window closed", [] { return app::MainWindowClosed(); }, test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the main window closed", [] { return app::MainWindowClosed(); }));
     EXPECT_FALSE(run::CalcThreadActive());
     EXPECT_TRUE(sh::CloseDone());
 }
@@ -257,8 +257,8 @@ TEST_F(MainWindowTest, StopRunKeepsTheRestQueuedAndEndsReady) {
     ASSERT_TRUE(test::PumpUntil("the run under way", [] { return run::CalcThreadActive(); }));
     ASSERT_TRUE(menu_enabled(sh::kCmdStopRun));
     wxPostEvent(frame, wxCommandEvent(wxEVT_MENU, platform::desktop::ToolkitMenuId(sh::kCmdStopRun)));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
     // The first file was stopped; the other two wait for the next Run.
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));

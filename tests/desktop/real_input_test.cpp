@@ -259,8 +259,8 @@ TEST_F(RealInputTest, MouseWalkSaveRunReopenAndExit) {
     Shot("saved");
 
     Mouse(1, wz::dlg127::kRun);
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     EXPECT_EQ(run::LastBatchTally().run, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.file("walked.tvk")));
     Shot("ran");
@@ -323,8 +323,8 @@ TEST_F(RealInputTest, AfterSaveAsTheScenarioStaysSelectedAndEditOpensIt) {
 TEST_F(RealInputTest, AFailedOpenNamesItsFileWithNoFinishedRunBehind) {
     OpenExample("territory-annual.inp");
     Mouse(1, wz::dlg127::kRun);
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     const platform::DialogRecord* status = app::StatusPage();
     ASSERT_NE(status, nullptr);
     wxWindow* closing = WxDialogs::control_window(*status, run::kCtlMYrText);

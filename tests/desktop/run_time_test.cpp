@@ -44,8 +44,8 @@ TEST_F(RunTimeTest, AFileRunAfterEditingShowsTheTimeAnUnattendedRunShows) {
     test::BurnThreadTime(kEditing);
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
     ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() != 1; }));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     const std::string shown = run::StatusPageNow().texts[run::kCtlMYrText];
     const double desktop = SecondsIn(shown);
     ASSERT_GE(desktop, 0.0) << shown;
@@ -71,8 +71,8 @@ TEST_F(RunTimeTest, TheStatusPageKeepsTheWindowsPaceAndShowsTheRunsEnd) {
     const auto start = std::chrono::steady_clock::now();
     test::RealClick(platform::desktop::WxDialogs::control_window(wz::Page(1), wz::dlg127::kRun));
     ASSERT_TRUE(test::PumpUntil("the run started", [] { return sh::ProgState() != 1; }));
-    ASSERT_TRUE(test::PumpUntil("the run ended", [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); },
-                                test::kRunLimit));
+    ASSERT_TRUE(test::PumpWhileTheRunGoesOn("the run ended",
+                                            [] { return sh::ProgState() == 0 && !run::CalcThreadActive(); }));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const int shows = app::StatusPageShows() - before;
     // Each of the run's steps (21 classes of 45 model years) would be one.

@@ -1,6 +1,8 @@
 // Shared test helpers.
 #include "support/test_support.hpp"
 
+#include "run/run_status.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace zanto::test {
 
@@ -167,6 +170,91 @@ std::vector<std::unique_ptr<StartedRun>> RunEachFile(const std::vector<std::stri
         r.run = std::async(std::launch::async, [&r] { return RunZanto(r.dir.path(), {"-BATCH", "f.inp"}); });
     }
     return runs;
+}
+
+::testing::AssertionResult WaitForProgress(const ProgressWait& wait) {
+    using Clock = std::chrono::steady_clock;
+    std::string last = wait.progress ? wait.progress() : std::string();
+    Clock::time_point since = Clock::now();
+    auto failure = [&](const std::string& why) {
+        ::testing::AssertionResult r = ::testing::AssertionFailure();
+        r << "not seen: " << wait.what << "; " << why;
+        if (wait.seen) r << " (" << wait.seen() << ")";
+        return r;
+    };
+    for (;;) {
+        if (wait.reached()) return ::testing::AssertionSuccess();
+        // What ended may have come to the state as it ended.
+        if (wait.working && !wait.working())
+            return wait.reached() ? ::testing::AssertionSuccess() : failure("it ended before");
+        if (wait.progress) {
+            std::string now = wait.progress();
+            if (now != last) {
+                last = std::move(now);
+                since = Clock::now();
+            }
+        }
+        if (Clock::now() - since > wait.no_progress_limit) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait.no_progress_limit).count();
+            return failure("no sign of progress for " + std::to_string(seconds) + " s");
+        }
+        if (wait.between)
+            wait.between();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool ChildRunning(pid_t pid) {
+    siginfo_t info{};
+    return pid > 0 && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+std::uintmax_t FolderBytes(const std::filesystem::path& dir) {
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    // Files come and go while the run works: one that is gone counts nothing.
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code size_ec;
+        const std::uintmax_t n = it->is_regular_file(size_ec) ? it->file_size(size_ec) : 0;
+        if (!size_ec) bytes += n;
+    }
+    return bytes;
+}
+
+::testing::AssertionResult WaitForChild(pid_t pid, const std::filesystem::path& dir, const std::string& what,
+                                        const std::function<bool()>& reached,
+                                        const std::function<std::string()>& seen) {
+    ProgressWait wait;
+    wait.what = what + " (process " + std::to_string(pid) + ")";
+    wait.reached = reached;
+    wait.working = [pid] { return ChildRunning(pid); };
+    wait.progress = [dir] { return std::to_string(FolderBytes(dir)); };
+    wait.seen = seen;
+    return WaitForProgress(wait);
+}
+
+::testing::AssertionResult WaitForCalcRun(const std::string& what, const std::function<bool()>& reached,
+                                          const std::function<void()>& between,
+                                          std::chrono::milliseconds no_progress_limit) {
+    // The run's end is a state the caller names (the calculation thread's
+    // flag goes down just before the run's last command), so no end of the
+    // thread ends the wait by itself.
+    ProgressWait wait;
+    wait.what = what;
+    wait.reached = reached;
+    wait.progress = [] {
+        const run::StatusPageView page = run::StatusPageNow();
+        std::string sign = std::to_string(static_cast<int>(page.state));
+        for (const auto& [control, text] : page.texts) sign += "\n" + std::to_string(control) + ":" + text;
+        return sign;
+    };
+    wait.seen = [] { return "the status page: " + run::StatusPageNow().texts[run::kCtlDescription]; };
+    wait.between = between;
+    wait.no_progress_limit = no_progress_limit;
+    return WaitForProgress(wait);
 }
 
 const std::string& ZantoForAnyUser() {

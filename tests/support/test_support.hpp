@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -103,6 +107,57 @@ struct StartedRun {
 // files there, then "-BATCH f.inp".
 std::vector<std::unique_ptr<StartedRun>> RunEachFile(
     const std::vector<std::string>& files, const std::function<void(const std::filesystem::path&)>& prepare = {});
+
+// Waiting for a run to come to a state: a test waits while the run goes
+// on, whatever the machine's load makes of its pace, and fails when the run
+// has ended without coming to the state, or has shown no sign of progress
+// for kNoProgressLimit. No clock of the test's own bounds a run that keeps
+// working (the test runner's limit on the whole test does).
+//
+// How long a wait goes on without a sign of progress: longer than any
+// silence of a run of the sanitizer build on a small machine whose every
+// core is busy (a run writes its log many times a second).
+inline constexpr std::chrono::milliseconds kNoProgressLimit{std::chrono::minutes(10)};
+
+struct ProgressWait {
+    // The state waited for, as the failure names it.
+    std::string what;
+    // Whether the state has come.
+    std::function<bool()> reached;
+    // Whether what works toward it is still at work (none: always).
+    std::function<bool()> working;
+    // A sign of progress, which changes while the run goes on (none: the
+    // limit counts from the start of the wait).
+    std::function<std::string()> progress;
+    // What is there instead, for the failure (none: nothing said).
+    std::function<std::string()> seen;
+    // Done between two looks (a window's event queue run, say; none: a
+    // short sleep).
+    std::function<void()> between;
+    std::chrono::milliseconds no_progress_limit = kNoProgressLimit;
+};
+// Waits as above; a failure that says which of the two ended the wait.
+[[nodiscard]] ::testing::AssertionResult WaitForProgress(const ProgressWait& wait);
+
+// Whether a child process of this one is still running. It is not reaped:
+// its wait status stays for waitpid.
+bool ChildRunning(pid_t pid);
+// The bytes of every file under the folder: a run's sign of progress (its
+// log and its temporary reports grow while it works).
+std::uintmax_t FolderBytes(const std::filesystem::path& dir);
+// Waits until `reached` holds while the child process runs in the folder,
+// its progress the folder's bytes; a failure when it has ended without, or
+// has written nothing for the limit.
+[[nodiscard]] ::testing::AssertionResult WaitForChild(pid_t pid, const std::filesystem::path& dir,
+                                                      const std::string& what, const std::function<bool()>& reached,
+                                                      const std::function<std::string()>& seen = {});
+// Waits until `reached` holds while the calculation thread of this process
+// goes on with its run, its progress what the run status page shows (the
+// file, year and area, the class and model year), `between` done between
+// two looks.
+[[nodiscard]] ::testing::AssertionResult WaitForCalcRun(
+    const std::string& what, const std::function<bool()>& reached, const std::function<void()>& between = {},
+    std::chrono::milliseconds no_progress_limit = kNoProgressLimit);
 
 // The zanto program where every user can start it, for a child of a test
 // that becomes another user: the build's own, or, when a folder above it

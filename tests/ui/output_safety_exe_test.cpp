@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,7 +23,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -107,10 +105,7 @@ public:
         if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1000;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
-    bool running() const {
-        int status = 0;
-        return !waited_ && ::waitpid(pid_, &status, WNOHANG) == 0;
-    }
+    bool running() const { return !waited_ && test::ChildRunning(pid_); }
     std::string console() const { return test::read_file(console_dir_.path() / "console.txt"); }
 
 private:
@@ -118,16 +113,6 @@ private:
     pid_t pid_ = -1;
     bool waited_ = false;
 };
-
-// Waits (at most two minutes) until the condition holds; false when it never did.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 std::string SmallInput() { return test::read_file(fs::path(ZANTO_TEST_DATA_DIR) / "cmdline" / "small.inp"); }
 
@@ -586,7 +571,9 @@ TEST(OutputSafetyTest, ARunKilledInTheMiddleLeavesThePreviousReports) {
     Write(dir.path() / "k.inp", LongInput());
     const Files before = TakeFiles(dir.path());
     ZantoChild run(dir.path(), {"-BATCH", "k.inp"});
-    ASSERT_TRUE(WaitUntil([&] { return TemporaryBytes(dir.path()) > 0; })) << run.console();
+    ASSERT_TRUE(test::WaitForChild(run.pid(), dir.path(), "its reports being written",
+                                   [&] { return TemporaryBytes(dir.path()) > 0; }))
+        << run.console();
     ASSERT_TRUE(run.running());
     ::kill(run.pid(), SIGKILL);
     EXPECT_EQ(run.wait(), -SIGKILL);
@@ -627,8 +614,9 @@ TEST(OutputSafetyTest, ASecondRunOfOneInputFailsNamingTheFirst) {
     ZantoChild first(dir.path(), {"-BATCH", "long.inp"});
     // Once its reports are being written, the lock file names every
     // temporary file of the run.
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "long.lock") && TemporaryBytes(dir.path()) > 0; }))
-        << first.console();
+    ASSERT_TRUE(test::WaitForChild(first.pid(), dir.path(), "its lock file and its reports being written", [&] {
+        return fs::exists(dir.path() / "long.lock") && TemporaryBytes(dir.path()) > 0;
+    })) << first.console();
     const Files before = TakeFiles(dir.path());
     for (const char* input : {"long.inp", "long.scn"}) {
         SCOPED_TRACE(input);
@@ -660,7 +648,9 @@ TEST(OutputSafetyTest, ATerminationRequestRemovesTheRunsTemporaryAndLockFiles) {
         Write(dir.path() / "t.inp", LongInput());
         Files before = TakeFiles(dir.path());
         ZantoChild run(dir.path(), {"-BATCH", "t.inp"});
-        ASSERT_TRUE(WaitUntil([&] { return TemporaryBytes(dir.path()) > 0; })) << run.console();
+        ASSERT_TRUE(test::WaitForChild(run.pid(), dir.path(), "its reports being written",
+                                       [&] { return TemporaryBytes(dir.path()) > 0; }))
+            << run.console();
         ::kill(run.pid(), signal);
         EXPECT_EQ(run.wait(), -signal);
         // Every file as it was but the logs, which show how far the run came.
@@ -670,6 +660,13 @@ TEST(OutputSafetyTest, ATerminationRequestRemovesTheRunsTemporaryAndLockFiles) {
         EXPECT_EQ(Names(after), Names(before));
         EXPECT_TRUE(after == before);
     }
+}
+
+// Where a run's log shows it: its last "Beginning calendar year" line.
+std::string LastCalendarYear(const std::string& log) {
+    const std::size_t at = log.rfind("\nBeginning calendar year ");
+    if (at == std::string::npos) return "no calendar year begun in the log";
+    return "the log at \"" + log.substr(at + 1, log.find('\n', at + 1) - at - 1) + "\"";
 }
 
 // A 19-year inventory stopped by a signal once its log shows it in the
@@ -701,9 +698,14 @@ TEST(OutputSafetyTest, ASignalWellIntoALongInventoryLeavesLogsThatSayItStopped) 
         const Files before = TakeFiles(dir.path());
         ZantoChild run(dir.path(), {"-BATCH", "y19.inp", "next.inp"});
         // The log shows the run in its seventh calendar year: twelve to go.
-        ASSERT_TRUE(WaitUntil([&] {
-            return test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") != std::string::npos;
-        })) << run.console();
+        ASSERT_TRUE(test::WaitForChild(
+            run.pid(), dir.path(), "its log in calendar year 2026",
+            [&] {
+                return test::read_file(dir.path() / "y19.log").find("\nBeginning calendar year 2026 ") !=
+                       std::string::npos;
+            },
+            [&] { return LastCalendarYear(test::read_file(dir.path() / "y19.log")); }))
+            << run.console();
         ASSERT_TRUE(run.running()) << run.console();
         ASSERT_TRUE(fs::exists(dir.path() / "y19.lock"));
         // It ends by the signal, though the calculation is in the middle of
@@ -750,8 +752,9 @@ TEST(OutputSafetyTest, ALockFileThisRunMayNotWriteStillKeepsTheSet) {
     Write(dir.path() / "x.inp", LongInput());
     Write(dir.path() / "x.scn", PassengerCarInput());
     ZantoChild first(dir.path(), {"-BATCH", "x.inp"});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path() / "x.lock") && TemporaryBytes(dir.path()) > 0; }))
-        << first.console();
+    ASSERT_TRUE(test::WaitForChild(first.pid(), dir.path(), "its lock file and its reports being written", [&] {
+        return fs::exists(dir.path() / "x.lock") && TemporaryBytes(dir.path()) > 0;
+    })) << first.console();
     // Another user's run, or (when the test does not run as the superuser)
     // a lock file made read-only.
     if (!RunsAsSuperuser()) fs::permissions(dir.path() / "x.lock", fs::perms(0444));
@@ -911,9 +914,9 @@ TEST(OutputSafetyTest, ARunWhoseFolderIsMovedAwayAtItsRenamesHasNoReportPutInPla
                                            "inject=/^rename:delay_enter=5000000:when=1"};
     ZantoChild run(dir.path(), {"-BATCH", "v/a.inp"}, {}, held);
     // The renames are noted in the lock file, and the first one is held.
-    ASSERT_TRUE(WaitUntil([&] {
-        return test::read_file(dir.path() / "v" / "a.lock").find("\ncommit ") != std::string::npos || !run.running();
-    }));
+    ASSERT_TRUE(test::WaitForChild(run.pid(), dir.path(), "its renames noted in the lock file", [&] {
+        return test::read_file(dir.path() / "v" / "a.lock").find("\ncommit ") != std::string::npos;
+    })) << run.console();
     ASSERT_TRUE(run.running()) << run.console();
     fs::rename(dir.path() / "v", dir.path() / "w");
     EXPECT_EQ(run.wait(), 1);

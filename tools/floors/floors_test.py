@@ -12,12 +12,47 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 import floors  # noqa: E402
+
+
+# How long a build of the copy may go on printing nothing before it is taken
+# as stuck and ended: a build that works prints each of its steps, however
+# slowly a machine busy with other work makes it go, and no clock bounds it
+# while it does (the test's own limit in CTest bounds the whole).
+SILENCE_LIMIT = 600
+
+
+def run_while_it_prints(command, cwd):
+    """Runs the command to its end; its status and its output and errors
+    together. A failure when it has printed nothing for SILENCE_LIMIT
+    seconds (it is then ended)."""
+    proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    out = []
+    last = [time.monotonic()]
+
+    def read():
+        for line in proc.stdout:
+            out.append(line)
+            last[0] = time.monotonic()
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    while reader.is_alive():
+        reader.join(timeout=1)
+        if reader.is_alive() and time.monotonic() - last[0] > SILENCE_LIMIT:
+            proc.kill()
+            proc.wait()
+            reader.join()
+            raise AssertionError("%s printed nothing for %d s and was ended; its output:\n%s"
+                                 % (" ".join(command), SILENCE_LIMIT, "".join(out)))
+    return proc.wait(), "".join(out)
 
 
 def copy_tree(dest):
@@ -163,9 +198,7 @@ class BuildCheck(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def run_cmake(self, *args):
-        done = subprocess.run(["cmake", *args], cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              text=True, timeout=300)
-        return done.returncode, done.stdout
+        return run_while_it_prints(["cmake", *args], self.dir)
 
     def configure(self, build):
         status, out = self.run_cmake("-S", self.src, "-B", build, "-DCMAKE_BUILD_TYPE=Release",

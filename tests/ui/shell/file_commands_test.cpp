@@ -27,10 +27,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace zanto::ui::shell {
 namespace {
@@ -401,11 +399,6 @@ TEST_F(FileCommandsTest, FileStatusOfTheListPage) {
     scenario::ResetEditFlags();
 }
 
-bool wait_for(const std::function<bool()>& done) {
-    for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
 TEST_F(FileCommandsTest, RunWithUnsavedChangesAsksFirst) {
     const std::string file = example("set.inp");
     files.script(file);
@@ -450,7 +443,7 @@ TEST_F(FileCommandsTest, RunWithUnsavedChangesAsksFirst) {
     test::headless().boxes.script({BoxAnswer::Yes});
     RunCmd();
     EXPECT_FALSE(EditorOpen());
-    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run finished", [&] { return finished.load(); }));
     RunFinishedCmd();
     EXPECT_EQ(ProgState(), 0);
     EXPECT_NE(test::read_file(file).find("Run this title"), std::string::npos);

@@ -157,11 +157,6 @@ std::string copy_example(const test::TempDir& dir, const std::string& name, cons
     return to;
 }
 
-bool wait_for(const std::function<bool()>& done) {
-    for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
 TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
     test::TempDir dir;
     const std::string a = copy_example(dir, "territory-annual.inp", "a.inp");
@@ -178,7 +173,7 @@ TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
     RunCmd();
     EXPECT_EQ(ProgState(), 4);
     StopRunCmd();
-    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run finished", [&] { return finished.load(); }));
     RunFinishedCmd();
     EXPECT_EQ(ProgState(), 0);
     EXPECT_EQ(run::StatusPageNow().state, run::RunState::Stop);
@@ -188,7 +183,7 @@ TEST_F(ShellTest, StopRunInteractiveKeepsTheRestQueued) {
     finished.store(false);
     RunCmd();
     StopRunCmd();
-    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run finished", [&] { return finished.load(); }));
     RunFinishedCmd();
     EXPECT_EQ(scenario::BatchList().names(), (std::vector<std::string>{c, a}));
 }
@@ -228,11 +223,11 @@ TEST_F(ShellTest, StopRunUnattendedRunsTheRestThenCloses) {
     for (const std::string& f : {a, b, c}) scenario::BatchList().append(f);
     ASSERT_TRUE(run::RunFiles());
     StopRunCmd();
-    ASSERT_TRUE(wait_for([&] { return finished.load() == 1; }));
+    ASSERT_TRUE(test::WaitForCalcRun("the first run finished", [&] { return finished.load() == 1; }));
     RunFinishedCmd();  // lists b and c and runs them
     EXPECT_EQ(ProgState(), 4);
     EXPECT_FALSE(exited);
-    ASSERT_TRUE(wait_for([&] { return finished.load() == 2; }));
+    ASSERT_TRUE(test::WaitForCalcRun("the second run finished", [&] { return finished.load() == 2; }));
     RunFinishedCmd();
     EXPECT_TRUE(exited);
     EXPECT_EQ(run::LastBatchTally().run, 1);
@@ -252,7 +247,7 @@ TEST_F(ShellTest, FullBatchIsReportedAndQueuedFilesRun) {
     message_switches().console_on = true;
     RunCmd();
     message_switches().console_on = console;
-    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run finished", [&] { return finished.load(); }));
     RunFinishedCmd();
     bool reported = false;
     for (const std::string& line : test::headless().console.lines())
@@ -296,12 +291,12 @@ TEST_F(ShellTest, ASecondRunWhileTheThreadRunsIsRefused) {
     message_switches().console_on = true;
     scenario::BatchList().append(a);
     ASSERT_TRUE(run::RunFiles());
-    ASSERT_TRUE(wait_for([&] { return sink->held.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run held at its first status change", [&] { return sink->held.load(); }));
     scenario::BatchList().append(a);
     EXPECT_FALSE(run::RunFiles());
     scenario::BatchList().clear();  // nothing of this test needs to run
     sink->release.store(true);
-    ASSERT_TRUE(wait_for([&] { return finished.load(); }));
+    ASSERT_TRUE(test::WaitForCalcRun("the run finished", [&] { return finished.load(); }));
     RunFinishedCmd();
     message_switches().console_on = console;
     run::SetStatusSink(nullptr);
