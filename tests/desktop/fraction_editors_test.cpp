@@ -3,6 +3,7 @@
 // button states the layer set are checked on the toolkit's controls, and
 // the dialogs are ended through their own buttons.
 #include "desktop/desktop_fixture.hpp"
+#include "desktop/range_dialogs_script.hpp"
 
 #include "data/tg_fractions.hpp"
 #include "engine/activity/editor_prep.hpp"
@@ -145,19 +146,7 @@ TEST_F(FractionEditorsTest, SpeedFractionsAppliedToOthersStayPendingUntilApplied
     test::BoxHook boxes;
     boxes.answer(wxID_YES);  // "Paste 24 hours of speed fractions data?"
     // The range dialogs answered with the mouse once they are on the screen.
-    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg139::kFirst));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
-    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            platform::act::Select(*r, ed::dlg145::kAvail, 2);  // class 02
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg145::kRight));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
+    test::ScriptApplyToOthers(ed::dlg139::kFirst, {2});  // class 02
     struct Seen {
         bool list = false, apply = false, done = false;
     } others, applied;
@@ -306,20 +295,10 @@ TEST_F(FractionEditorsTest, ApplyToOthersTellsOnceOfSharesBetweenFuelsThatCannot
     fr(177, 2025, VehClass::PC) = 30.0f;
     namespace d = ed::dlg144;
     test::BoxHook boxes;
-    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg139::kSecond));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
     // Model years 2020 to 2024, in the places of the list without 2025.
-    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            for (int y = 2020; y <= 2024; ++y) platform::act::Select(*r, ed::dlg145::kAvail, y - 1964, y > 2020);
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg145::kRight));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
+    std::vector<int> years;
+    for (int y = 2020; y <= 2024; ++y) years.push_back(y - 1964);
+    test::ScriptApplyToOthers(ed::dlg139::kSecond, years);
     Shoot(ed::kDlgTechFrac, "dialog-144-others-fuel-shares", [&](DialogRecord& r) {
         EXPECT_TRUE(Enabled(r, d::kApplyOthers));
         test::RealClick(WxDialogs::control_window(r, d::kApplyOthers));

@@ -129,6 +129,21 @@ namespace wz = zanto::ui::wizard;
 // The example of July (its calendar year 2020 averaged over the territory)
 // opened in the program's window, the scenario editor walked with the mouse
 // to the profile page, and a profile editor opened from its button there.
+// The texts of the profile dialog's 24 hour fields.
+std::vector<std::string> HourTexts(platform::DialogRecord& dl) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= 24; ++i)
+        v.push_back(static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))->GetValue().utf8_string());
+    return v;
+}
+
+// A box of the dialog clicked, its text selected and typed over with real keys.
+void TypeInto(platform::DialogRecord& dl, int id, const std::string& text) {
+    test::RealClick(WxDialogs::control_window(dl, id));
+    test::RealKey('A', wxMOD_CONTROL);
+    test::RealType(text);
+}
+
 struct RangeToolReal : test::MainWindowFixture {
     static int current() { return wz::EditorState().current_page; }
     std::string file;
@@ -163,26 +178,13 @@ struct RangeToolReal : test::MainWindowFixture {
             test::AfterPaint(win, [&, win, rr = &r] {
                 platform::DialogRecord& dl = *rr;
                 seen.shown = true;
-                auto field_texts = [&] {
-                    std::vector<std::string> v;
-                    for (int i = 1; i <= 24; ++i)
-                        v.push_back(static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))
-                                        ->GetValue()
-                                        .utf8_string());
-                    return v;
-                };
-                seen.before = field_texts();
-                auto type_into = [&](int id, const std::string& text) {
-                    test::RealClick(WxDialogs::control_window(dl, id));
-                    test::RealKey('A', wxMOD_CONTROL);
-                    test::RealType(text);
-                };
+                seen.before = HourTexts(dl);
                 test::RealClick(WxDialogs::control_window(dl, d::kRangeTick));
-                type_into(d::kLower, "10");
-                type_into(d::kUpper, "14");
-                type_into(d::kRangeValue, constant);
+                TypeInto(dl, d::kLower, "10");
+                TypeInto(dl, d::kUpper, "14");
+                TypeInto(dl, d::kRangeValue, constant);
                 test::RealKey(WXK_TAB);
-                seen.hours = field_texts();
+                seen.hours = HourTexts(dl);
                 platform::DialogGetText(dl, d::kRangeNote, seen.note);
                 wxWindow* note = WxDialogs::control_window(dl, d::kRangeNote);
                 seen.note_in_view = note && note->IsShownOnScreen();
@@ -461,21 +463,9 @@ TEST_P(RangeToolHourHeld, AnHourTheBoxCannotReadKeepsTheHourItHeld) {
         wxWindow* win = WxDialogs::window_of(r);
         test::AfterPaint(win, [&, win, rr = &r] {
             platform::DialogRecord& dl = *rr;
-            auto fields = [&] {
-                std::vector<std::string> v;
-                for (int i = 1; i <= 24; ++i)
-                    v.push_back(
-                        static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::Field(i)))->GetValue().utf8_string());
-                return v;
-            };
-            before = fields();
-            auto type_into = [&](int id, const std::string& text) {
-                test::RealClick(WxDialogs::control_window(dl, id));
-                test::RealKey('A', wxMOD_CONTROL);
-                test::RealType(text);
-            };
+            before = HourTexts(dl);
             test::RealClick(WxDialogs::control_window(dl, d::kRangeTick));
-            type_into(d::kLower, "10");
+            TypeInto(dl, d::kLower, "10");
             // The box the last key opens, left with Use Default.
             test::desktop().dialogs.script(ui::kDlgInputError, [&](platform::DialogRecord& box) {
                 wxWindow* bw = WxDialogs::window_of(box);
@@ -488,12 +478,12 @@ TEST_P(RangeToolHourHeld, AnHourTheBoxCannotReadKeepsTheHourItHeld) {
                     if (b->running()) platform::DialogClose(*b);
                 });
             });
-            type_into(d::kLower, c.typed);
+            TypeInto(dl, d::kLower, c.typed);
             lower = static_cast<wxTextCtrl*>(WxDialogs::control_window(dl, d::kLower))->GetValue().utf8_string();
-            type_into(d::kUpper, "14");
-            type_into(d::kRangeValue, "30");
+            TypeInto(dl, d::kUpper, "14");
+            TypeInto(dl, d::kRangeValue, "30");
             test::RealKey(WXK_TAB);
-            after = fields();
+            after = HourTexts(dl);
             EXPECT_TRUE(test::Painted(win));
             EXPECT_TRUE(test::SaveScreenshot(win, std::string("range-hour-held-") + c.what));
             if (ui::EditPending()) test::RealClick(WxDialogs::control_window(dl, d::kCancel));

@@ -10,6 +10,7 @@
 // reporting the composite) it tells nothing, and neither does the run.
 #include "desktop/desktop_fixture.hpp"
 #include "desktop/main_window_fixture.hpp"
+#include "desktop/range_dialogs_script.hpp"
 
 #include "platform/desktop/wx_dialogs.hpp"
 #include "scenario/edit_state.hpp"
@@ -203,20 +204,7 @@ TEST_P(SpeedFracOthers, ApplyToOthersTellsOnceForTheClassesItStores) {
     const OthersCase& c = GetParam();
     test::BoxHook boxes;
     boxes.answer(wxID_YES);  // the paste's question
-    test::desktop().dialogs.script(ed::kDlgApplyRange, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg139::kFirst));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
-    test::desktop().dialogs.script(ed::kDlgRangeUpdates, [](DialogRecord& r) {
-        test::AfterPaint(WxDialogs::window_of(r), [r = &r] {
-            platform::act::Select(*r, ed::dlg145::kAvail, 2);  // class 02
-            platform::act::Select(*r, ed::dlg145::kAvail, 3, true);  // and 03
-            test::RealClick(WxDialogs::control_window(*r, ed::dlg145::kRight));
-            test::RealClick(WxDialogs::control_window(*r, platform::kIdOk));
-        });
-    });
+    test::ScriptApplyToOthers(ed::dlg139::kFirst, {2, 3});  // classes 02 and 03
     std::vector<test::HookedBox> others, applied;
     test::desktop().dialogs.script(ed::kDlgSpeedFrac, [&](DialogRecord& r) {
         wxWindow* win = WxDialogs::window_of(r);

@@ -59,6 +59,24 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     }
 }
 
+std::vector<std::string> MessageTexts(const std::string& text, const std::string& head) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    std::string line;
+    bool more = static_cast<bool>(std::getline(in, line));
+    while (more) {
+        if (line != head) {
+            more = static_cast<bool>(std::getline(in, line));
+            continue;
+        }
+        std::string message;
+        while ((more = static_cast<bool>(std::getline(in, line))) && line.starts_with("  "))
+            message += (message.empty() ? "" : " ") + line.substr(2);
+        found.push_back(message);
+    }
+    return found;
+}
+
 std::string EditedText(const std::string& text, const LineEdits& edits, std::string_view indent) {
     std::istringstream in(text);
     std::string out;

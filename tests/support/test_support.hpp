@@ -46,6 +46,12 @@ std::string read_file(const std::filesystem::path& p);
 // its number and both lines, cut short ("(end)" past a text's last line).
 std::string FirstDifference(const std::string& a, const std::string& b);
 
+// The messages of a console's (or log's) text under a head line ("Warning
+// from Read_ScenIM:"): of each, its text lines after the head (those that
+// begin with two blanks) without the blanks, joined by blanks; in order,
+// each as often as it stands.
+std::vector<std::string> MessageTexts(const std::string& text, const std::string& head);
+
 // The text of a file with each line that holds one of the `from` texts
 // replaced by "    " and its `to` text (a scenario line with its indent);
 // EditedText does so to a text, with the indent given.

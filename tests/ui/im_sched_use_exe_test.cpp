@@ -85,25 +85,6 @@ std::vector<std::string> Reports(const fs::path& dir) {
     return names;
 }
 
-// The texts of the messages of a kind and routine: the lines after the head
-// joined by blanks.
-std::vector<std::string> Messages(const std::string& text, const std::string& head) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    std::string line;
-    bool more = static_cast<bool>(std::getline(in, line));
-    while (more) {
-        if (line != head) {
-            more = static_cast<bool>(std::getline(in, line));
-            continue;
-        }
-        std::string message;
-        while ((more = static_cast<bool>(std::getline(in, line))) && line.starts_with("  "))
-            message += (message.empty() ? "" : " ") + line.substr(2);
-        found.push_back(message);
-    }
-    return found;
-}
 
 struct Case {
     std::string what;
@@ -169,8 +150,8 @@ void ExpectCases(const Type& type, const std::vector<Case>& cases) {
                            std::to_string(AreaNumberLine(files[2 * i], sched)) + ")");
         }
         // Once, in the console and the input file's log.
-        EXPECT_EQ(Messages(run.console, kHead), want) << run.console;
-        EXPECT_EQ(Messages(test::read_file(dir / "f.log"), kHead), want);
+        EXPECT_EQ(test::MessageTexts(run.console, kHead), want) << run.console;
+        EXPECT_EQ(test::MessageTexts(test::read_file(dir / "f.log"), kHead), want);
         if (c.warned.empty()) {
             EXPECT_NE(first_difference, "") << "the schedule changes no report";
         }
@@ -270,15 +251,15 @@ TEST(ImScheduleUseProgramTest, ASchedulePassedOverByALaterBlockOfTheScenarioIsWa
                                "all its schedules in it; it changes nothing (\"f.inp\", line " +
                                std::to_string(AreaNumberLine(text, n)) + ")");
         std::vector<std::string> told;
-        for (const std::string& m : Messages(run.console, kHead))
+        for (const std::string& m : test::MessageTexts(run.console, kHead))
             if (m.find("is replaced whole") != std::string::npos) told.push_back(m);
         EXPECT_EQ(told, replaced) << run.console;
         std::vector<std::string> logged;
-        for (const std::string& m : Messages(test::read_file(runs[2 * i]->dir.path() / "f.log"), kHead))
+        for (const std::string& m : test::MessageTexts(test::read_file(runs[2 * i]->dir.path() / "f.log"), kHead))
             if (m.find("is replaced whole") != std::string::npos) logged.push_back(m);
         EXPECT_EQ(logged, replaced);
         // Every schedule of the first block is told once, for one reason.
-        const std::vector<std::string> all = Messages(run.console, kHead);
+        const std::vector<std::string> all = test::MessageTexts(run.console, kHead);
         for (const int n : {1, 2})
             EXPECT_EQ(std::count_if(all.begin(), all.end(),
                                     [&](const std::string& m) {

@@ -197,25 +197,6 @@ std::string Travel(int type, const std::vector<std::string>& at, const std::stri
     return ValueItem(type, With(at, {"Vehicle PC", "Fuel Gasoline"}), value_line);
 }
 
-// The console's (or log's) message of a kind and routine: its text lines
-// after the head joined by blanks, each message once.
-std::vector<std::string> Messages(const std::string& text, const std::string& head) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    std::string line;
-    bool more = static_cast<bool>(std::getline(in, line));
-    while (more) {
-        if (line != head) {
-            more = static_cast<bool>(std::getline(in, line));
-            continue;
-        }
-        std::string message;
-        while ((more = static_cast<bool>(std::getline(in, line))) && line.starts_with("  "))
-            message += (message.empty() ? "" : " ") + line.substr(2);
-        found.push_back(message);
-    }
-    return found;
-}
 
 // The line of the file that holds the `n`-th Begin-Data-Item.
 int ItemLine(const std::string& text, int n) {
@@ -321,8 +302,8 @@ void ExpectCases(const std::vector<Case>& cases) {
             }
             all_same = all_same && same;
         }
-        const std::vector<std::string> read = Messages(run.console, "Warning from " + kRead + ":");
-        const std::vector<std::string> ran = Messages(run.console, "Warning from " + kRun + ":");
+        const std::vector<std::string> read = test::MessageTexts(run.console, "Warning from " + kRead + ":");
+        const std::vector<std::string> ran = test::MessageTexts(run.console, "Warning from " + kRun + ":");
         if (c.same_as.empty()) {
             EXPECT_TRUE(read.empty() && ran.empty()) << run.console;
             EXPECT_FALSE(all_same) << "the edit changes nothing";
@@ -335,7 +316,7 @@ void ExpectCases(const std::vector<Case>& cases) {
         // Once, in the console and in the input file's log.
         EXPECT_EQ(c.routine == kRead ? read : ran, want) << run.console;
         EXPECT_EQ(c.routine == kRead ? ran : read, std::vector<std::string>{}) << run.console;
-        EXPECT_EQ(Messages(test::read_file(dir / "f.log"), "Warning from " + c.routine + ":"), want);
+        EXPECT_EQ(test::MessageTexts(test::read_file(dir / "f.log"), "Warning from " + c.routine + ":"), want);
     }
 }
 
@@ -835,8 +816,8 @@ TEST(UnmetEditProgramTest, EditsACalculationReadsAreNotWarnedOf) {
         "private cars of each fuel from the population, where the diesel cars follow their own growth rate, and reads "
         "each group's fraction as its share within its fuel, so only the shares within each fuel act (\"f.inp\", "
         "line " + std::to_string(ItemLine(file, 1)) + ")";
-    EXPECT_EQ(Messages(run.console, "Warning from " + kRead + ":"), std::vector<std::string>{want}) << run.console;
-    EXPECT_EQ(Messages(test::read_file(runs[0]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
+    EXPECT_EQ(test::MessageTexts(run.console, "Warning from " + kRead + ":"), std::vector<std::string>{want}) << run.console;
+    EXPECT_EQ(test::MessageTexts(test::read_file(runs[0]->dir.path() / "f.log"), "Warning from " + kRead + ":"),
               std::vector<std::string>{want});
 
     // Exhaust fractions of a model year outside MYr that the population
@@ -998,8 +979,8 @@ void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string
         EXPECT_EQ(run.exit_status, 0) << run.console;
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console;
         ASSERT_THAT(Numbers(test::read_file(runs[i]->dir.path() / report)), HasSubstr("Tarvessia"));
-        const std::vector<std::string> read = Messages(run.console, "Warning from " + kRead + ":");
-        EXPECT_EQ(Messages(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{}) << run.console;
+        const std::vector<std::string> read = test::MessageTexts(run.console, "Warning from " + kRead + ":");
+        EXPECT_EQ(test::MessageTexts(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{}) << run.console;
         const NamedReports& own = reports(i);
         const NamedReports& base = reports(index(c.base));
         ASSERT_EQ(own.size(), base.size());
@@ -1007,7 +988,7 @@ void ExpectWeatherCases(const std::vector<WeatherCase>& cases, const std::string
         // Once, in the console and in the input file's log, or not at all.
         const std::vector<std::string> want = c.want.empty() ? std::vector<std::string>{} : std::vector{c.want};
         EXPECT_EQ(read, want) << run.console;
-        EXPECT_EQ(Messages(test::read_file(runs[i]->dir.path() / "f.log"), "Warning from " + kRead + ":"), want);
+        EXPECT_EQ(test::MessageTexts(test::read_file(runs[i]->dir.path() / "f.log"), "Warning from " + kRead + ":"), want);
         if (c.like.empty()) {
             EXPECT_FALSE(as_base) << "the edit changes nothing";
             continue;
@@ -1245,9 +1226,9 @@ TEST(UnmetEditProgramTest, TheEditorsEditsOfTheScenariosAreaAndYearMeetItsSteps)
         const test::ProgramRun run = test::RunZanto(dir.path(), {"-BATCH", "edits.inp"});
         EXPECT_EQ(run.exit_status, 0) << run.console.substr(0, 4000);
         EXPECT_THAT(run.console, Not(HasSubstr("ERROR"))) << run.console.substr(0, 4000);
-        EXPECT_EQ(Messages(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{});
+        EXPECT_EQ(test::MessageTexts(run.console, "Warning from " + kRun + ":"), std::vector<std::string>{});
         // Each once, in the order of the file.
-        const std::vector<std::string> warned = Messages(run.console, "Warning from " + kRead + ":");
+        const std::vector<std::string> warned = test::MessageTexts(run.console, "Warning from " + kRead + ":");
         ASSERT_EQ(warned.size(), 18u) << run.console.substr(0, 4000);
         for (int c = 2; c <= 16; ++c)
             EXPECT_THAT(warned[static_cast<std::size_t>(c - 2)],
