@@ -93,6 +93,7 @@
 #include "scenario/selections.hpp"
 #include "scenario/validation.hpp"
 #include "scenario/wis_limits.hpp"
+#include "scenario/wis_store.hpp"
 #include "scenario/wis_types.hpp"
 
 #include <algorithm>
@@ -1027,6 +1028,13 @@ std::string WIS_TechFracFuelsText(const WISItem& item, const WISTechFracFuels& f
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file) {
     std::string text = WIS_ItemName(item) + " meets no step of the run: " + std::string(reason) + "; it changes nothing";
     return text + PlaceText(item, file);
+}
+
+std::string WIS_UnmetTextOfEditAt(const ScenRec& scen, int item_type, const WISAppliesTo& at) {
+    const WISItem* edit = WIS_FindEdit(scen, WIS_MakeProbe(scen, item_type, at));
+    if (edit == nullptr) return {};
+    const std::string reason = WIS_UnmetReason(scen, *edit);
+    return reason.empty() ? std::string() : WIS_UnmetText(*edit, reason, "");
 }
 
 std::string WIS_WeatherActsText(const ScenRec& scen, const WISItem& item, std::string_view file) {

@@ -60,6 +60,12 @@ std::string WIS_RunsText(const std::vector<int>& values);
 // and the place where the item begins ("file", line n).
 std::string WIS_UnmetText(const WISItem& item, std::string_view reason, std::string_view file);
 
+// The warning of the scenario's recorded edit of the type at a position
+// (the edit a probe of them finds) when no calculation of its run reads it,
+// without a place, as the editors tell it after Apply; "" when the scenario
+// records no such edit or the run may read it.
+std::string WIS_UnmetTextOfEditAt(const ScenRec& scen, int item_type, const WISAppliesTo& at);
+
 // The warning of a temperature, humidity or vapour-pressure edit that acts
 // although its write passes over Applies-To lines of it: a field its type
 // does not take (a calendar year of a temperature or humidity edit, a season

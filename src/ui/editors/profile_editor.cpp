@@ -127,12 +127,8 @@ void tell_unread(const scenario::ScenRec& scen, const scenario::WISAppliesTo& at
     for (int m = months ? 1 : at.season; m <= (months ? 12 : at.season); ++m) {
         scenario::WISAppliesTo month = at;
         month.season = m;
-        const scenario::WISItem* edit = scenario::WIS_FindEdit(scen, scenario::WIS_MakeProbe(scen, type, month));
-        if (edit == nullptr) continue;
-        const std::string reason = scenario::WIS_UnmetReason(scen, *edit);
-        if (reason.empty()) continue;
-        const std::string text = scenario::WIS_UnmetText(*edit, reason, "");
-        if (std::find(told.begin(), told.end(), text) == told.end()) told.push_back(text);
+        const std::string text = scenario::WIS_UnmetTextOfEditAt(scen, type, month);
+        if (!text.empty() && std::find(told.begin(), told.end(), text) == told.end()) told.push_back(text);
     }
     if (told.empty()) return;
     std::string message;

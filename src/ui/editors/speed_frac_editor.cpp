@@ -10,7 +10,6 @@
 #include "scenario/scen_rec.hpp"
 #include "scenario/wis_room.hpp"
 #include "scenario/wis_store.hpp"
-#include "scenario/wis_types.hpp"
 #include "scenario/wis_unmet.hpp"
 #include "ui/dialogs/clipboard_tables.hpp"
 #include "ui/dialogs/control_helpers.hpp"
@@ -156,11 +155,8 @@ void tell_unread(const std::vector<VehClass>& classes, bool name_classes) {
     scenario::WISAppliesTo at = SpeedFracState().at;
     for (const VehClass c : classes) {
         at.veh_class = index_value(c);
-        const scenario::WISItem* edit = scenario::WIS_FindEdit(sc, scenario::WIS_MakeProbe(sc, kItemSpeedFracs, at));
-        if (edit == nullptr) continue;
-        const std::string reason = scenario::WIS_UnmetReason(sc, *edit);
-        if (reason.empty()) continue;
-        const std::string text = scenario::WIS_UnmetText(*edit, reason, "");
+        const std::string text = scenario::WIS_UnmetTextOfEditAt(sc, kItemSpeedFracs, at);
+        if (text.empty()) continue;
         auto same = std::find_if(told.begin(), told.end(), [&](const Told& t) { return t.text == text; });
         if (same == told.end()) same = told.insert(told.end(), Told{text, {}});
         same->classes.push_back(c);
